@@ -1,0 +1,324 @@
+// Handle table, last error, state root and state database.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/plat_control.h"
+#include "platform/win_base.h"
+
+namespace plat {
+
+// ---- handles ----
+namespace {
+std::mutex g_handleMutex;
+std::unordered_map<uintptr_t, std::shared_ptr<HandleObject>>& HandleMap() {
+  static auto* map = new std::unordered_map<uintptr_t, std::shared_ptr<HandleObject>>;
+  return *map;
+}
+uintptr_t g_nextHandle = 0x1000;
+}  // namespace
+
+HANDLE NewHandle(std::shared_ptr<HandleObject> object) {
+  std::lock_guard lock(g_handleMutex);
+  uintptr_t value = g_nextHandle;
+  g_nextHandle += 4;
+  if (g_nextHandle >= 0x7FFFFFF0) g_nextHandle = 0x1000;
+  while (HandleMap().count(value)) value += 4;
+  HandleMap()[value] = std::move(object);
+  return reinterpret_cast<HANDLE>(value);
+}
+
+std::shared_ptr<HandleObject> LookupHandle(HANDLE handle) {
+  std::lock_guard lock(g_handleMutex);
+  auto it = HandleMap().find(reinterpret_cast<uintptr_t>(handle));
+  return it == HandleMap().end() ? nullptr : it->second;
+}
+
+bool ReleaseHandle(HANDLE handle) {
+  std::shared_ptr<HandleObject> victim;
+  {
+    std::lock_guard lock(g_handleMutex);
+    auto it = HandleMap().find(reinterpret_cast<uintptr_t>(handle));
+    if (it == HandleMap().end()) return false;
+    victim = std::move(it->second);
+    HandleMap().erase(it);
+  }
+  return true;  // victim is destroyed outside the lock
+}
+
+// ---- text ----
+std::u16string ToU16(std::string_view utf8) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp = 0xFFFD;
+    size_t extra = 0;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    }
+    if (extra && i + extra >= utf8.size()) {
+      out.push_back(0xFFFD);
+      break;
+    }
+    bool good = true;
+    for (size_t k = 1; k <= extra; ++k) {
+      unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
+      if ((cc & 0xC0) != 0x80) {
+        good = false;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!good) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string ToU8(std::u16string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    uint32_t cp = s[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+static char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+DWORD ErrorFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC: return ERROR_DISK_FULL;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ENAMETOOLONG: return ERROR_INVALID_NAME;
+    default: return ERROR_INVALID_FUNCTION;
+  }
+}
+
+// ---- state root ----
+namespace {
+std::recursive_mutex g_stateMutex;
+std::string g_root;
+sqlite3* g_db = nullptr;
+
+std::vector<const char*>& Schemas() {
+  static auto* list = new std::vector<const char*>;
+  return *list;
+}
+
+std::string DefaultRoot() {
+  if (const char* env = std::getenv("QUARTEN_ROOT"); env && *env) return env;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return std::string(state) + "/quarten";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/state/quarten";
+  return "/tmp/quarten-" + std::to_string(getuid());
+}
+
+void CloseDbLocked() {
+  if (g_db) {
+    sqlite3_close_v2(g_db);
+    g_db = nullptr;
+  }
+}
+
+void EnsureRootLocked() {
+  if (!g_root.empty()) return;
+  g_root = DefaultRoot();
+  while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
+  MakeDirs(g_root + "/spool");
+  MakeDirs(g_root + "/temp");
+}
+}  // namespace
+
+bool MakeDirs(const std::string& path) {
+  if (path.empty()) return false;
+  std::string partial;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    partial = path.substr(0, pos);
+    if (partial.empty()) continue;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string StateRoot() {
+  std::lock_guard lock(g_stateMutex);
+  EnsureRootLocked();
+  return g_root;
+}
+
+std::string MapPath(std::u16string_view path) {
+  std::string text = ToU8(path);
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  if (text.size() >= 2 && text[1] == ':' &&
+      ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+    char drive = static_cast<char>(text[0] | 0x20);
+    std::string rest = text.substr(2);
+    if (rest.empty() || rest[0] != '/') rest = "/" + rest;
+    return StateRoot() + "/drive_" + drive + rest;
+  }
+  return text;
+}
+
+SchemaRegistration::SchemaRegistration(const char* sql) { Schemas().push_back(sql); }
+
+std::recursive_mutex& StateLock() { return g_stateMutex; }
+
+sqlite3* StateDb() {
+  std::lock_guard lock(g_stateMutex);
+  if (g_db) return g_db;
+  EnsureRootLocked();
+  std::string file = g_root + "/state.db";
+  if (sqlite3_open_v2(file.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    CloseDbLocked();
+    return nullptr;
+  }
+  sqlite3_busy_timeout(g_db, 10000);
+  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
+               nullptr);
+  for (const char* sql : Schemas()) {
+    char* message = nullptr;
+    if (sqlite3_exec(g_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+      fprintf(stderr, "platform: cannot prepare state database %s: %s\n", file.c_str(), message ? message : "?");
+      sqlite3_free(message);
+      CloseDbLocked();
+      return nullptr;
+    }
+  }
+  return g_db;
+}
+
+StateTxn::StateTxn() : lock_(g_stateMutex) {
+  sqlite3* db = StateDb();
+  if (!db) return;
+  nested_ = sqlite3_get_autocommit(db) == 0;
+  began_ = sqlite3_exec(db, nested_ ? "SAVEPOINT plat_txn" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+StateTxn::~StateTxn() {
+  if (began_ && !done_) {
+    sqlite3* db = StateDb();
+    if (nested_) {
+      sqlite3_exec(db, "ROLLBACK TO plat_txn; RELEASE plat_txn", nullptr, nullptr, nullptr);
+    } else {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+  }
+}
+
+bool StateTxn::Commit() {
+  if (!began_ || done_) return false;
+  done_ = true;
+  return sqlite3_exec(StateDb(), nested_ ? "RELEASE plat_txn" : "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace plat
+
+// ---- last error ----
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+PLATAPI DWORD WINAPI GetLastError(void) { return t_lastError; }
+PLATAPI void WINAPI SetLastError(DWORD code) { t_lastError = code; }
+
+// ---- controls ----
+PLATAPI BOOL Plat_SetStateRoot(const char* path) {
+  std::lock_guard lock(plat::g_stateMutex);
+  plat::CloseDbLocked();
+  if (!path || !*path) {
+    plat::g_root.clear();  // chosen again when next needed
+    return TRUE;
+  }
+  std::string root = path;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (!plat::MakeDirs(root) || !plat::MakeDirs(root + "/spool") || !plat::MakeDirs(root + "/temp")) return FALSE;
+  plat::g_root = root;
+  return TRUE;
+}
+
+PLATAPI const char* Plat_GetStateRoot(void) {
+  std::lock_guard lock(plat::g_stateMutex);
+  plat::EnsureRootLocked();
+  return plat::g_root.c_str();
+}

@@ -1,0 +1,322 @@
+// Files: CreateFileW and its companions, the temporary and system folders.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/internal.h"
+#include "platform/win_base.h"
+
+namespace {
+
+struct FileObject : plat::HandleObject {
+  int fd = -1;
+  std::string path;
+  bool deleteOnClose = false;
+  ~FileObject() override {
+    if (fd >= 0) close(fd);
+    if (deleteOnClose) unlink(path.c_str());
+  }
+};
+
+std::shared_ptr<FileObject> FileOf(HANDLE file) { return plat::LookupHandleAs<FileObject>(file); }
+
+DWORD CopyPathOut(const std::string& native, LPWSTR buffer, DWORD size) {
+  std::u16string wide = plat::ToU16(native);
+  if (!buffer || wide.size() + 1 > size) return static_cast<DWORD>(wide.size() + 1);
+  lstrcpyW(buffer, wide.c_str());
+  return static_cast<DWORD>(wide.size());
+}
+
+}  // namespace
+
+PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                                  DWORD flags, HANDLE) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string path = plat::MapPath(plat::View(fileName));
+  int mode = 0;
+  if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) {
+    mode = O_RDWR;
+  } else if (access & GENERIC_WRITE) {
+    mode = O_WRONLY;
+  } else {
+    mode = O_RDONLY;
+  }
+  switch (disposition) {
+    case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: mode |= O_CREAT; break;
+    case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+  }
+  struct stat before {};
+  bool existed = stat(path.c_str(), &before) == 0;
+  if (existed && S_ISDIR(before.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  int fd = open(path.c_str(), mode | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    DWORD error = plat::ErrorFromErrno(errno);
+    if (error == ERROR_FILE_NOT_FOUND && path.find('/') != std::string::npos) {
+      struct stat folder {};
+      if (stat(path.substr(0, path.find_last_of('/')).c_str(), &folder) != 0) error = ERROR_PATH_NOT_FOUND;
+    }
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  auto object = std::make_shared<FileObject>();
+  object->fd = fd;
+  object->path = path;
+  object->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  // As the system does, opening over an existing file says so.
+  SetLastError((existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)) ? ERROR_ALREADY_EXISTS
+                                                                                          : NO_ERROR);
+  return plat::NewHandle(object);
+}
+
+PLATAPI HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD flags, HANDLE templateFile) {
+  if (!fileName) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  WCHAR wide[1024];
+  if (!MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide, 1024)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(wide, access, share, security, disposition, flags, templateFile);
+}
+
+PLATAPI BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED) {
+  if (read) *read = 0;
+  auto object = FileOf(file);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  DWORD total = 0;
+  while (total < toRead) {
+    ssize_t n = ::read(object->fd, static_cast<char*>(buffer) + total, toRead - total);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetLastError(errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
+      if (read) *read = total;
+      return FALSE;
+    }
+    if (n == 0) break;
+    total += static_cast<DWORD>(n);
+  }
+  if (read) *read = total;
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED) {
+  if (written) *written = 0;
+  auto object = FileOf(file);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  DWORD total = 0;
+  while (total < toWrite) {
+    ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + total, toWrite - total);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : (errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT));
+      if (written) *written = total;
+      return FALSE;
+    }
+    total += static_cast<DWORD>(n);
+  }
+  if (written) *written = total;
+  return TRUE;
+}
+
+PLATAPI DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
+  auto object = FileOf(file);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_SET_FILE_POINTER;
+  }
+  int64_t offset = distanceHigh ? (static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance)
+                                : static_cast<int64_t>(distance);
+  int whence = method == FILE_CURRENT ? SEEK_CUR : (method == FILE_END ? SEEK_END : SEEK_SET);
+  off_t pos = lseek(object->fd, offset, whence);
+  if (pos < 0) {
+    SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
+    return INVALID_SET_FILE_POINTER;
+  }
+  if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<int64_t>(pos) >> 32);
+  SetLastError(NO_ERROR);
+  return static_cast<DWORD>(pos & 0xFFFFFFFF);
+}
+
+PLATAPI BOOL WINAPI SetEndOfFile(HANDLE file) {
+  auto object = FileOf(file);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  off_t pos = lseek(object->fd, 0, SEEK_CUR);
+  if (pos < 0 || ftruncate(object->fd, pos) != 0) {
+    SetLastError(plat::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+  auto object = FileOf(file);
+  struct stat st {};
+  if (!object || fstat(object->fd, &st) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return INVALID_FILE_SIZE;
+  }
+  if (sizeHigh) *sizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+  SetLastError(NO_ERROR);
+  return static_cast<DWORD>(st.st_size & 0xFFFFFFFF);
+}
+
+PLATAPI BOOL WINAPI FlushFileBuffers(HANDLE file) {
+  auto object = FileOf(file);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return fsync(object->fd) == 0 ? TRUE : FALSE;
+}
+
+PLATAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
+  if (!fileName) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  std::string path = plat::MapPath(plat::View(fileName));
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (unlink(path.c_str()) != 0) {
+    SetLastError(plat::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI DeleteFileA(LPCSTR fileName) {
+  if (!fileName) return DeleteFileW(nullptr);
+  return DeleteFileW(plat::ToU16(fileName).c_str());
+}
+
+PLATAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
+  if (!fileName) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  struct stat st {};
+  if (stat(plat::MapPath(plat::View(fileName)).c_str(), &st) != 0) {
+    SetLastError(plat::ErrorFromErrno(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+PLATAPI BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
+  if (!path) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (mkdir(plat::MapPath(plat::View(path)).c_str(), 0700) != 0) {
+    SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : plat::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
+  HANDLE in = CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return FALSE;
+  HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    CloseHandle(in);
+    SetLastError(error);
+    return FALSE;
+  }
+  char buffer[65536];
+  BOOL ok = TRUE;
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(in, buffer, sizeof buffer, &n, nullptr)) {
+      ok = FALSE;
+      break;
+    }
+    if (n == 0) break;
+    DWORD written = 0;
+    if (!WriteFile(out, buffer, n, &written, nullptr) || written != n) {
+      ok = FALSE;
+      break;
+    }
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  return ok;
+}
+
+PLATAPI BOOL WINAPI MoveFileW(LPCWSTR from, LPCWSTR to) {
+  if (!from || !to) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  std::string target = plat::MapPath(plat::View(to));
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  if (rename(plat::MapPath(plat::View(from)).c_str(), target.c_str()) != 0) {
+    SetLastError(plat::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer) {
+  std::string folder = plat::StateRoot() + "/temp";
+  plat::MakeDirs(folder);
+  return CopyPathOut(folder + "/", buffer, size);
+}
+
+PLATAPI UINT WINAPI GetSystemDirectoryW(LPWSTR buffer, UINT size) {
+  std::string folder = plat::StateRoot() + "/windows/system32";
+  plat::MakeDirs(folder);
+  return CopyPathOut(folder, buffer, size);
+}
+
+PLATAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
+  std::string folder = plat::StateRoot() + "/windows";
+  plat::MakeDirs(folder);
+  return CopyPathOut(folder, buffer, size);
+}
+
+PLATAPI BOOL WINAPI CloseHandle(HANDLE object) {
+  if (!plat::ReleaseHandle(object)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,78 @@
+// Shared machinery inside the platform layer: the handle table, the state
+// root and its database, path mapping and UTF-8/UTF-16 helpers.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/win_types.h"
+
+struct sqlite3;
+
+namespace plat {
+
+// ---- handles ----
+// Every kernel-like object (file, event, thread, key, printer, heap...) is an
+// entry in one table; its HANDLE is a small number that fits the 4-byte slots
+// of stored records, never 0 or -1.
+struct HandleObject {
+  virtual ~HandleObject() = default;
+};
+
+HANDLE NewHandle(std::shared_ptr<HandleObject> object);
+std::shared_ptr<HandleObject> LookupHandle(HANDLE handle);
+template <typename T>
+std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
+  return std::dynamic_pointer_cast<T>(LookupHandle(handle));
+}
+// Removes the handle; the object dies with its last reference.
+bool ReleaseHandle(HANDLE handle);
+
+// ---- text ----
+std::u16string ToU16(std::string_view utf8);
+std::string ToU8(std::u16string_view utf16);
+std::u16string_view View(LPCWSTR text);  // empty for NULL
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// ---- state root ----
+std::string StateRoot();
+// Maps a path the driver gives to a native path: native absolute paths stay,
+// "X:\..." lands under <root>/drive_x/, backslashes become slashes.
+std::string MapPath(std::u16string_view path);
+// Creates every missing folder of a native path.
+bool MakeDirs(const std::string& path);
+
+// ---- state database ----
+// Each module registers the tables it owns; they are created whenever a
+// database is opened.
+struct SchemaRegistration {
+  explicit SchemaRegistration(const char* sql);
+};
+// The connection of the current root, opened on first use. Callers hold
+// StateLock() across a statement sequence.
+sqlite3* StateDb();
+std::recursive_mutex& StateLock();
+
+// A write transaction: rolled back unless committed, so a killed process
+// leaves either the old or the new state.
+class StateTxn {
+ public:
+  StateTxn();
+  ~StateTxn();
+  bool Commit();
+  bool ok() const { return began_; }
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+  bool began_ = false;
+  bool nested_ = false;
+  bool done_ = false;
+};
+
+// Maps errno to a Windows error code.
+DWORD ErrorFromErrno(int err);
+
+}  // namespace plat

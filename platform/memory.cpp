@@ -1,0 +1,178 @@
+// Global, local and private-heap memory. Every block carries a small header
+// (its size and owner) in front of the caller's bytes; handles are the data
+// pointers themselves, so "movable" blocks never move.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/internal.h"
+#include "platform/win_base.h"
+
+namespace {
+
+constexpr uint32_t kBlockMagic = 0x4D454D51;  // "QMEM"
+
+struct alignas(16) BlockHeader {
+  size_t size;
+  uint32_t magic;
+  uint32_t heap;  // 0 for global/local blocks
+};
+
+struct Heap : plat::HandleObject {
+  std::mutex mutex;
+  std::unordered_set<void*> blocks;
+  ~Heap() override {
+    for (void* p : blocks) std::free(static_cast<BlockHeader*>(p) - 1);
+  }
+};
+
+void* AllocBlock(size_t bytes, uint32_t heap) {
+  if (bytes > (SIZE_MAX >> 2)) return nullptr;
+  auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
+  if (!header) return nullptr;
+  header->size = bytes;
+  header->magic = kBlockMagic;
+  header->heap = heap;
+  return header + 1;
+}
+
+BlockHeader* HeaderOf(const void* mem) {
+  if (!mem) return nullptr;
+  auto* header = const_cast<BlockHeader*>(static_cast<const BlockHeader*>(mem) - 1);
+  return header->magic == kBlockMagic ? header : nullptr;
+}
+
+void* ReAllocBlock(void* mem, size_t bytes) {
+  BlockHeader* header = HeaderOf(mem);
+  if (!header || bytes > (SIZE_MAX >> 2)) return nullptr;
+  size_t old = header->size;
+  auto* grown = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + (bytes ? bytes : 1)));
+  if (!grown) return nullptr;
+  if (bytes > old) std::memset(reinterpret_cast<char*>(grown + 1) + old, 0, bytes - old);
+  grown->size = bytes;
+  return grown + 1;
+}
+
+void FreeBlock(void* mem) {
+  BlockHeader* header = HeaderOf(mem);
+  if (!header) return;
+  header->magic = 0;
+  std::free(header);
+}
+
+HANDLE ProcessHeapHandle() {
+  static HANDLE heap = plat::NewHandle(std::make_shared<Heap>());
+  return heap;
+}
+
+}  // namespace
+
+PLATAPI HGLOBAL WINAPI GlobalAlloc(UINT, SIZE_T bytes) {
+  void* mem = AllocBlock(bytes, 0);
+  if (!mem) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return mem;
+}
+
+PLATAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT) {
+  void* grown = ReAllocBlock(mem, bytes);
+  if (!grown) SetLastError(mem ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_HANDLE);
+  return grown;
+}
+
+PLATAPI LPVOID WINAPI GlobalLock(HGLOBAL mem) {
+  if (!HeaderOf(mem)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return mem;
+}
+
+PLATAPI BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
+  (void)mem;
+  SetLastError(NO_ERROR);
+  return FALSE;  // not locked any more
+}
+
+PLATAPI SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
+  BlockHeader* header = HeaderOf(mem);
+  return header ? header->size : 0;
+}
+
+PLATAPI HGLOBAL WINAPI GlobalHandle(LPCVOID mem) { return HeaderOf(mem) ? const_cast<void*>(mem) : nullptr; }
+
+PLATAPI HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
+  if (!mem) return nullptr;
+  if (!HeaderOf(mem)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return mem;
+  }
+  FreeBlock(mem);
+  return nullptr;
+}
+
+PLATAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags, bytes); }
+PLATAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags) { return GlobalReAlloc(mem, bytes, flags); }
+PLATAPI LPVOID WINAPI LocalLock(HLOCAL mem) { return GlobalLock(mem); }
+PLATAPI BOOL WINAPI LocalUnlock(HLOCAL mem) { return GlobalUnlock(mem); }
+PLATAPI SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
+PLATAPI HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
+
+PLATAPI HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) { return plat::NewHandle(std::make_shared<Heap>()); }
+
+PLATAPI BOOL WINAPI HeapDestroy(HANDLE heap) {
+  if (!plat::LookupHandleAs<Heap>(heap) || heap == ProcessHeapHandle()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  plat::ReleaseHandle(heap);  // frees every block still in the heap
+  return TRUE;
+}
+
+PLATAPI LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD, SIZE_T bytes) {
+  auto owner = plat::LookupHandleAs<Heap>(heap);
+  if (!owner) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* mem = AllocBlock(bytes, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(heap)));
+  if (!mem) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  std::lock_guard lock(owner->mutex);
+  owner->blocks.insert(mem);
+  return mem;
+}
+
+PLATAPI LPVOID WINAPI HeapReAlloc(HANDLE heap, DWORD, LPVOID mem, SIZE_T bytes) {
+  auto owner = plat::LookupHandleAs<Heap>(heap);
+  if (!owner) return nullptr;
+  std::lock_guard lock(owner->mutex);
+  if (!owner->blocks.count(mem)) return nullptr;
+  void* grown = ReAllocBlock(mem, bytes);
+  if (!grown) return nullptr;
+  owner->blocks.erase(mem);
+  owner->blocks.insert(grown);
+  return grown;
+}
+
+PLATAPI BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID mem) {
+  if (!mem) return TRUE;
+  auto owner = plat::LookupHandleAs<Heap>(heap);
+  if (!owner) return FALSE;
+  std::lock_guard lock(owner->mutex);
+  if (!owner->blocks.erase(mem)) return FALSE;
+  FreeBlock(mem);
+  return TRUE;
+}
+
+PLATAPI SIZE_T WINAPI HeapSize(HANDLE heap, DWORD, LPCVOID mem) {
+  auto owner = plat::LookupHandleAs<Heap>(heap);
+  if (!owner) return static_cast<SIZE_T>(-1);
+  std::lock_guard lock(owner->mutex);
+  if (!owner->blocks.count(const_cast<void*>(mem))) return static_cast<SIZE_T>(-1);
+  return HeaderOf(mem)->size;
+}
+
+PLATAPI HANDLE WINAPI GetProcessHeap(void) { return ProcessHeapHandle(); }

@@ -1,0 +1,9 @@
+// Process and thread attach/detach of QUARTENS.DLL.
+#include "platform/win_base.h"
+
+DLLEXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  (void)instance;
+  (void)reason;
+  (void)reserved;
+  return TRUE;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds with AddressSanitizer and UndefinedBehaviourSanitizer, and
+# runs every test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUARTEN_TEST_BUILD:-$top/build-test}
+"$top/scripts/setup.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARTEN_SANITIZE=ON -DQUARTEN_TESTS=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" --timeout 300
