@@ -27,7 +27,7 @@ function(quarten_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${target} PRIVATE quarten_test_support quarten_platform ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE quarten_test_support quarten_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} quarten_driver)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60

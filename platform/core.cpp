@@ -234,7 +234,9 @@ std::string MapPath(std::u16string_view path) {
     char drive = static_cast<char>(text[0] | 0x20);
     std::string rest = text.substr(2);
     if (rest.empty() || rest[0] != '/') rest = "/" + rest;
-    return StateRoot() + "/drive_" + drive + rest;
+    std::string driveRoot = StateRoot() + "/drive_" + drive;
+    MakeDirs(driveRoot);  // a drive's root folder always exists
+    return driveRoot + rest;
   }
   return text;
 }

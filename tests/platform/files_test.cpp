@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win_base.h"
+#include "tests/support/state_root.h"
+
+using quarten_test::W;
+
+namespace {
+
+class Files : public quarten_test::StateRootTest {};
+
+TEST_F(Files, write_truncate_and_read_back) {
+  std::u16string path = W(root() + "/temp/data.bin");
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_LT(reinterpret_cast<uintptr_t>(file), 0x80000000u);  // fits a 4-byte slot
+  const char text[] = "0123456789";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, text, 10, &written, nullptr));
+  EXPECT_EQ(written, 10u);
+  EXPECT_EQ(GetFileSize(file, nullptr), 10u);
+  EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+  ASSERT_TRUE(SetEndOfFile(file));
+  EXPECT_EQ(GetFileSize(file, nullptr), 4u);
+  EXPECT_EQ(SetFilePointer(file, -2, nullptr, FILE_END), 2u);
+  char back[16] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(ReadFile(file, back, sizeof back, &read, nullptr));
+  EXPECT_EQ(std::string(back, read), "23");
+  // Reading at the end is a success that delivers nothing.
+  ASSERT_TRUE(ReadFile(file, back, sizeof back, &read, nullptr));
+  EXPECT_EQ(read, 0u);
+  EXPECT_TRUE(CloseHandle(file));
+  EXPECT_FALSE(CloseHandle(file));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(Files, open_errors_answer_windows_codes) {
+  struct Case {
+    std::string path;
+    DWORD disposition;
+    DWORD error;
+  } cases[] = {
+      {"/temp/missing.bin", OPEN_EXISTING, ERROR_FILE_NOT_FOUND},
+      {"/nofolder/missing.bin", OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
+      {"/temp/exists.bin", CREATE_NEW, ERROR_FILE_EXISTS},
+      {"/temp", OPEN_EXISTING, ERROR_ACCESS_DENIED},
+  };
+  HANDLE made = CreateFileW(W(root() + "/temp/exists.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    SetLastError(0);
+    EXPECT_EQ(CreateFileW(W(root() + c.path).c_str(), GENERIC_READ, 0, nullptr, c.disposition, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+}
+
+TEST_F(Files, drive_paths_live_under_the_state_root_and_delete_on_close) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Forms", nullptr));
+  HANDLE file = CreateFileW(u"C:\\Forms\\one.zfo", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  struct stat st {};
+  EXPECT_EQ(stat((root() + "/drive_c/Forms/one.zfo").c_str(), &st), 0);
+  EXPECT_NE(GetFileAttributesW(u"c:/Forms/one.zfo"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(DeleteFileW(u"C:\\Forms\\one.zfo"));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\one.zfo"), INVALID_FILE_ATTRIBUTES);
+
+  HANDLE temp = CreateFileW(u"C:\\Forms\\scratch.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(temp, INVALID_HANDLE_VALUE);
+  EXPECT_NE(GetFileAttributesW(u"C:\\Forms\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(temp);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(Files, temp_path_ends_with_a_separator_and_reports_the_size_it_needs) {
+  WCHAR path[MAX_PATH];
+  DWORD n = GetTempPathW(MAX_PATH, path);
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(path[n - 1], u'/');
+  EXPECT_EQ(quarten_test::U8(std::u16string(path, n)), root() + "/temp/");
+  WCHAR tiny[4];
+  EXPECT_EQ(GetTempPathW(4, tiny), n + 1);
+}
+
+}  // namespace
