@@ -72,6 +72,12 @@ class StateTxn {
   bool done_ = false;
 };
 
+// ---- security ----
+// SID texts of the process user and of the calling thread's user (the
+// impersonated user, else the process user).
+std::u16string ProcessUserSid();
+std::u16string ThreadUserSid();
+
 // Maps errno to a Windows error code.
 DWORD ErrorFromErrno(int err);
 

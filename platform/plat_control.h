@@ -29,3 +29,15 @@ PLATAPI void Plat_SetACP(UINT codePage);
 // step forward for the set clock and the tick count.
 PLATAPI void Plat_SetClock(const SYSTEMTIME* localTime);
 PLATAPI void Plat_AdvanceClock(DWORD milliseconds);
+
+// The user the process runs as: a SID text ("S-1-5-21-..."); NULL returns to
+// the default user. HKEY_CURRENT_USER is this user's hive under HKEY_USERS.
+// FALSE (ERROR_INVALID_SID) when the text is not a SID.
+PLATAPI BOOL Plat_SetProcessUser(LPCWSTR sidText);
+// The calling thread impersonates the user with this SID (loading the user's
+// hive under HKEY_USERS) until Plat_RevertToSelf; other threads are not
+// affected. FALSE (ERROR_INVALID_SID) when the text is not a SID.
+PLATAPI BOOL Plat_ImpersonateUser(LPCWSTR sidText);
+PLATAPI void Plat_RevertToSelf(void);
+// The account name GetUserNameW answers for a SID (NULL name forgets it).
+PLATAPI BOOL Plat_SetUserName(LPCWSTR sidText, LPCWSTR userName);
