@@ -148,6 +148,28 @@ TEST(SidText, binary_layout_is_the_system_one) {
   LocalFree(sid);
 }
 
+// The driver reaches the conversion through the system library, loaded by
+// full path from the system folder.
+TEST_F(SecurityTest, conversion_is_exported_by_the_system_library) {
+  char16_t folder[MAX_PATH];
+  UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::u16string path = std::u16string(folder, length) + u"\\ADVAPI32.DLL";
+  HMODULE library = LoadLibraryW(path.c_str());
+  ASSERT_NE(library, nullptr);
+  using Convert = BOOL(WINAPI*)(PSID, LPWSTR*);
+  auto convert = reinterpret_cast<Convert>(GetProcAddress(library, "ConvertSidToStringSidW"));
+  ASSERT_NE(convert, nullptr);
+  PSID sid = nullptr;
+  ASSERT_TRUE(ConvertStringSidToSidW(kClient, &sid));
+  LPWSTR text = nullptr;
+  ASSERT_TRUE(convert(sid, &text));
+  EXPECT_EQ(std::u16string(text), kClient);
+  LocalFree(text);
+  LocalFree(sid);
+  FreeLibrary(library);
+}
+
 TEST_F(SecurityTest, thread_without_impersonation_has_no_token) {
   DWORD error = 0;
   EXPECT_EQ(ThreadTokenUser(&error), u"");
