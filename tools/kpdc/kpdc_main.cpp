@@ -13,6 +13,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tools/kpdc/kpd_source.h"
 
 namespace {
@@ -51,6 +53,59 @@ bool Kpdc_WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, 
   return ok;
 }
 
+// Where each line of the expanded source came from, for error messages.
+struct Kpdc_LineOrigin {
+  std::string file;
+  int line;
+};
+
+std::string Kpdc_FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Expands `include "file"` lines (relative to the including file) so that a
+// large model source can be kept in one file per topic.
+bool Kpdc_Expand(const std::string& path, int depth, std::string& out, std::vector<Kpdc_LineOrigin>& origins,
+                 std::string& error) {
+  std::string text;
+  if (!Kpdc_ReadFile(path, text)) {
+    error = path + ": cannot read: " + std::strerror(errno);
+    return false;
+  }
+  std::istringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line.compare(start, 8, "include ") == 0) {
+      size_t open = line.find('"', start);
+      size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+      std::string rest = close == std::string::npos ? std::string() : line.substr(close + 1);
+      size_t tail = rest.find_first_not_of(" \t");
+      if (close == std::string::npos || close == open + 1 || (tail != std::string::npos && rest[tail] != '#')) {
+        error = path + ":" + std::to_string(number) + ": include needs one quoted file name";
+        return false;
+      }
+      if (depth >= 8) {
+        error = path + ":" + std::to_string(number) + ": includes nested too deeply";
+        return false;
+      }
+      std::string name = line.substr(open + 1, close - open - 1);
+      std::string included = name[0] == '/' ? name : Kpdc_FolderOf(path) + name;
+      if (!Kpdc_Expand(included, depth + 1, out, origins, error)) {
+        if (error.find(':') == included.size()) error = path + ":" + std::to_string(number) + ": " + error;
+        return false;
+      }
+      continue;
+    }
+    out += line;
+    out += '\n';
+    origins.push_back({path, number});
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,8 +117,10 @@ int main(int argc, char** argv) {
   const std::string output_path = argv[2];
 
   std::string source;
-  if (!Kpdc_ReadFile(source_path, source)) {
-    std::cerr << source_path << ": cannot read: " << std::strerror(errno) << "\n";
+  std::vector<Kpdc_LineOrigin> origins;
+  std::string error;
+  if (!Kpdc_Expand(source_path, 0, source, origins, error)) {
+    std::cerr << error << "\n";
     return 1;
   }
 
@@ -71,13 +128,18 @@ int main(int argc, char** argv) {
   try {
     compiled = kpdw::Kpdw_CompileSource(source);
   } catch (const kpdw::Error& e) {
-    std::cerr << source_path << ":";
-    if (e.line() > 0) std::cerr << e.line() << ":";
+    int line = e.line();
+    if (line > 0 && static_cast<size_t>(line) <= origins.size()) {
+      const Kpdc_LineOrigin& origin = origins[static_cast<size_t>(line) - 1];
+      std::cerr << origin.file << ":" << origin.line << ":";
+    } else {
+      std::cerr << source_path << ":";
+      if (line > 0) std::cerr << line << ":";
+    }
     std::cerr << " " << e.what() << "\n";
     return 1;
   }
 
-  std::string error;
   if (!Kpdc_WriteFile(output_path, compiled.bytes, error)) {
     std::cerr << "kpdc: " << error << "\n";
     return 1;

@@ -418,6 +418,37 @@ TEST_F(kpdc_compiler, missing_source_fails_without_output) {
   EXPECT_TRUE(Listing().empty());
 }
 
+TEST_F(kpdc_compiler, included_parts_compile_as_one_source_and_errors_name_the_part) {
+  fs::create_directory(dir_ / "parts");
+  Write("parts/a.kpds", "section A rows\n  row a 1\nend\n");
+  Write("parts/b.kpds", "# second part\nsection B rows\n  row b 2\nend\n");
+  fs::path whole = Write("WHOLE.kpds", "include \"parts/a.kpds\"\ninclude \"parts/b.kpds\"  # both\n");
+  RunResult run = Run(whole, dir_ / "WHOLE.KPD");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  KpdView kpd(ReadBytes(dir_ / "WHOLE.KPD"));
+  EXPECT_EQ(Rows(kpd, kpd.Section("B")), (std::vector<std::pair<std::string, std::string>>{{"b", "2"}}));
+  fs::remove(dir_ / "WHOLE.KPD");
+
+  struct Case {
+    const char* name;
+    const char* part;
+    std::string where;
+  } cases[] = {
+      {"error inside a part", "section C rows\n  row c 3\nbogus\n", (dir_ / "parts/c.kpds").string() + ":3: "},
+      {"missing part", nullptr, whole.string() + ":1: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.part) Write("parts/c.kpds", c.part);
+    Write("WHOLE.kpds", "include \"parts/c.kpds\"\n");
+    run = Run(whole, dir_ / "WHOLE.KPD");
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.err.rfind(c.where, 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "WHOLE.KPD"));
+    fs::remove(dir_ / "parts/c.kpds");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The model files the build installs beside the libraries
 
