@@ -1,0 +1,184 @@
+// Building and freeing the device configuration record, and the helpers the
+// section parsers share.
+#include "common/device_config.h"
+
+#include <cstring>
+
+#include "platform/win_base.h"
+
+namespace {
+
+void ClearUnusedField(Kpd_File*, Cfg_DeviceConfig* config) { config->Unused1163 = 0; }
+
+// The build order. Later steps read what earlier ones stored (the feature
+// switches choose sections and variants; some tables look up others), so a
+// new parser goes exactly where its section falls in this order:
+//
+//   FeatureSetting (three passes); Copies; UserPaper_Width, UserPaper_Length;
+//   PB_UserPaper_Width, PB_UserPaper_Length; UserLongLengthPaper_Width,
+//   _Length; UserLargePaper_Width, _Length; NME_StartNumber (or
+//   NME2_StartNumber); NME_Density; DevInfo; MachineInfo; PaperSizeFigure;
+//   PaperSize; OutPaperSize; MediaType; InTray; ALL_InTray;
+//   MediaTypeList_Tray; OutputTray; MediaType_WeightUnitDev,
+//   MediaType_WeightUnitDoc; MediaWeight; MediaColor; Resolution; Country;
+//   Combination; Folding; HolePunch; OutputOrder; PerPageListPrintType;
+//   PerPageListOutPaperSize; MediaPrePunched; Staple; PerPageListStaple;
+//   PBCoverSize; (clear the unused field); OutputMethod; JobRetention;
+//   OvlForm_Location; Prof_Location; the seven tray lists FCoverTray,
+//   BCoverTray, SeparatePageTray, OHPIntTray, PIFrontCover, PIBackCover,
+//   PerPageListPaperSrc; TabPaperPaperSize; Collate; OHP_Interleave;
+//   PaperArrangement; Smoothing_op; Thinning_op; the ranges Dnst_Density,
+//   ColAdj_Brightness, ColAdj_Contrast, DPE_PageNumStartPage,
+//   DPE_PageNumStartNum; BindingEdge_MFP; Zoom; DoubleSides; SelectColor;
+//   ThinningArea; range CPE_StartNumber; PIFInsertPage; PIBInsertPage;
+//   PBCoverTray; FeedDirection; PerPageListFeedDirection; range
+//   PerPageNumber; PerPageListPIInsert; PerPageListCaptionSize;
+//   PerPageListGlossyMode; CM_CornerLength; CM_OffsetX; CM_OffsetY;
+//   OutlineArea; range Chapter (maximum); PrintPosition; FCover; BCover;
+//   HDDSave; RGBConversion; RGBRender_Image; RGBRender_Graph;
+//   RGBRender_Text; ColAdj_ScrImage; ColAdj_ScrTextGraph; ZoomAuto;
+//   ColAdj_ColConf; StapleWidth; PerPageListStapleWidth.
+const Cfg_SectionParser kBuildOrder[] = {
+    Cfg_ParseFeatureSwitches,
+    Cfg_ParseFeatureOptions,
+    Cfg_ParseMyTabSwitches,
+    ClearUnusedField,
+};
+
+template <typename Row>
+void FreeTable(Row*& table) {
+  if (table) Cfg_FreeBlock(table);
+  table = nullptr;
+}
+
+}  // namespace
+
+void* Cfg_AllocBlock(size_t bytes) { return GlobalAlloc(GPTR, bytes); }
+
+void Cfg_FreeBlock(void* block) {
+  if (block) GlobalFree(block);
+}
+
+DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header, Kpd_Descriptor* descriptor) {
+  if (!file || !header || !descriptor) return 0;
+  std::memset(header, 0, sizeof(*header));
+  std::memset(descriptor, 0, sizeof(*descriptor));
+  DWORD at = Kpd_FindSection(file, name);
+  if (!Kpd_ReadSectionHeader(file, at, header)) return 0;
+  if (!Kpd_ReadDescriptor(file, at + KPD_SECTION_HEADER_SIZE, descriptor)) return 0;
+  return at;
+}
+
+void* Cfg_AllocTable(const Kpd_File* file, int32_t count, size_t rowSize, size_t entryBytes) {
+  if (rowSize == 0) return nullptr;
+  if (count < 0) count = 0;
+  if (!Kpd_CountFits(file, count, entryBytes)) return nullptr;
+  uint64_t bytes = (static_cast<uint64_t>(count) + 1) * rowSize;
+  if (bytes > SIZE_MAX / 4) return nullptr;
+  return Cfg_AllocBlock(static_cast<size_t>(bytes));
+}
+
+void Cfg_SetRowHead(Cfg_OptionRow* row, uint32_t rowSize, LPCSTR keyword, int32_t value) {
+  if (!row) return;
+  row->RowSize = rowSize;
+  std::memset(row->Keyword, 0, sizeof(row->Keyword));
+  if (keyword) lstrcpynA(row->Keyword, keyword, sizeof(row->Keyword));
+  row->Value = value;
+  row->IconFlag = 0;
+  row->IconId = CFG_ROW_ICON_ID;
+}
+
+void Cfg_CopyText(WCHAR* field, size_t chars, LPCWSTR text) {
+  if (!field || chars == 0) return;
+  size_t n = 0;
+  if (text)
+    for (; n + 1 < chars && text[n]; ++n) field[n] = text[n];
+  field[n] = 0;
+}
+
+Cfg_DeviceConfig* Kpd_BuildDeviceConfig(Kpd_File* file) {
+  auto* config = static_cast<Cfg_DeviceConfig*>(Cfg_AllocBlock(sizeof(Cfg_DeviceConfig)));
+  if (!config) return nullptr;
+  for (Cfg_SectionParser step : kBuildOrder) step(file, config);
+  return config;
+}
+
+void Cfg_FreeDeviceConfig(Cfg_DeviceConfig* config) {
+  if (!config) return;
+  if (config->MachineInfo) {
+    for (uint32_t i = 0; i < config->MachineInfoCount; ++i) Cfg_FreeBlock(config->MachineInfo[i].Items);
+    FreeTable(config->MachineInfo);
+  }
+  if (config->ExtraListRecord) {
+    Cfg_FreeBlock(config->ExtraListRecord->FirstList);
+    Cfg_FreeBlock(config->ExtraListRecord->SecondList);
+    FreeTable(config->ExtraListRecord);
+  }
+  Cfg_FreeBlock(config->DeviceLibTable);
+  config->DeviceLibTable = nullptr;
+
+  FreeTable(config->PaperSize);
+  FreeTable(config->OutPaperSize);
+  FreeTable(config->MediaType);
+  FreeTable(config->InTray);
+  FreeTable(config->OutputTrayList);
+  FreeTable(config->WeightUnitDev);
+  FreeTable(config->WeightUnitDoc);
+  FreeTable(config->MediaWeightList);
+  FreeTable(config->MediaColorList);
+  FreeTable(config->Resolution);
+  FreeTable(config->StapleWidthList);
+  FreeTable(config->PerPageListStapleWidth);
+  FreeTable(config->Combination);
+  FreeTable(config->FoldingList);
+  FreeTable(config->HolePunchList);
+  FreeTable(config->OutputOrderList);
+  FreeTable(config->PerPageListPrintType);
+  FreeTable(config->PerPageListOutPaperSize);
+  FreeTable(config->MediaPrePunchedList);
+  FreeTable(config->StapleList);
+  FreeTable(config->PerPageListStaple);
+  FreeTable(config->PBCoverSizeList);
+  FreeTable(config->OutputMethod);
+  FreeTable(config->JobRetentionList);
+  FreeTable(config->OvlForm_Location);
+  FreeTable(config->Prof_Location);
+  FreeTable(config->FCoverTray);
+  FreeTable(config->BCoverTray);
+  FreeTable(config->SeparatePageTray);
+  FreeTable(config->OHPIntTray);
+  FreeTable(config->PIFrontCover);
+  FreeTable(config->PIBackCover);
+  FreeTable(config->PerPageListPaperSrc);
+  FreeTable(config->TabPaperPaperSize);
+  FreeTable(config->CollateList);
+  FreeTable(config->OHP_InterleaveList);
+  FreeTable(config->PaperArrangementList);
+  FreeTable(config->MediaTypeList_Tray);
+  FreeTable(config->NME_Density);
+  FreeTable(config->Smoothing_opList);
+  FreeTable(config->Thinning_opList);
+  FreeTable(config->BindingEdge_MFP);
+  FreeTable(config->DoubleSides);
+  FreeTable(config->SelectColor);
+  FreeTable(config->ThinningAreaList);
+  FreeTable(config->PBCoverTray);
+  FreeTable(config->FeedDirectionList);
+  FreeTable(config->PerPageListFeedDirection);
+  FreeTable(config->OutlineArea);
+  FreeTable(config->PrintPositionList);
+  FreeTable(config->PerPageListGlossyMode);
+  FreeTable(config->FCover);
+  FreeTable(config->BCover);
+  FreeTable(config->HDDSaveList);
+  FreeTable(config->RGBConversion);
+  FreeTable(config->RGBRender_Image);
+  FreeTable(config->RGBRender_Graph);
+  FreeTable(config->RGBRender_Text);
+  FreeTable(config->ColAdj_ScrImage);
+  FreeTable(config->ColAdj_ScrTextGraph);
+  FreeTable(config->ZoomAuto);
+  FreeTable(config->ColAdj_ColConf);
+
+  Cfg_FreeBlock(config);
+}

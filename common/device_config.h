@@ -1,0 +1,535 @@
+// The device configuration record: what the printer model can do, built once
+// from the device description file (QUARTEND.KPD) by Kpd_BuildDeviceConfig
+// and read by every part of a library; freed with every table it owns by
+// Cfg_FreeDeviceConfig.
+//
+// The record lives in memory only and holds pointers, so it keeps its fields'
+// names and order with the natural layout of the build. The rows of its
+// tables hold no pointers and keep their exact sizes: the size in a row's
+// head is the real size of the row.
+//
+// Adding a section parser: write `void Cfg_Parse<Section>(Kpd_File*,
+// Cfg_DeviceConfig*)` beside the section's rows, declare it in its own
+// header, and put it in its place in the build order (device_config.cpp).
+// The helpers at the end of this header cover the steps every parser shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/kpd_reader.h"
+#include "platform/win_types.h"
+
+// Icon id that every row a parser fills carries unless its section says
+// otherwise (the system's warning icon).
+#define CFG_ROW_ICON_ID 32515
+#define CFG_KEYWORD_SIZE 32
+
+// The head every table row starts with. A table ends at the first row whose
+// keyword is empty.
+struct Cfg_OptionRow {
+  uint32_t RowSize;
+  CHAR Keyword[CFG_KEYWORD_SIZE];
+  int32_t Value;
+  uint32_t IconFlag;
+  uint16_t IconId;
+  uint16_t Reserved;
+  // The display text follows at offset 48; its length depends on the table.
+};
+static_assert(sizeof(Cfg_OptionRow) == 48 && offsetof(Cfg_OptionRow, Value) == 36 &&
+              offsetof(Cfg_OptionRow, IconId) == 44);
+
+// The list shapes most tables share: a display text of Text characters (NUL
+// included), then an 8-bit extra text of 128 bytes where the shape has one.
+struct Cfg_ListRow112 {
+  Cfg_OptionRow Head;
+  WCHAR Text[32];
+};
+struct Cfg_ListRow144 {
+  Cfg_OptionRow Head;
+  WCHAR Text[48];
+};
+struct Cfg_ListRow240 {
+  Cfg_OptionRow Head;
+  WCHAR Text[32];
+  CHAR Extra[128];
+};
+struct Cfg_ListRow272 {
+  Cfg_OptionRow Head;
+  WCHAR Text[48];
+  CHAR Extra[128];
+};
+struct Cfg_ListRow288 {
+  Cfg_OptionRow Head;
+  WCHAR Text[32];
+  CHAR Extra[128];
+  BYTE Unused[48];
+};
+struct Cfg_ListRow304 {
+  Cfg_OptionRow Head;
+  WCHAR Text[64];
+  CHAR Extra[128];
+};
+static_assert(sizeof(Cfg_ListRow112) == 112 && sizeof(Cfg_ListRow144) == 144);
+static_assert(sizeof(Cfg_ListRow240) == 240 && offsetof(Cfg_ListRow240, Extra) == 112);
+static_assert(sizeof(Cfg_ListRow272) == 272 && offsetof(Cfg_ListRow272, Extra) == 144);
+static_assert(sizeof(Cfg_ListRow288) == 288 && offsetof(Cfg_ListRow288, Extra) == 112);
+static_assert(sizeof(Cfg_ListRow304) == 304 && offsetof(Cfg_ListRow304, Extra) == 176);
+
+// Rows of their own shape, defined with the parsers of their sections.
+struct Cfg_PaperSizeRow;     // 1,684 bytes
+struct Cfg_OutPaperSizeRow;  // 444 bytes
+struct Cfg_InTrayRow;        // 256 bytes
+struct Cfg_MediaWeightRow;   // 1,648 bytes
+struct Cfg_ResolutionRow;    // 120 bytes
+struct Cfg_PBCoverSizeRow;   // 344 bytes
+struct Cfg_TabPaperSizeRow;  // 156 bytes
+struct Cfg_CollateRow;       // 180 bytes
+
+// One named list of key/value items per machine variant. The list holds
+// ItemCount rows, the last of them zero.
+struct Cfg_MachineInfoItem {
+  CHAR Key[32];
+  CHAR Value[128];
+};
+static_assert(sizeof(Cfg_MachineInfoItem) == 160);
+struct Cfg_MachineInfoRow {
+  CHAR Name[32];
+  uint32_t ItemCount;
+  Cfg_MachineInfoItem* Items;
+};
+
+// Filled by builders outside this one; the record owns the two lists.
+struct Cfg_ExtraListRecord {
+  uint16_t Head;
+  void* FirstList;
+  void* SecondList;
+};
+
+struct Cfg_DeviceConfig {
+  // ---- feature switches (FeatureSetting) ----
+  int32_t SeparatePagePrint;
+  int32_t SeparatePagePrint_Driver;
+  int32_t Separator_HostName;
+  int32_t Separator_AccessNum;
+  int32_t OHP_Interleave;
+  int32_t OHP_Interleave_op;
+  int32_t Dlg_ColorAdjust;
+  int32_t Dlg_ColorAdjust_Type;
+  int32_t SpareSwitch1;
+  int32_t ColorSeparation;
+  int32_t TonerSave;
+  int32_t Point4Character;
+  int32_t DiminBarcode;
+  int32_t ImageCompression;
+  int32_t QualityOption;
+  int32_t Dnst_TonerSave;
+  int32_t Dnst_DraftPrint;
+  int32_t Smoothing;
+  int32_t Smoothing_op;
+  int32_t Thinning;
+  int32_t Thinning_op;
+  int32_t EdgeType;
+  int32_t EdgeType_op;
+  int32_t Pattern;
+  int32_t ColorProfileSource;
+  int32_t ColorAdjustIccProf;
+  int32_t Dlg_ColorSetting;
+  int32_t ColorSetting_DLMgr;
+  int32_t ColorSetting_MngProf;
+  int32_t ColAdj_DLMgr;
+  int32_t ColAdj_MngProf;
+  int32_t SpareSwitch2;
+  int32_t ColorProfile_FileName;
+  int32_t PaperOption1;
+  int32_t PaperOption2;
+  int32_t SetCustomPaper_Device;
+  int32_t DefMediaType_DocPaper1;
+  int32_t DefMediaType_DocPaper2;
+  int32_t DefMediaType_Finish;
+  int32_t DefMediaType_Cover;
+  int32_t DefMediaType_WaterMark;
+  int32_t DefMediaType_Quality;
+  int32_t OffsetSetting;
+  int32_t Poster;
+  int32_t PerPageSetting;
+  int32_t PICover;
+  int32_t PICover_InsertPage;
+  int32_t MediaTypeDetail;
+  int32_t MediaWeight;
+  int32_t MediaColor;
+  int32_t MediaPrePunched;
+  int32_t JobOffset;
+  int32_t BoxSave;
+  int32_t Engine2in1;
+  int32_t Chapter;
+  int32_t ChapterMaxCnt;
+  int32_t BookletPrint;
+  int32_t BindingEdge;
+  int32_t BindingShift;
+  int32_t ImageShift;
+  int32_t ImageShift_SwitchSetup;
+  int32_t ImgShiftMFP_FrontO;
+  int32_t ImgShiftMFP_BackO;
+  int32_t ImgShiftMFP_BackI;
+  int32_t ImageShiftType;
+  int32_t Staple;
+  int32_t StapleWidth;
+  int32_t HolePunch;
+  int32_t CenterStaple;
+  int32_t CenterErase;
+  int32_t Folding;
+  int32_t AdhesiveBind;
+  int32_t Trim;
+  int32_t DivideOutput;
+  int32_t OutputTray;
+  int32_t OutputOrder;
+  int32_t PileMode;
+  int32_t Tandem;
+  int32_t RingBinding;
+  int32_t PerfectBinding;
+  int32_t TABImageShift;
+  int32_t PBCoverSize;
+  int32_t PaperArrangement;
+  int32_t BookletCentering;
+  int32_t PPS_PaperSrc;
+  int32_t PPS_MediaType;
+  int32_t PPS_Staple;
+  int32_t PPS_StapleWidth;
+  int32_t PPS_FinishStapling;
+  int32_t PPS_HolePunch;
+  int32_t PPS_TabPaper;
+  int32_t PPS_TabPosition;
+  int32_t PPS_TabPaperSetting;
+  int32_t Dlg_MediaType_DevStatus;
+  int32_t PPS_InsertPage;
+  int32_t PPS_EntryPaperName;
+  int32_t FeedDirection;
+  int32_t PPS_FeedDirection;
+  int32_t PPS_PunchSetting;
+  int32_t PPS_StapleSetting;
+  int32_t PPS_TabTextColor;
+  int32_t FCover_PaperProfile;
+  int32_t BCover_PaperProfile;
+  int32_t PPS_OutPaperSize;
+  int32_t PPS_PaperProfile;
+  int32_t Overlay_DlgType;
+  int32_t SoftOverlay_DlgType;
+  int32_t Overlay_Shared;
+  int32_t PrinterOverlay_DLMgr;
+  int32_t HeaderFooter;
+  int32_t NumberDlg_Type;
+  int32_t NumberDlg_Color;
+  int32_t CopyProtect;
+  int32_t CopyProtect_Driver;
+  int32_t Overlay;
+  int32_t PrinterOverlay_MgrType;
+  int32_t PrinterOverlay_FileName;
+  int32_t DateTimePage;
+  int32_t HeaderFooterNumber_HeaderFooter;
+  int32_t HeaderFooterNumber_Number;
+  int32_t CopyProtect_DlgType;
+  int32_t DateTimePage_DlgType;
+  int32_t HeaderFooter_DlgType;
+  int32_t DateTimeFont;
+  int32_t DateTimeFontSize;
+  int32_t DPE_PN_ChapterNum;
+  int32_t DPE_PN_Font;
+  int32_t DPE_PN_FontSize;
+  int32_t PageNumberType;
+  int32_t HeaderPosition;
+  int32_t FooterPosition;
+  int32_t CropMark;
+  int32_t PrintWithBlack;
+  int32_t AutoTrapping;
+  int32_t BlackOverPrint;
+  int32_t BlackOverPrint_op;
+  int32_t SelectColor2Color;
+  int32_t GlossyMode;
+  int32_t EMFSpool;
+  int32_t UserAuthentication;
+  int32_t AccountTrack;
+  int32_t PaperSourceTraySetting;
+  int32_t PrintPosition;
+  int32_t LantxWebConnect;
+  int32_t LantxDataAdmin;
+  int32_t LantxPrnComplete;
+  int32_t FirstSheetAll;
+  int32_t HardSecurityMode;
+  int32_t UserData;
+  int32_t OutputMethodPreserve;
+  int32_t ExcelJobCtrl;
+  int32_t RectOutMode;
+  int32_t EntryPaperName;
+  int32_t SpareSwitch3;
+  int32_t ChkBlankRatio;
+  int32_t AutoAcquireCustomPaper;
+  int32_t EncryptionKey;
+  int32_t FixSecurePrint;
+  int32_t PopupUserSettingDlg;
+  int32_t FixUserNamePassword;
+  uint16_t FixUserNamePasswordTargetAuth;
+  int32_t SecurePrintModeChoice;
+  int32_t MediaTypeInfo;
+  int32_t MediaType_WeightUnit;
+  int32_t Paper_L_LargerThan_W;
+  int32_t VerifyAuthentic;
+  int32_t UserAuthentication_M;
+  int32_t ColAdj_Smoothing;
+  int32_t CustomPaperType;
+  int32_t ConfirmFaxNumber;
+  int32_t SaveBlankPaper;
+  int32_t SpareSwitch4;
+  int32_t ImageShiftPrint;
+  int32_t FCoverPrint;
+  int32_t BCoverPrint;
+  int32_t OHPPrint;
+  int32_t AuthenticationServerSetting;
+  int32_t AuthenticationVerify;
+  int32_t PublicUserAuthentication;
+  int32_t UserAuthenticationSetting;
+  int32_t AccountTrackSetting;
+  int32_t MultiDepartmentMng;
+  int32_t EmailNotify;
+  int32_t TreeDomainName;
+  int32_t ExpenseCode;
+  int32_t ExpenseCodePassword;
+  int32_t Watermark_DrawType;
+  int32_t Dlg_MediaType;
+  int32_t InterimAuthenticSetting;
+  int32_t ZLPJLVer;
+  int32_t PPS_LVEditLines;
+  int32_t UseDeviceLinkProfile;
+  uint8_t Unused766;
+  uint8_t MyTab_Open;
+  uint8_t MyTab_Open_User;
+  uint8_t MyTab_Open_Client;
+  uint8_t MyTab_Edit;
+  uint8_t MyTab_Edit_User;
+  uint8_t MyTab_Edit_Client;
+  int32_t MyTab_Management;
+  uint8_t MyTab_Open_Copy;
+  uint8_t MyTab_Open_User_Copy;
+  uint8_t MyTab_Open_Client_Copy;
+  int32_t JobRetention;
+  int32_t Collate;
+  int32_t AddDevInfoToRec;
+  int32_t SelectColorUI;
+  int32_t FullBleed;
+  int32_t Dlg_EasySet;
+  int32_t UseLongLengthPaper;
+  int32_t UseLargeCustomPaper;
+  int32_t SnmpSetting;
+  int32_t XAPIDriverUserPassword;
+  int32_t WatermarkColor;
+  int32_t SpareColorSwitch1;
+  int32_t DateTimePageColor;
+  int32_t SpareColorSwitch2;
+  int32_t SpareColorSwitch3;
+  int32_t OverlayInfoColor;
+  int32_t EntryPaperType;
+  int32_t Rotate180;
+  int32_t MediaPaperProfile;
+  int32_t Dlg_DefaultMediaType;
+  int32_t DeviceCustomPaperDlgOpen;
+  int32_t DAPI_PrintSupport;
+  int32_t SpareSwitch5;
+  int32_t SpareSwitch6;
+  // ---- limits and device information ----
+  uint16_t CopiesMax;
+  uint16_t CopiesMin;
+  uint16_t UserPaperWidthMin;
+  uint16_t UserPaperWidthMax;
+  uint16_t UserPaperLengthMin;
+  uint16_t UserPaperLengthMax;
+  uint16_t PBUserPaperWidthMin;
+  uint16_t PBUserPaperWidthMax;
+  uint16_t PBUserPaperLengthMin;
+  uint16_t PBUserPaperLengthMax;
+  uint16_t UserLongLengthPaperWidthMin;
+  uint16_t UserLongLengthPaperWidthMax;
+  uint16_t UserLongLengthPaperLengthMin;
+  uint16_t UserLongLengthPaperLengthMax;
+  uint16_t UserLargePaperWidthMin;
+  uint16_t UserLargePaperWidthMax;
+  uint16_t UserLargePaperLengthMin;
+  uint16_t UserLargePaperLengthMax;
+  uint16_t NMEStartNumberMax;
+  uint16_t NMEStartNumberMin;
+  int32_t PrintRatePPM;
+  int32_t PrintRate;
+  uint8_t PrintRateUnit;
+  int32_t PrintableWidth;
+  int32_t DevInfoStaple;
+  int32_t ColorDevice;
+  uint16_t PDLTypeMajor;
+  uint16_t PDLTypeMinor;
+  uint8_t MachineEncryption;
+  uint32_t MachineInfoCount;
+  Cfg_MachineInfoRow* MachineInfo;
+  uint8_t DevColorMode;
+  int32_t FigureTypeMFP;
+  // ---- tables, user-paper limits and numeric ranges ----
+  Cfg_PaperSizeRow* PaperSize;
+  int32_t UserPaperMinWidth;
+  int32_t UserPaperMaxWidth;
+  int32_t UserPaperMinLength;
+  int32_t UserPaperMaxLength;
+  int32_t UserPaperMargins[4];
+  int32_t UserPaperResolutionMargins[6][5];
+  int32_t UserPaperBlockC[4];
+  Cfg_OutPaperSizeRow* OutPaperSize;
+  Cfg_ListRow240* MediaType;
+  Cfg_InTrayRow* InTray;
+  Cfg_ListRow272* OutputTrayList;
+  Cfg_ListRow144* WeightUnitDev;
+  Cfg_ListRow144* WeightUnitDoc;
+  Cfg_MediaWeightRow* MediaWeightList;
+  Cfg_ListRow240* MediaColorList;
+  Cfg_ResolutionRow* Resolution;
+  int32_t Unused1163;
+  int32_t Country;
+  int32_t ExcelJobCtrlDefault;
+  Cfg_ListRow272* StapleWidthList;
+  Cfg_ListRow272* PerPageListStapleWidth;
+  Cfg_ListRow240* Combination;
+  Cfg_ListRow272* FoldingList;
+  Cfg_ListRow288* HolePunchList;
+  Cfg_ListRow304* OutputOrderList;
+  Cfg_ListRow240* PerPageListPrintType;
+  Cfg_ListRow240* PerPageListOutPaperSize;
+  Cfg_ListRow240* MediaPrePunchedList;
+  Cfg_ListRow288* StapleList;
+  Cfg_ListRow240* PerPageListStaple;
+  Cfg_PBCoverSizeRow* PBCoverSizeList;
+  Cfg_ListRow272* OutputMethod;
+  Cfg_ListRow144* JobRetentionList;
+  Cfg_ListRow272* OvlForm_Location;
+  Cfg_ListRow272* Prof_Location;
+  Cfg_ListRow144* FCoverTray;
+  Cfg_ListRow144* BCoverTray;
+  Cfg_ListRow144* SeparatePageTray;
+  Cfg_ListRow144* OHPIntTray;
+  Cfg_ListRow144* PIFrontCover;
+  Cfg_ListRow144* PIBackCover;
+  Cfg_ListRow144* PerPageListPaperSrc;
+  Cfg_TabPaperSizeRow* TabPaperPaperSize;
+  Cfg_CollateRow* CollateList;
+  Cfg_ListRow272* OHP_InterleaveList;
+  Cfg_ListRow272* PaperArrangementList;
+  Cfg_ListRow112* MediaTypeList_Tray;
+  Cfg_ListRow144* NME_Density;
+  Cfg_ListRow144* Smoothing_opList;
+  Cfg_ListRow144* Thinning_opList;
+  Cfg_ListRow144* BindingEdge_MFP;
+  Cfg_ExtraListRecord* ExtraListRecord;
+  int32_t DnstDensityMax;
+  int32_t DnstDensityMin;
+  int32_t ColAdjBrightnessMax;
+  int32_t ColAdjBrightnessMin;
+  int32_t ColAdjContrastMax;
+  int32_t ColAdjContrastMin;
+  int32_t ZoomMax;
+  int32_t ZoomMin;
+  Cfg_ListRow144* DoubleSides;
+  int32_t DPEPageNumStartPageMax;
+  int32_t DPEPageNumStartPageMin;
+  int32_t DPEPageNumStartNumMax;
+  int32_t DPEPageNumStartNumMin;
+  int32_t ChapterNumMax;
+  int32_t ChapterNumMin;
+  int32_t CMCornerLengthMax;
+  int32_t CMCornerLengthMin;
+  int32_t CMOffsetXMax;
+  int32_t CMOffsetXMin;
+  int32_t CMOffsetYMax;
+  int32_t CMOffsetYMin;
+  Cfg_ListRow144* SelectColor;
+  int32_t ActiveResolutionA;
+  int32_t ActiveResolutionB;
+  int32_t ThinningArea;
+  Cfg_ListRow144* ThinningAreaList;
+  int32_t CPEStartNumberMax;
+  int32_t CPEStartNumberMin;
+  int32_t PIFInsertPageMax;
+  int32_t PIFInsertPageMin;
+  int32_t PIBInsertPageMax;
+  int32_t PIBInsertPageMin;
+  int32_t PBCoverGlossyMode;
+  Cfg_ListRow272* PBCoverTray;
+  Cfg_ListRow272* FeedDirectionList;
+  Cfg_ListRow272* PerPageListFeedDirection;
+  int32_t FullBleed_PostCard;
+  int32_t Outline;
+  Cfg_ListRow144* OutlineArea;
+  Cfg_ListRow144* PrintPositionList;
+  int32_t ChapterMax;
+  int32_t PPS_GlossyMode;
+  int32_t PerPageNumberMax;
+  int32_t PerPageNumberMin;
+  int32_t PerPageListPIInsertMax;
+  int32_t PerPageListPIInsertMin;
+  int32_t PerPageListCaptionSizeMax;
+  int32_t PerPageListCaptionSizeMin;
+  Cfg_ListRow240* PerPageListGlossyMode;
+  Cfg_ListRow144* FCover;
+  Cfg_ListRow144* BCover;
+  int32_t TabPaperEjection;
+  int32_t SecurePrintId;
+  int32_t HDDSave;
+  int32_t PopupDocNameDlg;
+  Cfg_ListRow272* HDDSaveList;
+  int32_t FullBleedDepend;
+  Cfg_ListRow144* RGBConversion;
+  Cfg_ListRow144* RGBRender_Image;
+  Cfg_ListRow144* RGBRender_Graph;
+  Cfg_ListRow144* RGBRender_Text;
+  Cfg_ListRow144* ColAdj_ScrImage;
+  Cfg_ListRow144* ColAdj_ScrTextGraph;
+  int32_t PrintPositionDepend;
+  Cfg_ListRow144* ZoomAuto;
+  int32_t EntryColorConf;
+  int32_t CCD_RGBDevLink;
+  Cfg_ListRow144* ColAdj_ColConf;
+  int32_t SNMP_MIBResend;
+  int32_t SNMP_MIBResendTime;
+  void* DeviceLibTable;
+  int32_t SetCenterStaple;
+  int32_t Slit;
+  BYTE Unused1599[8];
+  int32_t Crease;
+  BYTE Unused1611[4];
+};
+
+typedef void (*Cfg_SectionParser)(Kpd_File* file, Cfg_DeviceConfig* config);
+
+// A new record built from the open device description file; null only when
+// the record cannot be allocated (a null or unreadable file gives a record
+// of built-in values).
+Cfg_DeviceConfig* Kpd_BuildDeviceConfig(Kpd_File* file);
+// Frees every table the record points to, then the record; null is allowed.
+void Cfg_FreeDeviceConfig(Cfg_DeviceConfig* config);
+
+// The FeatureSetting section, read in three passes in this order.
+void Cfg_ParseFeatureSwitches(Kpd_File* file, Cfg_DeviceConfig* config);
+void Cfg_ParseFeatureOptions(Kpd_File* file, Cfg_DeviceConfig* config);
+void Cfg_ParseMyTabSwitches(Kpd_File* file, Cfg_DeviceConfig* config);
+
+// ---- helpers shared by section parsers ----
+// Finds the section and reads its header and descriptor; the header offset,
+// or 0 when the section is absent or cannot be read.
+DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header, Kpd_Descriptor* descriptor);
+// A zero-filled table of count rows and the terminator row (count 0 or less
+// gives the terminator alone). Null when the block cannot be allocated, or
+// when count entries of entryBytes each could not lie in the file: such a
+// count is corrupt and the section is treated as absent.
+void* Cfg_AllocTable(const Kpd_File* file, int32_t count, size_t rowSize, size_t entryBytes = sizeof(DWORD));
+// Zero-filled block owned by the record (freed by Cfg_FreeDeviceConfig when
+// it hangs on one of the record's pointers).
+void* Cfg_AllocBlock(size_t bytes);
+void Cfg_FreeBlock(void* block);
+// Sets a filled row's head: its size, the keyword cut to 31 characters, the
+// value and the default icon id.
+void Cfg_SetRowHead(Cfg_OptionRow* row, uint32_t rowSize, LPCSTR keyword, int32_t value);
+// Copies UTF-16 text into a field of chars characters, cut and terminated.
+void Cfg_CopyText(WCHAR* field, size_t chars, LPCWSTR text);

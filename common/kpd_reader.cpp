@@ -1,0 +1,331 @@
+// The model-file reader: whole-file image, section chain, fixed-size records,
+// strings and the small number parsers the section parsers share.
+#include "common/kpd_reader.h"
+
+#include <cstring>
+
+#include "platform/win_base.h"
+
+namespace {
+
+char FoldA(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Loads the rest of the file into the image; false on a read failure.
+bool LoadImage(HANDLE handle, BYTE* image, DWORD size) {
+  DWORD done = 0;
+  while (done < size) {
+    DWORD got = 0;
+    if (!ReadFile(handle, image + done, size - done, &got, nullptr)) return false;
+    if (got == 0) break;
+    done += got;
+  }
+  return true;
+}
+
+// Fixed-size reads: success when at least one byte arrived.
+int ReadFixed(Kpd_File* file, DWORD offset, void* destination, DWORD length) {
+  DWORD got = Kpd_ReadAt(file, destination, length, offset);
+  return (got != 0 && got != KPD_READ_ERROR) ? 1 : 0;
+}
+
+// Reads one unit of width bytes into unit (left as it was when nothing
+// arrives); false on a read error.
+bool ReadUnit(Kpd_File* file, DWORD offset, void* unit, DWORD width) {
+  return Kpd_ReadAt(file, unit, width, offset) != KPD_READ_ERROR;
+}
+
+template <size_t WorkUnits, size_t Limit>
+int ReadWide(Kpd_File* file, DWORD offset, WCHAR* destination) {
+  static_assert(Limit < WorkUnits);
+  WCHAR work[WorkUnits] = {};
+  size_t units = 0;
+  while (units < Limit) {
+    WCHAR unit = 0;
+    uint64_t at = static_cast<uint64_t>(offset) + units * sizeof(WCHAR);
+    if (at <= 0xFFFFFFFFu) ReadUnit(file, static_cast<DWORD>(at), &unit, sizeof(unit));
+    if (unit == 0) break;
+    work[units++] = unit;
+  }
+  if (units == 0) return 0;
+  std::memcpy(destination, work, (units + 1) * sizeof(WCHAR));
+  return 1;
+}
+
+}  // namespace
+
+Kpd_File* Kpd_AllocFile(void) {
+  auto* file = static_cast<Kpd_File*>(GlobalAlloc(GPTR, sizeof(Kpd_File)));
+  if (file) file->hFile = INVALID_HANDLE_VALUE;
+  return file;
+}
+
+void Kpd_FreeFile(Kpd_File* file) {
+  if (!file) return;
+  if (file->pImage) GlobalFree(file->pImage);
+  GlobalFree(file);
+}
+
+Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
+  if (!path) return nullptr;
+  Kpd_File* file = Kpd_AllocFile();
+  if (!file) return nullptr;
+  HANDLE handle;
+  if (wide) {
+    lstrcpynW(file->PathW, static_cast<LPCWSTR>(path), KPD_PATH_MAX);
+    file->bWidePath = TRUE;
+    handle = CreateFileW(file->PathW, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  } else {
+    lstrcpynA(file->PathA, static_cast<LPCSTR>(path), KPD_PATH_MAX);
+    file->bWidePath = FALSE;
+    handle = CreateFileA(file->PathA, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    Kpd_FreeFile(file);
+    return nullptr;
+  }
+  file->hFile = handle;
+
+  DWORD high = 0;
+  DWORD size = GetFileSize(handle, &high);
+  // A file too large to address with 32-bit offsets is read from the file.
+  if (size == INVALID_FILE_SIZE || high != 0) return file;
+  file->ImageSize = size;
+  auto* image = static_cast<BYTE*>(GlobalAlloc(GPTR, size));
+  if (!image) return file;
+  if (!LoadImage(handle, image, size)) {
+    GlobalFree(image);
+    return file;
+  }
+  file->pImage = image;
+  LONG zero = 0;
+  SetFilePointer(handle, 0, &zero, FILE_BEGIN);
+  return file;
+}
+
+Kpd_File* Kpd_OpenFileW(LPCWSTR path) { return Kpd_OpenFile(path, TRUE); }
+
+void Kpd_CloseFile(Kpd_File* file) {
+  if (!file) return;
+  if (file->hFile && file->hFile != INVALID_HANDLE_VALUE) CloseHandle(file->hFile);
+  Kpd_FreeFile(file);
+}
+
+DWORD Kpd_ReadAt(Kpd_File* file, void* destination, DWORD length, DWORD offset) {
+  if (!file || !destination || length == 0) return 0;
+  if (file->pImage) {
+    if (offset >= file->ImageSize) return 0;
+    DWORD rest = file->ImageSize - offset;
+    if (length > rest) length = rest;
+    std::memcpy(destination, file->pImage + offset, length);
+    return length;
+  }
+  if (!file->hFile || file->hFile == INVALID_HANDLE_VALUE) return 0;
+  LONG high = 0;
+  if (SetFilePointer(file->hFile, static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != NO_ERROR)
+    return 0;
+  DWORD total = 0;
+  while (total < length) {
+    DWORD got = 0;
+    if (!ReadFile(file->hFile, static_cast<BYTE*>(destination) + total, length - total, &got, nullptr))
+      return KPD_READ_ERROR;
+    if (got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+int Kpd_ReadBytes(Kpd_File* file, DWORD offset, DWORD length, void* destination) {
+  return Kpd_ReadAt(file, destination, length, offset) == KPD_READ_ERROR ? 0 : 1;
+}
+
+int Kpd_ReadDword(Kpd_File* file, DWORD offset, DWORD* destination) {
+  return Kpd_ReadBytes(file, offset, sizeof(DWORD), destination);
+}
+
+bool Kpd_KeywordEquals(LPCSTR a, LPCSTR b) {
+  if (!a || !b) return false;
+  for (;; ++a, ++b) {
+    if (FoldA(*a) != FoldA(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
+
+void Kpd_CopyField(CHAR* destination, const CHAR* field, size_t fieldSize) {
+  size_t n = 0;
+  while (n < fieldSize && field[n]) {
+    destination[n] = field[n];
+    ++n;
+  }
+  destination[n] = 0;
+}
+
+DWORD Kpd_FindSection(Kpd_File* file, LPCSTR name) {
+  if (!file || !name) return 0;
+  DWORD fileHeader[2] = {0, 0};
+  if (Kpd_ReadAt(file, fileHeader, sizeof(fileHeader), 0) != sizeof(fileHeader)) fileHeader[1] = 0;
+  const DWORD chainEnd = fileHeader[1];
+
+  // Headers do not overlap, so a sound chain holds at most this many; a
+  // chain that names a header again (or wanders) ends here instead of
+  // looping for ever.
+  uint64_t span = chainEnd;
+  if (file->ImageSize && file->ImageSize < span) span = file->ImageSize;
+  uint64_t budget = span / KPD_SECTION_HEADER_SIZE + 1;
+
+  DWORD offset = KPD_FILE_HEADER_SIZE;
+  for (; budget; --budget) {
+    Kpd_SectionHeader header;
+    if (Kpd_ReadAt(file, &header, sizeof(header), offset) != sizeof(header)) return 0;
+    // A name field without its NUL is no name this reader can compare.
+    if (std::memchr(header.Name, 0, sizeof(header.Name)) && Kpd_KeywordEquals(header.Name, name))
+      return offset < chainEnd ? offset : 0;
+    if (header.NextHeader >= chainEnd) return 0;
+    offset = header.NextHeader;
+  }
+  return 0;
+}
+
+int Kpd_ReadSectionHeader(Kpd_File* file, DWORD offset, Kpd_SectionHeader* destination) {
+  if (offset == 0) return 0;
+  return ReadFixed(file, offset, destination, sizeof(Kpd_SectionHeader));
+}
+
+int Kpd_ReadDescriptor(Kpd_File* file, DWORD offset, Kpd_Descriptor* destination) {
+  return ReadFixed(file, offset, destination, sizeof(Kpd_Descriptor));
+}
+
+int Kpd_ReadEntry16(Kpd_File* file, DWORD offset, void* destination) { return ReadFixed(file, offset, destination, 16); }
+int Kpd_ReadRecord28(Kpd_File* file, DWORD offset, void* destination) { return ReadFixed(file, offset, destination, 28); }
+int Kpd_ReadRecord36(Kpd_File* file, DWORD offset, void* destination) { return ReadFixed(file, offset, destination, 36); }
+int Kpd_ReadRecord148(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 148);
+}
+int Kpd_ReadRecord156(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 156);
+}
+int Kpd_ReadRecord324(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 324);
+}
+int Kpd_ReadPaperRecord(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 1136);
+}
+
+int Kpd_ReadTripleRecord(Kpd_File* file, DWORD offset, DWORD values[3]) {
+  if (!values) return 0;
+  BYTE block[12];
+  DWORD minimum = 0, maximum = 0, fallback = 0;
+  const uint64_t base = offset;
+  const uint64_t parts[6] = {base, base + 12, base + 24, base + 36, base + 40, base + 44};
+  void* targets[6] = {block, block, block, &minimum, &maximum, &fallback};
+  const DWORD widths[6] = {12, 12, 12, 4, 4, 4};
+  for (int i = 0; i < 6; ++i) {
+    if (parts[i] > 0xFFFFFFFFu) return 0;
+    DWORD got = Kpd_ReadAt(file, targets[i], widths[i], static_cast<DWORD>(parts[i]));
+    if (got == 0 || got == KPD_READ_ERROR) return 0;
+  }
+  values[0] = maximum;
+  values[1] = minimum;
+  values[2] = fallback;
+  return 1;
+}
+
+int Kpd_ReadStringA(Kpd_File* file, DWORD offset, CHAR destination[KPD_STRINGA_SIZE]) {
+  if (!destination) return 0;
+  CHAR work[KPD_STRINGA_SIZE] = {};
+  for (size_t i = 0; i < KPD_STRINGA_SIZE; ++i) {
+    uint64_t at = static_cast<uint64_t>(offset) + i;
+    if (at <= 0xFFFFFFFFu && !ReadUnit(file, static_cast<DWORD>(at), &work[i], 1)) return 0;
+    if (work[i] == 0) {
+      std::memcpy(destination, work, i + 1);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int Kpd_ReadStringW(Kpd_File* file, DWORD offset, WCHAR destination[KPD_STRINGW_CHARS]) {
+  if (!destination) return 0;
+  return ReadWide<KPD_STRINGW_CHARS, KPD_STRINGW_CHARS - 1>(file, offset, destination);
+}
+
+int Kpd_ReadLongStringW(Kpd_File* file, DWORD offset, WCHAR destination[KPD_LONG_STRINGW_CHARS]) {
+  if (!destination) return 0;
+  return ReadWide<500, KPD_LONG_STRINGW_CHARS - 1>(file, offset, destination);
+}
+
+int Kpd_GetDefaultEntryKey(Kpd_File* file, LPCSTR sectionName, CHAR* destination, DWORD size) {
+  if (!destination || size == 0) return 0;
+  std::memset(destination, 0, size);
+  Kpd_SectionHeader header;
+  DWORD at = Kpd_FindSection(file, sectionName);
+  if (!Kpd_ReadSectionHeader(file, at, &header)) return 0;
+  Kpd_Descriptor descriptor = {};
+  if (!Kpd_ReadDescriptor(file, at + KPD_SECTION_HEADER_SIZE, &descriptor)) return 0;
+  Kpd_OptionEntry entry = {};
+  if (!Kpd_ReadEntry16(file, descriptor.DefaultEntry, &entry)) return 0;
+  CHAR keyword[KPD_STRINGA_SIZE];
+  if (!Kpd_ReadStringA(file, entry.Keyword, keyword)) return 0;
+  size_t length = std::strlen(keyword);
+  if (length > 127 || length + 1 >= size) return 0;
+  std::memcpy(destination, keyword, length + 1);
+  return 1;
+}
+
+int32_t Kpd_ParseInt(LPCSTR text) {
+  if (!text) return 0;
+  while (*text == ' ') ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  uint32_t value = 0;  // wraps, as the format has no overflow check
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
+
+int32_t Kpd_ParseFirstInt(LPCSTR text) {
+  if (!text) return 0;
+  while (*text && !(*text >= '0' && *text <= '9')) ++text;
+  return *text ? Kpd_ParseInt(text) : 0;
+}
+
+void Kpd_ParseIntPair(LPCSTR text, WORD* first, WORD* second) {
+  if (!text) return;
+  WORD* targets[2] = {first, second};
+  for (WORD* target : targets) {
+    while (*text && !(*text >= '0' && *text <= '9')) ++text;
+    if (!*text) return;
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+    if (target) *target = static_cast<WORD>(value);
+  }
+}
+
+int Kpd_ParseTypeKeyword(LPCSTR text) {
+  if (!text) return 0;
+  static const char kType[] = "TYPE";
+  for (int i = 0; i < 4; ++i)
+    if (FoldA(text[i]) != kType[i]) return 0;
+  const char* digits = text + 4;
+  if (*digits < '1' || *digits > '9') return 0;  // "TYPE%d" never writes a leading zero
+  int value = 0;
+  int count = 0;
+  for (; *digits >= '0' && *digits <= '9'; ++digits) {
+    if (++count > 3) return 0;
+    value = value * 10 + (*digits - '0');
+  }
+  if (*digits) return 0;
+  return value <= 255 ? value : 0;
+}
+
+bool Kpd_CountFits(const Kpd_File* file, int64_t count, size_t entryBytes) {
+  if (count <= 0) return true;
+  if (!file) return false;
+  // Without a known size the reader still reads from the file; cap the
+  // count at what a 32-bit offset space could hold.
+  uint64_t capacity = file->ImageSize ? file->ImageSize : 0xFFFFFFFFull;
+  if (entryBytes == 0) entryBytes = 1;
+  return static_cast<uint64_t>(count) <= capacity / entryBytes;
+}
