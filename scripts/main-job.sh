@@ -4,8 +4,7 @@ set -euo pipefail
 build=$1
 echo "driver folder: $build/driver"
 ls "$build/driver"
-if [ -x "$build/bin/quartenadm" ]; then
-  "$build/bin/quartenadm" add-printer "Office Colour MFP" --port 127.0.0.1
-  "$build/bin/quartenadm" list-printers
-fi
 echo "state root: $QUARTEN_ROOT"
+adm="$build/bin/quartenadm"
+"$adm" add-printer "Office Colour MFP" --port 127.0.0.1 --driver-dir "$build/driver"
+"$adm" list-printers

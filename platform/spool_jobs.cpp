@@ -1,0 +1,358 @@
+// Spooler stand-in: print jobs. Each job's bytes land unchanged in a file
+// of their own under <root>/spool/, so tests and tools can read exactly
+// what the driver wrote.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/spool_control.h"
+#include "platform/spool_internal.h"
+#include "platform/win_base.h"
+
+using namespace plat::spool;
+
+namespace {
+
+BOOL Failed(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+std::mutex g_faultMutex;
+DWORD g_faultMode = PLAT_WRITE_NORMAL;
+DWORD g_faultAllowance = 0;
+
+std::string JobFile(DWORD id) { return plat::StateRoot() + "/spool/" + std::to_string(id) + ".spl"; }
+
+bool JobExists(DWORD id) {
+  std::lock_guard lock(plat::StateLock());
+  Stmt q("SELECT 1 FROM spl_jobs WHERE id = ?");
+  return q.Bind(1, int64_t{id}).Row();
+}
+
+bool UpdateJob(const char* sql, DWORD id, int64_t value) {
+  plat::StateTxn txn;
+  Stmt q(sql);
+  return q.Bind(1, value).Bind(2, int64_t{id}).Run() && txn.Commit();
+}
+
+bool DeleteJob(DWORD id) {
+  plat::StateTxn txn;
+  Stmt q("DELETE FROM spl_jobs WHERE id = ?");
+  if (!q.Bind(1, int64_t{id}).Run() || !txn.Commit()) return false;
+  unlink(JobFile(id).c_str());
+  return true;
+}
+
+// The printer handle with its document state, or NULL with the last error.
+std::shared_ptr<PrinterHandle> JobHandle(HANDLE handle) {
+  auto printer = PrinterOf(handle);
+  if (printer && printer->kind != HandleKind::Printer) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return printer;
+}
+
+struct JobRow {
+  DWORD id = 0;
+  std::u16string printer, document, user, machine, datatype, driver;
+  DWORD status = 0, priority = 1, pages = 0, size = 0, position = 0;
+  SYSTEMTIME submitted{};
+  std::vector<BYTE> devmode;
+};
+
+// Jobs of one printer in submission order; `onlyId` picks one.
+std::vector<JobRow> LoadJobs(std::u16string_view printer, DWORD onlyId, DWORD first, DWORD count) {
+  std::vector<JobRow> jobs;
+  std::u16string driver = LoadPrinter(printer).driver;
+  std::lock_guard lock(plat::StateLock());
+  Stmt q("SELECT id, printer, document, user, machine, datatype, status, priority, pages, size, submitted, devmode "
+         "FROM spl_jobs WHERE printer = ? ORDER BY id");
+  q.Bind(1, printer);
+  DWORD position = 0;
+  while (q.Row()) {
+    ++position;
+    DWORD id = static_cast<DWORD>(q.Int(0));
+    if (onlyId ? id != onlyId : position <= first) continue;
+    if (!onlyId && jobs.size() >= count) break;
+    JobRow row;
+    row.id = id;
+    row.printer = q.Text(1);
+    row.document = q.Text(2);
+    row.user = q.Text(3);
+    row.machine = q.Text(4);
+    row.datatype = q.Text(5);
+    row.status = static_cast<DWORD>(q.Int(6));
+    row.priority = static_cast<DWORD>(q.Int(7));
+    row.pages = static_cast<DWORD>(q.Int(8));
+    row.size = static_cast<DWORD>(q.Int(9));
+    std::vector<BYTE> submitted = q.Blob(10);
+    if (submitted.size() == sizeof(SYSTEMTIME)) std::memcpy(&row.submitted, submitted.data(), sizeof(SYSTEMTIME));
+    row.devmode = q.Blob(11);
+    row.position = position;
+    row.driver = driver;
+    jobs.push_back(std::move(row));
+  }
+  return jobs;
+}
+
+BOOL PackJobs(const std::vector<JobRow>& jobs, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWORD pcbNeeded,
+              LPDWORD pcReturned) {
+  switch (level) {
+    case 1:
+      return PackRecords<JOB_INFO_1W>(jobs, buffer, cbBuf, pcbNeeded, pcReturned,
+                                      [](Packer& p, const JobRow& r, JOB_INFO_1W& out) {
+                                        out.JobId = r.id;
+                                        out.pPrinterName = p.Text(r.printer);
+                                        out.pMachineName = p.Text(r.machine);
+                                        out.pUserName = p.Text(r.user);
+                                        out.pDocument = p.Text(r.document);
+                                        out.pDatatype = p.Text(r.datatype);
+                                        out.pStatus = nullptr;
+                                        out.Status = r.status;
+                                        out.Priority = r.priority;
+                                        out.Position = r.position;
+                                        out.TotalPages = r.pages;
+                                        out.PagesPrinted = (r.status & JOB_STATUS_PRINTED) ? r.pages : 0;
+                                        out.Submitted = r.submitted;
+                                      });
+    case 2:
+      return PackRecords<JOB_INFO_2W>(jobs, buffer, cbBuf, pcbNeeded, pcReturned,
+                                      [](Packer& p, const JobRow& r, JOB_INFO_2W& out) {
+                                        out.JobId = r.id;
+                                        out.pPrinterName = p.Text(r.printer);
+                                        out.pMachineName = p.Text(r.machine);
+                                        out.pUserName = p.Text(r.user);
+                                        out.pDocument = p.Text(r.document);
+                                        out.pNotifyName = p.Text(r.user);
+                                        out.pDatatype = p.Text(r.datatype);
+                                        out.pPrintProcessor = p.Text(u"winprint");
+                                        out.pParameters = p.Text(u"");
+                                        out.pDriverName = p.Text(r.driver);
+                                        out.pDevMode = p.DevMode(r.devmode);
+                                        out.pStatus = nullptr;
+                                        out.pSecurityDescriptor = nullptr;
+                                        out.Status = r.status;
+                                        out.Priority = r.priority;
+                                        out.Position = r.position;
+                                        out.TotalPages = r.pages;
+                                        out.Size = r.size;
+                                        out.Submitted = r.submitted;
+                                        out.PagesPrinted = (r.status & JOB_STATUS_PRINTED) ? r.pages : 0;
+                                      });
+    default:
+      return Failed(ERROR_INVALID_LEVEL);
+  }
+}
+
+// How many of `wanted` bytes the next write may take, or the injected
+// answer when none.
+DWORD TakeAllowance(DWORD wanted, DWORD* mode) {
+  std::lock_guard lock(g_faultMutex);
+  *mode = g_faultMode;
+  if (g_faultMode == PLAT_WRITE_NORMAL) return wanted;
+  DWORD allowed = std::min(wanted, g_faultAllowance);
+  g_faultAllowance -= allowed;
+  return allowed;
+}
+
+}  // namespace
+
+namespace plat::spool {
+void ResetJobControls() {
+  std::lock_guard lock(g_faultMutex);
+  g_faultMode = PLAT_WRITE_NORMAL;
+  g_faultAllowance = 0;
+}
+}  // namespace plat::spool
+
+PLATAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return 0;
+  if (Level != 1) return Failed(ERROR_INVALID_LEVEL);
+  auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
+  if (!doc) return Failed(ERROR_INVALID_PARAMETER);
+  PrinterRow printer = LoadPrinter(handle->name);
+  if (!printer.found) return Failed(ERROR_INVALID_PRINTER_NAME);
+  std::lock_guard lock(handle->mutex);
+  if (handle->jobId) return Failed(ERROR_INVALID_PRINTER_STATE);
+  SYSTEMTIME now{};
+  GetSystemTime(&now);
+  const std::vector<BYTE>& devmode = handle->devmode.empty() ? printer.devmode : handle->devmode;
+  DWORD id = 0;
+  {
+    plat::StateTxn txn;
+    Stmt q("INSERT INTO spl_jobs(printer, document, user, machine, datatype, status, submitted, devmode) "
+           "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    std::u16string datatype = doc->pDatatype && *doc->pDatatype ? doc->pDatatype : u"RAW";
+    q.Bind(1, printer.name).Bind(2, plat::View(doc->pDocName)).Bind(3, UserName()).Bind(4, MachineName());
+    q.Bind(5, datatype).Bind(6, int64_t{JOB_STATUS_SPOOLING}).BindBlob(7, &now, sizeof now);
+    q.BindBlob(8, devmode.empty() ? nullptr : devmode.data(), devmode.size());
+    if (!q.Run()) return Failed(ERROR_CANTWRITE);
+    id = static_cast<DWORD>(sqlite3_last_insert_rowid(plat::StateDb()));
+    if (!txn.Commit()) return Failed(ERROR_CANTWRITE);
+  }
+  std::string file = JobFile(id);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    DWORD error = plat::ErrorFromErrno(errno);
+    DeleteJob(id);
+    return Failed(error);
+  }
+  handle->jobId = id;
+  handle->fd = fd;
+  handle->pageOpen = false;
+  return id;
+}
+
+PLATAPI BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  std::lock_guard lock(handle->mutex);
+  if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  if (!UpdateJob("UPDATE spl_jobs SET pages = pages + ? WHERE id = ?", handle->jobId, 1))
+    return Failed(ERROR_CANTWRITE);
+  handle->pageOpen = true;
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI EndPagePrinter(HANDLE hPrinter) {
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  std::lock_guard lock(handle->mutex);
+  if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  handle->pageOpen = false;
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+  if (!pcWritten) return Failed(ERROR_INVALID_PARAMETER);
+  *pcWritten = 0;
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (!pBuf && cbBuf) return Failed(ERROR_INVALID_PARAMETER);
+  std::lock_guard lock(handle->mutex);
+  if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  if (!JobExists(handle->jobId)) return Failed(ERROR_PRINT_CANCELLED);
+  if (!cbBuf) return TRUE;
+  DWORD mode = PLAT_WRITE_NORMAL;
+  DWORD allowed = TakeAllowance(cbBuf, &mode);
+  if (allowed == 0) {
+    if (mode == PLAT_WRITE_FAIL) return Failed(ERROR_WRITE_FAULT);
+    return TRUE;  // PLAT_WRITE_TAKE_NOTHING
+  }
+  const BYTE* from = static_cast<const BYTE*>(pBuf);
+  size_t done = 0;
+  while (done < allowed) {
+    ssize_t n = write(handle->fd, from + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      DWORD error = plat::ErrorFromErrno(errno);
+      *pcWritten = static_cast<DWORD>(done);
+      UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId, static_cast<int64_t>(done));
+      return Failed(error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  *pcWritten = allowed;
+  if (!UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId, int64_t{allowed}))
+    return Failed(ERROR_CANTWRITE);
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  std::lock_guard lock(handle->mutex);
+  if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  bool flushed = fsync(handle->fd) == 0 || errno == EINVAL;
+  close(handle->fd);
+  handle->fd = -1;
+  DWORD id = handle->jobId;
+  handle->jobId = 0;
+  handle->pageOpen = false;
+  // A job deleted while it was written has nothing left to finish.
+  if (!JobExists(id)) return TRUE;
+  if (!UpdateJob("UPDATE spl_jobs SET status = (status & ~8) | ? WHERE id = ?", id, JOB_STATUS_PRINTED))
+    return Failed(ERROR_CANTWRITE);
+  return flushed ? TRUE : Failed(ERROR_WRITE_FAULT);
+}
+
+PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  std::lock_guard lock(handle->mutex);
+  if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  close(handle->fd);
+  handle->fd = -1;
+  DWORD id = handle->jobId;
+  handle->jobId = 0;
+  handle->pageOpen = false;
+  return DeleteJob(id) ? TRUE : Failed(ERROR_CANTWRITE);
+}
+
+PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded) {
+  if (!pcbNeeded) return Failed(ERROR_INVALID_PARAMETER);
+  *pcbNeeded = 0;
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (Level != 1 && Level != 2) return Failed(ERROR_INVALID_LEVEL);
+  std::vector<JobRow> jobs = JobId ? LoadJobs(handle->name, JobId, 0, 0) : std::vector<JobRow>();
+  if (jobs.empty()) return Failed(ERROR_INVALID_PARAMETER);
+  return PackJobs(jobs, Level, pJob, cbBuf, pcbNeeded, nullptr);
+}
+
+PLATAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
+  (void)pJob;
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (Level != 0) return Failed(ERROR_INVALID_LEVEL);
+  if (!JobId || LoadJobs(handle->name, JobId, 0, 0).empty()) return Failed(ERROR_INVALID_PARAMETER);
+  switch (Command) {
+    case 0:
+    case JOB_CONTROL_RESTART:
+      return TRUE;
+    case JOB_CONTROL_PAUSE:
+      return UpdateJob("UPDATE spl_jobs SET status = status | ? WHERE id = ?", JobId, JOB_STATUS_PAUSED)
+                 ? TRUE
+                 : Failed(ERROR_CANTWRITE);
+    case JOB_CONTROL_RESUME:
+      return UpdateJob("UPDATE spl_jobs SET status = status & ~? WHERE id = ?", JobId, JOB_STATUS_PAUSED)
+                 ? TRUE
+                 : Failed(ERROR_CANTWRITE);
+    case JOB_CONTROL_CANCEL:
+    case JOB_CONTROL_DELETE:
+      return DeleteJob(JobId) ? TRUE : Failed(ERROR_CANTWRITE);
+    default:
+      return Failed(ERROR_INVALID_PARAMETER);
+  }
+}
+
+PLATAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                              LPDWORD pcbNeeded, LPDWORD pcReturned) {
+  if (!pcbNeeded || !pcReturned) return Failed(ERROR_INVALID_PARAMETER);
+  *pcbNeeded = 0;
+  *pcReturned = 0;
+  auto handle = JobHandle(hPrinter);
+  if (!handle) return FALSE;
+  if (Level != 1 && Level != 2) return Failed(ERROR_INVALID_LEVEL);
+  return PackJobs(LoadJobs(handle->name, 0, FirstJob, NoJobs), Level, pJob, cbBuf, pcbNeeded, pcReturned);
+}
+
+// ---- controls ----
+PLATAPI void Plat_SetWritePrinterFault(DWORD mode, DWORD afterBytes) {
+  std::lock_guard lock(g_faultMutex);
+  g_faultMode = mode <= PLAT_WRITE_TAKE_NOTHING ? mode : PLAT_WRITE_NORMAL;
+  g_faultAllowance = afterBytes;
+}
+
+PLATAPI BOOL Plat_GetJobFile(DWORD jobId, char* path, DWORD size) {
+  if (!jobId || !JobExists(jobId)) return Failed(ERROR_INVALID_PARAMETER);
+  std::string file = JobFile(jobId);
+  if (!path || size < file.size() + 1) return Failed(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(path, file.c_str(), file.size() + 1);
+  return TRUE;
+}

@@ -1,0 +1,68 @@
+#include "tests/platform/spooler/spooler_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace spool_test {
+
+void SpoolerTest::SetUp() {
+  StateRootTest::SetUp();
+  Plat_ResetSpoolerControls();
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"10.1.2.3",
+                           u"MFG:Quarten;MDL:Office MFP;"));
+  std::u16string name = kPrinter, port = kPort, driver = u"Quarten PCL XL";
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name.data();
+  info.pPortName = port.data();
+  info.pDriverName = driver.data();
+  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(handle, nullptr) << GetLastError();
+  ClosePrinter(handle);
+}
+
+void SpoolerTest::TearDown() {
+  for (HANDLE handle : handles_) ClosePrinter(handle);
+  Plat_ResetSpoolerControls();
+  StateRootTest::TearDown();
+}
+
+HANDLE SpoolerTest::Open(DWORD access, const char16_t* name) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+  HANDLE handle = nullptr;
+  EXPECT_TRUE(OpenPrinterW(name, &handle, &defaults)) << GetLastError();
+  if (handle) handles_.push_back(handle);
+  return handle;
+}
+
+std::vector<BYTE> MakeDevMode(const char16_t* device, WORD extra, BYTE fill) {
+  std::vector<BYTE> bytes(sizeof(DEVMODEW) + extra, fill);
+  DEVMODEW dm{};
+  std::memcpy(dm.dmDeviceName, device, std::char_traits<char16_t>::length(device) * 2);
+  dm.dmSpecVersion = DM_SPECVERSION;
+  dm.dmSize = sizeof(DEVMODEW);
+  dm.dmDriverExtra = extra;
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  dm.dmPaperSize = DMPAPER_A4;
+  std::memcpy(bytes.data(), &dm, sizeof dm);
+  return bytes;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out.push_back(c);
+  }
+  return out + "'";
+}
+
+int RunAdmin(const std::string& arguments, std::string* output) {
+  const char* env = std::getenv("QUARTEN_BIN_DIR");
+  std::string folder = env && *env ? env : SPOOL_TEST_BIN_DIR;
+  return quarten_test::RunCommand(Quote(folder + "/quartenadm") + " " + arguments, output);
+}
+
+}  // namespace spool_test

@@ -1,0 +1,396 @@
+// quartenadm: manages the printers, printer data and jobs of the stand-in
+// spooler in the state root named by QUARTEN_ROOT.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/spool_control.h"
+#include "platform/win_base.h"
+#include "platform/win_spool.h"
+
+namespace {
+
+const char kDefaultDriver[] = "Quarten PCL XL";
+
+const char kUsage[] =
+    "usage: quartenadm COMMAND ...\n"
+    "  add-printer NAME --port ADDRESS [--driver-dir DIR] [--driver DRIVER] [--device-id ID]\n"
+    "  remove-printer NAME\n"
+    "  list-printers\n"
+    "  list-jobs [PRINTER]\n"
+    "  get-data PRINTER VALUE\n"
+    "  set-data PRINTER VALUE (--dword N | --string TEXT | --hex HEX | --file FILE)\n"
+    "  copy-job JOBID FILE\n"
+    "The state root is taken from QUARTEN_ROOT.\n";
+
+// Exit statuses: 1 when the operation failed, 2 when the command line is wrong.
+struct Failure {
+  int status;
+  std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message, int status = 1) { throw Failure{status, message}; }
+[[noreturn]] void Usage(const std::string& message) { Fail(message + "\n" + kUsage, 2); }
+
+std::u16string W(const std::string& text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string U8(const char16_t* text, size_t length = std::string::npos) {
+  if (!text) return {};
+  if (length == std::string::npos) length = std::char_traits<char16_t>::length(text);
+  if (!length) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::string Reason(DWORD code) {
+  switch (code) {
+    case ERROR_INVALID_PRINTER_NAME: return "no such printer";
+    case ERROR_PRINTER_ALREADY_EXISTS: return "a printer of that name already exists";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_FILE_NOT_FOUND: return "no such value";
+    case ERROR_INVALID_PARAMETER: return "invalid parameter";
+    case ERROR_UNKNOWN_PORT: return "no such port";
+    case ERROR_CANTWRITE: return "the state database cannot be written";
+    default: return "error " + std::to_string(code);
+  }
+}
+
+// A printer handle that closes itself.
+class Printer {
+ public:
+  Printer(const std::string& name, DWORD access) {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    std::u16string wide = W(name);
+    if (!OpenPrinterW(wide.c_str(), &handle_, &defaults))
+      Fail("cannot open printer '" + name + "': " + Reason(GetLastError()));
+  }
+  ~Printer() {
+    if (handle_) ClosePrinter(handle_);
+  }
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// Reads "--option value" pairs after the positional arguments.
+struct Options {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> named;
+
+  std::optional<std::string> Get(const std::string& name) const {
+    for (const auto& [key, value] : named)
+      if (key == name) return value;
+    return std::nullopt;
+  }
+};
+
+Options Parse(int argc, char** argv, int from, const std::vector<std::string>& known) {
+  Options options;
+  for (int i = from; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.rfind("--", 0) == 0) {
+      bool ok = false;
+      for (const auto& name : known) ok = ok || name == arg;
+      if (!ok) Usage("unknown option " + arg);
+      if (options.Get(arg)) Usage("option " + arg + " given twice");
+      if (i + 1 >= argc) Usage("option " + arg + " needs a value");
+      options.named.emplace_back(arg, argv[++i]);
+    } else {
+      options.positional.push_back(arg);
+    }
+  }
+  return options;
+}
+
+void ExpectPositional(const Options& options, size_t minimum, size_t maximum, const char* command) {
+  if (options.positional.size() < minimum || options.positional.size() > maximum)
+    Usage(std::string("wrong number of arguments for ") + command);
+}
+
+template <typename Fn>
+std::vector<BYTE> Query(Fn call) {
+  DWORD needed = 0;
+  std::vector<BYTE> buffer;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (call(buffer.empty() ? nullptr : buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) return buffer;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) Fail(Reason(GetLastError()));
+    buffer.assign(needed, 0);
+  }
+  Fail("the answer kept growing");
+}
+
+int AddPrinter(const Options& options) {
+  ExpectPositional(options, 1, 1, "add-printer");
+  const std::string& name = options.positional[0];
+  auto address = options.Get("--port");
+  if (!address || address->empty()) Usage("add-printer needs --port ADDRESS");
+  {
+    // The port is created first; an existing printer must not have its
+    // port changed by a refused add.
+    std::u16string wide = W(name);
+    HANDLE existing = nullptr;
+    if (OpenPrinterW(wide.c_str(), &existing, nullptr)) {
+      ClosePrinter(existing);
+      Fail("cannot add printer '" + name + "': " + Reason(ERROR_PRINTER_ALREADY_EXISTS));
+    }
+  }
+  std::string port = "IP_" + *address;
+  std::u16string wideName = W(name), widePort = W(port), wideAddress = W(*address);
+  std::u16string wideDriver = W(options.Get("--driver").value_or(kDefaultDriver));
+  std::u16string deviceId = W(options.Get("--device-id").value_or(""));
+  if (!Plat_AddPort(widePort.c_str(), u"Standard TCP/IP Port",
+                    PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, wideAddress.c_str(), deviceId.c_str()))
+    Fail("cannot create port " + port + ": " + Reason(GetLastError()));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = wideName.data();
+  info.pPortName = widePort.data();
+  info.pDriverName = wideDriver.data();
+  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (!handle) Fail("cannot add printer '" + name + "': " + Reason(GetLastError()));
+  ClosePrinter(handle);
+  if (auto dir = options.Get("--driver-dir")) {
+    if (!Plat_SetPrinterDriverDir(wideName.c_str(), dir->c_str()))
+      Fail("printer '" + name + "' added, but its driver folder cannot be set: " + Reason(GetLastError()));
+  }
+  std::printf("printer '%s' added on port %s (%s)\n", name.c_str(), port.c_str(), address->c_str());
+  return 0;
+}
+
+int RemovePrinter(const Options& options) {
+  ExpectPositional(options, 1, 1, "remove-printer");
+  const std::string& name = options.positional[0];
+  Printer printer(name, PRINTER_ALL_ACCESS);
+  if (!DeletePrinter(printer.get())) Fail("cannot remove printer '" + name + "': " + Reason(GetLastError()));
+  std::printf("printer '%s' removed\n", name.c_str());
+  return 0;
+}
+
+std::vector<std::string> PrinterNames() {
+  std::vector<BYTE> buffer = Query([](LPBYTE data, DWORD size, LPDWORD needed) {
+    DWORD returned = 0;
+    return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, data, size, needed, &returned);
+  });
+  std::vector<std::string> names;
+  size_t count = buffer.size() / sizeof(PRINTER_INFO_4W);
+  for (size_t i = 0; i < count; ++i) {
+    PRINTER_INFO_4W info;
+    std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
+    if (info.pPrinterName) names.push_back(U8(info.pPrinterName));
+  }
+  return names;
+}
+
+int ListPrinters(const Options& options) {
+  ExpectPositional(options, 0, 0, "list-printers");
+  DWORD returned = 0;
+  std::vector<BYTE> buffer = Query([&](LPBYTE data, DWORD size, LPDWORD needed) {
+    return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, data, size, needed, &returned);
+  });
+  if (returned == 0) {
+    std::printf("no printers\n");
+    return 0;
+  }
+  for (DWORD i = 0; i < returned; ++i) {
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
+    std::printf("%s: port %s, driver %s, %u job%s%s\n", U8(info.pPrinterName).c_str(), U8(info.pPortName).c_str(),
+                U8(info.pDriverName).c_str(), info.cJobs, info.cJobs == 1 ? "" : "s",
+                (info.Status & PRINTER_STATUS_PAUSED) ? ", paused" : "");
+  }
+  return 0;
+}
+
+std::string JobState(DWORD status) {
+  if (status & JOB_STATUS_PAUSED) return "paused";
+  if (status & JOB_STATUS_SPOOLING) return "spooling";
+  if (status & JOB_STATUS_PRINTED) return "printed";
+  return "queued";
+}
+
+int ListJobs(const Options& options) {
+  ExpectPositional(options, 0, 1, "list-jobs");
+  std::vector<std::string> printers = options.positional.empty() ? PrinterNames() : options.positional;
+  int listed = 0;
+  for (const auto& name : printers) {
+    Printer printer(name, 0);
+    DWORD returned = 0;
+    std::vector<BYTE> buffer = Query([&](LPBYTE data, DWORD size, LPDWORD needed) {
+      return EnumJobsW(printer.get(), 0, 0xFFFFFFFF, 2, data, size, needed, &returned);
+    });
+    for (DWORD i = 0; i < returned; ++i) {
+      JOB_INFO_2W job;
+      std::memcpy(&job, buffer.data() + i * sizeof job, sizeof job);
+      std::printf("job %u on '%s': '%s' by %s, %u page%s, %u bytes, %s\n", job.JobId, name.c_str(),
+                  U8(job.pDocument).c_str(), U8(job.pUserName).c_str(), job.TotalPages,
+                  job.TotalPages == 1 ? "" : "s", job.Size, JobState(job.Status).c_str());
+      ++listed;
+    }
+  }
+  if (!listed) std::printf("no jobs\n");
+  return 0;
+}
+
+int GetData(const Options& options) {
+  ExpectPositional(options, 2, 2, "get-data");
+  const std::string& name = options.positional[0];
+  const std::string& value = options.positional[1];
+  Printer printer(name, 0);
+  std::u16string wideValue = W(value);
+  DWORD type = 0, needed = 0;
+  std::vector<BYTE> data;
+  DWORD result = GetPrinterDataW(printer.get(), wideValue.c_str(), &type, nullptr, 0, &needed);
+  if (result == ERROR_MORE_DATA) {
+    data.assign(needed, 0);
+    result = GetPrinterDataW(printer.get(), wideValue.c_str(), &type, data.data(), needed, &needed);
+  }
+  if (result == ERROR_FILE_NOT_FOUND) Fail("printer '" + name + "' has no value '" + value + "'");
+  if (result != ERROR_SUCCESS) Fail("cannot read value '" + value + "' of printer '" + name + "': " + Reason(result));
+  data.resize(needed);
+  if (type == REG_DWORD && data.size() == 4) {
+    DWORD number;
+    std::memcpy(&number, data.data(), 4);
+    std::printf("%s: REG_DWORD %u (0x%x)\n", value.c_str(), number, number);
+  } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
+    size_t units = data.size() / 2;
+    std::u16string text(units, u'\0');
+    std::memcpy(text.data(), data.data(), units * 2);
+    while (!text.empty() && text.back() == 0) text.pop_back();
+    std::printf("%s: REG_SZ \"%s\"\n", value.c_str(), U8(text.c_str(), text.size()).c_str());
+  } else {
+    std::printf("%s: %s, %zu bytes\n", value.c_str(), type == REG_BINARY ? "REG_BINARY" : "other type",
+                data.size());
+    for (size_t i = 0; i < data.size(); i += 16) {
+      std::printf("  %08zx ", i);
+      for (size_t k = i; k < i + 16 && k < data.size(); ++k) std::printf(" %02x", data[k]);
+      std::printf("\n");
+    }
+  }
+  return 0;
+}
+
+std::vector<BYTE> ParseHex(const std::string& text) {
+  std::vector<BYTE> out;
+  int high = -1;
+  for (char c : text) {
+    if (c == ' ' || c == ':' || c == '-') continue;
+    int digit = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
+    if (digit < 0) Usage("--hex takes hexadecimal digits, not '" + std::string(1, c) + "'");
+    if (high < 0) {
+      high = digit;
+    } else {
+      out.push_back(static_cast<BYTE>(high * 16 + digit));
+      high = -1;
+    }
+  }
+  if (high >= 0) Usage("--hex needs an even number of digits");
+  return out;
+}
+
+int SetData(const Options& options) {
+  ExpectPositional(options, 2, 2, "set-data");
+  const std::string& name = options.positional[0];
+  const std::string& value = options.positional[1];
+  if (options.named.size() != 1) Usage("set-data takes exactly one of --dword, --string, --hex, --file");
+  const auto& [kind, argument] = options.named[0];
+  DWORD type = REG_BINARY;
+  std::vector<BYTE> data;
+  if (kind == "--dword") {
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long number = std::strtoull(argument.c_str(), &end, 0);
+    if (argument.empty() || argument[0] == '-' || *end || errno || number > 0xFFFFFFFFull)
+      Usage("--dword takes a number from 0 to 4294967295, not '" + argument + "'");
+    DWORD dword = static_cast<DWORD>(number);
+    type = REG_DWORD;
+    data.assign(reinterpret_cast<BYTE*>(&dword), reinterpret_cast<BYTE*>(&dword) + 4);
+  } else if (kind == "--string") {
+    std::u16string text = W(argument);
+    type = REG_SZ;
+    data.assign(reinterpret_cast<const BYTE*>(text.c_str()),
+                reinterpret_cast<const BYTE*>(text.c_str()) + (text.size() + 1) * 2);
+  } else if (kind == "--hex") {
+    data = ParseHex(argument);
+  } else if (kind == "--file") {
+    std::ifstream in(argument, std::ios::binary);
+    if (!in) Fail("cannot read " + argument + ": " + std::strerror(errno));
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (data.size() > 0xFFFFFFFFu) Fail("the value is too large");
+  Printer printer(name, PRINTER_ALL_ACCESS);
+  std::u16string wideValue = W(value);
+  DWORD result =
+      SetPrinterDataW(printer.get(), wideValue.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
+  if (result != ERROR_SUCCESS) Fail("cannot set value '" + value + "' of printer '" + name + "': " + Reason(result));
+  std::printf("value '%s' of printer '%s' set (%s, %zu bytes)\n", value.c_str(), name.c_str(),
+              type == REG_DWORD ? "REG_DWORD" : type == REG_SZ ? "REG_SZ" : "REG_BINARY", data.size());
+  return 0;
+}
+
+int CopyJob(const Options& options) {
+  ExpectPositional(options, 2, 2, "copy-job");
+  const std::string& idText = options.positional[0];
+  const std::string& target = options.positional[1];
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long id = std::strtoull(idText.c_str(), &end, 10);
+  if (idText.empty() || !std::isdigit(static_cast<unsigned char>(idText[0])) || *end || errno || id == 0 ||
+      id > 0xFFFFFFFFull)
+    Usage("JOBID must be a job number, not '" + idText + "'");
+  char path[4096];
+  if (!Plat_GetJobFile(static_cast<DWORD>(id), path, sizeof path)) Fail("there is no job " + idText);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read job " + idText + " (" + path + "): " + std::strerror(errno));
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) Fail("cannot write " + target + ": " + std::strerror(errno));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) Fail("cannot write " + target + ": " + std::strerror(errno));
+  std::printf("job %s copied to %s (%zu bytes)\n", idText.c_str(), target.c_str(), bytes.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc < 2) Usage("no command given");
+    std::string command = argv[1];
+    if (command == "-h" || command == "--help" || command == "help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (command == "add-printer")
+      return AddPrinter(Parse(argc, argv, 2, {"--port", "--driver-dir", "--driver", "--device-id"}));
+    if (command == "remove-printer") return RemovePrinter(Parse(argc, argv, 2, {}));
+    if (command == "list-printers") return ListPrinters(Parse(argc, argv, 2, {}));
+    if (command == "list-jobs") return ListJobs(Parse(argc, argv, 2, {}));
+    if (command == "get-data") return GetData(Parse(argc, argv, 2, {}));
+    if (command == "set-data") return SetData(Parse(argc, argv, 2, {"--dword", "--string", "--hex", "--file"}));
+    if (command == "copy-job") return CopyJob(Parse(argc, argv, 2, {}));
+    Usage("unknown command '" + command + "'");
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "quartenadm: %s\n", failure.message.c_str());
+    return failure.status;
+  }
+}
