@@ -426,8 +426,8 @@ bool StoreUserDevMode(std::u16string_view name, const std::vector<BYTE>& devmode
   return q.Bind(1, name).Bind(2, UserKey()).BindBlob(3, devmode.data(), devmode.size()).Run() && txn.Commit();
 }
 
-// A DEVMODE given to SetPrinterW: NULL clears when `nullClears`, else it
-// must be a well-formed record.
+// A DEVMODE given to SetPrinterW or AddPrinterW: NULL leaves `out` empty
+// (the caller decides what that means), anything else must be well formed.
 bool TakeDevMode(const DEVMODEW* devmode, std::vector<BYTE>& out) {
   if (!devmode) return true;
   out = CopyDevMode(devmode);
