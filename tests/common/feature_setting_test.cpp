@@ -230,5 +230,30 @@ TEST_F(FeatureSettingTest, file_cut_inside_the_rows_keeps_the_rows_before_the_cu
   EXPECT_EQ(config->ChapterMaxCnt, 30);
 }
 
+TEST_F(FeatureSettingTest, user_country_is_answered_as_decimal_text) {
+  struct Case {
+    int country;
+    int size;
+    int result;
+    DWORD error;
+    const char16_t* text;
+  } cases[] = {
+      {81, 16, 3, NO_ERROR, u"81"}, {1, 16, 2, NO_ERROR, u"1"},  {81, 0, 3, NO_ERROR, u""},
+      {358, 3, 0, ERROR_INSUFFICIENT_BUFFER, u""}, {-7, 16, 3, NO_ERROR, u"-7"},
+  };
+  for (const Case& c : cases) {
+    Plat_SetUserCountry(c.country);
+    WCHAR text[16] = {};
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, c.size ? text : nullptr, c.size), c.result)
+        << c.country;
+    EXPECT_EQ(GetLastError(), c.error) << c.country;
+    EXPECT_EQ(std::u16string(text), c.text) << c.country;
+  }
+  WCHAR text[16];
+  EXPECT_EQ(GetLocaleInfoW(LOCALE_USER_DEFAULT, 0x1001, text, 16), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
+}
+
 }  // namespace
 }  // namespace quarten_test
