@@ -29,7 +29,5 @@ function(quarten_add_test target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE quarten_test_support quarten_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} quarten_driver)
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUARTEN_DRIVER_DIR=${QUARTEN_DRIVER_DIR};QUARTEN_BIN_DIR=${QUARTEN_BIN_DIR};QUARTEN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()

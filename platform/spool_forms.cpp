@@ -103,9 +103,12 @@ std::string LibraryFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The driver folder sits beside the platform library's folder.
 std::string DefaultDriverDir() {
   if (const char* env = std::getenv("QUARTEN_DRIVER_DIR"); env && *env) return env;
-  return LibraryFolder() + "/../driver";
+  std::string folder = LibraryFolder();
+  size_t slash = folder.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : folder.substr(0, slash)) + "/driver";
 }
 
 // Windows-style text of a native folder: callers split paths at

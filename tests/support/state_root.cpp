@@ -34,9 +34,9 @@ static std::string EnvOr(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
-std::string DriverDir() { return EnvOr("QUARTEN_DRIVER_DIR", "driver"); }
-std::string BinDir() { return EnvOr("QUARTEN_BIN_DIR", "bin"); }
-std::string SourceDir() { return EnvOr("QUARTEN_SOURCE_DIR", "."); }
+std::string DriverDir() { return EnvOr("QUARTEN_DRIVER_DIR", QUARTEN_DEFAULT_DRIVER_DIR); }
+std::string BinDir() { return EnvOr("QUARTEN_BIN_DIR", QUARTEN_DEFAULT_BIN_DIR); }
+std::string SourceDir() { return EnvOr("QUARTEN_SOURCE_DIR", QUARTEN_DEFAULT_SOURCE_DIR); }
 std::u16string DriverPath(const char* fileName) { return W(DriverDir() + "/" + fileName); }
 
 int RunCommand(const std::string& command, std::string* output) {

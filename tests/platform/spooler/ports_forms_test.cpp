@@ -233,8 +233,7 @@ TEST_F(PortsForms, driver_information_names_the_files_in_the_printer_driver_fold
   EXPECT_FALSE(GetPrinterDriverW(printer, u"Windows IA64", 1, buffer.data(), 512, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ENVIRONMENT));
 
-  // Without a folder of its own the printer uses QUARTEN_DRIVER_DIR.
-  if (!std::getenv("QUARTEN_DRIVER_DIR")) return;
+  // Without a folder of its own the printer uses the driver folder of the build.
   ASSERT_TRUE(Plat_SetPrinterDriverDir(kPrinter, ""));
   ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, buffer.data(), 512, &needed));
   std::string path = U8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath);

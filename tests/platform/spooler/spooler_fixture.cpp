@@ -60,9 +60,7 @@ std::string Quote(const std::string& text) {
 }
 
 int RunAdmin(const std::string& arguments, std::string* output) {
-  const char* env = std::getenv("QUARTEN_BIN_DIR");
-  std::string folder = env && *env ? env : SPOOL_TEST_BIN_DIR;
-  return quarten_test::RunCommand(Quote(folder + "/quartenadm") + " " + arguments, output);
+  return quarten_test::RunCommand(Quote(quarten_test::BinDir() + "/quartenadm") + " " + arguments, output);
 }
 
 }  // namespace spool_test

@@ -3,6 +3,8 @@
 // sources fail with file and line and leave no output.
 #include <gtest/gtest.h>
 
+#include "tests/support/state_root.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +27,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Fixture: a fresh folder per test, and a way to run the real compiler.
-
-fs::path BuildDir(const char* variable, const char* sibling) {
-  if (const char* dir = std::getenv(variable)) return dir;
-  // Run by hand from <build>/tests: the build tree is one level up.
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / sibling;
-}
 
 struct RunResult {
   int exit_code = -1;
@@ -66,7 +62,7 @@ class KpdcTest : public ::testing::Test {
   }
 
   RunResult Run(const fs::path& source, const fs::path& output) {
-    const fs::path kpdc = BuildDir("QUARTEN_BIN_DIR", "bin") / "kpdc";
+    const fs::path kpdc = fs::path(quarten_test::BinDir()) / "kpdc";
     const std::string command = "'" + kpdc.string() + "' '" + source.string() + "' '" +
                                 output.string() + "' >'" + (dir_ / "stdout").string() + "' 2>'" +
                                 (dir_ / "stderr").string() + "'";
@@ -453,7 +449,7 @@ TEST_F(kpdc_compiler, included_parts_compile_as_one_source_and_errors_name_the_p
 // The model files the build installs beside the libraries
 
 TEST(kpdc_model_files, installed_files_answer_the_keys_the_driver_reads) {
-  const fs::path driver = BuildDir("QUARTEN_DRIVER_DIR", "driver");
+  const fs::path driver = fs::path(quarten_test::DriverDir());
 
   KpdView version(ReadBytes(driver / "QUARTEN_.KPD"));
   std::vector<KpdEntryView> keys = ChainEntries(version, version.Section("Version"));
