@@ -1,0 +1,349 @@
+// Block coding: the MCU loop, the accurate integer forward DCT, quantisation
+// and the Huffman coding of each block into the scan's entropy-coded data.
+#include <cstring>
+
+#include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_tables.h"
+
+namespace {
+
+// ---- forward DCT ----
+// Fixed-point constants with 13 fraction bits; two extra bits of precision
+// are carried from the row pass into the column pass.
+constexpr int kConstBits = 13;
+constexpr int kPass1Bits = 2;
+constexpr int32_t kFix0_298631336 = 2446;
+constexpr int32_t kFix0_390180644 = 3196;
+constexpr int32_t kFix0_541196100 = 4433;
+constexpr int32_t kFix0_765366865 = 6270;
+constexpr int32_t kFix0_899976223 = 7373;
+constexpr int32_t kFix1_175875602 = 9633;
+constexpr int32_t kFix1_501321110 = 12299;
+constexpr int32_t kFix1_847759065 = 15137;
+constexpr int32_t kFix1_961570560 = 16069;
+constexpr int32_t kFix2_053119869 = 16819;
+constexpr int32_t kFix2_562915447 = 20995;
+constexpr int32_t kFix3_072711026 = 25172;
+
+// One 8-point transform on eight lanes at once: in[k][lane] is input k of
+// the lane's row or column, out[u][lane] its output u. Written lane-wise so
+// the compiler keeps all eight lanes in vector registers.
+template <int kEvenShiftLeft, int kEvenDescale, int kOddDescale>
+[[gnu::always_inline]] inline void Dct8Lanes(const int32_t (&in)[8][8], int32_t (&out)[8][8]) {
+  constexpr int32_t kRound = 1 << (kOddDescale - 1);
+  for (int lane = 0; lane < 8; ++lane) {
+    int32_t tmp0 = in[0][lane] + in[7][lane], tmp7 = in[0][lane] - in[7][lane];
+    int32_t tmp1 = in[1][lane] + in[6][lane], tmp6 = in[1][lane] - in[6][lane];
+    int32_t tmp2 = in[2][lane] + in[5][lane], tmp5 = in[2][lane] - in[5][lane];
+    int32_t tmp3 = in[3][lane] + in[4][lane], tmp4 = in[3][lane] - in[4][lane];
+
+    int32_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
+    int32_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+    if constexpr (kEvenShiftLeft > 0) {
+      out[0][lane] = (tmp10 + tmp11) * (1 << kEvenShiftLeft);
+      out[4][lane] = (tmp10 - tmp11) * (1 << kEvenShiftLeft);
+    } else {
+      out[0][lane] = (tmp10 + tmp11 + (1 << (kEvenDescale - 1))) >> kEvenDescale;
+      out[4][lane] = (tmp10 - tmp11 + (1 << (kEvenDescale - 1))) >> kEvenDescale;
+    }
+    int32_t z1 = (tmp12 + tmp13) * kFix0_541196100;
+    out[2][lane] = (z1 + tmp13 * kFix0_765366865 + kRound) >> kOddDescale;
+    out[6][lane] = (z1 - tmp12 * kFix1_847759065 + kRound) >> kOddDescale;
+
+    z1 = tmp4 + tmp7;
+    int32_t z2 = tmp5 + tmp6;
+    int32_t z3 = tmp4 + tmp6;
+    int32_t z4 = tmp5 + tmp7;
+    int32_t z5 = (z3 + z4) * kFix1_175875602;
+    tmp4 *= kFix0_298631336;
+    tmp5 *= kFix2_053119869;
+    tmp6 *= kFix3_072711026;
+    tmp7 *= kFix1_501321110;
+    z1 *= -kFix0_899976223;
+    z2 *= -kFix2_562915447;
+    z3 = z3 * -kFix1_961570560 + z5;
+    z4 = z4 * -kFix0_390180644 + z5;
+    out[7][lane] = (tmp4 + z1 + z3 + kRound) >> kOddDescale;
+    out[5][lane] = (tmp5 + z2 + z4 + kRound) >> kOddDescale;
+    out[3][lane] = (tmp6 + z2 + z3 + kRound) >> kOddDescale;
+    out[1][lane] = (tmp7 + z1 + z4 + kRound) >> kOddDescale;
+  }
+}
+
+// ---- Huffman bit sink ----
+// Up to 63 bits wait in a 64-bit word; 32 complete bits leave at once, with
+// the byte-by-byte stuffing path only when one of them is 0xFF.
+struct BitSink {
+  uint64_t bits;
+  int count;
+  uint8_t* out;
+};
+
+inline bool HasFfByte(uint32_t word) {
+  uint32_t x = ~word;
+  return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+}
+
+inline void EmitStuffed(BitSink& sink, uint8_t byte) {
+  *sink.out++ = byte;
+  if (byte == 0xFF) *sink.out++ = 0x00;
+}
+
+inline void Put(BitSink& sink, uint32_t code, int length) {
+  sink.bits = (sink.bits << length) | code;
+  sink.count += length;
+  if (sink.count >= 32) {
+    sink.count -= 32;
+    uint32_t word = static_cast<uint32_t>(sink.bits >> sink.count);
+    if (!HasFfByte(word)) {
+      sink.out[0] = static_cast<uint8_t>(word >> 24);
+      sink.out[1] = static_cast<uint8_t>(word >> 16);
+      sink.out[2] = static_cast<uint8_t>(word >> 8);
+      sink.out[3] = static_cast<uint8_t>(word);
+      sink.out += 4;
+    } else {
+      EmitStuffed(sink, static_cast<uint8_t>(word >> 24));
+      EmitStuffed(sink, static_cast<uint8_t>(word >> 16));
+      EmitStuffed(sink, static_cast<uint8_t>(word >> 8));
+      EmitStuffed(sink, static_cast<uint8_t>(word));
+    }
+  }
+}
+
+// Emits the complete bytes; fewer than 8 bits stay.
+inline void DrainBytes(BitSink& sink) {
+  while (sink.count >= 8) {
+    sink.count -= 8;
+    EmitStuffed(sink, static_cast<uint8_t>(sink.bits >> sink.count));
+  }
+}
+
+inline int Category(int value) {
+  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+  return magnitude ? 32 - __builtin_clz(magnitude) : 0;
+}
+
+// The symbol's code followed by the value's extra bits, as one field.
+inline void PutValue(BitSink& sink, const Jpeg_HuffTable* table, int symbol, int value, int category) {
+  uint32_t extra = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1);
+  Put(sink, static_cast<uint32_t>(table->codes[symbol]) << category | extra, table->lengths[symbol] + category);
+}
+
+inline void CodeDc(BitSink& sink, const Jpeg_HuffTable* table, int difference) {
+  int category = Category(difference);
+  PutValue(sink, table, category, difference, category);
+}
+
+inline void CodeAc(BitSink& sink, const Jpeg_HuffTable* table, const int16_t* coefficients) {
+  int16_t zigzag[64];
+  uint64_t nonzero = 0;
+  for (int k = 1; k < 64; ++k) {
+    int16_t v = coefficients[kJpeg_ZigZag[k]];
+    zigzag[k] = v;
+    nonzero |= static_cast<uint64_t>(v != 0) << k;
+  }
+  int last = 0;
+  while (nonzero) {
+    int k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int run = k - last - 1;
+    while (run > 15) {
+      Put(sink, table->codes[0xF0], table->lengths[0xF0]);
+      run -= 16;
+    }
+    int value = zigzag[k];
+    int category = Category(value);
+    PutValue(sink, table, run << 4 | category, value, category);
+    last = k;
+  }
+  if (last != 63) Put(sink, table->codes[0x00], table->lengths[0x00]);
+}
+
+// Worst case of one block: DC 11 + 11 bits, 63 AC values of 16 + 10 bits,
+// every byte stuffed, plus the 4-byte store of the last word.
+constexpr uint32_t kBlockRunMax = 2 * ((22 + 63 * 26) / 8 + 1) + 8;
+
+// Picks where a step's bytes go: straight into the output buffer when even
+// the worst case fits there, else into the scratch run for AppendRun.
+inline BitSink OpenSink(const Jpeg_EncoderState* s, uint8_t* scratch, bool* direct) {
+  const Jpeg_Stream* out = s->output;
+  *direct = (s->passKind & 1) && out->capacity >= out->position &&
+            out->capacity - out->position >= 2 * kBlockRunMax;
+  BitSink sink;
+  sink.bits = out->bitAccumulator >> (8 - out->bitCount);
+  sink.count = static_cast<int>(out->bitCount);
+  sink.out = *direct ? out->base + out->position : scratch;
+  return sink;
+}
+
+inline void CloseSink(Jpeg_Stream* out, const BitSink& sink) {
+  uint32_t left = static_cast<uint32_t>(sink.count);
+  out->bitCount = left;
+  out->bitAccumulator = left ? static_cast<uint32_t>(sink.bits << (8 - left)) & 0xFF : 0;
+}
+
+// Accounts for one step's run of `length` bytes starting at `start`.
+inline int CommitRun(Jpeg_EncoderState* s, bool direct, const uint8_t* start, uint32_t length) {
+  Jpeg_Stream* out = s->output;
+  if (direct) {
+    out->position += length;
+    return 1;
+  }
+  return Jpeg_AppendRun(out, s->passKind & 1, start, length);
+}
+
+}  // namespace
+
+namespace {
+
+// Both passes of the transform; the same source compiles once for the
+// baseline instruction set and once for AVX2, with identical results since
+// the arithmetic is exact 32-bit integer either way.
+template <int kVariant>
+[[gnu::always_inline]] inline void ForwardDctBody(const uint8_t* samples, int32_t* coefficients) {
+  int32_t in[8][8], rowOut[8][8], colOut[8][8];
+  for (int k = 0; k < 8; ++k)
+    for (int row = 0; row < 8; ++row) in[k][row] = samples[row * 8 + k] - 128;
+  Dct8Lanes<kPass1Bits, 0, kConstBits - kPass1Bits>(in, rowOut);  // rowOut[u][row]
+  for (int row = 0; row < 8; ++row)
+    for (int u = 0; u < 8; ++u) in[row][u] = rowOut[u][row];
+  Dct8Lanes<0, kPass1Bits, kConstBits + kPass1Bits>(in, colOut);  // colOut[v][u]
+  std::memcpy(coefficients, colOut, sizeof colOut);
+}
+
+// Rounds half away from zero: q = (|c| + d / 2) / d with the sign of c,
+// where d = 8 v. Dividing by 8 first and then by v gives the same floor, and
+// the dividend then stays below 2^12, where multiplying by
+// ceil(2^20 / v) and shifting by 20 divides exactly for every v up to 255.
+template <int kVariant>
+[[gnu::always_inline]] inline void QuantizeBody(const int32_t* coefficients, const Jpeg_QuantTable* table, int16_t* quantized) {
+  for (int i = 0; i < 64; ++i) {
+    int32_t c = coefficients[i];
+    int32_t sign = c >> 31;
+    uint32_t t = static_cast<uint32_t>((c ^ sign) - sign) + (table->divisors[i] >> 1);
+    int32_t q = static_cast<int32_t>(((t >> 3) * table->reciprocals[i]) >> 20);
+    quantized[i] = static_cast<int16_t>((q ^ sign) - sign);
+  }
+}
+
+void ForwardDctBaseline(const uint8_t* samples, int32_t* coefficients) { ForwardDctBody<0>(samples, coefficients); }
+void QuantizeBaseline(const int32_t* c, const Jpeg_QuantTable* t, int16_t* q) { QuantizeBody<0>(c, t, q); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void ForwardDctAvx2(const uint8_t* samples, int32_t* coefficients) {
+  ForwardDctBody<1>(samples, coefficients);
+}
+__attribute__((target("avx2"))) void QuantizeAvx2(const int32_t* c, const Jpeg_QuantTable* t, int16_t* q) {
+  QuantizeBody<1>(c, t, q);
+}
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#else
+bool CpuHasAvx2() { return false; }
+#define ForwardDctAvx2 ForwardDctBaseline
+#define QuantizeAvx2 QuantizeBaseline
+#endif
+
+struct VectorPath {
+  void (*dct)(const uint8_t*, int32_t*);
+  void (*quantize)(const int32_t*, const Jpeg_QuantTable*, int16_t*);
+};
+
+VectorPath PathFor(bool wide) {
+  return wide ? VectorPath{ForwardDctAvx2, QuantizeAvx2} : VectorPath{ForwardDctBaseline, QuantizeBaseline};
+}
+
+VectorPath& CurrentPath() {
+  static VectorPath path = PathFor(CpuHasAvx2());
+  return path;
+}
+
+}  // namespace
+
+int Jpeg_UseWideVectors(int enable) {
+  static const bool available = CpuHasAvx2();
+  bool wide = enable && available;
+  CurrentPath() = PathFor(wide);
+  return wide;
+}
+
+void Jpeg_ForwardDct(const uint8_t* samples, int32_t* coefficients) { CurrentPath().dct(samples, coefficients); }
+
+void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor) {
+  uint32_t value = divisor >= 8 ? divisor / 8u : 1u;
+  table->divisors[index] = static_cast<uint16_t>(value * 8);
+  table->reciprocals[index] = ((1u << 20) + value - 1) / value;
+}
+
+void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* table, int16_t* quantized) {
+  CurrentPath().quantize(coefficients, table, quantized);
+}
+
+int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, int difference) {
+  uint8_t scratch[kBlockRunMax];
+  bool direct;
+  BitSink sink = OpenSink(s, scratch, &direct);
+  uint8_t* start = sink.out;
+  CodeDc(sink, dcTable, difference);
+  DrainBytes(sink);
+  CloseSink(s->output, sink);
+  return CommitRun(s, direct, start, static_cast<uint32_t>(sink.out - start));
+}
+
+int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s, const int16_t* coefficients) {
+  uint8_t scratch[kBlockRunMax];
+  bool direct;
+  BitSink sink = OpenSink(s, scratch, &direct);
+  uint8_t* start = sink.out;
+  CodeAc(sink, acTable, coefficients);
+  DrainBytes(sink);
+  CloseSink(s->output, sink);
+  return CommitRun(s, direct, start, static_cast<uint32_t>(sink.out - start));
+}
+
+int Jpeg_EncodeBlock(Jpeg_EncoderState* s, int component, const int16_t* coefficients) {
+  // Both steps are coded in one go; their runs are still accounted one
+  // after the other, so a buffer that holds the DC run but not the AC run
+  // receives the DC bytes, as with two separate steps.
+  Jpeg_Component& c = s->components[component];
+  int difference = coefficients[0] - c.dcPredictor;
+  c.dcPredictor = coefficients[0];
+  uint8_t scratch[kBlockRunMax];
+  bool direct;
+  BitSink sink = OpenSink(s, scratch, &direct);
+  uint8_t* start = sink.out;
+  CodeDc(sink, c.dcTable, difference);
+  DrainBytes(sink);
+  uint8_t* acStart = sink.out;
+  CodeAc(sink, c.acTable, coefficients);
+  DrainBytes(sink);
+  CloseSink(s->output, sink);
+  if (!CommitRun(s, direct, start, static_cast<uint32_t>(acStart - start))) return 0;
+  return CommitRun(s, direct, acStart, static_cast<uint32_t>(sink.out - acStart));
+}
+
+int Jpeg_EncodeMcus(Jpeg_EncoderState* s) {
+  for (Jpeg_Component& c : s->components) c.dcPredictor = 0;
+  s->output->bitAccumulator = 0;
+  s->output->bitCount = 0;
+  alignas(16) uint8_t mcu[512];
+  const VectorPath path = CurrentPath();
+  for (; s->mcuIndex < s->totalMcus; ++s->mcuIndex) {
+    if (!s->converter(s, mcu)) return 0;
+    const uint8_t* block = mcu;
+    for (int ci = 0; ci < s->componentCount; ++ci) {
+      const Jpeg_Component& c = s->components[ci];
+      for (int v = 0; v < c.vSampling; ++v)
+        for (int h = 0; h < c.hSampling; ++h, block += 64) {
+          int32_t coefficients[64];
+          int16_t quantized[64];
+          path.dct(block, coefficients);
+          path.quantize(coefficients, c.quantTable, quantized);
+          if (!s->blockCoder(s, ci, quantized)) return 0;
+        }
+    }
+  }
+  return s->output->FlushBits(s->output);
+}
