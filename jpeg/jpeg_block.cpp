@@ -255,8 +255,13 @@ VectorPath PathFor(bool wide) {
   return wide ? VectorPath{ForwardDctAvx2, QuantizeAvx2} : VectorPath{ForwardDctBaseline, QuantizeBaseline};
 }
 
+bool& WideActive() {
+  static bool wide = CpuHasAvx2();
+  return wide;
+}
+
 VectorPath& CurrentPath() {
-  static VectorPath path = PathFor(CpuHasAvx2());
+  static VectorPath path = PathFor(WideActive());
   return path;
 }
 
@@ -265,9 +270,12 @@ VectorPath& CurrentPath() {
 int Jpeg_UseWideVectors(int enable) {
   static const bool available = CpuHasAvx2();
   bool wide = enable && available;
+  WideActive() = wide;
   CurrentPath() = PathFor(wide);
   return wide;
 }
+
+bool Jpeg_WideVectorsActive() { return WideActive(); }
 
 void Jpeg_ForwardDct(const uint8_t* samples, int32_t* coefficients) { CurrentPath().dct(samples, coefficients); }
 

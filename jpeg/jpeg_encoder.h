@@ -151,10 +151,12 @@ int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, i
 int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s, const int16_t* coefficients);
 // Stores a divisor (8 x a value of 1 to 255) with its reciprocal.
 void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor);
-// Chooses the AVX2 or the baseline build of the transform and quantiser
-// (AVX2 only where the processor has it); returns whether AVX2 is in use.
-// Both give identical results; the choice is process-wide.
+// Chooses the AVX2 or the baseline build of the transform, the quantiser and
+// the colour converters (AVX2 only where the processor has it); returns
+// whether AVX2 is in use. Both give identical results; the choice is
+// process-wide.
 int Jpeg_UseWideVectors(int enable);
+bool Jpeg_WideVectorsActive();
 
 // ---- stream layout (jpeg_layout.cpp) ----
 int Jpeg_WriteStream(Jpeg_EncoderState* s);

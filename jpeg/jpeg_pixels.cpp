@@ -32,9 +32,9 @@ uint64_t RowOffset(const Jpeg_EncoderState* s, uint32_t y) {
   return static_cast<uint64_t>(s->sourceStart) + static_cast<uint64_t>(s->height - 1 - y) * s->rowStride;
 }
 
-inline uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+[[gnu::always_inline]] inline uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
 
-inline void ToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
+[[gnu::always_inline]] inline void ToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
   int yv = (77 * r + 150 * g + 29 * b + 128) >> 8;
   *y = static_cast<uint8_t>(yv > 255 ? 255 : yv);
   *cb = Clamp255(((128 * b + 128 - 43 * r - 85 * g) >> 8) + 128);
@@ -73,8 +73,41 @@ struct Rgb555 {  // red in bits 0-4
   }
 };
 
+// Converts the valid pixels of one row into plane samples.
+template <typename Layout>
+[[gnu::always_inline]] inline void ConvertRow(const uint8_t* px, uint32_t count, uint8_t* yRow, uint8_t* cbRow,
+                                              uint8_t* crRow) {
+  for (uint32_t c = 0; c < count; ++c, px += Layout::kBytes) {
+    int red, green, blue;
+    Layout::Read(px, red, green, blue);
+    ToYcc(red, green, blue, yRow + c, cbRow + c, crRow + c);
+  }
+}
+
+template <typename Layout>
+void ConvertRowBaseline(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
+  ConvertRow<Layout>(px, count, y, cb, cr);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <typename Layout>
+__attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb,
+                                                    uint8_t* cr) {
+  ConvertRow<Layout>(px, count, y, cb, cr);
+}
+bool RowsUseAvx2() { return Jpeg_WideVectorsActive(); }
+#else
+template <typename Layout>
+void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
+  ConvertRow<Layout>(px, count, y, cb, cr);
+}
+bool RowsUseAvx2() { return false; }
+#endif
+
 template <typename Layout>
 int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
+  // Eight-pixel rows gain nothing from the wide build.
+  const auto convertRow = s->mcuWidth == 16 && RowsUseAvx2() ? ConvertRowAvx2<Layout> : ConvertRowBaseline<Layout>;
   McuPlace p = PlaceMcu(s);
   if (p.valid == 0 || p.rowsLeft == 0) return 0;
   const int width = s->mcuWidth;
@@ -97,12 +130,7 @@ int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
       return 0;
     }
     in->position = static_cast<uint32_t>(end);
-    const uint8_t* px = in->base + (end - static_cast<uint64_t>(p.valid) * Layout::kBytes);
-    for (uint32_t c = 0; c < p.valid; ++c, px += Layout::kBytes) {
-      int red, green, blue;
-      Layout::Read(px, red, green, blue);
-      ToYcc(red, green, blue, yRow + c, cbRow + c, crRow + c);
-    }
+    convertRow(in->base + (end - static_cast<uint64_t>(p.valid) * Layout::kBytes), p.valid, yRow, cbRow, crRow);
     if (p.valid < static_cast<uint32_t>(width)) {
       uint32_t pad = width - p.valid;
       std::memset(yRow + p.valid, yRow[p.valid - 1], pad);

@@ -10,6 +10,7 @@
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_tables.h"
 #include "tests/jpeg/jpeg_fixtures.h"
+#include "tests/jpeg/synthetic_photo.h"
 
 namespace {
 
@@ -253,6 +254,26 @@ TEST(StreamLayout, frames_larger_than_16_bits_are_refused) {
   Encoded e = EncodeWithCore(widest, 50, 0);
   ASSERT_FALSE(e.stream.empty());
   EXPECT_EQ(Hex(e.stream.data() + 301, 9), "FF C0 00 0B 08 00 01 FF FF");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamLayout, wide_and_baseline_builds_write_the_same_stream) {
+  std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(83, 51, 0.5f);
+  for (int bpp : {8, 16, 24, 32}) {
+    jpeg_test::SourceImage image = jpeg_test::MakeSource(rgb, 83, 51, bpp, 1);
+    for (uint8_t sampling = 0; sampling < 3; ++sampling) {
+      SCOPED_TRACE(testing::Message() << bpp << " bpp sampling " << int(sampling));
+      Jpeg_UseWideVectors(0);
+      jpeg_test::Encoded baseline = jpeg_test::EncodeWithCore(image, 77, sampling);
+      Jpeg_UseWideVectors(1);
+      jpeg_test::Encoded wide = jpeg_test::EncodeWithCore(image, 77, sampling);
+      ASSERT_FALSE(baseline.stream.empty());
+      EXPECT_EQ(wide.stream, baseline.stream);
+    }
+  }
 }
 
 }  // namespace
