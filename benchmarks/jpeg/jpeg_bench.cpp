@@ -161,8 +161,11 @@ void SetPageCounters(benchmark::State& state, uint64_t streamBytes) {
   state.counters["stream_bytes"] = static_cast<double>(streamBytes);
 }
 
+// Second argument: 1 lets the encoder use its AVX2 build where the processor
+// has it, 0 keeps it on the baseline x86-64 build.
 void BM_QuartenEncodePass(benchmark::State& state) {
   const uint8_t sampling = static_cast<uint8_t>(state.range(0));
+  if (!Jpeg_UseWideVectors(static_cast<int>(state.range(1))) && state.range(1)) state.SetLabel("no AVX2 here");
   Jpeg_Params p = PageParams(sampling);
   Jpeg_LiveBuffers live{Page().data(), nullptr};
   Jpeg_Encode(&p, Jpeg_ModeMeasure, &live);
@@ -175,6 +178,7 @@ void BM_QuartenEncodePass(benchmark::State& state) {
     if (result & 0xFFFF) state.SkipWithError("encode pass failed");
     benchmark::DoNotOptimize(out.data());
   }
+  Jpeg_UseWideVectors(1);
   SetPageCounters(state, p.outputSize);
 }
 
@@ -221,7 +225,11 @@ void Samplings(benchmark::internal::Benchmark* b) {
   b->ArgName("sampling")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 
-BENCHMARK(BM_QuartenEncodePass)->Apply(Samplings);
+BENCHMARK(BM_QuartenEncodePass)
+    ->ArgNames({"sampling", "wide"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_QuartenBothPasses)->Apply(Samplings);
 BENCHMARK(BM_LibjpegTurboSimdOff)->Apply(Samplings)->UseManualTime();
 BENCHMARK(BM_LibjpegTurboSimdOn)->Apply(Samplings);
