@@ -6,6 +6,8 @@
 
 #include "common/devinfo_sections.h"
 #include "common/option_sections.h"
+#include "common/paper_sections.h"
+#include "common/tray_sections.h"
 
 #include "platform/win_base.h"
 
@@ -46,10 +48,23 @@ const Cfg_SectionParser kBuildOrder[] = {
     Cfg_ParseFeatureOptions,
     Cfg_ParseMyTabSwitches,
     Cfg_ParseCopies,
+    Cfg_ParseUserPaperLimits,
     Cfg_ParseNME_StartNumber,
     Cfg_ParseNME_Density,
     Cfg_ParseDevInfo,
     Cfg_ParseMachineInfo,
+    Cfg_ParsePaperSizeFigure,
+    Cfg_ParsePaperSize,
+    Cfg_ParseOutPaperSize,
+    Cfg_ParseMediaType,
+    Cfg_ParseInTray,
+    Cfg_ApplyAllInTray,
+    Cfg_ParseMediaTypeListTray,
+    Cfg_ParseOutputTray,
+    Cfg_ParseWeightUnitDev,
+    Cfg_ParseWeightUnitDoc,
+    Cfg_ParseMediaWeight,
+    Cfg_ParseMediaColor,
     Cfg_ParseResolution,
     Cfg_ParseCountry,
     Cfg_ParseCombination,
@@ -57,13 +72,18 @@ const Cfg_SectionParser kBuildOrder[] = {
     Cfg_ParseHolePunch,
     Cfg_ParseOutputOrder,
     Cfg_ParsePerPageListPrintType,
+    Cfg_ParsePerPageListOutPaperSize,
+    Cfg_ParseMediaPrePunched,
     Cfg_ParseStaple,
     Cfg_ParsePerPageListStaple,
+    Cfg_ParsePBCoverSize,
     ClearUnusedField,
     Cfg_ParseOutputMethod,
     Cfg_ParseJobRetention,
     Cfg_ParseOvlForm_Location,
     Cfg_ParseProf_Location,
+    Cfg_ParseTrayLists,
+    Cfg_ParseTabPaperPaperSize,
     Cfg_ParseCollate,
     Cfg_ParseOHP_Interleave,
     Cfg_ParsePaperArrangement,
@@ -82,6 +102,7 @@ const Cfg_SectionParser kBuildOrder[] = {
     Cfg_ParseCPE_StartNumber,
     Cfg_ParsePIFInsertPage,
     Cfg_ParsePIBInsertPage,
+    Cfg_ParsePBCoverTray,
     Cfg_ParseFeedDirection,
     Cfg_ParsePerPageListFeedDirection,
     Cfg_ParsePerPageNumber,
