@@ -31,3 +31,25 @@ function(quarten_add_test target)
   add_dependencies(${target} quarten_driver)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# quarten_add_resources(<target> <source.rsrc>...)
+# Compiles each resource source with rsrcc into a C++ source built into the
+# target: the module then carries the resources and registers them with the
+# platform layer when it is mapped. rsrcc's depfile names the files a source
+# reads (includes, bitmaps, icons, data), so changing any of them rebuilds.
+function(quarten_add_resources target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(source_path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(stem ${source_path} NAME_WE)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources/${stem}.cpp)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources
+      COMMAND rsrcc --depfile ${output}.d ${source_path} ${output}
+      DEPENDS ${source_path} rsrcc
+      DEPFILE ${output}.d
+      COMMENT "Compiling resources ${stem} for ${target}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${output})
+  endforeach()
+endfunction()

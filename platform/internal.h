@@ -78,6 +78,12 @@ class StateTxn {
 std::u16string ProcessUserSid();
 std::u16string ThreadUserSid();
 
+// ---- modules ----
+// The loader behind LoadLibraryW/LoadLibraryExW for platform services that
+// load on behalf of their own caller (a bare file name is looked for beside
+// `caller`); dataOnly maps the module for its resources without DllMain.
+HMODULE LoadModule(LPCWSTR fileName, const void* caller, bool dataOnly);
+
 // Maps errno to a Windows error code.
 DWORD ErrorFromErrno(int err);
 

@@ -29,6 +29,7 @@ struct HINSTANCE__ {
   void* dl = nullptr;    // dlopen handle
   LONG refs = 0;
   bool system = false;   // provided by the platform layer itself
+  bool dataOnly = false; // mapped for its resources: DllMain never runs
 };
 
 namespace {
@@ -116,10 +117,16 @@ bool IsSystemName(const std::string& name) {
   return false;
 }
 
-HINSTANCE__* FindLoaded(const std::string& path) {
-  for (auto& module : g_modules)
-    if (module->path == path) return module.get();
-  return nullptr;
+// A module mapped for its resources only cannot serve a full load, which
+// must run its attach; a full load serves both, and is preferred.
+HINSTANCE__* FindLoaded(const std::string& path, bool dataOnly) {
+  HINSTANCE__* mapped = nullptr;
+  for (auto& module : g_modules) {
+    if (module->path != path) continue;
+    if (!module->dataOnly) return module.get();
+    if (dataOnly && !mapped) mapped = module.get();
+  }
+  return mapped;
 }
 
 HINSTANCE__* FindLoadedByName(std::u16string_view name) {
@@ -128,7 +135,7 @@ HINSTANCE__* FindLoadedByName(std::u16string_view name) {
   return nullptr;
 }
 
-HMODULE LoadFrom(LPCWSTR fileName, const void* caller) {
+HMODULE LoadFrom(LPCWSTR fileName, const void* caller, bool dataOnly) {
   if (!fileName || !*fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -169,7 +176,7 @@ HMODULE LoadFrom(LPCWSTR fileName, const void* caller) {
         ++module->refs;
         return module.get();
       }
-  } else if (HINSTANCE__* loaded = FindLoaded(path)) {
+  } else if (HINSTANCE__* loaded = FindLoaded(path, dataOnly)) {
     ++loaded->refs;
     return loaded;
   }
@@ -186,10 +193,11 @@ HMODULE LoadFrom(LPCWSTR fileName, const void* caller) {
   module->dl = dl;
   module->refs = 1;
   module->system = system;
+  module->dataOnly = dataOnly;
   HINSTANCE__* raw = module.get();
   g_modules.push_back(std::move(module));
 
-  if (!system) {
+  if (!system && !dataOnly) {
     if (auto entry = reinterpret_cast<PDLLMAIN>(dlsym(dl, "DllMain"))) {
       if (!entry(raw, DLL_PROCESS_ATTACH, nullptr)) {
         // A refused attach is followed by detach, then the module goes away.
@@ -213,7 +221,20 @@ HINSTANCE__* Validate(HMODULE module) {
 
 }  // namespace
 
-PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) { return LoadFrom(fileName, __builtin_return_address(0)); }
+HMODULE plat::LoadModule(LPCWSTR fileName, const void* caller, bool dataOnly) {
+  return LoadFrom(fileName, caller, dataOnly);
+}
+
+PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) { return LoadFrom(fileName, __builtin_return_address(0), false); }
+
+PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
+  if (file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const DWORD dataFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+  return LoadFrom(fileName, __builtin_return_address(0), (flags & dataFlags) != 0);
+}
 
 PLATAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
   if (!fileName) {
@@ -221,7 +242,7 @@ PLATAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
     return nullptr;
   }
   std::u16string wide = plat::ToU16(fileName);
-  return LoadFrom(wide.c_str(), __builtin_return_address(0));
+  return LoadFrom(wide.c_str(), __builtin_return_address(0), false);
 }
 
 PLATAPI BOOL WINAPI FreeLibrary(HMODULE module) {
@@ -232,7 +253,7 @@ PLATAPI BOOL WINAPI FreeLibrary(HMODULE module) {
     return FALSE;
   }
   if (--m->refs > 0) return TRUE;
-  if (!m->system) {
+  if (!m->system && !m->dataOnly) {
     if (auto entry = reinterpret_cast<PDLLMAIN>(dlsym(m->dl, "DllMain"))) entry(m, DLL_PROCESS_DETACH, nullptr);
   }
   void* dl = m->dl;

@@ -86,6 +86,15 @@ PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, 
 // ---- modules ----
 PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
 PLATAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+// With one of the data-file flags the module is mapped for its resources
+// only: its DllMain is not called on load nor on the last FreeLibrary. A
+// module already fully loaded is shared. The file handle must be NULL.
+#define DONT_RESOLVE_DLL_REFERENCES 0x00000001
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
+#define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040
+PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags);
 PLATAPI BOOL WINAPI FreeLibrary(HMODULE module);
 PLATAPI FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
