@@ -90,6 +90,10 @@ TEST_F(DocResetTest, monochrome_values_follow_a_driver_name_ending_in_Mono) {
     if (c.mono) ApplyMonoValues(expected);
     EXPECT_EQ(BytesOf(result), BytesOf(expected)) << quarten_test::U8(c.driver);
     EXPECT_EQ(DMode_IsMonoDriver(nullptr, printer.c_str()), c.mono) << quarten_test::U8(c.driver);
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(OpenPrinterW(printer.c_str(), &handle, nullptr));
+    EXPECT_EQ(DMode_IsMonoDriver(handle, nullptr), c.mono) << "through an open handle: " << quarten_test::U8(c.driver);
+    ClosePrinter(handle);
   }
 }
 
