@@ -1,0 +1,74 @@
+// Controls of the window manager for tests and tools: acting as the user,
+// scripting message boxes and modal dialogs, and reading what was recorded.
+// The driver itself never calls these.
+#pragma once
+
+#include "platform/win_user.h"
+
+// ---- acting as the user ----
+// Each call does what the user's action would: the control takes the focus
+// (the previous one gets its KILLFOCUS notification) and the parent receives
+// the notifications the system sends. All refuse (FALSE, nothing sent) a
+// window that is missing, disabled, or of the wrong kind.
+//
+// A click on a button: check boxes and radio buttons of the automatic kinds
+// change state (a radio clears the others of its group), then BN_CLICKED.
+// A click on a static with SS_NOTIFY sends STN_CLICKED.
+PLATAPI BOOL Plat_UserClick(HWND hwnd);
+// Typing into an edit (or the edit part of a CBS_DROPDOWN combo): the field
+// is entered as by Tab (its text selected), then each character is one
+// WM_CHAR, so the typed text replaces the old one; u'\b' is Backspace.
+// Characters the control refuses (ES_NUMBER, the text limit, read-only) are
+// dropped. Answers the number of characters accepted, -1 when refused.
+PLATAPI int Plat_UserType(HWND hwnd, LPCWSTR text);
+// Picking item `index` in a list box (LBN_SELCHANGE with LBS_NOTIFY) or a
+// combo box (CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP; no drop
+// notifications for CBS_SIMPLE). An index outside the items is refused.
+PLATAPI BOOL Plat_UserSelect(HWND hwnd, int index);
+// Moving the focus to a control as by a click or Tab.
+PLATAPI BOOL Plat_UserFocus(HWND hwnd);
+
+// ---- modal dialogs ----
+// Called whenever a modal dialog (DialogBox*) has no message left: the
+// handler acts as the user (Plat_User*, PostMessageW, EndDialog...) and
+// answers TRUE to keep the dialog running. Without a handler, or when it
+// answers FALSE, the dialog is sent WM_COMMAND IDCANCEL as by Escape, and
+// ended with IDCANCEL if it is still open at the next idle moment. NULL
+// removes the handler.
+typedef BOOL (*PLAT_DIALOGIDLEPROC)(HWND dialog, void* context);
+PLATAPI void Plat_SetDialogIdleHandler(PLAT_DIALOGIDLEPROC handler, void* context);
+// Dispatches the calling thread's pending messages (and due timers);
+// answers how many were dispatched.
+PLATAPI int Plat_PumpMessages(void);
+
+// ---- message boxes ----
+// Answers are used in order, one per box; 0 makes MessageBoxW fail.
+PLATAPI void Plat_PushMessageBoxAnswer(int answer);
+struct PLAT_MESSAGEBOX {
+  HWND owner;
+  LPCWSTR text;     // valid until Plat_ClearMessageBoxes
+  LPCWSTR caption;  // NULL caption recorded as "Error", as the system shows it
+  UINT type;
+  int answer;
+};
+PLATAPI int Plat_GetMessageBoxCount(void);
+PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
+// Forgets the boxes shown, the answers not yet used and the beeps.
+PLATAPI void Plat_ClearMessageBoxes(void);
+PLATAPI int Plat_GetBeepCount(void);
+
+// ---- recorded painting ----
+// How often the window was invalidated and updated, and the last rectangle
+// invalidated (the whole client area for NULL).
+struct PLAT_PAINTRECORD {
+  int invalidations;
+  int validations;
+  int updates;
+  BOOL lastErase;
+  RECT lastRect;
+};
+PLATAPI BOOL Plat_GetPaintRecord(HWND hwnd, PLAT_PAINTRECORD* record);
+
+// Destroys every window, timer and queued message and clears the focus, the
+// dialog idle handler and the message-box record: a clean slate per test.
+PLATAPI void Plat_ResetWindows(void);

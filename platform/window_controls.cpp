@@ -1,0 +1,802 @@
+// The built-in controls (Button, Edit, Static, ListBox, ComboBox, ScrollBar)
+// and the calls that act as the user on them.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win_base.h"
+#include "platform/window_internal.h"
+
+namespace plat::wm {
+namespace {
+
+template <typename T>
+T* StateOf(const std::shared_ptr<Window>& w) {
+  return w ? dynamic_cast<T*>(w->control.get()) : nullptr;
+}
+
+// Creates a control's state on WM_NCCREATE; the window record keeps it.
+template <typename T>
+T* Attach(HWND hwnd) {
+  std::lock_guard lock(Lock());
+  auto w = Find(hwnd);
+  if (!w) return nullptr;
+  w->control = std::make_unique<T>();
+  return static_cast<T*>(w->control.get());
+}
+
+LRESULT CopyOut(const std::u16string& text, LPARAM buffer) {
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  if (!out) return -1;
+  std::copy(text.begin(), text.end(), out);
+  out[text.size()] = 0;
+  return static_cast<LRESULT>(text.size());
+}
+
+// ---- buttons ----
+struct ButtonState : ControlState {
+  UINT check = BST_UNCHECKED;
+  UINT state = 0;
+};
+
+DWORD ButtonType(DWORD style) { return style & BS_TYPEMASK; }
+
+bool IsCheckable(DWORD type) {
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_3STATE ||
+         type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
+}
+
+// The radio group of a control: from the nearest sibling at or before it
+// that starts a group (WS_GROUP) up to the next one.
+std::vector<HWND> GroupOf(HWND hwnd) {
+  std::lock_guard lock(Lock());
+  auto w = Find(hwnd);
+  if (!w || !w->parent) return {hwnd};
+  auto parent = Find(w->parent);
+  if (!parent) return {hwnd};
+  const auto& siblings = parent->children;
+  auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+  if (at == siblings.end()) return {hwnd};
+  auto first = at;
+  while (first != siblings.begin() && !(StyleOf(*first) & WS_GROUP)) --first;
+  auto last = at + 1;
+  while (last != siblings.end() && !(StyleOf(*last) & WS_GROUP)) ++last;
+  return std::vector<HWND>(first, last);
+}
+
+void ClickButton(HWND hwnd) {
+  auto w = Find(hwnd);
+  auto* s = StateOf<ButtonState>(w);
+  if (!s) return;
+  DWORD type = ButtonType(StyleOf(hwnd));
+  if (type == BS_GROUPBOX) return;
+  SetFocus(hwnd);
+  switch (type) {
+    case BS_AUTOCHECKBOX:
+      SendMessageW(hwnd, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+      break;
+    case BS_AUTO3STATE:
+      SendMessageW(hwnd, BM_SETCHECK, (s->check + 1) % 3, 0);
+      break;
+    case BS_AUTORADIOBUTTON:
+      for (HWND other : GroupOf(hwnd)) {
+        if (other != hwnd && IsClass(other, u"Button") && ButtonType(StyleOf(other)) == BS_AUTORADIOBUTTON)
+          SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
+      }
+      SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+      break;
+  }
+  if (IsWindow(hwnd)) NotifyParent(hwnd, BN_CLICKED);
+}
+
+// ---- edits ----
+constexpr size_t kDefaultEditLimit = 32767;
+
+struct EditState : ControlState {
+  size_t limit = kDefaultEditLimit;
+  size_t selStart = 0;
+  size_t selEnd = 0;
+  bool modified = false;
+  WCHAR passwordChar = 0;
+};
+
+// Replaces the selection by `insert` (cut to the limit when `fit`), leaving
+// the caret after it. FALSE when nothing changed.
+bool ReplaceSelection(HWND hwnd, std::u16string insert, bool fit, bool* overLimit) {
+  std::lock_guard lock(Lock());
+  auto w = Find(hwnd);
+  auto* s = StateOf<EditState>(w);
+  if (!s) return false;
+  std::u16string& text = w->text;
+  size_t start = std::min(s->selStart, text.size());
+  size_t end = std::min(std::max(s->selEnd, start), text.size());
+  size_t kept = text.size() - (end - start);
+  if (kept + insert.size() > s->limit) {
+    if (overLimit) *overLimit = true;
+    if (!fit) return false;
+    insert.resize(s->limit > kept ? s->limit - kept : 0);
+  }
+  if (insert.empty() && start == end) return false;
+  text.replace(start, end - start, insert);
+  s->selStart = s->selEnd = start + insert.size();
+  s->modified = true;
+  return true;
+}
+
+void NotifyEditChange(HWND hwnd) {
+  NotifyParent(hwnd, EN_UPDATE);
+  if (IsWindow(hwnd)) NotifyParent(hwnd, EN_CHANGE);
+}
+
+bool TypeIntoEdit(HWND hwnd, WCHAR ch) {
+  DWORD style = StyleOf(hwnd);
+  if (style & ES_READONLY) {
+    MessageBeep(0);
+    return false;
+  }
+  bool overLimit = false;
+  bool changed;
+  if (ch == VK_BACK) {
+    {
+      std::lock_guard lock(Lock());
+      auto w = Find(hwnd);
+      auto* s = StateOf<EditState>(w);
+      if (!s) return false;
+      if (s->selStart == s->selEnd && s->selStart > 0) --s->selStart;
+    }
+    changed = ReplaceSelection(hwnd, u"", false, nullptr);
+  } else {
+    if (ch < 0x20 && !((style & ES_MULTILINE) && ch == u'\r')) return false;
+    if ((style & ES_NUMBER) && !(ch >= u'0' && ch <= u'9')) {
+      MessageBeep(0);
+      return false;
+    }
+    if ((style & ES_UPPERCASE) && ch >= u'a' && ch <= u'z') ch = static_cast<WCHAR>(ch - u'a' + u'A');
+    if ((style & ES_LOWERCASE) && ch >= u'A' && ch <= u'Z') ch = static_cast<WCHAR>(ch - u'A' + u'a');
+    std::u16string insert = ch == u'\r' ? std::u16string(u"\r\n") : std::u16string(1, ch);
+    changed = ReplaceSelection(hwnd, insert, false, &overLimit);
+  }
+  if (overLimit) NotifyParent(hwnd, EN_MAXTEXT);
+  if (changed) NotifyEditChange(hwnd);
+  return changed;
+}
+
+// ---- item lists (list boxes and the list of a combo box) ----
+struct Item {
+  std::u16string text;
+  LPARAM data = 0;
+};
+
+struct ItemList : ControlState {
+  std::vector<Item> items;
+  int sel = -1;
+  int top = 0;
+  int itemHeight = 16;
+  bool sorted = false;
+  bool hasStrings = true;
+
+  int count() const { return static_cast<int>(items.size()); }
+  bool valid(int i) const { return i >= 0 && i < count(); }
+
+  Item MakeItem(LPARAM lParam) const {
+    Item item;
+    if (hasStrings)
+      item.text = plat::View(reinterpret_cast<LPCWSTR>(lParam));
+    else
+      item.data = lParam;
+    return item;
+  }
+  int InsertAt(int at, Item item) {
+    items.insert(items.begin() + at, std::move(item));
+    if (sel >= at) ++sel;
+    return at;
+  }
+  int Add(LPARAM lParam) {
+    Item item = MakeItem(lParam);
+    if (!sorted || !hasStrings) return InsertAt(count(), std::move(item));
+    std::u16string key = Fold(item.text);
+    auto at = std::upper_bound(items.begin(), items.end(), key,
+                               [](const std::u16string& k, const Item& i) { return k < Fold(i.text); });
+    return InsertAt(static_cast<int>(at - items.begin()), std::move(item));
+  }
+  int Insert(int index, LPARAM lParam) {
+    if (index == -1) index = count();
+    if (index < 0 || index > count()) return -1;
+    return InsertAt(index, MakeItem(lParam));
+  }
+  int Delete(int index) {
+    if (!valid(index)) return -1;
+    items.erase(items.begin() + index);
+    if (sel == index)
+      sel = -1;
+    else if (sel > index)
+      --sel;
+    return count();
+  }
+  // Case-blind search from the item after `start`, wrapping round; lists
+  // without strings compare the item data.
+  int Search(int start, LPARAM lParam, bool exact) const {
+    if (items.empty()) return -1;
+    int from = (start < 0 || start >= count()) ? 0 : start + 1;
+    std::u16string key = hasStrings ? Fold(plat::View(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string();
+    for (int k = 0; k < count(); ++k) {
+      int i = (from + k) % count();
+      if (!hasStrings) {
+        if (items[i].data == lParam) return i;
+        continue;
+      }
+      std::u16string text = Fold(items[i].text);
+      if (exact ? text == key : text.compare(0, key.size(), key) == 0) return i;
+    }
+    return -1;
+  }
+  LRESULT TextOut(int index, LPARAM buffer) const {
+    if (!valid(index)) return -1;
+    if (!hasStrings) {
+      if (buffer) std::memcpy(reinterpret_cast<void*>(buffer), &items[index].data, sizeof(LPARAM));
+      return sizeof(LPARAM);
+    }
+    return CopyOut(items[index].text, buffer);
+  }
+  LRESULT TextLength(int index) const {
+    if (!valid(index)) return -1;
+    return hasStrings ? static_cast<LRESULT>(items[index].text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
+  }
+};
+
+struct ListBoxState : ItemList {};
+
+struct ComboState : ItemList {
+  size_t limit = 0x7FFFFFFE;
+  bool dropped = false;
+  bool extendedUi = false;
+  int editHeight = 20;
+  int droppedWidth = 0;
+  DWORD editSelStart = 0;
+  DWORD editSelEnd = 0;
+};
+
+// Answers the item-list messages both controls share; `handled` false
+// leaves the message to the caller.
+LRESULT ItemListMessage(ItemList& list, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  int index = static_cast<int>(wParam);
+  switch (message) {
+    case LB_ADDSTRING:
+    case CB_ADDSTRING:
+      return list.Add(lParam);
+    case LB_INSERTSTRING:
+    case CB_INSERTSTRING:
+      return list.Insert(index, lParam);
+    case LB_DELETESTRING:
+    case CB_DELETESTRING:
+      return list.Delete(index);
+    case LB_GETCOUNT:
+    case CB_GETCOUNT:
+      return list.count();
+    case LB_GETCURSEL:
+    case CB_GETCURSEL:
+      return list.sel;
+    case LB_GETTEXT:
+    case CB_GETLBTEXT:
+      return list.TextOut(index, lParam);
+    case LB_GETTEXTLEN:
+    case CB_GETLBTEXTLEN:
+      return list.TextLength(index);
+    case LB_FINDSTRING:
+    case CB_FINDSTRING:
+      return list.Search(index, lParam, false);
+    case LB_FINDSTRINGEXACT:
+    case CB_FINDSTRINGEXACT:
+      return list.Search(index, lParam, true);
+    case LB_GETITEMDATA:
+    case CB_GETITEMDATA:
+      return list.valid(index) ? list.items[index].data : -1;
+    case LB_SETITEMDATA:
+    case CB_SETITEMDATA:
+      if (!list.valid(index)) return -1;
+      list.items[index].data = lParam;
+      return TRUE;
+    case LB_GETTOPINDEX:
+    case CB_GETTOPINDEX:
+      return list.top;
+    case LB_SETTOPINDEX:
+    case CB_SETTOPINDEX:
+      if (!list.valid(index)) return -1;
+      list.top = index;
+      return 0;
+    case LB_INITSTORAGE:
+    case CB_INITSTORAGE:
+      return static_cast<LRESULT>(wParam);
+  }
+  *handled = false;
+  return 0;
+}
+
+// ---- combo boxes ----
+DWORD ComboType(DWORD style) { return style & 3; }
+
+void SetComboText(HWND hwnd, const ComboState& s) {
+  StoreText(hwnd, s.valid(s.sel) && s.hasStrings ? s.items[s.sel].text : std::u16string());
+}
+
+// ---- scroll bars ----
+struct ScrollState : ControlState {
+  int min = 0;
+  int max = 100;
+  int pos = 0;
+};
+
+}  // namespace
+
+// ---- procedures ----
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    Attach<ButtonState>(hwnd);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  auto w = Find(hwnd);
+  auto* s = StateOf<ButtonState>(w);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  DWORD style = StyleOf(hwnd);
+  DWORD type = ButtonType(style);
+  switch (message) {
+    case BM_GETCHECK:
+      return IsCheckable(type) ? s->check : BST_UNCHECKED;
+    case BM_SETCHECK:
+      if (IsCheckable(type)) {
+        bool threeState = type == BS_3STATE || type == BS_AUTO3STATE;
+        s->check = threeState ? std::min<UINT>(static_cast<UINT>(wParam), BST_INDETERMINATE)
+                              : (wParam ? BST_CHECKED : BST_UNCHECKED);
+      }
+      return 0;
+    case BM_GETSTATE:
+      return s->check | s->state;
+    case BM_SETSTATE:
+      if (wParam)
+        s->state |= BST_PUSHED;
+      else
+        s->state &= ~static_cast<UINT>(BST_PUSHED);
+      return 0;
+    case BM_SETSTYLE: {
+      std::lock_guard lock(Lock());
+      w->style = (w->style & 0xFFFF0000u) | LOWORD(wParam);
+      return 0;
+    }
+    case BM_CLICK:
+      if (!(style & WS_DISABLED)) ClickButton(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      s->state |= BST_FOCUS;
+      if (style & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      s->state &= ~static_cast<UINT>(BST_FOCUS);
+      if (style & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* s = Attach<EditState>(hwnd);
+    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    if (s && cs && (cs->style & ES_PASSWORD)) s->passwordChar = u'*';
+    if (s && cs && (cs->style & ES_MULTILINE)) s->limit = 0xFFFFFFFFu;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  auto w = Find(hwnd);
+  auto* s = StateOf<EditState>(w);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  DWORD style = StyleOf(hwnd);
+  switch (message) {
+    case WM_SETTEXT: {
+      {
+        std::lock_guard lock(Lock());
+        w->text = plat::View(reinterpret_cast<LPCWSTR>(lParam));
+        s->selStart = s->selEnd = 0;
+        s->modified = false;
+      }
+      // A single-line edit reports every text it is given, as the system's
+      // does; callers rely on it to run their change handlers.
+      if (!(style & ES_MULTILINE)) NotifyEditChange(hwnd);
+      return TRUE;
+    }
+    case WM_CHAR:
+      return TypeIntoEdit(hwnd, static_cast<WCHAR>(wParam)) ? TRUE : FALSE;
+    case EM_GETSEL: {
+      std::lock_guard lock(Lock());
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(s->selStart);
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(s->selEnd);
+      if (s->selStart > 0xFFFF || s->selEnd > 0xFFFF) return -1;
+      return MAKELRESULT(s->selStart, s->selEnd);
+    }
+    case EM_SETSEL: {
+      std::lock_guard lock(Lock());
+      int start = static_cast<int>(wParam), end = static_cast<int>(lParam);
+      size_t length = w->text.size();
+      if (start == -1) {
+        s->selStart = s->selEnd;
+        return 0;
+      }
+      size_t a = start < 0 ? length : std::min(static_cast<size_t>(start), length);
+      size_t b = end < 0 ? length : std::min(static_cast<size_t>(end), length);
+      s->selStart = std::min(a, b);
+      s->selEnd = std::max(a, b);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      if (ReplaceSelection(hwnd, std::u16string(plat::View(reinterpret_cast<LPCWSTR>(lParam))), true, nullptr))
+        NotifyEditChange(hwnd);
+      return 0;
+    case EM_LIMITTEXT:
+      s->limit = wParam ? wParam : ((style & ES_MULTILINE) ? 0xFFFFFFFFu : 0x7FFFFFFEu);
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(s->limit);
+    case EM_SETREADONLY: {
+      std::lock_guard lock(Lock());
+      if (wParam)
+        w->style |= ES_READONLY;
+      else
+        w->style &= ~static_cast<DWORD>(ES_READONLY);
+      return TRUE;
+    }
+    case EM_GETMODIFY:
+      return s->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      s->modified = wParam != 0;
+      return 0;
+    case EM_GETLINECOUNT: {
+      if (!(style & ES_MULTILINE)) return 1;
+      std::u16string text = TextOf(hwnd);
+      return 1 + std::count(text.begin(), text.end(), u'\n');
+    }
+    case EM_SETTABSTOPS:
+      return TRUE;
+    case EM_SETPASSWORDCHAR:
+      s->passwordChar = static_cast<WCHAR>(wParam);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return s->passwordChar;
+    case WM_SETFOCUS:
+      NotifyParent(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyParent(hwnd, EN_KILLFOCUS);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+namespace {
+struct StaticState : ControlState {
+  HANDLE icon = nullptr;
+  HANDLE image = nullptr;
+  WORD resourceId = 0;  // a template's ordinal title
+};
+}  // namespace
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* s = Attach<StaticState>(hwnd);
+    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    if (s && cs && cs->lpszName && cs->lpszName[0] == 0xFFFF) s->resourceId = cs->lpszName[1];
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  auto w = Find(hwnd);
+  auto* s = StateOf<StaticState>(w);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  HANDLE old;
+  switch (message) {
+    case STM_SETICON:
+      old = s->icon;
+      s->icon = reinterpret_cast<HANDLE>(wParam);
+      return reinterpret_cast<LRESULT>(old);
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(s->icon);
+    case STM_SETIMAGE:
+      old = s->image;
+      s->image = reinterpret_cast<HANDLE>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    case STM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(s->image);
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* s = Attach<ListBoxState>(hwnd);
+    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    if (s && cs) {
+      s->sorted = (cs->style & LBS_SORT) != 0;
+      bool ownerDraw = (cs->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+      s->hasStrings = !ownerDraw || (cs->style & LBS_HASSTRINGS);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  auto w = Find(hwnd);
+  auto* s = StateOf<ListBoxState>(w);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  bool handled;
+  LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
+  if (handled) return result;
+  DWORD style = StyleOf(hwnd);
+  int index = static_cast<int>(wParam);
+  switch (message) {
+    case LB_RESETCONTENT:
+      s->items.clear();
+      s->sel = -1;
+      s->top = 0;
+      return 0;
+    case LB_SETCURSEL:
+      // -1 clears the selection and still answers LB_ERR, as the system does.
+      if (index == -1) {
+        s->sel = -1;
+        return LB_ERR;
+      }
+      if (!s->valid(index)) return LB_ERR;
+      s->sel = index;
+      return index;
+    case LB_SELECTSTRING: {
+      int found = s->Search(index, lParam, false);
+      if (found >= 0) s->sel = found;
+      return found;
+    }
+    case LB_GETSEL:
+      if (!s->valid(index)) return LB_ERR;
+      return s->sel == index ? 1 : 0;
+    case LB_SETSEL:
+    case LB_GETSELCOUNT:
+      return LB_ERR;  // single selection only
+    case LB_GETCARETINDEX:
+      return s->sel >= 0 ? s->sel : 0;
+    case LB_SETCARETINDEX:
+      return s->valid(index) ? LB_OKAY : LB_ERR;
+    case LB_SETITEMHEIGHT:
+      s->itemHeight = LOWORD(lParam);
+      return LB_OKAY;
+    case LB_GETITEMHEIGHT:
+      return s->itemHeight;
+    case LB_SETTABSTOPS:
+      return TRUE;
+    case WM_SETFOCUS:
+      if (style & LBS_NOTIFY) NotifyParent(hwnd, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (style & LBS_NOTIFY) NotifyParent(hwnd, LBN_KILLFOCUS);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* s = Attach<ComboState>(hwnd);
+    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    if (s && cs) {
+      s->sorted = (cs->style & CBS_SORT) != 0;
+      bool ownerDraw = (cs->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+      s->hasStrings = !ownerDraw || (cs->style & CBS_HASSTRINGS);
+    }
+    LRESULT created = DefWindowProcW(hwnd, message, wParam, lParam);
+    if (cs && ComboType(cs->style) == CBS_DROPDOWNLIST) StoreText(hwnd, u"");
+    return created;
+  }
+  auto w = Find(hwnd);
+  auto* s = StateOf<ComboState>(w);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  bool handled;
+  int before = s->sel;
+  LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
+  if (handled) {
+    // Deleting the selected item leaves the edit part as it was, as the
+    // system does; only a drop list shows nothing then.
+    if (before != s->sel && s->sel == -1 && ComboType(StyleOf(hwnd)) == CBS_DROPDOWNLIST) SetComboText(hwnd, *s);
+    return result;
+  }
+  DWORD type = ComboType(StyleOf(hwnd));
+  int index = static_cast<int>(wParam);
+  switch (message) {
+    case CB_RESETCONTENT:
+      s->items.clear();
+      s->sel = -1;
+      s->top = 0;
+      StoreText(hwnd, u"");
+      return CB_OKAY;
+    case CB_SETCURSEL:
+      s->sel = s->valid(index) ? index : -1;
+      SetComboText(hwnd, *s);
+      return s->sel == -1 ? CB_ERR : index;
+    case CB_SELECTSTRING: {
+      int found = s->Search(index, lParam, false);
+      if (found >= 0) {
+        s->sel = found;
+        SetComboText(hwnd, *s);
+      }
+      return found;
+    }
+    case CB_SHOWDROPDOWN:
+      if (type == CBS_SIMPLE || s->dropped == (wParam != 0)) return TRUE;
+      s->dropped = wParam != 0;
+      NotifyParent(hwnd, s->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped ? TRUE : FALSE;
+    case CB_SETEXTENDEDUI:
+      s->extendedUi = wParam != 0;
+      return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+      return s->extendedUi ? TRUE : FALSE;
+    case CB_SETITEMHEIGHT:
+      if (index == -1)
+        s->editHeight = static_cast<int>(lParam);
+      else
+        s->itemHeight = static_cast<int>(lParam);
+      return CB_OKAY;
+    case CB_GETITEMHEIGHT:
+      return index == -1 ? s->editHeight : s->itemHeight;
+    case CB_SETDROPPEDWIDTH:
+      s->droppedWidth = index;
+      return index;
+    case CB_GETDROPPEDWIDTH:
+      return s->droppedWidth;
+    case CB_LIMITTEXT:
+      if (type == CBS_DROPDOWNLIST) return CB_ERR;
+      s->limit = wParam ? wParam : 0x7FFFFFFE;
+      return TRUE;
+    case CB_GETEDITSEL:
+      if (type == CBS_DROPDOWNLIST) return CB_ERR;
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = s->editSelStart;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = s->editSelEnd;
+      return MAKELRESULT(s->editSelStart, s->editSelEnd);
+    case CB_SETEDITSEL: {
+      if (type == CBS_DROPDOWNLIST) return CB_ERR;
+      DWORD length = static_cast<DWORD>(TextOf(hwnd).size());
+      int a = static_cast<SHORT>(LOWORD(lParam)), b = static_cast<SHORT>(HIWORD(lParam));
+      s->editSelStart = a < 0 ? length : std::min<DWORD>(static_cast<DWORD>(a), length);
+      s->editSelEnd = b < 0 ? length : std::min<DWORD>(static_cast<DWORD>(b), length);
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      if (type != CBS_DROPDOWNLIST) return DefWindowProcW(hwnd, message, wParam, lParam);
+      int found = s->Search(-1, lParam, true);
+      if (found < 0) return CB_ERR;
+      s->sel = found;
+      SetComboText(hwnd, *s);
+      return TRUE;
+    }
+    case WM_CHAR: {
+      if (type == CBS_DROPDOWNLIST) return FALSE;
+      WCHAR ch = static_cast<WCHAR>(wParam);
+      std::u16string text = TextOf(hwnd);
+      size_t start = std::min<size_t>(std::min(s->editSelStart, s->editSelEnd), text.size());
+      size_t end = std::min<size_t>(std::max(s->editSelStart, s->editSelEnd), text.size());
+      if (ch == VK_BACK) {
+        if (start == end && start > 0) --start;
+        if (start == end) return FALSE;
+        text.erase(start, end - start);
+      } else {
+        if (ch < 0x20 || text.size() - (end - start) + 1 > s->limit) return FALSE;
+        text.replace(start, end - start, 1, ch);
+        ++start;
+      }
+      StoreText(hwnd, text);
+      s->editSelStart = s->editSelEnd = static_cast<DWORD>(start);
+      NotifyParent(hwnd, CBN_EDITUPDATE);
+      if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_EDITCHANGE);
+      return TRUE;
+    }
+    case WM_SETFOCUS:
+      NotifyParent(hwnd, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s->dropped) {
+        s->dropped = false;
+        NotifyParent(hwnd, CBN_CLOSEUP);
+      }
+      if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    Attach<ScrollState>(hwnd);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  auto w = Find(hwnd);
+  auto* s = StateOf<ScrollState>(w);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  int old = s->pos;
+  switch (message) {
+    case SBM_SETPOS:
+      s->pos = std::clamp(static_cast<int>(wParam), s->min, std::max(s->min, s->max));
+      return old;
+    case SBM_GETPOS:
+      return s->pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW:
+      s->min = static_cast<int>(wParam);
+      s->max = static_cast<int>(lParam);
+      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
+      return old;
+    case SBM_GETRANGE:
+      if (wParam) *reinterpret_cast<int*>(wParam) = s->min;
+      if (lParam) *reinterpret_cast<int*>(lParam) = s->max;
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace plat::wm
+
+using namespace plat::wm;
+
+namespace {
+// A user can only reach a control that is there, shown and enabled.
+bool Reachable(HWND hwnd) {
+  DWORD style = StyleOf(hwnd);
+  return IsWindow(hwnd) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+}  // namespace
+
+PLATAPI BOOL Plat_UserFocus(HWND hwnd) {
+  if (!Reachable(hwnd)) return FALSE;
+  SetFocus(hwnd);
+  if (IsClass(hwnd, u"Edit")) SendMessageW(hwnd, EM_SETSEL, 0, -1);
+  if (IsClass(hwnd, u"ComboBox")) SendMessageW(hwnd, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+  return TRUE;
+}
+
+PLATAPI BOOL Plat_UserClick(HWND hwnd) {
+  if (!Reachable(hwnd)) return FALSE;
+  if (IsClass(hwnd, u"Button")) {
+    if (ButtonType(StyleOf(hwnd)) == BS_GROUPBOX) return FALSE;
+    SendMessageW(hwnd, BM_CLICK, 0, 0);
+    return TRUE;
+  }
+  if (IsClass(hwnd, u"Static") && (StyleOf(hwnd) & SS_NOTIFY)) {
+    NotifyParent(hwnd, STN_CLICKED);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+PLATAPI int Plat_UserType(HWND hwnd, LPCWSTR text) {
+  bool edit = IsClass(hwnd, u"Edit");
+  bool combo = IsClass(hwnd, u"ComboBox") && ComboType(StyleOf(hwnd)) != CBS_DROPDOWNLIST;
+  if (!(edit || combo) || !Plat_UserFocus(hwnd)) return -1;
+  int accepted = 0;
+  for (std::u16string_view chars = plat::View(text); !chars.empty(); chars.remove_prefix(1)) {
+    if (!IsWindow(hwnd)) break;
+    if (SendMessageW(hwnd, WM_CHAR, chars.front(), 1)) ++accepted;
+  }
+  return accepted;
+}
+
+PLATAPI BOOL Plat_UserSelect(HWND hwnd, int index) {
+  if (!Reachable(hwnd)) return FALSE;
+  if (IsClass(hwnd, u"ListBox")) {
+    if (index < 0 || index >= SendMessageW(hwnd, LB_GETCOUNT, 0, 0)) return FALSE;
+    SetFocus(hwnd);
+    SendMessageW(hwnd, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (StyleOf(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, LBN_SELCHANGE);
+    return TRUE;
+  }
+  if (!IsClass(hwnd, u"ComboBox")) return FALSE;
+  if (index < 0 || index >= SendMessageW(hwnd, CB_GETCOUNT, 0, 0)) return FALSE;
+  SetFocus(hwnd);
+  bool drops = ComboType(StyleOf(hwnd)) != CBS_SIMPLE;
+  if (drops) SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+  // The list opens, the choice is made and reported, then the list closes:
+  // a CBN_SELENDOK handler finds the new selection in place.
+  if (!IsWindow(hwnd)) return TRUE;
+  SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  NotifyParent(hwnd, CBN_SELCHANGE);
+  if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_SELENDOK);
+  if (drops && IsWindow(hwnd)) SendMessageW(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+  return TRUE;
+}

@@ -1,0 +1,101 @@
+// Inside the window manager: window and class records shared by the window,
+// queue, dialog and control sources.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/win_user.h"
+#include "platform/win_user_control.h"
+
+namespace plat::wm {
+
+// Guards every record below. Never held while a window procedure runs: a
+// procedure may send messages that come back into the manager.
+std::recursive_mutex& Lock();
+
+struct WindowClass {
+  std::u16string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  bool builtIn = false;
+  int windows = 0;
+};
+
+// What a built-in control keeps besides the window's own record.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+struct Window : plat::HandleObject {
+  HWND hwnd = nullptr;
+  std::shared_ptr<WindowClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // child windows only
+  HWND owner = nullptr;   // top-level windows only
+  std::vector<HWND> children;
+  std::u16string text;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  HFONT font = nullptr;
+  RECT rect{};  // parent client coordinates (screen for top-level windows)
+  std::vector<unsigned char> extra;
+  DWORD thread = 0;
+  bool destroying = false;
+  PLAT_PAINTRECORD paint{};
+  std::unique_ptr<ControlState> control;
+  // Dialogs.
+  bool isDialog = false;
+  bool dialogEnded = false;
+  INT_PTR dialogResult = 0;
+  int defId = 0;
+};
+
+std::shared_ptr<Window> Find(HWND hwnd);
+// Find, or ERROR_INVALID_WINDOW_HANDLE.
+std::shared_ptr<Window> Need(HWND hwnd);
+
+// Text and notifications shared by the controls.
+std::u16string TextOf(HWND hwnd);
+void StoreText(HWND hwnd, std::u16string text);
+// WM_COMMAND (id, code) from the control to its parent.
+void NotifyParent(HWND control, WORD code);
+DWORD StyleOf(HWND hwnd);
+std::u16string ClassNameOf(HWND hwnd);
+// The class name of a window, for telling the built-in controls apart.
+bool IsClass(HWND hwnd, std::u16string_view name);
+
+// Queue side: timers and posted messages die with their window.
+void ForgetWindowQueue(HWND hwnd);
+void ResetQueues();
+// Dialog side.
+void ResetDialogs();
+void ResetMessageBoxes();
+
+// Registers the built-in classes (once).
+void EnsureBuiltInClasses();
+ATOM RegisterBuiltIn(const char16_t* name, ATOM atom, WNDPROC proc, int wndExtra);
+LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
+
+// Upper-cases ASCII letters, for case-blind names and item searches.
+std::u16string Fold(std::u16string_view text);
+
+// Fixed dialog base units.
+constexpr int kBaseUnitX = 6;
+constexpr int kBaseUnitY = 13;
+
+}  // namespace plat::wm
