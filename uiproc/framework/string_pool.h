@@ -1,0 +1,50 @@
+// The six numbered string pools of the user-interface library: messages,
+// change questions, constraint warnings, tooltips, view tips and hints. Each
+// is a movable block of 999 slots of 290 UTF-16 units; the tooltip and hint
+// pools keep one text longer than a slot in a block of their own.
+#pragma once
+
+#include <cstddef>
+
+#include "common/kpd_reader.h"
+#include "platform/win_types.h"
+
+#define UI_POOL_SLOTS 999
+#define UI_POOL_SLOT_CHARS 290
+#define UI_POOL_BYTES (UI_POOL_SLOTS * UI_POOL_SLOT_CHARS * 2)
+#define UI_LONG_TEXT_BYTES 1000
+// The two texts that live in the long-text blocks instead of their slots.
+#define UI_HINT_LONG_SLOT 307
+#define UI_TOOLTIP_LONG_SLOT 340
+
+void Ui_AllocMessagePool(void);
+void Ui_AllocChangeMessagePool(void);
+void Ui_AllocConstraintMessagePool(void);
+void Ui_AllocViewTipPool(void);
+void Ui_AllocTooltipPool(void);
+void Ui_AllocHintPool(void);
+
+// Block handles; null when the pool is absent. Callers lock them to read.
+HGLOBAL Ui_GetMessagePool(void);
+HGLOBAL Ui_GetChangeMessagePool(void);
+HGLOBAL Ui_GetConstraintMessagePool(void);
+HGLOBAL Ui_GetTooltipPool(void);
+HGLOBAL Ui_GetViewTipPool(void);
+HGLOBAL Ui_GetHintPool(void);
+HGLOBAL Ui_GetHintLongText(void);
+HGLOBAL Ui_GetTooltipLongText(void);
+
+void Ui_FreeMessagePool(void);
+void Ui_FreeChangeMessagePool(void);
+void Ui_FreeConstraintMessagePool(void);
+void Ui_FreeTooltipPool(void);
+void Ui_FreeViewTipPool(void);
+void Ui_FreeHintPool(void);
+
+// Fills the locked pool from the section: each entry's keyword names its
+// slot by its first decimal number (none: slot 0), the text lands at slot x
+// strideChars units. Keywords longer than 31 characters and slots outside
+// 0..998 have no place and are skipped. HintStr 307 and ToolChipStr 340 go
+// to their long-text blocks (up to 451 characters). 1 when the section
+// exists; 0 when it is absent or the pool or stride cannot hold the slots.
+int Kpd_LoadStringPool(Kpd_File* file, LPCSTR sectionName, WCHAR* lockedPool, int strideChars);
