@@ -1,0 +1,648 @@
+#!/usr/bin/env python3
+"""Draws the artwork of the resource libraries: bitmaps, icons, cursors, the
+wait animation and the version blocks.
+
+The pictures are small and drawn from code so that they can be remade and
+reviewed as text. Run from anywhere; it rewrites the files beside the
+resource sources:
+
+    python3 resources/images/art/draw_art.py
+
+Only the standard library is used.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+IMAGES = os.path.dirname(HERE)
+DIALOGS = os.path.join(os.path.dirname(IMAGES), "dialogs")
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+GREY = (128, 128, 128)
+LIGHT = (200, 200, 200)
+BLUE = (40, 80, 200)
+RED = (210, 40, 40)
+GREEN = (40, 160, 60)
+YELLOW = (240, 210, 30)
+MAGENTA = (200, 40, 160)
+CYAN = (30, 180, 210)
+ORANGE = (240, 140, 20)
+
+
+class Canvas:
+    """An RGB picture with a transparency mask (True = transparent)."""
+
+    def __init__(self, width, height, fill=WHITE, clear=False):
+        self.w, self.h = width, height
+        self.px = [[fill] * width for _ in range(height)]
+        self.clear = [[clear] * width for _ in range(height)]
+
+    def set(self, x, y, colour):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = colour
+            self.clear[y][x] = False
+
+    def rect(self, x0, y0, x1, y1, colour):  # inclusive, filled
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.set(x, y, colour)
+
+    def frame(self, x0, y0, x1, y1, colour):
+        for x in range(x0, x1 + 1):
+            self.set(x, y0, colour)
+            self.set(x, y1, colour)
+        for y in range(y0, y1 + 1):
+            self.set(x0, y, colour)
+            self.set(x1, y, colour)
+
+    def line(self, x0, y0, x1, y1, colour):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            self.set(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), colour)
+
+    def disc(self, cx, cy, r, colour):
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.set(x, y, colour)
+
+    def triangle(self, pts, colour):
+        xs = [p[0] for p in pts]
+        ys = [p[1] for p in pts]
+
+        def side(a, b, x, y):
+            return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])
+
+        for y in range(min(ys), max(ys) + 1):
+            for x in range(min(xs), max(xs) + 1):
+                d = [side(pts[i], pts[(i + 1) % 3], x, y) for i in range(3)]
+                if all(v >= 0 for v in d) or all(v <= 0 for v in d):
+                    self.set(x, y, colour)
+
+    def paste(self, other, ox, oy):
+        for y in range(other.h):
+            for x in range(other.w):
+                if not other.clear[y][x]:
+                    self.set(ox + x, oy + y, other.px[y][x])
+
+
+# ---- file writers ----
+
+def _rows_bottom_up(height):
+    return range(height - 1, -1, -1)
+
+
+def _mono_rows(bits, width, height):
+    """1-bit rows (1 = set), bottom-up, each padded to 4 bytes."""
+    stride = ((width + 31) // 32) * 4
+    out = bytearray()
+    for y in _rows_bottom_up(height):
+        row = bytearray(stride)
+        for x in range(width):
+            if bits[y][x]:
+                row[x // 8] |= 0x80 >> (x % 8)
+        out += row
+    return bytes(out)
+
+
+def _info_header(width, height, bits, colours, image_bytes):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, image_bytes, 2835, 2835, colours, 0)
+
+
+def dib_24(canvas):
+    stride = (canvas.w * 3 + 3) & ~3
+    pixels = bytearray()
+    for y in _rows_bottom_up(canvas.h):
+        row = bytearray()
+        for x in range(canvas.w):
+            r, g, b = canvas.px[y][x]
+            row += bytes((b, g, r))
+        row += bytes(stride - len(row))
+        pixels += row
+    return _info_header(canvas.w, canvas.h, 24, 0, len(pixels)) + bytes(pixels)
+
+
+def dib_8(canvas):
+    palette = []
+    index = {}
+    for row in canvas.px:
+        for c in row:
+            if c not in index:
+                index[c] = len(palette)
+                palette.append(c)
+    assert len(palette) <= 256, "too many colours for an 8-bit picture"
+    stride = (canvas.w + 3) & ~3
+    pixels = bytearray()
+    for y in _rows_bottom_up(canvas.h):
+        row = bytearray(index[c] for c in canvas.px[y])
+        row += bytes(stride - len(row))
+        pixels += row
+    table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    return _info_header(canvas.w, canvas.h, 8, len(palette), len(pixels)) + table + bytes(pixels)
+
+
+def dib_mask(canvas):
+    """The AND mask of a masked pair: white (1) where the picture is clear."""
+    pixels = _mono_rows(canvas.clear, canvas.w, canvas.h)
+    table = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    return _info_header(canvas.w, canvas.h, 1, 2, len(pixels)) + table + pixels
+
+
+def dib_image_for_mask(canvas):
+    """The XOR image of a masked pair: black where the picture is clear."""
+    out = Canvas(canvas.w, canvas.h)
+    for y in range(canvas.h):
+        for x in range(canvas.w):
+            out.px[y][x] = BLACK if canvas.clear[y][x] else canvas.px[y][x]
+    return dib_8(out)
+
+
+def write_bmp(path, dib):
+    header_size = struct.unpack_from("<I", dib, 0)[0]
+    colours = struct.unpack_from("<I", dib, 32)[0]
+    bits = struct.unpack_from("<H", dib, 14)[0]
+    if colours == 0 and bits <= 8:
+        colours = 1 << bits
+    offset = 14 + header_size + 4 * colours
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 14 + len(dib), 0, 0, offset) + dib)
+
+
+def icon_image(canvas):
+    """One icon image: 32-bit BGRA picture (height doubled) and its AND mask."""
+    pixels = bytearray()
+    for y in _rows_bottom_up(canvas.h):
+        for x in range(canvas.w):
+            r, g, b = canvas.px[y][x]
+            pixels += bytes((b, g, r, 0 if canvas.clear[y][x] else 255))
+    mask = _mono_rows(canvas.clear, canvas.w, canvas.h)
+    return _info_header(canvas.w, canvas.h * 2, 32, 0, len(pixels) + len(mask)) + bytes(pixels) + mask
+
+
+def write_ico(path, canvases):
+    images = [icon_image(c) for c in canvases]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for c, img in zip(canvases, images):
+        out += struct.pack("<BBBBHHII", c.w % 256, c.h % 256, 0, 0, 1, 32, len(img), offset)
+        offset += len(img)
+    with open(path, "wb") as f:
+        f.write(out + b"".join(images))
+
+
+def write_cur(path, canvas, hot_x, hot_y):
+    """A monochrome cursor: black and white picture, AND mask for the clear part."""
+    xor_bits = [[(not canvas.clear[y][x]) and canvas.px[y][x] == WHITE for x in range(canvas.w)]
+                for y in range(canvas.h)]
+    xor = _mono_rows(xor_bits, canvas.w, canvas.h)
+    mask = _mono_rows(canvas.clear, canvas.w, canvas.h)
+    table = bytes((0, 0, 0, 0, 255, 255, 255, 0))
+    img = _info_header(canvas.w, canvas.h * 2, 1, 2, len(xor) + len(mask)) + table + xor + mask
+    out = struct.pack("<HHH", 0, 2, 1)
+    out += struct.pack("<BBBBHHII", canvas.w, canvas.h, 0, 0, hot_x, hot_y, len(img), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(out + img)
+
+
+def _chunk(fourcc, data):
+    pad = b"\0" if len(data) % 2 else b""
+    return fourcc + struct.pack("<I", len(data)) + data + pad
+
+
+def _list(kind, data):
+    return _chunk(b"LIST", kind + data)
+
+
+def write_avi(path, frames, fps):
+    """An uncompressed 8-bit video-only AVI with one key frame per picture."""
+    width, height = frames[0].w, frames[0].h
+    palette = []
+    index = {}
+    for f in frames:
+        for row in f.px:
+            for c in row:
+                if c not in index:
+                    index[c] = len(palette)
+                    palette.append(c)
+    stride = (width + 3) & ~3
+    frame_bytes = stride * height
+    usec = 1000000 // fps
+    avih = struct.pack("<IIIIIIIIII4I", usec, frame_bytes * fps, 0, 0x10, len(frames), 0, 1,
+                       frame_bytes, width, height, 0, 0, 0, 0)
+    strh = struct.pack("<4s4sIHHIIIIIIIIhhhh", b"vids", b"DIB ", 0, 0, 0, 0, 1, fps, 0,
+                       len(frames), frame_bytes, 0xFFFFFFFF, 0, 0, 0, width, height)
+    table = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    strf = _info_header(width, height, 8, len(palette), frame_bytes) + table
+    hdrl = _list(b"hdrl", _chunk(b"avih", avih) + _list(b"strl", _chunk(b"strh", strh) + _chunk(b"strf", strf)))
+    movi = b""
+    idx = b""
+    for f in frames:
+        pixels = bytearray()
+        for y in _rows_bottom_up(height):
+            row = bytearray(index[c] for c in f.px[y])
+            pixels += row + bytes(stride - len(row))
+        # Offsets in the index count from the 'movi' list type.
+        idx += struct.pack("<4sIII", b"00db", 0x10, 4 + len(movi), len(pixels))
+        movi += _chunk(b"00db", bytes(pixels))
+    body = b"AVI " + hdrl + _list(b"movi", movi) + _chunk(b"idx1", idx)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+
+
+# ---- version blocks ----
+
+def _u16z(text):
+    return (text + "\0").encode("utf-16-le")
+
+
+def _align4(data):
+    return data + b"\0" * ((4 - len(data) % 4) % 4)
+
+
+def _block(key, value=b"", value_length=0, text=False, children=b""):
+    head = struct.pack("<HHH", 0, value_length, 1 if text else 0) + _u16z(key)
+    body = _align4(head) + value
+    if children:
+        body = _align4(body) + children
+    return struct.pack("<H", len(body)) + body[2:]
+
+
+def _string(key, value):
+    data = _u16z(value)
+    return _align4(_block(key, data, len(data) // 2, text=True))
+
+
+def version_block(ms, ls, description, language):
+    fixed = struct.pack("<13I", 0xFEEF04BD, 0x00010000, ms, ls, ms, ls, 0x3F, 0, 0x00040004, 2, 0, 0, 0)
+    text_version = "%d, %d, %d, %d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+    strings = _string("FileDescription", description) + _string("FileVersion", text_version) \
+        + _string("ProductVersion", text_version)
+    table = _align4(_block("%04X04B0" % language, children=strings, text=True))
+    string_info = _align4(_block("StringFileInfo", children=table, text=True))
+    translation = struct.pack("<HH", language, 1200)
+    var = _align4(_block("Translation", translation, len(translation)))
+    var_info = _align4(_block("VarFileInfo", children=var, text=True))
+    return _block("VS_VERSION_INFO", fixed, len(fixed), children=string_info + var_info)
+
+
+# ---- pictures ----
+
+def sheet(w, h, fold=3, colour=WHITE, edge=BLACK):
+    """A sheet of paper with a folded corner, clear around it."""
+    c = Canvas(w, h, clear=True)
+    c.rect(0, 0, w - 1, h - 1, colour)
+    c.frame(0, 0, w - 1, h - 1, edge)
+    for i in range(fold):
+        for j in range(fold - i):
+            c.clear[i][w - 1 - j] = True
+    c.line(w - 1 - fold, 0, w - 1, fold, edge)
+    return c
+
+
+def text_lines(c, x0, y0, x1, y1, colour=GREY, gap=2):
+    for y in range(y0, y1 + 1, gap):
+        c.line(x0, y, x1 - (3 if (y // gap) % 3 == 2 else 0), y, colour)
+
+
+def arrow(size, direction, colour):
+    """A solid arrow pointing right, left, up or down; 'none' draws a bar."""
+    c = Canvas(size, size, clear=True)
+    m = size // 2
+    if direction == "none":
+        c.rect(3, m - 1, size - 4, m, colour)
+        return c
+    head = [(size - 2, m), (m, 2), (m, size - 3)]
+    c.triangle(head, colour)
+    c.rect(2, m - 2, m, m + 1, colour)
+    if direction == "left":
+        c.px = [list(reversed(r)) for r in c.px]
+        c.clear = [list(reversed(r)) for r in c.clear]
+    elif direction in ("up", "down"):
+        px, cl = c.px, c.clear
+        c.px = [[px[x][y] for x in range(size)] for y in range(size)]
+        c.clear = [[cl[x][y] for x in range(size)] for y in range(size)]
+        if direction == "up":
+            c.px.reverse()
+            c.clear.reverse()
+    return c
+
+
+def strip(cells, vertical=False):
+    w = cells[0].w * (1 if vertical else len(cells))
+    h = cells[0].h * (len(cells) if vertical else 1)
+    out = Canvas(w, h, clear=True)
+    for i, cell in enumerate(cells):
+        out.paste(cell, 0 if vertical else i * cell.w, i * cell.h if vertical else 0)
+    return out
+
+
+def person(c, x, y, colour):
+    c.disc(x + 3, y + 2, 2, colour)
+    c.rect(x + 1, y + 6, x + 5, y + 10, colour)
+
+
+def orientation_cells(size=32):
+    cells = []
+    for kind in range(5):
+        c = Canvas(size, size, clear=True)
+        if kind in (0, 1, 3):  # portrait sheets
+            s = sheet(20, 26)
+            text_lines(s, 3, 5, 15, 22)
+            c.paste(s, 6, 3)
+        else:  # landscape sheets
+            s = sheet(28, 20)
+            text_lines(s, 3, 4, 22, 16)
+            c.paste(s, 2, 6)
+        if kind == 3:
+            c.paste(arrow(12, "right", BLUE), 19, 19)
+        if kind == 4:
+            c.paste(arrow(12, "left", BLUE), 1, 19)
+        if kind == 1:
+            c.paste(arrow(12, "up", BLUE), 19, 19)
+        cells.append(c)
+    return cells
+
+
+def layout_cells(counts, size=32):
+    cells = []
+    for n in counts:
+        c = Canvas(size, size, clear=True)
+        s = sheet(22, 28)
+        cols = 1 if n == 1 else 2
+        rows = max(1, n // cols)
+        cw, ch = 18 // cols, 24 // rows
+        for r in range(rows):
+            for k in range(cols):
+                x, y = 2 + k * cw, 2 + r * ch
+                s.frame(x, y, x + cw - 2, y + ch - 2, GREY)
+                s.rect(x + 2, y + 2, x + cw - 4, y + 3, BLUE)
+        c.paste(s, 5, 2)
+        cells.append(c)
+    return cells
+
+
+def quality_sample():
+    """A sample photograph-like picture for the colour-matching previews."""
+    w, h = 144, 135
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            # sky fading into a horizon, with a coarse palette
+            if y < 80:
+                t = y * 6 // 80
+                c.px[y][x] = (90 + 20 * t, 150 + 12 * t, 230 - 4 * t)
+            else:
+                t = (y - 80) * 6 // 55
+                c.px[y][x] = (60 + 10 * t, 140 - 8 * t, 50)
+    c.disc(110, 30, 14, YELLOW)
+    c.triangle([(10, 80), (55, 30), (100, 80)], (110, 110, 120))
+    c.triangle([(45, 44), (55, 30), (65, 44)], WHITE)
+    for k, colour in enumerate((RED, GREEN, BLUE, CYAN, MAGENTA, YELLOW, BLACK, WHITE)):
+        c.rect(6 + k * 17, 112, 19 + k * 17, 128, colour)
+    c.frame(0, 0, w - 1, h - 1, BLACK)
+    return c
+
+
+def swatch(colour):
+    c = Canvas(16, 16, clear=True)
+    c.rect(1, 1, 14, 14, colour)
+    c.frame(1, 1, 14, 14, BLACK)
+    return c
+
+
+def mark_cells():
+    blank = Canvas(15, 15, clear=True)
+    empty = Canvas(15, 15, clear=True)
+    empty.rect(1, 1, 13, 13, WHITE)
+    empty.frame(1, 1, 13, 13, BLACK)
+    ticked = Canvas(15, 15, clear=True)
+    ticked.rect(1, 1, 13, 13, WHITE)
+    ticked.frame(1, 1, 13, 13, BLACK)
+    for i, (x, y) in enumerate([(4, 7), (5, 8), (6, 9), (7, 8), (8, 7), (9, 6), (10, 5)]):
+        ticked.rect(x, y, x, y + 1, BLACK)
+    return [blank, empty, ticked]
+
+
+def preset_icons():
+    cells = []
+    for kind, colour in enumerate((BLUE, GREEN, ORANGE, RED)):
+        c = Canvas(16, 16, clear=True)
+        if kind == 0:
+            c.disc(7, 7, 6, colour)
+        elif kind == 1:
+            c.rect(2, 2, 13, 13, colour)
+        elif kind == 2:
+            c.triangle([(1, 14), (7, 1), (14, 14)], colour)
+        else:
+            c.rect(6, 1, 9, 14, colour)
+            c.rect(1, 6, 14, 9, colour)
+        cells.append(c)
+    return cells
+
+
+def scope_icons():
+    shared = Canvas(16, 16, clear=True)
+    person(shared, 1, 3, BLUE)
+    person(shared, 8, 3, GREEN)
+    private = Canvas(16, 16, clear=True)
+    person(private, 5, 3, BLUE)
+    return [shared, private]
+
+
+def duplex_edge(long_edge):
+    c = Canvas(32, 32, clear=True)
+    back = sheet(20, 24, colour=LIGHT)
+    front = sheet(20, 24)
+    text_lines(front, 3, 4, 14, 20)
+    c.paste(back, 10, 2)
+    c.paste(front, 3, 6)
+    if long_edge:
+        c.rect(3, 6, 4, 29, RED)
+    else:
+        c.rect(3, 6, 22, 7, RED)
+    return c
+
+
+def two_colour_badge():
+    c = Canvas(24, 16, clear=True)
+    c.rect(0, 0, 11, 15, RED)
+    c.rect(12, 0, 23, 15, BLACK)
+    c.frame(0, 0, 23, 15, GREY)
+    for x, y in ((0, 0), (23, 0), (0, 15), (23, 15)):  # rounded corners
+        c.clear[y][x] = True
+    return c
+
+
+def small_sheet_icon(size, kind):
+    c = Canvas(size, size, clear=True)
+    k = size // 16
+    s = sheet(10 * k, 14 * k, fold=2 * k)
+    if kind in ("one", "two", "tab_printed", "portrait", "landscape"):
+        text_lines(s, 2 * k, 3 * k, 7 * k, 11 * k, GREY, max(2, 2 * k))
+    if kind == "landscape":
+        s = sheet(14 * k, 10 * k, fold=2 * k)
+        text_lines(s, 2 * k, 3 * k, 11 * k, 7 * k, GREY, max(2, 2 * k))
+        c.paste(s, k, 3 * k)
+        return c
+    if kind == "two":
+        back = sheet(10 * k, 14 * k, fold=2 * k, colour=LIGHT)
+        c.paste(back, 5 * k, 0)
+        c.paste(s, k, 2 * k)
+        return c
+    if kind.startswith("tab"):
+        c.paste(s, k, k)
+        c.rect(11 * k, 3 * k, 13 * k, 6 * k, ORANGE)
+        return c
+    c.paste(s, 3 * k, k)
+    return c
+
+
+def feed_icon(short_edge):
+    c = Canvas(16, 16, clear=True)
+    if short_edge:
+        s = sheet(10, 13, fold=2)
+        c.paste(s, 3, 3)
+    else:
+        s = sheet(13, 10, fold=2)
+        c.paste(s, 1, 6)
+    c.paste(arrow(7, "up", BLUE), 4 if short_edge else 4, 0 if short_edge else 0)
+    return c
+
+
+def page_icon_mytab(size):
+    c = Canvas(size, size, clear=True)
+    k = size // 16
+    c.rect(k, 3 * k, 15 * k - 1, 15 * k - 1, WHITE)
+    c.frame(k, 3 * k, 15 * k - 1, 15 * k - 1, BLUE)
+    c.rect(k, k, 7 * k, 3 * k, BLUE)
+    c.rect(3 * k, 6 * k, 7 * k, 7 * k, ORANGE)
+    c.rect(3 * k, 9 * k, 7 * k, 10 * k, ORANGE)
+    c.rect(9 * k, 6 * k, 13 * k, 7 * k, GREEN)
+    c.rect(9 * k, 9 * k, 13 * k, 10 * k, GREEN)
+    return c
+
+
+def column_icon(left):
+    c = Canvas(16, 16, clear=True)
+    c.frame(1, 1, 14, 14, GREY)
+    if left:
+        c.rect(2, 2, 7, 13, ORANGE)
+    else:
+        c.rect(8, 2, 13, 13, GREEN)
+    return c
+
+
+def swap_icon():
+    c = Canvas(16, 16, clear=True)
+    c.paste(arrow(8, "right", BLUE), 7, 1)
+    c.paste(arrow(8, "left", BLUE), 1, 7)
+    return c
+
+
+def pencil_icon():
+    c = Canvas(16, 16, clear=True)
+    for i in range(10):
+        c.rect(3 + i, 11 - i, 4 + i, 12 - i, ORANGE)
+    c.triangle([(1, 14), (2, 11), (4, 13)], BLACK)
+    c.rect(13, 1, 14, 2, RED)
+    return c
+
+
+def hand_cursor(grab):
+    c = Canvas(32, 32, clear=True)
+    # palm
+    c.rect(6, 12, 17, 22, WHITE)
+    c.frame(6, 12, 17, 22, BLACK)
+    fingers = [(6, 8), (9, 4), (12, 5), (15, 8)] if not grab else [(6, 11), (9, 10), (12, 10), (15, 11)]
+    for x, top in fingers:
+        c.rect(x, top, x + 2, 12, WHITE)
+        c.frame(x, top, x + 2, 12, BLACK)
+    return c
+
+
+def wait_frames():
+    frames = []
+    for step in range(8):
+        c = Canvas(32, 32, fill=WHITE)
+        s = sheet(14, 18)
+        text_lines(s, 3, 4, 9, 14)
+        c.paste(s, 2, 7)
+        for k in range(3):
+            x = 19 + ((step + k) % 8)
+            c.disc(min(x, 29), 16, 1, BLUE if k == 2 else LIGHT)
+        c.rect(17, 24, 17 + step * 2, 26, GREEN)
+        c.frame(16, 23, 31, 27, GREY)
+        frames.append(c)
+    return frames
+
+
+# ---- the sets of each library ----
+
+def masked_pair(folder, image_id, mask_id, canvas):
+    write_bmp(os.path.join(folder, "%d.bmp" % image_id), dib_image_for_mask(canvas))
+    write_bmp(os.path.join(folder, "%d.bmp" % mask_id), dib_mask(canvas))
+
+
+def draw_image_library():
+    bitmaps = os.path.join(IMAGES, "bitmaps")
+    icons = os.path.join(IMAGES, "icons")
+    os.makedirs(bitmaps, exist_ok=True)
+    os.makedirs(icons, exist_ok=True)
+
+    masked_pair(bitmaps, 178, 180, strip(orientation_cells()))
+    sample = quality_sample()
+    write_bmp(os.path.join(bitmaps, "371.bmp"), dib_8(sample))
+    write_bmp(os.path.join(bitmaps, "372.bmp"), dib_mask(sample))
+    masked_pair(bitmaps, 480, 481, strip(preset_icons(), vertical=True))
+    masked_pair(bitmaps, 482, 483, strip(scope_icons(), vertical=True))
+    write_bmp(os.path.join(bitmaps, "1063.bmp"), dib_mask(swatch(BLACK)))
+    for bid, colour in ((1067, BLUE), (1068, BLACK), (1069, CYAN), (1070, GREEN), (1071, MAGENTA),
+                        (1072, RED), (1073, YELLOW)):
+        write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_image_for_mask(swatch(colour)))
+    masked_pair(bitmaps, 5191, 5190, strip(layout_cells([1, 2, 4, 8])))
+    masked_pair(bitmaps, 6050, 6051, strip(layout_cells([1, 2, 4, 6, 8])))
+    masked_pair(bitmaps, 9956, 9957, two_colour_badge())
+    masked_pair(bitmaps, 10034, 10035, strip(mark_cells()))
+    masked_pair(bitmaps, 11000, 11001, duplex_edge(True))
+    masked_pair(bitmaps, 11002, 11003, duplex_edge(False))
+    # Image-shift arrows: one mask per direction serves the three pictures.
+    horizontal = {11309: "right", 11307: "none", 11308: "left"}
+    vertical = {11311: "up", 11312: "none", 11305: "down"}
+    for group, mask_id in ((horizontal, 11310), (vertical, 11306)):
+        union = Canvas(16, 16, clear=True)
+        for bid, direction in group.items():
+            a = arrow(16, direction, BLUE)
+            write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_image_for_mask(a))
+            union.paste(a, 0, 0)
+        write_bmp(os.path.join(bitmaps, "%d.bmp" % mask_id), dib_mask(union))
+
+    for gid, kind in ((453, "blank"), (454, "one"), (456, "two"), (473, "portrait"), (474, "landscape"),
+                      (1122, "tab_blank"), (1123, "tab_printed")):
+        write_ico(os.path.join(icons, "%d.ico" % gid), [small_sheet_icon(16, kind), small_sheet_icon(32, kind)])
+    write_ico(os.path.join(icons, "1139.ico"), [feed_icon(True)])
+    write_ico(os.path.join(icons, "1140.ico"), [feed_icon(False)])
+    write_cur(os.path.join(icons, "10032.cur"), hand_cursor(False), 10, 4)
+    write_cur(os.path.join(icons, "10033.cur"), hand_cursor(True), 10, 10)
+    write_avi(os.path.join(icons, "wait.avi"), wait_frames(), 8)
+    with open(os.path.join(IMAGES, "version.bin"), "wb") as f:
+        f.write(version_block(0x00010000, 0x00000001, "Dialog & Image Resource", 0x0411))
+
+
+def draw_dialog_library():
+    icons = os.path.join(DIALOGS, "icons")
+    os.makedirs(icons, exist_ok=True)
+    write_ico(os.path.join(icons, "920.ico"), [page_icon_mytab(32)])
+    write_ico(os.path.join(icons, "921.ico"), [arrow(16, "up", BLUE)])
+    write_ico(os.path.join(icons, "922.ico"), [arrow(16, "down", BLUE)])
+    write_ico(os.path.join(icons, "923.ico"), [swap_icon()])
+    write_ico(os.path.join(icons, "925.ico"), [column_icon(True)])
+    write_ico(os.path.join(icons, "926.ico"), [column_icon(False)])
+    write_ico(os.path.join(icons, "927.ico"), [pencil_icon()])
+    with open(os.path.join(DIALOGS, "version.bin"), "wb") as f:
+        f.write(version_block(0x00010000, 0x00000001, "Dialog Resource", 0x0411))
+
+
+if __name__ == "__main__":
+    draw_image_library()
+    draw_dialog_library()
