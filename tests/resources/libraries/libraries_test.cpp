@@ -13,6 +13,7 @@
 
 #include "platform/win_base.h"
 #include "platform/win_resource.h"
+#include "platform/win_user.h"
 #include "tests/platform/resources/template_view.h"
 #include "tests/support/state_root.h"
 
@@ -310,6 +311,34 @@ TEST_F(ResourceLibraries, waiting_and_setting_dialogs_carry_their_texts) {
       EXPECT_GT(item->x, open->x) << box.id;
     }
   }
+}
+
+INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST_F(ResourceLibraries, window_manager_builds_the_dialogs_of_predefined_controls) {
+  // The popup parents the page, the page its item area, as the sheet does.
+  // (840 and 820 also hold common controls, which the property-sheet host
+  // registers.)
+  HWND setting = CreateDialogParamW(dialogs_, MAKEINTRESOURCEW(861), nullptr, PassiveDialogProc, 0);
+  ASSERT_NE(setting, nullptr) << GetLastError();
+  HWND page = CreateDialogParamW(dialogs_, MAKEINTRESOURCEW(800), setting, PassiveDialogProc, 0);
+  ASSERT_NE(page, nullptr) << GetLastError();
+  HWND area = CreateDialogParamW(dialogs_, MAKEINTRESOURCEW(802), page, PassiveDialogProc, 0);
+  ASSERT_NE(area, nullptr) << GetLastError();
+  const std::pair<HWND, WORD> built[] = {{setting, 861}, {page, 800}, {area, 802}};
+  for (const auto& [window, id] : built) {
+    const DialogCase& c = *std::find_if(std::begin(kDialogs), std::end(kDialogs),
+                                         [id = id](const DialogCase& d) { return d.id == id; });
+    SCOPED_TRACE(c.id);
+    char16_t caption[64] = {};
+    GetWindowTextW(window, caption, 64);
+    EXPECT_EQ(std::u16string(caption), c.caption);
+    for (uint32_t control : c.controls) EXPECT_NE(GetDlgItem(window, static_cast<int>(control)), nullptr) << control;
+  }
+  char16_t text[64] = {};
+  GetWindowTextW(GetDlgItem(setting, 864), text, 64);
+  EXPECT_EQ(std::u16string(text), u"Forbit to edit");
+  DestroyWindow(setting);
 }
 
 // Group icons and cursors: {reserved 0, type, count}, then 14 bytes per image
