@@ -217,7 +217,7 @@ PLATAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
 
 PLATAPI BOOL WINAPI DeleteFileA(LPCSTR fileName) {
   if (!fileName) return DeleteFileW(nullptr);
-  return DeleteFileW(plat::ToU16(fileName).c_str());
+  return DeleteFileW(plat::AnsiToU16(fileName).c_str());
 }
 
 PLATAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {

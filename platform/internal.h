@@ -34,6 +34,9 @@ bool ReleaseHandle(HANDLE handle);
 std::u16string ToU16(std::string_view utf8);
 std::string ToU8(std::u16string_view utf16);
 std::u16string_view View(LPCWSTR text);  // empty for NULL
+// Text of the 8-bit ("A") entry points is in the ANSI code page, both ways.
+std::u16string AnsiToU16(const char* text);
+std::string U16ToAnsi(std::u16string_view text);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

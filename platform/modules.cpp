@@ -241,7 +241,7 @@ PLATAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::u16string wide = plat::ToU16(fileName);
+  std::u16string wide = plat::AnsiToU16(fileName);
   return LoadFrom(wide.c_str(), __builtin_return_address(0), false);
 }
 
@@ -330,7 +330,7 @@ PLATAPI DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD si
   WCHAR wide[PATH_MAX];
   DWORD n = GetModuleFileNameW(module, wide, PATH_MAX);
   if (!n || !fileName || !size) return 0;
-  std::string narrow = plat::ToU8(std::u16string_view(wide, n));
+  std::string narrow = plat::U16ToAnsi(std::u16string_view(wide, n));
   if (narrow.size() >= size) {
     std::memcpy(fileName, narrow.data(), size - 1);
     fileName[size - 1] = 0;

@@ -402,3 +402,26 @@ PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int sr
 PLATAPI void WINAPI OutputDebugStringW(LPCWSTR text) {
   std::fprintf(stderr, "%s", plat::ToU8(plat::View(text)).c_str());
 }
+
+namespace plat {
+
+std::u16string AnsiToU16(const char* text) {
+  if (!text || !*text) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 1) return {};
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
+
+std::string U16ToAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace plat

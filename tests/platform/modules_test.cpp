@@ -125,6 +125,24 @@ TEST_F(ModuleLoader, module_file_name_and_sibling_path_by_replacing_the_file_nam
   FreeLibrary(sibling);
 }
 
+TEST_F(ModuleLoader, ansi_module_path_opens_with_the_ansi_file_calls) {
+  // A folder name outside ASCII: the 8-bit path must round-trip through the
+  // ANSI code page, as the font library opens the model file that way.
+  std::string folder = root() + "/caf\xc3\xa9";
+  ASSERT_TRUE(CreateDirectoryW(W(folder).c_str(), nullptr));
+  ASSERT_TRUE(CopyFileW(W(kFixtures + "/SIBLING.DLL").c_str(), W(folder + "/SIBLING.DLL").c_str(), FALSE));
+  HMODULE sibling = LoadLibraryW(W(folder + "/SIBLING.DLL").c_str());
+  ASSERT_NE(sibling, nullptr);
+  char narrow[MAX_PATH];
+  DWORD n = GetModuleFileNameA(sibling, narrow, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  EXPECT_NE(std::string(narrow, n).find("caf\xe9/SIBLING.DLL"), std::string::npos);  // code page 1252
+  HANDLE file = CreateFileA(narrow, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  FreeLibrary(sibling);
+}
+
 TEST_F(ModuleLoader, system_libraries_come_from_the_platform_layer) {
   HMODULE advapi = LoadLibraryW(u"ADVAPI32.DLL");
   ASSERT_NE(advapi, nullptr);
