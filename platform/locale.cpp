@@ -6,23 +6,26 @@
 
 namespace {
 std::atomic<int> g_userCountry{1};
+std::atomic<int> g_userMeasure{0};
 }  // namespace
 
 PLATAPI void Plat_SetUserCountry(int country) { g_userCountry.store(country); }
+
+PLATAPI void Plat_SetUserMeasure(int usMeasure) { g_userMeasure.store(usMeasure ? 1 : 0); }
 
 PLATAPI int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size) {
   if ((locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) || size < 0 || (size > 0 && !data)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (type != LOCALE_ICOUNTRY) {
+  if (type != LOCALE_ICOUNTRY && type != LOCALE_IMEASURE) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
   // Decimal text of the number, built backwards.
   WCHAR digits[16];
   int n = 0;
-  long long value = g_userCountry.load();
+  long long value = type == LOCALE_IMEASURE ? g_userMeasure.load() : g_userCountry.load();
   bool negative = value < 0;
   if (negative) value = -value;
   do {

@@ -10,6 +10,8 @@ typedef DWORD LCTYPE;
 #define LOCALE_USER_DEFAULT 0x0400
 // The telephone country code of the locale, as decimal text ("1", "81").
 #define LOCALE_ICOUNTRY 0x00000005
+// The measurement system of the locale: "0" metric, "1" US.
+#define LOCALE_IMEASURE 0x0000000D
 
 // Answers the item as text with its NUL and returns the characters written
 // (NUL included); with size 0 returns the characters needed. 0 with
@@ -21,3 +23,7 @@ PLATAPI int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int siz
 // Control for tests and tools: the country number of the user's default
 // locale (default 1).
 PLATAPI void Plat_SetUserCountry(int country);
+
+// Control for tests and tools: whether the user's default locale measures in
+// US units (default: metric).
+PLATAPI void Plat_SetUserMeasure(int usMeasure);
