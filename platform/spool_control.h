@@ -47,3 +47,7 @@ PLATAPI BOOL Plat_SetPrinterDriverDir(LPCWSTR printerName, const char* folder);
 // `size` bytes cannot hold the path and its NUL.
 PLATAPI BOOL Plat_GetJobFile(DWORD jobId, char* path, DWORD size);
 
+// Called at the start of every EnumFormsW of this process, before the form
+// list is read (NULL removes it): a test can change the list between a
+// caller's size question and its fill.
+PLATAPI void Plat_SetEnumFormsHook(void (*hook)(void* context), void* context);

@@ -128,8 +128,19 @@ struct DriverRow {
 }  // namespace
 
 // ---- forms ----
+namespace {
+void (*g_enumFormsHook)(void*) = nullptr;
+void* g_enumFormsHookContext = nullptr;
+}  // namespace
+
+PLATAPI void Plat_SetEnumFormsHook(void (*hook)(void* context), void* context) {
+  g_enumFormsHook = hook;
+  g_enumFormsHookContext = context;
+}
+
 PLATAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
                                LPDWORD pcReturned) {
+  if (g_enumFormsHook) g_enumFormsHook(g_enumFormsHookContext);
   if (!pcbNeeded || !pcReturned) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;

@@ -1,0 +1,10 @@
+// The option lists of the two control items that show paper sizes: the
+// paper size and the output paper size. While a page exists they point at
+// the page's own lists (model papers, custom papers and forms); otherwise at
+// the configuration's PaperSize and OutPaperSize tables. Every list row
+// carries its own size in its first 32-bit field.
+#pragma once
+
+const void* Cst_GetPaperSizeItemList(void);
+const void* Cst_GetOutPaperSizeItemList(void);
+void Cst_SetPaperItemLists(const void* paperSizeList, const void* outPaperSizeList);
