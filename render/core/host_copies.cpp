@@ -1,0 +1,141 @@
+#include "render/core/host_copies.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "common/section_entries.h"
+#include "common/user_registry.h"
+#include "platform/win_base.h"
+#include "platform/win_registry.h"
+#include "render/core/printer_info.h"
+
+namespace {
+
+constexpr DWORD kNameChars = 260;
+
+std::atomic<int> g_encryptionMode{0};
+std::atomic<int32_t> g_encKeyId{1};
+std::atomic<int32_t> g_modelId{0};
+
+bool Inside(LONG v, uint16_t minimum, uint16_t maximum) { return v >= minimum && v <= maximum; }
+
+bool EqualsOverShorter(const char* a, const char* b) {
+  size_t n = std::min(std::strlen(a), std::strlen(b));
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool ReadStoredExcelJobCtrl(HANDLE printer, LPCWSTR makerName, DWORD* value) {
+  WCHAR printerName[kNameChars];
+  WCHAR driverName[kNameChars];
+  if (!Rdr_GetPrinterInfo(printer, 0, printerName, sizeof printerName, 14) ||
+      !Rdr_GetPrinterInfo(printer, 0, driverName, sizeof driverName, 0))
+    return false;
+  std::u16string path;
+  if (!Cfg_BuildPrinterKeyPath(makerName, driverName, printerName, &path)) return false;
+  HKEY key = nullptr;
+  if (Cfg_OpenUserRegKey(FALSE, path.c_str(), &key) != ERROR_SUCCESS) return false;
+  DWORD type = 0;
+  DWORD stored = 0;
+  DWORD bytes = sizeof stored;
+  LONG result = RegQueryValueExW(key, u"ExcelJobCtrl", nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &bytes);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof stored) return false;
+  *value = stored;
+  return true;
+}
+
+}  // namespace
+
+DWORD Rdr_GetExcelJobCtrl(HANDLE printer, LPCWSTR makerName, const Cfg_DeviceConfig* config) {
+  DWORD value = 0;
+  if (printer && makerName && ReadStoredExcelJobCtrl(printer, makerName, &value)) return value;
+  return config ? static_cast<DWORD>(config->ExcelJobCtrlDefault) : 0;
+}
+
+int Rdr_ClassifyUserPaperSize(const Cfg_DeviceConfig* c, LONG width, LONG length) {
+  if (!c) return RDR_USER_PAPER_NONE;
+  uint16_t w0 = std::min({c->UserPaperWidthMin, c->UserLongLengthPaperWidthMin, c->UserLargePaperWidthMin});
+  uint16_t w1 = std::max({c->UserPaperWidthMax, c->UserLongLengthPaperWidthMax, c->UserLargePaperWidthMax});
+  uint16_t l0 = std::min({c->UserPaperLengthMin, c->UserLongLengthPaperLengthMin, c->UserLargePaperLengthMin});
+  uint16_t l1 = std::max({c->UserPaperLengthMax, c->UserLongLengthPaperLengthMax, c->UserLargePaperLengthMax});
+  if (!Inside(width, w0, w1) || !Inside(length, l0, l1)) return RDR_USER_PAPER_NONE;
+  bool plain = Inside(width, c->UserPaperWidthMin, c->UserPaperWidthMax) &&
+               Inside(length, c->UserPaperLengthMin, c->UserPaperLengthMax);
+  bool longer = c->UseLongLengthPaper && Inside(width, c->UserLongLengthPaperWidthMin, c->UserLongLengthPaperWidthMax) &&
+                Inside(length, c->UserLongLengthPaperLengthMin, c->UserLongLengthPaperLengthMax);
+  bool large = c->UseLargeCustomPaper && Inside(width, c->UserLargePaperWidthMin, c->UserLargePaperWidthMax) &&
+               Inside(length, c->UserLargePaperLengthMin, c->UserLargePaperLengthMax);
+  if (large && !plain) return longer ? RDR_USER_PAPER_LONG : RDR_USER_PAPER_LARGE;
+  if (longer) return RDR_USER_PAPER_LONG;
+  return plain ? RDR_USER_PAPER_PLAIN : RDR_USER_PAPER_NONE;
+}
+
+void Rdr_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
+                            const Cfg_DeviceOptionRow* list) {
+  if (!config || !block || !list || !config->MachineInfo) return;
+  const Cfg_ListRow144* value = nullptr;
+  for (DWORD position = 0; list[position].Keyword[0]; ++position) {
+    if (!Kpd_KeywordEquals(list[position].Keyword, "OpMachine")) continue;
+    // The block keeps a chosen value for the first options only.
+    if (position >= DMODE_DEVICE_OPTIONS_MAX || !list[position].Values) return;
+    DWORD chosen = block->nOptionValue[position];
+    const Cfg_ListRow144* values = list[position].Values;
+    for (DWORD i = 0; values[i].Head.Keyword[0]; ++i)
+      if (i == chosen) value = &values[i];
+    break;
+  }
+  if (!value) return;
+  for (uint32_t m = 0; m < config->MachineInfoCount; ++m) {
+    const Cfg_MachineInfoRow& row = config->MachineInfo[m];
+    // The end row has no name; over the shorter length it would match anything.
+    if (!row.Name[0] || !EqualsOverShorter(row.Name, value->Head.Keyword)) continue;
+    for (uint32_t i = 0; row.Items && i < row.ItemCount && row.Items[i].Key[0]; ++i) {
+      char head[15] = {};
+      std::memcpy(head, row.Items[i].Key, 14);
+      if (!Kpd_KeywordEquals(head, "PrintableWidth")) continue;
+      config->PrintableWidth = Kpd_ParseInt(row.Items[i].Value);
+      return;
+    }
+    return;
+  }
+}
+
+void Rdr_LoadEncryptionConfig(Kpd_File* file) {
+  g_encryptionMode = 0;
+  g_encKeyId = 1;
+  g_modelId = 0;
+  Kpd_SectionHeader header = {};
+  Kpd_Descriptor descriptor = {};
+  if (!file || !Cfg_OpenSection(file, "UI_Encryption", &header, &descriptor)) return;
+  DWORD tableAt = cfg_entries::EntryOffset(file, descriptor, 0);
+  Kpd_RowTable table = {};
+  if (!tableAt || !Kpd_ReadBytes(file, tableAt, sizeof table, &table)) return;
+  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return;
+  for (DWORD i = 0; i < table.RowCount; ++i) {
+    uint64_t at = static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
+    Kpd_ValueRow row = {};
+    if (at > 0xFFFFFFFFull || !Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof row, &row)) break;
+    CHAR name[sizeof row.Keyword + 1];
+    CHAR value[sizeof row.Value + 1];
+    Kpd_CopyField(name, row.Keyword, sizeof row.Keyword);
+    Kpd_CopyField(value, row.Value, sizeof row.Value);
+    if (Kpd_KeywordEquals(name, "Encryption"))
+      g_encryptionMode = Kpd_KeywordEquals(value, "AES") ? 2 : Kpd_KeywordEquals(value, "DES") ? 1 : 0;
+    else if (Kpd_KeywordEquals(name, "EncKeyID"))
+      g_encKeyId = Kpd_ParseFirstInt(value);
+    else if (Kpd_KeywordEquals(name, "ModelID"))
+      g_modelId = Kpd_ParseFirstInt(value);
+  }
+}
+
+int Rdr_GetEncryptionMode(void) { return g_encryptionMode; }
+int32_t Rdr_GetEncKeyId(void) { return g_encKeyId; }
+int32_t Rdr_GetModelId(void) { return g_modelId; }
