@@ -1,0 +1,35 @@
+// Allocation of device records with their live pointers.
+#include "render/core/pdev.h"
+
+#include <new>
+
+#include "platform/win_base.h"
+
+namespace {
+
+// The record first, so that its address is the block's.
+struct PdevBlock {
+  Rdr_Pdev record;
+  Rdr_PdevLive live;
+};
+static_assert(offsetof(PdevBlock, record) == 0);
+
+}  // namespace
+
+Rdr_Pdev* Rdr_AllocPdev(void) {
+  PdevBlock* block = new (std::nothrow) PdevBlock();
+  if (block == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return &block->record;
+}
+
+void Rdr_FreePdev(Rdr_Pdev* pdev) { delete reinterpret_cast<PdevBlock*>(pdev); }
+
+Rdr_PdevLive* Rdr_LiveOf(Rdr_Pdev* pdev) { return &reinterpret_cast<PdevBlock*>(pdev)->live; }
+
+Udc_WorkDevMode* Rdr_GetSettings(Rdr_Pdev* pdev) {
+  Udc_WorkDevMode* settings = Rdr_LiveOf(pdev)->pSettingsInUse;
+  return settings != nullptr ? settings : &pdev->Settings;
+}
