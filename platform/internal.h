@@ -86,6 +86,8 @@ std::u16string ThreadUserSid();
 // load on behalf of their own caller (a bare file name is looked for beside
 // `caller`); dataOnly maps the module for its resources without DllMain.
 HMODULE LoadModule(LPCWSTR fileName, const void* caller, bool dataOnly);
+// The main module's path set by Plat_SetHostProcessName, empty when unset.
+std::string HostProcessPath();
 
 // Maps errno to a Windows error code.
 DWORD ErrorFromErrno(int err);

@@ -304,7 +304,8 @@ PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD s
   {
     std::lock_guard lock(g_loaderMutex);
     if (!module) {
-      path = ProgramPath();
+      path = plat::HostProcessPath();
+      if (path.empty()) path = ProgramPath();
     } else if (HINSTANCE__* m = Validate(module)) {
       path = m->system ? FolderOf(PlatformPath()) + "/" + plat::ToU8(m->file) : m->path;
     } else {

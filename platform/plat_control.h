@@ -41,3 +41,7 @@ PLATAPI BOOL Plat_ImpersonateUser(LPCWSTR sidText);
 PLATAPI void Plat_RevertToSelf(void);
 // The account name GetUserNameW answers for a SID (NULL name forgets it).
 PLATAPI BOOL Plat_SetUserName(LPCWSTR sidText, LPCWSTR userName);
+
+// The path GetModuleFileNameW answers for the process's main module (NULL
+// returns to the real program), so that a test runs as another program.
+PLATAPI void Plat_SetHostProcessName(LPCWSTR path);

@@ -1,18 +1,17 @@
 #include "uiproc/devmode_exports.h"
 
-#include "common/devmode_public_fields.h"
 #include "common/devmode_reset.h"
+#include "uiproc/devmode_merge.h"
 #include "uiproc/framework/model_default_devmode.h"
 
 DLLEXPORT DWORD WINAPI Prc_GetDriverVersion(void) { return DMODE_DRIVER_VERSION; }
 
 DLLEXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* devmode, OEMDEV* oemdev, LPVOID context, LPCWSTR printerName) {
-  (void)context;  // the paper-list name of the form needs a page context; see DMode_FillPublicFields
   if (oemdev) {
     Ui_BuildModelDefaultDevMode();
     DMode_ResetPrivateSettings(oemdev, printerName);
   }
-  if (devmode && oemdev) DMode_FillPublicFields(devmode, oemdev, printerName);
+  if (devmode && oemdev) Prc_UpdateCmnDModeArea(devmode, oemdev, nullptr, context, printerName);
   return TRUE;
 }
 
