@@ -1,0 +1,558 @@
+// Attach and detach of the user-interface library and its start-up loader,
+// run on a copy of QUARTENU.DLL in a folder of the test's own, with the
+// sibling libraries and model files each test puts beside it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/disp_strings.h"
+#include "common/media_type_list.h"
+#include "common/option_lists.h"
+#include "common/option_catalogue.h"
+#include "common/user_registry.h"
+#include "common/version_strings.h"
+#include "platform/plat_control.h"
+#include "platform/win_base.h"
+#include "tests/support/state_root.h"
+#include "tools/kpdc/kpd_source.h"
+#include "uiproc/constraint/constraint_setup.h"
+#include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/disp_string_catalogue.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
+#include "uiproc/library_attach.h"
+#include "uiproc/startup_loader.h"
+
+namespace {
+
+using quarten_test::DriverDir;
+using quarten_test::DriverPath;
+using quarten_test::U8;
+using quarten_test::W;
+
+constexpr const char* kFixtures = QUARTEN_STARTUP_FIXTURES;
+
+void Record(const char* step, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(step); }
+
+std::string Text(const WCHAR* text) { return text ? U8(text) : std::string("<null>"); }
+
+// Texts of packed records may lie at odd addresses: read them by copying.
+std::string FieldAt(const void* record, size_t offset, size_t chars) {
+  std::u16string copy(chars, u'\0');
+  std::memcpy(copy.data(), static_cast<const BYTE*>(record) + offset, chars * sizeof(char16_t));
+  return U8(copy.c_str());
+}
+#define FIELD(record, member) \
+  FieldAt(record, offsetof(Tab_WatermarkRecord, member), sizeof(Tab_WatermarkRecord::member) / sizeof(WCHAR))
+
+class StartupTest : public quarten_test::StateRootTest {
+ protected:
+  void SetUp() override {
+    StateRootTest::SetUp();
+    folder_ = root() + "/drv";
+    CreateDirectoryW(W(folder_).c_str(), nullptr);
+  }
+
+  void TearDown() override {
+    Ui_SetLifecycleTrace(nullptr, nullptr);
+    if (Ui_IsAttached()) Ui_DllMain(instance_, DLL_PROCESS_DETACH, nullptr);
+    if (instance_) FreeLibrary(instance_);
+    Plat_ClearHidden();
+    StateRootTest::TearDown();
+  }
+
+  // Copies a shipped file of the build's driver folder beside the library.
+  void Ship(const char* name) {
+    ASSERT_TRUE(CopyFileW(DriverPath(name).c_str(), W(folder_ + "/" + name).c_str(), FALSE)) << name;
+  }
+  void ShipAll() {
+    for (const char* name : {"QUARTENR.DLL", "QUARTENS.DLL", "QUARTEND.KPD", "QUARTENC.KPD", "QUARTEN_.KPD",
+                             "QUARTENM.KPD"})
+      Ship(name);
+  }
+  // A stand-in sibling built beside this test (folder device, web_full, web_partial).
+  void Fixture(const char* fixtureFolder, const char* name) {
+    std::string from = std::string(kFixtures) + "/" + fixtureFolder + "/" + name;
+    ASSERT_TRUE(CopyFileW(W(from).c_str(), W(folder_ + "/" + name).c_str(), FALSE)) << from;
+  }
+  void WriteModel(const std::string& source) {
+    std::vector<uint8_t> bytes = kpdw::Kpdw_CompileSource(source).bytes;
+    std::ofstream out(folder_ + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // The library's copy, mapped without running its own attach: the attach
+  // under test is the one of the objects linked into this program.
+  HINSTANCE Instance() {
+    if (!instance_) {
+      std::u16string copy = W(folder_ + "/QUARTENU.DLL");
+      EXPECT_TRUE(CopyFileW(DriverPath("QUARTENU.DLL").c_str(), copy.c_str(), FALSE));
+      instance_ = LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    }
+    return instance_;
+  }
+  void Attach() {
+    HINSTANCE instance = Instance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(Ui_DllMain(instance, DLL_PROCESS_ATTACH, nullptr));
+  }
+  void Detach() { ASSERT_TRUE(Ui_DllMain(instance_, DLL_PROCESS_DETACH, nullptr)); }
+
+  std::string folder_;
+  HINSTANCE instance_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Order of the sequences
+
+TEST_F(StartupTest, attach_and_detach_run_their_steps_in_order) {
+  ShipAll();
+  std::vector<std::string> log;
+  Ui_SetLifecycleTrace(Record, &log);
+  Attach();
+  const std::vector<std::string> attach = {
+      "Ui_SetModuleInstance", "Ui_SetImageLibInstance", "Ui_SetDialogLibInstance", "XAPI_LoadLibrary",
+      "Ui_AllocHintTable", "Cst_ClearCachedItemIndexes",
+      // the loader: defaults while the file is open, the template after it is closed
+      "Kpd_OpenFileW", "Kpd_LoadDefaultSettings", "Kpd_LoadModelDefaults", "Kpd_CloseFile",
+      "Ui_BuildModelDefaultDevMode", "Kpd_LoadUiConfig",
+      "Kpd_LoadRuleTables", "Cfg_BindDeviceLib", "Ui_AllocPageListBlocks", "Cst_BuildItems",
+      "Cst_RenameBindingEdgeItem", "Cst_BuildRuleIndex", "Ver_LoadRuleFileVersion"};
+  EXPECT_EQ(log, attach);
+  log.clear();
+  Detach();
+  const std::vector<std::string> detach = {"Ui_FreeHintPool", "Ui_FreePageListBlocks", "XAPI_DeleteLock",
+                                           "FreeImageLib", "Cst_FreeRuleTables", "Cst_FreeRuleIndex",
+                                           "Ui_FreeLoadedConfig", "Cst_FreeGlobal", "SetFile_FreeErrMsgTable",
+                                           "Cfg_UnbindDeviceLib"};
+  EXPECT_EQ(log, detach);
+}
+
+TEST_F(StartupTest, thread_notifications_touch_nothing) {
+  ShipAll();
+  Attach();
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  HGLOBAL pool = Ui_GetMessagePool();
+  std::vector<std::string> log;
+  Ui_SetLifecycleTrace(Record, &log);
+  EXPECT_TRUE(Ui_DllMain(instance_, 2, nullptr));
+  EXPECT_TRUE(Ui_DllMain(instance_, 3, nullptr));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Ui_GetDeviceConfig(), config);
+  EXPECT_EQ(Ui_GetMessagePool(), pool);
+  EXPECT_TRUE(Ui_IsAttached());
+}
+
+// ---------------------------------------------------------------------------
+// Siblings
+
+struct SiblingCase {
+  const char* name;
+  bool resources;             // QUARTENR and QUARTENS beside the library
+  const char* webServiceLib;  // fixture folder of QUARTENO, or null
+  bool deviceLib;             // the QUARTEND stand-in with three exports
+  bool expectWebService;
+};
+
+class SiblingTest : public StartupTest, public ::testing::WithParamInterface<SiblingCase> {};
+
+TEST_P(SiblingTest, binds_what_is_there_and_leaves_the_rest_null) {
+  const SiblingCase& c = GetParam();
+  for (const char* name : {"QUARTEND.KPD", "QUARTENC.KPD"}) Ship(name);
+  if (c.resources) {
+    Ship("QUARTENR.DLL");
+    Ship("QUARTENS.DLL");
+  }
+  if (c.webServiceLib) Fixture(c.webServiceLib, "QUARTENO.DLL");
+  if (c.deviceLib) Fixture("device", "QUARTEND.DLL");
+  Attach();
+
+  EXPECT_EQ(GetImgResInst() != nullptr, c.resources);
+  EXPECT_EQ(Ui_GetDialogLibInstance() != nullptr, c.resources);
+  EXPECT_EQ(XAPI_GetModule() != nullptr, c.expectWebService);
+  for (int i = 0; i < XAPI_ENTRY_COUNT; ++i) EXPECT_EQ(XAPI_GetEntry(i) != nullptr, c.expectWebService) << i;
+  // An incomplete web-service library is not kept loaded.
+  EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENO.DLL"), c.expectWebService ? 1 : 0);
+
+  EXPECT_EQ(Cfg_GetDeviceLibModule() != nullptr, c.deviceLib);
+  const FARPROC* entries = reinterpret_cast<const FARPROC*>(Cfg_GetDeviceLibFunctions());
+  for (int i = 0; i < CFG_DEVICE_LIB_FUNCTIONS; ++i) {
+    std::string name = Cfg_GetDeviceLibFunctionName(i);
+    bool exported = name == "DDProc_DeviceCapabilities" || name == "DrawPrinterView" ||
+                    name == "DDProc_ColorConfigStatus";
+    EXPECT_EQ(entries[i] != nullptr, c.deviceLib && exported) << name;
+  }
+  if (c.deviceLib) {
+    using Caps = int(WINAPI*)(void*, void*, void*, void*, int, void*, long*);
+    long result = -1;
+    EXPECT_EQ(reinterpret_cast<Caps>(Cfg_GetDeviceLibFunctions()->DDProc_DeviceCapabilities)(
+                  nullptr, nullptr, nullptr, nullptr, 7, nullptr, &result),
+              1);
+    EXPECT_EQ(result, 7);
+  }
+
+  Detach();
+  EXPECT_EQ(GetImgResInst(), nullptr);
+  EXPECT_EQ(Cfg_GetDeviceLibModule(), nullptr);
+  EXPECT_EQ(Cfg_GetDeviceLibFunctions()->DDProc_DeviceCapabilities, nullptr);
+  EXPECT_EQ(XAPI_GetModule(), nullptr);
+  for (const char16_t* name : {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
+    EXPECT_EQ(Plat_GetModuleRefCount(name), 0) << U8(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Siblings, SiblingTest,
+                         ::testing::Values(SiblingCase{"all_present", true, "web_full", true, true},
+                                           SiblingCase{"none_present", false, nullptr, false, false},
+                                           SiblingCase{"web_service_lacks_an_entry", true, "web_partial", true, false},
+                                           SiblingCase{"only_resources", true, nullptr, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, siblings_come_from_the_library_folder_not_the_driver_folder) {
+  // The build's driver folder holds a QUARTEND.DLL; the library's own folder
+  // does not, so nothing may be bound.
+  Ship("QUARTEND.KPD");
+  Attach();
+  EXPECT_EQ(Cfg_GetDeviceLibModule(), nullptr);
+  EXPECT_EQ(GetImgResInst(), nullptr);
+}
+
+TEST_F(StartupTest, a_hidden_export_leaves_only_its_entry_null) {
+  Ship("QUARTEND.KPD");
+  Fixture("device", "QUARTEND.DLL");
+  Plat_HideExport(u"QUARTEND.DLL", "DrawPrinterView", TRUE);
+  Attach();
+  EXPECT_NE(Cfg_GetDeviceLibModule(), nullptr);
+  EXPECT_EQ(Cfg_GetDeviceLibFunctions()->DrawPrinterView, nullptr);
+  EXPECT_NE(Cfg_GetDeviceLibFunctions()->DDProc_DeviceCapabilities, nullptr);
+}
+
+TEST_F(StartupTest, a_second_bind_changes_nothing) {
+  Ship("QUARTEND.KPD");
+  Fixture("device", "QUARTEND.DLL");
+  Attach();
+  HMODULE module = Cfg_GetDeviceLibModule();
+  Cfg_DeviceLibFunctions before = *Cfg_GetDeviceLibFunctions();
+  Cfg_BindDeviceLib(instance_);
+  EXPECT_EQ(Cfg_GetDeviceLibModule(), module);
+  EXPECT_EQ(std::memcmp(&before, Cfg_GetDeviceLibFunctions(), sizeof before), 0);
+  EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTEND.DLL"), 1);
+}
+
+TEST_F(StartupTest, own_file_name_is_replaced_by_the_sibling_name) {
+  WCHAR path[MAX_PATH];
+  ASSERT_TRUE(Ui_ReplaceOwnFileName(Instance(), u"QUARTENO.DLL", path, MAX_PATH));
+  EXPECT_EQ(U8(path), folder_ + "/QUARTENO.DLL");
+  EXPECT_FALSE(Ui_ReplaceOwnFileName(Instance(), u"QUARTENO.DLL", path, 4));
+  EXPECT_EQ(path[0], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Missing model file, and detach
+
+TEST_F(StartupTest, missing_model_file_still_attaches_without_configuration) {
+  Ship("QUARTENC.KPD");
+  Fixture("device", "QUARTEND.DLL");
+  Attach();
+  EXPECT_TRUE(Ui_IsAttached());
+  EXPECT_EQ(Ui_GetDeviceConfig(), nullptr);
+  EXPECT_EQ(Ui_GetDeviceOptionList(), nullptr);
+  size_t slots = 99;
+  EXPECT_EQ(Ui_GetPageListSlots(&slots), nullptr);
+  EXPECT_EQ(slots, 0u);
+  EXPECT_EQ(Cst_GetRuleIndex(nullptr), nullptr);
+  // The pools, the rules and QUARTEND do not depend on the model file.
+  EXPECT_NE(Ui_GetMessagePool(), nullptr);
+  EXPECT_NE(Cfg_GetDeviceLibModule(), nullptr);
+  EXPECT_EQ(U8(Ui_GetLabel("EasySetDefaults")), "Default");
+  WCHAR maker[64];
+  GetCompanyName(maker, 64);
+  EXPECT_EQ(U8(maker), "ZEPHRA LUMERIS");
+}
+
+TEST_F(StartupTest, attach_and_detach_twice_free_everything) {
+  ShipAll();
+  Fixture("device", "QUARTEND.DLL");
+  Fixture("web_full", "QUARTENO.DLL");
+  for (int round = 0; round < 2; ++round) {
+    Attach();
+    ASSERT_NE(Ui_GetDeviceConfig(), nullptr) << round;
+    EXPECT_NE(Ui_GetDeviceOptionList(), nullptr);
+    EXPECT_NE(Cfg_GetMediaTypeList(), nullptr);
+    size_t slots = 0;
+    EXPECT_NE(Ui_GetPageListSlots(&slots), nullptr);
+    EXPECT_GT(slots, 0u);
+    EXPECT_NE(Cst_GetRuleIndex(nullptr), nullptr);
+    EXPECT_NE(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
+    EXPECT_EQ(Crypt_GetEncryptionMode(), 2);
+    for (const char16_t* name : {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
+      EXPECT_EQ(Plat_GetModuleRefCount(name), 1) << U8(name);
+    Detach();
+    EXPECT_FALSE(Ui_IsAttached());
+    for (HGLOBAL pool : {Ui_GetMessagePool(), Ui_GetChangeMessagePool(), Ui_GetConstraintMessagePool(),
+                         Ui_GetTooltipPool(), Ui_GetViewTipPool(), Ui_GetHintPool(), Ui_GetHintLongText(),
+                         Ui_GetTooltipLongText()})
+      EXPECT_EQ(pool, nullptr);
+    EXPECT_EQ(Ui_GetHintTextBlock(0), nullptr);
+    EXPECT_EQ(Cfg_GetMediaTypeList(), nullptr);
+    EXPECT_EQ(Cst_GetRuleIndex(nullptr), nullptr);
+    EXPECT_EQ(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
+    EXPECT_EQ(Ui_GetRuleDirectory()->RuleCount, 0u);
+    for (const char16_t* name : {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
+      EXPECT_EQ(Plat_GetModuleRefCount(name), 0) << U8(name);
+  }
+}
+
+TEST_F(StartupTest, the_shipped_library_attaches_and_detaches_on_load_and_free) {
+  ShipAll();
+  Fixture("device", "QUARTEND.DLL");
+  std::u16string copy = W(folder_ + "/QUARTENU.DLL");
+  ASSERT_TRUE(CopyFileW(DriverPath("QUARTENU.DLL").c_str(), copy.c_str(), FALSE));
+  for (int round = 0; round < 2; ++round) {
+    HMODULE library = LoadLibraryW(copy.c_str());
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTEND.DLL"), 1);
+    EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENR.DLL"), 1);
+    auto company = reinterpret_cast<void(WINAPI*)(LPWSTR, int)>(GetProcAddress(library, "GetCompanyName"));
+    ASSERT_NE(company, nullptr);
+    WCHAR maker[64];
+    company(maker, 64);
+    EXPECT_EQ(U8(maker), "ZEPHRA LUMERIS");
+    FreeLibrary(library);
+    EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTEND.DLL"), 0);
+    EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENR.DLL"), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The loader's script on small model files
+
+std::string Features(const std::string& rows) { return "section FeatureSetting rows\n" + rows + "end\n"; }
+
+std::string KeywordSection(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
+                           const std::string& defaultKey = "") {
+  std::string s = "section " + name + " keywords\n";
+  for (const auto& [key, text] : entries)
+    s += "  entry " + key + " text \"" + text + "\"" + (key == defaultKey ? " default" : "") + "\n";
+  return s + "end\n";
+}
+
+std::string WatermarkRecord(const std::string& key, const std::string& title, int size) {
+  return "  record\n    u32 &\"" + key + "\"\n    zeros 16\n    u32 &u\"" + title + "\"\n    zeros 8\n    u32 &u\"" +
+         title + " text\"\n    zeros 8\n    u32 &u\"Verdana\"\n    u32 1 " + std::to_string(size) +
+         " 0x123456 30 -5 7 2\n    u8 1 0 1\n  end\n";
+}
+
+TEST_F(StartupTest, watermark_none_entry_names_the_none_label_and_takes_no_slot) {
+  std::string source = "section Watermark records 80\n" + WatermarkRecord("WM_None", "(no mark)", 0);
+  for (int i = 1; i <= 25; ++i) source += WatermarkRecord("WM_" + std::to_string(100 + i), "Mark" + std::to_string(i), i);
+  source += "end\n";
+  WriteModel(source);
+  Attach();
+  EXPECT_EQ(U8(Ui_GetLabel("WM_None")), "(no mark)");
+  // Only entries 1 to 19 of the first twenty fill slots.
+  for (int i = 0; i < 19; ++i) {
+    const Tab_WatermarkRecord* wm = Ui_GetDefaultWatermark(i);
+    EXPECT_EQ(std::string(wm->szKey), "WM_" + std::to_string(101 + i));
+    EXPECT_EQ(FIELD(wm, szWmkTitle), "Mark" + std::to_string(i + 1));
+  }
+  EXPECT_EQ(Ui_GetDefaultWatermark(19)->szKey[0], 0);
+  const Tab_WatermarkRecord* first = Ui_GetDefaultWatermark(0);
+  EXPECT_EQ(FIELD(first, szWmkStr), "Mark1 text");
+  EXPECT_EQ(FIELD(first, szFontName), "Verdana");
+  EXPECT_EQ(+first->nStyle, 1);
+  EXPECT_EQ(+first->wSize, 1);
+  EXPECT_EQ(+first->nAngle, 30);
+  EXPECT_EQ(+first->ptWmkPos.x, -5);
+  EXPECT_EQ(+first->ptWmkPos.y, 7);
+  EXPECT_EQ(+first->wFrame, 2);
+  EXPECT_EQ(+first->bBkGrnd, 1);
+  EXPECT_EQ(+first->bMultiStamp, 1);
+  // The colour is the template's, not the entry's.
+  EXPECT_EQ(+first->crColor, +Ui_GetNewWatermarkTemplate()->crColor);
+}
+
+TEST_F(StartupTest, watermark_fonts_take_the_first_32_and_the_default) {
+  std::vector<std::pair<std::string, std::string>> fonts;
+  for (int i = 0; i < 40; ++i) fonts.push_back({"Font" + std::to_string(i), "Face " + std::to_string(i)});
+  WriteModel(KeywordSection("WM_Font", fonts, "Font5"));
+  Attach();
+  for (int i = 0; i < UI_WM_FONTS; ++i) EXPECT_EQ(Text(Ui_GetWatermarkFontName(i)), "Face " + std::to_string(i));
+  EXPECT_EQ(Ui_GetWatermarkFontName(UI_WM_FONTS), nullptr);
+  EXPECT_EQ(U8(Ui_GetDefaultWatermarkFontName()), "Face 5");
+  EXPECT_EQ(FIELD(Ui_GetNewWatermarkTemplate(), szFontName), "Face 5");
+}
+
+TEST_F(StartupTest, without_watermark_sections_the_builtin_ones_stay) {
+  WriteModel(Features("  row CropMark Enable\n"));
+  Attach();
+  EXPECT_EQ(U8(Ui_GetDefaultWatermarkFontName()), "Arial");
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(std::string(Ui_GetDefaultWatermark(i)->szKey), "WM_00" + std::to_string(i + 1));
+}
+
+std::string NameValueSection(const std::string& name, const std::string& key, const std::string& valueItems) {
+  // The entry-offset table's one slot points at the row table.
+  return "section " + name + " raw\n  count 1\n  table @" + name + "_s\nend\ndata\n  label " + name + "_s\n  u32 @" +
+         name + "_t\n  label " + name + "_t\n  u32 1 0 @" +
+         name + "_r\n  label " + name + "_r\n  record 288\n    fixed 32 \"" + key + "\"\n" + valueItems +
+         "  end\nend\n";
+}
+
+TEST_F(StartupTest, vendor_name_fills_the_maker_name_as_far_as_it_fits) {
+  // A value field filled to its last byte, without a terminator.
+  std::string bytes = "    u8";
+  std::string expected;
+  for (int i = 0; i < 256; ++i) {
+    bytes += " " + std::to_string('A' + i % 26);
+    expected += static_cast<char>('A' + i % 26);
+  }
+  WriteModel(NameValueSection("RegistryKeySetting", "VendorName", bytes + "\n") +
+             NameValueSection("ConsumSetting", "url", "    fixed 256 \"https://example.test/shop\"\n") +
+             "section Velmshop records 20\n  record\n    zeros 16\n    u32 0x1234500\n  end\nend\n");
+  Attach();
+  EXPECT_EQ(U8(Cfg_GetMakerName()), expected.substr(0, CFG_MAKER_NAME_CHARS - 1));
+  WCHAR shortName[8];
+  GetCompanyName(shortName, 8);
+  EXPECT_EQ(U8(shortName), expected.substr(0, 7));
+  EXPECT_STREQ(Ui_GetConsumablesShopAddress(), "https://example.test/shop");
+  // The low byte of 0x1234500.
+  EXPECT_EQ(Ui_GetConsumablesShopSwitch(), 0);
+  Detach();
+  EXPECT_EQ(U8(Cfg_GetMakerName()), "ZEPHRA LUMERIS");
+  EXPECT_EQ(Ui_GetConsumablesShopSwitch(), 1);
+  EXPECT_STREQ(Ui_GetConsumablesShopAddress(), UI_DEFAULT_SHOP_ADDRESS);
+}
+
+TEST_F(StartupTest, shipped_model_gives_the_name_value_settings) {
+  ShipAll();
+  Attach();
+  EXPECT_EQ(U8(Cfg_GetMakerName()), "ZEPHRA LUMERIS");
+  EXPECT_EQ(Ui_GetConsumablesShopSwitch(), 1);
+  EXPECT_STREQ(Ui_GetConsumablesShopAddress(), "https://shop.zephra-lumeris.example/consumables");
+  EXPECT_EQ(Crypt_GetEncKeyId(), 3);
+  EXPECT_EQ(Crypt_GetModelId(), 601);
+}
+
+struct RangeCase {
+  const char* section;
+  int32_t minimum;
+  int32_t maximum;
+};
+
+TEST_F(StartupTest, value_ranges_are_scaled_or_keep_their_builtin_pair) {
+  auto range = [](const std::string& name, int lo, int hi) {
+    return "section " + name + " range\n  min " + std::to_string(lo) + "\n  max " + std::to_string(hi) +
+           "\n  default 0\nend\n";
+  };
+  WriteModel(range("ImgShiftPOD_FrontI", -200, 200) + range("ImgShiftPrn_BackV", -30, 40) +
+             range("DivideFinish", 2, 500) + range("TABImageShiftValue", 20, 40) + range("PIBInsertPage", 2, 5));
+  Attach();
+  const RangeCase cases[] = {
+      {"ImgShiftPOD_FrontI", -20000, 20000},  // scale 100
+      {"ImgShiftPrn_BackV", -300, 400},       // scale 10
+      {"DivideFinish", 2, 500},
+      {"PBSpinWidth", 20, 40},                // taken from TABImageShiftValue
+      {"PIBInsertPage", 2, 5},
+      {"BindShift_Back", 0, 50},              // absent: built-in
+      {"ImgShiftMFP_FrontO", 0, 500},
+      {"ImgShiftPOD_BackI", -25000, 25000},
+  };
+  for (const RangeCase& c : cases) {
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    ASSERT_TRUE(Ui_GetValueRange(c.section, &minimum, &maximum)) << c.section;
+    EXPECT_EQ(minimum, c.minimum) << c.section;
+    EXPECT_EQ(maximum, c.maximum) << c.section;
+  }
+  EXPECT_EQ(UiKit_GetDivideFinishMax(), 500);
+  EXPECT_EQ(UiKit_GetPBSpinWidthMin(), 20);
+  Detach();
+  EXPECT_EQ(UiKit_GetDivideFinishMax(), 9999);
+}
+
+const Cfg_DispStringRow& FirstRow(const char* section, int occurrence) {
+  return Ui_FindDispStringTable(section, occurrence)->Rows[0];
+}
+
+TEST_F(StartupTest, date_time_type_2_fills_the_table_for_other_types) {
+  WriteModel(Features("  row DateTimePage_DlgType TYPE2\n") +
+             KeywordSection("Dlg_DateTimePageEdit", {{"Dlg_DateTimePageEdit", "Date and page"}}));
+  Attach();
+  ASSERT_EQ(Ui_GetDeviceConfig()->DateTimePage_DlgType, 2);
+  EXPECT_EQ(U8(FirstRow("Dlg_DateTimePageEdit", 2).Text), "Date and page");
+  EXPECT_EQ(U8(FirstRow("Dlg_DateTimePageEdit", 0).Text), "");
+  EXPECT_EQ(U8(FirstRow("Dlg_DateTimePageEdit", 1).Text), "");
+}
+
+TEST_F(StartupTest, colour_adjust_off_fills_only_the_quality_page_table) {
+  WriteModel(Features("  row Dlg_ColorAdjust Disable\n") +
+             KeywordSection("Dlg_ColorAdjust", {{"Dlg_ColorAdjust", "Colour"}, {"Dummy", "Tabs"}}) +
+             KeywordSection("Dlg_ColorAdjust_T1", {{"Dlg_ColorAdjust_T1", "Type 1"}}));
+  Attach();
+  ASSERT_EQ(Ui_GetDeviceConfig()->Dlg_ColorAdjust, 0);
+  for (int occurrence = 0; occurrence < 7; ++occurrence)
+    EXPECT_EQ(U8(FirstRow("Dlg_ColorAdjust", occurrence).Text), "") << occurrence;
+  EXPECT_EQ(U8(FirstRow("Dlg_ColorAdjust_T1", 0).Text), "");
+  EXPECT_EQ(U8(FirstRow("Dlg_ColorAdjust", 7).Text), "Colour");
+}
+
+TEST_F(StartupTest, driver_copy_protect_gets_the_driver_lists_without_their_sections) {
+  WriteModel(Features("  row CopyProtect Driver\n"));
+  Attach();
+  ASSERT_EQ(Ui_GetDeviceConfig()->CopyProtect, 256);
+  const Cfg_BuiltinList* working = Cfg_FindBuiltinList("CPE_String");
+  const Cfg_BuiltinList* driver = Cfg_FindBuiltinList("CPDE_String");
+  ASSERT_TRUE(working && driver);
+  Cfg_OptionRow head;
+  std::memcpy(&head, working->Rows, sizeof head);
+  EXPECT_STREQ(head.Keyword, "CPDE_String1");
+  EXPECT_EQ(Cfg_CountOptionRows(working->Rows, working->RowSize, working->Capacity),
+            Cfg_CountOptionRows(driver->Rows, driver->RowSize, driver->Capacity));
+  const Cfg_BuiltinList* colour = Cfg_FindBuiltinList("CPE_CP_Color");
+  std::memcpy(&head, colour->Rows, sizeof head);
+  EXPECT_STREQ(head.Keyword, "CPDE_Black");
+  // The edit table is the driver's until the library is unloaded.
+  EXPECT_STREQ(FirstRow("Dlg_CopyProtectEdit", 0).Key, "Dlg_CopyProtectDrvEdit");
+  Detach();
+  std::memcpy(&head, working->Rows, sizeof head);
+  EXPECT_STREQ(head.Keyword, "CPE_InvalidCopy");
+  EXPECT_STREQ(FirstRow("Dlg_CopyProtectEdit", 0).Key, "Dlg_CopyProtectEdit");
+}
+
+TEST_F(StartupTest, label_copies_take_non_empty_texts_only) {
+  WriteModel(KeywordSection("Property_0", {{"EasySetDefaults", "Standard"}}) +
+             KeywordSection("Dlg_ManageOvlForm", {{"OvlForm_FileNameList", "Datei"}}) +
+             KeywordSection("Dlg_FontSetting", {{"PrinterFontNotUse", ""}}));
+  Attach();
+  EXPECT_EQ(U8(Ui_GetLabel("EasySetDefaults")), "Standard");
+  EXPECT_EQ(U8(Ui_GetLabel("EasySetUntitled")), "Untitled");
+  EXPECT_EQ(U8(Ui_GetLabel("OvlForm_FileNameList")), "Datei");
+  EXPECT_EQ(U8(Ui_GetLabel("PrinterFontNotUse")), "<Not use>");
+  Detach();
+  EXPECT_EQ(U8(Ui_GetLabel("EasySetDefaults")), "Default");
+}
+
+TEST_F(StartupTest, nup_derived_lists_keep_their_own_rows_after_relabelling) {
+  WriteModel(KeywordSection("Nup", {{"2up", "Two"}, {"4up", "Four"}, {"16up", "Sixteen"}}));
+  Attach();
+  for (int which = 1; which <= 3; ++which) {
+    const BYTE* list = Ui_GetNupList(which);
+    Cfg_OptionRow head;
+    std::memcpy(&head, list, sizeof head);
+    EXPECT_STREQ(head.Keyword, "2up") << which;
+    WCHAR text[48];
+    std::memcpy(text, list + sizeof head, sizeof text);
+    EXPECT_EQ(U8(text), "Two") << which;
+    std::memcpy(&head, list + 146, sizeof head);
+    std::memcpy(text, list + 146 + sizeof head, sizeof text);
+    EXPECT_STREQ(head.Keyword, "4up");
+    EXPECT_EQ(U8(text), "Four");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "uiproc/framework/ui_tables.h"
+
+#include <cstring>
+
+#include "common/disp_strings.h"
+#include "common/section_entries.h"
+#include "platform/win_base.h"
+#include "platform/win_user.h"
+#include "uiproc/popups/per_page_list.h"
+#include "uiproc/framework/loaded_config.h"
+
+namespace {
+
+// ---- hint table ----
+// Dialogs whose controls carry hints; a row ends the table at dialog id 0.
+struct HintRow {
+  int32_t DialogId;
+  HGLOBAL hText;
+  HGLOBAL hSlots;
+};
+HintRow g_hintTable[] = {{167, nullptr, nullptr}, {220, nullptr, nullptr}, {2124, nullptr, nullptr},
+                         {145, nullptr, nullptr}, {0, nullptr, nullptr}};
+constexpr size_t kHintRows = sizeof g_hintTable / sizeof g_hintTable[0] - 1;
+
+// ---- stop icons ----
+constexpr size_t kStopIcons = 32;
+HWND g_stopIconTips[kStopIcons];
+
+// ---- page lists ----
+Ui_PageListSlot* g_pageSlots;
+size_t g_pageSlotCount;
+
+// ---- edit fields ----
+const char* const kEditFieldRules[] = {"WM_String", "Paper_Name", "UserPaper_Width", "UserPaper_Length",
+                                       "Copies", "Zoom"};
+constexpr size_t kEditFields = sizeof kEditFieldRules / sizeof kEditFieldRules[0];
+Ui_EditFieldSpec* g_editSpecs[kEditFields];
+
+// ---- tab tips ----
+struct TabTipRow {
+  const char* PropertySection;
+  const char* TitleKey;
+  const char* TipSection;
+};
+const TabTipRow kTabTips[UI_TAB_TIPS] = {
+    {"Property_1", "Property_1", "Tab_Prop1"},   {"Property_2", "Property_2", "Tab_Prop2"},
+    {"Property_3", "Property_3", "Tab_Prop3"},   {"Property_4", "Property_4", "Tab_Prop4"},
+    {"Property_6", "Property_6", "Tab_Prop6"},   {"Property_10", "Property_10", "Tab_Prop10"},
+    {"Property_11", "Property_11", "Tab_Prop11"}, {"Property_12", "Property_12", "Tab_Prop12"},
+    {"Property_13", "Property_13", "Tab_Prop13"},
+};
+WCHAR g_tabTitles[UI_TAB_TIPS][UI_TAB_TITLE_CHARS];
+WCHAR g_tabTips[UI_TAB_TIPS][UI_TAB_TIP_CHARS];
+
+// ---- fonts ----
+constexpr int kLanguageJapanese = 17;
+WCHAR g_tabFontFace[32] = u"Arial";
+
+void FreeBlock(HGLOBAL& block) {
+  if (block) GlobalFree(block);
+  block = nullptr;
+}
+
+struct TipJoin {
+  WCHAR* text;
+  size_t used;
+};
+
+bool AppendTip(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
+  auto* join = static_cast<TipJoin*>(context);
+  WCHAR text[KPD_STRINGW_CHARS];
+  cfg_entries::ReadText(file, entry.DisplayText, text);
+  size_t length = static_cast<size_t>(lstrlenW(text));
+  const size_t room = UI_TAB_TIP_CHARS - 1;
+  if (join->used > 0 && join->used + 2 <= room) {
+    join->text[join->used++] = u'\r';
+    join->text[join->used++] = u'\n';
+  }
+  size_t take = join->used + length <= room ? length : room - join->used;
+  std::memcpy(join->text + join->used, text, take * sizeof(WCHAR));
+  join->used += take;
+  join->text[join->used] = 0;
+  return join->used < room;
+}
+
+}  // namespace
+
+void Ui_AllocHintTable(void) {
+  for (size_t i = 0; i < kHintRows; ++i) {
+    if (!g_hintTable[i].hText) g_hintTable[i].hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
+    if (!g_hintTable[i].hSlots)
+      g_hintTable[i].hSlots = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_SLOT_BYTES);
+  }
+}
+
+void Ui_FreeHintTable(void) {
+  for (size_t i = 0; i < kHintRows; ++i) {
+    FreeBlock(g_hintTable[i].hText);
+    FreeBlock(g_hintTable[i].hSlots);
+  }
+}
+
+HGLOBAL Ui_GetHintTextBlock(size_t row) { return row < kHintRows ? g_hintTable[row].hText : nullptr; }
+size_t Ui_GetHintTableRows(void) { return kHintRows; }
+
+void Ui_SetStopIconTooltip(size_t row, HWND tooltip) {
+  if (row < kStopIcons) g_stopIconTips[row] = tooltip;
+}
+
+void Ui_DestroyStopIconTooltips(void) {
+  for (HWND& tip : g_stopIconTips) {
+    if (tip) DestroyWindow(tip);
+    tip = nullptr;
+  }
+}
+
+void Ui_AllocPageListBlocks(DWORD ruleCount) {
+  Ui_FreePageListBlocks();
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (!config || config->PerPageNumberMax <= 0) return;
+  size_t count = static_cast<size_t>(config->PerPageNumberMax);
+  if (count > POP_PER_PAGE_ROWS_MAX) count = POP_PER_PAGE_ROWS_MAX;
+  g_pageSlots = static_cast<Ui_PageListSlot*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, count * sizeof(Ui_PageListSlot)));
+  if (!g_pageSlots) return;
+  g_pageSlotCount = count;
+  for (size_t i = 0; i < count; ++i) {
+    g_pageSlots[i].hRow = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, POP_PER_PAGE_ROW_SIZE);
+    // One value per rule; a file without rules still gets a block to lock.
+    size_t values = ruleCount ? ruleCount : 1;
+    g_pageSlots[i].hRuleValues = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, values * sizeof(int32_t));
+    g_pageSlots[i].nRuleValues = 0;
+    g_pageSlots[i].bChanged = FALSE;
+  }
+}
+
+void Ui_FreePageListBlocks(void) {
+  if (!g_pageSlots) return;
+  for (size_t i = 0; i < g_pageSlotCount; ++i) {
+    FreeBlock(g_pageSlots[i].hRow);
+    FreeBlock(g_pageSlots[i].hRuleValues);
+  }
+  GlobalFree(g_pageSlots);
+  g_pageSlots = nullptr;
+  g_pageSlotCount = 0;
+}
+
+Ui_PageListSlot* Ui_GetPageListSlots(size_t* count) {
+  if (count) *count = g_pageSlotCount;
+  return g_pageSlots;
+}
+
+void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
+  UiKit_FreeEditFieldSpecs();
+  for (size_t i = 0; i < kEditFields; ++i) {
+    Kpd_SectionHeader header;
+    Kpd_Descriptor descriptor;
+    DWORD at = Cfg_OpenSection(file, kEditFieldRules[i], &header, &descriptor);
+    if (!at) continue;
+    auto* spec = static_cast<Ui_EditFieldSpec*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_EditFieldSpec)));
+    if (!spec) continue;
+    lstrcpynA(spec->Section, kEditFieldRules[i], sizeof spec->Section);
+    Kpd_RangeRecord range = {};
+    if (Kpd_ReadAt(file, &range, sizeof range, at + KPD_RANGE_RECORD_OFFSET) == sizeof range) {
+      spec->Minimum = static_cast<int32_t>(range.Minimum);
+      spec->Maximum = static_cast<int32_t>(range.Maximum);
+      spec->Default = static_cast<int32_t>(range.Default);
+      Kpd_ReadAt(file, spec->Extra, sizeof spec->Extra, at + KPD_RANGE_RECORD_OFFSET + sizeof range);
+    }
+    if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Width") == 0) {
+      spec->Minimum = config->UserPaperWidthMin;
+      spec->Maximum = config->UserPaperWidthMax;
+    } else if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Length") == 0) {
+      spec->Minimum = config->UserPaperLengthMin;
+      spec->Maximum = config->UserPaperLengthMax;
+    }
+    g_editSpecs[i] = spec;
+  }
+}
+
+void UiKit_FreeEditFieldSpecs(void) {
+  for (Ui_EditFieldSpec*& spec : g_editSpecs) {
+    if (spec) GlobalFree(spec);
+    spec = nullptr;
+  }
+}
+
+const Ui_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section) {
+  for (size_t i = 0; i < kEditFields; ++i)
+    if (section && Kpd_KeywordEquals(section, kEditFieldRules[i])) return g_editSpecs[i];
+  return nullptr;
+}
+
+void UiKit_LoadTabTips(Kpd_File* file) {
+  UiKit_ClearTabTips();
+  for (int tab = 0; tab < UI_TAB_TIPS; ++tab) {
+    WCHAR text[CFG_SINGLE_TEXT_CHARS] = {};
+    if (Kpd_GetDispString(file, kTabTips[tab].PropertySection, kTabTips[tab].TitleKey, text, 0))
+      lstrcpynW(g_tabTitles[tab], text, UI_TAB_TITLE_CHARS);
+    TipJoin join = {g_tabTips[tab], 0};
+    Kpd_WalkEntryChain(file, kTabTips[tab].TipSection, AppendTip, &join);
+  }
+}
+
+void UiKit_ClearTabTips(void) {
+  std::memset(g_tabTitles, 0, sizeof g_tabTitles);
+  std::memset(g_tabTips, 0, sizeof g_tabTips);
+}
+
+const WCHAR* UiKit_GetTabTitle(int tab) { return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTitles[tab] : nullptr; }
+const WCHAR* UiKit_GetTabTip(int tab) { return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTips[tab] : nullptr; }
+
+void Ui_InitFontDefaults(const Cfg_DeviceConfig* config) {
+  if (config && config->Country == kLanguageJapanese)
+    lstrcpynW(g_tabFontFace, u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", 32);
+  else
+    lstrcpynW(g_tabFontFace, u"Arial", 32);
+}
+
+const WCHAR* Ui_GetDefaultTabFontFace(void) { return g_tabFontFace; }

@@ -1,0 +1,74 @@
+// Process-wide tables of the dialog framework that the library builds when
+// it attaches and frees when it detaches: the hint table, the stop-icon
+// tooltips, the page-list work blocks, the edit-field specs, the tab
+// tooltips and the font defaults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/device_config.h"
+#include "common/kpd_reader.h"
+#include "platform/win_types.h"
+
+// ---- hint table ----
+#define UI_HINT_TEXT_BYTES 400
+#define UI_HINT_SLOT_BYTES 36
+void Ui_AllocHintTable(void);
+void Ui_FreeHintTable(void);
+// Blocks of row index, null when absent or outside the table.
+HGLOBAL Ui_GetHintTextBlock(size_t row);
+size_t Ui_GetHintTableRows(void);
+
+// ---- stop-icon tooltips ----
+// Keeps the tooltip window of a stop-icon row (created by the pages).
+void Ui_SetStopIconTooltip(size_t row, HWND tooltip);
+void Ui_DestroyStopIconTooltips(void);
+
+// ---- page-list work blocks ----
+// One slot per row of a per-page list: a 1,236-byte row copy and one 32-bit
+// value per constraint rule. The slot count comes from the configuration's
+// PerPageNumberMax (at most 256, the most rows a list holds).
+struct Ui_PageListSlot {
+  BOOL bChanged;
+  HGLOBAL hRow;
+  HGLOBAL hRuleValues;
+  DWORD nRuleValues;
+};
+void Ui_AllocPageListBlocks(DWORD ruleCount);
+void Ui_FreePageListBlocks(void);
+// The slots, with their number in *count; null when none are allocated.
+Ui_PageListSlot* Ui_GetPageListSlots(size_t* count);
+
+// ---- edit-field specs ----
+#define UI_EDIT_FIELD_SPEC_SIZE 136
+struct Ui_EditFieldSpec {
+  CHAR Section[32];
+  int32_t Minimum;
+  int32_t Maximum;
+  int32_t Default;
+  BYTE Extra[UI_EDIT_FIELD_SPEC_SIZE - 44];
+};
+static_assert(sizeof(Ui_EditFieldSpec) == UI_EDIT_FIELD_SPEC_SIZE);
+// Reads one spec per edit-field rule whose section exists; the user-paper
+// rows take their limits from the configuration's user-paper range.
+void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config);
+void UiKit_FreeEditFieldSpecs(void);
+// The spec of the rule named section, null when it was not loaded.
+const Ui_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section);
+
+// ---- tab tooltips ----
+#define UI_TAB_TIPS 9
+#define UI_TAB_TIP_CHARS 512
+#define UI_TAB_TITLE_CHARS 48
+// Each tab's title by its key from the tab's Property section, and its tip
+// from every entry of its Tab_Prop section joined with CR LF.
+void UiKit_LoadTabTips(Kpd_File* file);
+void UiKit_ClearTabTips(void);
+const WCHAR* UiKit_GetTabTitle(int tab);
+const WCHAR* UiKit_GetTabTip(int tab);
+
+// ---- font defaults ----
+// The face of tab texts by the model's language (17 Japanese).
+void Ui_InitFontDefaults(const Cfg_DeviceConfig* config);
+const WCHAR* Ui_GetDefaultTabFontFace(void);

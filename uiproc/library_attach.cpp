@@ -1,0 +1,170 @@
+#include "uiproc/library_attach.h"
+
+#include <cstring>
+
+#include "common/devmode_reset.h"
+#include "common/module_path.h"
+#include "common/version_strings.h"
+#include "platform/win_base.h"
+#include "uiproc/constraint/constraint_setup.h"
+#include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
+#include "uiproc/settings_file/err_msg_table.h"
+#include "uiproc/startup_loader.h"
+#include "uiproc/startup_loader_internal.h"
+
+namespace {
+
+bool g_attached;
+Cst_RuleDirectory g_ruleDirectory;
+Cst_Item* g_items;
+HMODULE g_imageLib;
+HMODULE g_dialogLib;
+Ui_LifecycleTrace g_trace;
+void* g_traceContext;
+
+// Loads a sibling from the folder of the library; null when it is not there.
+HMODULE LoadSibling(HINSTANCE instance, LPCWSTR fileName) {
+  WCHAR path[MAX_PATH];
+  if (!Cfg_BuildSiblingPath(instance, fileName, path, MAX_PATH)) return nullptr;
+  return LoadLibraryW(path);
+}
+
+void Attach(HINSTANCE instance) {
+  Ui_SetModuleInstance(instance);
+  Ui_TraceStartupStep("Ui_SetModuleInstance");
+
+  g_imageLib = LoadSibling(instance, UI_IMAGE_LIB_FILE_NAME);
+  Ui_SetImageLibInstance(g_imageLib);
+  Ui_TraceStartupStep("Ui_SetImageLibInstance");
+  g_dialogLib = LoadSibling(instance, UI_DIALOG_LIB_FILE_NAME);
+  Ui_SetDialogLibInstance(g_dialogLib);
+  Ui_TraceStartupStep("Ui_SetDialogLibInstance");
+
+  XAPI_InitLock();
+  XAPI_LoadLibrary();
+  Ui_TraceStartupStep("XAPI_LoadLibrary");
+
+  Ui_AllocMessagePool();
+  Ui_AllocChangeMessagePool();
+  Ui_AllocConstraintMessagePool();
+  Ui_AllocTooltipPool();
+  Ui_AllocViewTipPool();
+  Ui_AllocHintPool();
+  Ui_AllocHintTable();
+  Ui_TraceStartupStep("Ui_AllocHintTable");
+
+  Cst_ClearCachedItemIndexes();
+  Ui_TraceStartupStep("Cst_ClearCachedItemIndexes");
+
+  Kpd_LoadUiConfig(instance);
+  Ui_TraceStartupStep("Kpd_LoadUiConfig");
+
+  std::memset(&g_ruleDirectory, 0, sizeof g_ruleDirectory);
+  Kpd_LoadRuleTables(instance, &g_ruleDirectory);
+  Ui_TraceStartupStep("Kpd_LoadRuleTables");
+
+  Cfg_BindDeviceLib(instance);
+  Ui_TraceStartupStep("Cfg_BindDeviceLib");
+
+  // Without the model file there is no configuration record to count the
+  // page-list blocks from and no device option list to build items from:
+  // those steps are skipped, and the pages see no items.
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (config) {
+    Ui_AllocPageListBlocks(g_ruleDirectory.RuleCount);
+    Ui_TraceStartupStep("Ui_AllocPageListBlocks");
+    g_items = Cst_BuildItems(Cst_GetControlItemTable(), Ui_GetDeviceOptionList());
+    Ui_TraceStartupStep("Cst_BuildItems");
+    Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
+    Ui_TraceStartupStep("Cst_RenameBindingEdgeItem");
+    const Cst_RuleTables* tables = Cst_GetRuleTables();
+    Cst_BuildRuleIndex(tables ? tables->Rules : nullptr, g_ruleDirectory.RuleCount, g_items, config);
+    Ui_TraceStartupStep("Cst_BuildRuleIndex");
+  }
+
+  Ver_LoadDriverVersion(instance);
+  Ver_LoadCommandVersion(instance);
+  Ver_LoadRuleFileVersion(&g_ruleDirectory);
+  Ui_TraceStartupStep("Ver_LoadRuleFileVersion");
+  g_attached = true;
+}
+
+void Detach() {
+  Ui_FreeMessagePool();
+  Ui_FreeChangeMessagePool();
+  Ui_FreeConstraintMessagePool();
+  Ui_FreeTooltipPool();
+  Ui_FreeViewTipPool();
+  Ui_FreeHintPool();
+  Ui_TraceStartupStep("Ui_FreeHintPool");
+
+  Ui_FreeHintTable();
+  Ui_DestroyStopIconTooltips();
+  Ui_FreePageListBlocks();
+  Ui_TraceStartupStep("Ui_FreePageListBlocks");
+
+  XAPI_UnloadLibrary();
+  XAPI_DeleteLock();
+  Ui_TraceStartupStep("XAPI_DeleteLock");
+
+  if (g_imageLib) {
+    FreeLibrary(g_imageLib);
+    g_imageLib = nullptr;
+    Ui_SetImageLibInstance(nullptr);
+  }
+  Ui_TraceStartupStep("FreeImageLib");
+
+  Cst_FreeRuleTables(&g_ruleDirectory);
+  Ui_TraceStartupStep("Cst_FreeRuleTables");
+  Cst_FreeRuleIndex();
+  Ui_TraceStartupStep("Cst_FreeRuleIndex");
+  Ui_FreeStartupLoad();
+  Ui_TraceStartupStep("Ui_FreeLoadedConfig");
+  Cst_FreeGlobal(g_items);
+  g_items = nullptr;
+  Ui_TraceStartupStep("Cst_FreeGlobal");
+  SetFile_FreeErrMsgTable();
+  Ui_TraceStartupStep("SetFile_FreeErrMsgTable");
+  Cfg_UnbindDeviceLib();
+  Ui_TraceStartupStep("Cfg_UnbindDeviceLib");
+
+  // Not a step of its own: the dialog templates are not used after detach,
+  // and a library loaded by attach is released by detach.
+  if (g_dialogLib) {
+    FreeLibrary(g_dialogLib);
+    g_dialogLib = nullptr;
+  }
+  Ui_SetDialogLibInstance(nullptr);
+  Ver_ResetTexts();
+  Ui_SetModuleInstance(nullptr);
+  g_attached = false;
+}
+
+}  // namespace
+
+BOOL Ui_DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  (void)reserved;
+  if (reason == DLL_PROCESS_ATTACH && !g_attached)
+    Attach(instance);
+  else if (reason == DLL_PROCESS_DETACH && g_attached)
+    Detach();
+  return TRUE;
+}
+
+bool Ui_IsAttached(void) { return g_attached; }
+const Cst_RuleDirectory* Ui_GetRuleDirectory(void) { return &g_ruleDirectory; }
+
+void Ui_SetLifecycleTrace(Ui_LifecycleTrace trace, void* context) {
+  g_trace = trace;
+  g_traceContext = context;
+}
+
+void Ui_TraceStartupStep(const char* step) {
+  if (g_trace) g_trace(step, g_traceContext);
+}

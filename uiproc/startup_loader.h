@@ -1,0 +1,84 @@
+// The start-up loader of the user-interface library: reads everything the
+// library keeps from the device description file QUARTEND.KPD once, when
+// the library attaches — the configuration record, the device option list,
+// the media-type list, display texts, option lists, value ranges, labels,
+// string pools, default watermarks and fonts and a few name/value settings.
+// What it builds is read-only afterwards; Ui_FreeLoadedConfig releases it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/device_config.h"
+#include "common/device_options.h"
+#include "common/kpd_reader.h"
+#include "common/oemdev.h"
+#include "platform/win_types.h"
+
+#define UI_DEVICE_DESCRIPTION_FILE u"QUARTEND.KPD"
+#define UI_FONT_LIBRARY_FILE u"QUARTENF.DLL"
+#define UI_WM_FONTS 32
+#define UI_WM_FONT_CHARS 32
+#define UI_DEFAULT_WATERMARKS 20
+#define UI_WATERMARK_ENTRY_SIZE 80
+#define UI_SHOP_ADDRESS_BYTES 256
+#define UI_COPY_PROTECT_STRING_ROWS 17
+#define UI_DEFAULT_MAKER_NAME u"ZEPHRA LUMERIS"
+#define UI_DEFAULT_SHOP_ADDRESS "https://shop.zephra-lumeris.example/consumables"
+#define UI_DEFAULT_WM_FONT u"Arial"
+
+// Runs the whole loader on the library's own instance: nothing happens when
+// QUARTEND.KPD beside it cannot be opened or the record cannot be built.
+void Kpd_LoadUiConfig(HINSTANCE instance);
+// Frees what the loader built — the configuration record and device option
+// list (through Ui_FreeLoadedConfig), the edit-field specs, the media-type
+// list and the authentication texts — and puts every text, list, range and
+// label back to its built-in value.
+void Ui_FreeStartupLoad(void);
+
+// ---- value ranges ----
+// The pair of a range section of the loader's table; FALSE for a section
+// that has no pair.
+BOOL Ui_GetValueRange(LPCSTR section, int32_t* minimum, int32_t* maximum);
+int32_t UiKit_GetBindShiftFrontMin(void);
+int32_t UiKit_GetBindShiftFrontMax(void);
+int32_t UiKit_GetBindShiftBackMin(void);
+int32_t UiKit_GetBindShiftBackMax(void);
+int32_t UiKit_GetDivideFinishMin(void);
+int32_t UiKit_GetDivideFinishMax(void);
+int32_t UiKit_GetTABImageShiftMin(void);
+int32_t UiKit_GetTABImageShiftMax(void);
+int32_t UiKit_GetPBSpinWidthMin(void);
+int32_t UiKit_GetPBSpinWidthMax(void);
+
+// ---- labels: texts kept outside the tables ----
+// The label of key (a row key of the file, e.g. "EasySetDefaults",
+// "OvlInfo_FormName", "WM_None"); null for an unknown key.
+const WCHAR* Ui_GetLabel(LPCSTR key);
+
+// ---- watermarks ----
+const WCHAR* Ui_GetWatermarkFontName(int index);
+const WCHAR* Ui_GetDefaultWatermarkFontName(void);
+// Slot index of the default watermark list (zero-filled when unused).
+const Tab_WatermarkRecord* Ui_GetDefaultWatermark(int index);
+const Tab_WatermarkRecord* Ui_GetNewWatermarkTemplate(void);
+
+// ---- name/value settings ----
+BYTE Ui_GetConsumablesShopSwitch(void);
+// The consumables-shop address, or the built-in one when the file gives none.
+LPCSTR Ui_GetConsumablesShopAddress(void);
+// Clears destination and copies the maker name, at most capacity - 1
+// characters; nothing for a null destination.
+DLLEXPORT void WINAPI GetCompanyName(LPWSTR destination, int capacity);
+
+// ---- lists outside the catalogue ----
+// The relabelled N-up list (0) and the three lists derived from it (1-3),
+// handed out by host; rows of 146 bytes.
+BYTE* Ui_GetNupList(int which);
+// Page-order lists: 0 left/right, 1 top/bottom, 2 the four corner orders.
+BYTE* Ui_GetPageOrderList(int which);
+// The tab-paper choice list of the per-page settings (144-byte rows).
+BYTE* Ui_GetTabPaperChoiceList(void);
+// The copies of the copy-protect string lists kept aside (0 CPE_String,
+// 1 CSE_String), 17 rows of 146 bytes each.
+const BYTE* Ui_GetCopyProtectStringCopy(int which);
