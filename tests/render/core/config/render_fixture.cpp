@@ -33,6 +33,7 @@ Bytes RenderModel(const FeatureRows& features, const std::function<void(kpdw::Se
 
   std::vector<PaperSpec> papers = {Paper("A4", 9, 2100, 2970, "A4,A4FB"), Paper("A3", 8, 2970, 4200, "A3"),
                                    Paper("UserPaper", 256, 900, 1400, "Custom")};
+  for (PaperSpec& paper : papers) paper.fields.MarginFlag = 1;
   for (uint32_t m = 0; m < 4; ++m) {
     papers[0].fields.Margins[m] = 42;
     papers[1].fields.Margins[m] = 50;
