@@ -1,0 +1,529 @@
+// Paths and their rasteriser: building and enumerating PATHOBJs (28.4
+// points, records split where a subpath begins or the segment kind
+// changes), flattening Béziers, filling (even-odd or winding, pixel centres
+// sampled), stroking (one-pixel lines, or wide lines as filled quads with
+// round joins) and the engine's path, line and paint fallbacks. Line styles
+// (dashes) are drawn solid.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/engine_control.h"
+#include "platform/engine_internal.h"
+#include "platform/win_base.h"
+
+using eng::Enter;
+
+namespace {
+
+struct Path {
+  PATHOBJ po{};
+  struct Record {
+    FLONG flags = 0;  // PD_BEGINSUBPATH, PD_BEZIERS, PD_CLOSEFIGURE; PD_ENDSUBPATH is derived
+    std::vector<POINTFIX> points;
+  };
+  std::vector<Record> records;
+  bool open = false;  // a subpath has begun and is not closed
+  size_t next = 0;
+  std::vector<POINTFIX> enumPoints;
+};
+
+eng::Registry<PATHOBJ, Path>& Paths() {
+  static eng::Registry<PATHOBJ, Path> registry;
+  return registry;
+}
+
+void Refresh(Path* p) {
+  bool beziers = false, integers = true;
+  ULONG curves = 0;
+  for (const auto& r : p->records) {
+    bool bez = r.flags & PD_BEZIERS;
+    beziers |= bez;
+    size_t segmentPoints = r.points.size() - ((r.flags & PD_BEGINSUBPATH) ? 1 : 0);
+    curves += (ULONG)(bez ? segmentPoints / 3 : segmentPoints);
+    for (const POINTFIX& pt : r.points) integers &= (pt.x & 15) == 0 && (pt.y & 15) == 0;
+  }
+  p->po.fl = (beziers ? PO_BEZIERS : 0) | (integers ? PO_ALL_INTEGERS : 0);
+  p->po.cCurves = curves;
+}
+
+bool AddSegments(Path* p, const POINTFIX* points, ULONG count, bool bezier) {
+  if (!p->open || !points || (bezier && count % 3 != 0)) return false;
+  if (count == 0) return true;
+  Path::Record& last = p->records.back();
+  bool lastIsBareStart = (last.flags & PD_BEGINSUBPATH) && last.points.size() == 1;
+  if (lastIsBareStart) {
+    if (bezier) last.flags |= PD_BEZIERS;
+  } else if (((last.flags & PD_BEZIERS) != 0) != bezier) {
+    p->records.push_back(Path::Record{bezier ? (FLONG)PD_BEZIERS : 0, {}});
+  }
+  auto& target = p->records.back().points;
+  target.insert(target.end(), points, points + count);
+  Refresh(p);
+  return true;
+}
+
+}  // namespace
+
+PATHOBJ* eng::NewPath() {
+  auto* p = new Path;
+  Paths().Add(&p->po, p);
+  return &p->po;
+}
+
+void eng::AddRectangle(PATHOBJ* po, const RECTL& r) {
+  Path* p = Paths().Find(po);
+  if (!p) return;
+  p->records.push_back(Path::Record{PD_BEGINSUBPATH | PD_CLOSEFIGURE,
+                                    {{LTOFX(r.left), LTOFX(r.top)},
+                                     {LTOFX(r.right), LTOFX(r.top)},
+                                     {LTOFX(r.right), LTOFX(r.bottom)},
+                                     {LTOFX(r.left), LTOFX(r.bottom)}}});
+  p->open = false;
+  Refresh(p);
+}
+
+void eng::DeletePath(PATHOBJ* po) {
+  Path* p = Paths().Find(po);
+  if (!p) return;
+  Paths().Remove(po);
+  delete p;
+}
+
+bool eng::PathMoveTo(PATHOBJ* po, POINTFIX point) {
+  Path* p = Paths().Find(po);
+  if (!p) return false;
+  if (p->open && p->records.back().points.size() == 1 && (p->records.back().flags & PD_BEGINSUBPATH)) {
+    p->records.back().points[0] = point;  // a second move replaces a bare start
+  } else {
+    p->records.push_back(Path::Record{PD_BEGINSUBPATH, {point}});
+  }
+  p->open = true;
+  Refresh(p);
+  return true;
+}
+
+bool eng::PathLinesTo(PATHOBJ* po, const POINTFIX* points, ULONG count) {
+  Path* p = Paths().Find(po);
+  return p && AddSegments(p, points, count, false);
+}
+
+bool eng::PathBeziersTo(PATHOBJ* po, const POINTFIX* points, ULONG count) {
+  Path* p = Paths().Find(po);
+  return p && AddSegments(p, points, count, true);
+}
+
+bool eng::PathClose(PATHOBJ* po) {
+  Path* p = Paths().Find(po);
+  if (!p || !p->open) return false;
+  p->records.back().flags |= PD_CLOSEFIGURE;
+  p->open = false;
+  return true;
+}
+
+PLATAPI PATHOBJ* WINAPI EngCreatePath(void) {
+  if (!Enter("EngCreatePath")) return nullptr;
+  return eng::NewPath();
+}
+
+PLATAPI void WINAPI EngDeletePath(PATHOBJ* po) {
+  Enter("EngDeletePath");
+  eng::DeletePath(po);
+}
+
+PLATAPI BOOL WINAPI PATHOBJ_bMoveTo(PATHOBJ* po, POINTFIX point) {
+  if (!Enter("PATHOBJ_bMoveTo")) return FALSE;
+  if (!eng::PathMoveTo(po, point)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI PATHOBJ_bPolyLineTo(PATHOBJ* po, POINTFIX* points, ULONG count) {
+  if (!Enter("PATHOBJ_bPolyLineTo")) return FALSE;
+  if (!eng::PathLinesTo(po, points, count)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI PATHOBJ_bPolyBezierTo(PATHOBJ* po, POINTFIX* points, ULONG count) {
+  if (!Enter("PATHOBJ_bPolyBezierTo")) return FALSE;
+  if (!eng::PathBeziersTo(po, points, count)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI PATHOBJ_bCloseFigure(PATHOBJ* po) {
+  if (!Enter("PATHOBJ_bCloseFigure")) return FALSE;
+  if (!eng::PathClose(po)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI void WINAPI PATHOBJ_vEnumStart(PATHOBJ* po) {
+  Enter("PATHOBJ_vEnumStart");
+  if (Path* p = Paths().Find(po)) p->next = 0;
+}
+
+PLATAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* po, PATHDATA* data) {
+  if (!Enter("PATHOBJ_bEnum")) return FALSE;
+  Path* p = Paths().Find(po);
+  if (!p || !data) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (p->next >= p->records.size()) {
+    data->flags = 0;
+    data->count = 0;
+    data->pptfx = nullptr;
+    return FALSE;
+  }
+  const Path::Record& r = p->records[p->next];
+  ++p->next;
+  bool endsSubpath =
+      (r.flags & PD_CLOSEFIGURE) || p->next >= p->records.size() || (p->records[p->next].flags & PD_BEGINSUBPATH);
+  data->flags = r.flags | (endsSubpath ? PD_ENDSUBPATH : 0);
+  // The caller may change the points it is given; the path keeps its own.
+  p->enumPoints = r.points;
+  data->count = (ULONG)p->enumPoints.size();
+  data->pptfx = p->enumPoints.data();
+  return p->next < p->records.size() ? TRUE : FALSE;
+}
+
+PLATAPI void WINAPI PATHOBJ_vGetBounds(PATHOBJ* po, RECTFX* bounds) {
+  Enter("PATHOBJ_vGetBounds");
+  if (!bounds) return;
+  *bounds = RECTFX{0, 0, 0, 0};
+  Path* p = Paths().Find(po);
+  if (!p) return;
+  bool first = true;
+  for (const auto& r : p->records)
+    for (const POINTFIX& pt : r.points) {
+      if (first) {
+        *bounds = RECTFX{pt.x, pt.y, pt.x, pt.y};
+        first = false;
+      }
+      bounds->xLeft = std::min(bounds->xLeft, pt.x);
+      bounds->yTop = std::min(bounds->yTop, pt.y);
+      bounds->xRight = std::max(bounds->xRight, pt.x);
+      bounds->yBottom = std::max(bounds->yBottom, pt.y);
+    }
+}
+
+// ---- rasteriser ----
+
+std::vector<eng::Figure> eng::FlattenPath(PATHOBJ* po) {
+  std::vector<Figure> figures;
+  Path* p = Paths().Find(po);
+  if (!p) return figures;
+  auto px = [](const POINTFIX& pt) { return EdgePoint{pt.x / 16.0, pt.y / 16.0}; };
+  for (const auto& r : p->records) {
+    size_t i = 0;
+    if ((r.flags & PD_BEGINSUBPATH) || figures.empty()) {
+      figures.emplace_back();
+      if (!r.points.empty()) figures.back().points.push_back(px(r.points[0]));
+      i = (r.flags & PD_BEGINSUBPATH) ? 1 : 0;
+    }
+    Figure& f = figures.back();
+    if (r.flags & PD_BEZIERS) {
+      for (; i + 2 < r.points.size(); i += 3) {
+        EdgePoint p0 = f.points.empty() ? px(r.points[i]) : f.points.back();
+        EdgePoint p1 = px(r.points[i]), p2 = px(r.points[i + 1]), p3 = px(r.points[i + 2]);
+        double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                     std::hypot(p3.x - p2.x, p3.y - p2.y);
+        int steps = std::clamp((int)(len / 2), 4, 256);
+        for (int s = 1; s <= steps; ++s) {
+          double t = (double)s / steps, u = 1 - t;
+          double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+          f.points.push_back(EdgePoint{a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                                       a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+        }
+      }
+    } else {
+      for (; i < r.points.size(); ++i) f.points.push_back(px(r.points[i]));
+    }
+    if (r.flags & PD_CLOSEFIGURE) f.closed = true;
+  }
+  return figures;
+}
+
+BYTE eng::MixToRop3(MIX mix) {
+  ULONG r2 = mix & 0xFF;
+  if (r2 < R2_BLACK || r2 > R2_WHITE) r2 = R2_COPYPEN;
+  ULONG rop2 = r2 - 1;
+  BYTE rop3 = 0;
+  for (int i = 0; i < 8; ++i) {
+    int p = (i >> 2) & 1, d = i & 1;
+    if ((rop2 >> (p * 2 + d)) & 1) rop3 |= (BYTE)(1 << i);
+  }
+  return rop3;
+}
+
+namespace {
+
+using eng::MixToRop3;
+
+struct Painter {
+  SURFOBJ* surface;
+  std::vector<RECTL> clip;
+  BRUSHOBJ* brush;
+  const POINTL* origin;
+  BYTE rop3;
+  ULONG mask;
+  // Paints [x0, x1) of row y without looking at the clip.
+  void Run(LONG y, LONG x0, LONG x1) const {
+    for (LONG x = x0; x < x1; ++x) {
+      ULONG p = 0;
+      eng::BrushPixel(brush, x, y, origin, &p);
+      ULONG d = eng::ReadPixel(surface, x, y);
+      eng::WritePixel(surface, x, y, eng::ApplyRop3(rop3, p, 0, d) & mask);
+    }
+  }
+  void Span(LONG y, LONG x0, LONG x1) const {
+    for (const RECTL& r : clip) {
+      if (y < r.top || y >= r.bottom) continue;
+      LONG a = std::max(x0, r.left), b = std::min(x1, r.right);
+      if (a < b) Run(y, a, b);
+    }
+  }
+  void Dot(LONG x, LONG y) const { Span(y, x, x + 1); }
+};
+
+Painter MakePainter(SURFOBJ* surface, CLIPOBJ* clip, BRUSHOBJ* brush, const POINTL* origin, BYTE rop3) {
+  RECTL whole{0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy};
+  return Painter{surface, eng::ClipRects(surface, clip, whole), brush, origin, rop3, eng::PixelMask(surface)};
+}
+
+// Calls span(y, x0, x1) for the pixels whose centres lie inside the polygons.
+template <typename SpanFn>
+void Rasterise(const std::vector<std::vector<eng::EdgePoint>>& polygons, bool winding, LONG height, SpanFn span) {
+  struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  double top = 1e18, bottom = -1e18;
+  for (const auto& poly : polygons) {
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& b = poly[(i + 1) % poly.size()];
+      if (a.y == b.y) continue;
+      edges.push_back(a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1});
+      top = std::min(top, std::min(a.y, b.y));
+      bottom = std::max(bottom, std::max(a.y, b.y));
+    }
+  }
+  if (edges.empty()) return;
+  LONG y0 = std::max<LONG>(0, (LONG)std::floor(top)), y1 = std::min<LONG>(height, (LONG)std::ceil(bottom));
+  std::vector<std::pair<double, int>> crossings;
+  for (LONG y = y0; y < y1; ++y) {
+    double yc = y + 0.5;
+    crossings.clear();
+    for (const Edge& e : edges)
+      if (yc >= e.y0 && yc < e.y1) crossings.emplace_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
+    std::sort(crossings.begin(), crossings.end());
+    int count = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+      count += winding ? crossings[i].second : 1;
+      bool inside = winding ? count != 0 : (count & 1);
+      if (!inside) continue;
+      LONG a = (LONG)std::ceil(crossings[i].first - 0.5), b = (LONG)std::ceil(crossings[i + 1].first - 0.5);
+      if (a < b) span(y, a, b);
+    }
+  }
+}
+
+void FillWith(const Painter& painter, const std::vector<std::vector<eng::EdgePoint>>& polygons, bool winding) {
+  Rasterise(polygons, winding, painter.surface->sizlBitmap.cy,
+            [&](LONG y, LONG a, LONG b) { painter.Span(y, a, b); });
+}
+
+// One-pixel line between pixel centres, last pixel included unless `skipLast`.
+void ThinLine(const Painter& painter, LONG x0, LONG y0, LONG x1, LONG y1, bool skipLast) {
+  LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+  for (;;) {
+    bool last = x0 == x1 && y0 == y1;
+    if (!(last && skipLast)) painter.Dot(x0, y0);
+    if (last) break;
+    LONG e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+double LineWidth(XFORMOBJ* xform, const LINEATTRS* la) {
+  if (!la) return 1;
+  if (!(la->fl & LA_GEOMETRIC)) return std::max<LONG>(1, la->elWidth.l);
+  double w = la->elWidth.e;
+  XFORML m;
+  if (xform && XFORMOBJ_iGetXform(xform, &m) != DDI_ERROR)
+    w *= std::sqrt(std::fabs((double)m.eM11 * m.eM22 - (double)m.eM12 * m.eM21));
+  return w;
+}
+
+void Stroke(const Painter& painter, const std::vector<eng::Figure>& figures, double lineWidth) {
+  if (lineWidth < 1.5) {
+    for (const auto& f : figures) {
+      size_t n = f.points.size();
+      if (n == 1) painter.Dot((LONG)std::floor(f.points[0].x), (LONG)std::floor(f.points[0].y));
+      for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
+        const auto& a = f.points[i];
+        const auto& b = f.points[(i + 1) % n];
+        ThinLine(painter, (LONG)std::floor(a.x), (LONG)std::floor(a.y), (LONG)std::floor(b.x), (LONG)std::floor(b.y),
+                 false);
+      }
+    }
+    return;
+  }
+  double h = lineWidth / 2;
+  std::vector<std::vector<eng::EdgePoint>> shapes;
+  auto disc = [&](const eng::EdgePoint& c) {
+    std::vector<eng::EdgePoint> poly;
+    for (int k = 0; k < 16; ++k) {
+      double a = k * M_PI / 8;
+      poly.push_back(eng::EdgePoint{c.x + h * std::cos(a), c.y + h * std::sin(a)});
+    }
+    shapes.push_back(poly);
+  };
+  for (const auto& f : figures) {
+    size_t n = f.points.size();
+    for (size_t i = 0; i < n; ++i) disc(f.points[i]);
+    for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
+      const auto& a = f.points[i];
+      const auto& b = f.points[(i + 1) % n];
+      double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+      if (len == 0) continue;
+      double nx = -dy / len * h, ny = dx / len * h;
+      shapes.push_back({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+    }
+  }
+  // The pieces overlap: their union is collected first so that every pixel
+  // is painted once, whatever the mix.
+  LONG width = painter.surface->sizlBitmap.cx, height = painter.surface->sizlBitmap.cy;
+  std::map<LONG, std::vector<bool>> rows;
+  for (const auto& shape : shapes)
+    Rasterise({shape}, true, height, [&](LONG y, LONG a, LONG b) {
+      auto& row = rows[y];
+      if (row.empty()) row.assign(width, false);
+      for (LONG x = std::max<LONG>(a, 0); x < std::min(b, width); ++x) row[x] = true;
+    });
+  for (const auto& [y, row] : rows)
+    for (LONG x = 0; x < width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      LONG end = x;
+      while (end < width && row[end]) ++end;
+      painter.Span(y, x, end);
+      x = end;
+    }
+}
+
+std::vector<std::vector<eng::EdgePoint>> Polygons(const std::vector<eng::Figure>& figures) {
+  std::vector<std::vector<eng::EdgePoint>> polygons;
+  for (const auto& f : figures)
+    if (f.points.size() >= 3) polygons.push_back(f.points);
+  return polygons;
+}
+
+bool CheckTarget(SURFOBJ* surface, PATHOBJ* path) {
+  if (!surface || (path && !Paths().Find(path))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void eng::FillPolygons(SURFOBJ* surface, CLIPOBJ* clip, const std::vector<std::vector<EdgePoint>>& polygons,
+                       bool winding, BRUSHOBJ* brush, const POINTL* origin, BYTE rop3) {
+  FillWith(MakePainter(surface, clip, brush, origin, rop3), polygons, winding);
+}
+
+PLATAPI BOOL WINAPI EngFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
+                                 MIX mix, FLONG options) {
+  if (!Enter("EngFillPath")) return FALSE;
+  if (!CheckTarget(target, path) || !path || !brush) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!eng::HasPixels(target)) return TRUE;
+  eng::FillPolygons(target, clip, Polygons(eng::FlattenPath(path)), options == FP_WINDINGMODE, brush, brushOrigin,
+                    MixToRop3(mix));
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
+                                   POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix) {
+  if (!Enter("EngStrokePath")) return FALSE;
+  if (!CheckTarget(target, path) || !path || !brush) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!eng::HasPixels(target)) return TRUE;
+  Stroke(MakePainter(target, clip, brush, brushOrigin, MixToRop3(mix)), eng::FlattenPath(path),
+         LineWidth(xform, lineAttrs));
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                                          BRUSHOBJ* strokeBrush, LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
+                                          POINTL* brushOrigin, MIX fillMix, FLONG options) {
+  if (!Enter("EngStrokeAndFillPath")) return FALSE;
+  if (!CheckTarget(target, path) || !path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!eng::HasPixels(target)) return TRUE;
+  auto figures = eng::FlattenPath(path);
+  if (fillBrush)
+    eng::FillPolygons(target, clip, Polygons(figures), options == FP_WINDINGMODE, fillBrush, brushOrigin,
+                      MixToRop3(fillMix));
+  if (strokeBrush)
+    Stroke(MakePainter(target, clip, strokeBrush, brushOrigin, MixToRop3(fillMix)), figures,
+           LineWidth(xform, lineAttrs));
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI EngLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
+                               RECTL* bounds, MIX mix) {
+  (void)bounds;
+  if (!Enter("EngLineTo")) return FALSE;
+  if (!target || !brush) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!eng::HasPixels(target)) return TRUE;
+  // Like every line of the engine, the end point itself is not drawn.
+  ThinLine(MakePainter(target, clip, brush, nullptr, MixToRop3(mix)), x1, y1, x2, y2, true);
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI EngPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
+  if (!Enter("EngPaint")) return FALSE;
+  if (!target || !brush) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!eng::HasPixels(target)) return TRUE;
+  Painter painter = MakePainter(target, clip, brush, brushOrigin, MixToRop3(mix));
+  for (const RECTL& r : painter.clip)
+    for (LONG y = r.top; y < r.bottom; ++y) painter.Run(y, r.left, r.right);
+  return TRUE;
+}
