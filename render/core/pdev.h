@@ -5,7 +5,7 @@
 // 47,824 bytes, offsets as in the trailing comments.
 //
 // Pointers and handles inside the record are 4-byte slots. A handle slot
-// holds the platform handle itself (HandleSlot32); a pointer slot
+// holds the platform handle itself (Rdr_HandleSlot); a pointer slot
 // (Rdr_PtrSlot) holds a non-zero token while its pointer is set, and the live
 // pointer is kept beside the record in Rdr_PdevLive. Records are created by
 // Rdr_AllocPdev, which places both in one block, so Rdr_LiveOf finds the
@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "common/devmode_records.h"
-#include "platform/win_ddi.h"
 #include "platform/win_gdi_types.h"
 #include "platform/win_types.h"
 
@@ -57,6 +56,19 @@
 // A pointer kept in the record: 0, or a non-zero token while the live
 // pointer in Rdr_PdevLive is set.
 typedef uint32_t Rdr_PtrSlot;
+
+// A handle kept in the record: four bytes, read and written as the handle
+// itself (platform handles are small numbers). Engine handles (HDEV,
+// HPALETTE, HSURF) are handles of this kind too.
+struct Rdr_HandleSlot {
+  uint32_t value;
+  Rdr_HandleSlot& operator=(HANDLE handle) {
+    value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
+    return *this;
+  }
+  operator HANDLE() const { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value)); }
+};
+static_assert(sizeof(Rdr_HandleSlot) == 4);
 
 // Three values (the second the halftone pattern size, the third the device
 // pixel density) and the device's colour description.
@@ -153,11 +165,11 @@ struct Rdr_Pdev {
   DWORD dwInfo1;  // 25468
   DWORD dwInfo2;  // 25472
   DWORD dwInfoRoom;  // 25476: dwInfoSize - 8
-  HandleSlot32<HANDLE> hPrinter;  // 25480
-  HandleSlot32<HDEV> hEngineDevice;  // 25484
-  HandleSlot32<HPALETTE> hPalette;  // 25488
-  HandleSlot32<HSURF> hSurface;  // 25492
-  HandleSlot32<HANDLE> hFontModule;  // 25496: QUARTENF mapped by the engine
+  Rdr_HandleSlot hPrinter;  // 25480
+  Rdr_HandleSlot hEngineDevice;  // 25484
+  Rdr_HandleSlot hPalette;  // 25488
+  Rdr_HandleSlot hSurface;  // 25492
+  Rdr_HandleSlot hFontModule;  // 25496: QUARTENF mapped by the engine
   BYTE reserved_25500[4];
   Rdr_PtrSlot pSelf;  // 25504: live: the record, freed through it
   BYTE reserved_25508[1028];
@@ -225,11 +237,11 @@ struct Rdr_Pdev {
   WORD w37000;  // 37000
   BYTE reserved_37002[2];
   DWORD dw37004;  // 37004
-  FLOAT CharScaleX;  // 37008
-  FLOAT CharScaleY;  // 37012
-  FLOAT CharShearX;  // 37016
-  FLOAT CharShearY;  // 37020
-  FLOAT CharBold;  // 37024
+  float CharScaleX;  // 37008
+  float CharScaleY;  // 37012
+  float CharShearX;  // 37016
+  float CharShearY;  // 37020
+  float CharBold;  // 37024
   BYTE TextState[64];  // 37028
   DWORD dwCharBlockOpen;  // 37092
   BYTE by37096;  // 37096
