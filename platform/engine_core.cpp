@@ -10,6 +10,7 @@
 #include "platform/engine_control.h"
 #include "platform/engine_internal.h"
 #include "platform/win_base.h"
+#include "platform/win_spool.h"
 
 namespace eng {
 namespace {
@@ -113,6 +114,11 @@ PLATAPI PVOID WINAPI EngAllocUserMem(SIZE_T bytes, ULONG tag) {
 PLATAPI void WINAPI EngFreeUserMem(PVOID mem) {
   Enter("EngFreeUserMem");
   free(mem);
+}
+
+PLATAPI BOOL WINAPI EngWritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written) {
+  if (!Enter("EngWritePrinter")) return FALSE;
+  return WritePrinter(printer, data, bytes, written);
 }
 
 // ---- devices ----
@@ -429,6 +435,13 @@ PLATAPI void Eng_DeleteXform(XFORMOBJ* xo) {
   if (!x) return;
   Xforms().Remove(xo);
   delete x;
+}
+
+bool eng::GetXform(XFORMOBJ* xo, XFORML* matrix) {
+  Xform* x = Xforms().Find(xo);
+  if (!x) return false;
+  *matrix = x->m;
+  return true;
 }
 
 PLATAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* xo, XFORML* matrix) {

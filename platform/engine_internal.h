@@ -80,6 +80,9 @@ ULONG Translate(XLATEOBJ* xlate, ULONG value);
 // Applies a ROP3 to pattern, source and destination values bit by bit.
 ULONG ApplyRop3(BYTE rop3, ULONG pattern, ULONG source, ULONG dest);
 
+// The matrix of an engine-made transform, without counting a service call.
+bool GetXform(XFORMOBJ* xform, XFORML* matrix);
+
 // ---- clipping ----
 bool Intersect(const RECTL& a, const RECTL& b, RECTL* out);
 RECTL Ordered(const RECTL& r);

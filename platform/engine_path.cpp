@@ -370,7 +370,7 @@ double LineWidth(XFORMOBJ* xform, const LINEATTRS* la) {
   if (!(la->fl & LA_GEOMETRIC)) return std::max<LONG>(1, la->elWidth.l);
   double w = la->elWidth.e;
   XFORML m;
-  if (xform && XFORMOBJ_iGetXform(xform, &m) != DDI_ERROR)
+  if (xform && eng::GetXform(xform, &m))
     w *= std::sqrt(std::fabs((double)m.eM11 * m.eM22 - (double)m.eM12 * m.eM21));
   return w;
 }

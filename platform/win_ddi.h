@@ -809,6 +809,9 @@ PLATAPI void WINAPI EngFreeMem(PVOID mem);
 PLATAPI PVOID WINAPI EngAllocUserMem(SIZE_T bytes, ULONG tag);
 PLATAPI void WINAPI EngFreeUserMem(PVOID mem);
 
+// The spooler's WritePrinter for the driver's output.
+PLATAPI BOOL WINAPI EngWritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LPDWORD written);
+
 // Surfaces. An engine bitmap's bits are allocated and cleared by the engine
 // unless the caller gives them; rows are `stride` bytes apart (0: the row
 // size padded to 4 bytes); without BMF_TOPDOWN the bitmap is bottom-up.
