@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/device_config.h"
+#include "common/devmode_binding.h"
 #include "common/devmode_records.h"
 #include "platform/win_types.h"
 
@@ -28,16 +29,3 @@ typedef void(WINAPI* PFN_Prc_MergeDMode)(DEVMODEW*, OEMDEV*, LPVOID, const DEVMO
                                          const DMode_DeviceOptionBlock*);
 typedef void(WINAPI* PFN_Prc_UpdateCmnDModeArea)(DEVMODEW*, const OEMDEV*, const DMode_DeviceSettings*, LPVOID,
                                                  LPCWSTR);
-
-// dmDuplex from the private settings. With hostRule and a template given,
-// a program of major version 14 or later gets one-sided (its own duplex
-// handling takes over); otherwise the value follows the binding edge or the
-// print type and the sheet feed. 1 when dmDuplex changed.
-int DMode_UpdateDuplexField(const Cfg_DeviceConfig* config, DEVMODEW* devmode, const OEMDEV* oemdev, bool hostRule,
-                            const OEMDEV* defaultTemplate);
-
-// Binding codes that follow the orientation and the two-sided choice of a
-// merge (nBinding 14 automatic, 15/16 long-edge left/right, 17 top).
-void DMode_AdjustBindingToOrientation(OEMDEV* oemdev, int orientation);
-void DMode_SetTwoSidedMode(const Cfg_DeviceConfig* config, OEMDEV* oemdev, const DEVMODEW* source);
-void DMode_SetBindingForDuplexEdge(OEMDEV* oemdev, int duplex);

@@ -1,7 +1,7 @@
 #include "uiproc/framework/settings_normalizers.h"
 
+#include "common/sheet_feed.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/sheet_feed.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uiproc/framework/sheet_feed.h"
+#include "common/sheet_feed.h"
 
 #include "common/paper_lookup.h"
 
