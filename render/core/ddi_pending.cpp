@@ -1,0 +1,203 @@
+// DDI entries whose full bodies belong to the surface and banding, drawing,
+// device-font and escape code that is not built yet. Until then they keep
+// the engine's contract with the least work: a valid record is required,
+// drawing is left to the engine's own functions, pages produce no output,
+// no device fonts are offered and no escape is understood. Each body moves
+// to its owner's file when that code lands.
+#include "platform/win_base.h"
+#include "render/core/ddi_entries.h"
+#include "render/core/driver_entry.h"
+#include "render/core/pdev.h"
+
+namespace {
+
+Rdr_Pdev* RecordOf(DHPDEV dhpdev) {
+  if (!Rdr_IsValidPdev(dhpdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return static_cast<Rdr_Pdev*>(dhpdev);
+}
+
+Rdr_Pdev* RecordOf(SURFOBJ* surface) { return RecordOf(surface != nullptr ? surface->dhpdev : nullptr); }
+
+}  // namespace
+
+// ---- surface and pages ----
+HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev) {
+  Rdr_Pdev* pdev = RecordOf(dhpdev);
+  if (pdev == nullptr) return nullptr;
+  SIZEL size = {pdev->Geometry[1].lPrintWidthPx, pdev->Geometry[1].lPrintHeightPx};
+  HSURF surface = EngCreateDeviceSurface(static_cast<DHSURF>(pdev), size, BMF_24BPP);
+  if (surface == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (!EngAssociateSurface(surface, pdev->hEngineDevice, 0)) {
+    EngDeleteSurface(surface);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  pdev->hSurface = surface;
+  return surface;
+}
+
+void WINAPI DrvDisableSurface(DHPDEV dhpdev) {
+  Rdr_Pdev* pdev = RecordOf(dhpdev);
+  if (pdev == nullptr) return;
+  HSURF surface = pdev->hSurface;
+  if (surface != nullptr) EngDeleteSurface(surface);
+  pdev->hSurface = nullptr;
+}
+
+BOOL WINAPI DrvStartPage(SURFOBJ* surface) { return RecordOf(surface) != nullptr ? TRUE : FALSE; }
+
+BOOL WINAPI DrvSendPage(SURFOBJ* surface) { return RecordOf(surface) != nullptr ? TRUE : FALSE; }
+
+BOOL WINAPI DrvStartBanding(SURFOBJ* surface, POINTL* origin) {
+  if (RecordOf(surface) == nullptr) return FALSE;
+  if (origin != nullptr) *origin = {0, 0};
+  return TRUE;
+}
+
+BOOL WINAPI DrvNextBand(SURFOBJ* surface, POINTL* origin) {
+  if (RecordOf(surface) == nullptr) return FALSE;
+  // One band per page: there is never a next one.
+  if (origin != nullptr) *origin = {-1, -1};
+  return TRUE;
+}
+
+// ---- drawing: the engine draws ----
+BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                      RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
+                      POINTL* brushOrigin, ROP4 rop4) {
+  return EngBitBlt(target, source, mask, clip, xlate, targetRect, sourcePoint, maskPoint, brush, brushOrigin, rop4);
+}
+
+BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                          COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
+                          RECTL* sourceRect, POINTL* maskPoint, ULONG mode) {
+  return EngStretchBlt(target, source, mask, clip, xlate, colorAdjust, halftoneOrigin, targetRect, sourceRect,
+                       maskPoint, mode);
+}
+
+BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
+                        POINTL* sourcePoint) {
+  return EngCopyBits(target, source, clip, xlate, targetRect, sourcePoint);
+}
+
+BOOL WINAPI DrvGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
+                            ULONG vertexCount, PVOID mesh, ULONG meshCount, RECTL* extents, POINTL* ditherOrigin,
+                            ULONG mode) {
+  return EngGradientFill(target, clip, xlate, vertices, vertexCount, mesh, meshCount, extents, ditherOrigin, mode);
+}
+
+BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+                             COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
+                             RECTL* sourceRect, POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, DWORD rop4) {
+  return EngStretchBltROP(target, source, mask, clip, xlate, colorAdjust, halftoneOrigin, targetRect, sourceRect,
+                          maskPoint, mode, brush, rop4);
+}
+
+BOOL WINAPI DrvTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects,
+                       RECTL* opaqueRect, BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin,
+                       MIX mix) {
+  return EngTextOut(target, string, font, clip, extraRects, opaqueRect, foreBrush, opaqueBrush, brushOrigin, mix);
+}
+
+BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
+                            ULONG hatch) {
+  (void)brush;
+  (void)target;
+  (void)pattern;
+  (void)mask;
+  (void)xlate;
+  (void)hatch;
+  return FALSE;
+}
+
+BOOL WINAPI DrvPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
+  return EngPaint(target, clip, brush, brushOrigin, mix);
+}
+
+BOOL WINAPI DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
+                        MIX mix, FLONG options) {
+  return EngFillPath(target, path, clip, brush, brushOrigin, mix, options);
+}
+
+BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                                 BRUSHOBJ* strokeBrush, LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
+                                 POINTL* brushOrigin, MIX fillMix, FLONG options) {
+  return EngStrokeAndFillPath(target, path, clip, xform, strokeBrush, lineAttrs, fillBrush, brushOrigin, fillMix,
+                              options);
+}
+
+BOOL WINAPI DrvLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
+                      RECTL* bounds, MIX mix) {
+  return EngLineTo(target, clip, brush, x1, y1, x2, y2, bounds, mix);
+}
+
+BOOL WINAPI DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
+                          POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix) {
+  return EngStrokePath(target, path, clip, xform, brush, brushOrigin, lineAttrs, mix);
+}
+
+// ---- fonts: no device fonts yet ----
+ULONG WINAPI DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* font) {
+  (void)dhpdev;
+  (void)font;
+  return FO_GLYPHBITS;
+}
+
+PIFIMETRICS WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG_PTR* id) {
+  (void)file;
+  (void)face;
+  if (id != nullptr) *id = 0;
+  RecordOf(dhpdev);
+  return nullptr;
+}
+
+PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* id) {
+  (void)file;
+  (void)face;
+  (void)mode;
+  if (id != nullptr) *id = 0;
+  RecordOf(dhpdev);
+  return nullptr;
+}
+
+LONG WINAPI DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData,
+                             PVOID buffer, ULONG size) {
+  (void)font;
+  (void)mode;
+  (void)glyph;
+  (void)glyphData;
+  (void)buffer;
+  (void)size;
+  RecordOf(dhpdev);
+  return static_cast<LONG>(FD_ERROR);
+}
+
+void WINAPI DrvDestroyFont(FONTOBJ* font) { (void)font; }
+
+LONG WINAPI DrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ* font, HGLYPH glyph, BOOL metricsOnly,
+                                    GLYPHDATA* glyphData, ULONG size, TTPOLYGONHEADER* polygons) {
+  (void)font;
+  (void)glyph;
+  (void)metricsOnly;
+  (void)glyphData;
+  (void)size;
+  (void)polygons;
+  return RecordOf(dhpdev) != nullptr ? 0 : static_cast<LONG>(FD_ERROR);
+}
+
+// ---- escapes: none understood yet ----
+ULONG WINAPI DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+  (void)escape;
+  (void)inSize;
+  (void)in;
+  (void)outSize;
+  (void)out;
+  RecordOf(surface);
+  return 0;
+}
