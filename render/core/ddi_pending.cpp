@@ -2,8 +2,8 @@
 // device-font and escape code that is not built yet. Until then they keep
 // the engine's contract with the least work: a valid record is required,
 // drawing is left to the engine's own functions, pages produce no output,
-// no device fonts are offered and no escape is understood. Each body moves
-// to its owner's file when that code lands.
+// no device fonts are offered and no escape is understood. The bodies are
+// weak: the owner's definition replaces each one as soon as it is built in.
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
@@ -24,6 +24,7 @@ Rdr_Pdev* RecordOf(SURFOBJ* surface) { return RecordOf(surface != nullptr ? surf
 }  // namespace
 
 // ---- surface and pages ----
+__attribute__((weak))
 HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev) {
   Rdr_Pdev* pdev = RecordOf(dhpdev);
   if (pdev == nullptr) return nullptr;
@@ -42,6 +43,7 @@ HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev) {
   return surface;
 }
 
+__attribute__((weak))
 void WINAPI DrvDisableSurface(DHPDEV dhpdev) {
   Rdr_Pdev* pdev = RecordOf(dhpdev);
   if (pdev == nullptr) return;
@@ -50,16 +52,20 @@ void WINAPI DrvDisableSurface(DHPDEV dhpdev) {
   pdev->hSurface = nullptr;
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvStartPage(SURFOBJ* surface) { return RecordOf(surface) != nullptr ? TRUE : FALSE; }
 
+__attribute__((weak))
 BOOL WINAPI DrvSendPage(SURFOBJ* surface) { return RecordOf(surface) != nullptr ? TRUE : FALSE; }
 
+__attribute__((weak))
 BOOL WINAPI DrvStartBanding(SURFOBJ* surface, POINTL* origin) {
   if (RecordOf(surface) == nullptr) return FALSE;
   if (origin != nullptr) *origin = {0, 0};
   return TRUE;
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvNextBand(SURFOBJ* surface, POINTL* origin) {
   if (RecordOf(surface) == nullptr) return FALSE;
   // One band per page: there is never a next one.
@@ -68,12 +74,14 @@ BOOL WINAPI DrvNextBand(SURFOBJ* surface, POINTL* origin) {
 }
 
 // ---- drawing: the engine draws ----
+__attribute__((weak))
 BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
                       RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
                       POINTL* brushOrigin, ROP4 rop4) {
   return EngBitBlt(target, source, mask, clip, xlate, targetRect, sourcePoint, maskPoint, brush, brushOrigin, rop4);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
                           COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
                           RECTL* sourceRect, POINTL* maskPoint, ULONG mode) {
@@ -81,17 +89,20 @@ BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPO
                        maskPoint, mode);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
                         POINTL* sourcePoint) {
   return EngCopyBits(target, source, clip, xlate, targetRect, sourcePoint);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
                             ULONG vertexCount, PVOID mesh, ULONG meshCount, RECTL* extents, POINTL* ditherOrigin,
                             ULONG mode) {
   return EngGradientFill(target, clip, xlate, vertices, vertexCount, mesh, meshCount, extents, ditherOrigin, mode);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
                              COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
                              RECTL* sourceRect, POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, DWORD rop4) {
@@ -99,12 +110,14 @@ BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CL
                           maskPoint, mode, brush, rop4);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects,
                        RECTL* opaqueRect, BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin,
                        MIX mix) {
   return EngTextOut(target, string, font, clip, extraRects, opaqueRect, foreBrush, opaqueBrush, brushOrigin, mix);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
                             ULONG hatch) {
   (void)brush;
@@ -116,15 +129,18 @@ BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, 
   return FALSE;
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
   return EngPaint(target, clip, brush, brushOrigin, mix);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
                         MIX mix, FLONG options) {
   return EngFillPath(target, path, clip, brush, brushOrigin, mix, options);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
                                  BRUSHOBJ* strokeBrush, LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
                                  POINTL* brushOrigin, MIX fillMix, FLONG options) {
@@ -132,23 +148,27 @@ BOOL WINAPI DrvStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, 
                               options);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
                       RECTL* bounds, MIX mix) {
   return EngLineTo(target, clip, brush, x1, y1, x2, y2, bounds, mix);
 }
 
+__attribute__((weak))
 BOOL WINAPI DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
                           POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix) {
   return EngStrokePath(target, path, clip, xform, brush, brushOrigin, lineAttrs, mix);
 }
 
 // ---- fonts: no device fonts yet ----
+__attribute__((weak))
 ULONG WINAPI DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ* font) {
   (void)dhpdev;
   (void)font;
   return FO_GLYPHBITS;
 }
 
+__attribute__((weak))
 PIFIMETRICS WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG_PTR* id) {
   (void)file;
   (void)face;
@@ -157,6 +177,7 @@ PIFIMETRICS WINAPI DrvQueryFont(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG
   return nullptr;
 }
 
+__attribute__((weak))
 PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* id) {
   (void)file;
   (void)face;
@@ -166,6 +187,7 @@ PVOID WINAPI DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR file, ULONG face, ULONG m
   return nullptr;
 }
 
+__attribute__((weak))
 LONG WINAPI DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYPHDATA* glyphData,
                              PVOID buffer, ULONG size) {
   (void)font;
@@ -178,8 +200,10 @@ LONG WINAPI DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* font, ULONG mode, HGLYPH gl
   return static_cast<LONG>(FD_ERROR);
 }
 
+__attribute__((weak))
 void WINAPI DrvDestroyFont(FONTOBJ* font) { (void)font; }
 
+__attribute__((weak))
 LONG WINAPI DrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ* font, HGLYPH glyph, BOOL metricsOnly,
                                     GLYPHDATA* glyphData, ULONG size, TTPOLYGONHEADER* polygons) {
   (void)font;
@@ -192,6 +216,7 @@ LONG WINAPI DrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ* font, HGLYPH glyph, 
 }
 
 // ---- escapes: none understood yet ----
+__attribute__((weak))
 ULONG WINAPI DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
   (void)escape;
   (void)inSize;

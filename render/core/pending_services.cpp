@@ -1,6 +1,7 @@
 // Stand-ins for services whose owners are not built yet (see
 // pending_services.h). Rdr_InitRenderSettings is complete; the others do
-// the least their callers rely on and write nothing.
+// the least their callers rely on and write nothing. All are weak: the
+// owner's definition replaces each one as soon as it is built in.
 #include "render/core/pending_services.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@ constexpr DWORD kDrawingSwitches = 0x73FF3;
 
 }  // namespace
 
-int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
+__attribute__((weak)) int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   BYTE* base = reinterpret_cast<BYTE*>(pdev);
   std::memset(base + offsetof(Rdr_Pdev, nOrientation), 0,
               offsetof(Rdr_Pdev, szPrinterName) - offsetof(Rdr_Pdev, nOrientation));
@@ -45,27 +46,27 @@ int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   return 1;
 }
 
-int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
+__attribute__((weak)) int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
   (void)pdev;
   (void)settings;
   (void)phase;
   return 1;
 }
 
-int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
+__attribute__((weak)) int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
   (void)pdev;
   (void)settings;
   (void)phase;
   return 1;
 }
 
-void Rdr_PageEndStep(Rdr_Pdev* pdev) {
+__attribute__((weak)) void Rdr_PageEndStep(Rdr_Pdev* pdev) {
   pdev->dwOutputState = (pdev->dwOutputState & ~RDR_STATE_PAGE_BEGUN) | RDR_STATE_PAGE_ENDED;
 }
 
-void Rdr_JobEndStep(Rdr_Pdev* pdev) { pdev->dwOutputState &= ~RDR_STATE_JOB_BEGUN; }
+__attribute__((weak)) void Rdr_JobEndStep(Rdr_Pdev* pdev) { pdev->dwOutputState &= ~RDR_STATE_JOB_BEGUN; }
 
-void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
+__attribute__((weak)) void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
   (void)oldPdev;
   (void)newPdev;
 }

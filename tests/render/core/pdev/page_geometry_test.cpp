@@ -184,7 +184,8 @@ TEST(DefaultFonts, twelve_points_at_the_horizontal_resolution_in_three_faces) {
       BYTE pitch;
       std::u16string face;
     };
-    const Expect expect[3] = {{128, 17, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"}, {0, 34, u"Helvetica"}, {0, 49, u"Courier"}};
+    const Expect expect[3] = {
+        {128, 17, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"}, {0, 34, u"Helvetica"}, {0, 49, u"Courier"}};
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(fonts[i].lfHeight, height) << dpi;
       EXPECT_EQ(fonts[i].lfWidth, 0);
