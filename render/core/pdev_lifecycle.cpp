@@ -338,14 +338,15 @@ BOOL WINAPI DrvStartDoc(SURFOBJ* surface, LPWSTR documentName, DWORD jobId) {
 BOOL WINAPI DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   Rdr_Pdev* pdev = ValidSurfacePdev(surface);
   if (pdev == nullptr) return FALSE;
-  if ((flags & ED_ABORTDOC) != 0) pdev->dwOutputState |= RDR_STATE_STOPPED;
-  // A write failure (not an abort) lost output: the caller is told so.
-  bool lost = (flags & ED_ABORTDOC) == 0 && (pdev->dwOutputState & RDR_STATE_STOPPED) != 0;
+  const bool abort = (flags & ED_ABORTDOC) != 0;
+  if (abort) pdev->dwOutputState |= RDR_STATE_STOPPED;
   pdev->byJobStarted = 0;
   pdev->dwDocJobId = 0;
   if ((pdev->dwOutputState & RDR_STATE_JOB_BEGUN) != 0) Rdr_JobEndStep(pdev);
-  if (!Rdr_FlushOutput(pdev)) lost = true;
-  if ((flags & ED_ABORTDOC) == 0 && (pdev->dwOutputState & RDR_STATE_STOPPED) != 0) lost = true;
+  const bool flushed = Rdr_FlushOutput(pdev) != FALSE;
+  // Output lost to a failed write (not to an abort) is reported to the
+  // caller instead of passing for a printed job.
+  const bool lost = !abort && (!flushed || (pdev->dwOutputState & RDR_STATE_STOPPED) != 0);
   pdev->dwDocPages = 0;
   pdev->dwJobPageNumber = 0;
   pdev->dwOutputState = 0;
