@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/internal.h"
+#include "platform/memory_control.h"
 #include "platform/win_base.h"
 
 namespace {
@@ -61,6 +62,20 @@ void FreeBlock(void* mem) {
   std::free(header);
 }
 
+// Injected GlobalAlloc failures of this thread (Plat_SetGlobalAllocFault).
+thread_local DWORD t_allocPasses = 0;
+thread_local DWORD t_allocFailures = 0;
+
+bool TakeAllocFault() {
+  if (t_allocFailures == 0) return false;
+  if (t_allocPasses != 0) {
+    --t_allocPasses;
+    return false;
+  }
+  --t_allocFailures;
+  return true;
+}
+
 HANDLE ProcessHeapHandle() {
   static HANDLE heap = plat::NewHandle(std::make_shared<Heap>());
   return heap;
@@ -68,8 +83,13 @@ HANDLE ProcessHeapHandle() {
 
 }  // namespace
 
+PLATAPI void Plat_SetGlobalAllocFault(DWORD afterCalls, DWORD failures) {
+  t_allocPasses = afterCalls;
+  t_allocFailures = failures;
+}
+
 PLATAPI HGLOBAL WINAPI GlobalAlloc(UINT, SIZE_T bytes) {
-  void* mem = AllocBlock(bytes, 0);
+  void* mem = TakeAllocFault() ? nullptr : AllocBlock(bytes, 0);
   if (!mem) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   return mem;
 }

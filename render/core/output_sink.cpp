@@ -1,0 +1,118 @@
+// The output sink: page store while pages are held, else the output buffer
+// and WritePrinter.
+#include "render/core/output_sink.h"
+
+#include <cstring>
+
+#include "platform/win_base.h"
+#include "platform/win_spool.h"
+#include "render/core/pdev.h"
+#include "render/core/spool_store.h"
+
+namespace {
+
+// The buffer area is work area 10 (its slot lies at record offset 32,908).
+constexpr int kOutputArea = 10;
+static_assert(offsetof(Rdr_Pdev, WorkAreas) + kOutputArea * sizeof(Rdr_PtrSlot) == 32908);
+
+// Hands bytes to the spooler until all are taken or the job's output has
+// stopped. A call that succeeds but takes nothing is retried a few times;
+// a spooler that keeps taking nothing counts as a failed write, so the job
+// neither hangs nor loses bytes silently.
+void WriteToPrinter(Rdr_Pdev* pdev, const BYTE* bytes, DWORD count) {
+  DWORD stalls = 0;
+  while (count != 0 && (pdev->dwOutputState & RDR_STATE_STOPPED) == 0) {
+    DWORD written = 0;
+    if (!WritePrinter(pdev->hPrinter, const_cast<BYTE*>(bytes), count, &written)) {
+      pdev->dwOutputState |= RDR_STATE_STOPPED;
+      break;
+    }
+    if (written > count) written = count;
+    if (written == 0) {
+      if (++stalls >= RDR_WRITE_STALL_LIMIT) pdev->dwOutputState |= RDR_STATE_STOPPED;
+      continue;
+    }
+    stalls = 0;
+    bytes += written;
+    count -= written;
+    pdev->dwOutputState |= RDR_STATE_BYTES_WRITTEN;
+  }
+}
+
+}  // namespace
+
+BYTE* Rdr_OutputBufferBytes(Rdr_Pdev* pdev) {
+  auto* area = static_cast<BYTE*>(Rdr_LiveOf(pdev)->WorkAreas[kOutputArea]);
+  return area != nullptr ? area + RDR_OUTBUF_HEAD : nullptr;
+}
+
+BOOL Rdr_AllocOutputBuffer(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  if (live->WorkAreas[kOutputArea] == nullptr) {
+    uint64_t bytes = static_cast<uint64_t>(pdev->dwOutBufferSize) + RDR_OUTBUF_HEAD;
+    bytes = (bytes + RDR_OUTBUF_GRANULE - 1) / RDR_OUTBUF_GRANULE * RDR_OUTBUF_GRANULE;
+    if (bytes > 0x7FFFFFFFu) return FALSE;
+    void* area = GlobalAlloc(GPTR, static_cast<SIZE_T>(bytes));
+    if (area == nullptr) return FALSE;
+    Rdr_SetSlot(pdev->WorkAreas[kOutputArea], live->WorkAreas[kOutputArea], area);
+    pdev->WorkAreaSizes[kOutputArea] = static_cast<DWORD>(bytes);
+    pdev->dwOutBufCapacity = pdev->dwOutBufferSize;
+    pdev->dwOutBufUsed = 0;
+  }
+  return TRUE;
+}
+
+void Rdr_FreeOutputBuffer(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  GlobalFree(live->WorkAreas[kOutputArea]);
+  Rdr_SetSlot(pdev->WorkAreas[kOutputArea], live->WorkAreas[kOutputArea], static_cast<void*>(nullptr));
+  pdev->WorkAreaSizes[kOutputArea] = 0;
+  pdev->dwOutBufCapacity = 0;
+  pdev->dwOutBufUsed = 0;
+}
+
+BOOL Rdr_WriteOutput(Rdr_Pdev* pdev, LPCVOID bytes, DWORD count) {
+  auto* pageStore = static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pPageStore);
+  if (pdev->dwHold != 0 && pageStore != nullptr) {
+    if (count == 0) return TRUE;
+    return Spl_Append(pageStore, bytes, count);
+  }
+  return Rdr_BufferOutput(pdev, bytes, count);
+}
+
+BOOL Rdr_BufferOutput(Rdr_Pdev* pdev, LPCVOID bytes, DWORD count) {
+  if (count == 0) return TRUE;
+  BYTE* buffer = Rdr_OutputBufferBytes(pdev);
+  DWORD capacity = buffer != nullptr ? pdev->dwOutBufCapacity : 0;
+  // Without a buffer area every write goes straight out, which keeps the
+  // order of the bytes and loses none of them.
+  if (count > capacity) {
+    if (pdev->dwOutBufUsed != 0) Rdr_FlushOutput(pdev);
+    if (pdev->dwNoOutput != 0) {
+      pdev->dwOutputState |= RDR_STATE_BYTES_WRITTEN;
+      return TRUE;
+    }
+    WriteToPrinter(pdev, static_cast<const BYTE*>(bytes), count);
+    return (pdev->dwOutputState & RDR_STATE_STOPPED) == 0;
+  }
+  if (pdev->dwOutBufUsed + count >= capacity) Rdr_FlushOutput(pdev);
+  std::memcpy(buffer + pdev->dwOutBufUsed, bytes, count);
+  pdev->dwOutBufUsed += count;
+  return (pdev->dwOutputState & RDR_STATE_STOPPED) == 0;
+}
+
+BOOL Rdr_FlushOutput(Rdr_Pdev* pdev) {
+  DWORD held = pdev->dwOutBufUsed;
+  BYTE* buffer = Rdr_OutputBufferBytes(pdev);
+  if (held == 0 || buffer == nullptr) {
+    pdev->dwOutBufUsed = 0;
+    return (pdev->dwOutputState & RDR_STATE_STOPPED) == 0;
+  }
+  pdev->dwOutBufUsed = 0;
+  if (pdev->dwNoOutput != 0) {
+    pdev->dwOutputState |= RDR_STATE_BYTES_WRITTEN;
+    return TRUE;
+  }
+  WriteToPrinter(pdev, buffer, held);
+  return (pdev->dwOutputState & RDR_STATE_STOPPED) == 0;
+}

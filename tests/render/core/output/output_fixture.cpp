@@ -1,0 +1,118 @@
+#include "tests/render/core/output/output_fixture.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/spool_control.h"
+#include "platform/win_spool.h"
+#include "render/core/output_sink.h"
+
+namespace quarten_test {
+
+Bytes Hex(const std::string& text) {
+  Bytes out;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    out.push_back(static_cast<uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return out;
+}
+
+std::string HexOf(const Bytes& bytes) {
+  std::string out;
+  char item[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(item, sizeof item, out.empty() ? "%02X" : " %02X", b);
+    out += item;
+  }
+  return out;
+}
+
+Bytes StoreBytes(Spl_Store* store) {
+  Bytes out(store->dwSize);
+  DWORD read = 0;
+  if (!out.empty()) {
+    EXPECT_TRUE(Spl_Read(store, 0, out.data(), static_cast<DWORD>(out.size()), &read));
+    EXPECT_EQ(read, out.size());
+  }
+  return out;
+}
+
+void CaptureTest::SetUp() {
+  StateRootTest::SetUp();
+  pdev_ = Rdr_AllocPdev();
+  ASSERT_NE(pdev_, nullptr);
+  store_ = Spl_CreateStore(0, SPL_KIND_MEMORY);
+  ASSERT_NE(store_, nullptr);
+  Rdr_SetSlot(pdev_->pPageStore, Rdr_LiveOf(pdev_)->pPageStore, store_);
+  pdev_->dwHold = 1;
+}
+
+void CaptureTest::TearDown() {
+  Spl_FreeStore(store_);
+  Rdr_FreePdev(pdev_);
+  StateRootTest::TearDown();
+}
+
+Bytes CaptureTest::Take() {
+  Bytes out = StoreBytes(store_);
+  Spl_CloseStore(store_, 1);
+  return out;
+}
+
+xl::Operators CaptureTest::TakeOps() {
+  Bytes bytes = Take();
+  return xl::Decode(bytes);
+}
+
+void JobTest::SetUp() {
+  StateRootTest::SetUp();
+  std::u16string name = u"Output Printer", port = u"IP_10.0.0.9", driver = u"Quarten";
+  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
+                           u"10.0.0.9", u"MFG:Quarten;"));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name.data();
+  info.pPortName = port.data();
+  info.pDriverName = driver.data();
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(added, nullptr);
+  ClosePrinter(added);
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(name.c_str(), &printer_, &access));
+  std::u16string doc = u"output test";
+  DOC_INFO_1W docInfo{doc.data(), nullptr, nullptr};
+  job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&docInfo));
+  ASSERT_NE(job_, 0u);
+  pdev_ = Rdr_AllocPdev();
+  ASSERT_NE(pdev_, nullptr);
+  pdev_->hPrinter = printer_;
+  pdev_->dwOutBufferSize = 512;
+  ASSERT_TRUE(Rdr_AllocOutputBuffer(pdev_));
+}
+
+void JobTest::TearDown() {
+  Plat_ResetSpoolerControls();
+  if (pdev_ != nullptr) {
+    Rdr_FreeOutputBuffer(pdev_);
+    Rdr_FreePdev(pdev_);
+  }
+  if (printer_ != nullptr) {
+    EndDocPrinter(printer_);
+    ClosePrinter(printer_);
+  }
+  StateRootTest::TearDown();
+}
+
+Bytes JobTest::JobBytes() {
+  char path[1024];
+  EXPECT_TRUE(Plat_GetJobFile(job_, path, sizeof path));
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace quarten_test
