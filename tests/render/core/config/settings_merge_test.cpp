@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -528,6 +529,83 @@ TEST_F(SettingsMergeTest, a_shipped_model_vendor_name_is_found) {
   Rdr_LoadVendorName(file);
   Kpd_CloseFile(file);
   EXPECT_EQ(std::u16string(Rdr_GetVendorName()), u"ZEPHRA LUMERIS");
+}
+
+// Adds a spooler form at the n-th form-list reading of this process, so that
+// the list changes between any two of the questions QUARTENU answers.
+struct FormAdder {
+  HANDLE printer = nullptr;
+  int call = 0;
+  int addAt = 0;
+
+  static void Hook(void* context) {
+    auto* self = static_cast<FormAdder*>(context);
+    if (++self->call != self->addAt) return;
+    std::u16string name = u"Late Form";
+    FORM_INFO_1W form{};
+    form.Flags = FORM_USER;
+    form.pName = name.data();
+    form.Size = {200000, 250000};  // thousandths of a millimetre
+    form.ImageableArea = {0, 0, 200000, 250000};
+    EXPECT_TRUE(AddFormW(self->printer, 1, reinterpret_cast<LPBYTE>(&form)));
+  }
+};
+
+// The 1-based place of a form in the spooler's list: its paper id is 0x1000
+// plus that place. Without the form, the place it would take when added.
+int FormPlace(HANDLE printer, const std::u16string& name) {
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
+  if (needed == 0) return 1;
+  std::vector<BYTE> buffer(needed);
+  if (!EnumFormsW(printer, 1, buffer.data(), needed, &needed, &count)) return 0;
+  auto* forms = reinterpret_cast<FORM_INFO_1W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (name == forms[i].pName) return static_cast<int>(i) + 1;
+  return static_cast<int>(count) + 1;
+}
+
+using FormListTest = RenderTest;
+
+TEST_F(FormListTest, a_form_added_while_the_list_is_read_is_found_with_its_own_size) {
+  // The shipped model and QUARTENU beside the core, server forms allowed.
+  std::ifstream in(std::string(U8(DriverPath("QUARTEND.KPD"))), std::ios::binary);
+  Bytes shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(shipped.empty());
+  UseFolder(&shipped);
+  ASSERT_TRUE(CopyFileW(DriverPath("QUARTENU.DLL").c_str(), W(folder() + "/QUARTENU.DLL").c_str(), FALSE));
+  HANDLE printer = AddPrinter(u"Office");
+  auto settings = std::make_unique<Udc_WorkDevMode>();
+  settings->DevMode.dmPublic.dmSize = sizeof(DEVMODEW);
+  settings->DevMode.dmPublic.dmDriverExtra = DMODE_DRIVER_EXTRA;
+  DMode_CopyDefaultOemDev(&settings->DevMode.oemPrivate);
+  ASSERT_EQ(DMode_ResetDeviceSettings(&settings->DevSettings), TRUE);
+  settings->DevSettings.OptionBlock.nUseServerForms = 1;
+
+  // A reading in which nothing changes: how many list readings it takes,
+  // and the form is not there yet.
+  FormAdder adder;
+  adder.printer = printer;
+  Plat_SetEnumFormsHook(&FormAdder::Hook, &adder);
+  WORD size[2] = {};
+  const int lateId = 0x1000 + FormPlace(printer, u"Late Form");
+  adder.call = 0;
+  EXPECT_EQ(Rdr_QueryFormPaperSize(settings.get(), lateId, size, u"Office"), 0);
+  const int readings = adder.call;
+  ASSERT_GT(readings, 0);
+
+  for (int at = 1; at <= readings; ++at) {
+    adder.call = 0;
+    adder.addAt = at;
+    size[0] = size[1] = 0;
+    EXPECT_EQ(Rdr_QueryFormPaperSize(settings.get(), lateId, size, u"Office"), 1) << "added at reading " << at;
+    EXPECT_EQ(size[0], 2000) << at;
+    EXPECT_EQ(size[1], 2500) << at;
+    adder.addAt = 0;
+    ASSERT_EQ(0x1000 + FormPlace(printer, u"Late Form"), lateId);
+    ASSERT_TRUE(DeleteFormW(printer, u"Late Form"));
+  }
+  Plat_SetEnumFormsHook(nullptr, nullptr);
 }
 
 }  // namespace
