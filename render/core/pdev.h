@@ -59,7 +59,8 @@ typedef uint32_t Rdr_PtrSlot;
 
 // A handle kept in the record: four bytes, read and written as the handle
 // itself (platform handles are small numbers). Engine handles (HDEV,
-// HPALETTE, HSURF) are handles of this kind too.
+// HPALETTE, HSURF) are handles of this kind too; module handles are not,
+// and are kept like pointers.
 struct Rdr_HandleSlot {
   uint32_t value;
   Rdr_HandleSlot& operator=(HANDLE handle) {
@@ -169,7 +170,7 @@ struct Rdr_Pdev {
   Rdr_HandleSlot hEngineDevice;  // 25484
   Rdr_HandleSlot hPalette;  // 25488
   Rdr_HandleSlot hSurface;  // 25492
-  Rdr_HandleSlot hFontModule;  // 25496: QUARTENF mapped by the engine
+  Rdr_PtrSlot hFontModule;  // 25496: live: QUARTENF mapped by the engine (a module is no small handle)
   BYTE reserved_25500[4];
   Rdr_PtrSlot pSelf;  // 25504: live: the record, freed through it
   BYTE reserved_25508[1028];
@@ -634,6 +635,7 @@ static_assert(offsetof(Rdr_Pdev, dwTailZero) == 47820);
 // The live pointers of a record's pointer slots, same names as the slots.
 struct Rdr_PdevLive {
   Udc_WorkDevMode* pSettingsInUse;
+  HANDLE hFontModule;
   Rdr_Pdev* pSelf;
   void* pWorkBlock;
   void* WorkAreas[RDR_WORK_AREAS];

@@ -59,8 +59,9 @@ bool FontModulePath(HANDLE printer, std::u16string* path) {
 void ReleaseDeviceBlock(Rdr_Pdev* pdev) {
   if (static_cast<HPALETTE>(pdev->hPalette) != nullptr) EngDeletePalette(pdev->hPalette);
   pdev->hPalette = nullptr;
-  if (static_cast<HANDLE>(pdev->hFontModule) != nullptr) EngFreeModule(pdev->hFontModule);
-  pdev->hFontModule = nullptr;
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  if (live->hFontModule != nullptr) EngFreeModule(live->hFontModule);
+  Rdr_SetSlot(pdev->hFontModule, live->hFontModule, static_cast<void*>(nullptr));
 }
 
 void DiscardPdev(Rdr_Pdev* pdev) {
@@ -154,14 +155,14 @@ BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE print
   pdev->hEngineDevice = nullptr;
   pdev->hPalette = nullptr;
   pdev->hSurface = nullptr;
-  pdev->hFontModule = nullptr;
+  Rdr_SetSlot(pdev->hFontModule, Rdr_LiveOf(pdev)->hFontModule, static_cast<void*>(nullptr));
 
   if ((pdev->dwTransferSwitches & RDR_XFER_LOAD_FONT_MODULE) != 0) {
     std::u16string path;
     if (!FontModulePath(printer, &path)) return FALSE;
     HANDLE module = EngLoadModule(const_cast<LPWSTR>(path.c_str()));
     if (module == nullptr) return FALSE;
-    pdev->hFontModule = module;
+    Rdr_SetSlot(pdev->hFontModule, Rdr_LiveOf(pdev)->hFontModule, module);
   }
 
   Rdr_SetSlot(pdev->pSelf, Rdr_LiveOf(pdev)->pSelf, pdev);
@@ -180,7 +181,7 @@ BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE print
 }
 
 PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size) {
-  HANDLE module = pdev->hFontModule;
+  HANDLE module = Rdr_LiveOf(pdev)->hFontModule;
   if (module == nullptr) {
     if (size != nullptr) *size = 0;
     return nullptr;

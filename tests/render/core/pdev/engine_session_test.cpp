@@ -52,6 +52,7 @@ TEST_F(PdevTest, one_empty_page_from_enable_to_disable_leaves_nothing_behind) {
   EXPECT_TRUE(Gdi_Close(dc));
 
   EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENX.DLL"), 0);
+  EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENF.DLL"), 0) << "font resource module left mapped";
   // Every engine object the driver made it also gave back.
   EXPECT_EQ(Eng_GetCallCount("EngCreatePalette"), 1u);
   EXPECT_EQ(Eng_GetCallCount("EngDeletePalette"), Eng_GetCallCount("EngCreatePalette"));

@@ -55,6 +55,7 @@ TEST_F(LifecycleTest, enabled_record_carries_marks_names_handles_and_one_config_
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 23440)),
             pdev_test::kPort);
   EXPECT_EQ(At<DWORD>(pdev, 25480), static_cast<DWORD>(reinterpret_cast<uintptr_t>(printer())));
+  EXPECT_EQ(static_cast<HANDLE>(pdev->hPrinter), printer()) << "the slot gives the handle back whole";
   EXPECT_EQ(At<DWORD>(pdev, 25484), 0u) << "engine handle comes with DrvCompletePDEV";
   EXPECT_NE(At<DWORD>(pdev, 25488), 0u) << "default palette";
   EXPECT_NE(At<DWORD>(pdev, 25496), 0u) << "font resource module";
@@ -78,14 +79,16 @@ TEST_F(LifecycleTest, enabled_record_carries_marks_names_handles_and_one_config_
 TEST_F(LifecycleTest, font_resources_come_from_the_module_or_answer_nothing) {
   Rdr_Pdev* pdev = EnableLive();
   ASSERT_NE(pdev, nullptr);
-  ULONG size = 99;
-  Rdr_FindFontResource(pdev, 259, 1, &size);
-  HANDLE module = pdev->hFontModule;
-  pdev->hFontModule = nullptr;
+  ULONG size = 0;
+  EXPECT_NE(Rdr_FindFontResource(pdev, 259, 1, &size), nullptr);
+  EXPECT_GT(size, 0u);
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  HANDLE module = live->hFontModule;
+  live->hFontModule = nullptr;
   size = 99;
   EXPECT_EQ(Rdr_FindFontResource(pdev, 259, 1, &size), nullptr);
   EXPECT_EQ(size, 0u);
-  pdev->hFontModule = module;
+  live->hFontModule = module;
 }
 
 struct EnableFailure {
