@@ -1,0 +1,556 @@
+// PDEV phase settings: the render-settings block and the work of each
+// lifecycle phase.
+#include "render/core/phase_settings.h"
+
+#include <cstring>
+
+#include "common/user_registry.h"
+#include "platform/win_base.h"
+#include "platform/win_registry.h"
+#include "platform/win_spool.h"
+#include "render/core/gstate_cache.h"
+#include "render/core/pclxl_encoder.h"
+#include "render/core/printer_info.h"
+#include "render/core/render_config.h"
+#include "render/pjl/command_templates.h"
+
+namespace {
+
+constexpr DWORD kOutBufferSize = 512;
+constexpr DWORD kSurfaceKindDevice = 2;
+constexpr DWORD kPaletteKindRgb = 2;
+constexpr DWORD kTransferSwitches = 0x49;
+constexpr DWORD kImageSwitches = 0x2002;
+constexpr DWORD kDrawingSwitches = 0x73FF3;
+constexpr LONG kCellScaleOne = 1000000;
+constexpr DWORD kCustomPaperDataSize = 2904;
+
+template <typename T>
+T* LiveAs(void* p) {
+  return static_cast<T*>(p);
+}
+
+// Watermark records are packed and 449 bytes long: in a list their texts lie
+// at odd addresses, so characters are read bytewise.
+WCHAR CharAt(const WCHAR* text, size_t i) {
+  WCHAR c;
+  std::memcpy(&c, reinterpret_cast<const BYTE*>(text) + i * sizeof(WCHAR), sizeof c);
+  return c;
+}
+
+bool SameText(const WCHAR* a, const WCHAR* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    WCHAR x = CharAt(a, i);
+    if (x != CharAt(b, i)) return false;
+    if (x == 0) return true;
+  }
+  return true;
+}
+
+bool EqualsIgnoreCase(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+  return true;
+}
+
+size_t BoundedLength(const char* text, size_t max) {
+  size_t n = 0;
+  while (n < max && text[n] != 0) ++n;
+  return n;
+}
+
+// State reset A, step 1: the graphics-state cache and the page text state.
+void ResetGraphicsAndTextState(Rdr_Pdev* pdev, const OEMDEV& oemdev) {
+  pdev->nJobResoH = static_cast<WORD>(oemdev.nResoH);
+  pdev->nJobResoV = static_cast<WORD>(oemdev.nResoV);
+  static constexpr WORD kTextWords1[7] = {0, 0, 1, 0, 1, 0, 0};  // 36,916 .. 36,928
+  static constexpr WORD kTextWords2[3] = {1, 0, 0};              // 36,936 .. 36,940
+  std::memcpy(pdev->TextWords1, kTextWords1, sizeof kTextWords1);
+  std::memcpy(pdev->TextWords2, kTextWords2, sizeof kTextWords2);
+  pdev->dwText36912 = 0;
+  pdev->dwText36932 = 0;
+  pdev->byPatternTransparency = RDR_GS_UNSET_BYTE;
+  pdev->bySourceTransparency = RDR_GS_UNSET_BYTE;
+  pdev->dwLastRop3 = RDR_GS_SETUP_ROP;
+  pdev->w36948 = RDR_GS_UNSET_WORD;
+  pdev->wLastPenWidth = RDR_GS_UNSET_WORD;
+  pdev->byLineJoin = RDR_GS_UNSET_BYTE;
+  pdev->byLineCap = RDR_GS_UNSET_BYTE;
+  pdev->byFillMode = 0;
+  pdev->dwPageClipState = 0xFFFF;
+  pdev->byClipMode = 0;
+  pdev->by36961 = RDR_GS_UNSET_BYTE;
+  pdev->wPatternId = 1;
+  pdev->dwPatternMustDefine = 1;
+  pdev->dwPageState1 = 0;
+  pdev->dwPageState2 = 0;
+  pdev->w36984 = 0;
+}
+
+// State reset A, step 3: the value slots of the cache become unset. Their
+// private copies are freed here (the record owns them; dropping the pointers
+// alone would lose the blocks). The palette-has-colour flag keeps its value.
+void ResetValueSlots(Rdr_Pdev* pdev) {
+  BYTE paletteHasColor = pdev->byPaletteHasColor;
+  Rdr_ResetBrush(pdev);
+  Rdr_ResetPen(pdev);
+  Rdr_ResetColorSpace(pdev);
+  Rdr_ResetDash(pdev);
+  pdev->byPaletteHasColor = paletteHasColor;
+  pdev->byBrushWhite = 0;
+  pdev->byPenWhite = 0;
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  GlobalFree(live->pBlankPatterns);
+  Rdr_SetSlot(pdev->pBlankPatterns, live->pBlankPatterns, static_cast<void*>(nullptr));
+  pdev->wBlankPatternCount = 0;
+  pdev->by37134 = 0;
+  pdev->dwDrawn = 0;
+  pdev->dwDownloadBytes = 0;
+  pdev->dwFontMemory = 0;
+}
+
+void StateResetA(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
+  const OEMDEV& oemdev = settings->DevMode.oemPrivate;
+  ResetGraphicsAndTextState(pdev, oemdev);
+  Rdr_ResetFontTable(pdev, TRUE);
+  ResetValueSlots(pdev);
+  pdev->dwFontMemory =
+      Rdr_FindFontMemorySize(Rdr_GetConfig(), Rdr_GetDeviceOptionList(), &settings->DevSettings.OptionBlock);
+  pdev->dwClipIdentity = 0;
+  std::memset(pdev->ClipBounds, 0, sizeof pdev->ClipBounds);
+  std::memset(pdev->ClipKinds, 0, sizeof pdev->ClipKinds);
+  pdev->dwHostDrawing = 0;
+  Rdr_SetCompression(pdev, &oemdev);
+  pdev->hOverlayFile = -1;
+  pdev->dw37972 = 0;
+  pdev->w41114 = 0;
+}
+
+void StateReleaseB(Rdr_Pdev* pdev) {
+  if (Rdr_LiveOf(pdev)->pFontTable != nullptr) Rdr_ResetFontTable(pdev, FALSE);
+  Rdr_FreePathCache(pdev);
+  // The cache's private copies go with the state they describe.
+  Rdr_ResetGraphicsStateCache(pdev);
+}
+
+void ReadCustomPaperData(Rdr_Pdev* pdev) {
+  std::memset(pdev->CustomPaperData, 0, sizeof pdev->CustomPaperData);
+  BYTE value[kCustomPaperDataSize] = {};
+  DWORD needed = 0;
+  // A value of another size is not the record: it stays zero.
+  if (Rdr_GetPrinterDataValue(pdev->hPrinter, 0, u"CustomPaperData", value, sizeof value, &needed) &&
+      needed <= sizeof value)
+    std::memcpy(pdev->CustomPaperData, value, needed);
+}
+
+// The driver name of the printer the record prints to (empty when it cannot
+// be had).
+void DriverNameOf(Rdr_Pdev* pdev, WCHAR* name, DWORD chars) {
+  name[0] = 0;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
+  if (!OpenPrinterW(pdev->szPrinterName, &printer, &access)) return;
+  Rdr_GetPrinterInfo(printer, 0, name, chars * sizeof(WCHAR), RDR_INFO_DRIVER_NAME);
+  ClosePrinter(printer);
+  name[chars - 1] = 0;
+}
+
+const WCHAR* WithoutLeadingBackslashes(const WCHAR* name) {
+  while (*name == u'\\') ++name;
+  return name;
+}
+
+// "Software\<vendor>\<driver>\<printer>" plus tail; false when it does not fit.
+bool UserKeyPath(WCHAR* path, size_t chars, LPCWSTR vendor, LPCWSTR driver, LPCWSTR printer, LPCWSTR tail) {
+  if (vendor == nullptr || driver == nullptr || printer == nullptr) return false;
+  int n = Plat_FormatW(path, chars, u"Software\\%s\\%s\\%s%s", vendor, driver, WithoutLeadingBackslashes(printer),
+                       tail);
+  return n > 0 && static_cast<size_t>(n) < chars - 1;
+}
+
+bool ReadRegBlock(HKEY key, LPCWSTR name, void* data, DWORD size) {
+  DWORD got = size;
+  DWORD type = 0;
+  return RegQueryValueExW(key, name, nullptr, &type, static_cast<LPBYTE>(data), &got) == ERROR_SUCCESS &&
+         got == size;
+}
+
+template <typename T>
+void FreeList(Rdr_PtrSlot& slot, T*& live, DWORD& count) {
+  GlobalFree(live);
+  Rdr_SetSlot(slot, live, static_cast<T*>(nullptr));
+  count = 0;
+}
+
+// Copies at most max records of a read block into a list block of max
+// records, sets the slot and count, frees the read block.
+template <typename Record>
+void KeepList(Rdr_PtrSlot& slot, void*& live, DWORD& count, Record* read, DWORD n, DWORD max) {
+  count = 0;
+  void* list = GlobalAlloc(GPTR, static_cast<size_t>(max) * sizeof(Record));
+  if (list != nullptr) {
+    DWORD keep = n < max ? n : max;
+    if (keep != 0) std::memcpy(list, read, static_cast<size_t>(keep) * sizeof(Record));
+    Rdr_SetSlot(slot, live, list);
+    count = keep;
+  }
+  GlobalFree(read);
+}
+
+}  // namespace
+
+int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
+  BYTE* base = reinterpret_cast<BYTE*>(pdev);
+  std::memset(base + offsetof(Rdr_Pdev, nOrientation), 0,
+              offsetof(Rdr_Pdev, szPrinterName) - offsetof(Rdr_Pdev, nOrientation));
+  const OEMDEV& oemdev = settings->DevMode.oemPrivate;
+  pdev->nOrientation = static_cast<WORD>(oemdev.nOrientation);
+  pdev->nResoH = oemdev.nResoH;
+  pdev->nResoV = oemdev.nResoV;
+  pdev->nResoHV = oemdev.nResoHV;
+  std::memcpy(&pdev->DeviceHeadCopy, &settings->DevSettings, sizeof pdev->DeviceHeadCopy);
+  // The colour adjustment rides in the last 24 bytes of the device settings.
+  std::memcpy(&pdev->ColorAdjustCopy,
+              reinterpret_cast<const BYTE*>(&settings->DevSettings) + sizeof(DMode_DeviceSettings) -
+                  sizeof(COLORADJUSTMENT),
+              sizeof pdev->ColorAdjustCopy);
+  pdev->nCopies = static_cast<WORD>(oemdev.nCopies);
+  pdev->dwOutBufferSize = kOutBufferSize;
+  pdev->dwSurfaceKind = kSurfaceKindDevice;
+  pdev->dwPaletteKind = kPaletteKindRgb;
+  pdev->dwTransferSwitches = kTransferSwitches;
+  pdev->dwImageSwitches = kImageSwitches;
+  pdev->dwDrawingSwitches = kDrawingSwitches;
+  pdev->dwRender22792 = 1;
+  return 1;
+}
+
+int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
+  switch (phase) {
+    case RDR_PHASE_CREATE: {
+      StateResetA(pdev, settings);
+      Rdr_FreePathCache(pdev);
+      pdev->lCellScaleY = kCellScaleOne;
+      pdev->dwSheetBreak = 0;
+      pdev->dwHostTabCounter = 0;
+      Rdr_LoadWatermarkLists(pdev);
+      Tab_WatermarkRecord found;
+      if (Rdr_LiveOf(pdev)->pWmkOrder != nullptr && Rdr_SelectWatermark(pdev, settings, &found)) {
+        Tab_WatermarkRecord& own = settings->DevMode.oemPrivate.WmkInfo;
+        if (!SameText(found.szWmkTitle, own.szWmkTitle, 32) || !SameText(found.szWmkStr, own.szWmkStr, 129))
+          std::memcpy(&own, &found, sizeof own);
+      }
+      pdev->dwNoOutput = 0;
+      pdev->dwDiscard = 0;
+      ReadCustomPaperData(pdev);
+      Pjl_LoadCommandTemplates(pdev);
+      Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+      auto* commands = static_cast<Rdr_ColorSettingCommand*>(live->pColorCommands);
+      Rdr_LoadColorSettingCommands(&commands);
+      Rdr_SetSlot(pdev->pColorCommands, live->pColorCommands, commands);
+      break;
+    }
+    case RDR_PHASE_SURFACE_ENABLED:
+      StateResetA(pdev, settings);
+      break;
+    case RDR_PHASE_RELEASE: {
+      StateReleaseB(pdev);
+      Rdr_FreeWatermarkLists(pdev);
+      pdev->dwNoOutput = 0;
+      pdev->dwDiscard = 0;
+      Pjl_FreeCommandTemplates(pdev);
+      Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+      auto* commands = static_cast<Rdr_ColorSettingCommand*>(live->pColorCommands);
+      Rdr_FreeColorSettingCommands(&commands);
+      Rdr_SetSlot(pdev->pColorCommands, live->pColorCommands, commands);
+      break;
+    }
+    case RDR_PHASE_SURFACE_DISABLED:
+      StateReleaseB(pdev);
+      break;
+    default:  // the end of a document and the start of a page change nothing here
+      break;
+  }
+  return 1;
+}
+
+DWORD Rdr_FindFontMemorySize(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* options,
+                             const DMode_DeviceOptionBlock* block) {
+  if (config == nullptr || options == nullptr || block == nullptr || config->MachineInfo == nullptr ||
+      config->MachineInfoCount == 0)
+    return 0;
+  // The keyword of the value the block has chosen for "OpMachine".
+  const char* chosen = nullptr;
+  for (const Cfg_DeviceOptionRow* option = options; option->Keyword[0] != 0; ++option) {
+    if (!EqualsIgnoreCase(option->Keyword, "OpMachine", sizeof option->Keyword)) continue;
+    if (option->Index < 0 || option->Index >= DMODE_DEVICE_OPTIONS_MAX || option->Values == nullptr) continue;
+    const DWORD position = block->nOptionValue[option->Index];
+    for (const Cfg_ListRow144* value = option->Values; value->Head.Keyword[0] != 0; ++value)
+      if (static_cast<DWORD>(value->Head.Value) == position) {
+        chosen = value->Head.Keyword;
+        break;
+      }
+    if (chosen != nullptr) break;
+  }
+  if (chosen == nullptr) return 0;
+  const size_t chosenLength = BoundedLength(chosen, CFG_KEYWORD_SIZE);
+  DWORD size = 0;
+  for (uint32_t r = 0; r < config->MachineInfoCount; ++r) {
+    const Cfg_MachineInfoRow& row = config->MachineInfo[r];
+    const size_t nameLength = BoundedLength(row.Name, sizeof row.Name);
+    // The names match over the shorter of the two lengths.
+    const size_t shorter = nameLength < chosenLength ? nameLength : chosenLength;
+    if (!EqualsIgnoreCase(row.Name, chosen, shorter) || row.Items == nullptr) continue;
+    for (uint32_t i = 0; i < row.ItemCount; ++i) {
+      const Cfg_MachineInfoItem& item = row.Items[i];
+      if (BoundedLength(item.Key, sizeof item.Key) < 14 || !EqualsIgnoreCase(item.Key, "FontMemorySize", 14))
+        continue;
+      char value[sizeof item.Value + 1] = {};
+      std::memcpy(value, item.Value, sizeof item.Value);
+      size = static_cast<DWORD>(Rdr_DecimalToInt(value));
+    }
+  }
+  return size;
+}
+
+void Rdr_SetCompression(Rdr_Pdev* pdev, const OEMDEV* oemdev) {
+  switch (oemdev->nCompressMode) {
+    case 0: pdev->lCompression = 0; break;
+    case 2: pdev->lCompression = 1; break;
+    case 3: pdev->lCompression = 3; break;
+    case 4:
+    case 5: pdev->lCompression = 2; break;
+    default: pdev->lCompression = -1; break;
+  }
+  if (pdev->lCompression == 2) {
+    switch (oemdev->nJpegSamplingRate) {
+      case 0: pdev->dwJpegSampling = 2; break;
+      case 1: pdev->dwJpegSampling = 1; break;
+      default: pdev->dwJpegSampling = 0; break;
+    }
+    pdev->dwJpegQuality = oemdev->nJpegCompressRatio;
+  } else {
+    pdev->dwJpegSampling = 0;
+    pdev->dwJpegQuality = 0;
+  }
+}
+
+void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  auto* groups = LiveAs<Rdr_FontGroup>(live->pFontTable);
+  if (groups != nullptr) {
+    // The table always has RDR_FONT_GROUPS groups; the count says how many
+    // are in use, but every group is released whatever it says.
+    for (int g = 0; g < RDR_FONT_GROUPS; ++g) {
+      Rdr_FontGroup& group = groups[g];
+      if (group.ppBlocks != nullptr) {
+        for (WORD b = 0; b < group.wBlockCount; ++b) GlobalFree(group.ppBlocks[b]);
+        GlobalFree(group.ppBlocks);
+      }
+    }
+    GlobalFree(groups);
+    Rdr_SetSlot(pdev->pFontTable, live->pFontTable, static_cast<void*>(nullptr));
+  }
+  pdev->wFontGroupCount = 0;
+  void* table = nullptr;
+  if (reallocate) {
+    table = GlobalAlloc(GPTR, RDR_FONT_GROUPS * sizeof(Rdr_FontGroup));
+    if (table == nullptr) return;
+    Rdr_SetSlot(pdev->pFontTable, live->pFontTable, table);
+  }
+  pdev->wFontSearch1 = 0xFFFF;
+  pdev->wFontSearch2 = 0xFFFF;
+  pdev->wFontCount2 = 0;
+  pdev->dw37004 = 0;
+  std::memset(pdev->TextState, 0, sizeof pdev->TextState);
+  pdev->CharScaleX = 0.0f;
+  pdev->CharScaleY = 0.0f;
+  pdev->w37000 = 0;
+  pdev->by37096 = 0;
+  pdev->wLastCharAngle = 0;
+}
+
+void Rdr_FreePathCache(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  auto** table = static_cast<void**>(live->pPathTable);
+  if (table != nullptr)
+    for (DWORD i = 0; i < pdev->dwPathCount; ++i) GlobalFree(table[i]);
+  GlobalFree(table);
+  GlobalFree(live->pPathSizes);
+  Rdr_SetSlot(pdev->pPathTable, live->pPathTable, static_cast<void*>(nullptr));
+  Rdr_SetSlot(pdev->pPathSizes, live->pPathSizes, static_cast<void*>(nullptr));
+  pdev->dwPathCount = 0;
+}
+
+// ---- watermarks ----
+
+DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list) {
+  *list = nullptr;
+  DWORD count = 0, needed = 0;
+  if (!Rdr_GetPrinterDataValue(printer, 0, u"WMInfoCnt", &count, sizeof count, &needed) || needed != sizeof count)
+    return 0;
+  // The count is outside input: never more records than the list can keep.
+  const DWORD n = count < RDR_SHARED_WMK_MAX ? count : RDR_SHARED_WMK_MAX;
+  auto* block = static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
+  if (block == nullptr) return 0;
+  for (DWORD i = 1; i <= n; ++i) {
+    WCHAR name[32];
+    Plat_FormatW(name, 32, u"WaterMark%u", static_cast<unsigned>(i));
+    if (!Rdr_GetPrinterDataValue(printer, 0, name, &block[i - 1], sizeof(Tab_WatermarkRecord), &needed) ||
+        needed != sizeof(Tab_WatermarkRecord)) {
+      GlobalFree(block);
+      return 0;
+    }
+  }
+  *list = block;
+  return n;
+}
+
+DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, Tab_WatermarkRecord** list) {
+  *list = nullptr;
+  WCHAR path[1024];
+  if (!UserKeyPath(path, 1024, vendor, driver, printer, u"")) return 0;
+  HKEY key = nullptr;
+  if (Cfg_OpenUserRegKey(FALSE, path, &key) != ERROR_SUCCESS) return 0;
+  DWORD result = 0;
+  DWORD count = 0;
+  if (ReadRegBlock(key, u"WMInfoCnt", &count, sizeof count)) {
+    const DWORD n = count < RDR_USER_WMK_MAX ? count : RDR_USER_WMK_MAX;
+    auto* block = static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
+    bool ok = block != nullptr;
+    for (DWORD i = 1; ok && i <= n; ++i) {
+      WCHAR name[32];
+      Plat_FormatW(name, 32, u"WaterMark%u", static_cast<unsigned>(i));
+      ok = ReadRegBlock(key, name, &block[i - 1], sizeof(Tab_WatermarkRecord));
+    }
+    if (ok) {
+      *list = block;
+      result = n;
+    } else {
+      GlobalFree(block);
+    }
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+int Rdr_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record) {
+  if (entry->szKey[0] != 0 && record->szKey[0] != 0)
+    return std::strncmp(entry->szKey, record->szKey, sizeof entry->szKey) == 0 ? 1 : 0;
+  return SameText(entry->szName, record->szWmkTitle, 32) ? 1 : 0;
+}
+
+DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, const Tab_WatermarkRecord* shared,
+                              DWORD sharedCount, const Tab_WatermarkRecord* user, DWORD userCount,
+                              Tab_WatermarkOrder** order) {
+  *order = nullptr;
+  if (shared == nullptr) sharedCount = 0;
+  if (user == nullptr) userCount = 0;
+  const uint64_t total = static_cast<uint64_t>(sharedCount) + userCount;
+  if (total == 0 || total > RDR_SHARED_WMK_MAX + RDR_USER_WMK_MAX) return 0;
+  auto* entries = static_cast<Tab_WatermarkOrder*>(GlobalAlloc(GPTR, total * sizeof(Tab_WatermarkOrder)));
+  if (entries == nullptr) return 0;
+  DWORD taken = 0;
+
+  auto inList = [](const Tab_WatermarkOrder& entry, const Tab_WatermarkRecord* list, DWORD n) {
+    for (DWORD i = 0; i < n; ++i)
+      if (Rdr_WatermarkMatchesOrder(&entry, &list[i])) return true;
+    return false;
+  };
+  WCHAR path[1024];
+  HKEY key = nullptr;
+  if (UserKeyPath(path, 1024, vendor, driver, printer, u"\\WMOrder") &&
+      Cfg_OpenUserRegKey(FALSE, path, &key) == ERROR_SUCCESS) {
+    for (DWORD i = 0; taken < total; ++i) {
+      WCHAR name[32];
+      Plat_FormatW(name, 32, u"WMOrder%02u", static_cast<unsigned>(i));
+      Tab_WatermarkOrder entry;
+      if (!ReadRegBlock(key, name, &entry, sizeof entry)) break;
+      entry.szKey[sizeof entry.szKey - 1] = 0;
+      entry.szName[31] = 0;
+      // Entries naming a watermark that no longer exists are dropped.
+      if (entry.bPublic ? inList(entry, shared, sharedCount) : inList(entry, user, userCount))
+        entries[taken++] = entry;
+    }
+    RegCloseKey(key);
+  }
+  // Watermarks the order does not name yet are appended in list order.
+  auto appendMissing = [&](const Tab_WatermarkRecord* list, DWORD n, int32_t isPublic) {
+    for (DWORD i = 0; i < n && taken < total; ++i) {
+      bool present = false;
+      for (DWORD j = 0; j < taken && !present; ++j)
+        present = (entries[j].bPublic != 0) == (isPublic != 0) && Rdr_WatermarkMatchesOrder(&entries[j], &list[i]);
+      if (present) continue;
+      Tab_WatermarkOrder& entry = entries[taken++];
+      std::memset(&entry, 0, sizeof entry);
+      std::memcpy(entry.szKey, list[i].szKey, sizeof entry.szKey);
+      entry.szKey[sizeof entry.szKey - 1] = 0;
+      entry.bPublic = isPublic;
+      std::memcpy(entry.szName, list[i].szWmkTitle, sizeof entry.szName);
+      entry.szName[31] = 0;
+    }
+  };
+  if (taken < total) {
+    appendMissing(shared, sharedCount, 1);
+    appendMissing(user, userCount, 0);
+  }
+  if (taken == 0) {
+    GlobalFree(entries);
+    return 0;
+  }
+  *order = entries;
+  return taken;
+}
+
+void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  WCHAR driver[RDR_TEXT_CHARS];
+  DriverNameOf(pdev, driver, RDR_TEXT_CHARS);
+  LPCWSTR vendor = Rdr_GetVendorName();
+  if (live->pSharedWmks == nullptr) {
+    Tab_WatermarkRecord* read = nullptr;
+    DWORD n = Rdr_ReadSharedWatermarks(pdev->hPrinter, &read);
+    KeepList(pdev->pSharedWmks, live->pSharedWmks, pdev->dwSharedWmkCount, read, n, RDR_SHARED_WMK_MAX);
+  }
+  if (live->pUserWmks == nullptr) {
+    Tab_WatermarkRecord* read = nullptr;
+    DWORD n = Rdr_ReadUserWatermarks(vendor, pdev->szPrinterName, driver, &read);
+    KeepList(pdev->pUserWmks, live->pUserWmks, pdev->dwUserWmkCount, read, n, RDR_USER_WMK_MAX);
+  }
+  if (live->pWmkOrder == nullptr) {
+    Tab_WatermarkOrder* read = nullptr;
+    DWORD n = Rdr_BuildWatermarkOrder(vendor, pdev->szPrinterName, driver,
+                                      LiveAs<Tab_WatermarkRecord>(live->pSharedWmks), pdev->dwSharedWmkCount,
+                                      LiveAs<Tab_WatermarkRecord>(live->pUserWmks), pdev->dwUserWmkCount, &read);
+    KeepList(pdev->pWmkOrder, live->pWmkOrder, pdev->dwWmkOrderCount, read, n, RDR_WMK_ORDER_MAX);
+  }
+}
+
+void Rdr_FreeWatermarkLists(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  FreeList(pdev->pSharedWmks, live->pSharedWmks, pdev->dwSharedWmkCount);
+  FreeList(pdev->pUserWmks, live->pUserWmks, pdev->dwUserWmkCount);
+  FreeList(pdev->pWmkOrder, live->pWmkOrder, pdev->dwWmkOrderCount);
+}
+
+int Rdr_SelectWatermark(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, Tab_WatermarkRecord* out) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  OEMDEV& oemdev = settings->DevMode.oemPrivate;
+  const DWORD orderCount = live->pWmkOrder != nullptr ? pdev->dwWmkOrderCount : 0;
+  if (oemdev.wWmkListPos >= orderCount) oemdev.wWmkListPos = 0;
+  if (orderCount == 0) return 0;
+  const Tab_WatermarkOrder& entry = LiveAs<Tab_WatermarkOrder>(live->pWmkOrder)[oemdev.wWmkListPos];
+  const auto* list = LiveAs<Tab_WatermarkRecord>(entry.bPublic ? live->pSharedWmks : live->pUserWmks);
+  const DWORD count = entry.bPublic ? pdev->dwSharedWmkCount : pdev->dwUserWmkCount;
+  for (DWORD i = 0; list != nullptr && i < count; ++i)
+    if (Rdr_WatermarkMatchesOrder(&entry, &list[i])) {
+      std::memcpy(out, &list[i], sizeof *out);
+      return 1;
+    }
+  return 0;
+}

@@ -1,0 +1,83 @@
+// The per-PDEV state that comes from the settings, prepared and released at
+// fixed points of a device record's life: the render-settings block of a new
+// record, and the phase work every lifecycle entry asks for (graphics-state
+// and text-state reset, the downloaded-font table, the printer's font memory,
+// the compression method, the watermark lists and the job's watermark, the
+// user paper data, the PJL command templates and colour-setting commands).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/device_config.h"
+#include "common/device_options.h"
+#include "common/devmode_records.h"
+#include "common/oemdev.h"
+#include "platform/win_types.h"
+#include "render/core/pdev.h"
+
+// List capacities of the record.
+#define RDR_SHARED_WMK_MAX 30
+#define RDR_USER_WMK_MAX 20
+#define RDR_WMK_ORDER_MAX 50
+#define RDR_FONT_GROUPS 20
+
+#pragma pack(push, 1)
+// One entry of the user's watermark order (registry "WMOrder%02d").
+struct Tab_WatermarkOrder {
+  CHAR szKey[32];      // 0
+  int32_t bPublic;     // 32: the shared list, else the user's
+  WCHAR szName[32];    // 36
+};
+#pragma pack(pop)
+static_assert(sizeof(Tab_WatermarkOrder) == 100);
+static_assert(offsetof(Tab_WatermarkOrder, bPublic) == 32 && offsetof(Tab_WatermarkOrder, szName) == 36);
+
+// A group of the downloaded-font table: its entry, and the blocks (GlobalAlloc
+// blocks, freed with the group) of wBlockCount downloaded parts.
+struct Rdr_FontGroup {
+  BYTE Entry[64];
+  WORD wBlockCount;
+  void** ppBlocks;
+};
+
+// Fills the render-settings block (19,764 .. 22,919) from the settings copy;
+// answers 1.
+int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings);
+// The work of a phase (RDR_PHASE_*); always answers 1.
+int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase);
+
+// ---- pieces of the phases ----
+// The font memory size that the chosen value of device option "OpMachine"
+// names through the MachineInfo items "FontMemorySize..."; 0 without one.
+DWORD Rdr_FindFontMemorySize(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* options,
+                             const DMode_DeviceOptionBlock* block);
+// nCompressMode, nJpegSamplingRate and nJpegCompressRatio into the record's
+// compression method, JPEG sampling mode and quality.
+void Rdr_SetCompression(Rdr_Pdev* pdev, const OEMDEV* oemdev);
+// Frees the downloaded-font table and clears its fields; with reallocate a
+// new empty table of RDR_FONT_GROUPS groups follows.
+void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate);
+// Frees the path cache (its GlobalAlloc blocks, pointer and size tables).
+void Rdr_FreePathCache(Rdr_Pdev* pdev);
+
+// ---- watermarks ----
+void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev);
+void Rdr_FreeWatermarkLists(Rdr_Pdev* pdev);
+// Each answers the number of records in a new GlobalAlloc block (*list), or
+// 0 with *list null. Shared: printer data "WMInfoCnt" and "WaterMark%d"
+// (at most RDR_SHARED_WMK_MAX are read); user: the same values under
+// "Software\<vendor>\<driver>\<printer>" of the user's hive (at most
+// RDR_USER_WMK_MAX). A value that is missing or not 449 bytes gives 0.
+DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list);
+DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, Tab_WatermarkRecord** list);
+// The user's order of both lists ("...\WMOrder", values "WMOrder%02d"),
+// keeping entries that name an existing watermark, then every watermark not
+// yet in it; at most shared + user entries.
+DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, const Tab_WatermarkRecord* shared,
+                              DWORD sharedCount, const Tab_WatermarkRecord* user, DWORD userCount,
+                              Tab_WatermarkOrder** order);
+int Rdr_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record);
+// 1 with the watermark that wWmkListPos names (set to 0 first when it lies
+// past the order); 0 when there is none.
+int Rdr_SelectWatermark(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, Tab_WatermarkRecord* out);
