@@ -1,0 +1,142 @@
+// The PJL command templates of QUARTENM.KPD, installed beside the rendering
+// core: the page commands ("BeginPage"), the job header ("PJL_StartCommand")
+// and the trailer ("PJL_EndCommand"), each a list of named groups of named
+// template texts, plus the key selectors of the value ciphers.
+//
+// The file keeps its own directory (all numbers u32 little-endian, offsets
+// from the file start):
+//   file head (8):        +0 tag, +4 end of the section-row chain
+//   section row (40):     +0 name in 36 bytes, +36 next row; first at 8
+//   descriptor (8):       right behind its row: group count, group table
+//   group table:          one u32 offset per group
+//   group record (40):    +0 name in 32 bytes, +32 command count, +36 first
+//   command record (44):  +0 name in 32, +32 text length with its NUL,
+//                         +36 text, +40 next command of the group
+//   value sections:       the first group-table slot leads to a pair
+//                         {row count, first row}; rows follow each other.
+//
+// The file is data on disk and may be damaged: group counts are capped at
+// the work area, counts are checked against the file size, a text length of
+// 0 reads nothing, and chains stop at an offset that does not advance or
+// lies past the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/kpd_reader.h"
+#include "platform/win_types.h"
+#include "render/core/pdev.h"
+
+#define PJL_TEMPLATE_FILE u"QUARTENM.KPD"
+#define PJL_SECTION_BEGIN_PAGE "BeginPage"
+#define PJL_SECTION_START_COMMAND "PJL_StartCommand"
+#define PJL_SECTION_END_COMMAND "PJL_EndCommand"
+#define PJL_SECTION_ENCRYPTION "PJL_Encryption"
+// Model code -> key selectors, one table per value cipher.
+#define PJL_SECTION_AES_MODEL_KEYS "PJL_ModelKeyAES"
+#define PJL_SECTION_DES_MODEL_KEYS "PJL_ModelKeyDES"
+
+#define PJL_NAME_SIZE 32
+#define PJL_PAGE_TEXT_SIZE 512
+#define PJL_TEXT_SIZE 1024
+// The group-offset table is read into a 2,048-byte work area.
+#define PJL_MAX_GROUPS 512
+
+#pragma pack(push, 1)
+struct Pjl_SectionRow {
+  CHAR Name[36];  // 0
+  DWORD Next;     // 36
+};
+struct Pjl_SectionDescriptor {
+  DWORD GroupCount;  // 0
+  DWORD GroupTable;  // 4
+};
+struct Pjl_GroupRecord {
+  CHAR Name[32];       // 0
+  DWORD CommandCount;  // 32
+  DWORD FirstCommand;  // 36
+};
+struct Pjl_CommandRecord {
+  CHAR Name[32];     // 0
+  DWORD TextLength;  // 32: with the text's NUL
+  DWORD Text;        // 36
+  DWORD Next;        // 40
+};
+struct Pjl_ValueTable {
+  DWORD RowCount;
+  DWORD FirstRow;
+};
+struct Pjl_EncryptionRow {
+  CHAR Name[32];   // 0
+  CHAR Value[32];  // 32: decimal
+};
+struct Pjl_ModelKeyRecord {
+  CHAR Model[32];   // 0: model code
+  int32_t KeyId;    // 32
+  int32_t ModelId;  // 36
+};
+#pragma pack(pop)
+static_assert(sizeof(Pjl_SectionRow) == 40 && sizeof(Pjl_SectionDescriptor) == 8);
+static_assert(sizeof(Pjl_GroupRecord) == 40 && sizeof(Pjl_CommandRecord) == 44);
+static_assert(sizeof(Pjl_EncryptionRow) == 64 && sizeof(Pjl_ModelKeyRecord) == 40);
+
+// In memory: a section is an array of groups ended by a zero-filled group;
+// a group's rows are one block of (count + 1) rows, the last one empty.
+struct Pjl_PageCommandRow {
+  CHAR Name[PJL_NAME_SIZE];
+  CHAR Text[PJL_PAGE_TEXT_SIZE];
+};
+struct Pjl_CommandRow {
+  CHAR Name[PJL_NAME_SIZE];
+  CHAR Text[PJL_TEXT_SIZE];
+};
+static_assert(sizeof(Pjl_PageCommandRow) == 544 && sizeof(Pjl_CommandRow) == 1056);
+struct Pjl_PageCommandGroup {
+  CHAR Name[PJL_NAME_SIZE];
+  Pjl_PageCommandRow* Rows;
+};
+struct Pjl_CommandGroup {
+  CHAR Name[PJL_NAME_SIZE];
+  Pjl_CommandRow* Rows;
+};
+
+// One model code of a value cipher's key table.
+struct Pjl_ModelKey {
+  CHAR Model[PJL_NAME_SIZE];
+  int32_t KeyId;
+  int32_t ModelId;
+};
+
+// Loads QUARTENM.KPD from the rendering core's own folder into the record
+// (any templates it held are freed first). A missing file or section leaves
+// the pointers null; nothing is reported.
+void Pjl_LoadCommandTemplates(Rdr_Pdev* pdev);
+// The same from a given file (the library's own file, or a test's).
+void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path);
+void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev);
+
+Pjl_PageCommandGroup* Pjl_GetBeginPageTemplates(Rdr_Pdev* pdev);
+Pjl_CommandGroup* Pjl_GetStartCommandTemplates(Rdr_Pdev* pdev);
+Pjl_CommandGroup* Pjl_GetEndCommandTemplates(Rdr_Pdev* pdev);
+
+// Offset of the section row named name (whole name, case ignored) when it
+// lies below the chain end, else 0. Two spellings of one lookup.
+DWORD Pjl_FindTemplateSection(Kpd_File* file, LPCSTR name);
+DWORD Pjl_FindKpdSection(LPCSTR name, Kpd_File* file);
+// 1 when the whole 40-byte row at offset (not 0) was read.
+int Pjl_ReadSectionRow(Kpd_File* file, DWORD offset, Pjl_SectionRow* row);
+// 1 unless the read fails.
+int Pjl_ReadSectionDescriptor(Kpd_File* file, DWORD offset, Pjl_SectionDescriptor* descriptor);
+
+// "PJL_Encryption": "EncKeyID" and "ModelID" replace the process's key
+// selectors; without the section they stay as they were.
+void Pjl_ReadEncryptionSection(Kpd_File* file);
+int32_t Pjl_GetEncKeyId(void);
+int32_t Pjl_GetModelId(void);
+// The key selectors of the first row of the cipher's model key table (1
+// AES, 2 DES) whose model code equals model (case ignored, whole name): 1
+// with *keyId and *modelId set, or 0 when the table or the row is missing.
+int Pjl_FindModelKey(int cipher, LPCSTR model, int32_t* keyId, int32_t* modelId);
+// Back to the values before any file: key id 1, model id 0, no tables.
+void Pjl_ResetTemplateDefaults(void);

@@ -1,0 +1,209 @@
+// Loading the command template file: sections, groups and rows, the limits
+// of texts and names, the encryption selectors, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "render/pjl/command_templates.h"
+#include "render/pjl/placeholder.h"
+#include "tests/render/pjl/pjl_fixture.h"
+
+namespace quarten_test {
+namespace {
+
+class TemplateFileTest : public PjlTest {};
+
+TemplateImage ThreeSections() {
+  TemplateImage image;
+  image.sections.push_back({"BeginPage", {{"BP_InTray", {{"InTray1", "\"4\""}, {"InTray2", "\"5\""}}}}});
+  image.sections.push_back({"PJL_StartCommand",
+                            {{"NonUI1", {{"StartJob", "\"@PJL JOB\\r\\n\""}}}, {"JobName", {{"JobNameAuto", "\"x\""}}}}});
+  image.sections.push_back({"PJL_EndCommand", {{"Trailer", {{"EndJob", "\"@PJL EOJ\\r\\n\""}}}}});
+  return image;
+}
+
+TEST_F(TemplateFileTest, sections_become_group_arrays_ended_by_empty_entries) {
+  Load(ThreeSections());
+  Pjl_PageCommandGroup* page = Pjl_GetBeginPageTemplates(pdev_);
+  Pjl_CommandGroup* start = Pjl_GetStartCommandTemplates(pdev_);
+  Pjl_CommandGroup* end = Pjl_GetEndCommandTemplates(pdev_);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_NE(pdev_->pPjlBeginPage, 0u);
+  EXPECT_NE(pdev_->pPjlStartCommand, 0u);
+
+  EXPECT_STREQ(page[0].Name, "BP_InTray");
+  EXPECT_STREQ(page[0].Rows[1].Name, "InTray2");
+  EXPECT_STREQ(page[0].Rows[1].Text, "\"5\"");
+  EXPECT_EQ(page[0].Rows[2].Name[0], 0);
+  EXPECT_EQ(page[1].Name[0], 0);
+
+  EXPECT_STREQ(start[0].Name, "NonUI1");
+  EXPECT_STREQ(start[0].Rows[0].Text, "\"@PJL JOB\\r\\n\"");
+  EXPECT_STREQ(start[1].Name, "JobName");
+  EXPECT_EQ(start[2].Name[0], 0);
+  EXPECT_STREQ(end[0].Rows[0].Name, "EndJob");
+
+  Pjl_FreeCommandTemplates(pdev_);
+  EXPECT_EQ(Pjl_GetStartCommandTemplates(pdev_), nullptr);
+  EXPECT_EQ(pdev_->pPjlStartCommand, 0u);
+}
+
+struct LengthCase {
+  const char* section;
+  int64_t storedLength;
+  size_t expected;
+};
+
+TEST_F(TemplateFileTest, text_length_field_is_cut_to_the_row_and_zero_reads_nothing) {
+  const LengthCase cases[] = {
+      {"BeginPage", 600, 511}, {"PJL_StartCommand", 600, 599}, {"PJL_StartCommand", 5000, 1023},
+      {"BeginPage", 0, 0},     {"PJL_StartCommand", 1, 0},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " " + std::to_string(c.storedLength));
+    TemplateImage image;
+    image.sections.push_back({c.section, {{"G", {{"Row", std::string(2000, 'a'), c.storedLength}}}}});
+    Load(image);
+    const char* text = std::string(c.section) == "BeginPage" ? Pjl_GetBeginPageTemplates(pdev_)[0].Rows[0].Text
+                                                              : Pjl_GetStartCommandTemplates(pdev_)[0].Rows[0].Text;
+    EXPECT_EQ(std::strlen(text), c.expected);
+  }
+}
+
+TEST_F(TemplateFileTest, section_names_match_without_case_and_group_names_are_cut_to_31) {
+  TemplateImage image;
+  std::string longName(31, 'N');
+  image.sections.push_back({"pjl_startcommand", {{longName, {{"Row", "\"t\""}}}}});
+  Load(image);
+  Pjl_CommandGroup* start = Pjl_GetStartCommandTemplates(pdev_);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(std::string(start[0].Name), longName);
+  EXPECT_EQ(Pjl_GetBeginPageTemplates(pdev_), nullptr);
+  EXPECT_EQ(Pjl_GetEndCommandTemplates(pdev_), nullptr);
+}
+
+TEST_F(TemplateFileTest, section_behind_the_directory_end_counts_as_absent) {
+  TemplateImage image = ThreeSections();
+  image.sections.pop_back();
+  image.pastEnd.push_back({"PJL_EndCommand", {{"Trailer", {{"EndJob", "\"x\""}}}}});
+  Load(image);
+  EXPECT_NE(Pjl_GetStartCommandTemplates(pdev_), nullptr);
+  EXPECT_EQ(Pjl_GetEndCommandTemplates(pdev_), nullptr);
+}
+
+TEST_F(TemplateFileTest, an_empty_group_name_ends_the_array) {
+  Load(StartCommands({{"First", {{"R", "\"1\""}}}, {"", {{"R", "\"2\""}}}, {"Third", {{"R", "\"3\""}}}}));
+  Pjl_CommandGroup* start = Pjl_GetStartCommandTemplates(pdev_);
+  ASSERT_NE(start, nullptr);
+  EXPECT_STREQ(start[0].Name, "First");
+  EXPECT_EQ(start[1].Name[0], 0);
+}
+
+TEST_F(TemplateFileTest, a_missing_file_loads_nothing_and_keeps_the_key_selectors) {
+  TemplateImage image = ThreeSections();
+  image.encryption = {{"EncKeyID", "5"}, {"ModelID", "2"}};
+  Load(image);
+  Pjl_LoadCommandTemplatesFrom(pdev_, W(folder() + "/missing.kpd").c_str());
+  EXPECT_EQ(Pjl_GetBeginPageTemplates(pdev_), nullptr);
+  EXPECT_EQ(Pjl_GetStartCommandTemplates(pdev_), nullptr);
+  EXPECT_EQ(Pjl_GetEndCommandTemplates(pdev_), nullptr);
+  EXPECT_EQ(Pjl_GetEncKeyId(), 5);
+  EXPECT_EQ(Pjl_GetModelId(), 2);
+}
+
+TEST_F(TemplateFileTest, encryption_rows_set_the_key_selectors) {
+  EXPECT_EQ(Pjl_GetEncKeyId(), 1);
+  EXPECT_EQ(Pjl_GetModelId(), 0);
+  Load(ThreeSections());  // no encryption section: the defaults stay
+  EXPECT_EQ(Pjl_GetEncKeyId(), 1);
+  EXPECT_EQ(Pjl_GetModelId(), 0);
+
+  TemplateImage image = ThreeSections();
+  image.encryption = {{"enckeyid", " 12"}, {"ModelId", "-3"}, {"Other", "9"}, {"MODELID", "4x"}};
+  Load(image);
+  EXPECT_EQ(Pjl_GetEncKeyId(), 12);
+  EXPECT_EQ(Pjl_GetModelId(), 4);  // a later row of the same name wins
+}
+
+// Counts, offsets and chains from a damaged file neither crash the loader
+// nor make it write outside its rows.
+TEST_F(TemplateFileTest, damaged_files_load_what_they_can) {
+  {
+    SCOPED_TRACE("group count far beyond the file");
+    TemplateImage image = StartCommands({{"A", {{"R", "\"1\""}}}});
+    image.sections[0].groupCount = 100000;
+    Load(image);
+    Pjl_CommandGroup* start = Pjl_GetStartCommandTemplates(pdev_);
+    ASSERT_NE(start, nullptr);
+    EXPECT_STREQ(start[0].Name, "A");
+  }
+  {
+    SCOPED_TRACE("text offset past the end");
+    TemplateImage image = StartCommands({{"A", {{"R", "\"1\"", 0x7FFFFFFF}}}});
+    Load(image);
+    ASSERT_NE(Pjl_GetStartCommandTemplates(pdev_), nullptr);
+    EXPECT_LE(std::strlen(Pjl_GetStartCommandTemplates(pdev_)[0].Rows[0].Text), 1023u);
+  }
+  {
+    SCOPED_TRACE("truncated file");
+    Bytes whole = ThreeSections().Build();
+    for (size_t keep : {size_t{4}, size_t{30}, size_t{100}, whole.size() / 2}) {
+      Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(keep));
+      std::string path = folder() + "/cut.kpd";
+      FILE* f = std::fopen(path.c_str(), "wb");
+      std::fwrite(cut.data(), 1, cut.size(), f);
+      std::fclose(f);
+      Pjl_LoadCommandTemplatesFrom(pdev_, W(path).c_str());
+      for (Pjl_CommandGroup* g = Pjl_GetStartCommandTemplates(pdev_); g && g->Name[0]; ++g)
+        if (g->Rows) {
+          EXPECT_LE(std::strlen(g->Rows[0].Text), 1023u);
+        }
+    }
+  }
+}
+
+TEST_F(TemplateFileTest, a_section_chain_that_loops_back_ends_the_search) {
+  Bytes image = ThreeSections().Build();
+  // Point the first row's successor at itself.
+  uint32_t self = 8;
+  std::memcpy(&image[8 + 36], &self, 4);
+  std::string path = folder() + "/loop.kpd";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(image.data(), 1, image.size(), f);
+  std::fclose(f);
+  Pjl_LoadCommandTemplatesFrom(pdev_, W(path).c_str());
+  EXPECT_NE(Pjl_GetBeginPageTemplates(pdev_), nullptr);
+  EXPECT_EQ(Pjl_GetStartCommandTemplates(pdev_), nullptr);
+}
+
+// The model's own file: every section is there, and every template text is
+// quoted and holds only complete placeholders.
+TEST_F(TemplateFileTest, model_file_holds_well_formed_templates) {
+  LoadModelTemplates();
+  ASSERT_NE(Pjl_GetBeginPageTemplates(pdev_), nullptr);
+  ASSERT_NE(Pjl_GetStartCommandTemplates(pdev_), nullptr);
+  ASSERT_NE(Pjl_GetEndCommandTemplates(pdev_), nullptr);
+  int rows = 0;
+  for (Pjl_CommandGroup* g = Pjl_GetStartCommandTemplates(pdev_); g->Name[0]; ++g) {
+    ASSERT_NE(g->Rows, nullptr) << g->Name;
+    for (Pjl_CommandRow* r = g->Rows; r->Name[0]; ++r, ++rows) {
+      SCOPED_TRACE(std::string(g->Name) + "/" + r->Name);
+      ASSERT_EQ(r->Text[0], '"');
+      for (const char* p = std::strstr(r->Text, "%s{"); p; p = std::strstr(p + 1, "%s{")) {
+        Pjl_Placeholder placeholder;
+        EXPECT_EQ(Pjl_ParsePlaceholder(p, &placeholder), 1);
+      }
+    }
+  }
+  EXPECT_GT(rows, 400);
+  int32_t keyId = 0, modelId = -1;
+  EXPECT_EQ(Pjl_FindModelKey(1, "opmachinec55", &keyId, &modelId), 1);
+  EXPECT_GT(keyId, 0);
+  EXPECT_EQ(Pjl_FindModelKey(2, "OpMachineC55", &keyId, &modelId), 0);
+}
+
+}  // namespace
+}  // namespace quarten_test
