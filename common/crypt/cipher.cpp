@@ -313,3 +313,26 @@ DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BY
   if (result > 0 && result < capacity) buffer[result] = 0;
   return result;
 }
+
+namespace {
+
+// The AES settings the middle-server texts use under a settings record.
+Crypt_Settings AesTextSettings(const Crypt_Settings* settings) {
+  if (settings->Mode == CRYPT_MODE_DES) return {CRYPT_MODE_AES, 1, 0};
+  return *settings;
+}
+
+}  // namespace
+
+DWORD Crypt_DecryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
+                               DWORD capacity) {
+  if (!settings) return 0;
+  Crypt_Settings aes = AesTextSettings(settings);
+  return Crypt_DecryptSecretWith(&aes, settings->Mode == CRYPT_MODE_DES ? nullptr : printer, buffer, length, capacity);
+}
+
+DWORD Crypt_EncryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity) {
+  if (!settings) return 0;
+  Crypt_Settings aes = AesTextSettings(settings);
+  return Crypt_EncryptSecretWith(&aes, settings->Mode == CRYPT_MODE_DES ? nullptr : printer, buffer, capacity);
+}

@@ -104,6 +104,12 @@ int Crypt_GetPrinterKey(HANDLE printer, int32_t keyId, CHAR key[CRYPT_PRINTER_KE
 // capacity. A null buffer gives 0.
 DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
                               DWORD capacity);
+// The middle-server texts: AES whenever the settings' mode is not 0 (mode 1
+// uses key id 1, model id 0 and no printer key), the text as it is in mode
+// 0. Same results as Crypt_DecryptSecretWith.
+DWORD Crypt_DecryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
+                               DWORD capacity);
+DWORD Crypt_EncryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity);
 // Encodes a text in place the same way (the stores' side; tests use it to
 // make stored secrets). The encoded length, 0 on failure.
 DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity);

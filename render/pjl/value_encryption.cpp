@@ -125,3 +125,8 @@ DWORD Crypt_DecryptSecret(HANDLE printer, BYTE* buffer, DWORD length, DWORD capa
   Crypt_Settings settings = {Rdr_GetEncryptionMode(), Rdr_GetEncKeyId(), Rdr_GetModelId()};
   return Crypt_DecryptSecretWith(&settings, printer, buffer, length, capacity);
 }
+
+DWORD Crypt_DecryptAesText(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity) {
+  Crypt_Settings settings = {Rdr_GetEncryptionMode(), Rdr_GetEncKeyId(), Rdr_GetModelId()};
+  return Crypt_DecryptAesTextWith(&settings, printer, buffer, length, capacity);
+}

@@ -45,3 +45,5 @@ void Pjl_SelectBitCipherKey(const Cfg_DeviceConfig* config, const DMode_DeviceOp
 // of its UI_Encryption section: decodes buffer in place and answers the
 // clear length (a NUL follows when shorter than capacity).
 DWORD Crypt_DecryptSecret(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity);
+// The same for the middle-server answers (always AES unless encoding is off).
+DWORD Crypt_DecryptAesText(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/crypt/cipher.h"
+#include "platform/win_spool.h"
 #include "render/core/host_copies.h"
 #include "render/pjl/command_templates.h"
 #include "render/pjl/value_encryption.h"
@@ -191,6 +192,56 @@ TEST_F(ValueEncryptionTest, impossible_padding_decodes_to_nothing) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(buffer[i], 0) << i;
   for (int i = 16; i < 48; ++i) EXPECT_EQ(buffer[i], 0xA5) << i;
   EXPECT_EQ(Crypt_DecryptAes(buffer, 0, 16, nullptr, 3, 0), 0u);
+}
+
+struct SecretCase {
+  const char* what;
+  Crypt_Settings settings;
+  bool aesText;
+  DWORD encoded;
+};
+
+// Stored secrets come back as they were stored, with the cipher of the
+// settings; the middle-server texts use AES even when secrets use DES.
+TEST_F(ValueEncryptionTest, stored_secrets_round_trip_with_each_cipher) {
+  const SecretCase cases[] = {
+      {"none", {CRYPT_MODE_NONE, 1, 0}, false, 6},
+      {"DES", {CRYPT_MODE_DES, 2, 1}, false, 72},
+      {"AES table", {CRYPT_MODE_AES, 4, 0}, false, 16},
+      {"AES default key", {CRYPT_MODE_AES, 0, 0}, false, 16},
+      {"AES text under DES", {CRYPT_MODE_DES, 2, 1}, true, 16},
+  };
+  for (const SecretCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    BYTE buffer[81] = "s3cr3t";
+    DWORD n = c.aesText ? Crypt_EncryptAesTextWith(&c.settings, printer(), buffer, sizeof buffer)
+                        : Crypt_EncryptSecretWith(&c.settings, printer(), buffer, sizeof buffer);
+    ASSERT_EQ(n, c.encoded);
+    DWORD clear = c.aesText ? Crypt_DecryptAesTextWith(&c.settings, printer(), buffer, n, sizeof buffer)
+                            : Crypt_DecryptSecretWith(&c.settings, printer(), buffer, n, sizeof buffer);
+    EXPECT_EQ(clear, 6u);
+    EXPECT_STREQ(reinterpret_cast<char*>(buffer), "s3cr3t");
+  }
+}
+
+// With key id 0 a printer's own key material replaces the default key.
+TEST_F(ValueEncryptionTest, printer_key_material_replaces_the_default_key) {
+  StartJob();
+  const Crypt_Settings settings = {CRYPT_MODE_AES, 0, 0};
+  BYTE before[32] = "s3cr3t";
+  ASSERT_EQ(Crypt_EncryptSecretWith(&settings, printer(), before, sizeof before), 16u);
+  BYTE material[64];
+  for (int i = 0; i < 64; ++i) material[i] = static_cast<BYTE>(i * 7 + 1);
+  ASSERT_EQ(SetPrinterDataW(printer(), CRYPT_PRINTER_MATERIAL_VALUE, REG_BINARY, material, sizeof material),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  CHAR key[CRYPT_PRINTER_KEY_SIZE];
+  ASSERT_EQ(Crypt_GetPrinterKey(printer(), 0, key), 1);
+  EXPECT_STREQ(key, "BBBBBBBBBBBBBBBBBBBB");  // byte i + byte 63 - i = 443
+  EXPECT_EQ(Crypt_GetPrinterKey(printer(), 1, key), 0);
+  BYTE after[32] = "s3cr3t";
+  ASSERT_EQ(Crypt_EncryptSecretWith(&settings, printer(), after, sizeof after), 16u);
+  EXPECT_NE(std::memcmp(before, after, 16), 0);
+  EXPECT_EQ(Crypt_DecryptSecretWith(&settings, printer(), after, 16, sizeof after), 6u);
 }
 
 }  // namespace
