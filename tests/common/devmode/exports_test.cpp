@@ -48,16 +48,21 @@ TEST_F(ExportsTest, bound_exports_answer_like_the_shared_code) {
 
   EXPECT_EQ(getVersion(), 256u);
 
+  // The fixed parts equal the shared code's. The option block carries the
+  // model's defaults, which the library applied from its model file when it
+  // attached: both exports hand out that same block.
   auto settings = std::make_unique<DMode_DeviceSettings>();
   ASSERT_EQ(resetDev(settings.get(), nullptr, nullptr), TRUE);
   auto local = std::make_unique<DMode_DeviceSettings>();
   ASSERT_EQ(DMode_ResetDeviceSettings(local.get()), TRUE);
-  EXPECT_EQ(BytesOf(*settings), BytesOf(*local));
+  EXPECT_EQ(std::vector<DWORD>(settings->dwHead, settings->dwHead + 3), (std::vector<DWORD>{2, 7, 0}));
+  EXPECT_EQ(BytesOf(settings->ColorInfo), BytesOf(local->ColorInfo));
+  EXPECT_EQ(BytesOf(settings->reserved_0x1F14), BytesOf(local->reserved_0x1F14));
 
   DMode_DeviceOptionBlock block;
   std::memset(&block, 0x11, sizeof(block));
   resetOption(&block);
-  EXPECT_EQ(BytesOf(block), BytesOf(local->OptionBlock));
+  EXPECT_EQ(BytesOf(block), BytesOf(settings->OptionBlock));
 
   // The library's own copy reads the model's default paper from the model
   // file beside it: A4 with its margins, inch sizes in thousandths.

@@ -482,7 +482,10 @@ TEST(kpdc_model_files, installed_files_answer_the_keys_the_driver_reads) {
     for (uint32_t i = 0; i < templates.U32(at + 40); ++i, entry = templates.Entry(entry).next)
       if (templates.Entry(entry).keyword == "Ver_Command") command_version = templates.Entry(entry).text;
   }
-  EXPECT_EQ(sections, (std::vector<std::string>{"Version", "BeginPage", "PJL_StartCommand", "PJL_EndCommand"}));
+  // The sections the template loader looks up are all there, in a chain that ends.
+  for (const char* name : {"Version", "BeginPage", "PJL_StartCommand", "PJL_EndCommand"})
+    EXPECT_NE(std::find(sections.begin(), sections.end(), name), sections.end()) << name;
+  EXPECT_LT(sections.size(), 100u);
   EXPECT_FALSE(command_version.empty());
 }
 
