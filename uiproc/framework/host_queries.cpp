@@ -22,18 +22,7 @@ bool ReadStored(HANDLE printer, LPCWSTR makerName, DWORD* value) {
   WCHAR driverName[kNameChars];
   if (!Ui_GetPrinterName(printer, printerName, kNameChars) || !Ui_GetDriverName(printer, driverName, kNameChars))
     return false;
-  std::u16string path;
-  if (!Cfg_BuildPrinterKeyPath(makerName, driverName, printerName, &path)) return false;
-  HKEY key = nullptr;
-  if (Cfg_OpenUserRegKey(FALSE, path.c_str(), &key) != ERROR_SUCCESS) return false;
-  DWORD type = 0;
-  DWORD stored = 0;
-  DWORD bytes = sizeof stored;
-  LONG result = RegQueryValueExW(key, u"ExcelJobCtrl", nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &bytes);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof stored) return false;
-  *value = stored;
-  return true;
+  return Cfg_ReadExcelJobCtrl(makerName, driverName, printerName, value);
 }
 
 }  // namespace
