@@ -1,0 +1,238 @@
+#include "render/core/text_ops.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/engine_control.h"
+#include "platform/win_gdi_types.h"
+#include "render/core/pclxl_encoder.h"
+#include "render/core/pdev.h"
+#include "render/core/row_compression.h"
+
+namespace {
+
+// The download tables of a TrueType header, in the order their sizes are
+// summed.
+constexpr char kDownloadTables[6][5] = {"cvt ", "fpgm", "gdir", "head", "maxp", "prep"};
+
+WORD NameLength(LPCSTR name) { return name == nullptr ? 0 : static_cast<WORD>(strnlen(name, 0xFFFF)); }
+
+void WriteName(Rdr_Pdev* pdev, LPCSTR name) {
+  Xl_WriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name), NameLength(name));
+  Xl_WriteAttr(pdev, XL_A_FONT_NAME);
+}
+
+void AddDownload(Rdr_Pdev* pdev, DWORD bytes) {
+  // Saturates: a wrapped counter would tell the text core the printer has
+  // room again.
+  pdev->dwDownloadBytes = pdev->dwDownloadBytes > 0xFFFFFFFFu - bytes ? 0xFFFFFFFFu : pdev->dwDownloadBytes + bytes;
+}
+
+DWORD ReadBigEndian32(const BYTE* p) {
+  return (DWORD{p[0]} << 24) | (DWORD{p[1]} << 16) | (DWORD{p[2]} << 8) | DWORD{p[3]};
+}
+
+bool InsideFile(DWORD fileSize, int64_t start, DWORD length) {
+  return start >= 0 && start + static_cast<int64_t>(length) <= static_cast<int64_t>(fileSize);
+}
+
+}  // namespace
+
+void Xl_BeginFontHeader(Rdr_Pdev* pdev, LPCSTR name) {
+  WriteName(pdev, name);
+  Xl_WriteUByte(pdev, 0);
+  Xl_WriteAttr(pdev, XL_A_FONT_FORMAT);
+  Xl_EmitOperator(pdev, XL_OP_BEGIN_FONT_HEADER);
+  AddDownload(pdev, RDR_FONT_HEADER_COST);
+}
+
+BOOL Xl_ReadFontHeader(Rdr_Pdev* pdev, const BYTE* data, DWORD length) {
+  if ((data == nullptr && length != 0) || length > 0xFFFF) return FALSE;
+  Xl_WriteUInt16(pdev, static_cast<WORD>(length));
+  Xl_WriteAttr(pdev, XL_A_FONT_HEADER_LENGTH);
+  Xl_EmitOperator(pdev, XL_OP_READ_FONT_HEADER);
+  Xl_WriteDataLengthLong(pdev, length);
+  Xl_WriteRaw(pdev, data, length);
+  AddDownload(pdev, length);
+  return TRUE;
+}
+
+void Xl_EndFontHeader(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_END_FONT_HEADER);
+  AddDownload(pdev, RDR_FONT_HEADER_END_COST);
+}
+
+void Xl_BeginChar(Rdr_Pdev* pdev, LPCSTR name) {
+  if (pdev->dwCharBlockOpen == 0) {
+    WriteName(pdev, name);
+    Xl_EmitOperator(pdev, XL_OP_BEGIN_CHAR);
+    pdev->dwCharBlockOpen = 1;
+  }
+  AddDownload(pdev, RDR_CHAR_BEGIN_COST);
+}
+
+void Xl_EndChar(Rdr_Pdev* pdev) {
+  if (pdev->dwCharBlockOpen == 0) return;
+  Xl_EmitOperator(pdev, XL_OP_END_CHAR);
+  pdev->dwCharBlockOpen = 0;
+  AddDownload(pdev, RDR_CHAR_END_COST);
+}
+
+void Xl_RemoveFont(Rdr_Pdev* pdev, LPCSTR name) {
+  WriteName(pdev, name);
+  Xl_EmitOperator(pdev, XL_OP_REMOVE_FONT);
+}
+
+void Xl_SetFont(Rdr_Pdev* pdev, const Rdr_FontSelection* selection, BOOL wide) {
+  if (selection == nullptr) return;
+  if (wide) {
+    WORD chars[32];
+    WORD count = 0;
+    for (; count < 32; ++count) {
+      chars[count] = static_cast<WORD>(selection->Name[2 * count] | (selection->Name[2 * count + 1] << 8));
+      if (chars[count] == 0) break;
+    }
+    Xl_WriteUInt16Array(pdev, chars, count);
+  } else {
+    Xl_WriteUByteArray(pdev, selection->Name,
+                       static_cast<WORD>(strnlen(reinterpret_cast<const char*>(selection->Name), sizeof selection->Name)));
+  }
+  Xl_WriteAttr(pdev, XL_A_FONT_NAME);
+  Xl_WriteUInt16(pdev, selection->wCharSize);
+  Xl_WriteAttr(pdev, XL_A_CHAR_SIZE);
+  Xl_WriteUInt16(pdev, selection->wSymbolSet);
+  Xl_WriteAttr(pdev, XL_A_SYMBOL_SET);
+  Xl_EmitOperator(pdev, XL_OP_SET_FONT);
+}
+
+int Rdr_TextHasInk(BOOL wide, BOOL untestable, BOOL doubleByte, const void* text, DWORD count) {
+  if (untestable) return 1;
+  if (text == nullptr) return 0;
+  auto blank = [](unsigned code) { return code == ' ' || (code >= 9 && code <= 13); };
+  for (DWORD i = 0; i < count; ++i) {
+    unsigned code;
+    if (wide) {
+      const BYTE* p = static_cast<const BYTE*>(text) + 2 * static_cast<size_t>(i);
+      code = p[0] | (p[1] << 8);
+      if (doubleByte && (code == 0x8140 || code == 0x0D0A)) continue;
+    } else {
+      code = static_cast<const BYTE*>(text)[i];
+    }
+    if (!blank(code)) return 1;
+  }
+  return 0;
+}
+
+int Rdr_AnyNonZero(DWORD count, const SHORT* values) {
+  if (values == nullptr) return 0;
+  for (DWORD i = 0; i < count; ++i) {
+    if (values[i] != 0) return 1;
+  }
+  return 0;
+}
+
+void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const void* text, const SHORT* xSpacing,
+             const SHORT* ySpacing, WORD count) {
+  if (text == nullptr) count = 0;
+  if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.bStopBlankPaper && (pdev->dwInkMask & RDR_INK_TEXT) == 0 &&
+      pdev->dwHostDrawing == 0 && Rdr_TextHasInk(wide, untestable, doubleByte, text, count) &&
+      pdev->byBrushWhite == 0) {
+    pdev->dwInkMask |= RDR_INK_TEXT;
+  }
+  if (wide) {
+    // Copied out: the caller's text need not be aligned for 16-bit reads.
+    std::vector<WORD> codes(count);
+    if (count != 0) std::memcpy(codes.data(), text, 2 * static_cast<size_t>(count));
+    Xl_WriteUInt16Array(pdev, codes.data(), count);
+  } else {
+    Xl_WriteUByteArray(pdev, static_cast<const BYTE*>(text), count);
+  }
+  Xl_WriteAttr(pdev, XL_A_TEXT_DATA);
+  if (count > 1) {
+    if (Rdr_AnyNonZero(count, xSpacing)) {
+      Xl_WriteSInt16Array(pdev, xSpacing, count);
+      Xl_WriteAttr(pdev, XL_A_X_SPACING_DATA);
+    }
+    if (Rdr_AnyNonZero(count, ySpacing)) {
+      Xl_WriteSInt16Array(pdev, ySpacing, count);
+      Xl_WriteAttr(pdev, XL_A_Y_SPACING_DATA);
+    }
+  }
+  Xl_EmitOperator(pdev, XL_OP_TEXT);
+}
+
+DWORD Rdr_SwapUInt32(DWORD value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+
+DWORD Rdr_GetTrueTypeTableData(FONTOBJ* font, const BYTE* file, DWORD fileSize, DWORD tag, DWORD offset,
+                               BYTE* buffer, DWORD length, DWORD base) {
+  if (font != nullptr) {
+    if (file != nullptr) return 0;
+    return Fnt_GetFontData(font, tag, offset, buffer, length);
+  }
+  if (file == nullptr) return 0;
+
+  if (tag == 0) {
+    if (buffer == nullptr) return 0;
+    if (!InsideFile(fileSize, offset, length)) return GDI_ERROR;
+    std::memcpy(buffer, file + offset, length);
+    return length;
+  }
+
+  // The directory and each entry are checked against the file before use.
+  if (fileSize < 12) return GDI_ERROR;
+  const DWORD tables = static_cast<DWORD>((file[4] << 8) | file[5]);
+  if (!InsideFile(fileSize, 12, tables * 16)) return GDI_ERROR;
+  BYTE tagBytes[4];
+  std::memcpy(tagBytes, &tag, 4);
+  if constexpr (std::endian::native == std::endian::big) {
+    tag = Rdr_SwapUInt32(tag);
+    std::memcpy(tagBytes, &tag, 4);
+  }
+  for (DWORD t = 0; t < tables; ++t) {
+    const BYTE* entry = file + 12 + 16 * static_cast<size_t>(t);
+    if (std::memcmp(entry, tagBytes, 4) != 0) continue;
+    const DWORD tableOffset = ReadBigEndian32(entry + 8);
+    const DWORD tableLength = ReadBigEndian32(entry + 12);
+    if (!InsideFile(fileSize, tableOffset, tableLength)) return GDI_ERROR;
+    if (buffer != nullptr) {
+      const int64_t start = static_cast<int64_t>(tableOffset) + offset - base;
+      if (!InsideFile(fileSize, start, length)) return GDI_ERROR;
+      std::memcpy(buffer, file + start, length);
+    }
+    return tableLength;
+  }
+  return 0;
+}
+
+DWORD Rdr_SumTrueTypeTableSizes(FONTOBJ* font, const BYTE* file, DWORD fileSize) {
+  uint64_t sum = 0;
+  for (const char* name : kDownloadTables) {
+    DWORD size = Rdr_GetTrueTypeTableData(font, file, fileSize, FNT_TABLE_TAG(name[0], name[1], name[2], name[3]), 0,
+                                          nullptr, 0, 0);
+    if (size == GDI_ERROR) continue;
+    sum += (uint64_t{size} + 3) / 4 * 4;
+  }
+  return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(sum);
+}
+
+LONG Rdr_Hypot(LONG a, LONG b) {
+  const uint64_t x = static_cast<uint64_t>(std::llabs(a)), y = static_cast<uint64_t>(std::llabs(b));
+  if (a == 0) return static_cast<LONG>(std::min<uint64_t>(y, 0x7FFFFFFF));
+  if (b == 0) return static_cast<LONG>(std::min<uint64_t>(x, 0x7FFFFFFF));
+  // The first i from the larger side upwards with i * i >= a * a + b * b:
+  // an estimate from the square root, then corrected by whole steps so that
+  // rounding of the estimate cannot change the answer. Unsigned, as the
+  // squares of two 2^31 sides exceed a signed 64-bit value.
+  const uint64_t target = x * x + y * y;
+  uint64_t i = static_cast<uint64_t>(std::sqrt(static_cast<long double>(target)));
+  while (i > 0 && (i - 1) * (i - 1) >= target) --i;
+  while (i * i < target) ++i;
+  // Above LONG's range only for sides near 2^31; the largest value is kept.
+  return i > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<LONG>(i);
+}
