@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "tools/common/output_file.h"
 #include "tools/kpdc/kpd_source.h"
 
 namespace {
@@ -28,29 +29,8 @@ bool Kpdc_ReadFile(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-// Writes through a temporary file in the output's folder; true when renamed.
 bool Kpdc_WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  int saved = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    error = "cannot write " + path + ": " + std::strerror(saved);
-    std::remove(temp.c_str());
-  }
-  return ok;
+  return Tool_WriteOutputFile(path, bytes.data(), bytes.size(), error);
 }
 
 // Where each line of the expanded source came from, for error messages.

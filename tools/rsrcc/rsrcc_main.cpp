@@ -15,33 +15,14 @@
 #include <iostream>
 #include <string>
 
+#include "tools/common/output_file.h"
 #include "tools/rsrcc/rsrc_emit.h"
 #include "tools/rsrcc/rsrc_source.h"
 
 namespace {
 
 bool Rsrcc_WriteFile(const std::string& path, const std::string& content, std::string& error) {
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = content.empty() || std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  int saved = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    error = "cannot write " + path + ": " + std::strerror(saved);
-    std::remove(temp.c_str());
-  }
-  return ok;
+  return Tool_WriteOutputFile(path, content.data(), content.size(), error);
 }
 
 // Make-style dependency line: blanks and '#' in names are escaped.
