@@ -154,6 +154,29 @@ DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header, Kp
   return at;
 }
 
+bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
+                         const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit) {
+  Kpd_SectionHeader header;
+  Kpd_Descriptor descriptor;
+  if (!Cfg_OpenSection(file, section, &header, &descriptor)) return false;
+  DWORD tableAt = 0;
+  if (!Kpd_ReadDword(file, descriptor.EntryTable, &tableAt) || tableAt == 0) return false;
+  Kpd_RowTable table = {};
+  if (!Kpd_ReadBytes(file, tableAt, sizeof(table), &table)) return false;
+  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return false;
+  for (DWORD i = 0; i < table.RowCount; ++i) {
+    uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
+    Kpd_ValueRow row = {};
+    if (at > 0xFFFFFFFFu || !Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof(row), &row)) break;
+    CHAR keyword[sizeof(row.Keyword) + 1];
+    CHAR value[sizeof(row.Value) + 1];
+    Kpd_CopyField(keyword, row.Keyword, sizeof(row.Keyword));
+    Kpd_CopyField(value, row.Value, sizeof(row.Value));
+    if (!visit(keyword, value)) break;
+  }
+  return true;
+}
+
 void* Cfg_AllocTable(const Kpd_File* file, int32_t count, size_t rowSize, size_t entryBytes) {
   if (rowSize == 0) return nullptr;
   if (count < 0) count = 0;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "common/kpd_reader.h"
 #include "platform/win_types.h"
@@ -519,6 +520,14 @@ void Cfg_ParseMyTabSwitches(Kpd_File* file, Cfg_DeviceConfig* config);
 // Finds the section and reads its header and descriptor; the header offset,
 // or 0 when the section is absent or cannot be read.
 DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header, Kpd_Descriptor* descriptor);
+// Walks the 64-byte keyword/value rows of a name/value section in file order
+// (slot 0 of its entry-offset table leads to the row table), handing both
+// texts terminated even when they fill their fields; visit answers false to
+// stop. False when the section is absent or its row count cannot lie in the
+// file (a corrupt section counts as absent); a row that cannot be read ends
+// the walk.
+bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
+                         const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit);
 // A zero-filled table of count rows and the terminator row (count 0 or less
 // gives the terminator alone). Null when the block cannot be allocated, or
 // when count entries of entryBytes each could not lie in the file: such a

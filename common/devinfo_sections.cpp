@@ -136,26 +136,10 @@ int Cfg_ReadRange(LPCSTR section, DWORD values[3], Kpd_File* file) {
 
 void Cfg_ParseDevInfo(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!file || !config) return;
-  Kpd_SectionHeader header;
-  Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "DevInfo", &header, &descriptor)) return;
-  DWORD tableAt = 0;
-  if (!Kpd_ReadDword(file, descriptor.EntryTable, &tableAt) || !tableAt) return;
-  Kpd_RowTable table = {};
-  if (!Kpd_ReadBytes(file, tableAt, sizeof(table), &table)) return;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return;
-
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = table.FirstRow + uint64_t{i} * sizeof(Kpd_ValueRow);
-    if (at > 0xFFFFFFFFu) break;
-    Kpd_ValueRow row = {};
-    if (!Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof(row), &row)) break;
-    char keyword[sizeof(row.Keyword) + 1];
-    char value[sizeof(row.Value) + 1];
-    Kpd_CopyField(keyword, row.Keyword, sizeof(row.Keyword));
-    Kpd_CopyField(value, row.Value, sizeof(row.Value));
+  Cfg_ForEachValueRow(file, "DevInfo", [config](const CHAR* keyword, const CHAR* value) {
     if (keyword[0]) ApplyDevInfoRow(config, keyword, value);
-  }
+    return true;
+  });
 }
 
 void Cfg_ParseMachineInfo(Kpd_File* file, Cfg_DeviceConfig* config) {

@@ -551,26 +551,8 @@ const OwnKeyword kThirdPassOwn[] = {
 template <size_t NSwitch, size_t NOwn>
 void ApplyRows(Kpd_File* file, Cfg_DeviceConfig* config, const SwitchKeyword (&switches)[NSwitch],
                const OwnKeyword (&own)[NOwn]) {
-  Kpd_SectionHeader header;
-  Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "FeatureSetting", &header, &descriptor)) return;
-  DWORD tableAt = 0;
-  if (!Kpd_ReadDword(file, descriptor.EntryTable, &tableAt)) return;
-  Kpd_RowTable table = {};
-  if (!Kpd_ReadBytes(file, tableAt, sizeof(table), &table)) return;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return;
-
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
-    if (at > 0xFFFFFFFFu) break;
-    Kpd_ValueRow row = {};
-    if (!Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof(row), &row)) break;
-    // Texts that fill their field have no NUL; they end with the field.
-    char keyword[sizeof(row.Keyword) + 1];
-    char value[sizeof(row.Value) + 1];
-    Kpd_CopyField(keyword, row.Keyword, sizeof(row.Keyword));
-    Kpd_CopyField(value, row.Value, sizeof(row.Value));
-    if (!keyword[0]) continue;
+  Cfg_ForEachValueRow(file, "FeatureSetting", [&](const CHAR* keyword, const CHAR* value) {
+    if (!keyword[0]) return true;
     for (const SwitchKeyword& k : switches) {
       if (!Kpd_KeywordEquals(keyword, k.keyword)) continue;
       ApplyRule(k.rule, config->*k.field, value);
@@ -578,7 +560,8 @@ void ApplyRows(Kpd_File* file, Cfg_DeviceConfig* config, const SwitchKeyword (&s
     }
     for (const OwnKeyword& k : own)
       if (Kpd_KeywordEquals(keyword, k.keyword)) k.apply(config, value);
-  }
+    return true;
+  });
 }
 
 }  // namespace

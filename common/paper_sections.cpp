@@ -202,25 +202,10 @@ void Cfg_ParseUserPaperLimits(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParsePaperSizeFigure(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   config->FigureTypeMFP = 0;
-  Kpd_SectionHeader header;
-  Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "PaperSizeFigure", &header, &descriptor)) return;
-  DWORD tableAt = 0;
-  if (!Kpd_ReadDword(file, descriptor.EntryTable, &tableAt) || tableAt == 0) return;
-  Kpd_RowTable table = {};
-  if (!Kpd_ReadBytes(file, tableAt, sizeof(table), &table)) return;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return;
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
-    if (at > 0xFFFFFFFFu) break;
-    Kpd_ValueRow row = {};
-    if (!Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof(row), &row)) break;
-    char keyword[sizeof(row.Keyword) + 1];
-    char value[sizeof(row.Value) + 1];
-    Kpd_CopyField(keyword, row.Keyword, sizeof(row.Keyword));
-    Kpd_CopyField(value, row.Value, sizeof(row.Value));
+  Cfg_ForEachValueRow(file, "PaperSizeFigure", [config](const CHAR* keyword, const CHAR* value) {
     if (Kpd_KeywordEquals(keyword, "FigureType") && Kpd_KeywordEquals(value, "MFP")) config->FigureTypeMFP = 1;
-  }
+    return true;
+  });
 }
 
 void Cfg_ParsePaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {

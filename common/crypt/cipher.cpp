@@ -58,27 +58,14 @@ bool ReadTable(Kpd_File* file, LPCSTR name, std::vector<Row>* rows) {
 // The default AES key material: the row "DefaultKey" of the settings section,
 // exactly 20 characters.
 bool ReadDefaultMaterial(Kpd_File* file, BYTE material[CRYPT_KEY_MATERIAL_BYTES]) {
-  Kpd_SectionHeader header = {};
-  Kpd_Descriptor descriptor = {};
-  if (!Cfg_OpenSection(file, CRYPT_SETTINGS_SECTION, &header, &descriptor)) return false;
-  DWORD tableAt = cfg_entries::EntryOffset(file, descriptor, 0);
-  Kpd_RowTable table = {};
-  if (!tableAt || Kpd_ReadAt(file, &table, sizeof table, tableAt) != sizeof table) return false;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return false;
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
-    Kpd_ValueRow row = {};
-    if (at > 0xFFFFFFFFull || Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row) break;
-    CHAR name[sizeof row.Keyword + 1];
-    CHAR value[sizeof row.Value + 1];
-    Kpd_CopyField(name, row.Keyword, sizeof row.Keyword);
-    Kpd_CopyField(value, row.Value, sizeof row.Value);
-    if (Kpd_KeywordEquals(name, "DefaultKey") && std::strlen(value) == CRYPT_KEY_MATERIAL_BYTES) {
-      std::memcpy(material, value, CRYPT_KEY_MATERIAL_BYTES);
-      return true;
-    }
-  }
-  return false;
+  bool found = false;
+  Cfg_ForEachValueRow(file, CRYPT_SETTINGS_SECTION, [&](const CHAR* name, const CHAR* value) {
+    if (!Kpd_KeywordEquals(name, "DefaultKey") || std::strlen(value) != CRYPT_KEY_MATERIAL_BYTES) return true;
+    std::memcpy(material, value, CRYPT_KEY_MATERIAL_BYTES);
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 // The row for (keyId, modelId): the first row of the key id, or with a

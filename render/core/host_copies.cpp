@@ -101,28 +101,16 @@ void Rdr_LoadEncryptionConfig(Kpd_File* file) {
   g_encryptionMode = 0;
   g_encKeyId = 1;
   g_modelId = 0;
-  Kpd_SectionHeader header = {};
-  Kpd_Descriptor descriptor = {};
-  if (!file || !Cfg_OpenSection(file, "UI_Encryption", &header, &descriptor)) return;
-  DWORD tableAt = cfg_entries::EntryOffset(file, descriptor, 0);
-  Kpd_RowTable table = {};
-  if (!tableAt || !Kpd_ReadBytes(file, tableAt, sizeof table, &table)) return;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return;
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
-    Kpd_ValueRow row = {};
-    if (at > 0xFFFFFFFFull || !Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof row, &row)) break;
-    CHAR name[sizeof row.Keyword + 1];
-    CHAR value[sizeof row.Value + 1];
-    Kpd_CopyField(name, row.Keyword, sizeof row.Keyword);
-    Kpd_CopyField(value, row.Value, sizeof row.Value);
+  if (!file) return;
+  Cfg_ForEachValueRow(file, "UI_Encryption", [](const CHAR* name, const CHAR* value) {
     if (Kpd_KeywordEquals(name, "Encryption"))
       g_encryptionMode = Kpd_KeywordEquals(value, "AES") ? 2 : Kpd_KeywordEquals(value, "DES") ? 1 : 0;
     else if (Kpd_KeywordEquals(name, "EncKeyID"))
       g_encKeyId = Kpd_ParseFirstInt(value);
     else if (Kpd_KeywordEquals(name, "ModelID"))
       g_modelId = Kpd_ParseFirstInt(value);
-  }
+    return true;
+  });
 }
 
 int Rdr_GetEncryptionMode(void) { return g_encryptionMode; }

@@ -143,28 +143,15 @@ LPCSTR XAPI_GetEntryName(int index) { return index >= 0 && index < XAPI_ENTRY_CO
 
 void Crypt_LoadEncryptionConfig(Kpd_File* file) {
   Crypt_ResetEncryptionConfig();
-  Kpd_SectionHeader header;
-  Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "UI_Encryption", &header, &descriptor)) return;
-  DWORD tableAt = cfg_entries::EntryOffset(file, descriptor, 0);
-  Kpd_RowTable table = {};
-  if (!tableAt || Kpd_ReadAt(file, &table, sizeof table, tableAt) != sizeof table) return;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return;
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    Kpd_ValueRow row = {};
-    uint64_t at = static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof row;
-    if (at > 0xFFFFFFFFull || Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row) break;
-    CHAR keyword[sizeof row.Keyword + 1];
-    CHAR value[sizeof row.Value + 1];
-    Kpd_CopyField(keyword, row.Keyword, sizeof row.Keyword);
-    Kpd_CopyField(value, row.Value, sizeof row.Value);
+  Cfg_ForEachValueRow(file, "UI_Encryption", [](const CHAR* keyword, const CHAR* value) {
     if (Kpd_KeywordEquals(keyword, "Encryption"))
       g_encryptionMode = Kpd_KeywordEquals(value, "AES") ? 2 : Kpd_KeywordEquals(value, "DES") ? 1 : 0;
     else if (Kpd_KeywordEquals(keyword, "EncKeyID"))
       g_encKeyId = Kpd_ParseInt(value);
     else if (Kpd_KeywordEquals(keyword, "ModelID"))
       g_modelId = Kpd_ParseInt(value);
-  }
+    return true;
+  });
 }
 
 int Crypt_GetEncryptionMode(void) { return g_encryptionMode; }
