@@ -1,8 +1,8 @@
-// DDI entries whose full bodies belong to the surface and banding, drawing,
-// device-font and escape code that is not built yet. Until then they keep
-// the engine's contract with the least work: a valid record is required,
-// drawing is left to the engine's own functions, pages produce no output,
-// no device fonts are offered and no escape is understood. The bodies are
+// DDI entries whose full bodies belong to the drawing, device-font and
+// escape code that is not built yet. Until then they keep the engine's
+// contract with the least work: a valid record is required, drawing is left
+// to the engine's own functions, no device fonts are offered and no escape
+// is understood. The bodies are
 // weak: the owner's definition replaces each one as soon as it is built in.
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
@@ -22,56 +22,6 @@ Rdr_Pdev* RecordOf(DHPDEV dhpdev) {
 Rdr_Pdev* RecordOf(SURFOBJ* surface) { return RecordOf(surface != nullptr ? surface->dhpdev : nullptr); }
 
 }  // namespace
-
-// ---- surface and pages ----
-__attribute__((weak))
-HSURF WINAPI DrvEnableSurface(DHPDEV dhpdev) {
-  Rdr_Pdev* pdev = RecordOf(dhpdev);
-  if (pdev == nullptr) return nullptr;
-  SIZEL size = {pdev->Geometry[1].lPrintWidthPx, pdev->Geometry[1].lPrintHeightPx};
-  HSURF surface = EngCreateDeviceSurface(static_cast<DHSURF>(pdev), size, BMF_24BPP);
-  if (surface == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  if (!EngAssociateSurface(surface, pdev->hEngineDevice, 0)) {
-    EngDeleteSurface(surface);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  pdev->hSurface = surface;
-  return surface;
-}
-
-__attribute__((weak))
-void WINAPI DrvDisableSurface(DHPDEV dhpdev) {
-  Rdr_Pdev* pdev = RecordOf(dhpdev);
-  if (pdev == nullptr) return;
-  HSURF surface = pdev->hSurface;
-  if (surface != nullptr) EngDeleteSurface(surface);
-  pdev->hSurface = nullptr;
-}
-
-__attribute__((weak))
-BOOL WINAPI DrvStartPage(SURFOBJ* surface) { return RecordOf(surface) != nullptr ? TRUE : FALSE; }
-
-__attribute__((weak))
-BOOL WINAPI DrvSendPage(SURFOBJ* surface) { return RecordOf(surface) != nullptr ? TRUE : FALSE; }
-
-__attribute__((weak))
-BOOL WINAPI DrvStartBanding(SURFOBJ* surface, POINTL* origin) {
-  if (RecordOf(surface) == nullptr) return FALSE;
-  if (origin != nullptr) *origin = {0, 0};
-  return TRUE;
-}
-
-__attribute__((weak))
-BOOL WINAPI DrvNextBand(SURFOBJ* surface, POINTL* origin) {
-  if (RecordOf(surface) == nullptr) return FALSE;
-  // One band per page: there is never a next one.
-  if (origin != nullptr) *origin = {-1, -1};
-  return TRUE;
-}
 
 // ---- drawing: the engine draws ----
 __attribute__((weak))

@@ -60,17 +60,6 @@ __attribute__((weak)) int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* s
   return 1;
 }
 
-__attribute__((weak)) void Rdr_PageEndStep(Rdr_Pdev* pdev) {
-  pdev->dwOutputState = (pdev->dwOutputState & ~RDR_STATE_PAGE_BEGUN) | RDR_STATE_PAGE_ENDED;
-}
-
-__attribute__((weak)) void Rdr_JobEndStep(Rdr_Pdev* pdev) { pdev->dwOutputState &= ~RDR_STATE_JOB_BEGUN; }
-
-__attribute__((weak)) void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
-  (void)oldPdev;
-  (void)newPdev;
-}
-
 __attribute__((weak)) void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* devmode, HANDLE printer,
                                                  LPCWSTR printerName) {
   (void)settings;

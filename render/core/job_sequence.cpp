@@ -1,0 +1,456 @@
+#include "render/core/job_sequence.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/win_base.h"
+#include "render/core/driver_entry.h"
+#include "render/core/output_sink.h"
+#include "render/core/page_geometry.h"
+#include "render/core/page_sequence.h"
+#include "render/core/pclxl_encoder.h"
+#include "render/core/phase_settings.h"
+#include "render/core/private_settings.h"
+#include "render/core/render_config.h"
+#include "render/core/spool_store.h"
+
+namespace {
+
+OEMDEV* SettingsOf(Rdr_Pdev* pdev) { return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev)); }
+
+Spl_Store* PageStore(Rdr_Pdev* pdev) { return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pPageStore); }
+Spl_Store* JobStore(Rdr_Pdev* pdev) { return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pJobStore); }
+
+void SetPageStore(Rdr_Pdev* pdev, Spl_Store* store) {
+  Rdr_SetSlot(pdev->pPageStore, Rdr_LiveOf(pdev)->pPageStore, store);
+}
+void SetJobStore(Rdr_Pdev* pdev, Spl_Store* store) {
+  Rdr_SetSlot(pdev->pJobStore, Rdr_LiveOf(pdev)->pJobStore, store);
+}
+
+// Creates both stores. Either both exist afterwards or neither does: a
+// page store without a job store would swallow the job's bytes, so the
+// job is then written directly instead of held.
+void CreateStores(Rdr_Pdev* pdev) {
+  const DWORD id = Spl_GetTempNameId(pdev);
+  if (PageStore(pdev) == nullptr) SetPageStore(pdev, Spl_CreateStore(id, SPL_KIND_MEMORY));
+  if (JobStore(pdev) == nullptr) SetJobStore(pdev, Spl_CreateStore(id, SPL_KIND_FILE));
+  if (PageStore(pdev) == nullptr || JobStore(pdev) == nullptr) {
+    Spl_FreeStore(PageStore(pdev));
+    Spl_FreeStore(JobStore(pdev));
+    SetPageStore(pdev, nullptr);
+    SetJobStore(pdev, nullptr);
+  }
+}
+
+void RecomputeGeometry(Rdr_Pdev* pdev, int orientation) {
+  Rdr_ComputePageGeometry(&pdev->Geometry[0], pdev->GeometryExtra, Rdr_GetSettings(pdev), orientation);
+  pdev->Geometry[2] = pdev->Geometry[0];
+  pdev->Geometry[1] = pdev->Geometry[0];
+}
+
+// Appends the whole page store to a part list, its bytes copied to the end
+// of the job store; the page store is emptied either way.
+void SavePart(Rdr_Pdev* pdev, Rdr_PtrSlot& slot, void*& live, DWORD& count, DWORD kind, DWORD number,
+              const BYTE* info) {
+  Spl_Store* pageStore = PageStore(pdev);
+  Spl_Store* jobStore = JobStore(pdev);
+  if (pageStore == nullptr) return;
+  if (jobStore != nullptr && pageStore->dwSize != 0) {
+    Spl_Part part{};
+    Spl_InitPartWhole(&part, kind, pageStore, info);
+    Spl_Part* list = Spl_AppendPart(static_cast<Spl_Part*>(live), count, &part, jobStore, number);
+    if (list != nullptr) {
+      Rdr_SetSlot(slot, live, static_cast<void*>(list));
+      ++count;
+    }
+  }
+  Spl_CloseStore(pageStore, 1);
+}
+
+void FreePartLists(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  Spl_FreePartList(static_cast<Spl_Part*>(live->pJobParts));
+  Spl_FreePartList(static_cast<Spl_Part*>(live->pPageParts));
+  Rdr_SetSlot(pdev->pJobParts, live->pJobParts, static_cast<void*>(nullptr));
+  Rdr_SetSlot(pdev->pPageParts, live->pPageParts, static_cast<void*>(nullptr));
+  pdev->dwJobPartCount = 0;
+  pdev->dwPagePartCount = 0;
+}
+
+// Copies a part's bytes to the output.
+void WritePart(Rdr_Pdev* pdev, const Spl_Part& part) {
+  Spl_Store* store = Spl_PartStore(&part);
+  if (store == nullptr) return;
+  BYTE buffer[16384];
+  DWORD done = 0;
+  while (done < part.dwLength) {
+    const DWORD want = part.dwLength - done < sizeof buffer ? part.dwLength - done : DWORD{sizeof buffer};
+    DWORD got = 0;
+    if (!Spl_Read(store, part.dwPosition + done, buffer, want, &got) || got == 0) break;
+    Rdr_WriteOutput(pdev, buffer, got);
+    done += got;
+  }
+}
+
+// The page-level values the settings of a reset bring into a running job.
+void TakePageValues(OEMDEV* to, const OEMDEV* from) {
+  to->nPaperSize = from->nPaperSize;
+  to->sizPaper = from->sizPaper;
+  to->nOutPaperSize = from->nOutPaperSize;
+  to->sizOutPaper = from->sizOutPaper;
+  to->nDefaultSource = from->nDefaultSource;
+  to->nMediaType = from->nMediaType;
+  to->nOrientation = from->nOrientation;
+  to->nScale = from->nScale;
+  to->bBinding = from->bBinding;
+  to->nBinding = from->nBinding;
+  to->bBindingSame = from->bBindingSame;
+  to->byBindingUnit = from->byBindingUnit;
+  to->nBindingUp = from->nBindingUp;
+  to->nBindingDown = from->nBindingDown;
+  to->nBindingUp_Inch = from->nBindingUp_Inch;
+  to->nBindingDown_Inch = from->nBindingDown_Inch;
+  to->nBindingMode = from->nBindingMode;
+  to->bNup = from->bNup;
+  to->nNup = from->nNup;
+  to->nDuplex = from->nDuplex;
+  const Cfg_DeviceConfig* config = Rdr_GetConfig();
+  // A printer that turns pages itself keeps the job's turn.
+  if (config == nullptr || config->Rotate180 != 2) to->bRotate180 = from->bRotate180;
+  to->nPageLayout = from->nPageLayout;
+  to->bPageBorder = from->bPageBorder;
+  to->bImgShift = from->bImgShift;
+  to->byImageShiftUnit = from->byImageShiftUnit;
+  to->bWmk = from->bWmk;
+  to->wWmkListPos = from->wWmkListPos;
+  to->WmkInfo = from->WmkInfo;
+}
+
+// Paper, media, source, duplex and binding of two settings lead to one
+// sheet. The paper is compared by id and size as the settings carry them.
+bool BindingEquivalent(int a, int b) {
+  if (a > 7 || b > 7) return a == b;
+  return (a & ~2) == (b & ~2);
+}
+
+bool PaperDiffers(const OEMDEV* a, const OEMDEV* b) {
+  return !(a->nPaperSize == b->nPaperSize && a->sizPaper.cx == b->sizPaper.cx && a->sizPaper.cy == b->sizPaper.cy &&
+           (a->nMediaType == b->nMediaType || b->nMediaType == 256) && a->nDefaultSource == b->nDefaultSource &&
+           a->nDuplex == b->nDuplex && BindingEquivalent(a->nBinding, b->nBinding));
+}
+
+bool SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b) {
+  const int perA = a->bNup != 0 ? a->nNup : 0;
+  const int perB = b->bNup != 0 ? b->nNup : 0;
+  auto layoutClass = [](int v) { return v == 0 || v == 2 ? 0 : v == 1 || v == 3 ? 1 : 100 + v; };
+  auto bookletClass = [](int v) { return v == 1 || v == 3 ? 1 : v == 2 || v == 4 ? 2 : 100 + v; };
+  return perA != perB || layoutClass(a->nPageLayout) != layoutClass(b->nPageLayout) ||
+         bookletClass(a->nBookletOrder) != bookletClass(b->nBookletOrder);
+}
+
+}  // namespace
+
+// ---- steps ----
+
+void Rdr_JobStartStep(Rdr_Pdev* pdev) {
+  Rdr_BeginJob(pdev);
+  pdev->dwOutputState |= RDR_STATE_JOB_BEGUN;
+}
+
+void Rdr_JobEndStep(Rdr_Pdev* pdev) {
+  Rdr_EndJob(pdev);
+  pdev->dwOutputState &= ~RDR_STATE_JOB_BEGUN;
+}
+
+int Rdr_HoldDecision(const OEMDEV* oemdev) {
+  const Cfg_DeviceConfig* config = Rdr_GetConfig();
+  const int dialog = config != nullptr ? config->Overlay_DlgType : 0;
+  const bool formCreation = Rdr_IsFormCreation(oemdev) != 0;
+  const bool overlayUse = ((dialog == 1 && oemdev->bOverlay != 0) || (dialog == 2 && oemdev->nOverlay_Switch_op == 2)) &&
+                          oemdev->nFormListPos != -1 && !formCreation;
+  const bool poster = oemdev->bNup != 0 && (oemdev->nNup == 7 || oemdev->nNup == 8 || oemdev->nNup == 9);
+  const bool assemble =
+      oemdev->bStopBlankPaper != 0 || Rdr_IsBookletMode(oemdev) || formCreation || overlayUse || poster;
+  const bool blankRatio = config != nullptr && config->ChkBlankRatio != 0 && oemdev->bChkBlankRatio != 0;
+  int decision = 0;
+  if (assemble || blankRatio) decision |= RDR_HOLD_PAGES;
+  if (assemble) decision |= RDR_HOLD_ASSEMBLE;
+  return decision;
+}
+
+void Rdr_WriteStreamHeader(Rdr_Pdev* pdev) {
+  const Cfg_DeviceConfig* config = Rdr_GetConfig();
+  const unsigned major = config != nullptr ? config->PDLTypeMajor : 0;
+  const unsigned minor = config != nullptr ? config->PDLTypeMinor : 0;
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, ") HP-PCL XL;%u;%u;\n", major, minor);
+  Rdr_WriteOutput(pdev, line, static_cast<DWORD>(length));
+}
+
+void Rdr_BeginJob(Rdr_Pdev* pdev) {
+  OEMDEV* oemdev = SettingsOf(pdev);
+  if (Rdr_IsSheetLayout(oemdev)) {
+    oemdev->nOrientation = static_cast<BYTE>(Rdr_GetSheetOrientation(pdev));
+    RecomputeGeometry(pdev, oemdev->nOrientation);
+  }
+  const int decision = Rdr_HoldDecision(oemdev);
+  if ((decision & RDR_HOLD_PAGES) != 0) pdev->dwHold = 1;
+  if ((decision & RDR_HOLD_ASSEMBLE) != 0) pdev->dwAssembly = 1;
+  if (pdev->dwHold != 0) CreateStores(pdev);
+  pdev->nPageOriginX = 0;
+  pdev->nPageOriginY = 0;
+  if (Rdr_LiveOf(pdev)->pFontTable == nullptr) Rdr_ResetFontTable(pdev, TRUE);
+  if (pdev->byJobStarted != 0) return;
+  Rdr_WriteJobHeader(pdev);
+  Rdr_WriteStreamHeader(pdev);
+  Xl_BeginSession(pdev);
+  Xl_OpenDataSource(pdev);
+  if (Rdr_IsHolding(pdev) && JobStore(pdev) != nullptr) Spl_SaveJobPart(pdev, RDR_JOB_PART_PROLOGUE);
+  pdev->byJobStarted = 1;
+}
+
+void Rdr_EndJob(Rdr_Pdev* pdev) {
+  const bool holding = Rdr_IsHolding(pdev) != 0;
+  const bool sheetLayout = Rdr_IsSheetLayout(SettingsOf(pdev)) != 0;
+  if (holding) {
+    // Whatever was written since the last page end belongs to no page.
+    Spl_CloseStore(PageStore(pdev), 1);
+    if ((pdev->dwOutputState & RDR_STATE_PAGE_ENDED) == 0) Rdr_StoreHeldPage(pdev);
+  } else if (sheetLayout) {
+    if (!Rdr_IsSheetStart(pdev)) Rdr_EndSheet(pdev);
+  } else if ((pdev->dwOutputState & (RDR_STATE_PAGE_ENDED | RDR_STATE_PAGE_BEGUN)) != RDR_STATE_PAGE_ENDED) {
+    // A page that was begun and never sent is still ended: without its
+    // EndPage the printer could not read the rest of the job.
+    Rdr_EndSheet(pdev);
+  }
+  Rdr_RemoveDownloadedFonts(pdev);
+  Rdr_ResetFontTable(pdev, FALSE);
+  Xl_CloseDataSource(pdev);
+  Xl_EndSession(pdev);
+  Rdr_WriteJobTrailer(pdev);
+  Pjl_SetPageSideCounter(pdev, 0);
+  pdev->dwSheetBegun = 0;
+  pdev->dwSheetBreak = 0;
+  if (pdev->dwDiscard == 0 && pdev->dwHold != 0 && JobStore(pdev) != nullptr) {
+    Spl_SaveJobPart(pdev, RDR_JOB_PART_EPILOGUE);
+    if (Rdr_IsFormCreation(SettingsOf(pdev)))
+      Rdr_WriteFormFile(pdev);
+    else
+      Rdr_AssembleHeldJob(pdev);
+  }
+  FreePartLists(pdev);
+  Spl_FreeStore(PageStore(pdev));
+  Spl_FreeStore(JobStore(pdev));
+  SetPageStore(pdev, nullptr);
+  SetJobStore(pdev, nullptr);
+  pdev->wMediaSource = 0;
+  pdev->wMediaType = 0;
+  pdev->byLastDuplex = 0;
+  pdev->byLastDuplexWritten = 0;
+  pdev->wSheetPosition = 0;
+  Pjl_SetPageSideCounter(pdev, 0);
+  pdev->dwImpressions = 0;
+  SettingsOf(pdev)->nOrientation = static_cast<BYTE>(Rdr_GetPageOrientation(pdev));
+  pdev->wSheetOrientation = 0;
+  pdev->bySheetOrientation = 0;
+}
+
+void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
+  auto* groups = static_cast<Rdr_FontGroup*>(Rdr_LiveOf(pdev)->pFontTable);
+  if (groups != nullptr) {
+    const WORD count = pdev->wFontGroupCount < RDR_FONT_GROUPS ? pdev->wFontGroupCount : WORD{RDR_FONT_GROUPS};
+    for (WORD g = 0; g < count; ++g) {
+      Rdr_FontGroup& group = groups[g];
+      // The name is text of at most 64 bytes; an unterminated one is cut.
+      const size_t length = strnlen(reinterpret_cast<const char*>(group.Entry), sizeof group.Entry);
+      for (WORD b = 0; b < group.wBlockCount; ++b) {
+        Xl_WriteUByteArray(pdev, group.Entry, static_cast<WORD>(length));
+        Xl_WriteAttr(pdev, XL_A_FONT_NAME);
+        Xl_EmitOperator(pdev, XL_OP_REMOVE_FONT);
+        if (group.ppBlocks != nullptr) GlobalFree(group.ppBlocks[b]);
+      }
+      GlobalFree(group.ppBlocks);
+      group.ppBlocks = nullptr;
+      group.wBlockCount = 0;
+    }
+  }
+  pdev->wFontGroupCount = 0;
+  pdev->wFontCount2 = 0;
+  pdev->wFontSearch1 = 0xFFFF;
+  pdev->wFontSearch2 = 0xFFFF;
+  pdev->dw37004 = 0;
+  pdev->w37000 = 0;
+  std::memset(pdev->TextState, 0, sizeof pdev->TextState);
+  pdev->CharScaleX = 0.0f;
+  pdev->CharScaleY = 0.0f;
+  pdev->wLastCharAngle = 0;
+  pdev->by37096 = 0;
+}
+
+void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
+  const bool insideJob = newPdev->dwJobId == 0 && oldPdev->byJobStarted != 0;
+  if (insideJob) {
+    Rdr_RemoveDownloadedFonts(oldPdev);
+    if (Rdr_IsHolding(oldPdev)) Spl_AppendToLastPagePart(oldPdev);
+  }
+  Rdr_PdevLive* from = Rdr_LiveOf(oldPdev);
+  Rdr_PdevLive* to = Rdr_LiveOf(newPdev);
+  newPdev->wSheetPosition = oldPdev->wSheetPosition;
+  newPdev->dwSheetBegun = oldPdev->dwSheetBegun;
+  std::memcpy(newPdev->CellOrigins, oldPdev->CellOrigins, sizeof newPdev->CellOrigins);
+  newPdev->lCellWidth = oldPdev->lCellWidth;
+  newPdev->lCellHeight = oldPdev->lCellHeight;
+  newPdev->lCellScaleX = oldPdev->lCellScaleX;
+  newPdev->lCellScaleY = oldPdev->lCellScaleY;
+  newPdev->lContentWidth = oldPdev->lContentWidth;
+  newPdev->lContentHeight = oldPdev->lContentHeight;
+  newPdev->lCentreX = oldPdev->lCentreX;
+  newPdev->lCentreY = oldPdev->lCentreY;
+  newPdev->dwHold = oldPdev->dwHold;
+  newPdev->dwAssembly = oldPdev->dwAssembly;
+  // Stores, part lists and the cell order move: one record frees them.
+  if (to->pCellOrder == nullptr) {
+    Rdr_SetSlot(newPdev->pCellOrder, to->pCellOrder, from->pCellOrder);
+    Rdr_SetSlot(oldPdev->pCellOrder, from->pCellOrder, static_cast<void*>(nullptr));
+  }
+  Spl_FreeStore(static_cast<Spl_Store*>(to->pPageStore));
+  Spl_FreeStore(static_cast<Spl_Store*>(to->pJobStore));
+  Spl_FreePartList(static_cast<Spl_Part*>(to->pJobParts));
+  Spl_FreePartList(static_cast<Spl_Part*>(to->pPageParts));
+  Rdr_SetSlot(newPdev->pPageStore, to->pPageStore, from->pPageStore);
+  Rdr_SetSlot(newPdev->pJobStore, to->pJobStore, from->pJobStore);
+  Rdr_SetSlot(newPdev->pJobParts, to->pJobParts, from->pJobParts);
+  Rdr_SetSlot(newPdev->pPageParts, to->pPageParts, from->pPageParts);
+  newPdev->dwJobPartCount = oldPdev->dwJobPartCount;
+  newPdev->dwPagePartCount = oldPdev->dwPagePartCount;
+  Rdr_SetSlot(oldPdev->pPageStore, from->pPageStore, static_cast<void*>(nullptr));
+  Rdr_SetSlot(oldPdev->pJobStore, from->pJobStore, static_cast<void*>(nullptr));
+  Rdr_SetSlot(oldPdev->pJobParts, from->pJobParts, static_cast<void*>(nullptr));
+  Rdr_SetSlot(oldPdev->pPageParts, from->pPageParts, static_cast<void*>(nullptr));
+  oldPdev->dwJobPartCount = 0;
+  oldPdev->dwPagePartCount = 0;
+  newPdev->wMediaSource = oldPdev->wMediaSource;
+  newPdev->wMediaType = oldPdev->wMediaType;
+  newPdev->byLastDuplex = oldPdev->byLastDuplex;
+  newPdev->byLastDuplexWritten = oldPdev->byLastDuplexWritten;
+  newPdev->dwImpressions = oldPdev->dwImpressions;
+  newPdev->dwSideCounter = oldPdev->dwSideCounter;
+  newPdev->byFirstCellOrientation = oldPdev->byFirstCellOrientation;
+  newPdev->byFirstCellRotate180 = oldPdev->byFirstCellRotate180;
+  std::memcpy(newPdev->Binding, oldPdev->Binding, sizeof newPdev->Binding);
+  newPdev->wSheetOrientation = oldPdev->wSheetOrientation;
+  newPdev->bySheetOrientation = oldPdev->bySheetOrientation;
+  newPdev->dwHostTabCounter = oldPdev->dwHostTabCounter;
+  newPdev->dwLastTab1 = oldPdev->dwLastTab1;
+  newPdev->dwLastTab2 = oldPdev->dwLastTab2;
+  std::memcpy(newPdev->TabProc, oldPdev->TabProc, sizeof newPdev->TabProc);
+  std::memcpy(newPdev->TabSaved, oldPdev->TabSaved, sizeof newPdev->TabSaved);
+  newPdev->dwTabRow = oldPdev->dwTabRow;
+  std::memcpy(newPdev->szHostId, oldPdev->szHostId, sizeof newPdev->szHostId);
+  std::memcpy(newPdev->szDate, oldPdev->szDate, sizeof newPdev->szDate);
+  newPdev->dwDiscard = oldPdev->dwDiscard;
+  newPdev->dwNoOutput = oldPdev->dwNoOutput;
+  OEMDEV* oldSettings = SettingsOf(oldPdev);
+  OEMDEV* newSettings = SettingsOf(newPdev);
+  if (!insideJob) return;
+
+  // The job-level private values and device options stay those the job
+  // began with; a reset between documents takes the new ones.
+  std::memcpy(newSettings->szSecurePrintID, oldSettings->szSecurePrintID, sizeof newSettings->szSecurePrintID);
+  std::memcpy(newSettings->bySecurePrintPass, oldSettings->bySecurePrintPass, sizeof newSettings->bySecurePrintPass);
+  newSettings->nSecurePrintPassLen = oldSettings->nSecurePrintPassLen;
+  newSettings->bCopyProtect = oldSettings->bCopyProtect;
+  Rdr_GetSettings(newPdev)->DevSettings.OptionBlock = Rdr_GetSettings(oldPdev)->DevSettings.OptionBlock;
+
+  // The job goes on with its own settings; only the page-level values of
+  // the reset are taken.
+  OEMDEV rebuilt = *oldSettings;
+  TakePageValues(&rebuilt, newSettings);
+  const bool paperDiffers = PaperDiffers(oldSettings, &rebuilt);
+  const bool layoutDiffers = SheetLayoutDiffers(oldSettings, &rebuilt);
+  *newSettings = rebuilt;
+  const bool sheetLayout = Rdr_IsSheetLayout(newSettings) != 0;
+
+  if (Rdr_IsHolding(newPdev)) {
+    if (sheetLayout && (paperDiffers || layoutDiffers)) newPdev->wSheetPosition = 0;
+    return;
+  }
+  newPdev->dwSheetBreak = paperDiffers ? 1 : 0;
+  auto skipBackSide = [&]() {
+    if (newPdev->dwSheetBreak != 0 && Pjl_IsPageSideCounterOdd(newPdev)) {
+      newPdev->dwImpressions += rebuilt.nCopies;
+      Pjl_AddPageSideCounter(newPdev, 1);
+    }
+    newPdev->dwSheetBreak = 0;
+  };
+  if (!sheetLayout) {
+    skipBackSide();
+    return;
+  }
+  if (!paperDiffers && !layoutDiffers) return;
+  if (!Rdr_IsSheetStart(oldPdev)) {
+    // The old sheet is partly filled: it ends on the old record.
+    Xl_EndPageFromSettings(oldPdev);
+    newPdev->dwImpressions = oldPdev->dwImpressions;
+    newPdev->dwSideCounter = oldPdev->dwSideCounter;
+    std::memcpy(newPdev->TabProc, oldPdev->TabProc, sizeof newPdev->TabProc);
+    Rdr_ResetPageGraphicsState(newPdev);
+    newPdev->dwSheetBegun = 0;
+    newPdev->dwSheetBreak = 0;
+  } else {
+    skipBackSide();
+  }
+  newPdev->wSheetPosition = 0;
+}
+
+// ---- held parts ----
+
+__attribute__((weak)) void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  const DWORD before = pdev->dwJobPartCount;
+  SavePart(pdev, pdev->pJobParts, live->pJobParts, pdev->dwJobPartCount, kind, pdev->dwJobPageNumber, nullptr);
+  if (pdev->dwJobPartCount > before && kind == RDR_JOB_PART_PROLOGUE) pdev->byPrologueSaved = 1;
+}
+
+__attribute__((weak)) void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  SavePart(pdev, pdev->pPageParts, live->pPageParts, pdev->dwPagePartCount, number, pdev->dwJobPageNumber,
+           pdev->PageInfo);
+}
+
+__attribute__((weak)) void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
+  Spl_Store* pageStore = PageStore(pdev);
+  Spl_Store* jobStore = JobStore(pdev);
+  auto* parts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
+  if (pageStore == nullptr || jobStore == nullptr || parts == nullptr || pdev->dwPagePartCount == 0) return;
+  Spl_Part& last = parts[pdev->dwPagePartCount - 1];
+  // Only a part that ends the job store can grow in place.
+  if (pageStore->dwSize != 0 && Spl_PartStore(&last) == jobStore && last.dwPosition + last.dwLength == jobStore->dwSize &&
+      Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
+    last.dwLength += pageStore->dwSize;
+  Spl_CloseStore(pageStore, 1);
+}
+
+__attribute__((weak)) void Rdr_AssembleHeldJob(Rdr_Pdev* pdev) {
+  pdev->dwHold = 0;
+  const auto* jobParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pJobParts);
+  const auto* pageParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
+  const WORD copies = Rdr_JobCopies(pdev);
+  auto writeJobParts = [&](DWORD kind) {
+    for (DWORD i = 0; jobParts != nullptr && i < pdev->dwJobPartCount; ++i)
+      if (jobParts[i].dwKind == kind) WritePart(pdev, jobParts[i]);
+  };
+  writeJobParts(RDR_JOB_PART_PROLOGUE);
+  for (DWORD i = 0; pageParts != nullptr && i < pdev->dwPagePartCount; ++i) {
+    Xl_BeginPageWithMedia(pdev, pageParts[i].Info);
+    WritePart(pdev, pageParts[i]);
+    Xl_EndPageWithCopies(pdev, copies);
+  }
+  writeJobParts(RDR_JOB_PART_EPILOGUE);
+}
+
+__attribute__((weak)) BOOL Rdr_WriteFormFile(Rdr_Pdev* pdev) {
+  (void)pdev;
+  return FALSE;
+}

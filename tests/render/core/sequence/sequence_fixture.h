@@ -1,0 +1,61 @@
+// Drives one device record through the DDI in this process, the way the
+// engine does for a print job: enable, complete, surface, document, pages,
+// end. The spooled job is read back from the spooler's job file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win_ddi.h"
+#include "render/core/pdev.h"
+#include "tests/render/core/pdev/pdev_fixture.h"
+#include "tests/support/pclxl_decoder.h"
+
+namespace sequence_test {
+
+namespace xl = quarten_test::xl;
+
+class SequenceTest : public pdev_test::PdevTest {
+ protected:
+  void TearDown() override;
+
+  // DrvEnablePDEV and DrvCompletePDEV with an engine device; `edit` may
+  // change the record before the surface is enabled. Null on failure.
+  Rdr_Pdev* OpenRecord(const std::function<void(Rdr_Pdev*)>& edit = {});
+  // DrvEnableSurface and the locked surface; null when the driver refused.
+  SURFOBJ* EnableSurface();
+  // A spooler job and DrvStartDoc.
+  void StartDoc(const char16_t* name = u"Sequence");
+  // DrvEndDoc (its answer is kept in endDocResult_), the spooler job ended
+  // and its bytes read.
+  std::vector<uint8_t> EndDoc();
+  // A page with `during` run between DrvStartPage and DrvSendPage.
+  void Page(const std::function<void()>& during = {});
+  // Surface, PDEV and engine device released.
+  void CloseRecord();
+
+  Rdr_Pdev* pdev_ = nullptr;
+  HDEV device_ = nullptr;
+  HSURF surfaceHandle_ = nullptr;
+  SURFOBJ* surface_ = nullptr;
+  DWORD job_ = 0;
+  BOOL endDocResult_ = FALSE;
+};
+
+// What the record writes while fn runs, caught in a memory store (the
+// output sink sends held output there).
+std::vector<uint8_t> Capture(Rdr_Pdev* pdev, const std::function<void()>& fn);
+
+// The names of the decoded operators, in order; with `only` just those.
+std::vector<std::string> Names(const xl::Operators& ops, const std::vector<std::string>& only = {});
+size_t Count(const xl::Operators& ops, const std::string& name);
+
+// The job split and decoded; failures are test failures.
+struct Job {
+  xl::JobParts parts;
+  xl::Operators ops;
+};
+Job DecodeJob(const std::vector<uint8_t>& bytes);
+
+}  // namespace sequence_test
