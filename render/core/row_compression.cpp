@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/device_config.h"
 #include "render/core/pdev.h"
 #include "render/core/render_config.h"
@@ -119,8 +123,10 @@ DWORD Xl_RunLengthEncode(BYTE* out, const BYTE* row, DWORD n) {
   return Xl_RunLengthEncodeBounded(out, Xl_RunLengthBound(n), row, n);
 }
 
-DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
-  if (out == nullptr || row == nullptr || n == 0) return 0;
+namespace {
+
+// Rows longer than the bitmap form covers: eight bytes per step.
+DWORD RunLengthByWords(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   BYTE* const start = out;
   BYTE* const end = out + capacity;
   size_t i = 0;
@@ -161,8 +167,7 @@ DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWO
   return static_cast<DWORD>(out - start);
 }
 
-DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
-  if (row == nullptr || seed == nullptr || out == nullptr || n < 1) return 0;
+DWORD DeltaRowByWords(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
   BYTE* const start = out;
   const size_t count = static_cast<size_t>(n);
   size_t ref = 0;  // end of the last replacement
@@ -189,6 +194,159 @@ DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
     ref = i;
   }
   return static_cast<DWORD>(out - start);
+}
+
+// ---- the bitmap form ----
+// One bit per byte of the row, found 16 bytes at a time: "equals its
+// predecessor" for run-length coding, "differs from the seed" for delta
+// rows. The encoders then jump from one segment boundary to the next with
+// bit scans instead of looking at every byte.
+constexpr size_t kBitmapBytes = 65536;
+constexpr size_t kBitmapWords = kBitmapBytes / 64 + 1;
+
+struct RowBits {
+  uint64_t words[kBitmapWords];
+  size_t n;
+
+  bool Test(size_t i) const { return (words[i >> 6] >> (i & 63)) & 1; }
+  // The first position in [p, limit) whose bit is set; limit when none
+  // (limit <= n). Bounded, so that a literal of 128 bytes does not scan the
+  // rest of the row.
+  size_t NextSet(size_t p, size_t limit) const { return Scan(p, limit, 0); }
+  size_t NextClear(size_t p, size_t limit) const { return Scan(p, limit, ~0ull); }
+
+  size_t Scan(size_t p, size_t limit, uint64_t flip) const {
+    if (p >= limit) return limit;
+    size_t w = p >> 6;
+    const size_t lastWord = (limit - 1) >> 6;
+    uint64_t bits = (words[w] ^ flip) & (~0ull << (p & 63));
+    while (bits == 0) {
+      if (++w > lastWord) return limit;
+      bits = words[w] ^ flip;
+    }
+    const size_t found = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
+    return found < limit ? found : limit;
+  }
+};
+
+inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+#else
+  uint32_t mask = 0;
+  for (int k = 0; k < 16; ++k) mask |= static_cast<uint32_t>(a[k] == b[k]) << k;
+  return mask;
+#endif
+}
+
+// Bit i: row[i] == row[i - 1] (bit 0 clear).
+void BuildRepeatBits(RowBits& bits, const BYTE* row, size_t n) {
+  bits.n = n;
+  std::memset(bits.words, 0, ((n + 63) / 64 + 1) * sizeof(uint64_t));
+  size_t j = 1;
+  for (; j < 16 && j < n; ++j) bits.words[0] |= static_cast<uint64_t>(row[j] == row[j - 1]) << j;
+  for (; j + 16 <= n; j += 16) {
+    // j is 16 from here on aligned to 16 within its word.
+    bits.words[j >> 6] |= static_cast<uint64_t>(EqualMask16(row + j, row + j - 1)) << (j & 63);
+  }
+  for (; j < n; ++j) bits.words[j >> 6] |= static_cast<uint64_t>(row[j] == row[j - 1]) << (j & 63);
+}
+
+// Bit i: row[i] != seed[i].
+void BuildChangeBits(RowBits& bits, const BYTE* row, const BYTE* seed, size_t n) {
+  bits.n = n;
+  std::memset(bits.words, 0, ((n + 63) / 64 + 1) * sizeof(uint64_t));
+  size_t j = 0;
+  for (; j + 16 <= n; j += 16) {
+    bits.words[j >> 6] |= static_cast<uint64_t>(~EqualMask16(row + j, seed + j) & 0xFFFFu) << (j & 63);
+  }
+  for (; j < n; ++j) bits.words[j >> 6] |= static_cast<uint64_t>(row[j] != seed[j]) << (j & 63);
+}
+
+// One bitmap per thread; callers bind it once, so that the thread's storage
+// is not looked up again after every output byte is stored.
+RowBits& ThreadBits() {
+  thread_local RowBits bits;
+  return bits;
+}
+
+DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+  RowBits& bits = ThreadBits();
+  BuildRepeatBits(bits, row, n);
+  BYTE* const start = out;
+  BYTE* const end = out + capacity;
+  size_t i = 0;
+  while (i + 1 < n) {
+    const size_t limit = std::min(i + 128, n);
+    if (bits.Test(i + 1)) {
+      const size_t j = bits.NextClear(i + 1, limit);
+      if (end - out < 2) return 0;
+      out[0] = static_cast<BYTE>(1 - static_cast<int>(j - i));
+      out[1] = row[i];
+      out += 2;
+      i = j;
+    } else {
+      const size_t j = bits.NextSet(i + 1, limit);
+      const size_t length = j - i;
+      if (static_cast<size_t>(end - out) < length + 1) return 0;
+      *out++ = static_cast<BYTE>(length - 1);
+      std::memcpy(out, row + i, length);
+      out += length;
+      i = j;
+    }
+  }
+  if (i + 1 == n) {
+    if (end - out < 2) return 0;
+    *out++ = 0;
+    *out++ = row[i];
+  }
+  return static_cast<DWORD>(out - start);
+}
+
+DWORD DeltaRowByBits(const BYTE* row, const BYTE* seed, BYTE* out, size_t n) {
+  RowBits& bits = ThreadBits();
+  BuildChangeBits(bits, row, seed, n);
+  BYTE* const start = out;
+  // The caller's room (Xl_DeltaRowBound); whole eight-byte stores are used
+  // while they stay inside it.
+  BYTE* const end = out + Xl_DeltaRowBound(n);
+  size_t ref = 0;
+  size_t p = 0;
+  for (;;) {
+    size_t s = bits.NextSet(p, n);
+    if (s >= n) break;
+    const size_t e = bits.NextClear(s, n);
+    while (s < e) {
+      const size_t count = std::min<size_t>(8, e - s);
+      const size_t offset = s - ref;
+      if (offset < 31 && s + 8 <= n && end - out >= 9) {
+        out[0] = static_cast<BYTE>((count - 1) * 32 + offset);
+        std::memcpy(out + 1, row + s, 8);
+        out += 1 + count;
+      } else {
+        out = PutDeltaCommand(out, row + s, count, offset);
+      }
+      s += count;
+      ref = s;
+    }
+    p = e;
+  }
+  return static_cast<DWORD>(out - start);
+}
+
+}  // namespace
+
+DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
+  if (out == nullptr || row == nullptr || n == 0) return 0;
+  return n <= kBitmapBytes ? RunLengthByBits(out, capacity, row, n) : RunLengthByWords(out, capacity, row, n);
+}
+
+DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
+  if (row == nullptr || seed == nullptr || out == nullptr || n < 1) return 0;
+  const size_t count = static_cast<size_t>(n);
+  return count <= kBitmapBytes ? DeltaRowByBits(row, seed, out, count) : DeltaRowByWords(row, seed, out, n);
 }
 
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n) {

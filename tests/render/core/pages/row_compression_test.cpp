@@ -252,6 +252,19 @@ TEST(RowCompression, word_wise_encoders_match_the_rules_on_mixed_rows) {
   }
 }
 
+TEST(RowCompression, rows_longer_than_the_bitmap_give_the_same_bytes) {
+  std::mt19937 random(11);
+  for (size_t n : {65535u, 65536u, 65537u, 100000u}) {
+    Bytes seed(n), row(n);
+    for (size_t i = 0; i < n; ++i) {
+      seed[i] = static_cast<uint8_t>(random() % 3);
+      row[i] = (i / 500) % 3 == 0 ? seed[i] : static_cast<uint8_t>(random() % 3);
+    }
+    EXPECT_EQ(Rle(row), RleByRule(row)) << n;
+    EXPECT_EQ(Delta(row, seed), DeltaByRule(row, seed)) << n;
+  }
+}
+
 TEST(RowCompression, worst_case_rows_stay_inside_the_bounds) {
   for (size_t n : {1u, 2u, 3u, 7u, 8u, 9u, 128u, 129u, 1000u, 1001u}) {
     Bytes pairs(n);  // A B B C C D D ...: the run-length worst case

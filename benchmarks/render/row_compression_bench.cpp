@@ -1,0 +1,158 @@
+// Run-length and delta-row encoding of a 600 dpi A4 page (4960 x 7016, 24
+// bits) of mixed content, beside a plain memcpy of the same rows in the same
+// run. Rates are of input bytes; the encoders' counters give the output
+// bytes of one page.
+//
+// The page: a band of text-like rows (white with short dark strokes that
+// repeat down a line of text), a band of flat colour areas, and a
+// photograph (smooth gradients with sensor-like noise).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "render/core/row_compression.h"
+
+namespace {
+
+constexpr size_t kWidth = 4960;
+constexpr size_t kHeight = 7016;
+constexpr size_t kRowBytes = kWidth * 3;
+
+struct Random {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  uint32_t Next() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state);
+  }
+};
+
+const std::vector<uint8_t>& Page() {
+  static const std::vector<uint8_t> page = [] {
+    std::vector<uint8_t> p(kRowBytes * kHeight, 0xFF);
+    Random random;
+    const size_t textEnd = kHeight / 3, flatEnd = kHeight / 2;
+    // Text: lines of 100 rows, glyph strokes in the middle 60 rows; each
+    // glyph column pattern is fixed for a line so rows resemble each other.
+    std::vector<uint8_t> glyphs(kWidth);
+    for (size_t y = 0; y < textEnd; ++y) {
+      const size_t inLine = y % 100;
+      if (inLine == 0) {
+        for (size_t x = 0; x < kWidth; ++x) glyphs[x] = (random.Next() % 7 == 0) ? 1 : 0;
+      }
+      if (inLine < 20 || inLine >= 80) continue;
+      uint8_t* row = &p[y * kRowBytes];
+      for (size_t x = 300; x + 300 < kWidth; ++x) {
+        if (glyphs[x] && (random.Next() % 5 != 0)) std::memset(row + 3 * x, 0x10, 3);
+      }
+    }
+    // Flat areas: boxes of solid colours.
+    for (size_t y = textEnd; y < flatEnd; ++y) {
+      uint8_t* row = &p[y * kRowBytes];
+      for (size_t x = 0; x < kWidth; ++x) {
+        const size_t box = (x / 620) + 8 * ((y - textEnd) / 400);
+        row[3 * x] = static_cast<uint8_t>(box * 37);
+        row[3 * x + 1] = static_cast<uint8_t>(box * 91);
+        row[3 * x + 2] = static_cast<uint8_t>(box * 53);
+      }
+    }
+    // Photograph: gradients and noise.
+    for (size_t y = flatEnd; y < kHeight; ++y) {
+      uint8_t* row = &p[y * kRowBytes];
+      for (size_t x = 0; x < kWidth; ++x) {
+        const double base = 128 + 90 * std::sin(x / 300.0) * std::cos(y / 410.0);
+        for (int c = 0; c < 3; ++c) {
+          const int v = static_cast<int>(base + c * 20) + static_cast<int>(random.Next() % 9) - 4;
+          row[3 * x + static_cast<size_t>(c)] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+      }
+    }
+    return p;
+  }();
+  return page;
+}
+
+// Rows of the whole page (0) or of one of its bands: text (1), flat areas
+// (2), photograph (3).
+std::pair<size_t, size_t> Rows(int64_t band) {
+  const size_t textEnd = kHeight / 3, flatEnd = kHeight / 2;
+  switch (band) {
+    case 1: return {0, textEnd};
+    case 2: return {textEnd, flatEnd};
+    case 3: return {flatEnd, kHeight};
+    default: return {0, kHeight};
+  }
+}
+
+void Label(benchmark::State& state) {
+  static const char* const names[] = {"page", "text", "flat", "photo"};
+  state.SetLabel(names[state.range(0)]);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  const std::vector<uint8_t>& page = Page();
+  std::vector<uint8_t> out(kRowBytes);
+  const auto [first, last] = Rows(state.range(0));
+  for (auto _ : state) {
+    for (size_t y = first; y < last; ++y) {
+      std::memcpy(out.data(), &page[y * kRowBytes], kRowBytes);
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
+  Label(state);
+}
+
+void BM_RunLength(benchmark::State& state) {
+  const std::vector<uint8_t>& page = Page();
+  std::vector<uint8_t> out(Xl_RunLengthBound(kRowBytes));
+  size_t written = 0;
+  const auto [first, last] = Rows(state.range(0));
+  for (auto _ : state) {
+    written = 0;
+    for (size_t y = first; y < last; ++y) {
+      written += Xl_RunLengthEncode(out.data(), &page[y * kRowBytes], static_cast<DWORD>(kRowBytes));
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
+  Label(state);
+  state.counters["out_MB_per_page"] = static_cast<double>(written) / 1e6;
+  state.counters["out_ratio"] = static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
+}
+
+void BM_DeltaRow(benchmark::State& state) {
+  const std::vector<uint8_t>& page = Page();
+  std::vector<uint8_t> out(Xl_DeltaRowBound(kRowBytes));
+  size_t written = 0;
+  const auto [first, last] = Rows(state.range(0));
+  for (auto _ : state) {
+    written = Xl_DeltaRowLiteral(&page[first * kRowBytes], out.data(), static_cast<LONG>(kRowBytes)) + 2;
+    for (size_t y = first + 1; y < last; ++y) {
+      // Each row as the printer reads it: a 16-bit count, then the commands.
+      written += 2 + Xl_DeltaRowEncode(&page[y * kRowBytes], &page[(y - 1) * kRowBytes], out.data(),
+                                       static_cast<LONG>(kRowBytes));
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
+  Label(state);
+  state.counters["out_MB_per_page"] = static_cast<double>(written) / 1e6;
+  state.counters["out_ratio"] = static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
+}
+
+BENCHMARK(BM_Memcpy)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunLength)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeltaRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
