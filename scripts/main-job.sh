@@ -5,4 +5,4 @@ set -euo pipefail
 build=$1
 echo "state root: $QUARTEN_ROOT"
 "$build/bin/mainjob" --printer "Office Colour MFP" --port 127.0.0.1 --driver-dir "$build/driver"
-"$build/bin/quartenadm" list-jobs
+"$build/bin/quartenadm" list-jobs "Office Colour MFP"
