@@ -1,20 +1,22 @@
 // Run-length and delta-row encoding of a 600 dpi A4 page (4960 x 7016, 24
 // bits) of mixed content, beside a plain memcpy of the same rows in the same
-// run. Rates are of input bytes; the encoders' counters give the output
-// bytes of one page.
+// run. Rates are of input bytes; out_MB is what the encoder wrote for the
+// rows measured (argument 0: the whole page; 1, 2, 3: one band of it) and
+// out_ratio that against the input.
 //
-// The page: a band of text-like rows (white with short dark strokes that
-// repeat down a line of text), a band of flat colour areas, and a
-// photograph (smooth gradients with sensor-like noise).
+// The page: a third of text-like rows (white with short dark strokes that
+// repeat down a line of text), a sixth of flat colour areas, and a
+// photograph in the lower half (the procedural scene of the JPEG
+// benchmark: sky, sun, hills and textured ground).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "render/core/row_compression.h"
+#include "tests/jpeg/synthetic_photo.h"
 
 namespace {
 
@@ -61,15 +63,18 @@ const std::vector<uint8_t>& Page() {
         row[3 * x + 2] = static_cast<uint8_t>(box * 53);
       }
     }
-    // Photograph: gradients and noise.
-    for (size_t y = flatEnd; y < kHeight; ++y) {
-      uint8_t* row = &p[y * kRowBytes];
+    // Photograph: the procedural scene the JPEG benchmark encodes, blue
+    // first as the rendering core holds its pixels.
+    const size_t photoRows = kHeight - flatEnd;
+    const std::vector<uint8_t> rgb =
+        quarten_test::SynthesizePhoto(static_cast<int>(kWidth), static_cast<int>(photoRows), 6.0f);
+    for (size_t y = 0; y < photoRows; ++y) {
+      uint8_t* row = &p[(flatEnd + y) * kRowBytes];
+      const uint8_t* source = &rgb[y * kRowBytes];
       for (size_t x = 0; x < kWidth; ++x) {
-        const double base = 128 + 90 * std::sin(x / 300.0) * std::cos(y / 410.0);
-        for (int c = 0; c < 3; ++c) {
-          const int v = static_cast<int>(base + c * 20) + static_cast<int>(random.Next() % 9) - 4;
-          row[3 * x + static_cast<size_t>(c)] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-        }
+        row[3 * x] = source[3 * x + 2];
+        row[3 * x + 1] = source[3 * x + 1];
+        row[3 * x + 2] = source[3 * x];
       }
     }
     return p;
@@ -124,7 +129,7 @@ void BM_RunLength(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
   Label(state);
-  state.counters["out_MB_per_page"] = static_cast<double>(written) / 1e6;
+  state.counters["out_MB"] = static_cast<double>(written) / 1e6;
   state.counters["out_ratio"] = static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
 }
 
@@ -145,7 +150,7 @@ void BM_DeltaRow(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
   Label(state);
-  state.counters["out_MB_per_page"] = static_cast<double>(written) / 1e6;
+  state.counters["out_MB"] = static_cast<double>(written) / 1e6;
   state.counters["out_ratio"] = static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
 }
 

@@ -213,6 +213,15 @@ struct RowBits {
   // (limit <= n). Bounded, so that a literal of 128 bytes does not scan the
   // rest of the row.
   size_t NextSet(size_t p, size_t limit) const { return Scan(p, limit, 0); }
+  // Bits p..p + 63 (bits past the row read as clear); p < n + 64.
+  uint64_t Window(size_t p) const {
+    const size_t w = p >> 6;
+    const unsigned shift = static_cast<unsigned>(p & 63);
+    if (w >= kBitmapWords) return 0;
+    uint64_t value = words[w] >> shift;
+    if (shift != 0 && w + 1 < kBitmapWords) value |= words[w + 1] << (64 - shift);
+    return value;
+  }
   size_t NextClear(size_t p, size_t limit) const { return Scan(p, limit, ~0ull); }
 
   size_t Scan(size_t p, size_t limit, uint64_t flip) const {
@@ -241,28 +250,49 @@ inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
 #endif
 }
 
-// Bit i: row[i] == row[i - 1] (bit 0 clear).
+// Bit i: row[i] == row[i - 1] (bit 0 clear). Masks are gathered 64 bits at
+// a time in a register and stored once.
 void BuildRepeatBits(RowBits& bits, const BYTE* row, size_t n) {
   bits.n = n;
-  std::memset(bits.words, 0, ((n + 63) / 64 + 1) * sizeof(uint64_t));
-  size_t j = 1;
-  for (; j < 16 && j < n; ++j) bits.words[0] |= static_cast<uint64_t>(row[j] == row[j - 1]) << j;
-  for (; j + 16 <= n; j += 16) {
-    // j is 16 from here on aligned to 16 within its word.
-    bits.words[j >> 6] |= static_cast<uint64_t>(EqualMask16(row + j, row + j - 1)) << (j & 63);
+  uint64_t* const words = bits.words;
+  const size_t wordCount = (n + 63) / 64 + 1;
+  size_t j = 0;
+  size_t w = 0;
+  if (n >= 65) {
+    // The first word: byte 0 has no predecessor.
+    uint64_t value = 0;
+    for (size_t k = 1; k < 16; ++k) value |= static_cast<uint64_t>(row[k] == row[k - 1]) << k;
+    for (size_t k = 16; k < 64; k += 16) value |= static_cast<uint64_t>(EqualMask16(row + k, row + k - 1)) << k;
+    words[w++] = value;
+    j = 64;
+    for (; j + 64 <= n; j += 64) {
+      words[w++] = static_cast<uint64_t>(EqualMask16(row + j, row + j - 1)) |
+                   static_cast<uint64_t>(EqualMask16(row + j + 16, row + j + 15)) << 16 |
+                   static_cast<uint64_t>(EqualMask16(row + j + 32, row + j + 31)) << 32 |
+                   static_cast<uint64_t>(EqualMask16(row + j + 48, row + j + 47)) << 48;
+    }
   }
-  for (; j < n; ++j) bits.words[j >> 6] |= static_cast<uint64_t>(row[j] == row[j - 1]) << (j & 63);
+  for (size_t k = w; k < wordCount; ++k) words[k] = 0;
+  for (; j < n; ++j) {
+    if (j > 0) words[j >> 6] |= static_cast<uint64_t>(row[j] == row[j - 1]) << (j & 63);
+  }
 }
 
 // Bit i: row[i] != seed[i].
 void BuildChangeBits(RowBits& bits, const BYTE* row, const BYTE* seed, size_t n) {
   bits.n = n;
-  std::memset(bits.words, 0, ((n + 63) / 64 + 1) * sizeof(uint64_t));
+  uint64_t* const words = bits.words;
+  const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
-  for (; j + 16 <= n; j += 16) {
-    bits.words[j >> 6] |= static_cast<uint64_t>(~EqualMask16(row + j, seed + j) & 0xFFFFu) << (j & 63);
+  size_t w = 0;
+  for (; j + 64 <= n; j += 64) {
+    words[w++] = ~(static_cast<uint64_t>(EqualMask16(row + j, seed + j)) |
+                   static_cast<uint64_t>(EqualMask16(row + j + 16, seed + j + 16)) << 16 |
+                   static_cast<uint64_t>(EqualMask16(row + j + 32, seed + j + 32)) << 32 |
+                   static_cast<uint64_t>(EqualMask16(row + j + 48, seed + j + 48)) << 48);
   }
-  for (; j < n; ++j) bits.words[j >> 6] |= static_cast<uint64_t>(row[j] != seed[j]) << (j & 63);
+  for (size_t k = w; k < wordCount; ++k) words[k] = 0;
+  for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != seed[j]) << (j & 63);
 }
 
 // One bitmap per thread; callers bind it once, so that the thread's storage
@@ -292,7 +322,12 @@ DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
       const size_t length = j - i;
       if (static_cast<size_t>(end - out) < length + 1) return 0;
       *out++ = static_cast<BYTE>(length - 1);
-      std::memcpy(out, row + i, length);
+      if (length <= 16 && i + 16 <= n && end - out >= 16) {
+        // Short literals (text edges) as one whole 16-byte copy.
+        std::memcpy(out, row + i, 16);
+      } else {
+        std::memcpy(out, row + i, length);
+      }
       out += length;
       i = j;
     }
@@ -305,6 +340,25 @@ DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
   return static_cast<DWORD>(out - start);
 }
 
+// The commands of one run [s, e) of changed bytes; ref is the end of the
+// last replacement and becomes e.
+inline BYTE* PutDeltaRun(BYTE* out, BYTE* end, const BYTE* row, size_t n, size_t s, size_t e, size_t& ref) {
+  size_t offset = s - ref;
+  ref = e;
+  if (e - s <= 8 && offset < 31 && s + 8 <= n && end - out >= 9) {
+    out[0] = static_cast<BYTE>((e - s - 1) * 32 + offset);
+    std::memcpy(out + 1, row + s, 8);
+    return out + 1 + (e - s);
+  }
+  while (s < e) {
+    const size_t count = std::min<size_t>(8, e - s);
+    out = PutDeltaCommand(out, row + s, count, offset);
+    s += count;
+    offset = 0;
+  }
+  return out;
+}
+
 DWORD DeltaRowByBits(const BYTE* row, const BYTE* seed, BYTE* out, size_t n) {
   RowBits& bits = ThreadBits();
   BuildChangeBits(bits, row, seed, n);
@@ -312,26 +366,37 @@ DWORD DeltaRowByBits(const BYTE* row, const BYTE* seed, BYTE* out, size_t n) {
   // The caller's room (Xl_DeltaRowBound); whole eight-byte stores are used
   // while they stay inside it.
   BYTE* const end = out + Xl_DeltaRowBound(n);
-  size_t ref = 0;
-  size_t p = 0;
-  for (;;) {
-    size_t s = bits.NextSet(p, n);
-    if (s >= n) break;
-    const size_t e = bits.NextClear(s, n);
-    while (s < e) {
-      const size_t count = std::min<size_t>(8, e - s);
-      const size_t offset = s - ref;
-      if (offset < 31 && s + 8 <= n && end - out >= 9) {
-        out[0] = static_cast<BYTE>((count - 1) * 32 + offset);
-        std::memcpy(out + 1, row + s, 8);
-        out += 1 + count;
-      } else {
-        out = PutDeltaCommand(out, row + s, count, offset);
-      }
-      s += count;
-      ref = s;
+  const uint64_t* const words = bits.words;
+  const size_t wordCount = (n + 63) / 64 + 1;  // the last word is clear
+  // Each word gives the starts and ends of its runs of changed bytes at
+  // once; the commands are then written run by run. A run of up to eight
+  // bytes (the common case) is one command with one store.
+  size_t ref = 0;           // end of the last replacement
+  size_t runStart = 0;      // of a run still open at a word's end
+  uint64_t carry = 0;       // the previous word's last bit
+  for (size_t w = 0; w < wordCount; ++w) {
+    const uint64_t b = words[w];
+    const uint64_t previous = (b << 1) | carry;
+    uint64_t starts = b & ~previous;
+    uint64_t ends = ~b & previous;
+    carry = b >> 63;
+    // A run left open by the previous word ends first.
+    if (ends != 0 && (starts == 0 || __builtin_ctzll(ends) < __builtin_ctzll(starts))) {
+      out = PutDeltaRun(out, end, row, n, runStart, (w << 6) + static_cast<size_t>(__builtin_ctzll(ends)), ref);
+      ends &= ends - 1;
     }
-    p = e;
+    // Then starts and ends alternate; a last start without an end stays open.
+    while (starts != 0) {
+      const size_t s = (w << 6) + static_cast<size_t>(__builtin_ctzll(starts));
+      starts &= starts - 1;
+      if (ends == 0) {
+        runStart = s;
+        break;
+      }
+      const size_t e = (w << 6) + static_cast<size_t>(__builtin_ctzll(ends));
+      ends &= ends - 1;
+      out = PutDeltaRun(out, end, row, n, s, e, ref);
+    }
   }
   return static_cast<DWORD>(out - start);
 }
