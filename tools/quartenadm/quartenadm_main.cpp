@@ -183,13 +183,14 @@ int RemovePrinter(const Options& options) {
 }
 
 std::vector<std::string> PrinterNames() {
-  std::vector<BYTE> buffer = Query([](LPBYTE data, DWORD size, LPDWORD needed) {
-    DWORD returned = 0;
+  DWORD returned = 0;
+  std::vector<BYTE> buffer = Query([&](LPBYTE data, DWORD size, LPDWORD needed) {
     return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, data, size, needed, &returned);
   });
   std::vector<std::string> names;
-  size_t count = buffer.size() / sizeof(PRINTER_INFO_4W);
-  for (size_t i = 0; i < count; ++i) {
+  // The buffer also holds the names the records point to: only the first
+  // `returned` records are records.
+  for (size_t i = 0; i < returned && (i + 1) * sizeof(PRINTER_INFO_4W) <= buffer.size(); ++i) {
     PRINTER_INFO_4W info;
     std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
     if (info.pPrinterName) names.push_back(U8(info.pPrinterName));

@@ -59,6 +59,11 @@ TEST_F(AdminTool, lists_jobs_and_copies_their_bytes) {
   EXPECT_NE(output.find(line), std::string::npos) << output;
   EXPECT_NE(output.find("1 page, " + std::to_string(sizeof bytes) + " bytes, printed"), std::string::npos) << output;
 
+  // With several printers every one is looked at, and only real records are read.
+  ASSERT_EQ(RunAdmin("add-printer \"Second MFP\" --port 127.0.0.2", &output), 0) << output;
+  ASSERT_EQ(RunAdmin("list-jobs", &output), 0) << output;
+  EXPECT_NE(output.find(line), std::string::npos) << output;
+
   std::string copy = root() + "/temp/copy.bin";
   ASSERT_EQ(RunAdmin("copy-job " + std::to_string(job) + " " + Quote(copy), &output), 0) << output;
   std::ifstream in(copy, std::ios::binary);
