@@ -11,6 +11,7 @@
 #include "render/core/pclxl_encoder.h"
 #include "render/core/private_settings.h"
 #include "render/core/render_config.h"
+#include "uiproc/popups/per_page_list.h"
 
 namespace {
 
@@ -98,6 +99,45 @@ void SplitAtComma(const char* text, char first[32], char second[32]) {
     const size_t secondLength = std::strlen(comma + 1);
     std::memcpy(second, comma + 1, secondLength < 31 ? secondLength : 31);
   }
+}
+
+bool HasTabText(const Pop_PerPageRow& row) { return row.Settings94[0] != 0 || row.Settings94[1] != 0; }
+
+// The per-page row whose tab sheet this page is, or null.
+const Pop_PerPageRow* FindTabRow(Rdr_Pdev* pdev, const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
+  const auto* list = static_cast<const Pop_PerPageList*>(Rdr_LiveOf(pdev)->pPerPageList);
+  if (!oemdev->CoverMFP.bUsePerPageSet || list == nullptr || list->pRows == nullptr) return nullptr;
+  const uint32_t rowCount = list->Head.nRowCount;
+  if (config->PPS_TabPaperSetting == 2) {
+    if (pdev->TabProc[0] != 0 && pdev->dwTabRow < rowCount) return &list->pRows[pdev->dwTabRow];
+    return nullptr;
+  }
+  const DWORD sides = pdev->dwSideCounter;
+  const LONG sheet = static_cast<LONG>(oemdev->nDuplex == 2 ? sides : sides / 2) + 1;
+  const bool tabPage = pdev->dwInsertedSheet != 0;
+  for (uint32_t r = 0; r < rowCount; ++r) {
+    const Pop_PerPageRow& row = list->pRows[r];
+    if (row.nSinglePage == 0) continue;
+    WCHAR pages[POP_PER_PAGE_RANGE_CHARS];
+    std::memcpy(pages, row.szPages, sizeof pages);
+    pages[POP_PER_PAGE_RANGE_CHARS - 1] = 0;
+    const LONG first = Rdr_WideDecimalToInt(pages);
+    const int32_t kind = row.nKind;
+    if ((first == sheet && kind != 0 && kind != 4) ||
+        (first == sheet - 1 && tabPage && kind == 0 && HasTabText(row)) ||
+        (first == sheet && tabPage && kind == 4 && HasTabText(row))) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+// The tab sheet setting a row names (1 or 2); null for any other index.
+const Pop_TabSetting* TabSettingOf(Rdr_Pdev* pdev, const Pop_PerPageRow* row) {
+  const auto* list = static_cast<const Pop_PerPageList*>(Rdr_LiveOf(pdev)->pPerPageList);
+  if (row->nSinglePage == 1) return &list->Head.TabSetting1;
+  if (row->nSinglePage == 2) return &list->Head.TabSetting2;
+  return nullptr;
 }
 
 }  // namespace
@@ -198,12 +238,24 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
 
   UsedEntry trayEntry, paperEntry, mediaEntry;
   bool trayRow = false;
+  bool paperNamed = paperName[0] != 0;
   if (config != nullptr && Pjl_GetBeginPageTemplates(pdev) != nullptr) {
     if (LPCSTR keyword = KeywordOfValue(config->InTray, paperSource)) {
       trayRow = true;
       UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_IN_TRAY, pdev), keyword, &trayEntry);
     }
-    if (paperName[0] != 0) UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev), paperName, &paperEntry);
+    const Pop_PerPageRow* tabRow = FindTabRow(pdev, config, oemdev);
+    const Pop_TabSetting* tab = tabRow != nullptr ? TabSettingOf(pdev, tabRow) : nullptr;
+    if (tab != nullptr) {
+      // A tab sheet takes its paper from the tab setting, not the page.
+      paperCode = tab->nPaperCode;
+      slot = 0;
+      paperNamed = true;
+      UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev), tab->nPaperCode == 9 ? "A4TAB" : "LetterTAB",
+               &paperEntry);
+    } else if (paperName[0] != 0) {
+      UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev), paperName, &paperEntry);
+    }
     if (mediaTypeGroup != nullptr) {
       if (LPCSTR keyword = KeywordOfValue(config->MediaType, mediaType)) UseEntry(pdev, mediaTypeGroup, keyword, &mediaEntry);
     }
@@ -231,7 +283,7 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
 
   if (!paperEntry.vendorUnique) {
     int value;
-    if (!paperEntry.found || paperName[0] == 0) {
+    if (!paperEntry.found || !paperNamed) {
       value = Rdr_UserSizeMediaBase(slot);
     } else if (paperCode == CFG_PAPER_ID_USER) {
       value = Rdr_UserSizeMediaBase(0);

@@ -11,6 +11,7 @@
 #include "render/core/pdev.h"
 #include "render/core/render_config.h"
 #include "render/core/spool_store.h"
+#include "uiproc/popups/per_page_list.h"
 #include "tests/render/core/config/render_fixture.h"
 #include "tests/render/core/output/output_fixture.h"
 
@@ -322,6 +323,83 @@ TEST_F(PageTest, entry_text_filling_its_row_is_read_within_it) {
   Pjl_PageCommandRow* rows = Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev_);
   std::memset(rows[0].Text, 'x', PJL_PAGE_TEXT_SIZE);  // no NUL anywhere in the row
   EXPECT_EQ(Begin(Block(9))[0].Int("MediaSize"), 50);
+}
+
+// ---- tab sheets of the per-page list ----
+
+class TabSheetTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    list_.Head.TabSetting1.nPaperCode = 9;  // A4 tab sheet
+    list_.Head.TabSetting2.nPaperCode = 1;  // letter tab sheet
+    Rdr_SetSlot(pdev_->pPerPageList, Rdr_LiveOf(pdev_)->pPerPageList, &list_);
+    Private().CoverMFP.bUsePerPageSet = 1;
+    Templates({{RDR_BP_OUT_PAPER_SIZE, {{"A4", "eA4Paper"}, {"A4TAB", "151"}, {"LetterTAB", "152"}}}});
+  }
+  void TearDown() override {
+    Rdr_SetSlot(pdev_->pPerPageList, Rdr_LiveOf(pdev_)->pPerPageList, static_cast<void*>(nullptr));
+    PageTest::TearDown();
+  }
+  void Rows(std::vector<Pop_PerPageRow> rows) {
+    rows_ = std::move(rows);
+    list_.Head.nRowCount = static_cast<uint32_t>(rows_.size());
+    list_.pRows = rows_.data();
+  }
+  static Pop_PerPageRow Row(const char16_t* pages, int32_t kind, int32_t tab, const char16_t* text = u"") {
+    Pop_PerPageRow row{};
+    std::memcpy(row.szPages, pages, (std::char_traits<char16_t>::length(pages) + 1) * 2);
+    row.nKind = kind;
+    row.nSinglePage = tab;
+    std::memcpy(row.Settings94, text, (std::char_traits<char16_t>::length(text) + 1) * 2);
+    return row;
+  }
+  int MediaSizeAtSides(DWORD sides) {
+    pdev_->dwSideCounter = sides;
+    return static_cast<int>(Begin(Block(9)).at(0).Int("MediaSize"));
+  }
+
+  Pop_PerPageList list_{};
+  std::vector<Pop_PerPageRow> rows_;
+};
+
+TEST_F(TabSheetTest, rows_that_apply_to_the_sheet_take_the_tab_paper) {
+  struct TabCase {
+    const char* name;
+    std::vector<Pop_PerPageRow> rows;
+    DWORD sides, insertedSheet;
+    BYTE duplex;
+    int expected;
+  } cases[] = {
+      {"sheet 3 of one-sided pages", {Row(u"3", 1, 1)}, 4, 0, 1, 151},
+      {"other sheet", {Row(u"3", 1, 1)}, 2, 0, 1, 2},
+      {"row without a tab entry skipped", {Row(u"3", 1, 0), Row(u"3", 1, 2)}, 4, 0, 1, 152},
+      {"kind 4 needs the tab page and text", {Row(u"3", 4, 1)}, 4, 1, 1, 2},
+      {"kind 4 with text on a tab page", {Row(u"3", 4, 1, u"Ch 1")}, 4, 1, 1, 151},
+      {"kind 0 the sheet after, with text", {Row(u"2", 0, 2, u"A")}, 4, 1, 1, 152},
+      {"two-sided counts sides", {Row(u"5", 1, 1)}, 4, 0, 2, 151},
+      {"tab entry past the two settings", {Row(u"3", 1, 7)}, 4, 0, 1, 2},
+  };
+  for (auto& c : cases) {
+    Rows(c.rows);
+    pdev_->dwInsertedSheet = c.insertedSheet;
+    Private().nDuplex = c.duplex;
+    EXPECT_EQ(MediaSizeAtSides(c.sides), c.expected) << c.name;
+  }
+}
+
+TEST_F(TabSheetTest, core_drawn_tabs_use_the_current_row) {
+  config_->PPS_TabPaperSetting = 2;
+  Rows({Row(u"9", 1, 1), Row(u"9", 1, 2)});
+  pdev_->TabProc[0] = 1;
+  pdev_->dwTabRow = 1;
+  EXPECT_EQ(MediaSizeAtSides(0), 152);
+  pdev_->dwTabRow = 2;  // no such row
+  EXPECT_EQ(MediaSizeAtSides(0), 2);
+  pdev_->dwTabRow = 0;
+  pdev_->TabProc[0] = 0;
+  EXPECT_EQ(MediaSizeAtSides(0), 2) << "without the tab flag";
+  config_->PPS_TabPaperSetting = 0;
 }
 
 }  // namespace
