@@ -50,7 +50,7 @@ void DevModeTest::SetUp() {
   StateRootTest::SetUp();
   DMode_CopyDefaultOemDev(&savedTemplate_);
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"10.9.8.7",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
                            u"MFG:Quarten;MDL:Office MFP;"));
 }
 

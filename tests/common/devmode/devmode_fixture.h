@@ -44,7 +44,7 @@ std::vector<BYTE> BytesOf(const T& record) {
   return bytes;
 }
 
-inline constexpr char16_t kPort[] = u"IP_10.9.8.7";
+inline constexpr char16_t kPort[] = u"IP_127.9.8.7";
 
 // A fresh state root with a port for printers, and the default private
 // settings restored after each test (resets rewrite their paper fields and

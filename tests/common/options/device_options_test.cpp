@@ -211,9 +211,9 @@ class FixSettingTest : public DeviceOptionTest {
  protected:
   void SetUp() override {
     DeviceOptionTest::SetUp();
-    std::u16string name = u"Fix Printer", port = u"IP_10.0.0.5", driver = u"Quarten";
+    std::u16string name = u"Fix Printer", port = u"IP_127.0.0.5", driver = u"Quarten";
     ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                             u"10.0.0.5", u"MFG:Quarten;MDL:Office MFP;"));
+                             u"127.0.0.5", u"MFG:Quarten;MDL:Office MFP;"));
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
     info.pPortName = port.data();

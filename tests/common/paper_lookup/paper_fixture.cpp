@@ -93,8 +93,8 @@ Cfg_DevicePaperRow DeviceRow(const char* name, int id, LONG width, LONG length) 
 void PaperPrinterTest::SetUp() {
   StateRootTest::SetUp();
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(u"IP_10.1.2.3", nullptr, PORT_TYPE_WRITE, u"10.1.2.3", nullptr));
-  std::u16string name = u"Paper Printer", port = u"IP_10.1.2.3", driver = u"Quarten Office MFP";
+  ASSERT_TRUE(Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE, u"127.1.2.3", nullptr));
+  std::u16string name = u"Paper Printer", port = u"IP_127.1.2.3", driver = u"Quarten Office MFP";
   PRINTER_INFO_2W info{};
   info.pPrinterName = name.data();
   info.pPortName = port.data();

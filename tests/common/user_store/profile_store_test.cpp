@@ -17,8 +17,8 @@ class ProfileStoreTest : public UserStoreTest {
  protected:
   void SetUp() override {
     UserStoreTest::SetUp();
-    ASSERT_TRUE(Plat_AddPort(u"IP_10.1.2.3", nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED, u"10.1.2.3", nullptr));
-    std::u16string name = kPrinter, port = u"IP_10.1.2.3", driver = kDriver;
+    ASSERT_TRUE(Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED, u"127.1.2.3", nullptr));
+    std::u16string name = kPrinter, port = u"IP_127.1.2.3", driver = kDriver;
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
     info.pPortName = port.data();

@@ -139,8 +139,8 @@ TEST_F(SessionTest, a_whole_session_runs_in_the_engine_order) {
 }
 
 TEST_F(SessionTest, a_printer_session_spools_the_driver_output_as_a_job) {
-  std::u16string name = u"Office", port = u"IP_10.0.0.5", driver = u"Fake Driver";
-  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED, u"10.0.0.5", u""));
+  std::u16string name = u"Office", port = u"IP_127.0.0.5", driver = u"Fake Driver";
+  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED, u"127.0.0.5", u""));
   PRINTER_INFO_2W info{};
   info.pPrinterName = name.data();
   info.pPortName = port.data();
@@ -161,7 +161,7 @@ TEST_F(SessionTest, a_printer_session_spools_the_driver_output_as_a_job) {
   ASSERT_TRUE(Gdi_Close(dc));
 
   EXPECT_EQ(Entry("EnablePDEV"),
-            "EnablePDEV pdev=1 device=Office port=IP_10.0.0.5 devmode=Fake patterns=6 caps=304 info=300 hdev=1 "
+            "EnablePDEV pdev=1 device=Office port=IP_127.0.0.5 devmode=Fake patterns=6 caps=304 info=300 hdev=1 "
             "printer=1");
   EXPECT_EQ(Entry("StartDoc"), "StartDoc pdev=1 name=Spooled job=" + std::to_string(job));
   char path[1024];

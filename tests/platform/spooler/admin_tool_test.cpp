@@ -32,7 +32,7 @@ TEST_F(AdminTool, adds_lists_and_removes_printers) {
   EXPECT_EQ(quarten_test::U8(reinterpret_cast<char16_t*>(buffer)), "127.0.0.1");
 
   ASSERT_EQ(RunAdmin("list-printers", &output), 0) << output;
-  EXPECT_NE(output.find("Office MFP: port IP_10.1.2.3"), std::string::npos) << output;
+  EXPECT_NE(output.find("Office MFP: port IP_127.1.2.3"), std::string::npos) << output;
   EXPECT_NE(output.find("Second MFP: port IP_127.0.0.1"), std::string::npos) << output;
 
   ASSERT_EQ(RunAdmin("remove-printer " + Quote("Second MFP"), &output), 0) << output;
@@ -111,7 +111,7 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
   // Nothing of the refused commands reached the state.
   std::string output;
   ASSERT_EQ(RunAdmin("list-printers", &output), 0);
-  EXPECT_EQ(output, "Office MFP: port IP_10.1.2.3, driver Quarten PCL XL, 0 jobs\n");
+  EXPECT_EQ(output, "Office MFP: port IP_127.1.2.3, driver Quarten PCL XL, 0 jobs\n");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ XcvAnswer AskXcv(HANDLE xcv, const char16_t* dataName) {
 
 TEST_F(PortsForms, xcv_port_answers_address_and_device_id) {
   ASSERT_TRUE(Plat_AddPort(u"WSD-1", u"WSD Port", PORT_TYPE_WRITE | PORT_TYPE_READ, nullptr, u"uuid:1234"));
-  HANDLE ip = Open(SERVER_ACCESS_ADMINISTER, u",XcvPort IP_10.1.2.3");
+  HANDLE ip = Open(SERVER_ACCESS_ADMINISTER, u",XcvPort IP_127.1.2.3");
   HANDLE wsd = Open(0, u"\\\\server\\,XcvPort WSD-1");
   HANDLE monitor = Open(0, u",XcvMonitor Standard TCP/IP Port");
   struct Case {
@@ -50,7 +50,7 @@ TEST_F(PortsForms, xcv_port_answers_address_and_device_id) {
     DWORD probeStatus;
     std::string text;
   } cases[] = {
-      {"address of an IP port", ip, u"IPAddress", ERROR_INSUFFICIENT_BUFFER, "10.1.2.3"},
+      {"address of an IP port", ip, u"IPAddress", ERROR_INSUFFICIENT_BUFFER, "127.1.2.3"},
       {"device id of an IP port", ip, u"DeviceID", ERROR_INSUFFICIENT_BUFFER, "MFG:Quarten;MDL:Office MFP;"},
       {"a port without an address", wsd, u"IPAddress", ERROR_SUCCESS, ""},
       {"device id of a WSD port", wsd, u"DeviceID", ERROR_INSUFFICIENT_BUFFER, "uuid:1234"},
@@ -68,8 +68,8 @@ TEST_F(PortsForms, xcv_port_answers_address_and_device_id) {
     }
   }
   // The control changes what an open handle answers; printers are no Xcv.
-  ASSERT_TRUE(Plat_SetPortAddress(kPort, u"192.168.7.9", nullptr));
-  EXPECT_EQ(U8(AskXcv(ip, u"IPAddress").text), "192.168.7.9");
+  ASSERT_TRUE(Plat_SetPortAddress(kPort, u"127.168.7.9", nullptr));
+  EXPECT_EQ(U8(AskXcv(ip, u"IPAddress").text), "127.168.7.9");
   EXPECT_FALSE(Plat_SetPortAddress(u"Nope", u"1.1.1.1", nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
   DWORD needed = 0, status = 0;
@@ -78,13 +78,13 @@ TEST_F(PortsForms, xcv_port_answers_address_and_device_id) {
 }
 
 TEST_F(PortsForms, xcv_open_can_be_refused_the_administer_right_but_not_default_access) {
-  Plat_SetPrinterAccessDenied(u",XcvPort IP_10.1.2.3", SERVER_ACCESS_ADMINISTER);
+  Plat_SetPrinterAccessDenied(u",XcvPort IP_127.1.2.3", SERVER_ACCESS_ADMINISTER);
   PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
   HANDLE xcv = nullptr;
-  EXPECT_FALSE(OpenPrinterW(u",XcvPort IP_10.1.2.3", &xcv, &admin));
+  EXPECT_FALSE(OpenPrinterW(u",XcvPort IP_127.1.2.3", &xcv, &admin));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  ASSERT_TRUE(OpenPrinterW(u",XcvPort IP_10.1.2.3", &xcv, nullptr));
-  EXPECT_EQ(U8(AskXcv(xcv, u"IPAddress").text), "10.1.2.3");
+  ASSERT_TRUE(OpenPrinterW(u",XcvPort IP_127.1.2.3", &xcv, nullptr));
+  EXPECT_EQ(U8(AskXcv(xcv, u"IPAddress").text), "127.1.2.3");
   ClosePrinter(xcv);
 }
 
@@ -98,7 +98,7 @@ TEST_F(PortsForms, enum_ports_marks_network_ports) {
   bool sawIp = false, sawLpt = false;
   for (DWORD i = 0; i < returned; ++i) {
     std::string name = U8(ports[i].pPortName);
-    if (name == "IP_10.1.2.3") {
+    if (name == "IP_127.1.2.3") {
       sawIp = true;
       EXPECT_TRUE(ports[i].fPortType & PORT_TYPE_NET_ATTACHED);
     }

@@ -64,7 +64,7 @@ TEST_F(Printers, open_answers_by_name_and_rights) {
       {kPrinter, PRINTER_ALL_ACCESS, ERROR_ACCESS_DENIED},
       {u"Nobody", 0, ERROR_INVALID_PRINTER_NAME},
       {u",XcvPort NoSuchPort", 0, ERROR_INVALID_PRINTER_NAME},
-      {u",XcvSomething IP_10.1.2.3", 0, ERROR_INVALID_PRINTER_NAME},
+      {u",XcvSomething IP_127.1.2.3", 0, ERROR_INVALID_PRINTER_NAME},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.name) + " access " + std::to_string(c.access));
@@ -101,7 +101,7 @@ TEST_F(Printers, every_level_answers_the_size_probe_and_points_into_the_buffer) 
   auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(b2.data());
   ASSERT_TRUE(Inside(b2, p2->pPrinterName) && Inside(b2, p2->pPortName) && Inside(b2, p2->pDriverName));
   EXPECT_EQ(U8(p2->pPrinterName), "Office MFP");
-  EXPECT_EQ(U8(p2->pPortName), "IP_10.1.2.3");
+  EXPECT_EQ(U8(p2->pPortName), "IP_127.1.2.3");
   EXPECT_EQ(U8(p2->pDriverName), "Quarten PCL XL");
   EXPECT_EQ(p2->pServerName, nullptr);
   EXPECT_TRUE(p2->Attributes & PRINTER_ATTRIBUTE_LOCAL);
@@ -114,7 +114,7 @@ TEST_F(Printers, every_level_answers_the_size_probe_and_points_into_the_buffer) 
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_4W*>(b4.data())->pServerName, nullptr);
 
   std::vector<BYTE> b5 = ReadLevel(printer, 5);
-  EXPECT_EQ(U8(reinterpret_cast<PRINTER_INFO_5W*>(b5.data())->pPortName), "IP_10.1.2.3");
+  EXPECT_EQ(U8(reinterpret_cast<PRINTER_INFO_5W*>(b5.data())->pPortName), "IP_127.1.2.3");
 
   EXPECT_EQ(DevModeAt(printer, 8), devmode);
   EXPECT_TRUE(DevModeAt(printer, 9).empty());  // no user default yet

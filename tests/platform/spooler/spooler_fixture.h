@@ -1,5 +1,5 @@
 // A fresh state root with one network printer, "Office MFP" on port
-// IP_10.1.2.3, and no injected faults.
+// IP_127.1.2.3, and no injected faults.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@
 namespace spool_test {
 
 inline constexpr char16_t kPrinter[] = u"Office MFP";
-inline constexpr char16_t kPort[] = u"IP_10.1.2.3";
+inline constexpr char16_t kPort[] = u"IP_127.1.2.3";
 
 class SpoolerTest : public quarten_test::StateRootTest {
  protected:

@@ -20,7 +20,7 @@ namespace {
 using kpdw::Block;
 using kpdw::Expr;
 
-constexpr char16_t kPort[] = u"IP_10.9.8.7";
+constexpr char16_t kPort[] = u"IP_127.9.8.7";
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -179,7 +179,7 @@ void PjlTest::StartJob() {
     StartDocument();
     return;
   }
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"10.9.8.7",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
                            u"MFG:Test;"));
   std::u16string name = u"PJL Test Printer", port = kPort, driver = u"Quarten Test Driver";
   PRINTER_INFO_2W info{};

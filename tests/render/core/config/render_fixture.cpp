@@ -11,7 +11,7 @@ namespace quarten_test {
 
 namespace {
 
-constexpr char16_t kPort[] = u"IP_10.1.2.3";
+constexpr char16_t kPort[] = u"IP_127.1.2.3";
 
 kpdw::Block OptionRecord(const std::string& keyword) {
   kpdw::Block record(28);
@@ -64,7 +64,7 @@ void RenderTest::SetUp() {
   Rdr_ResetConfigDefaults();
   folder_ = root() + "/driver";
   CreateDirectoryW(W(folder_).c_str(), nullptr);
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"10.1.2.3",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
                            u"MFG:Test;"));
 }
 

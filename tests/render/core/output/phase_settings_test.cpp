@@ -51,9 +51,9 @@ class PhaseTest : public StateRootTest {
  protected:
   void SetUp() override {
     StateRootTest::SetUp();
-    std::u16string name = kPrinter, port = u"IP_10.0.0.7", driver = kDriver;
+    std::u16string name = kPrinter, port = u"IP_127.0.0.7", driver = kDriver;
     ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                             u"10.0.0.7", u"MFG:Quarten;"));
+                             u"127.0.0.7", u"MFG:Quarten;"));
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
     info.pPortName = port.data();

@@ -71,7 +71,7 @@ void PdevTest::SetUp() {
   ASSERT_NE(uicore_, nullptr) << GetLastError();
   Rdr_SetModuleInstance(uicore_);
 
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"10.4.5.6",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.4.5.6",
                            u"MFG:Quarten;MDL:Office MFP;"));
   std::u16string name = kPrinter, port = kPort, driver = kDriver;
   PRINTER_INFO_2W info{};

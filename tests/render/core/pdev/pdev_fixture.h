@@ -17,7 +17,7 @@
 namespace pdev_test {
 
 inline constexpr char16_t kPrinter[] = u"Office MFP";
-inline constexpr char16_t kPort[] = u"IP_10.4.5.6";
+inline constexpr char16_t kPort[] = u"IP_127.4.5.6";
 inline constexpr char16_t kDriver[] = u"Quarten PCL XL";
 
 // The driver's whole DEVMODE with the model-independent defaults and a valid
