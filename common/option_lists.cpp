@@ -175,16 +175,16 @@ constexpr MapListSpec kMapLists[] = {
 };
 #undef MAP
 
-int32_t MapValue(const MapListSpec& spec, LPCSTR keyword) {
-  const size_t prefixLength = std::strlen(spec.prefix);
+int32_t MapValue(const MapListSpec& form, LPCSTR keyword) {
+  const size_t prefixLength = std::strlen(form.prefix);
   if (std::strlen(keyword) < prefixLength) return 0;
   for (size_t i = 0; i < prefixLength; ++i) {
-    char a = keyword[i], b = spec.prefix[i];
+    char a = keyword[i], b = form.prefix[i];
     if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
     if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
     if (a != b) return 0;
   }
-  const KeywordValue* hit = FindInSet(spec.map, spec.mapSize, keyword + prefixLength);
+  const KeywordValue* hit = FindInSet(form.map, form.mapSize, keyword + prefixLength);
   return hit ? hit->value : 0;
 }
 
@@ -346,22 +346,22 @@ int Kpd_ReadValueRange(Kpd_File* file, LPCSTR section, int32_t* minimum, int32_t
 
 int Kpd_LoadKeywordList(Kpd_File* file, LPCSTR section, const Cfg_DeviceConfig* config) {
   if (!section) return 0;
-  const KeywordListSpec* spec = nullptr;
+  const KeywordListSpec* form = nullptr;
   for (const KeywordListSpec& s : kKeywordLists)
-    if (Kpd_KeywordEquals(s.section, section)) spec = &s;
-  const Cfg_BuiltinList* list = spec ? Cfg_FindBuiltinList(spec->section) : nullptr;
+    if (Kpd_KeywordEquals(s.section, section)) form = &s;
+  const Cfg_BuiltinList* list = form ? Cfg_FindBuiltinList(form->section) : nullptr;
   if (!list) return 0;
-  OpenKeywordSection open(file, spec->section);
+  OpenKeywordSection open(file, form->section);
   if (!open.present) return 0;
   ClearList(list);
   const bool shared = config && config->Overlay_Shared == 1;
-  uint32_t maxRows = spec->maxRows < list->Capacity ? spec->maxRows : list->Capacity - 1;
+  uint32_t maxRows = form->maxRows < list->Capacity ? form->maxRows : list->Capacity - 1;
   uint32_t filled = 0;
   for (int32_t i = 0; i < open.descriptor.Count && filled < maxRows; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
     ReadOptionEntry(file, open.descriptor, i, CFG_ENTRY_KEYWORD_CHARS, keyword, text);
-    const KeywordValue* hit = FindInSet(spec->set, std::size(spec->set), keyword);
+    const KeywordValue* hit = FindInSet(form->set, std::size(form->set), keyword);
     if (!hit) continue;
     if (!shared && std::string_view(hit->keyword) == "Ovl_Host_CreateShare") continue;
     FillPlainRow(RowAt(list->Rows, list->RowSize, filled++), keyword, hit->value, text);
@@ -371,19 +371,19 @@ int Kpd_LoadKeywordList(Kpd_File* file, LPCSTR section, const Cfg_DeviceConfig* 
 
 int Kpd_LoadMapList(Kpd_File* file, LPCSTR section) {
   if (!section) return 0;
-  const MapListSpec* spec = nullptr;
+  const MapListSpec* form = nullptr;
   for (const MapListSpec& s : kMapLists)
-    if (Kpd_KeywordEquals(s.section, section)) spec = &s;
-  const Cfg_BuiltinList* full = spec ? Cfg_FindBuiltinList(spec->section) : nullptr;
+    if (Kpd_KeywordEquals(s.section, section)) form = &s;
+  const Cfg_BuiltinList* full = form ? Cfg_FindBuiltinList(form->section) : nullptr;
   if (!full) return 0;
-  const Cfg_BuiltinList* brief = spec->shortList ? Cfg_FindBuiltinList(spec->section, 1) : nullptr;
-  if (spec->clearWhenAbsent) {
+  const Cfg_BuiltinList* brief = form->shortList ? Cfg_FindBuiltinList(form->section, 1) : nullptr;
+  if (form->clearWhenAbsent) {
     ClearList(full);
     ClearList(brief);
   }
-  OpenKeywordSection open(file, spec->section);
+  OpenKeywordSection open(file, form->section);
   if (!open.present) return 0;
-  auto value = [spec](LPCSTR keyword, int32_t) { return MapValue(*spec, keyword); };
+  auto value = [form](LPCSTR keyword, int32_t) { return MapValue(*form, keyword); };
   FillByPosition(file, open, full, value);
   if (brief) FillByPosition(file, open, brief, value);
   return 1;

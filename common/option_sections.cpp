@@ -112,8 +112,8 @@ bool Exact(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 // The row value by the section's rule; false when the row gets no display
 // text (OutlineArea rows outside its two keywords).
-bool RowValue(const ListSpec& spec, const char* keyword, int32_t recordValue, int32_t index, int32_t* value) {
-  switch (spec.rule) {
+bool RowValue(const ListSpec& form, const char* keyword, int32_t recordValue, int32_t index, int32_t* value) {
+  switch (form.rule) {
     case ValueRule::kRecord:
       *value = recordValue;
       return true;
@@ -121,7 +121,7 @@ bool RowValue(const ListSpec& spec, const char* keyword, int32_t recordValue, in
       *value = index;
       return true;
     case ValueRule::kBuiltin:
-      *value = BuiltinValue(spec.builtin, keyword);
+      *value = BuiltinValue(form.builtin, keyword);
       return true;
     case ValueRule::kNmeDensity:
       *value = Kpd_KeywordEquals(keyword, "NME_Density_Light")  ? 1
@@ -173,15 +173,15 @@ template <typename Row>
 constexpr bool kHasExtra = requires(Row row) { row.Extra; };
 
 template <typename Row>
-void FillRow(Kpd_File* file, const ListSpec& spec, DWORD at, int32_t index, Row* row) {
+void FillRow(Kpd_File* file, const ListSpec& form, DWORD at, int32_t index, Row* row) {
   row->Head.RowSize = sizeof(Row);
   BYTE record[156] = {};
   DWORD keywordAt = 0, textAt = 0;
   int32_t recordValue = 0;
-  switch (spec.source) {
+  switch (form.source) {
     case Source::kRecord148:
     case Source::kRecord156: {
-      int ok = spec.source == Source::kRecord148 ? Kpd_ReadRecord148(file, at, record)
+      int ok = form.source == Source::kRecord148 ? Kpd_ReadRecord148(file, at, record)
                                                  : Kpd_ReadRecord156(file, at, record);
       if (!at || !ok) return;
       std::memcpy(&keywordAt, record + kRecordKeyword, 4);
@@ -201,9 +201,9 @@ void FillRow(Kpd_File* file, const ListSpec& spec, DWORD at, int32_t index, Row*
   CHAR keyword[KPD_STRINGA_SIZE];
   ReadKeyword(file, keywordAt, keyword);
   int32_t value = 0;
-  bool withText = RowValue(spec, keyword, recordValue, index, &value);
+  bool withText = RowValue(form, keyword, recordValue, index, &value);
   Cfg_SetRowHead(&row->Head, sizeof(Row), keyword, value);
-  if (!spec.icon) row->Head.IconId = 0;
+  if (!form.icon) row->Head.IconId = 0;
 
   if constexpr (kHasText<Row>) {
     WCHAR text[KPD_STRINGW_CHARS];
@@ -211,7 +211,7 @@ void FillRow(Kpd_File* file, const ListSpec& spec, DWORD at, int32_t index, Row*
       Cfg_CopyText(row->Text, sizeof(row->Text) / sizeof(WCHAR), text);
   }
   if constexpr (kHasExtra<Row>) {
-    if (spec.extraText && spec.source == Source::kRecord148)
+    if (form.extraText && form.source == Source::kRecord148)
       CopyCut(row->Extra, sizeof(row->Extra), record + kRecord148Extra, kExtraBytes);
   }
   if constexpr (std::is_same_v<Row, Cfg_CollateRow>) {
@@ -225,10 +225,10 @@ void FillRow(Kpd_File* file, const ListSpec& spec, DWORD at, int32_t index, Row*
 // The table of one section, or null when the section is absent, its count
 // cannot be right for the file, or the block cannot be allocated.
 template <typename Row>
-Row* ParseList(Kpd_File* file, const ListSpec& spec) {
+Row* ParseList(Kpd_File* file, const ListSpec& form) {
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, spec.section, &header, &descriptor)) return nullptr;
+  if (!Cfg_OpenSection(file, form.section, &header, &descriptor)) return nullptr;
   auto* rows = static_cast<Row*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Row)));
   if (!rows) return nullptr;
 
@@ -238,17 +238,17 @@ Row* ParseList(Kpd_File* file, const ListSpec& spec) {
     if (slotAt > 0xFFFFFFFFu) break;
     DWORD at = 0;
     Kpd_ReadDword(file, static_cast<DWORD>(slotAt), &at);
-    if (spec.stopAtNoKeyword) {
+    if (form.stopAtNoKeyword) {
       DWORD keywordAt = 0;
       if (at) Kpd_ReadDword(file, at + kRecordKeyword, &keywordAt);
       if (!keywordAt) break;
     }
-    FillRow(file, spec, at, filled, &rows[filled]);
+    FillRow(file, form, at, filled, &rows[filled]);
   }
 
   Row* terminator = &rows[filled];
-  if (spec.terminatorSize) terminator->Head.RowSize = sizeof(Row);
-  if (spec.terminatorIcon) terminator->Head.IconId = CFG_ROW_ICON_ID;
+  if (form.terminatorSize) terminator->Head.RowSize = sizeof(Row);
+  if (form.terminatorIcon) terminator->Head.IconId = CFG_ROW_ICON_ID;
   return rows;
 }
 
@@ -261,9 +261,9 @@ void Store(Row*& field, Row* table) {
 }
 
 template <typename Row>
-void Parse(Kpd_File* file, Cfg_DeviceConfig* config, Row* Cfg_DeviceConfig::*field, const ListSpec& spec) {
+void Parse(Kpd_File* file, Cfg_DeviceConfig* config, Row* Cfg_DeviceConfig::*field, const ListSpec& form) {
   if (!file || !config) return;
-  Store(config->*field, ParseList<Row>(file, spec));
+  Store(config->*field, ParseList<Row>(file, form));
 }
 
 constexpr Source kA = Source::kRecord148;
@@ -319,9 +319,9 @@ void Cfg_ParseOHP_Interleave(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::OHP_InterleaveList, Record("OHP_Interleave"));
 }
 void Cfg_ParsePaperArrangement(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ListSpec spec = Record("PaperArrangement");
-  spec.stopAtNoKeyword = true;
-  Parse(file, config, &Cfg_DeviceConfig::PaperArrangementList, spec);
+  ListSpec form = Record("PaperArrangement");
+  form.stopAtNoKeyword = true;
+  Parse(file, config, &Cfg_DeviceConfig::PaperArrangementList, form);
 }
 void Cfg_ParseFeedDirection(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::FeedDirectionList, Record("FeedDirection"));
@@ -339,14 +339,14 @@ void Cfg_ParsePerPageListStapleWidth(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::PerPageListStapleWidth, Record("PerPageListStapleWidth"));
 }
 void Cfg_ParseHDDSave(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ListSpec spec{"HDDSave", kA, ValueRule::kIndex, false};
-  spec.extraText = false;
-  Parse(file, config, &Cfg_DeviceConfig::HDDSaveList, spec);
+  ListSpec form{"HDDSave", kA, ValueRule::kIndex, false};
+  form.extraText = false;
+  Parse(file, config, &Cfg_DeviceConfig::HDDSaveList, form);
 }
 void Cfg_ParseJobRetention(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ListSpec spec = Record("JobRetention");
-  spec.terminatorSize = spec.terminatorIcon = true;
-  Parse(file, config, &Cfg_DeviceConfig::JobRetentionList, spec);
+  ListSpec form = Record("JobRetention");
+  form.terminatorSize = form.terminatorIcon = true;
+  Parse(file, config, &Cfg_DeviceConfig::JobRetentionList, form);
 }
 void Cfg_ParseDoubleSides(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::DoubleSides, Record("DoubleSides"));
@@ -369,9 +369,9 @@ void Cfg_ParseZoomAuto(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::ZoomAuto, ListSpec{"ZoomAuto", kA, ValueRule::kZoomAuto, false});
 }
 void Cfg_ParseCollate(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ListSpec spec{"Collate", Source::kRecord156, ValueRule::kRecord, true};
-  spec.terminatorSize = true;
-  Parse(file, config, &Cfg_DeviceConfig::CollateList, spec);
+  ListSpec form{"Collate", Source::kRecord156, ValueRule::kRecord, true};
+  form.terminatorSize = true;
+  Parse(file, config, &Cfg_DeviceConfig::CollateList, form);
 }
 void Cfg_ParseRGBConversion(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::RGBConversion, Builtin("RGBConversion", kA));

@@ -131,21 +131,21 @@ struct Objects {
     return b;
   }
   // The DC's brush as an engine brush; NULL for the null brush.
-  BRUSHOBJ* Brush(const PrinterDC& dc, const Gdi_Brush& spec) {
-    switch (spec.style) {
-      case GDI_BRUSH_SOLID: return Solid(DeviceColor(dc, spec.color));
+  BRUSHOBJ* Brush(const PrinterDC& dc, const Gdi_Brush& form) {
+    switch (form.style) {
+      case GDI_BRUSH_SOLID: return Solid(DeviceColor(dc, form.color));
       case GDI_BRUSH_HATCHED: {
-        ULONG colors[2] = {spec.background, spec.color};
+        ULONG colors[2] = {form.background, form.color};
         XLATEOBJ* x = Eng_CreateXlate(PAL_INDEXED, 2, colors, PaletteMode(dc));
         xlates.push_back(x);
-        BRUSHOBJ* b = Eng_CreateBrush(0xFFFFFFFF, dc.hdev, dc.so(), nullptr, x, spec.hatch < 6 ? spec.hatch : 0);
+        BRUSHOBJ* b = Eng_CreateBrush(0xFFFFFFFF, dc.hdev, dc.so(), nullptr, x, form.hatch < 6 ? form.hatch : 0);
         brushes.push_back(b);
         return b;
       }
       case GDI_BRUSH_PATTERN: {
-        SURFOBJ* pattern = Image(spec.pattern);
+        SURFOBJ* pattern = Image(form.pattern);
         if (!pattern) return nullptr;
-        XLATEOBJ* x = ImageXlate(dc, spec.pattern);
+        XLATEOBJ* x = ImageXlate(dc, form.pattern);
         BRUSHOBJ* b = Eng_CreateBrush(0xFFFFFFFF, dc.hdev, dc.so(), pattern->hsurf, x, 6);
         brushes.push_back(b);
         return b;

@@ -31,7 +31,7 @@
 // QUARTEND.KPD beside it cannot be opened or the record cannot be built.
 void Kpd_LoadUiConfig(HINSTANCE instance);
 // Frees what the loader built — the configuration record and device option
-// list (through Ui_FreeLoadedConfig), the edit-field specs, the media-type
+// list (through Ui_FreeLoadedConfig), the edit-field rules, the media-type
 // list and the authentication texts — and puts every text, list, range and
 // label back to its built-in value.
 void Ui_FreeStartupLoad(void);

@@ -20,7 +20,7 @@
 #define RDR_DEVICE_SETTINGS_VALUE u"Private DevMode"
 
 // ---- validity, copies, checksum ----
-// 1 when devmode is this driver's DEVMODE: spec version 0x401, sizes 220 and
+// 1 when devmode is this driver's DEVMODE: dmSpecVersion 0x401, sizes 220 and
 // 11,420, the signature, this driver's private header and a matching
 // checksum (the driver version is not asked). 0 also for null.
 int Rdr_IsValidDriverDevMode(const DEVMODEW* devmode);

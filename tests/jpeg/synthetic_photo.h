@@ -10,22 +10,22 @@
 
 namespace quarten_test {
 
-inline float PhotoHash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+inline float PhotoHash(int x, int y, int salt) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(salt) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
 }
 
 // Smooth value noise in [0, 1) at the given cell size.
-inline float PhotoNoise(float x, float y, float cell, int seed) {
+inline float PhotoNoise(float x, float y, float cell, int salt) {
   float fx = x / cell, fy = y / cell;
   int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
   float tx = fx - ix, ty = fy - iy;
   tx = tx * tx * (3 - 2 * tx);
   ty = ty * ty * (3 - 2 * ty);
-  float a = PhotoHash(ix, iy, seed), b = PhotoHash(ix + 1, iy, seed);
-  float c = PhotoHash(ix, iy + 1, seed), d = PhotoHash(ix + 1, iy + 1, seed);
+  float a = PhotoHash(ix, iy, salt), b = PhotoHash(ix + 1, iy, salt);
+  float c = PhotoHash(ix, iy + 1, salt), d = PhotoHash(ix + 1, iy + 1, salt);
   return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
 }
 

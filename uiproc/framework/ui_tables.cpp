@@ -156,31 +156,31 @@ void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
     Kpd_Descriptor descriptor;
     DWORD at = Cfg_OpenSection(file, kEditFieldRules[i], &header, &descriptor);
     if (!at) continue;
-    auto* spec = static_cast<Ui_EditFieldSpec*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_EditFieldSpec)));
-    if (!spec) continue;
-    lstrcpynA(spec->Section, kEditFieldRules[i], sizeof spec->Section);
+    auto* form = static_cast<Ui_EditFieldSpec*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_EditFieldSpec)));
+    if (!form) continue;
+    lstrcpynA(form->Section, kEditFieldRules[i], sizeof form->Section);
     Kpd_RangeRecord range = {};
     if (Kpd_ReadAt(file, &range, sizeof range, at + KPD_RANGE_RECORD_OFFSET) == sizeof range) {
-      spec->Minimum = static_cast<int32_t>(range.Minimum);
-      spec->Maximum = static_cast<int32_t>(range.Maximum);
-      spec->Default = static_cast<int32_t>(range.Default);
-      Kpd_ReadAt(file, spec->Extra, sizeof spec->Extra, at + KPD_RANGE_RECORD_OFFSET + sizeof range);
+      form->Minimum = static_cast<int32_t>(range.Minimum);
+      form->Maximum = static_cast<int32_t>(range.Maximum);
+      form->Default = static_cast<int32_t>(range.Default);
+      Kpd_ReadAt(file, form->Extra, sizeof form->Extra, at + KPD_RANGE_RECORD_OFFSET + sizeof range);
     }
     if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Width") == 0) {
-      spec->Minimum = config->UserPaperWidthMin;
-      spec->Maximum = config->UserPaperWidthMax;
+      form->Minimum = config->UserPaperWidthMin;
+      form->Maximum = config->UserPaperWidthMax;
     } else if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Length") == 0) {
-      spec->Minimum = config->UserPaperLengthMin;
-      spec->Maximum = config->UserPaperLengthMax;
+      form->Minimum = config->UserPaperLengthMin;
+      form->Maximum = config->UserPaperLengthMax;
     }
-    g_editSpecs[i] = spec;
+    g_editSpecs[i] = form;
   }
 }
 
 void UiKit_FreeEditFieldSpecs(void) {
-  for (Ui_EditFieldSpec*& spec : g_editSpecs) {
-    if (spec) GlobalFree(spec);
-    spec = nullptr;
+  for (Ui_EditFieldSpec*& form : g_editSpecs) {
+    if (form) GlobalFree(form);
+    form = nullptr;
   }
 }
 

@@ -1,6 +1,6 @@
 // Process-wide tables of the dialog framework that the library builds when
 // it attaches and frees when it detaches: the hint table, the stop-icon
-// tooltips, the page-list work blocks, the edit-field specs, the tab
+// tooltips, the page-list work blocks, the edit-field rules, the tab
 // tooltips and the font defaults.
 #pragma once
 
@@ -40,7 +40,7 @@ void Ui_FreePageListBlocks(void);
 // The slots, with their number in *count; null when none are allocated.
 Ui_PageListSlot* Ui_GetPageListSlots(size_t* count);
 
-// ---- edit-field specs ----
+// ---- edit-field rules ----
 #define UI_EDIT_FIELD_SPEC_SIZE 136
 struct Ui_EditFieldSpec {
   CHAR Section[32];
@@ -50,11 +50,11 @@ struct Ui_EditFieldSpec {
   BYTE Extra[UI_EDIT_FIELD_SPEC_SIZE - 44];
 };
 static_assert(sizeof(Ui_EditFieldSpec) == UI_EDIT_FIELD_SPEC_SIZE);
-// Reads one spec per edit-field rule whose section exists; the user-paper
+// Reads the limits of every edit-field rule whose section exists; the user-paper
 // rows take their limits from the configuration's user-paper range.
 void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config);
 void UiKit_FreeEditFieldSpecs(void);
-// The spec of the rule named section, null when it was not loaded.
+// The limits of the rule named section, null when they were not loaded.
 const Ui_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section);
 
 // ---- tab tooltips ----

@@ -63,7 +63,7 @@ struct ValidityCase {
 
 TEST(Validity, each_condition_rejects_on_its_own) {
   const ValidityCase cases[] = {
-      {"spec version 0x400", [](DMode_DriverDevMode& d) { d.dmPublic.dmSpecVersion = 0x400; }, false, false, false},
+      {"dmSpecVersion 0x400", [](DMode_DriverDevMode& d) { d.dmPublic.dmSpecVersion = 0x400; }, false, false, false},
       {"driver version 255", [](DMode_DriverDevMode& d) { d.dmPublic.dmDriverVersion = 255; }, false, false, true},
       {"public size 221", [](DMode_DriverDevMode& d) { d.dmPublic.dmSize = 221; }, false, false, false},
       {"driver extra 11,419", [](DMode_DriverDevMode& d) { d.dmPublic.dmDriverExtra = 11419; }, false, false, false},

@@ -16,12 +16,12 @@ using quarten_test::Bytes;
 using quarten_test::Paper;
 using quarten_test::PaperSpec;
 
-PaperSpec WithMargins(PaperSpec spec, uint32_t l, uint32_t t, uint32_t r, uint32_t b) {
-  spec.fields.Margins[0] = l;
-  spec.fields.Margins[1] = t;
-  spec.fields.Margins[2] = r;
-  spec.fields.Margins[3] = b;
-  return spec;
+PaperSpec WithMargins(PaperSpec form, uint32_t l, uint32_t t, uint32_t r, uint32_t b) {
+  form.fields.Margins[0] = l;
+  form.fields.Margins[1] = t;
+  form.fields.Margins[2] = r;
+  form.fields.Margins[3] = b;
+  return form;
 }
 
 // A4 first, Letter last and marked default.

@@ -20,14 +20,14 @@ struct PaperSpec {
 };
 
 inline PaperSpec Paper(std::string keyword, uint32_t id, uint32_t width, uint32_t length, const char* nameText) {
-  PaperSpec spec;
-  spec.keyword = std::move(keyword);
-  spec.display = W(spec.keyword);
-  spec.fields.PaperId = id;
-  spec.fields.Width = width;
-  spec.fields.Length = length;
-  std::strncpy(spec.fields.NameText, nameText, sizeof(spec.fields.NameText));
-  return spec;
+  PaperSpec form;
+  form.keyword = std::move(keyword);
+  form.display = W(form.keyword);
+  form.fields.PaperId = id;
+  form.fields.Width = width;
+  form.fields.Length = length;
+  std::strncpy(form.fields.NameText, nameText, sizeof(form.fields.NameText));
+  return form;
 }
 
 inline void SetText(CHAR* field, size_t size, const std::string& text) {
@@ -35,13 +35,13 @@ inline void SetText(CHAR* field, size_t size, const std::string& text) {
   std::memcpy(field, text.data(), std::min(size, text.size()));
 }
 
-inline kpdw::Block PaperBlock(const PaperSpec& spec) {
-  const auto* raw = reinterpret_cast<const char*>(&spec.fields);
+inline kpdw::Block PaperBlock(const PaperSpec& form) {
+  const auto* raw = reinterpret_cast<const char*>(&form.fields);
   kpdw::Block block(sizeof(Kpd_PaperRecord));
-  block.U32(kpdw::Expr::PooledA(spec.keyword)).U32(0);
-  block.U32(spec.display.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(spec.display));
+  block.U32(kpdw::Expr::PooledA(form.keyword)).U32(0);
+  block.U32(form.display.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(form.display));
   block.Bytes(std::string_view(raw + 12, 308 - 12));
-  block.U32(spec.secondDisplay.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(spec.secondDisplay));
+  block.U32(form.secondDisplay.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(form.secondDisplay));
   block.Bytes(std::string_view(raw + 312, sizeof(Kpd_PaperRecord) - 312));
   return block;
 }

@@ -37,7 +37,7 @@ TEST_F(PrivateSettingsTest, only_the_drivers_own_devmode_passes) {
   } cases[] = {
       {"as made", [](DMode_DriverDevMode*) {}, 1},
       {"any driver version", [](DMode_DriverDevMode* d) { d->dmPublic.dmDriverVersion = 0x7777; }, 1},
-      {"spec version", [](DMode_DriverDevMode* d) { d->dmPublic.dmSpecVersion = 0x400; }, 0},
+      {"dmSpecVersion", [](DMode_DriverDevMode* d) { d->dmPublic.dmSpecVersion = 0x400; }, 0},
       {"public size", [](DMode_DriverDevMode* d) { d->dmPublic.dmSize = 156; }, 0},
       {"extra size", [](DMode_DriverDevMode* d) { d->dmPublic.dmDriverExtra = 100; }, 0},
       {"signature", [](DMode_DriverDevMode* d) { d->dwSignature = 0x12345678; }, 0},

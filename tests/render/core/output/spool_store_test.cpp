@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes Pattern(size_t count, uint8_t seed) {
+Bytes Pattern(size_t count, uint8_t start) {
   Bytes out(count);
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(seed + i * 7);
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(start + i * 7);
   return out;
 }
 
