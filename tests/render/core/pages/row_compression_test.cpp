@@ -1,7 +1,10 @@
 // Row encoders, the compression choice and the ink tests.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "render/core/pdev.h"
 #include "render/core/render_config.h"
@@ -18,9 +21,9 @@ Bytes Rle(const Bytes& row) {
   return out;
 }
 
-Bytes Delta(const Bytes& row, const Bytes& seed) {
+Bytes Delta(const Bytes& row, const Bytes& reference) {
   Bytes out(Xl_DeltaRowBound(row.size()));
-  out.resize(Xl_DeltaRowEncode(row.data(), seed.data(), out.data(), static_cast<LONG>(row.size())));
+  out.resize(Xl_DeltaRowEncode(row.data(), reference.data(), out.data(), static_cast<LONG>(row.size())));
   return out;
 }
 
@@ -51,7 +54,7 @@ Bytes UnRle(const Bytes& in) {
   return out;
 }
 
-Bytes UnDelta(const Bytes& in, Bytes seed) {
+Bytes UnDelta(const Bytes& in, Bytes reference) {
   size_t pos = 0;
   for (size_t i = 0; i < in.size();) {
     uint8_t command = in[i++];
@@ -64,9 +67,9 @@ Bytes UnDelta(const Bytes& in, Bytes seed) {
       } while (extra == 255);
     }
     pos += offset;
-    for (size_t k = 0; k < count; ++k) seed.at(pos++) = in[i++];
+    for (size_t k = 0; k < count; ++k) reference.at(pos++) = in[i++];
   }
-  return seed;
+  return reference;
 }
 
 struct EncodeCase {
@@ -128,31 +131,31 @@ TEST(RowCompression, run_length_refuses_missing_buffers) {
 }
 
 TEST(RowCompression, delta_row_byte_cases) {
-  Bytes seed = Repeat(64, 0x10);
-  Bytes byte40 = seed;
+  Bytes reference = Repeat(64, 0x10);
+  Bytes byte40 = reference;
   byte40[40] = 0xAB;
-  Bytes first10 = seed;
+  Bytes first10 = reference;
   for (int i = 0; i < 10; ++i) first10[i] = static_cast<uint8_t>(0xA0 + i);
   Bytes far = Repeat(600, 0);
   Bytes farRow = far;
   farRow[31 + 255 + 3] = 0x77;  // offset 289: 31 in the command, 255, then 3
-  Bytes tail = seed;
+  Bytes tail = reference;
   tail[62] = 1;
   tail[63] = 2;
   struct DeltaCase {
     const char* name;
-    Bytes row, seed, expected;
+    Bytes row, reference, expected;
   } cases[] = {
-      {"equal to the seed", seed, seed, Bytes{}},
-      {"only byte 40 differs", byte40, seed, Hex("1F 09 AB")},
-      {"bytes 0 to 9 differ", first10, seed, Hex("E0 A0 A1 A2 A3 A4 A5 A6 A7 20 A8 A9")},
+      {"equal to the reference row", reference, reference, Bytes{}},
+      {"only byte 40 differs", byte40, reference, Hex("1F 09 AB")},
+      {"bytes 0 to 9 differ", first10, reference, Hex("E0 A0 A1 A2 A3 A4 A5 A6 A7 20 A8 A9")},
       {"offset past 255 extra", farRow, far, Hex("1F FF 03 77")},
-      {"change at the row end", tail, seed, Hex("3F 1F 01 02")},
+      {"change at the row end", tail, reference, Hex("3F 1F 01 02")},
   };
   for (const auto& c : cases) {
-    Bytes out = Delta(c.row, c.seed);
+    Bytes out = Delta(c.row, c.reference);
     EXPECT_EQ(HexOf(out), HexOf(c.expected)) << c.name;
-    EXPECT_EQ(UnDelta(out, c.seed), c.row) << c.name;
+    EXPECT_EQ(UnDelta(out, c.reference), c.row) << c.name;
   }
   BYTE row[2] = {1, 2}, out[4];
   EXPECT_EQ(Xl_DeltaRowEncode(row, row, out, 0), 0u);
@@ -198,7 +201,7 @@ Bytes RleByRule(const Bytes& row) {
   return out;
 }
 
-Bytes DeltaByRule(const Bytes& row, const Bytes& seed) {
+Bytes DeltaByRule(const Bytes& row, const Bytes& reference) {
   Bytes out;
   size_t ref = 0, start = 0, pending = 0;
   auto flush = [&](size_t end) {
@@ -214,7 +217,7 @@ Bytes DeltaByRule(const Bytes& row, const Bytes& seed) {
     pending = 0;
   };
   for (size_t i = 0; i < row.size(); ++i) {
-    if (row[i] != seed[i]) {
+    if (row[i] != reference[i]) {
       if (pending == 0) start = i;
       if (++pending == 8) flush(i + 1);
     } else if (pending > 0) {
@@ -229,15 +232,15 @@ TEST(RowCompression, word_wise_encoders_match_the_rules_on_mixed_rows) {
   std::mt19937 random(7);
   for (int trial = 0; trial < 400; ++trial) {
     size_t n = 1 + random() % 700;
-    Bytes seed(n), row(n);
-    // Stretches of noise, flat runs, and copies of the seed, mixed.
+    Bytes reference(n), row(n);
+    // Stretches of noise, flat runs, and copies of the reference row, mixed.
     for (size_t i = 0; i < n;) {
       size_t len = 1 + random() % 40;
       int kind = static_cast<int>(random() % 4);
       uint8_t flat = static_cast<uint8_t>(random() % 3);
       for (size_t k = 0; k < len && i < n; ++k, ++i) {
-        seed[i] = static_cast<uint8_t>(random() % 4 == 0 ? random() : flat);
-        row[i] = kind == 0 ? static_cast<uint8_t>(random()) : kind == 1 ? flat : kind == 2 ? seed[i]
+        reference[i] = static_cast<uint8_t>(random() % 4 == 0 ? random() : flat);
+        row[i] = kind == 0 ? static_cast<uint8_t>(random()) : kind == 1 ? flat : kind == 2 ? reference[i]
                                                                                  : static_cast<uint8_t>(random() % 2);
       }
     }
@@ -245,23 +248,140 @@ TEST(RowCompression, word_wise_encoders_match_the_rules_on_mixed_rows) {
     ASSERT_EQ(HexOf(rle), HexOf(RleByRule(row))) << "trial " << trial;
     ASSERT_LE(rle.size(), Xl_RunLengthBound(n));
     ASSERT_EQ(UnRle(rle), row);
-    Bytes delta = Delta(row, seed);
-    ASSERT_EQ(HexOf(delta), HexOf(DeltaByRule(row, seed))) << "trial " << trial;
+    Bytes delta = Delta(row, reference);
+    ASSERT_EQ(HexOf(delta), HexOf(DeltaByRule(row, reference))) << "trial " << trial;
     ASSERT_LE(delta.size(), Xl_DeltaRowBound(n));
-    ASSERT_EQ(UnDelta(delta, seed), row);
+    ASSERT_EQ(UnDelta(delta, reference), row);
   }
 }
 
 TEST(RowCompression, rows_longer_than_the_bitmap_give_the_same_bytes) {
   std::mt19937 random(11);
   for (size_t n : {65535u, 65536u, 65537u, 100000u}) {
-    Bytes seed(n), row(n);
+    Bytes reference(n), row(n);
     for (size_t i = 0; i < n; ++i) {
-      seed[i] = static_cast<uint8_t>(random() % 3);
-      row[i] = (i / 500) % 3 == 0 ? seed[i] : static_cast<uint8_t>(random() % 3);
+      reference[i] = static_cast<uint8_t>(random() % 3);
+      row[i] = (i / 500) % 3 == 0 ? reference[i] : static_cast<uint8_t>(random() % 3);
     }
     EXPECT_EQ(Rle(row), RleByRule(row)) << n;
-    EXPECT_EQ(Delta(row, seed), DeltaByRule(row, seed)) << n;
+    EXPECT_EQ(Delta(row, reference), DeltaByRule(row, reference)) << n;
+  }
+}
+
+// Rows of the kinds a page gives, each checked against the rules above:
+// both run-length forms, the delta-row encoder against a related reference
+// row, and the literal form. Rows start at odd addresses too, since band
+// rows are not aligned.
+struct GeneratedRow {
+  std::string name;
+  Bytes row;
+  Bytes reference;  // the previous row for delta-row coding
+};
+
+std::vector<GeneratedRow> GeneratedRows() {
+  std::vector<GeneratedRow> rows;
+  std::mt19937 random(23);
+  auto byte = [&] { return static_cast<uint8_t>(random()); };
+  // The reference: the row with a few bytes changed, so that both short and
+  // long stretches of equal bytes occur.
+  auto nearCopy = [&](const Bytes& row, unsigned oneIn) {
+    Bytes reference = row;
+    for (auto& b : reference) {
+      if (random() % oneIn == 0) b = static_cast<uint8_t>(b + 1 + random() % 255);
+    }
+    return reference;
+  };
+  auto add = [&](std::string name, Bytes row) {
+    rows.push_back({name + " (far)", row, Bytes(row.size(), 0)});
+    for (auto& b : rows.back().reference) b = static_cast<uint8_t>(~b);
+    for (unsigned oneIn : {2u, 9u, 40u}) rows.push_back({name + " (1 in " + std::to_string(oneIn) + ")", row, nearCopy(row, oneIn)});
+  };
+
+  for (size_t n : {1u, 2u, 3u, 15u, 16u, 17u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 255u, 256u, 257u, 1000u, 14880u}) {
+    Bytes noise(n);
+    for (auto& b : noise) b = byte();
+    add("random " + std::to_string(n), noise);
+    add("all equal " + std::to_string(n), Bytes(n, 0xFF));
+    Bytes alternating(n);
+    for (size_t i = 0; i < n; ++i) alternating[i] = i % 2 ? 0xAA : 0x55;
+    add("alternating " + std::to_string(n), alternating);
+  }
+  // Runs of every length around the header limits, between literals and
+  // between other runs, at several starting positions.
+  for (size_t run : {1u, 2u, 3u, 126u, 127u, 128u, 129u, 130u, 131u, 255u, 256u, 257u, 258u}) {
+    for (size_t lead : {0u, 1u, 2u, 7u, 127u, 128u, 129u}) {
+      Bytes row;
+      for (size_t k = 0; k < lead; ++k) row.push_back(static_cast<uint8_t>(k * 3 + 1));
+      row.insert(row.end(), run, 0x42);
+      row.insert(row.end(), run, 0x43);
+      for (size_t k = 0; k < lead; ++k) row.push_back(static_cast<uint8_t>(k * 5 + 2));
+      add("run " + std::to_string(run) + " after " + std::to_string(lead), row);
+    }
+  }
+  // Literals of every length around the header limits, ended by a pair.
+  for (size_t literal : {1u, 2u, 126u, 127u, 128u, 129u, 130u, 255u, 256u, 257u}) {
+    Bytes row;
+    for (size_t k = 0; k < literal; ++k) row.push_back(static_cast<uint8_t>(k * 7 + 1));
+    row.push_back(row.back());
+    row.push_back(0x99);
+    add("literal " + std::to_string(literal), row);
+  }
+  // Text-like: white with 3-byte strokes; flat: boxes of colour; photo-like:
+  // a smooth ramp with small noise.
+  for (size_t n : {300u, 4000u, 14880u}) {
+    Bytes text(n, 0xFF), flat(n), photo(n);
+    for (size_t x = 0; x + 3 <= n; x += 3) {
+      if (random() % 7 == 0) std::memset(&text[x], 0x10, 3);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      flat[i] = static_cast<uint8_t>((i / 620) * 37 + (i % 3) * 91);
+      photo[i] = static_cast<uint8_t>(i / 64 + (i % 3) * 40 + random() % 3);
+    }
+    add("text " + std::to_string(n), text);
+    add("flat " + std::to_string(n), flat);
+    add("photo " + std::to_string(n), photo);
+  }
+  return rows;
+}
+
+TEST(RowCompression, encoders_match_the_rules_on_generated_rows) {
+  for (const GeneratedRow& g : GeneratedRows()) {
+    const size_t n = g.row.size();
+    for (size_t shift : {0u, 1u, 3u}) {
+      SCOPED_TRACE(g.name + ", shifted by " + std::to_string(shift));
+      // Copies at an odd address, with room around them that must not be read.
+      Bytes row(shift), reference(shift);
+      row.insert(row.end(), g.row.begin(), g.row.end());
+      reference.insert(reference.end(), g.reference.begin(), g.reference.end());
+      const BYTE* r = row.data() + shift;
+      const BYTE* ref = reference.data() + shift;
+
+      const Bytes rle = RleByRule(g.row);
+      Bytes out(Xl_RunLengthBound(n) + shift);
+      BYTE* o = out.data() + shift;
+      ASSERT_EQ(Xl_RunLengthEncode(o, r, static_cast<DWORD>(n)), rle.size());
+      ASSERT_EQ(Bytes(o, o + rle.size()), rle);
+      // The bounded form: exact room fits, one byte less does not.
+      Bytes exact(rle.size() + shift, 0xCC);
+      ASSERT_EQ(Xl_RunLengthEncodeBounded(exact.data() + shift, rle.size(), r, static_cast<DWORD>(n)), rle.size());
+      ASSERT_EQ(Bytes(exact.begin() + static_cast<long>(shift), exact.end()), rle);
+      Bytes tight(rle.size() - 1 + shift);
+      ASSERT_EQ(Xl_RunLengthEncodeBounded(tight.data() + shift, rle.size() - 1, r, static_cast<DWORD>(n)), 0u);
+
+      const Bytes delta = DeltaByRule(g.row, g.reference);
+      Bytes dout(Xl_DeltaRowBound(n) + shift);
+      BYTE* d = dout.data() + shift;
+      ASSERT_EQ(Xl_DeltaRowEncode(r, ref, d, static_cast<LONG>(n)), delta.size());
+      ASSERT_EQ(Bytes(d, d + delta.size()), delta);
+      ASSERT_EQ(UnDelta(delta, g.reference), g.row);
+
+      // The literal form is the delta row against a row that differs everywhere.
+      Bytes everywhere = g.row;
+      for (auto& b : everywhere) b = static_cast<uint8_t>(~b);
+      const Bytes literal = DeltaByRule(g.row, everywhere);
+      ASSERT_EQ(Xl_DeltaRowLiteral(r, d, static_cast<LONG>(n)), literal.size());
+      ASSERT_EQ(Bytes(d, d + literal.size()), literal);
+    }
   }
 }
 
