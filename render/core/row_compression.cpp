@@ -1,11 +1,17 @@
 #include "render/core/row_compression.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RDR_ROWS_AVX2 1
 #endif
 
 #include "common/device_config.h"
@@ -167,7 +173,7 @@ DWORD RunLengthByWords(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   return static_cast<DWORD>(out - start);
 }
 
-DWORD DeltaRowByWords(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
+DWORD DeltaRowByWords(const BYTE* row, const BYTE* reference, BYTE* out, LONG n) {
   BYTE* const start = out;
   const size_t count = static_cast<size_t>(n);
   size_t ref = 0;  // end of the last replacement
@@ -175,19 +181,19 @@ DWORD DeltaRowByWords(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
   while (i < count) {
     // Unchanged bytes.
     while (i + 8 <= count) {
-      unsigned k = FirstNonZeroByte(LoadWord(row + i) ^ LoadWord(seed + i));
+      unsigned k = FirstNonZeroByte(LoadWord(row + i) ^ LoadWord(reference + i));
       i += k;
       if (k < 8) break;
     }
-    while (i < count && row[i] == seed[i]) ++i;
+    while (i < count && row[i] == reference[i]) ++i;
     if (i >= count) break;
     // A replacement: up to eight changed bytes, ended by an unchanged one.
     size_t changed;
     if (i + 8 <= count) {
-      changed = FirstZeroByte(LoadWord(row + i) ^ LoadWord(seed + i));
+      changed = FirstZeroByte(LoadWord(row + i) ^ LoadWord(reference + i));
     } else {
       changed = 1;
-      while (changed < 8 && i + changed < count && row[i + changed] != seed[i + changed]) ++changed;
+      while (changed < 8 && i + changed < count && row[i + changed] != reference[i + changed]) ++changed;
     }
     out = PutDeltaCommand(out, row + i, changed, i - ref);
     i += changed;
@@ -198,45 +204,95 @@ DWORD DeltaRowByWords(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
 
 // ---- the bitmap form ----
 // One bit per byte of the row, found 16 bytes at a time: "equals its
-// predecessor" for run-length coding, "differs from the seed" for delta
-// rows. The encoders then jump from one segment boundary to the next with
-// bit scans instead of looking at every byte.
+// predecessor" for run-length coding, "differs from the reference row" for
+// delta rows. The places where that bit changes are then listed once per
+// row, and the encoders step through the list: a segment of either coding
+// ends at the next change (or at a length limit), so the hot loops neither
+// scan bit by bit nor take a branch whose outcome depends on how many
+// segments a 64-byte stretch holds.
 constexpr size_t kBitmapBytes = 65536;
 constexpr size_t kBitmapWords = kBitmapBytes / 64 + 1;
+// Flattening writes sixteen positions for every word whatever it holds.
+constexpr size_t kFlattenSlack = 16;
 
 struct RowBits {
   uint64_t words[kBitmapWords];
-  size_t n;
+  // Positions (ascending) where the bit differs from the bit before it (bit
+  // -1 reads as clear), then kNoChange.
+  uint32_t changes[kBitmapBytes + 2 + kFlattenSlack];
 
   bool Test(size_t i) const { return (words[i >> 6] >> (i & 63)) & 1; }
-  // The first position in [p, limit) whose bit is set; limit when none
-  // (limit <= n). Bounded, so that a literal of 128 bytes does not scan the
-  // rest of the row.
-  size_t NextSet(size_t p, size_t limit) const { return Scan(p, limit, 0); }
-  // Bits p..p + 63 (bits past the row read as clear); p < n + 64.
-  uint64_t Window(size_t p) const {
-    const size_t w = p >> 6;
-    const unsigned shift = static_cast<unsigned>(p & 63);
-    if (w >= kBitmapWords) return 0;
-    uint64_t value = words[w] >> shift;
-    if (shift != 0 && w + 1 < kBitmapWords) value |= words[w + 1] << (64 - shift);
-    return value;
-  }
-  size_t NextClear(size_t p, size_t limit) const { return Scan(p, limit, ~0ull); }
-
-  size_t Scan(size_t p, size_t limit, uint64_t flip) const {
-    if (p >= limit) return limit;
-    size_t w = p >> 6;
-    const size_t lastWord = (limit - 1) >> 6;
-    uint64_t bits = (words[w] ^ flip) & (~0ull << (p & 63));
-    while (bits == 0) {
-      if (++w > lastWord) return limit;
-      bits = words[w] ^ flip;
-    }
-    const size_t found = (w << 6) + static_cast<size_t>(__builtin_ctzll(bits));
-    return found < limit ? found : limit;
-  }
 };
+
+constexpr uint32_t kNoChange = 0xFFFFFFFFu;
+
+// The position of the lowest set bit of t, any value below 64 for t = 0:
+// with no special case for zero the compiler keeps the unconditional
+// stores below free of branches.
+inline uint32_t LowestBit(uint64_t t) { return static_cast<uint32_t>(__builtin_ctzll(t | (1ull << 63))); }
+
+#if defined(RDR_ROWS_AVX2)
+// For each byte value, the positions of its set bits, one byte each, lowest
+// first.
+constexpr auto kBytePositions = [] {
+  std::array<uint64_t, 256> table{};
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned count = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if ((v >> bit) & 1) table[v] |= static_cast<uint64_t>(bit) << (8 * count++);
+    }
+  }
+  return table;
+}();
+
+// Eight positions a step from the table, each step's store independent of
+// the others: about three times faster than peeling one bit at a time.
+[[gnu::target("avx2,popcnt")]] inline uint32_t* FlattenAvx2(uint32_t* p, uint64_t t, uint32_t base) {
+  for (unsigned k = 0; k < 8; ++k) {
+    const unsigned byte = static_cast<unsigned>(t >> (8 * k)) & 0xFF;
+    const __m128i positions = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
+    const __m256i wide = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions),
+                                          _mm256_set1_epi32(static_cast<int>(base + 8 * k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), wide);
+    p += __builtin_popcount(byte);
+  }
+  return p;
+}
+#endif
+
+template <bool kWide>
+[[gnu::always_inline]] inline uint32_t* Flatten(uint32_t* p, uint64_t t, uint32_t base) {
+  // Flat and unchanged stretches have no change in a word; photographs
+  // have about a dozen, so sixteen are written without looking.
+  if (t == 0) return p;
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kWide) return FlattenAvx2(p, t, base);
+#endif
+  const int count = std::popcount(t);
+  for (int k = 0; k < 16; ++k) {
+    p[k] = base + LowestBit(t);
+    t &= t - 1;
+  }
+  for (int k = 16; t != 0; ++k) {
+    p[k] = base + LowestBit(t);
+    t &= t - 1;
+  }
+  return p + count;
+}
+
+// Lists the changes of the first wordCount words; the words past the row
+// are clear, so the list has an even length.
+template <bool kWide>
+[[gnu::always_inline]] inline void ListChanges(RowBits& bits, size_t wordCount) {
+  uint32_t* p = bits.changes;
+  uint64_t carry = 0;
+  for (size_t w = 0; w < wordCount; ++w) {
+    const uint64_t b = bits.words[w];
+    p = Flatten<kWide>(p, b ^ ((b << 1) | carry), static_cast<uint32_t>(w << 6));
+    carry = b >> 63;
+  }
+  *p = kNoChange;
+}
 
 inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
 #if defined(__SSE2__)
@@ -250,10 +306,32 @@ inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
 #endif
 }
 
+#if defined(RDR_ROWS_AVX2)
+[[gnu::target("avx2")]] inline uint64_t EqualMask64Avx2(const BYTE* a, const BYTE* b) {
+  const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+  const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+  const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+  const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x0, y0)))) |
+         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x1, y1)))) << 32;
+}
+#endif
+
+// Bit k: a[k] == b[k], for 64 bytes.
+template <bool kWide>
+[[gnu::always_inline]] inline uint64_t EqualMask64(const BYTE* a, const BYTE* b) {
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kWide) return EqualMask64Avx2(a, b);
+#endif
+  return static_cast<uint64_t>(EqualMask16(a, b)) | static_cast<uint64_t>(EqualMask16(a + 16, b + 16)) << 16 |
+         static_cast<uint64_t>(EqualMask16(a + 32, b + 32)) << 32 |
+         static_cast<uint64_t>(EqualMask16(a + 48, b + 48)) << 48;
+}
+
 // Bit i: row[i] == row[i - 1] (bit 0 clear). Masks are gathered 64 bits at
 // a time in a register and stored once.
-void BuildRepeatBits(RowBits& bits, const BYTE* row, size_t n) {
-  bits.n = n;
+template <bool kWide>
+[[gnu::always_inline]] inline void BuildRepeatBits(RowBits& bits, const BYTE* row, size_t n) {
   uint64_t* const words = bits.words;
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
@@ -266,33 +344,29 @@ void BuildRepeatBits(RowBits& bits, const BYTE* row, size_t n) {
     words[w++] = value;
     j = 64;
     for (; j + 64 <= n; j += 64) {
-      words[w++] = static_cast<uint64_t>(EqualMask16(row + j, row + j - 1)) |
-                   static_cast<uint64_t>(EqualMask16(row + j + 16, row + j + 15)) << 16 |
-                   static_cast<uint64_t>(EqualMask16(row + j + 32, row + j + 31)) << 32 |
-                   static_cast<uint64_t>(EqualMask16(row + j + 48, row + j + 47)) << 48;
+      words[w++] = EqualMask64<kWide>(row + j, row + j - 1);
     }
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
   for (; j < n; ++j) {
     if (j > 0) words[j >> 6] |= static_cast<uint64_t>(row[j] == row[j - 1]) << (j & 63);
   }
+  ListChanges<kWide>(bits, wordCount);
 }
 
-// Bit i: row[i] != seed[i].
-void BuildChangeBits(RowBits& bits, const BYTE* row, const BYTE* seed, size_t n) {
-  bits.n = n;
+// Bit i: row[i] != reference[i].
+template <bool kWide>
+[[gnu::always_inline]] inline void BuildChangeBits(RowBits& bits, const BYTE* row, const BYTE* reference, size_t n) {
   uint64_t* const words = bits.words;
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
   size_t w = 0;
   for (; j + 64 <= n; j += 64) {
-    words[w++] = ~(static_cast<uint64_t>(EqualMask16(row + j, seed + j)) |
-                   static_cast<uint64_t>(EqualMask16(row + j + 16, seed + j + 16)) << 16 |
-                   static_cast<uint64_t>(EqualMask16(row + j + 32, seed + j + 32)) << 32 |
-                   static_cast<uint64_t>(EqualMask16(row + j + 48, seed + j + 48)) << 48);
+    words[w++] = ~EqualMask64<kWide>(row + j, reference + j);
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
-  for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != seed[j]) << (j & 63);
+  for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
+  ListChanges<kWide>(bits, wordCount);
 }
 
 // One bitmap per thread; callers bind it once, so that the thread's storage
@@ -302,24 +376,29 @@ RowBits& ThreadBits() {
   return bits;
 }
 
-DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+template <bool kWide>
+[[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
   RowBits& bits = ThreadBits();
-  BuildRepeatBits(bits, row, n);
+  BuildRepeatBits<kWide>(bits, row, n);
   BYTE* const start = out;
   BYTE* const end = out + capacity;
+  // A segment at i is a run when byte i + 1 repeats byte i, else a literal;
+  // either way it reaches up to the first change of the bit past i + 1: a
+  // run ends at the first byte that differs from its predecessor, a literal
+  // at the first that repeats it.
+  const uint32_t* change = bits.changes;
   size_t i = 0;
   while (i + 1 < n) {
     const size_t limit = std::min(i + 128, n);
+    while (*change < i + 2) ++change;
+    const size_t j = std::min<size_t>(*change, limit);
+    const size_t length = j - i;
     if (bits.Test(i + 1)) {
-      const size_t j = bits.NextClear(i + 1, limit);
       if (end - out < 2) return 0;
-      out[0] = static_cast<BYTE>(1 - static_cast<int>(j - i));
+      out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
       out[1] = row[i];
       out += 2;
-      i = j;
     } else {
-      const size_t j = bits.NextSet(i + 1, limit);
-      const size_t length = j - i;
       if (static_cast<size_t>(end - out) < length + 1) return 0;
       *out++ = static_cast<BYTE>(length - 1);
       if (length <= 16 && i + 16 <= n && end - out >= 16) {
@@ -329,8 +408,8 @@ DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
         std::memcpy(out, row + i, length);
       }
       out += length;
-      i = j;
     }
+    i = j;
   }
   if (i + 1 == n) {
     if (end - out < 2) return 0;
@@ -342,13 +421,18 @@ DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
 
 // The commands of one run [s, e) of changed bytes; ref is the end of the
 // last replacement and becomes e.
-inline BYTE* PutDeltaRun(BYTE* out, BYTE* end, const BYTE* row, size_t n, size_t s, size_t e, size_t& ref) {
+[[gnu::always_inline]] inline BYTE* PutDeltaRun(BYTE* out, BYTE* end, const BYTE* row, size_t n, size_t s, size_t e,
+                                                size_t& ref) {
   size_t offset = s - ref;
   ref = e;
-  if (e - s <= 8 && offset < 31 && s + 8 <= n && end - out >= 9) {
-    out[0] = static_cast<BYTE>((e - s - 1) * 32 + offset);
-    std::memcpy(out + 1, row + s, 8);
-    return out + 1 + (e - s);
+  if (e - s <= 8 && offset < 31 + 255 && s + 8 <= n && end - out >= 10) [[likely]] {
+    // One command, its offset in the command byte or in one extra byte,
+    // and the bytes as one whole eight-byte store; no branch on either.
+    const size_t extra = offset >= 31 ? 1 : 0;
+    out[0] = static_cast<BYTE>((e - s - 1) * 32 + (extra != 0 ? 31 : offset));
+    out[1] = static_cast<BYTE>(offset - 31);
+    std::memcpy(out + 1 + extra, row + s, 8);
+    return out + 1 + extra + (e - s);
   }
   while (s < e) {
     const size_t count = std::min<size_t>(8, e - s);
@@ -359,59 +443,85 @@ inline BYTE* PutDeltaRun(BYTE* out, BYTE* end, const BYTE* row, size_t n, size_t
   return out;
 }
 
-DWORD DeltaRowByBits(const BYTE* row, const BYTE* seed, BYTE* out, size_t n) {
+template <bool kWide>
+[[gnu::always_inline]] inline DWORD DeltaRowByBits(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   RowBits& bits = ThreadBits();
-  BuildChangeBits(bits, row, seed, n);
+  BuildChangeBits<kWide>(bits, row, reference, n);
   BYTE* const start = out;
   // The caller's room (Xl_DeltaRowBound); whole eight-byte stores are used
   // while they stay inside it.
   BYTE* const end = out + Xl_DeltaRowBound(n);
-  const uint64_t* const words = bits.words;
-  const size_t wordCount = (n + 63) / 64 + 1;  // the last word is clear
-  // Each word gives the starts and ends of its runs of changed bytes at
-  // once; the commands are then written run by run. A run of up to eight
-  // bytes (the common case) is one command with one store.
-  size_t ref = 0;           // end of the last replacement
-  size_t runStart = 0;      // of a run still open at a word's end
-  uint64_t carry = 0;       // the previous word's last bit
-  for (size_t w = 0; w < wordCount; ++w) {
-    const uint64_t b = words[w];
-    const uint64_t previous = (b << 1) | carry;
-    uint64_t starts = b & ~previous;
-    uint64_t ends = ~b & previous;
-    carry = b >> 63;
-    // A run left open by the previous word ends first.
-    if (ends != 0 && (starts == 0 || __builtin_ctzll(ends) < __builtin_ctzll(starts))) {
-      out = PutDeltaRun(out, end, row, n, runStart, (w << 6) + static_cast<size_t>(__builtin_ctzll(ends)), ref);
-      ends &= ends - 1;
-    }
-    // Then starts and ends alternate; a last start without an end stays open.
-    while (starts != 0) {
-      const size_t s = (w << 6) + static_cast<size_t>(__builtin_ctzll(starts));
-      starts &= starts - 1;
-      if (ends == 0) {
-        runStart = s;
-        break;
-      }
-      const size_t e = (w << 6) + static_cast<size_t>(__builtin_ctzll(ends));
-      ends &= ends - 1;
-      out = PutDeltaRun(out, end, row, n, s, e, ref);
-    }
+  // The changes pair up as the start and end of each run of changed bytes;
+  // a run of up to eight bytes (the common case) is one command with one
+  // store.
+  size_t ref = 0;  // end of the last replacement
+  for (const uint32_t* change = bits.changes; *change != kNoChange; change += 2) {
+    out = PutDeltaRun(out, end, row, n, change[0], change[1], ref);
   }
   return static_cast<DWORD>(out - start);
+}
+
+DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+  return RunLengthByBits<false>(out, capacity, row, n);
+}
+DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
+  return DeltaRowByBits<false>(row, reference, out, n);
+}
+
+// The same code again for processors with AVX2 and the bit-manipulation
+// instructions (a single instruction each for the bit counts and scans the
+// change lists are made of), chosen once at run time.
+#if defined(RDR_ROWS_AVX2)
+[[gnu::target("avx2,bmi,bmi2,popcnt,lzcnt")]] DWORD RunLengthWide(BYTE* out, size_t capacity, const BYTE* row,
+                                                                   size_t n) {
+  return RunLengthByBits<true>(out, capacity, row, n);
+}
+[[gnu::target("avx2,bmi,bmi2,popcnt,lzcnt")]] DWORD DeltaRowWide(const BYTE* row, const BYTE* reference, BYTE* out,
+                                                                  size_t n) {
+  return DeltaRowByBits<true>(row, reference, out, n);
+}
+bool CpuHasWide() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt");
+}
+#else
+bool CpuHasWide() { return false; }
+#define RunLengthWide RunLengthBaseline
+#define DeltaRowWide DeltaRowBaseline
+#endif
+
+struct RowPath {
+  DWORD (*runLength)(BYTE*, size_t, const BYTE*, size_t);
+  DWORD (*deltaRow)(const BYTE*, const BYTE*, BYTE*, size_t);
+};
+
+RowPath PathFor(bool wide) {
+  return wide ? RowPath{RunLengthWide, DeltaRowWide} : RowPath{RunLengthBaseline, DeltaRowBaseline};
+}
+
+RowPath& Path() {
+  static RowPath path = PathFor(CpuHasWide());
+  return path;
 }
 
 }  // namespace
 
 DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   if (out == nullptr || row == nullptr || n == 0) return 0;
-  return n <= kBitmapBytes ? RunLengthByBits(out, capacity, row, n) : RunLengthByWords(out, capacity, row, n);
+  return n <= kBitmapBytes ? Path().runLength(out, capacity, row, n) : RunLengthByWords(out, capacity, row, n);
 }
 
-DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, LONG n) {
-  if (row == nullptr || seed == nullptr || out == nullptr || n < 1) return 0;
+DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG n) {
+  if (row == nullptr || reference == nullptr || out == nullptr || n < 1) return 0;
   const size_t count = static_cast<size_t>(n);
-  return count <= kBitmapBytes ? DeltaRowByBits(row, seed, out, count) : DeltaRowByWords(row, seed, out, n);
+  return count <= kBitmapBytes ? Path().deltaRow(row, reference, out, count) : DeltaRowByWords(row, reference, out, n);
+}
+
+int Xl_RowEncodersUseWide(int enable) {
+  const bool wide = enable != 0 && CpuHasWide();
+  Path() = PathFor(wide);
+  return wide ? 1 : 0;
 }
 
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n) {

@@ -50,15 +50,22 @@ DWORD Xl_RunLengthEncode(BYTE* out, const BYTE* row, DWORD n);
 // capacity n - 1 it answers 0 exactly when the row should go uncompressed.
 DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n);
 
-// The delta-row commands that turn seed into row (both n bytes) into out
-// (Xl_DeltaRowBound(n) bytes). A row equal to its seed gives 0 bytes; so do
-// null buffers and n below 1.
-DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* seed, BYTE* out, LONG n);
+// The delta-row commands that turn the reference row (the previous row)
+// into row, both n bytes, into out (Xl_DeltaRowBound(n) bytes). A row equal
+// to its reference row gives 0 bytes; so do null buffers and n below 1.
+DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG n);
 
 // The row as replacements of every byte (the first row of an image, which
-// has no seed): 9 x floor(n / 8) + r + 1 bytes with r = n mod 8 (r + 1 only
-// when r > 0).
+// has no reference row): 9 x floor(n / 8) + r + 1 bytes with r = n mod 8
+// (r + 1 only when r > 0).
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n);
+
+// Both encoders pick their AVX2 form at start-up when the processor has it;
+// the output is the same either way. enable = 0 selects the portable form
+// (for tests on one machine), 1 the AVX2 form where available. Answers 1
+// when the AVX2 form is now in use. Not to be called while rows are being
+// encoded on other threads.
+int Xl_RowEncodersUseWide(int enable);
 
 // 1 when a row of bitsPerPixel 8, 16, 24 or 32 and bitCount bits has a pixel
 // that is not white (0xFF/0xFE components, 0x7FFF for 16 bits). Rows of 1

@@ -326,6 +326,20 @@ std::vector<GeneratedRow> GeneratedRows() {
     row.push_back(0x99);
     add("literal " + std::to_string(literal), row);
   }
+  // Changed stretches of the lengths around the eight-byte command after
+  // unchanged gaps around the offset limits (30 in the command byte, one
+  // extra byte up to 285, more beyond).
+  for (size_t gap : {0u, 1u, 29u, 30u, 31u, 32u, 254u, 285u, 286u, 287u, 540u, 541u, 542u}) {
+    for (size_t changed : {1u, 7u, 8u, 9u, 16u, 17u}) {
+      Bytes reference(3 * (gap + changed) + 5);
+      for (size_t i = 0; i < reference.size(); ++i) reference[i] = static_cast<uint8_t>(i * 13);
+      Bytes row = reference;
+      for (size_t at = gap; at + changed <= row.size(); at += gap + changed) {
+        for (size_t k = 0; k < changed; ++k) row[at + k] = static_cast<uint8_t>(~row[at + k]);
+      }
+      rows.push_back({"gap " + std::to_string(gap) + ", changed " + std::to_string(changed), row, reference});
+    }
+  }
   // Text-like: white with 3-byte strokes; flat: boxes of colour; photo-like:
   // a smooth ramp with small noise.
   for (size_t n : {300u, 4000u, 14880u}) {
@@ -344,7 +358,17 @@ std::vector<GeneratedRow> GeneratedRows() {
   return rows;
 }
 
-TEST(RowCompression, encoders_match_the_rules_on_generated_rows) {
+// Every row through the portable form and, where the processor has it, the
+// AVX2 form of the encoders.
+class GeneratedRowTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (Xl_RowEncodersUseWide(GetParam()) != GetParam()) GTEST_SKIP() << "no AVX2 on this processor";
+  }
+  void TearDown() override { Xl_RowEncodersUseWide(1); }
+};
+
+TEST_P(GeneratedRowTest, encoders_match_the_rules) {
   for (const GeneratedRow& g : GeneratedRows()) {
     const size_t n = g.row.size();
     for (size_t shift : {0u, 1u, 3u}) {
@@ -384,6 +408,9 @@ TEST(RowCompression, encoders_match_the_rules_on_generated_rows) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RowCompression, GeneratedRowTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "avx2" : "portable"; });
 
 TEST(RowCompression, worst_case_rows_stay_inside_the_bounds) {
   for (size_t n : {1u, 2u, 3u, 7u, 8u, 9u, 128u, 129u, 1000u, 1001u}) {
