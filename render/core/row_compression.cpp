@@ -258,15 +258,29 @@ constexpr auto kBytePositions = [] {
   }
   return p;
 }
+
+// Sixteen positions a step, packed by the processor's compress instruction.
+[[gnu::target("avx2,avx512f,popcnt")]] inline uint32_t* FlattenAvx512(uint32_t* p, uint64_t t, uint32_t base) {
+  const __m512i lanes = _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                         _mm512_set1_epi32(static_cast<int>(base)));
+  for (unsigned k = 0; k < 4; ++k) {
+    const __mmask16 mask = static_cast<__mmask16>(t >> (16 * k));
+    const __m512i at = _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(16 * k)));
+    _mm512_storeu_si512(p, _mm512_maskz_compress_epi32(mask, at));
+    p += __builtin_popcount(mask);
+  }
+  return p;
+}
 #endif
 
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline uint32_t* Flatten(uint32_t* p, uint64_t t, uint32_t base) {
   // Flat and unchanged stretches have no change in a word; photographs
   // have about a dozen, so sixteen are written without looking.
   if (t == 0) return p;
 #if defined(RDR_ROWS_AVX2)
-  if constexpr (kWide) return FlattenAvx2(p, t, base);
+  if constexpr (kLevel >= 2) return FlattenAvx512(p, t, base);
+  if constexpr (kLevel == 1) return FlattenAvx2(p, t, base);
 #endif
   const int count = std::popcount(t);
   for (int k = 0; k < 16; ++k) {
@@ -282,13 +296,13 @@ template <bool kWide>
 
 // Lists the changes of the first wordCount words; the words past the row
 // are clear, so the list has an even length.
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline void ListChanges(RowBits& bits, size_t wordCount) {
   uint32_t* p = bits.changes;
   uint64_t carry = 0;
   for (size_t w = 0; w < wordCount; ++w) {
     const uint64_t b = bits.words[w];
-    p = Flatten<kWide>(p, b ^ ((b << 1) | carry), static_cast<uint32_t>(w << 6));
+    p = Flatten<kLevel>(p, b ^ ((b << 1) | carry), static_cast<uint32_t>(w << 6));
     carry = b >> 63;
   }
   *p = kNoChange;
@@ -318,10 +332,10 @@ inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
 #endif
 
 // Bit k: a[k] == b[k], for 64 bytes.
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline uint64_t EqualMask64(const BYTE* a, const BYTE* b) {
 #if defined(RDR_ROWS_AVX2)
-  if constexpr (kWide) return EqualMask64Avx2(a, b);
+  if constexpr (kLevel >= 1) return EqualMask64Avx2(a, b);
 #endif
   return static_cast<uint64_t>(EqualMask16(a, b)) | static_cast<uint64_t>(EqualMask16(a + 16, b + 16)) << 16 |
          static_cast<uint64_t>(EqualMask16(a + 32, b + 32)) << 32 |
@@ -330,7 +344,7 @@ template <bool kWide>
 
 // Bit i: row[i] == row[i - 1] (bit 0 clear). Masks are gathered 64 bits at
 // a time in a register and stored once.
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline void BuildRepeatBits(RowBits& bits, const BYTE* row, size_t n) {
   uint64_t* const words = bits.words;
   const size_t wordCount = (n + 63) / 64 + 1;
@@ -344,42 +358,45 @@ template <bool kWide>
     words[w++] = value;
     j = 64;
     for (; j + 64 <= n; j += 64) {
-      words[w++] = EqualMask64<kWide>(row + j, row + j - 1);
+      words[w++] = EqualMask64<kLevel>(row + j, row + j - 1);
     }
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
   for (; j < n; ++j) {
     if (j > 0) words[j >> 6] |= static_cast<uint64_t>(row[j] == row[j - 1]) << (j & 63);
   }
-  ListChanges<kWide>(bits, wordCount);
+  ListChanges<kLevel>(bits, wordCount);
 }
 
 // Bit i: row[i] != reference[i].
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline void BuildChangeBits(RowBits& bits, const BYTE* row, const BYTE* reference, size_t n) {
   uint64_t* const words = bits.words;
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
   size_t w = 0;
   for (; j + 64 <= n; j += 64) {
-    words[w++] = ~EqualMask64<kWide>(row + j, reference + j);
+    words[w++] = ~EqualMask64<kLevel>(row + j, reference + j);
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
   for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
-  ListChanges<kWide>(bits, wordCount);
+  ListChanges<kLevel>(bits, wordCount);
 }
 
-// One bitmap per thread; callers bind it once, so that the thread's storage
-// is not looked up again after every output byte is stored.
+// One bitmap per thread. The address is looked up once per row and then
+// hidden from the optimiser: left visible, it is recomputed inside the hot
+// loops, which in a shared library is a call per 64 bytes.
 RowBits& ThreadBits() {
   thread_local RowBits bits;
-  return bits;
+  RowBits* p = &bits;
+  asm("" : "+r"(p));
+  return *p;
 }
 
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
   RowBits& bits = ThreadBits();
-  BuildRepeatBits<kWide>(bits, row, n);
+  BuildRepeatBits<kLevel>(bits, row, n);
   BYTE* const start = out;
   BYTE* const end = out + capacity;
   // A segment at i is a run when byte i + 1 repeats byte i, else a literal;
@@ -443,10 +460,10 @@ template <bool kWide>
   return out;
 }
 
-template <bool kWide>
+template <int kLevel>
 [[gnu::always_inline]] inline DWORD DeltaRowByBits(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   RowBits& bits = ThreadBits();
-  BuildChangeBits<kWide>(bits, row, reference, n);
+  BuildChangeBits<kLevel>(bits, row, reference, n);
   BYTE* const start = out;
   // The caller's room (Xl_DeltaRowBound); whole eight-byte stores are used
   // while they stay inside it.
@@ -462,33 +479,47 @@ template <bool kWide>
 }
 
 DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
-  return RunLengthByBits<false>(out, capacity, row, n);
+  return RunLengthByBits<0>(out, capacity, row, n);
 }
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
-  return DeltaRowByBits<false>(row, reference, out, n);
+  return DeltaRowByBits<0>(row, reference, out, n);
 }
 
 // The same code again for processors with AVX2 and the bit-manipulation
 // instructions (a single instruction each for the bit counts and scans the
-// change lists are made of), chosen once at run time.
+// change lists are made of), and once more with AVX-512 for listing the
+// changes; the best the processor has is chosen once at run time.
 #if defined(RDR_ROWS_AVX2)
-[[gnu::target("avx2,bmi,bmi2,popcnt,lzcnt")]] DWORD RunLengthWide(BYTE* out, size_t capacity, const BYTE* row,
-                                                                   size_t n) {
-  return RunLengthByBits<true>(out, capacity, row, n);
+#define RDR_ROWS_WIDE_TARGET "avx2,bmi,bmi2,popcnt,lzcnt"
+[[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+  return RunLengthByBits<1>(out, capacity, row, n);
 }
-[[gnu::target("avx2,bmi,bmi2,popcnt,lzcnt")]] DWORD DeltaRowWide(const BYTE* row, const BYTE* reference, BYTE* out,
-                                                                  size_t n) {
-  return DeltaRowByBits<true>(row, reference, out, n);
+[[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference, BYTE* out,
+                                                         size_t n) {
+  return DeltaRowByBits<1>(row, reference, out, n);
 }
-bool CpuHasWide() {
+[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD RunLengthAvx512(BYTE* out, size_t capacity, const BYTE* row,
+                                                                       size_t n) {
+  return RunLengthByBits<2>(out, capacity, row, n);
+}
+[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
+                                                                      BYTE* out, size_t n) {
+  return DeltaRowByBits<2>(row, reference, out, n);
+}
+int CpuLevel() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt");
+  if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt"))) {
+    return 0;
+  }
+  return __builtin_cpu_supports("avx512f") ? 2 : 1;
 }
 #else
-bool CpuHasWide() { return false; }
-#define RunLengthWide RunLengthBaseline
-#define DeltaRowWide DeltaRowBaseline
+int CpuLevel() { return 0; }
+#define RunLengthAvx2 RunLengthBaseline
+#define DeltaRowAvx2 DeltaRowBaseline
+#define RunLengthAvx512 RunLengthBaseline
+#define DeltaRowAvx512 DeltaRowBaseline
 #endif
 
 struct RowPath {
@@ -496,12 +527,16 @@ struct RowPath {
   DWORD (*deltaRow)(const BYTE*, const BYTE*, BYTE*, size_t);
 };
 
-RowPath PathFor(bool wide) {
-  return wide ? RowPath{RunLengthWide, DeltaRowWide} : RowPath{RunLengthBaseline, DeltaRowBaseline};
+RowPath PathFor(int level) {
+  switch (level) {
+    case 2: return RowPath{RunLengthAvx512, DeltaRowAvx512};
+    case 1: return RowPath{RunLengthAvx2, DeltaRowAvx2};
+    default: return RowPath{RunLengthBaseline, DeltaRowBaseline};
+  }
 }
 
 RowPath& Path() {
-  static RowPath path = PathFor(CpuHasWide());
+  static RowPath path = PathFor(CpuLevel());
   return path;
 }
 
@@ -518,10 +553,10 @@ DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG 
   return count <= kBitmapBytes ? Path().deltaRow(row, reference, out, count) : DeltaRowByWords(row, reference, out, n);
 }
 
-int Xl_RowEncodersUseWide(int enable) {
-  const bool wide = enable != 0 && CpuHasWide();
-  Path() = PathFor(wide);
-  return wide ? 1 : 0;
+int Xl_RowEncodersUseLevel(int level) {
+  const int used = std::clamp(level, 0, CpuLevel());
+  Path() = PathFor(used);
+  return used;
 }
 
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n) {

@@ -60,12 +60,12 @@ DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG 
 // (r + 1 only when r > 0).
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n);
 
-// Both encoders pick their AVX2 form at start-up when the processor has it;
-// the output is the same either way. enable = 0 selects the portable form
-// (for tests on one machine), 1 the AVX2 form where available. Answers 1
-// when the AVX2 form is now in use. Not to be called while rows are being
-// encoded on other threads.
-int Xl_RowEncodersUseWide(int enable);
+// Both encoders pick their fastest form at start-up: 0 portable, 1 AVX2, 2
+// AVX-512 (as far as the processor has them); the output is the same in
+// every form. This selects level (lowered to what the processor has), for
+// tests on one machine, and answers the level now in use. Not to be called
+// while rows are being encoded on other threads.
+int Xl_RowEncodersUseLevel(int level);
 
 // 1 when a row of bitsPerPixel 8, 16, 24 or 32 and bitCount bits has a pixel
 // that is not white (0xFF/0xFE components, 0x7FFF for 16 bits). Rows of 1

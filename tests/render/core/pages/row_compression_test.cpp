@@ -358,14 +358,14 @@ std::vector<GeneratedRow> GeneratedRows() {
   return rows;
 }
 
-// Every row through the portable form and, where the processor has it, the
-// AVX2 form of the encoders.
+// Every row through the portable form and, where the processor has them,
+// the AVX2 and AVX-512 forms of the encoders.
 class GeneratedRowTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (Xl_RowEncodersUseWide(GetParam()) != GetParam()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (Xl_RowEncodersUseLevel(GetParam()) != GetParam()) GTEST_SKIP() << "not on this processor";
   }
-  void TearDown() override { Xl_RowEncodersUseWide(1); }
+  void TearDown() override { Xl_RowEncodersUseLevel(2); }
 };
 
 TEST_P(GeneratedRowTest, encoders_match_the_rules) {
@@ -409,8 +409,10 @@ TEST_P(GeneratedRowTest, encoders_match_the_rules) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(RowCompression, GeneratedRowTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "avx2" : "portable"; });
+INSTANTIATE_TEST_SUITE_P(RowCompression, GeneratedRowTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) -> std::string {
+                           return info.param == 0 ? "portable" : info.param == 1 ? "avx2" : "avx512";
+                         });
 
 TEST(RowCompression, worst_case_rows_stay_inside_the_bounds) {
   for (size_t n : {1u, 2u, 3u, 7u, 8u, 9u, 128u, 129u, 1000u, 1001u}) {
