@@ -231,7 +231,6 @@ constexpr uint32_t kNoChange = 0xFFFFFFFFu;
 // stores below free of branches.
 inline uint32_t LowestBit(uint64_t t) { return static_cast<uint32_t>(__builtin_ctzll(t | (1ull << 63))); }
 
-#if defined(RDR_ROWS_AVX2)
 // For each byte value, the positions of its set bits, one byte each, lowest
 // first.
 constexpr auto kBytePositions = [] {
@@ -245,6 +244,31 @@ constexpr auto kBytePositions = [] {
   return table;
 }();
 
+constexpr auto kByteCounts = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(std::popcount(v));
+  return table;
+}();
+
+#if defined(__SSE2__)
+// The same from the table without AVX2: each byte's positions widened in
+// two four-lane steps.
+inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
+  const __m128i zero = _mm_setzero_si128();
+  for (unsigned k = 0; k < 8; ++k) {
+    const unsigned byte = static_cast<unsigned>(t >> (8 * k)) & 0xFF;
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
+    const __m128i words = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i at = _mm_set1_epi32(static_cast<int>(base + 8 * k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi32(_mm_unpacklo_epi16(words, zero), at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_add_epi32(_mm_unpackhi_epi16(words, zero), at));
+    p += kByteCounts[byte];
+  }
+  return p;
+}
+#endif
+
+#if defined(RDR_ROWS_AVX2)
 // Eight positions a step from the table, each step's store independent of
 // the others: about three times faster than peeling one bit at a time.
 [[gnu::target("avx2,popcnt")]] inline uint32_t* FlattenAvx2(uint32_t* p, uint64_t t, uint32_t base) {
@@ -281,6 +305,9 @@ template <int kLevel>
 #if defined(RDR_ROWS_AVX2)
   if constexpr (kLevel >= 2) return FlattenAvx512(p, t, base);
   if constexpr (kLevel == 1) return FlattenAvx2(p, t, base);
+#endif
+#if defined(__SSE2__)
+  if constexpr (kLevel == 0) return FlattenSse2(p, t, base);
 #endif
   const int count = std::popcount(t);
   for (int k = 0; k < 16; ++k) {
