@@ -12,9 +12,11 @@
 
 using cfg_entries::CopyTextField;
 using cfg_entries::EntryOffset;
+using cfg_entries::OpenRecordTable;
 using cfg_entries::ReadKeyword;
 using cfg_entries::ReadOptionEntry;
 using cfg_entries::ReadText;
+using cfg_entries::ReplaceTable;
 
 namespace {
 
@@ -44,12 +46,6 @@ static_assert(sizeof(Kpd_TabPaperRecord) == 28);
 
 // Longest keyword the per-page lists compare.
 constexpr size_t kListKeywordChars = 127;
-
-template <typename Row>
-void ReplaceTable(Row*& field, Row* table) {
-  Cfg_FreeBlock(field);
-  field = table;
-}
 
 // The list is a fixed six entries; a larger count from the file would send
 // readers of the row past it.
@@ -210,12 +206,9 @@ void Cfg_ParsePaperSizeFigure(Kpd_File* file, Cfg_DeviceConfig* config) {
 
 void Cfg_ParsePaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "PaperSize", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_PaperSizeRow*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_PaperSizeRow)));
+  Cfg_PaperSizeRow* rows = OpenRecordTable(file, "PaperSize", config->PaperSize, &descriptor);
   if (!rows) return;
-  ReplaceTable(config->PaperSize, rows);
   const int32_t count = std::max(descriptor.Count, 0);
   for (int32_t i = 0; i < count; ++i) {
     rows[i].Head.RowSize = sizeof(Cfg_PaperSizeRow);
@@ -229,12 +222,9 @@ void Cfg_ParsePaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 
 void Cfg_ParseOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "OutPaperSize", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_OutPaperSizeRow*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_OutPaperSizeRow)));
+  Cfg_OutPaperSizeRow* rows = OpenRecordTable(file, "OutPaperSize", config->OutPaperSize, &descriptor);
   if (!rows) return;
-  ReplaceTable(config->OutPaperSize, rows);
   const int32_t count = std::max(descriptor.Count, 0);
   for (int32_t i = 0; i < count; ++i) {
     Cfg_OutPaperSizeRow& row = rows[i];
@@ -259,12 +249,9 @@ void Cfg_ParseOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 
 void Cfg_ParseTabPaperPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "TabPaperPaperSize", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_TabPaperSizeRow*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_TabPaperSizeRow)));
+  Cfg_TabPaperSizeRow* rows = OpenRecordTable(file, "TabPaperPaperSize", config->TabPaperPaperSize, &descriptor);
   if (!rows) return;
-  ReplaceTable(config->TabPaperPaperSize, rows);
   const int32_t count = std::max(descriptor.Count, 0);
   for (int32_t i = 0; i < count; ++i) {
     Cfg_TabPaperSizeRow& row = rows[i];
@@ -287,12 +274,9 @@ void Cfg_ParseTabPaperPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 
 void Cfg_ParsePerPageListOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "PerPageListOutPaperSize", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_ListRow240*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ListRow240)));
+  Cfg_ListRow240* rows = OpenRecordTable(file, "PerPageListOutPaperSize", config->PerPageListOutPaperSize, &descriptor);
   if (!rows) return;
-  ReplaceTable(config->PerPageListOutPaperSize, rows);
   Cfg_ListRow240* next = rows;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
@@ -316,12 +300,9 @@ void Cfg_ParsePerPageListOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) 
 
 void Cfg_ParsePBCoverSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "PBCoverSize", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_PBCoverSizeRow*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_PBCoverSizeRow)));
+  Cfg_PBCoverSizeRow* rows = OpenRecordTable(file, "PBCoverSize", config->PBCoverSizeList, &descriptor);
   if (!rows) return;
-  ReplaceTable(config->PBCoverSizeList, rows);
   Cfg_PBCoverSizeRow* next = rows;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];

@@ -12,6 +12,25 @@
 
 namespace cfg_entries {
 
+// Frees the table a field of the record held and hangs the new one there.
+template <typename Row>
+void ReplaceTable(Row*& field, Row* table) {
+  Cfg_FreeBlock(field);
+  field = table;
+}
+
+// Opens a record section and hangs a fresh table of count rows and the
+// terminator row on field; the table, or null (field untouched) when the
+// section is absent or its count is corrupt or no table could be made.
+template <typename Row>
+Row* OpenRecordTable(Kpd_File* file, LPCSTR name, Row*& field, Kpd_Descriptor* descriptor) {
+  Kpd_SectionHeader header;
+  if (!Cfg_OpenSection(file, name, &header, descriptor)) return nullptr;
+  auto* rows = static_cast<Row*>(Cfg_AllocTable(file, descriptor->Count, sizeof(Row)));
+  if (rows) ReplaceTable(field, rows);
+  return rows;
+}
+
 // Offset held by slot i of the entry-offset table; 0 when the slot lies
 // outside the file or the 32-bit offset space. Offset 0 is the file header,
 // never an entry, so callers treat 0 as "nothing to read".

@@ -12,9 +12,11 @@
 
 using cfg_entries::CopyTextField;
 using cfg_entries::EntryOffset;
+using cfg_entries::OpenRecordTable;
 using cfg_entries::ReadKeyword;
 using cfg_entries::ReadOptionEntry;
 using cfg_entries::ReadText;
+using cfg_entries::ReplaceTable;
 
 namespace {
 
@@ -104,28 +106,11 @@ static_assert(sizeof(Kpd_MediaRecord) == 148 && offsetof(Kpd_MediaRecord, Extra)
 // Longest keyword the keyword-list walks compare.
 constexpr size_t kListKeywordChars = 127;
 
-template <typename Row>
-void ReplaceTable(Row*& field, Row* table) {
-  Cfg_FreeBlock(field);
-  field = table;
-}
-
 bool ReadRecord(Kpd_File* file, DWORD at, Kpd_TrayRecord* record) {
   return at != 0 && Kpd_ReadRecord156(file, at, record);
 }
 bool ReadRecord(Kpd_File* file, DWORD at, Kpd_MediaRecord* record) {
   return at != 0 && Kpd_ReadRecord148(file, at, record);
-}
-
-// Opens a record-list section and hangs a table of count + 1 rows on field;
-// the descriptor, or null when the section is absent or no table was made.
-template <typename Row>
-Row* OpenRecordTable(Kpd_File* file, LPCSTR name, Row*& field, Kpd_Descriptor* descriptor) {
-  Kpd_SectionHeader header;
-  if (!Cfg_OpenSection(file, name, &header, descriptor)) return nullptr;
-  auto* rows = static_cast<Row*>(Cfg_AllocTable(file, descriptor->Count, sizeof(Row)));
-  if (rows) ReplaceTable(field, rows);
-  return rows;
 }
 
 // The plain record lists: row size, keyword, display text, value, mark and
@@ -398,12 +383,9 @@ void Cfg_ParseTrayList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR sectionN
   if (!config) return;
   const TrayListKind* k = FindTrayListKind(kind);
   if (!k) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, sectionName, &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_ListRow144*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ListRow144)));
+  Cfg_ListRow144* rows = OpenRecordTable(file, sectionName, config->*(k->field), &descriptor);
   if (!rows) return;
-  ReplaceTable(config->*(k->field), rows);
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     Cfg_ListRow144& row = rows[i];
     row.Head.RowSize = sizeof(row);
@@ -421,12 +403,9 @@ void Cfg_ParseTrayLists(Kpd_File* file, Cfg_DeviceConfig* config) {
 
 void Cfg_ParsePBCoverTray(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, "PBCoverTray", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_ListRow272*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ListRow272)));
+  Cfg_ListRow272* rows = OpenRecordTable(file, "PBCoverTray", config->PBCoverTray, &descriptor);
   if (!rows) return;
-  ReplaceTable(config->PBCoverTray, rows);
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     Cfg_ListRow272& row = rows[i];
     row.Head.RowSize = sizeof(row);

@@ -40,13 +40,13 @@ struct Random {
 
 // Damaged copies of a file: cut at many lengths, and with a few bytes or
 // 32-bit fields overwritten by small, large and all-ones values.
-std::vector<Bytes> DamagedCopies(const Bytes& good, uint64_t seedValue) {
+std::vector<Bytes> DamagedCopies(const Bytes& good, uint64_t stream) {
   std::vector<Bytes> copies;
   for (size_t cut : {0, 1, 4, 7, 8, 12, 52, 60, 64, 100}) {
     if (cut < good.size()) copies.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
   }
   for (size_t k = 1; k < 48; ++k) copies.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() * k / 48));
-  Random random{seedValue};
+  Random random{stream};
   const uint32_t values[] = {0, 1, 0x7F, 0xFF, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
   for (int i = 0; i < 160; ++i) {
     Bytes copy = good;
