@@ -113,6 +113,24 @@ bool ReadRecord(Kpd_File* file, DWORD at, Kpd_MediaRecord* record) {
   return at != 0 && Kpd_ReadRecord148(file, at, record);
 }
 
+// One row of a plain record list: its size, then keyword, display text,
+// value and extra text of record i; false (size only) when the record
+// cannot be read.
+template <typename Record, typename Row>
+bool FillRecordRow(Kpd_File* file, const Kpd_Descriptor& descriptor, int32_t i, Row& row) {
+  row.Head.RowSize = sizeof(Row);
+  Record record = {};
+  if (!ReadRecord(file, EntryOffset(file, descriptor, i), &record)) return false;
+  CHAR keyword[KPD_STRINGA_SIZE];
+  WCHAR text[KPD_STRINGW_CHARS];
+  ReadKeyword(file, record.Keyword, keyword);
+  ReadText(file, record.DisplayText, text);
+  Cfg_SetRowHead(&row.Head, sizeof(Row), keyword, static_cast<int32_t>(record.Value));
+  Cfg_CopyText(row.Text, std::size(row.Text), text);
+  CopyTextField(row.Extra, sizeof(row.Extra), record.Extra, sizeof(record.Extra));
+  return true;
+}
+
 // The plain record lists: row size, keyword, display text, value, mark and
 // extra text per record.
 template <typename Record, typename Row>
@@ -123,19 +141,7 @@ void ParseRecordList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR name, Row*
   Row* rows = OpenRecordTable(file, name, config->*field, &descriptor);
   if (!rows) return;
   const int32_t count = std::max(descriptor.Count, 0);
-  for (int32_t i = 0; i < count; ++i) {
-    Row& row = rows[i];
-    row.Head.RowSize = sizeof(Row);
-    Record record = {};
-    if (!ReadRecord(file, EntryOffset(file, descriptor, i), &record)) continue;
-    CHAR keyword[KPD_STRINGA_SIZE];
-    WCHAR text[KPD_STRINGW_CHARS];
-    ReadKeyword(file, record.Keyword, keyword);
-    ReadText(file, record.DisplayText, text);
-    Cfg_SetRowHead(&row.Head, sizeof(Row), keyword, static_cast<int32_t>(record.Value));
-    Cfg_CopyText(row.Text, std::size(row.Text), text);
-    CopyTextField(row.Extra, sizeof(row.Extra), record.Extra, sizeof(record.Extra));
-  }
+  for (int32_t i = 0; i < count; ++i) FillRecordRow<Record>(file, descriptor, i, rows[i]);
   if (sizeTerminator) rows[count].Head.RowSize = sizeof(Row);
 }
 
@@ -351,16 +357,7 @@ void Cfg_ParseMediaWeight(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!rows) return;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     Cfg_MediaWeightRow& row = rows[i];
-    row.Head.RowSize = sizeof(row);
-    Kpd_MediaRecord record = {};
-    if (!ReadRecord(file, EntryOffset(file, descriptor, i), &record)) continue;
-    CHAR keyword[KPD_STRINGA_SIZE];
-    WCHAR text[KPD_STRINGW_CHARS];
-    ReadKeyword(file, record.Keyword, keyword);
-    ReadText(file, record.DisplayText, text);
-    Cfg_SetRowHead(&row.Head, sizeof(row), keyword, static_cast<int32_t>(record.Value));
-    Cfg_CopyText(row.Text, std::size(row.Text), text);
-    CopyTextField(row.Extra, sizeof(row.Extra), record.Extra, sizeof(record.Extra));
+    if (!FillRecordRow<Kpd_MediaRecord>(file, descriptor, i, row)) continue;
     // The per-unit texts are looked up later under these keys.
     for (int u = 0; u < CFG_WEIGHT_UNITS; ++u) {
       CHAR key[CFG_KEYWORD_SIZE * 2];
