@@ -37,7 +37,8 @@ void Cfg_CustomPaperCounts(const Cfg_CustomPaperData* data, int* users, int* dev
 
 int Cfg_DevicePaperCount(const Cfg_DevicePaperData* data) {
   if (!data) return 0;
-  return data->nCount > CFG_DEVICE_PAPER_ROWS ? CFG_DEVICE_PAPER_ROWS : static_cast<int>(data->nCount);
+  return data->nCount > CFG_DEVICE_PAPER_ROWS ? CFG_DEVICE_PAPER_ROWS
+                                              : static_cast<int>(data->nCount);
 }
 
 int Cfg_ReadCustomPaperData(HANDLE printer, Cfg_CustomPaperData* buffer) {
@@ -45,8 +46,8 @@ int Cfg_ReadCustomPaperData(HANDLE printer, Cfg_CustomPaperData* buffer) {
   std::memset(buffer, 0, sizeof(*buffer));
   if (!printer) return 0;
   DWORD type = 0, needed = 0;
-  DWORD result = GetPrinterDataW(printer, CFG_CUSTOM_PAPER_VALUE, &type, reinterpret_cast<BYTE*>(buffer),
-                                 sizeof(*buffer), &needed);
+  DWORD result = GetPrinterDataW(printer, CFG_CUSTOM_PAPER_VALUE, &type,
+                                 reinterpret_cast<BYTE*>(buffer), sizeof(*buffer), &needed);
   if (result != ERROR_SUCCESS) {
     std::memset(buffer, 0, sizeof(*buffer));
     // No value yet: the printer has no custom papers.
@@ -61,8 +62,8 @@ int Cfg_ReadCustomPaperData(HANDLE printer, Cfg_CustomPaperData* buffer) {
 
 int Cfg_WriteCustomPaperData(HANDLE printer, const Cfg_CustomPaperData* data) {
   if (!printer || !data) return 0;
-  return SetPrinterDataW(printer, CFG_CUSTOM_PAPER_VALUE, REG_BINARY, reinterpret_cast<const BYTE*>(data),
-                         sizeof(*data)) == ERROR_SUCCESS
+  return SetPrinterDataW(printer, CFG_CUSTOM_PAPER_VALUE, REG_BINARY,
+                         reinterpret_cast<const BYTE*>(data), sizeof(*data)) == ERROR_SUCCESS
              ? 1
              : 0;
 }
@@ -72,8 +73,8 @@ int Cfg_ReadDevicePaperData(HANDLE printer, Cfg_DevicePaperData* block) {
   std::memset(block, 0, sizeof(*block));
   if (!printer) return 0;
   DWORD type = 0, needed = 0;
-  DWORD result = GetPrinterDataW(printer, CFG_DEVICE_PAPER_VALUE, &type, reinterpret_cast<BYTE*>(block),
-                                 sizeof(*block), &needed);
+  DWORD result = GetPrinterDataW(printer, CFG_DEVICE_PAPER_VALUE, &type,
+                                 reinterpret_cast<BYTE*>(block), sizeof(*block), &needed);
   if (result != ERROR_SUCCESS) {
     std::memset(block, 0, sizeof(*block));
     return 0;
@@ -111,16 +112,18 @@ void Cfg_AddDevicePapersToCustomData(const Cfg_DeviceConfig* config, Cfg_CustomP
     std::memset(&entry, 0, sizeof(entry));
     Cfg_DevicePaperName(&row, entry.szName, 18);
     int64_t width = int64_t{row.nWidth} * 100, length = int64_t{row.nLength} * 100;
-    entry.nWidth = static_cast<LONG>(width > INT32_MAX ? INT32_MAX : (width < INT32_MIN ? INT32_MIN : width));
-    entry.nLength = static_cast<LONG>(length > INT32_MAX ? INT32_MAX : (length < INT32_MIN ? INT32_MIN : length));
+    entry.nWidth =
+        static_cast<LONG>(width > INT32_MAX ? INT32_MAX : (width < INT32_MIN ? INT32_MIN : width));
+    entry.nLength = static_cast<LONG>(
+        length > INT32_MAX ? INT32_MAX : (length < INT32_MIN ? INT32_MIN : length));
     entry.nImageableRight = entry.nWidth;
     entry.nImageableBottom = entry.nLength;
     entry.wPaperId = row.wPaperId;
   }
 }
 
-int Cfg_FormFits(const Cfg_DeviceConfig* config, const Cfg_CustomPaperData* data, const FORM_INFO_1W* form,
-                 int* fitsPlain) {
+int Cfg_FormFits(const Cfg_DeviceConfig* config, const Cfg_CustomPaperData* data,
+                 const FORM_INFO_1W* form, int* fitsPlain) {
   if (fitsPlain) *fitsPlain = 0;
   if (!config || !form || !form->pName || !form->pName[0]) return 0;
   const int64_t w = form->Size.cx, l = form->Size.cy;
@@ -131,9 +134,10 @@ int Cfg_FormFits(const Cfg_DeviceConfig* config, const Cfg_CustomPaperData* data
       InRange(l, config->UserPaperMinLength, config->UserPaperMaxLength)) {
     plain = InRange(w, config->UserPaperWidthMin, config->UserPaperWidthMax) &&
             InRange(l, config->UserPaperLengthMin, config->UserPaperLengthMax);
-    longPaper = config->UseLongLengthPaper &&
-                InRange(w, config->UserLongLengthPaperWidthMin, config->UserLongLengthPaperWidthMax) &&
-                InRange(l, config->UserLongLengthPaperLengthMin, config->UserLongLengthPaperLengthMax);
+    longPaper =
+        config->UseLongLengthPaper &&
+        InRange(w, config->UserLongLengthPaperWidthMin, config->UserLongLengthPaperWidthMax) &&
+        InRange(l, config->UserLongLengthPaperLengthMin, config->UserLongLengthPaperLengthMax);
     large = config->UseLargeCustomPaper &&
             InRange(w, config->UserLargePaperWidthMin, config->UserLargePaperWidthMax) &&
             InRange(l, config->UserLargePaperLengthMin, config->UserLargePaperLengthMax);

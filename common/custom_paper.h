@@ -39,37 +39,41 @@ struct Cfg_CustomPaperEntry {
   WORD wValue;                                // 98: kept for the paper popups; 0 for device papers
 };
 static_assert(sizeof(Cfg_CustomPaperEntry) == 100);
-static_assert(offsetof(Cfg_CustomPaperEntry, nWidth) == 72 && offsetof(Cfg_CustomPaperEntry, nImageableLeft) == 80 &&
-              offsetof(Cfg_CustomPaperEntry, wPaperId) == 96 && offsetof(Cfg_CustomPaperEntry, wValue) == 98);
+static_assert(offsetof(Cfg_CustomPaperEntry, nWidth) == 72 &&
+              offsetof(Cfg_CustomPaperEntry, nImageableLeft) == 80 &&
+              offsetof(Cfg_CustomPaperEntry, wPaperId) == 96 &&
+              offsetof(Cfg_CustomPaperEntry, wValue) == 98);
 
 // "CustomPaperData": the n user papers first, then the m device papers.
 struct Cfg_CustomPaperData {
-  SHORT nUserCount;                                       // 0
-  SHORT nDeviceCount;                                     // 2
+  SHORT nUserCount;                                        // 0
+  SHORT nDeviceCount;                                      // 2
   Cfg_CustomPaperEntry Entries[CFG_CUSTOM_PAPER_ENTRIES];  // 4
 };
 static_assert(sizeof(Cfg_CustomPaperData) == 2904 && offsetof(Cfg_CustomPaperData, Entries) == 4);
 
 // One paper of the device's register. Sizes in tenths of a millimetre.
 struct Cfg_DevicePaperRow {
-  DWORD dwInUse;                                // 0: 1
-  CHAR szName[CFG_DEVICE_PAPER_NAME_SIZE];      // 4: ANSI, NUL-terminated
-  DWORD dwReserved52;                           // 52
-  LONG nWidth;                                  // 56
-  LONG nLength;                                 // 60
-  DWORD dwTrays[10];                            // 64: trays holding the paper, 0 = free slot
-  WORD wPaperId;                                // 104: 521 for the first row, then 522 ...
-  BYTE reserved106[6];                          // 106
+  DWORD dwInUse;                            // 0: 1
+  CHAR szName[CFG_DEVICE_PAPER_NAME_SIZE];  // 4: ANSI, NUL-terminated
+  DWORD dwReserved52;                       // 52
+  LONG nWidth;                              // 56
+  LONG nLength;                             // 60
+  DWORD dwTrays[10];                        // 64: trays holding the paper, 0 = free slot
+  WORD wPaperId;                            // 104: 521 for the first row, then 522 ...
+  BYTE reserved106[6];                      // 106
 };
 static_assert(sizeof(Cfg_DevicePaperRow) == 112);
-static_assert(offsetof(Cfg_DevicePaperRow, szName) == 4 && offsetof(Cfg_DevicePaperRow, nWidth) == 56 &&
-              offsetof(Cfg_DevicePaperRow, dwTrays) == 64 && offsetof(Cfg_DevicePaperRow, wPaperId) == 104);
+static_assert(offsetof(Cfg_DevicePaperRow, szName) == 4 &&
+              offsetof(Cfg_DevicePaperRow, nWidth) == 56 &&
+              offsetof(Cfg_DevicePaperRow, dwTrays) == 64 &&
+              offsetof(Cfg_DevicePaperRow, wPaperId) == 104);
 
 // "M-CustomPaperData".
 struct Cfg_DevicePaperData {
-  DWORD dwReserved;                               // 0
-  DWORD nCount;                                   // 4: rows in use
-  DWORD nCount2;                                  // 8: the same again
+  DWORD dwReserved;                                // 0
+  DWORD nCount;                                    // 4: rows in use
+  DWORD nCount2;                                   // 8: the same again
   Cfg_DevicePaperRow Rows[CFG_DEVICE_PAPER_ROWS];  // 12
 };
 static_assert(sizeof(Cfg_DevicePaperData) == 2252 && offsetof(Cfg_DevicePaperData, Rows) == 12);
@@ -110,8 +114,8 @@ void Cfg_DevicePaperName(const Cfg_DevicePaperRow* row, WCHAR* destination, int 
 // a custom paper. *fitsPlain (may be null) is 1 when it lies in the plain
 // or the long-paper range. Forms without a name or with a size of 0 or
 // less are refused. data may be null.
-int Cfg_FormFits(const Cfg_DeviceConfig* config, const Cfg_CustomPaperData* data, const FORM_INFO_1W* form,
-                 int* fitsPlain);
+int Cfg_FormFits(const Cfg_DeviceConfig* config, const Cfg_CustomPaperData* data,
+                 const FORM_INFO_1W* form, int* fitsPlain);
 
 // The spooler's level-1 form list of the printer, read whole. The list is
 // asked for its size and filled in one go; when forms are added in between

@@ -13,7 +13,9 @@
 
 namespace {
 
-void ClearUnusedField(Kpd_File*, Cfg_DeviceConfig* config) { config->Unused1163 = 0; }
+void ClearUnusedField(Kpd_File*, Cfg_DeviceConfig* config) {
+  config->Unused1163 = 0;
+}
 
 // The build order. Later steps read what earlier ones stored (the feature
 // switches choose sections and variants; some tables look up others), so a
@@ -138,13 +140,16 @@ void FreeTable(Row*& table) {
 
 }  // namespace
 
-void* Cfg_AllocBlock(size_t bytes) { return GlobalAlloc(GPTR, bytes); }
+void* Cfg_AllocBlock(size_t bytes) {
+  return GlobalAlloc(GPTR, bytes);
+}
 
 void Cfg_FreeBlock(void* block) {
   if (block) GlobalFree(block);
 }
 
-DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header, Kpd_Descriptor* descriptor) {
+DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header,
+                      Kpd_Descriptor* descriptor) {
   if (!file || !header || !descriptor) return 0;
   std::memset(header, 0, sizeof(*header));
   std::memset(descriptor, 0, sizeof(*descriptor));
@@ -214,7 +219,8 @@ Cfg_DeviceConfig* Kpd_BuildDeviceConfig(Kpd_File* file) {
 void Cfg_FreeDeviceConfig(Cfg_DeviceConfig* config) {
   if (!config) return;
   if (config->MachineInfo) {
-    for (uint32_t i = 0; i < config->MachineInfoCount; ++i) Cfg_FreeBlock(config->MachineInfo[i].Items);
+    for (uint32_t i = 0; i < config->MachineInfoCount; ++i)
+      Cfg_FreeBlock(config->MachineInfo[i].Items);
     FreeTable(config->MachineInfo);
   }
   if (config->ExtraListRecord) {

@@ -519,7 +519,8 @@ void Cfg_ParseMyTabSwitches(Kpd_File* file, Cfg_DeviceConfig* config);
 // ---- helpers shared by section parsers ----
 // Finds the section and reads its header and descriptor; the header offset,
 // or 0 when the section is absent or cannot be read.
-DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header, Kpd_Descriptor* descriptor);
+DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header,
+                      Kpd_Descriptor* descriptor);
 // Walks the 64-byte keyword/value rows of a name/value section in file order
 // (slot 0 of its entry-offset table leads to the row table), handing both
 // texts terminated even when they fill their fields; visit answers false to
@@ -532,7 +533,8 @@ bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
 // gives the terminator alone). Null when the block cannot be allocated, or
 // when count entries of entryBytes each could not lie in the file: such a
 // count is corrupt and the section is treated as absent.
-void* Cfg_AllocTable(const Kpd_File* file, int32_t count, size_t rowSize, size_t entryBytes = sizeof(DWORD));
+void* Cfg_AllocTable(const Kpd_File* file, int32_t count, size_t rowSize,
+                     size_t entryBytes = sizeof(DWORD));
 // Zero-filled block owned by the record (freed by Cfg_FreeDeviceConfig when
 // it hangs on one of the record's pointers).
 void* Cfg_AllocBlock(size_t bytes);

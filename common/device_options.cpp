@@ -33,8 +33,8 @@ constexpr const char kFixSettingValue[] = "DD-FixSetting";
 bool IsFilteredOut(LPCSTR option, LPCSTR value, const Cfg_DeviceConfig* config) {
   const int32_t interim = config ? config->InterimAuthenticSetting : 0;
   const int32_t fixSecure = config ? config->FixSecurePrint : 0;
-  if (Kpd_KeywordEquals(option, "DevUserAuthentication") && Kpd_KeywordEquals(value, "DevUserAuthentic_InterSV") &&
-      interim == 0)
+  if (Kpd_KeywordEquals(option, "DevUserAuthentication") &&
+      Kpd_KeywordEquals(value, "DevUserAuthentic_InterSV") && interim == 0)
     return true;
   return Kpd_KeywordEquals(option, "OpFixSecurePrint") && fixSecure != 2;
 }
@@ -46,15 +46,17 @@ void FreeRows(Cfg_DeviceOptionRow* list) {
 
 }  // namespace
 
-Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file, const Cfg_DeviceConfig* config,
-                                    DWORD* defaultPosition) {
+Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
+                                    const Cfg_DeviceConfig* config, DWORD* defaultPosition) {
   if (!optionKeyword || !optionKeyword[0]) return nullptr;
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
   if (!Cfg_OpenSection(file, optionKeyword, &header, &descriptor)) return nullptr;
   CHAR defaultKey[KPD_STRINGA_SIZE] = "";
-  if (!Kpd_GetDefaultEntryKey(file, optionKeyword, defaultKey, sizeof(defaultKey))) defaultKey[0] = 0;
-  auto* rows = static_cast<Cfg_ListRow144*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ListRow144)));
+  if (!Kpd_GetDefaultEntryKey(file, optionKeyword, defaultKey, sizeof(defaultKey)))
+    defaultKey[0] = 0;
+  auto* rows =
+      static_cast<Cfg_ListRow144*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ListRow144)));
   if (!rows) return nullptr;
   int32_t kept = 0;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
@@ -83,7 +85,8 @@ Cfg_DeviceOptionRow* Kpd_BuildDeviceOptionList(Kpd_File* file, const Cfg_DeviceC
   Kpd_Descriptor descriptor;
   if (!Cfg_OpenSection(file, "DeviceOption", &header, &descriptor)) return nullptr;
   const int32_t count = descriptor.Count > 0 ? descriptor.Count : 0;
-  auto* list = static_cast<Cfg_DeviceOptionRow*>(Cfg_AllocTable(file, count, sizeof(Cfg_DeviceOptionRow)));
+  auto* list =
+      static_cast<Cfg_DeviceOptionRow*>(Cfg_AllocTable(file, count, sizeof(Cfg_DeviceOptionRow)));
   if (!list) return nullptr;
   for (int32_t i = 0; i < count; ++i) {
     Cfg_DeviceOptionRow& row = list[i];
@@ -108,7 +111,8 @@ Cfg_DeviceOptionRow* Kpd_BuildDeviceOptionList(Kpd_File* file, const Cfg_DeviceC
   }
   list[count].RowSize = sizeof(Cfg_DeviceOptionRow);
   if (defaults)
-    defaults->nDeviceOptionCount = static_cast<DWORD>(count < DMODE_DEVICE_OPTIONS_MAX ? count : DMODE_DEVICE_OPTIONS_MAX);
+    defaults->nDeviceOptionCount =
+        static_cast<DWORD>(count < DMODE_DEVICE_OPTIONS_MAX ? count : DMODE_DEVICE_OPTIONS_MAX);
   return list;
 }
 
@@ -123,7 +127,8 @@ bool Cfg_IsDeviceOptionValue(const DMode_DeviceOptionBlock* block, const Cfg_Dev
     if (std::strcmp(list[i].Keyword, optionKeyword) != 0 || !list[i].Values) continue;
     const DWORD current = block->nOptionValue[i];
     for (size_t j = 0; list[i].Values[j].Head.Keyword[0]; ++j)
-      if (j == current && std::strcmp(list[i].Values[j].Head.Keyword, valueKeyword) == 0) return true;
+      if (j == current && std::strcmp(list[i].Values[j].Head.Keyword, valueKeyword) == 0)
+        return true;
   }
   return false;
 }
@@ -135,8 +140,10 @@ int Cfg_ReadFixSetting(HANDLE printer, Cfg_FixSettingList* destination) {
   Cfg_FixSettingList value = {};
   DWORD type = 0, needed = 0;
   WCHAR name[sizeof(kFixSettingValue)];
-  for (size_t i = 0; i < sizeof(kFixSettingValue); ++i) name[i] = static_cast<WCHAR>(kFixSettingValue[i]);
-  DWORD rc = GetPrinterDataW(printer, name, &type, reinterpret_cast<LPBYTE>(&value), sizeof(value), &needed);
+  for (size_t i = 0; i < sizeof(kFixSettingValue); ++i)
+    name[i] = static_cast<WCHAR>(kFixSettingValue[i]);
+  DWORD rc = GetPrinterDataW(printer, name, &type, reinterpret_cast<LPBYTE>(&value), sizeof(value),
+                             &needed);
   if (rc != ERROR_SUCCESS || needed != sizeof(value)) return 0;
   *destination = value;
   return 1;
@@ -162,14 +169,17 @@ bool Cfg_IsFixSecurePrint(const Cfg_DeviceConfig* config, const DMode_DeviceOpti
   return block && block->nFixSecurePrint != 0;
 }
 
-bool Cfg_IsFixSecurePrintOutput(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
+bool Cfg_IsFixSecurePrintOutput(const Cfg_DeviceConfig* config,
+                                const DMode_DeviceOptionBlock* block,
                                 const Cfg_DeviceOptionRow* list, const Cfg_FixSettingList* fixed) {
   return Cfg_IsFixSecurePrint(config, block, list) && !Cfg_FixSettingHasItem(fixed, "OutputMethod");
 }
 
-bool Cfg_IsFixSecurePrintActive(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
+bool Cfg_IsFixSecurePrintActive(const Cfg_DeviceConfig* config,
+                                const DMode_DeviceOptionBlock* block,
                                 const Cfg_DeviceOptionRow* list, HANDLE printer) {
   Cfg_FixSettingList fixed;
-  if (Cfg_ReadFixSetting(printer, &fixed)) return Cfg_IsFixSecurePrintOutput(config, block, list, &fixed);
+  if (Cfg_ReadFixSetting(printer, &fixed))
+    return Cfg_IsFixSecurePrintOutput(config, block, list, &fixed);
   return Cfg_IsFixSecurePrint(config, block, list);
 }

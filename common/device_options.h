@@ -36,7 +36,8 @@ struct Cfg_FixSettingList {
   CHAR Names[CFG_FIX_SETTING_NAMES][CFG_FIX_SETTING_NAME_SIZE];
 };
 #pragma pack(pop)
-static_assert(sizeof(Cfg_FixSettingList) == CFG_FIX_SETTING_SIZE && offsetof(Cfg_FixSettingList, Names) == 4);
+static_assert(sizeof(Cfg_FixSettingList) == CFG_FIX_SETTING_SIZE &&
+              offsetof(Cfg_FixSettingList, Names) == 4);
 
 // The list of every device option of the file (one row each, in the order
 // of the section's entry-offset table), or null when DeviceOption or any
@@ -54,8 +55,8 @@ Cfg_DeviceOptionRow* Kpd_BuildDeviceOptionList(Kpd_File* file, const Cfg_DeviceC
 // DevUserAuthentication drop DevUserAuthentic_InterSV unless
 // InterimAuthenticSetting is on, and OpFixSecurePrint keeps its values only
 // when FixSecurePrint is 2.
-Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file, const Cfg_DeviceConfig* config,
-                                    DWORD* defaultPosition);
+Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
+                                    const Cfg_DeviceConfig* config, DWORD* defaultPosition);
 void Cfg_FreeDeviceOptionList(Cfg_DeviceOptionRow* list);
 
 // Whether the device option optionKeyword currently has the value
@@ -75,9 +76,11 @@ bool Cfg_FixSettingHasItem(const Cfg_FixSettingList* list, LPCSTR name);
 bool Cfg_IsFixSecurePrint(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
                           const Cfg_DeviceOptionRow* list);
 // Cfg_IsFixSecurePrint, unless the administrator fixed OutputMethod.
-bool Cfg_IsFixSecurePrintOutput(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
+bool Cfg_IsFixSecurePrintOutput(const Cfg_DeviceConfig* config,
+                                const DMode_DeviceOptionBlock* block,
                                 const Cfg_DeviceOptionRow* list, const Cfg_FixSettingList* fixed);
 // Cfg_IsFixSecurePrintOutput with the printer's fixed-setting list when it
 // can be read, else Cfg_IsFixSecurePrint.
-bool Cfg_IsFixSecurePrintActive(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
+bool Cfg_IsFixSecurePrintActive(const Cfg_DeviceConfig* config,
+                                const DMode_DeviceOptionBlock* block,
                                 const Cfg_DeviceOptionRow* list, HANDLE printer);

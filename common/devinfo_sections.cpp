@@ -17,7 +17,9 @@ constexpr size_t kMachineInfoItemSize = 160;
 constexpr int32_t kZoomMaxFallback = 400;
 constexpr int32_t kZoomMinFallback = 25;
 
-bool Is(const char* value, const char* name) { return Kpd_KeywordEquals(value, name); }
+bool Is(const char* value, const char* name) {
+  return Kpd_KeywordEquals(value, name);
+}
 
 // A text field of fieldSize bytes from a source field that may lack its NUL,
 // cut so that the field keeps its NUL.
@@ -66,7 +68,8 @@ void ApplyDevInfoRow(Cfg_DeviceConfig* config, const char* keyword, const char* 
 
 void FreeMachineInfo(Cfg_DeviceConfig* config) {
   if (!config->MachineInfo) return;
-  for (uint32_t i = 0; i < config->MachineInfoCount; ++i) Cfg_FreeBlock(config->MachineInfo[i].Items);
+  for (uint32_t i = 0; i < config->MachineInfoCount; ++i)
+    Cfg_FreeBlock(config->MachineInfo[i].Items);
   Cfg_FreeBlock(config->MachineInfo);
   config->MachineInfo = nullptr;
   config->MachineInfoCount = 0;
@@ -76,7 +79,8 @@ void FreeMachineInfo(Cfg_DeviceConfig* config) {
 // that is not a 16-bit number or that the file cannot hold reads as no items.
 void ReadMachineItems(Kpd_File* file, uint32_t count, DWORD firstItem, Cfg_MachineInfoRow* row) {
   if (count > kMaxMachineInfoCount || !Kpd_CountFits(file, count, kMachineInfoItemSize)) count = 0;
-  auto* items = static_cast<Cfg_MachineInfoItem*>(Cfg_AllocBlock((size_t{count} + 1) * sizeof(Cfg_MachineInfoItem)));
+  auto* items = static_cast<Cfg_MachineInfoItem*>(
+      Cfg_AllocBlock((size_t{count} + 1) * sizeof(Cfg_MachineInfoItem)));
   if (!items) return;  // the row keeps no items; its count says so
   row->Items = items;
   row->ItemCount = count + 1;
@@ -93,8 +97,8 @@ void ReadMachineItems(Kpd_File* file, uint32_t count, DWORD firstItem, Cfg_Machi
 // Range parsers whose section may be absent: the fields are written only
 // when the section exists.
 template <typename Field>
-void ReadOwnRange(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR section, Field Cfg_DeviceConfig::*maximum,
-                  Field Cfg_DeviceConfig::*minimum) {
+void ReadOwnRange(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR section,
+                  Field Cfg_DeviceConfig::*maximum, Field Cfg_DeviceConfig::*minimum) {
   if (!file || !config) return;
   DWORD values[3];
   if (!Cfg_ReadRange(section, values, file)) return;
@@ -104,8 +108,9 @@ void ReadOwnRange(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR section, Fiel
 
 // Range parsers that store the result whether or not the section exists;
 // adjust is applied to both values.
-void ReadStoredRange(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR section, int32_t Cfg_DeviceConfig::*maximum,
-                     int32_t Cfg_DeviceConfig::*minimum, int32_t (*adjust)(int32_t) = nullptr) {
+void ReadStoredRange(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR section,
+                     int32_t Cfg_DeviceConfig::*maximum, int32_t Cfg_DeviceConfig::*minimum,
+                     int32_t (*adjust)(int32_t) = nullptr) {
   if (!config) return;
   DWORD values[3] = {};
   if (file) Cfg_ReadRange(section, values, file);
@@ -119,7 +124,9 @@ void ReadStoredRange(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR section, i
   if (minimum) config->*minimum = min;
 }
 
-int32_t NegativeToOne(int32_t value) { return value < 0 ? 1 : value; }
+int32_t NegativeToOne(int32_t value) {
+  return value < 0 ? 1 : value;
+}
 
 }  // namespace
 
@@ -161,7 +168,8 @@ void Cfg_ParseMachineInfo(Kpd_File* file, Cfg_DeviceConfig* config) {
       return;
     }
   }
-  auto* rows = static_cast<Cfg_MachineInfoRow*>(Cfg_AllocBlock((size_t{count} + 1) * sizeof(Cfg_MachineInfoRow)));
+  auto* rows = static_cast<Cfg_MachineInfoRow*>(
+      Cfg_AllocBlock((size_t{count} + 1) * sizeof(Cfg_MachineInfoRow)));
   if (!rows) {
     Cfg_FreeBlock(offsets);
     return;
@@ -184,7 +192,8 @@ void Cfg_ParseResolution(Kpd_File* file, Cfg_DeviceConfig* config) {
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
   if (!Cfg_OpenSection(file, "Resolution", &header, &descriptor)) return;
-  auto* rows = static_cast<Cfg_ResolutionRow*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ResolutionRow)));
+  auto* rows = static_cast<Cfg_ResolutionRow*>(
+      Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ResolutionRow)));
   if (!rows) return;
 
   int32_t filled = 0;
@@ -221,7 +230,8 @@ void Cfg_ParseCountry(Kpd_File* file, Cfg_DeviceConfig* config) {
   Kpd_Descriptor descriptor;
   if (!Cfg_OpenSection(file, "Country", &header, &descriptor)) return;
   DWORD blockAt = 0;
-  if (!descriptor.EntryTable || !Kpd_ReadDword(file, descriptor.EntryTable, &blockAt) || !blockAt) return;
+  if (!descriptor.EntryTable || !Kpd_ReadDword(file, descriptor.EntryTable, &blockAt) || !blockAt)
+    return;
   BYTE block[8] = {};
   if (!Kpd_ReadBytes(file, blockAt, sizeof(block), block)) return;
   config->Country = static_cast<int32_t>(U32At(block));
@@ -236,7 +246,8 @@ void Cfg_ParseCopies(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParseNME_StartNumber(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   LPCSTR section = config->DateTimePage_DlgType == 3 ? "NME2_StartNumber" : "NME_StartNumber";
-  ReadOwnRange(file, config, section, &Cfg_DeviceConfig::NMEStartNumberMax, &Cfg_DeviceConfig::NMEStartNumberMin);
+  ReadOwnRange(file, config, section, &Cfg_DeviceConfig::NMEStartNumberMax,
+               &Cfg_DeviceConfig::NMEStartNumberMin);
 }
 
 void Cfg_ParseCM_CornerLength(Kpd_File* file, Cfg_DeviceConfig* config) {
@@ -244,14 +255,17 @@ void Cfg_ParseCM_CornerLength(Kpd_File* file, Cfg_DeviceConfig* config) {
                &Cfg_DeviceConfig::CMCornerLengthMin);
 }
 void Cfg_ParseCM_OffsetX(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ReadOwnRange(file, config, "CM_OffsetX", &Cfg_DeviceConfig::CMOffsetXMax, &Cfg_DeviceConfig::CMOffsetXMin);
+  ReadOwnRange(file, config, "CM_OffsetX", &Cfg_DeviceConfig::CMOffsetXMax,
+               &Cfg_DeviceConfig::CMOffsetXMin);
 }
 void Cfg_ParseCM_OffsetY(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ReadOwnRange(file, config, "CM_OffsetY", &Cfg_DeviceConfig::CMOffsetYMax, &Cfg_DeviceConfig::CMOffsetYMin);
+  ReadOwnRange(file, config, "CM_OffsetY", &Cfg_DeviceConfig::CMOffsetYMax,
+               &Cfg_DeviceConfig::CMOffsetYMin);
 }
 
 void Cfg_ParseDnst_Density(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ReadStoredRange(file, config, "Dnst_Density", &Cfg_DeviceConfig::DnstDensityMax, &Cfg_DeviceConfig::DnstDensityMin);
+  ReadStoredRange(file, config, "Dnst_Density", &Cfg_DeviceConfig::DnstDensityMax,
+                  &Cfg_DeviceConfig::DnstDensityMin);
 }
 void Cfg_ParseColAdj_Brightness(Kpd_File* file, Cfg_DeviceConfig* config) {
   ReadStoredRange(file, config, "ColAdj_Brightness", &Cfg_DeviceConfig::ColAdjBrightnessMax,
@@ -304,6 +318,7 @@ void Cfg_ParsePerPageListPIInsert(Kpd_File* file, Cfg_DeviceConfig* config) {
                   &Cfg_DeviceConfig::PerPageListPIInsertMin, NegativeToOne);
 }
 void Cfg_ParsePerPageListCaptionSize(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ReadStoredRange(file, config, "PerPageListCaptionSize", &Cfg_DeviceConfig::PerPageListCaptionSizeMax,
+  ReadStoredRange(file, config, "PerPageListCaptionSize",
+                  &Cfg_DeviceConfig::PerPageListCaptionSizeMax,
                   &Cfg_DeviceConfig::PerPageListCaptionSizeMin, NegativeToOne);
 }

@@ -69,12 +69,17 @@ void DMode_SetTwoSidedMode(const Cfg_DeviceConfig* config, OEMDEV* oem, const DE
   const int feed = Ui_GetPaperFeedCode(config, DMode_GetOutPaperSize(config, oem), sheet, oem);
   const bool straight = (oem->bLayout == 0) == (nupClass == NupClass::kPlain);
   int e = source->dmDuplex;
-  if (!straight) e = e == DMDUP_VERTICAL ? DMDUP_HORIZONTAL : e == DMDUP_HORIZONTAL ? DMDUP_VERTICAL : e;
+  if (!straight)
+    e = e == DMDUP_VERTICAL ? DMDUP_HORIZONTAL : e == DMDUP_HORIZONTAL ? DMDUP_VERTICAL : e;
   const int o = source->dmOrientation;
-  const bool longEdge = (e == DMDUP_VERTICAL && o == DMORIENT_PORTRAIT) || (e == DMDUP_HORIZONTAL && o == DMORIENT_LANDSCAPE);
-  const bool shortEdge = (e == DMDUP_VERTICAL && o == DMORIENT_LANDSCAPE) || (e == DMDUP_HORIZONTAL && o == DMORIENT_PORTRAIT);
-  if (longEdge && feed == UI_FEED_TOP) oem->nBinding = UI_FEED_LONG_LEFT;
-  else if (shortEdge && feed == UI_FEED_LONG_LEFT) oem->nBinding = UI_FEED_TOP;
+  const bool longEdge = (e == DMDUP_VERTICAL && o == DMORIENT_PORTRAIT) ||
+                        (e == DMDUP_HORIZONTAL && o == DMORIENT_LANDSCAPE);
+  const bool shortEdge = (e == DMDUP_VERTICAL && o == DMORIENT_LANDSCAPE) ||
+                         (e == DMDUP_HORIZONTAL && o == DMORIENT_PORTRAIT);
+  if (longEdge && feed == UI_FEED_TOP)
+    oem->nBinding = UI_FEED_LONG_LEFT;
+  else if (shortEdge && feed == UI_FEED_LONG_LEFT)
+    oem->nBinding = UI_FEED_TOP;
 }
 
 void DMode_SetBindingForDuplexEdge(OEMDEV* oem, int duplex) {
@@ -100,16 +105,20 @@ void DMode_SetBindingForDuplexEdge(OEMDEV* oem, int duplex) {
   }
 }
 
-void DMode_MergeDuplex(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMODEW* source, bool hostRule) {
+void DMode_MergeDuplex(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMODEW* source,
+                       bool hostRule) {
   if (!oem || !source) return;
   const bool bookletPrint = config && config->BookletPrint;
   const bool adhesiveBind = config && config->AdhesiveBind;
-  const bool bound = (!bookletPrint && (oem->nDuplex == 3 || oem->nDuplex == 4)) || (adhesiveBind && oem->bMusenToji);
+  const bool bound = (!bookletPrint && (oem->nDuplex == 3 || oem->nDuplex == 4)) ||
+                     (adhesiveBind && oem->bMusenToji);
   if (hostRule) {
     if (bound) DMode_AdjustBindingToOrientation(oem, oem->nOrientation);
     return;
   }
-  const int d = (source->dmDuplex == DMDUP_VERTICAL || source->dmDuplex == DMDUP_HORIZONTAL) ? source->dmDuplex : 1;
+  const int d = (source->dmDuplex == DMDUP_VERTICAL || source->dmDuplex == DMDUP_HORIZONTAL)
+                    ? source->dmDuplex
+                    : 1;
   const int printType = d == 1 ? 1 : 2;
   if (bound) {
     if (d == 1)
@@ -127,8 +136,8 @@ void DMode_MergeDuplex(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMOD
   }
 }
 
-int DMode_UpdateDuplexField(const Cfg_DeviceConfig* config, DEVMODEW* devmode, const OEMDEV* oem, bool hostRule,
-                            const OEMDEV* defaultTemplate) {
+int DMode_UpdateDuplexField(const Cfg_DeviceConfig* config, DEVMODEW* devmode, const OEMDEV* oem,
+                            bool hostRule, const OEMDEV* defaultTemplate) {
   if (!devmode || !oem) return 0;
   const SHORT before = devmode->dmDuplex;
   if (hostRule && defaultTemplate) {
@@ -139,7 +148,8 @@ int DMode_UpdateDuplexField(const Cfg_DeviceConfig* config, DEVMODEW* devmode, c
     return 0;
   }
   if (config && config->BindingEdge) {
-    if (Ui_IsDuplexRotatedFeed(config, oem->nOrientation, oem) || oem->nDuplex == 3 || oem->nDuplex == 4)
+    if (Ui_IsDuplexRotatedFeed(config, oem->nOrientation, oem) || oem->nDuplex == 3 ||
+        oem->nDuplex == 4)
       devmode->dmDuplex = DMDUP_VERTICAL;
     else if (Ui_IsDuplexUnrotatedFeed(config, oem->nOrientation, oem))
       devmode->dmDuplex = DMDUP_HORIZONTAL;

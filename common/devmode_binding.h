@@ -41,11 +41,12 @@ void DMode_SetBindingForDuplexEdge(OEMDEV* oemdev, int duplex);
 // under ExcelJobCtrl) the application's dmDuplex is not used and only a
 // bound layout follows the orientation; booklet and adhesive-bound layouts
 // keep their print type.
-void DMode_MergeDuplex(const Cfg_DeviceConfig* config, OEMDEV* oemdev, const DEVMODEW* source, bool hostRule);
+void DMode_MergeDuplex(const Cfg_DeviceConfig* config, OEMDEV* oemdev, const DEVMODEW* source,
+                       bool hostRule);
 
 // dmDuplex from the private settings. With hostRule and a template given,
 // a program of major version 14 or later gets one-sided (its own duplex
 // handling takes over); otherwise the value follows the binding edge or the
 // print type and the sheet feed. 1 when dmDuplex changed.
-int DMode_UpdateDuplexField(const Cfg_DeviceConfig* config, DEVMODEW* devmode, const OEMDEV* oemdev, bool hostRule,
-                            const OEMDEV* defaultTemplate);
+int DMode_UpdateDuplexField(const Cfg_DeviceConfig* config, DEVMODEW* devmode, const OEMDEV* oemdev,
+                            bool hostRule, const OEMDEV* defaultTemplate);

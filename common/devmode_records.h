@@ -41,18 +41,18 @@
 // What a tray holds: the paper, orientation and media that the device
 // reported for it or that the model's defaults give.
 struct DMode_TrayInfo {
-  SHORT nPaperSize;                 // 0: paper id
-  SHORT nFeed;                      // 2: orientation, 1 portrait, 2 landscape
-  SHORT nMediaType;                 // 4
-  SHORT nWeight;                    // 6
-  SHORT nColor;                     // 8
-  BYTE byPunched;                   // 10: pre-punched id
-  BYTE reserved_0x000B[1];          // 11
-  WCHAR szTrayName[128];            // 12: entry paper name the device reports
-  BYTE byDefMediaType;              // 268: weight unit of the row
-  BYTE reserved_0x010D[1];          // 269
-  SHORT nPaperProfile;              // 270: paper profile number, 65534 (-2) for none
-  WCHAR szPaperProfileName[128];    // 272
+  SHORT nPaperSize;               // 0: paper id
+  SHORT nFeed;                    // 2: orientation, 1 portrait, 2 landscape
+  SHORT nMediaType;               // 4
+  SHORT nWeight;                  // 6
+  SHORT nColor;                   // 8
+  BYTE byPunched;                 // 10: pre-punched id
+  BYTE reserved_0x000B[1];        // 11
+  WCHAR szTrayName[128];          // 12: entry paper name the device reports
+  BYTE byDefMediaType;            // 268: weight unit of the row
+  BYTE reserved_0x010D[1];        // 269
+  SHORT nPaperProfile;            // 270: paper profile number, 65534 (-2) for none
+  WCHAR szPaperProfileName[128];  // 272
 };
 static_assert(sizeof(DMode_TrayInfo) == 528);
 static_assert(offsetof(DMode_TrayInfo, nPaperSize) == 0);
@@ -68,9 +68,9 @@ static_assert(offsetof(DMode_TrayInfo, szPaperProfileName) == 272);
 
 // One row of the tray table at the head of the device-option block.
 struct DMode_TrayRow {
-  CHAR szTrayKey[32];               // 0: tray keyword of the model
-  LONG nTrayId;                     // 32
-  DMode_TrayInfo TrayInfo;          // 36
+  CHAR szTrayKey[32];       // 0: tray keyword of the model
+  LONG nTrayId;             // 32
+  DMode_TrayInfo TrayInfo;  // 36
 };
 static_assert(sizeof(DMode_TrayRow) == 564);
 static_assert(offsetof(DMode_TrayRow, szTrayKey) == 0);
@@ -82,43 +82,43 @@ static_assert(offsetof(DMode_TrayRow, TrayInfo) == 36);
 // The 16-bit switches from 7240 hold the values of the model's sections of
 // the same name.
 struct DMode_DeviceOptionBlock {
-  DMode_TrayRow TrayRows[DMODE_TRAY_ROWS];          // 0
-  SHORT nEncryptionKey;                             // 6,768: EncryptionKey
-  BYTE szEncryptionKey[73];                         // 6,770: encoded
-  BYTE reserved_0x1ABB[1];                          // 6,843
-  WORD nEncryptionKeyLen;                           // 6,844
-  BYTE byWebConnect;                                // 6,846: Lanternix
-  BYTE reserved_0x1ABF[1];                          // 6,847
-  SHORT nAutoAcquisition;                           // 6,848: AutoAcquisition
-  BYTE byFixedAddress;                              // 6,850: DestCustomize
-  BYTE reserved_0x1AC3[1];                          // 6,851
-  WCHAR szFixedAddress[64];                         // 6,852: IPAddress
-  DWORD nDeviceOptionCount;                         // 6,980: at most 64
-  DWORD nOptionValue[DMODE_DEVICE_OPTIONS_MAX];     // 6,984: chosen value of each device option
-  SHORT nEMFSpool;                                  // 7,240: EMFSpool
-  SHORT nShowConstraintMsg;                         // 7,242: DisplayConstMsg
-  SHORT nUseServerForms;                            // 7,244: UseServerForm
-  SHORT nFirstSheetAll;                             // 7,246: FirstSheetAll
-  SHORT nHardSecurity;                              // 7,248: HardSecurityMode
-  SHORT nVerifyAuthentic;                           // 7,250: VerifyAuthentic
-  SHORT nPopupAuthenticDlg;                         // 7,252: PopupAuthenticDlg
-  SHORT nConfirmFaxNumber;                          // 7,254: ConfirmFaxNumber
-  SHORT nFixSecurePrint;                            // 7,256: FixSecurePrint
-  SHORT nPopupUserSettingDlg;                       // 7,258: PopupUserSettingDlg
-  SHORT nPreserveOutputMethod;                      // 7,260: OutputMethodPreserve
-  SHORT nSecurePrintModeChoice;                     // 7,262: SecurePrintModeChoice
-  SHORT nChkFixUserName;                            // 7,264: ChkFixUserName
-  SHORT nChkFixPassword;                            // 7,266: ChkFixPassword
-  BYTE MT_MngOpen;                                  // 7,268: My Tab management switches
-  BYTE MT_MngShare;                                 // 7,269
-  BYTE MT_MngEdit;                                  // 7,270
-  BYTE MT_MngGuide;                                 // 7,271
-  SHORT nTrayNameEmpty[DMODE_TRAY_ROWS];            // 7,272: 0 when the tray's paper has no model size
-  BYTE nWeightUnit;                                 // 7,296: MediaType_WeightUnitDev
-  BYTE reserved_0x1C81[1];                          // 7,297
-  SHORT nSharedForm;                                // 7,298: Overlay_Shared
-  WCHAR szSharedFolder[260];                        // 7,300
-  DWORD dwSharedFolderState;                        // 7,820: 0, 1 form files found, 17 writable
+  DMode_TrayRow TrayRows[DMODE_TRAY_ROWS];       // 0
+  SHORT nEncryptionKey;                          // 6,768: EncryptionKey
+  BYTE szEncryptionKey[73];                      // 6,770: encoded
+  BYTE reserved_0x1ABB[1];                       // 6,843
+  WORD nEncryptionKeyLen;                        // 6,844
+  BYTE byWebConnect;                             // 6,846: Lanternix
+  BYTE reserved_0x1ABF[1];                       // 6,847
+  SHORT nAutoAcquisition;                        // 6,848: AutoAcquisition
+  BYTE byFixedAddress;                           // 6,850: DestCustomize
+  BYTE reserved_0x1AC3[1];                       // 6,851
+  WCHAR szFixedAddress[64];                      // 6,852: IPAddress
+  DWORD nDeviceOptionCount;                      // 6,980: at most 64
+  DWORD nOptionValue[DMODE_DEVICE_OPTIONS_MAX];  // 6,984: chosen value of each device option
+  SHORT nEMFSpool;                               // 7,240: EMFSpool
+  SHORT nShowConstraintMsg;                      // 7,242: DisplayConstMsg
+  SHORT nUseServerForms;                         // 7,244: UseServerForm
+  SHORT nFirstSheetAll;                          // 7,246: FirstSheetAll
+  SHORT nHardSecurity;                           // 7,248: HardSecurityMode
+  SHORT nVerifyAuthentic;                        // 7,250: VerifyAuthentic
+  SHORT nPopupAuthenticDlg;                      // 7,252: PopupAuthenticDlg
+  SHORT nConfirmFaxNumber;                       // 7,254: ConfirmFaxNumber
+  SHORT nFixSecurePrint;                         // 7,256: FixSecurePrint
+  SHORT nPopupUserSettingDlg;                    // 7,258: PopupUserSettingDlg
+  SHORT nPreserveOutputMethod;                   // 7,260: OutputMethodPreserve
+  SHORT nSecurePrintModeChoice;                  // 7,262: SecurePrintModeChoice
+  SHORT nChkFixUserName;                         // 7,264: ChkFixUserName
+  SHORT nChkFixPassword;                         // 7,266: ChkFixPassword
+  BYTE MT_MngOpen;                               // 7,268: My Tab management switches
+  BYTE MT_MngShare;                              // 7,269
+  BYTE MT_MngEdit;                               // 7,270
+  BYTE MT_MngGuide;                              // 7,271
+  SHORT nTrayNameEmpty[DMODE_TRAY_ROWS];         // 7,272: 0 when the tray's paper has no model size
+  BYTE nWeightUnit;                              // 7,296: MediaType_WeightUnitDev
+  BYTE reserved_0x1C81[1];                       // 7,297
+  SHORT nSharedForm;                             // 7,298: Overlay_Shared
+  WCHAR szSharedFolder[260];                     // 7,300
+  DWORD dwSharedFolderState;                     // 7,820: 0, 1 form files found, 17 writable
 };
 static_assert(sizeof(DMode_DeviceOptionBlock) == DMODE_DEVICE_OPTION_BLOCK_SIZE);
 static_assert(offsetof(DMode_DeviceOptionBlock, TrayRows) == 0);
@@ -157,10 +157,10 @@ static_assert(offsetof(DMode_DeviceOptionBlock, dwSharedFolderState) == 7820);
 
 // The printer-side record kept per user in printer data "Private DevMode".
 struct DMode_DeviceSettings {
-  DWORD dwHead[3];                          // 0: 2, 7, 0, written by every reset
-  COLORINFO ColorInfo;                      // 12
-  DMode_DeviceOptionBlock OptionBlock;      // 132
-  BYTE reserved_0x1F14[144];                // 7,956: zero
+  DWORD dwHead[3];                      // 0: 2, 7, 0, written by every reset
+  COLORINFO ColorInfo;                  // 12
+  DMode_DeviceOptionBlock OptionBlock;  // 132
+  BYTE reserved_0x1F14[144];            // 7,956: zero
 };
 static_assert(sizeof(DMode_DeviceSettings) == DMODE_DEVICE_SETTINGS_SIZE);
 static_assert(offsetof(DMode_DeviceSettings, dwHead) == 0);
@@ -171,11 +171,11 @@ static_assert(offsetof(DMode_DeviceSettings, reserved_0x1F14) == 7956);
 // The driver's whole DEVMODE. dmDriverExtra counts everything behind the
 // public part, the reserved words and the signature included.
 struct DMode_DriverDevMode {
-  DEVMODEW dmPublic;                // 0
-  BYTE reserved_0x00DC[4];          // 220: zero
-  OEMDEV oemPrivate;                // 224
-  DWORD dwSignature;                // 11,632: DMODE_SIGNATURE
-  DWORD dwTail;                     // 11,636: travels with the signature
+  DEVMODEW dmPublic;        // 0
+  BYTE reserved_0x00DC[4];  // 220: zero
+  OEMDEV oemPrivate;        // 224
+  DWORD dwSignature;        // 11,632: DMODE_SIGNATURE
+  DWORD dwTail;             // 11,636: travels with the signature
 };
 static_assert(sizeof(DMode_DriverDevMode) == DMODE_DRIVER_DEVMODE_SIZE);
 static_assert(sizeof(DMode_DriverDevMode) - sizeof(DEVMODEW) == DMODE_DRIVER_EXTRA);
@@ -189,10 +189,10 @@ static_assert(offsetof(DMode_DriverDevMode, dwTail) == 11636);
 // printer-interface library builds and the pages edit; the rendering core
 // keeps one in its PDEV record.
 struct Udc_WorkDevMode {
-  DMode_DriverDevMode DevMode;              // 0
-  BYTE reserved_0x2D78[8];                  // 11,640: zero
-  DMode_DeviceSettings DevSettings;         // 11,648
-  BYTE reserved_0x4D24[4];                  // 19,748: zero
+  DMode_DriverDevMode DevMode;       // 0
+  BYTE reserved_0x2D78[8];           // 11,640: zero
+  DMode_DeviceSettings DevSettings;  // 11,648
+  BYTE reserved_0x4D24[4];           // 19,748: zero
 };
 static_assert(sizeof(Udc_WorkDevMode) == UDC_WORK_DEVMODE_SIZE);
 static_assert(offsetof(Udc_WorkDevMode, DevMode) == 0);

@@ -10,9 +10,9 @@
 namespace {
 
 constexpr WORD kA4 = DMPAPER_A4;
-constexpr SHORT kA4Width = 2100;   // tenths of a millimetre
+constexpr SHORT kA4Width = 2100;  // tenths of a millimetre
 constexpr SHORT kA4Length = 2970;
-constexpr LONG kA4WidthIn = 827;   // hundredths of an inch until the model says otherwise
+constexpr LONG kA4WidthIn = 827;  // hundredths of an inch until the model says otherwise
 constexpr LONG kA4LengthIn = 1169;
 constexpr SHORT kDefaultMargin = 43;
 // Output paper "same as the document's paper".
@@ -119,7 +119,8 @@ std::mutex& TemplateLock() {
 // cannot be read.
 std::u16string DriverNameOf(HANDLE printer) {
   DWORD needed = 0;
-  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+      needed == 0)
     return {};
   std::vector<BYTE> record(needed);
   if (!GetPrinterW(printer, 2, record.data(), needed, &needed)) return {};
@@ -129,7 +130,8 @@ std::u16string DriverNameOf(HANDLE printer) {
 
 bool EndsWithMono(const std::u16string& name) {
   static const std::u16string kMono = u"Mono";
-  return name.size() >= kMono.size() && name.compare(name.size() - kMono.size(), kMono.size(), kMono) == 0;
+  return name.size() >= kMono.size() &&
+         name.compare(name.size() - kMono.size(), kMono.size(), kMono) == 0;
 }
 
 }  // namespace
@@ -139,9 +141,21 @@ DMode_DeviceOptionBlock DMode_DefaultDeviceOptionBlock = BuildDefaultDeviceOptio
 
 // x, y and Y of each colour in 1/10,000, then the gammas and the dyes.
 const COLORINFO DMode_DefaultColorInfo = {
-    {6810, 3050, 0},     {2260, 6550, 0},     {1810, 500, 0},      {2000, 2450, 65534}, {5210, 2100, 0},
-    {4750, 5100, 0},     {3324, 3474, 10000}, 10000,               10000,               10000,
-    1422,                952,                 787,                 495,                 324,
+    {6810, 3050, 0},
+    {2260, 6550, 0},
+    {1810, 500, 0},
+    {2000, 2450, 65534},
+    {5210, 2100, 0},
+    {4750, 5100, 0},
+    {3324, 3474, 10000},
+    10000,
+    10000,
+    10000,
+    1422,
+    952,
+    787,
+    495,
+    324,
     248,
 };
 
@@ -157,7 +171,9 @@ DWORD DMode_ComputeChecksum(const OEMDEV* oemdev) {
 }
 static_assert(offsetof(OEMDEV, dwChecksum) == 4 * OEMDEV_CHECKSUM_DWORDS);
 
-void DMode_StoreChecksum(OEMDEV* oemdev) { oemdev->dwChecksum = DMode_ComputeChecksum(oemdev); }
+void DMode_StoreChecksum(OEMDEV* oemdev) {
+  oemdev->dwChecksum = DMode_ComputeChecksum(oemdev);
+}
 
 bool DMode_HasOwnHeader(const OEMDEV* oemdev) {
   return oemdev->dwSize == OEMDEV_SIZE && oemdev->dwSize2 == OEMDEV_SIZE &&
@@ -169,7 +185,8 @@ bool DMode_IsValidDevMode(const DEVMODEW* devmode, size_t bytes, bool checkDrive
   if (!devmode || bytes < sizeof(DEVMODEW)) return false;
   if (devmode->dmSpecVersion != DMODE_SPEC_VERSION) return false;
   if (checkDriverVersion && devmode->dmDriverVersion != DMODE_DRIVER_VERSION) return false;
-  if (devmode->dmSize != DMODE_PUBLIC_SIZE || devmode->dmDriverExtra != DMODE_DRIVER_EXTRA) return false;
+  if (devmode->dmSize != DMODE_PUBLIC_SIZE || devmode->dmDriverExtra != DMODE_DRIVER_EXTRA)
+    return false;
   // Only now is the DEVMODE known to claim the driver's size; the buffer
   // must really hold it.
   if (bytes < DMODE_DRIVER_DEVMODE_SIZE) return false;
@@ -179,7 +196,8 @@ bool DMode_IsValidDevMode(const DEVMODEW* devmode, size_t bytes, bool checkDrive
   // The language name is compared as text: the bytes behind its NUL carry
   // other settings.
   if (oemdev.dwSize2 != OEMDEV_SIZE) return false;
-  if (!FieldIs(oemdev.szModelCode, OEMDEV_MODEL_CODE) || !FieldIs(oemdev.szPDL, OEMDEV_PDL_NAME)) return false;
+  if (!FieldIs(oemdev.szModelCode, OEMDEV_MODEL_CODE) || !FieldIs(oemdev.szPDL, OEMDEV_PDL_NAME))
+    return false;
   return oemdev.dwChecksum == DMode_ComputeChecksum(&oemdev);
 }
 
@@ -202,7 +220,8 @@ BOOL DMode_ResetDeviceSettings(DMode_DeviceSettings* settings) {
   settings->dwHead[1] = DMODE_DEVICE_SETTINGS_HEAD1;
   settings->dwHead[2] = DMODE_DEVICE_SETTINGS_HEAD2;
   std::memcpy(&settings->ColorInfo, &DMode_DefaultColorInfo, sizeof(COLORINFO));
-  std::memcpy(&settings->OptionBlock, &DMode_DefaultDeviceOptionBlock, sizeof(DMode_DeviceOptionBlock));
+  std::memcpy(&settings->OptionBlock, &DMode_DefaultDeviceOptionBlock,
+              sizeof(DMode_DeviceOptionBlock));
   return TRUE;
 }
 

@@ -20,7 +20,8 @@ void CopyCut(WCHAR* destination, size_t capacity, const WCHAR* source) {
   destination[n] = 0;
 }
 
-bool ReadEntryKeyword(Kpd_File* file, const Kpd_OptionEntry& entry, CHAR (&keyword)[KPD_STRINGA_SIZE]) {
+bool ReadEntryKeyword(Kpd_File* file, const Kpd_OptionEntry& entry,
+                      CHAR (&keyword)[KPD_STRINGA_SIZE]) {
   keyword[0] = 0;
   return entry.Keyword != 0 && Kpd_ReadStringA(file, entry.Keyword, keyword) && keyword[0] != 0;
 }
@@ -58,7 +59,8 @@ struct SingleLookup {
 bool FindSingle(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
   auto* lookup = static_cast<SingleLookup*>(context);
   CHAR keyword[KPD_STRINGA_SIZE];
-  if (!ReadEntryKeyword(file, entry, keyword) || !Kpd_KeywordEquals(keyword, lookup->key)) return true;
+  if (!ReadEntryKeyword(file, entry, keyword) || !Kpd_KeywordEquals(keyword, lookup->key))
+    return true;
   WCHAR text[KPD_STRINGW_CHARS];
   if (!ReadEntryText(file, entry, text)) text[0] = 0;
   CopyCut(lookup->text, CFG_SINGLE_TEXT_CHARS, text);
@@ -88,7 +90,8 @@ bool CopyEntryText(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) 
 bool CopyVersionLine(Kpd_File* file, const Kpd_OptionEntry& entry, void*) {
   CHAR keyword[KPD_STRINGA_SIZE];
   if (!ReadEntryKeyword(file, entry, keyword)) return true;
-  static const char* const kPrefixes[CFG_VERSION_LINES] = {"Copyright1", "Copyright2", "Copyright3"};
+  static const char* const kPrefixes[CFG_VERSION_LINES] = {"Copyright1", "Copyright2",
+                                                           "Copyright3"};
   for (int line = 0; line < CFG_VERSION_LINES; ++line) {
     CHAR head[11];
     Kpd_CopyField(head, keyword, 10);
@@ -140,17 +143,21 @@ int Kpd_GetDispString(Kpd_File* file, LPCSTR sectionName, LPCSTR key, LPWSTR tex
   return lookup.found;
 }
 
-int Kpd_LoadEntryTexts(Kpd_File* file, LPCSTR sectionName, WCHAR* base, size_t strideBytes, size_t slotChars,
-                       size_t slotCount) {
+int Kpd_LoadEntryTexts(Kpd_File* file, LPCSTR sectionName, WCHAR* base, size_t strideBytes,
+                       size_t slotChars, size_t slotCount) {
   if (!base || slotChars == 0) return 0;
   EntryTexts job{reinterpret_cast<BYTE*>(base), strideBytes, slotChars, slotCount, 0};
   return Kpd_WalkEntryChain(file, sectionName, CopyEntryText, &job);
 }
 
-void Kpd_LoadVersionDialogTexts(Kpd_File* file) { Kpd_WalkEntryChain(file, "Dlg_VersionInfo", CopyVersionLine, nullptr); }
+void Kpd_LoadVersionDialogTexts(Kpd_File* file) {
+  Kpd_WalkEntryChain(file, "Dlg_VersionInfo", CopyVersionLine, nullptr);
+}
 
 const WCHAR* Kpd_GetVersionDialogText(int line) {
   return (line >= 0 && line < CFG_VERSION_LINES) ? g_versionLines[line] : nullptr;
 }
 
-void Kpd_ClearVersionDialogTexts(void) { std::memset(g_versionLines, 0, sizeof g_versionLines); }
+void Kpd_ClearVersionDialogTexts(void) {
+  std::memset(g_versionLines, 0, sizeof g_versionLines);
+}

@@ -56,8 +56,8 @@ int Kpd_GetDispString(Kpd_File* file, LPCSTR sectionName, LPCSTR key, LPWSTR tex
 // to slotChars - 1 characters; with stride 0 every entry writes the one slot,
 // which keeps the text of the last entry that has one. Entries past
 // slotCount have no slot and are skipped. 1 when the section exists.
-int Kpd_LoadEntryTexts(Kpd_File* file, LPCSTR sectionName, WCHAR* base, size_t strideBytes, size_t slotChars,
-                       size_t slotCount);
+int Kpd_LoadEntryTexts(Kpd_File* file, LPCSTR sectionName, WCHAR* base, size_t strideBytes,
+                       size_t slotChars, size_t slotCount);
 
 // The three lines of the version page from section Dlg_VersionInfo (keys
 // beginning with Copyright1, Copyright2, Copyright3).

@@ -42,7 +42,9 @@ struct OwnKeyword {
   void (*apply)(Cfg_DeviceConfig* config, const char* value);
 };
 
-bool Is(const char* value, const char* name) { return Kpd_KeywordEquals(value, name); }
+bool Is(const char* value, const char* name) {
+  return Kpd_KeywordEquals(value, name);
+}
 
 void ApplyRule(Rule rule, int32_t& field, const char* value) {
   switch (rule) {
@@ -56,8 +58,10 @@ void ApplyRule(Rule rule, int32_t& field, const char* value) {
       if (Is(value, "Disable")) field = 0;
       break;
     case Rule::kEnableDisable:
-      if (Is(value, "Enable")) field = 1;
-      else if (Is(value, "Disable")) field = 0;
+      if (Is(value, "Enable"))
+        field = 1;
+      else if (Is(value, "Disable"))
+        field = 0;
       break;
     case Rule::kEnableOnly:
       if (Is(value, "Enable")) field = 1;
@@ -187,7 +191,8 @@ const SwitchKeyword kFirstPassSwitches[] = {
     {"DateTimePage", Rule::kEnable, &Cfg_DeviceConfig::DateTimePage, 0},
     {"GlossyMode", Rule::kEnable, &Cfg_DeviceConfig::GlossyMode, 0},
     {"EMFSpool", Rule::kEnable, &Cfg_DeviceConfig::EMFSpool, 0},
-    {"UserAuthentication", Rule::kEnable, &Cfg_DeviceConfig::UserAuthentication, 0, &Cfg_DeviceConfig::UserAuthenticationSetting},
+    {"UserAuthentication", Rule::kEnable, &Cfg_DeviceConfig::UserAuthentication, 0,
+     &Cfg_DeviceConfig::UserAuthenticationSetting},
     {"AccountTrack", Rule::kEnable, &Cfg_DeviceConfig::AccountTrack, 0},
     {"PaperSourceTraySetting", Rule::kEnable, &Cfg_DeviceConfig::PaperSourceTraySetting, 0},
     {"PrintPosition", Rule::kEnable, &Cfg_DeviceConfig::PrintPosition, 0},
@@ -210,7 +215,8 @@ const SwitchKeyword kFirstPassSwitches[] = {
     {"TreeDomainName", Rule::kEnable, &Cfg_DeviceConfig::TreeDomainName, 0},
     {"ExpenseCode", Rule::kEnable, &Cfg_DeviceConfig::ExpenseCode, 0},
     {"ExpenseCodePassword", Rule::kEnable, &Cfg_DeviceConfig::ExpenseCodePassword, 0},
-    {"AuthenticationServerSetting", Rule::kEnable, &Cfg_DeviceConfig::AuthenticationServerSetting, 0},
+    {"AuthenticationServerSetting", Rule::kEnable, &Cfg_DeviceConfig::AuthenticationServerSetting,
+     0},
     {"AuthenticationVerify", Rule::kEnable, &Cfg_DeviceConfig::AuthenticationVerify, 0},
     {"InterimAuthenticSetting", Rule::kEnable, &Cfg_DeviceConfig::InterimAuthenticSetting, 0},
     {"Dlg_MediaType_DevStatus", Rule::kEnable, &Cfg_DeviceConfig::Dlg_MediaType_DevStatus, 1},
@@ -265,11 +271,15 @@ const OwnKeyword kFirstPassOwn[] = {
      }},
     {"Smoothing",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "Enable")) c->Smoothing = 1;
-       else if (Is(v, "Enable_JALocale")) c->Smoothing = UserCountryCode() == 81 ? 1 : 0;
-       else c->Smoothing = 0;
+       if (Is(v, "Enable"))
+         c->Smoothing = 1;
+       else if (Is(v, "Enable_JALocale"))
+         c->Smoothing = UserCountryCode() == 81 ? 1 : 0;
+       else
+         c->Smoothing = 0;
      }},
-    {"ColorProfileSource", [](Cfg_DeviceConfig* c, const char* v) { c->ColorProfileSource = Is(v, "CrossAPI") ? 1 : 0; }},
+    {"ColorProfileSource",
+     [](Cfg_DeviceConfig* c, const char* v) { c->ColorProfileSource = Is(v, "CrossAPI") ? 1 : 0; }},
     {"ChapterMaxCnt",
      [](Cfg_DeviceConfig* c, const char* v) {
        c->ChapterMaxCnt = 30;
@@ -278,12 +288,16 @@ const OwnKeyword kFirstPassOwn[] = {
          if (n >= 31 && n <= 99) c->ChapterMaxCnt = n;
        }
      }},
-    {"BindingEdge", [](Cfg_DeviceConfig* c, const char* v) { c->BindingEdge = Is(v, "4Bind") ? 1 : 0; }},
+    {"BindingEdge",
+     [](Cfg_DeviceConfig* c, const char* v) { c->BindingEdge = Is(v, "4Bind") ? 1 : 0; }},
     {"PPS_TabPaperSetting",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "Disable")) c->PPS_TabPaperSetting = 0;
-       else if (Is(v, "Enable")) c->PPS_TabPaperSetting = 1;
-       else c->PPS_TabPaperSetting = Kpd_ParseTypeKeyword(v);
+       if (Is(v, "Disable"))
+         c->PPS_TabPaperSetting = 0;
+       else if (Is(v, "Enable"))
+         c->PPS_TabPaperSetting = 1;
+       else
+         c->PPS_TabPaperSetting = Kpd_ParseTypeKeyword(v);
      }},
     {"CopyProtect",
      [](Cfg_DeviceConfig* c, const char* v) {
@@ -451,15 +465,21 @@ const SwitchKeyword kSecondPassSwitches[] = {
 const OwnKeyword kSecondPassOwn[] = {
     {"SelectColorUI",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "ComboBox")) c->SelectColorUI = 1;
-       else if (Is(v, "RadioButton")) c->SelectColorUI = 2;
-       else if (Is(v, "Disable")) c->SelectColorUI = 0;
+       if (Is(v, "ComboBox"))
+         c->SelectColorUI = 1;
+       else if (Is(v, "RadioButton"))
+         c->SelectColorUI = 2;
+       else if (Is(v, "Disable"))
+         c->SelectColorUI = 0;
      }},
     {"FixSecurePrint",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "Disable")) c->FixSecurePrint = 0;
-       else if (Is(v, "Enable")) c->FixSecurePrint = 1;
-       else c->FixSecurePrint = Kpd_ParseTypeKeyword(v);
+       if (Is(v, "Disable"))
+         c->FixSecurePrint = 0;
+       else if (Is(v, "Enable"))
+         c->FixSecurePrint = 1;
+       else
+         c->FixSecurePrint = Kpd_ParseTypeKeyword(v);
      }},
     {"FixUserNamePasswordTargetAuth",
      [](Cfg_DeviceConfig* c, const char* v) {
@@ -471,47 +491,65 @@ const OwnKeyword kSecondPassOwn[] = {
          while (*p && *p != ' ' && *p != ',' && *p != '\t' && *p != '\n') ++p;
          char token[KPD_SECTION_NAME_SIZE + 1] = {};
          std::memcpy(token, start, static_cast<size_t>(p - start));
-         if (Is(token, "Engin")) c->FixUserNamePasswordTargetAuth |= 1;
-         else if (Is(token, "GeneralSV")) c->FixUserNamePasswordTargetAuth |= 2;
+         if (Is(token, "Engin"))
+           c->FixUserNamePasswordTargetAuth |= 1;
+         else if (Is(token, "GeneralSV"))
+           c->FixUserNamePasswordTargetAuth |= 2;
        }
      }},
     {"Overlay_DlgType",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "SoftOverlay")) c->Overlay_DlgType = 1;
-       else if (Is(v, "PrinterOverlay")) c->Overlay_DlgType = 0;
-       else if (Is(v, "SoftAndPrinter2Overlay")) c->Overlay_DlgType = 2;
+       if (Is(v, "SoftOverlay"))
+         c->Overlay_DlgType = 1;
+       else if (Is(v, "PrinterOverlay"))
+         c->Overlay_DlgType = 0;
+       else if (Is(v, "SoftAndPrinter2Overlay"))
+         c->Overlay_DlgType = 2;
      }},
     {"Overlay_Shared",
      [](Cfg_DeviceConfig* c, const char* v) {
-       c->Overlay_Shared = (Is(v, "Enable") && c->Overlay_DlgType == 2 && c->SoftOverlay_DlgType == 2) ? 1 : 0;
+       c->Overlay_Shared =
+           (Is(v, "Enable") && c->Overlay_DlgType == 2 && c->SoftOverlay_DlgType == 2) ? 1 : 0;
      }},
     {"SnmpSetting",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "Disable")) c->SnmpSetting = 0;
-       else if (int n = Kpd_ParseTypeKeyword(v)) c->SnmpSetting = n;
+       if (Is(v, "Disable"))
+         c->SnmpSetting = 0;
+       else if (int n = Kpd_ParseTypeKeyword(v))
+         c->SnmpSetting = n;
      }},
     {"WatermarkColor",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "TypeColor")) c->WatermarkColor = 1;
-       else if (Is(v, "TypeMono")) c->WatermarkColor = 2;
+       if (Is(v, "TypeColor"))
+         c->WatermarkColor = 1;
+       else if (Is(v, "TypeMono"))
+         c->WatermarkColor = 2;
      }},
     {"DateTimePageColor",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "TypeColor")) c->DateTimePageColor = 1;
-       else if (Is(v, "Disable")) c->DateTimePageColor = 0;
+       if (Is(v, "TypeColor"))
+         c->DateTimePageColor = 1;
+       else if (Is(v, "Disable"))
+         c->DateTimePageColor = 0;
      }},
     {"PPS_TabTextColor",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "TypeColor")) c->PPS_TabTextColor = 1;
-       else if (Is(v, "Disable")) c->PPS_TabTextColor = 0;
+       if (Is(v, "TypeColor"))
+         c->PPS_TabTextColor = 1;
+       else if (Is(v, "Disable"))
+         c->PPS_TabTextColor = 0;
      }},
     {"Rotate180",
      [](Cfg_DeviceConfig* c, const char* v) {
-       if (Is(v, "Disable")) c->Rotate180 = 0;
-       else if (Is(v, "Driver")) c->Rotate180 = 1;
-       else if (Is(v, "Printer")) c->Rotate180 = 2;
+       if (Is(v, "Disable"))
+         c->Rotate180 = 0;
+       else if (Is(v, "Driver"))
+         c->Rotate180 = 1;
+       else if (Is(v, "Printer"))
+         c->Rotate180 = 2;
      }},
-    {"SNMP-MIBResendTime", [](Cfg_DeviceConfig* c, const char* v) { c->SNMP_MIBResendTime = LeadingNumber(v); }},
+    {"SNMP-MIBResendTime",
+     [](Cfg_DeviceConfig* c, const char* v) { c->SNMP_MIBResendTime = LeadingNumber(v); }},
 };
 
 void StoreSecondPassDefaults(Cfg_DeviceConfig* c) {
@@ -536,14 +574,21 @@ const SwitchKeyword kThirdPassSwitches[] = {
 };
 
 const OwnKeyword kThirdPassOwn[] = {
-    {"MyTab_Open", [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Open = c->MyTab_Open_Copy = MyTabLevel(v); }},
+    {"MyTab_Open", [](Cfg_DeviceConfig* c,
+                      const char* v) { c->MyTab_Open = c->MyTab_Open_Copy = MyTabLevel(v); }},
     {"MyTab_Open_User",
-     [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Open_User = c->MyTab_Open_User_Copy = MyTabLevel(v); }},
+     [](Cfg_DeviceConfig* c, const char* v) {
+       c->MyTab_Open_User = c->MyTab_Open_User_Copy = MyTabLevel(v);
+     }},
     {"MyTab_Open_Client",
-     [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Open_Client = c->MyTab_Open_Client_Copy = MyTabLevel(v); }},
+     [](Cfg_DeviceConfig* c, const char* v) {
+       c->MyTab_Open_Client = c->MyTab_Open_Client_Copy = MyTabLevel(v);
+     }},
     {"MyTab_Edit", [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Edit = MyTabLevel(v); }},
-    {"MyTab_Edit_User", [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Edit_User = MyTabLevel(v); }},
-    {"MyTab_Edit_Client", [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Edit_Client = MyTabLevel(v); }},
+    {"MyTab_Edit_User",
+     [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Edit_User = MyTabLevel(v); }},
+    {"MyTab_Edit_Client",
+     [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Edit_Client = MyTabLevel(v); }},
 };
 
 // Walks the section's rows and applies every keyword of one pass. A section

@@ -21,10 +21,11 @@ const BuiltInPair kBuiltInPairs[KPD_BUILTIN_FONT_SUBSTITUTES] = {
     {"Times New Roman", "Times New Roman", 23},
     {"Symbol", "Symbol", 20},
     {"Wingdings", "Wingdings", 26},
-    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "HGGothic-Bold", 29},              // MS Gothic
-    {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "HGPGothic-Bold", 30},      // MS PGothic
-    {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", "HGMincho-Light", 31},                              // MS Mincho
-    {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", "HGPMincho-Light", 32},                     // MS PMincho
+    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", "HGGothic-Bold", 29},  // MS Gothic
+    {"\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E", "HGPGothic-Bold",
+     30},                                                                     // MS PGothic
+    {"\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9", "HGMincho-Light", 31},           // MS Mincho
+    {"\x82\x6C\x82\x72\x20\x82\x6F\x96\xBE\x92\xA9", "HGPMincho-Light", 32},  // MS PMincho
 };
 
 void Kpd_ClearFontSubstitutes(OEMDEV* oemdev) {
@@ -42,8 +43,9 @@ void Kpd_StoreFontName(CHAR (&field)[OEMDEV_FONT_NAME_SIZE], const CHAR* text, s
 
 void Kpd_ComputeFontNameSums(OEMDEV* oemdev) {
   const int entries = oemdev->SubFontEntryNum < OEMDEV_FONT_SUBSTITUTES ? oemdev->SubFontEntryNum
-                                                                         : OEMDEV_FONT_SUBSTITUTES;
-  for (int i = 0; i < entries; ++i) oemdev->SubTTFontNameNumber[i] = Kpd_FontNameByteSum(oemdev->SubTTFontName[i]);
+                                                                        : OEMDEV_FONT_SUBSTITUTES;
+  for (int i = 0; i < entries; ++i)
+    oemdev->SubTTFontNameNumber[i] = Kpd_FontNameByteSum(oemdev->SubTTFontName[i]);
 }
 
 // The font library's path: the folder of module's file and fileName.
@@ -71,8 +73,8 @@ void Kpd_DeviceFontAnsiName(const WCHAR* wide, CHAR (&name)[OEMDEV_FONT_NAME_SIZ
   std::memset(name, 0, sizeof name);
   int chars = 0;
   while (chars < XLFONT_NAME_BYTES / 2 && wide[chars]) ++chars;
-  while (chars > 0 &&
-         WideCharToMultiByte(CP_ACP, 0, wide, chars, name, OEMDEV_FONT_NAME_SIZE - 1, nullptr, nullptr) == 0)
+  while (chars > 0 && WideCharToMultiByte(CP_ACP, 0, wide, chars, name, OEMDEV_FONT_NAME_SIZE - 1,
+                                          nullptr, nullptr) == 0)
     --chars;
   name[OEMDEV_FONT_NAME_SIZE - 1] = 0;
 }
@@ -98,7 +100,8 @@ void Kpd_SetBuiltInFontSubstitutes(OEMDEV* oemdev) {
   Kpd_ComputeFontNameSums(oemdev);
 }
 
-void Kpd_LoadFontSubstitutes(HINSTANCE module, Kpd_File* file, LPCWSTR fontLibrary, OEMDEV* oemdev) {
+void Kpd_LoadFontSubstitutes(HINSTANCE module, Kpd_File* file, LPCWSTR fontLibrary,
+                             OEMDEV* oemdev) {
   if (!file || !fontLibrary || !oemdev) return;
   std::vector<WCHAR> path;
   if (!Kpd_FontLibraryPath(module, fontLibrary, path)) return;
@@ -135,7 +138,8 @@ void Kpd_LoadFontSubstitutes(HINSTANCE module, Kpd_File* file, LPCWSTR fontLibra
         if (at == 0 || Kpd_ReadAt(file, record, sizeof record, at) != sizeof record) continue;
         CHAR trueTypeName[OEMDEV_FONT_NAME_SIZE];
         CHAR deviceName[OEMDEV_FONT_NAME_SIZE];
-        Kpd_StoreFontName(trueTypeName, reinterpret_cast<const CHAR*>(record), OEMDEV_FONT_NAME_SIZE);
+        Kpd_StoreFontName(trueTypeName, reinterpret_cast<const CHAR*>(record),
+                          OEMDEV_FONT_NAME_SIZE);
         Kpd_StoreFontName(deviceName, reinterpret_cast<const CHAR*>(record + OEMDEV_FONT_NAME_SIZE),
                           OEMDEV_FONT_NAME_SIZE);
         if (!deviceName[0]) continue;

@@ -20,14 +20,17 @@ Pop_PerPageList* NewList() {
 }
 
 Pop_PerPageRow* NewRows(uint32_t count) {
-  return static_cast<Pop_PerPageRow*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(count) * sizeof(Pop_PerPageRow)));
+  return static_cast<Pop_PerPageRow*>(
+      GlobalAlloc(GPTR, static_cast<SIZE_T>(count) * sizeof(Pop_PerPageRow)));
 }
 
 // A value read whole into a fixed field: anything but success leaves the
 // field as it was.
 bool ReadInto(HKEY key, const char16_t* name, void* field, DWORD bytes, DWORD* got = nullptr) {
   DWORD size = bytes;
-  if (RegQueryValueExW(key, name, nullptr, nullptr, static_cast<LPBYTE>(field), &size) != ERROR_SUCCESS) return false;
+  if (RegQueryValueExW(key, name, nullptr, nullptr, static_cast<LPBYTE>(field), &size) !=
+      ERROR_SUCCESS)
+    return false;
   if (got) *got = size;
   return true;
 }
@@ -61,7 +64,8 @@ Pop_PerPageList* Cfg_ReadInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR 
   head.szName[POP_PER_PAGE_NAME_CHARS - 1] = 0;
 
   DWORD count = 0, got = 0;
-  if (!ReadInto(key, u"ISPageListNum", &count, sizeof count, &got) || got != sizeof count) count = 0;
+  if (!ReadInto(key, u"ISPageListNum", &count, sizeof count, &got) || got != sizeof count)
+    count = 0;
   // The count comes from outside: never size a block past what a list holds.
   if (count > POP_PER_PAGE_ROWS_MAX) count = POP_PER_PAGE_ROWS_MAX;
   uint32_t read = 0;
@@ -93,7 +97,8 @@ Pop_PerPageList* Cfg_ReadInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR 
   return result;
 }
 
-BOOL Cfg_WriteInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver, int list, const Pop_PerPageList* source) {
+BOOL Cfg_WriteInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver, int list,
+                             const Pop_PerPageList* source) {
   if (!source) return FALSE;
   const Pop_PerPageHead& head = source->Head;
   uint32_t count = head.nRowCount;
@@ -105,23 +110,28 @@ BOOL Cfg_WriteInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver, int
   while (nameChars < POP_PER_PAGE_NAME_CHARS - 1 && head.szName[nameChars]) ++nameChars;
   WCHAR name[POP_PER_PAGE_NAME_CHARS] = {};
   std::memcpy(name, head.szName, nameChars * sizeof(WCHAR));
-  bool ok = RegSetValueExW(key, u"InterSheetListName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
-                           (nameChars + 1) * sizeof(WCHAR)) == ERROR_SUCCESS;
+  bool ok =
+      RegSetValueExW(key, u"InterSheetListName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                     (nameChars + 1) * sizeof(WCHAR)) == ERROR_SUCCESS;
   try {
     for (uint32_t i = 0; ok && i < count; ++i)
       ok = RegSetValueExW(key, Numbered(u"ISPageListData", i + 1).c_str(), 0, REG_BINARY,
-                          reinterpret_cast<const BYTE*>(&source->pRows[i]), sizeof(Pop_PerPageRow)) == ERROR_SUCCESS;
+                          reinterpret_cast<const BYTE*>(&source->pRows[i]),
+                          sizeof(Pop_PerPageRow)) == ERROR_SUCCESS;
   } catch (const std::bad_alloc&) {
     ok = false;
   }
   if (ok) {
     DWORD stored = count;
-    bool counted = RegSetValueExW(key, u"ISPageListNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
-                                  sizeof stored) == ERROR_SUCCESS;
+    bool counted =
+        RegSetValueExW(key, u"ISPageListNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
+                       sizeof stored) == ERROR_SUCCESS;
     bool tab1 = RegSetValueExW(key, u"TabSettingData1", 0, REG_BINARY,
-                               reinterpret_cast<const BYTE*>(&head.TabSetting1), sizeof head.TabSetting1) == ERROR_SUCCESS;
+                               reinterpret_cast<const BYTE*>(&head.TabSetting1),
+                               sizeof head.TabSetting1) == ERROR_SUCCESS;
     bool tab2 = RegSetValueExW(key, u"TabSettingData2", 0, REG_BINARY,
-                               reinterpret_cast<const BYTE*>(&head.TabSetting2), sizeof head.TabSetting2) == ERROR_SUCCESS;
+                               reinterpret_cast<const BYTE*>(&head.TabSetting2),
+                               sizeof head.TabSetting2) == ERROR_SUCCESS;
     ok = counted && tab1 && tab2;
   }
   RegCloseKey(key);

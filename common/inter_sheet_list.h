@@ -26,7 +26,8 @@ Pop_PerPageList* Cfg_ReadInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR 
 // TRUE when every value of the list was written. A list that claims rows it
 // does not have (no row block) or more than POP_PER_PAGE_ROWS_MAX rows is
 // not written.
-BOOL Cfg_WriteInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver, int list, const Pop_PerPageList* source);
+BOOL Cfg_WriteInterSheetList(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver, int list,
+                             const Pop_PerPageList* source);
 // A new list with copies of the head and the rows; null when memory runs out.
 Pop_PerPageList* Cfg_CopyInterSheetList(const Pop_PerPageList* source);
 // Frees the rows and the list; null is allowed.

@@ -8,7 +8,9 @@
 
 namespace {
 
-char FoldA(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldA(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Loads the rest of the file into the image; false on a read failure.
 bool LoadImage(HANDLE handle, BYTE* image, DWORD size) {
@@ -73,13 +75,13 @@ Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
   if (wide) {
     lstrcpynW(file->PathW, static_cast<LPCWSTR>(path), KPD_PATH_MAX);
     file->bWidePath = TRUE;
-    handle = CreateFileW(file->PathW, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    handle = CreateFileW(file->PathW, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     lstrcpynA(file->PathA, static_cast<LPCSTR>(path), KPD_PATH_MAX);
     file->bWidePath = FALSE;
-    handle = CreateFileA(file->PathA, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    handle = CreateFileA(file->PathA, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (handle == INVALID_HANDLE_VALUE) {
     Kpd_FreeFile(file);
@@ -104,7 +106,9 @@ Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
   return file;
 }
 
-Kpd_File* Kpd_OpenFileW(LPCWSTR path) { return Kpd_OpenFile(path, TRUE); }
+Kpd_File* Kpd_OpenFileW(LPCWSTR path) {
+  return Kpd_OpenFile(path, TRUE);
+}
 
 void Kpd_CloseFile(Kpd_File* file) {
   if (!file) return;
@@ -123,13 +127,15 @@ DWORD Kpd_ReadAt(Kpd_File* file, void* destination, DWORD length, DWORD offset) 
   }
   if (!file->hFile || file->hFile == INVALID_HANDLE_VALUE) return 0;
   LONG high = 0;
-  if (SetFilePointer(file->hFile, static_cast<LONG>(offset), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+  if (SetFilePointer(file->hFile, static_cast<LONG>(offset), &high, FILE_BEGIN) ==
+          INVALID_SET_FILE_POINTER &&
       GetLastError() != NO_ERROR)
     return 0;
   DWORD total = 0;
   while (total < length) {
     DWORD got = 0;
-    if (!ReadFile(file->hFile, static_cast<BYTE*>(destination) + total, length - total, &got, nullptr))
+    if (!ReadFile(file->hFile, static_cast<BYTE*>(destination) + total, length - total, &got,
+                  nullptr))
       return KPD_READ_ERROR;
     if (got == 0) break;
     total += got;
@@ -197,9 +203,15 @@ int Kpd_ReadDescriptor(Kpd_File* file, DWORD offset, Kpd_Descriptor* destination
   return ReadFixed(file, offset, destination, sizeof(Kpd_Descriptor));
 }
 
-int Kpd_ReadEntry16(Kpd_File* file, DWORD offset, void* destination) { return ReadFixed(file, offset, destination, 16); }
-int Kpd_ReadRecord28(Kpd_File* file, DWORD offset, void* destination) { return ReadFixed(file, offset, destination, 28); }
-int Kpd_ReadRecord36(Kpd_File* file, DWORD offset, void* destination) { return ReadFixed(file, offset, destination, 36); }
+int Kpd_ReadEntry16(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 16);
+}
+int Kpd_ReadRecord28(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 28);
+}
+int Kpd_ReadRecord36(Kpd_File* file, DWORD offset, void* destination) {
+  return ReadFixed(file, offset, destination, 36);
+}
 int Kpd_ReadRecord148(Kpd_File* file, DWORD offset, void* destination) {
   return ReadFixed(file, offset, destination, 148);
 }
@@ -280,7 +292,8 @@ int32_t Kpd_ParseInt(LPCSTR text) {
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   uint32_t value = 0;  // wraps, as the format has no overflow check
-  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+  for (; *text >= '0' && *text <= '9'; ++text)
+    value = value * 10u + static_cast<uint32_t>(*text - '0');
   if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
 }
@@ -298,7 +311,8 @@ void Kpd_ParseIntPair(LPCSTR text, WORD* first, WORD* second) {
     while (*text && !(*text >= '0' && *text <= '9')) ++text;
     if (!*text) return;
     uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+    for (; *text >= '0' && *text <= '9'; ++text)
+      value = value * 10u + static_cast<uint32_t>(*text - '0');
     if (target) *target = static_cast<WORD>(value);
   }
 }

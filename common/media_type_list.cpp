@@ -36,7 +36,8 @@ bool gWeightUnitsReady = false;
 Cfg_MediaTypeList* gMediaTypeList = nullptr;
 
 // Sizes the paper popups do not offer as a tray's paper.
-constexpr const char* kExcludedSizes[] = {"UsePaperSize", "PaperSizeTwice", "UsePaperProfile", "OutPaperAuto"};
+constexpr const char* kExcludedSizes[] = {"UsePaperSize", "PaperSizeTwice", "UsePaperProfile",
+                                          "OutPaperAuto"};
 
 struct UnknownRow {
   const char* keyword;
@@ -90,8 +91,9 @@ void BuildOrientations(Kpd_File* file, Cfg_ListRow144* list) {
     const char* keyword;
     int32_t value;
   };
-  constexpr Orientation kRows[] = {
-      {"MediaTypeList_Portrait", 1}, {"MediaTypeList_Landscape", 2}, {"MediaTypeList_Orient_Unknown", -1}};
+  constexpr Orientation kRows[] = {{"MediaTypeList_Portrait", 1},
+                                   {"MediaTypeList_Landscape", 2},
+                                   {"MediaTypeList_Orient_Unknown", -1}};
   size_t next = 0;
   for (const Orientation& o : kRows) {
     WCHAR text[48];
@@ -128,7 +130,9 @@ bool WalkEntryChain(Kpd_File* file, LPCSTR section, Visit visit) {
   return true;
 }
 
-bool WeightUnitsShown(const Cfg_DeviceConfig* config) { return config && config->MediaType_WeightUnit != 0; }
+bool WeightUnitsShown(const Cfg_DeviceConfig* config) {
+  return config && config->MediaType_WeightUnit != 0;
+}
 
 void EnsureWeightUnits() {
   if (gWeightUnitsReady) return;
@@ -138,7 +142,8 @@ void EnsureWeightUnits() {
 
 }  // namespace
 
-int Kpd_GetEntryText(LPCSTR keyword, LPCSTR section, Kpd_File* file, WCHAR* destination, size_t destinationChars) {
+int Kpd_GetEntryText(LPCSTR keyword, LPCSTR section, Kpd_File* file, WCHAR* destination,
+                     size_t destinationChars) {
   if (!destination || destinationChars == 0) return 0;
   destination[0] = 0;
   if (!keyword || !section || !file) return 0;
@@ -159,9 +164,9 @@ Cfg_MediaTypeList* Kpd_BuildMediaTypeList(Kpd_File* file, const Cfg_DeviceConfig
   auto* record = static_cast<Cfg_MediaTypeList*>(Cfg_AllocBlock(sizeof(Cfg_MediaTypeList)));
   if (!record) return nullptr;
   const size_t rows[CFG_MTL_LISTS] = {
-      CountRows(config->OutPaperSize) + 2,      kOrientationRows,
-      CountRows(config->MediaType) + 2,         CountRows(config->MediaWeightList) + 2,
-      CountRows(config->MediaColorList) + 2,    CountRows(config->MediaPrePunchedList) + 2,
+      CountRows(config->OutPaperSize) + 2,   kOrientationRows,
+      CountRows(config->MediaType) + 2,      CountRows(config->MediaWeightList) + 2,
+      CountRows(config->MediaColorList) + 2, CountRows(config->MediaPrePunchedList) + 2,
   };
   for (int slot = 0; slot < CFG_MTL_LISTS; ++slot) {
     record->Lists[slot] = AllocList(rows[slot]);
@@ -176,15 +181,17 @@ Cfg_MediaTypeList* Kpd_BuildMediaTypeList(Kpd_File* file, const Cfg_DeviceConfig
       if (std::strcmp(keyword, excluded) == 0) return false;
     return true;
   };
-  size_t next = CopyRows(record->Lists[CFG_MTL_SIZES], config->OutPaperSize,
-                         [](const Cfg_OutPaperSizeRow& r) { return r.DisplayName[0]; }, 48, notExcluded);
+  size_t next = CopyRows(
+      record->Lists[CFG_MTL_SIZES], config->OutPaperSize,
+      [](const Cfg_OutPaperSizeRow& r) { return r.DisplayName[0]; }, 48, notExcluded);
   AddUnknownRow(file, record->Lists[CFG_MTL_SIZES], next, kUnknownRows[CFG_MTL_SIZES]);
   BuildOrientations(file, record->Lists[CFG_MTL_ORIENTATIONS]);
   auto text240 = [](const Cfg_ListRow240& r) { return r.Text; };
   next = CopyRows(record->Lists[CFG_MTL_TYPES], config->MediaType, text240, 32, all);
   AddUnknownRow(file, record->Lists[CFG_MTL_TYPES], next, kUnknownRows[CFG_MTL_TYPES]);
-  next = CopyRows(record->Lists[CFG_MTL_WEIGHTS], config->MediaWeightList,
-                  [](const Cfg_MediaWeightRow& r) { return r.Text; }, 32, all);
+  next = CopyRows(
+      record->Lists[CFG_MTL_WEIGHTS], config->MediaWeightList,
+      [](const Cfg_MediaWeightRow& r) { return r.Text; }, 32, all);
   AddUnknownRow(file, record->Lists[CFG_MTL_WEIGHTS], next, kUnknownRows[CFG_MTL_WEIGHTS]);
   next = CopyRows(record->Lists[CFG_MTL_COLORS], config->MediaColorList, text240, 32, all);
   AddUnknownRow(file, record->Lists[CFG_MTL_COLORS], next, kUnknownRows[CFG_MTL_COLORS]);
@@ -200,8 +207,12 @@ void Cfg_FreeMediaTypeList(Cfg_MediaTypeList* list) {
   Cfg_FreeBlock(list);
 }
 
-Cfg_MediaTypeList* Cfg_GetMediaTypeList(void) { return gMediaTypeList; }
-void Cfg_SetMediaTypeList(Cfg_MediaTypeList* list) { gMediaTypeList = list; }
+Cfg_MediaTypeList* Cfg_GetMediaTypeList(void) {
+  return gMediaTypeList;
+}
+void Cfg_SetMediaTypeList(Cfg_MediaTypeList* list) {
+  gMediaTypeList = list;
+}
 
 int32_t Cfg_IsMediaWeightColumnOn(const Cfg_DeviceConfig* config) {
   if (!config) return 0;
@@ -231,15 +242,19 @@ void Cfg_ResetWeightUnitTable(void) {
 int Kpd_LoadWeightUnitTexts(Kpd_File* file, LPCSTR section) {
   EnsureWeightUnits();
   if (!file || !section) return 0;
-  return WalkEntryChain(file, section, [file](LPCSTR keyword, DWORD textOffset) {
-    for (int u = 0; u < CFG_WEIGHT_UNITS; ++u) {
-      if (std::strcmp(gWeightUnits[u].TextKey, keyword) != 0) continue;
-      WCHAR text[KPD_STRINGW_CHARS];
-      ReadText(file, textOffset, text);
-      Cfg_CopyText(gWeightUnits[u].Label, std::size(gWeightUnits[u].Label), text);
-    }
-    return false;
-  }) ? 1 : 0;
+  return WalkEntryChain(file, section,
+                        [file](LPCSTR keyword, DWORD textOffset) {
+                          for (int u = 0; u < CFG_WEIGHT_UNITS; ++u) {
+                            if (std::strcmp(gWeightUnits[u].TextKey, keyword) != 0) continue;
+                            WCHAR text[KPD_STRINGW_CHARS];
+                            ReadText(file, textOffset, text);
+                            Cfg_CopyText(gWeightUnits[u].Label, std::size(gWeightUnits[u].Label),
+                                         text);
+                          }
+                          return false;
+                        })
+             ? 1
+             : 0;
 }
 
 int Kpd_LoadMediaWeightTexts(Kpd_File* file, LPCSTR section, Cfg_MediaWeightRow* table) {
@@ -264,14 +279,17 @@ int Kpd_LoadMediaWeightTexts(Kpd_File* file, LPCSTR section, Cfg_MediaWeightRow*
   return 1;
 }
 
-LPCWSTR Cfg_GetMediaWeightUnitText(const Cfg_DeviceConfig* config, const Cfg_MediaWeightRow* row, int unit) {
+LPCWSTR Cfg_GetMediaWeightUnitText(const Cfg_DeviceConfig* config, const Cfg_MediaWeightRow* row,
+                                   int unit) {
   if (!row) return u"";
   const int u = unit & 0xFF;
-  if (!WeightUnitsShown(config) || u >= CFG_WEIGHT_UNITS || !row->Units[u].Text[0]) return row->Text;
+  if (!WeightUnitsShown(config) || u >= CFG_WEIGHT_UNITS || !row->Units[u].Text[0])
+    return row->Text;
   return row->Units[u].Text;
 }
 
-LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_ListRow144* row, int unit) {
+LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_ListRow144* row,
+                                     int unit) {
   if (!row) return u"";
   if (!WeightUnitsShown(config)) return row->Text;
   const Cfg_MediaWeightRow* table = config->MediaWeightList;
@@ -281,8 +299,8 @@ LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_L
   return row->Text;
 }
 
-void Cfg_FormatMediaTypeEntry(WCHAR* destination, size_t destinationChars, int16_t number, LPCWSTR name,
-                              int16_t mediaType) {
+void Cfg_FormatMediaTypeEntry(WCHAR* destination, size_t destinationChars, int16_t number,
+                              LPCWSTR name, int16_t mediaType) {
   if (!destination || destinationChars == 0) return;
   size_t n = 0;
   auto put = [&](WCHAR c) {

@@ -50,7 +50,8 @@ void Cfg_SetMediaTypeList(Cfg_MediaTypeList* list);
 // keyword), walking the entry chain; at most destinationChars - 1
 // characters. Clears the destination first; 1 when the copied text is not
 // empty.
-int Kpd_GetEntryText(LPCSTR keyword, LPCSTR section, Kpd_File* file, WCHAR* destination, size_t destinationChars);
+int Kpd_GetEntryText(LPCSTR keyword, LPCSTR section, Kpd_File* file, WCHAR* destination,
+                     size_t destinationChars);
 
 // Which columns of the media-type list are shown.
 int32_t Cfg_IsMediaWeightColumnOn(const Cfg_DeviceConfig* config);
@@ -74,18 +75,20 @@ int Kpd_LoadMediaWeightTexts(Kpd_File* file, LPCSTR section, Cfg_MediaWeightRow*
 // The text of a media weight in a unit: the base text when the model shows
 // no weight units (MediaType_WeightUnit off), when the unit (low 8 bits) is
 // not 0..10 or when the unit has no text of its own.
-LPCWSTR Cfg_GetMediaWeightUnitText(const Cfg_DeviceConfig* config, const Cfg_MediaWeightRow* row, int unit);
+LPCWSTR Cfg_GetMediaWeightUnitText(const Cfg_DeviceConfig* config, const Cfg_MediaWeightRow* row,
+                                   int unit);
 // The text for a row of the media-type weight list: its own text without
 // weight units, else the unit text of the MediaWeight row with the same
 // keyword (exact). A row that names no MediaWeight row (the unknown row)
 // keeps its own text.
-LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_ListRow144* row, int unit);
+LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_ListRow144* row,
+                                     int unit);
 // With weight units shown: for every row of rows (rowStride bytes apart,
 // ending at an empty keyword) whose value equals unit, the label of the
 // weight unit with the row's keyword (exact) becomes the window text of
 // control controlId of dialog.
-void Cfg_SetWeightUnitLabel(const Cfg_DeviceConfig* config, HWND dialog, int unit, int controlId, const void* rows,
-                            size_t rowStride);
+void Cfg_SetWeightUnitLabel(const Cfg_DeviceConfig* config, HWND dialog, int unit, int controlId,
+                            const void* rows, size_t rowStride);
 
 // One line of the per-tray paper list into destination (destinationChars
 // characters with the NUL; longer lines are cut):
@@ -93,5 +96,5 @@ void Cfg_SetWeightUnitLabel(const Cfg_DeviceConfig* config, HWND dialog, int uni
 //              media-type list (empty when the type is not there);
 //   1..500:    "%03d-%s" of number and name;
 //   otherwise: six blanks.
-void Cfg_FormatMediaTypeEntry(WCHAR* destination, size_t destinationChars, int16_t number, LPCWSTR name,
-                              int16_t mediaType);
+void Cfg_FormatMediaTypeEntry(WCHAR* destination, size_t destinationChars, int16_t number,
+                              LPCWSTR name, int16_t mediaType);

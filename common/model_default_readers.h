@@ -45,7 +45,9 @@ bool ConfigListDefault(Kpd_File* file, LPCSTR sectionName, const Row* list, int3
 }
 
 // A length in tenths of a millimetre in thousandths of an inch, rounded.
-inline int32_t TenthMmToThousandths(int64_t tenthMm) { return static_cast<int32_t>((tenthMm * 1000 + 127) / 254); }
+inline int32_t TenthMmToThousandths(int64_t tenthMm) {
+  return static_cast<int32_t>((tenthMm * 1000 + 127) / 254);
+}
 
 // Stores the low bytes of value into a field of width bytes at at.
 inline void StoreLow(void* at, int32_t value, size_t width) {

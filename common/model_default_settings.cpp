@@ -37,14 +37,14 @@ struct StampRow {
   BYTE machineSetting;
 };
 constexpr StampRow kStampList[] = {
-    {"CPE_InvalidCopy", 1, 0},      {"CPE_COPY", 2, 0},
-    {"CPE_Invalid", 3, 0},          {"CPE_InternalUse", 4, 0},
-    {"CPE_Confidential", 5, 0},     {"CPE_DRAFT", 6, 0},
-    {"CPE_TopSecret", 7, 0},        {"CPE_IllegalCopy", 8, 0},
-    {"CPE_MachineSetting1", 1, 1},  {"CPE_MachineSetting2", 2, 1},
-    {"CPE_MachineSetting3", 3, 1},  {"CPE_MachineSetting4", 4, 1},
-    {"CPE_MachineSetting5", 5, 1},  {"CPE_MachineSetting6", 6, 1},
-    {"CPE_MachineSetting7", 7, 1},  {"CPE_MachineSetting8", 8, 1},
+    {"CPE_InvalidCopy", 1, 0},     {"CPE_COPY", 2, 0},
+    {"CPE_Invalid", 3, 0},         {"CPE_InternalUse", 4, 0},
+    {"CPE_Confidential", 5, 0},    {"CPE_DRAFT", 6, 0},
+    {"CPE_TopSecret", 7, 0},       {"CPE_IllegalCopy", 8, 0},
+    {"CPE_MachineSetting1", 1, 1}, {"CPE_MachineSetting2", 2, 1},
+    {"CPE_MachineSetting3", 3, 1}, {"CPE_MachineSetting4", 4, 1},
+    {"CPE_MachineSetting5", 5, 1}, {"CPE_MachineSetting6", 6, 1},
+    {"CPE_MachineSetting7", 7, 1}, {"CPE_MachineSetting8", 8, 1},
 };
 
 const StampRow* FindStamp(LPCSTR key) {
@@ -82,7 +82,10 @@ void RowStore(BYTE* row, size_t at, int32_t value, size_t width) {
 class Filler {
  public:
   Filler(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_DefaultTargets& targets)
-      : file_(file), config_(config), t_(*targets.oemdev), targets_(targets),
+      : file_(file),
+        config_(config),
+        t_(*targets.oemdev),
+        targets_(targets),
         thousandths_(config->FigureTypeMFP != 0) {}
 
   void Run(LPCSTR paperKey);
@@ -106,7 +109,8 @@ class Filler {
     const Cfg_BuiltinList* list = Cfg_FindBuiltinList(section, occurrence);
     CHAR key[kKeySize];
     int32_t value = 0;
-    if (!list || !DefaultKey(file_, section, key) || !RowValue(list->Rows, list->RowSize, list->Capacity, key, &value))
+    if (!list || !DefaultKey(file_, section, key) ||
+        !RowValue(list->Rows, list->RowSize, list->Capacity, key, &value))
       return false;
     StoreLow(field, value, sizeof(Field));
     return true;
@@ -121,7 +125,8 @@ class Filler {
   template <typename Row>
   void ConfigListToRow(LPCSTR section, const Row* list, size_t at, size_t width) {
     int32_t value = 0;
-    if (ConfigListDefault(file_, section, list, &value)) RowStore(targets_.perPageRow, at, value, width);
+    if (ConfigListDefault(file_, section, list, &value))
+      RowStore(targets_.perPageRow, at, value, width);
   }
   void RecordToRow(LPCSTR section, DWORD size, size_t at, size_t width) {
     int32_t value = 0;
@@ -129,7 +134,8 @@ class Filler {
   }
   void NumericToRow(LPCSTR section, size_t at, size_t width) {
     int32_t value = 0;
-    if (Kpd_GetNumericDefault(file_, section, &value)) RowStore(targets_.perPageRow, at, value, width);
+    if (Kpd_GetNumericDefault(file_, section, &value))
+      RowStore(targets_.perPageRow, at, value, width);
   }
   LONG Inch(LONG tenthMm) const { return Kpd_TenthMmToInchUnit(tenthMm, thousandths_); }
 
@@ -208,7 +214,7 @@ void Filler::ImageShift() {
     Field field;
   };
   static const Source kSources[] = {
-      {"ImgShiftPOD_FrontH", false, kX},        {"ImgShiftPOD_FrontV", false, kY},
+      {"ImgShiftPOD_FrontH", false, kX},         {"ImgShiftPOD_FrontV", false, kY},
       {"ImgShiftPOD_FrontI", false, kInterval2}, {"ImgShiftMFP_FrontI", false, kInterval},
       {"ImgShiftMFP_FrontO", false, kOffset},    {"ImgShiftPOD_BackH", true, kX},
       {"ImgShiftPOD_BackV", true, kY},           {"ImgShiftPOD_BackI", true, kInterval2},
@@ -221,11 +227,21 @@ void Filler::ImageShift() {
     const int32_t inch = TenthMmToThousandths(s);
     OemDev_ImageShift& side = source.back ? t_.ImgShiftBackSide : t_.ImgShiftFronSide;
     switch (source.field) {
-      case kX: side.nX = s, side.nX_Inch = static_cast<SHORT>(inch); break;
-      case kY: side.nY = s, side.nY_Inch = static_cast<SHORT>(inch); break;
-      case kInterval2: side.nInterval2 = s, side.nInterval2_Inch = inch; break;
-      case kInterval: side.nInterval = s, side.nInterval_Inch = static_cast<SHORT>(inch); break;
-      case kOffset: side.nOffset = s, side.nOffset_Inch = static_cast<SHORT>(inch); break;
+      case kX:
+        side.nX = s, side.nX_Inch = static_cast<SHORT>(inch);
+        break;
+      case kY:
+        side.nY = s, side.nY_Inch = static_cast<SHORT>(inch);
+        break;
+      case kInterval2:
+        side.nInterval2 = s, side.nInterval2_Inch = inch;
+        break;
+      case kInterval:
+        side.nInterval = s, side.nInterval_Inch = static_cast<SHORT>(inch);
+        break;
+      case kOffset:
+        side.nOffset = s, side.nOffset_Inch = static_cast<SHORT>(inch);
+        break;
     }
   }
 }
@@ -370,12 +386,14 @@ void Filler::Fonts() {
   Kpd_Descriptor descriptor;
   // Without an applicable default the driver downloads outlines.
   BYTE download = 1;
-  if (Cfg_OpenSection(file_, "FontDownload", &header, &descriptor) && (header.Flags & KPD_SECTION_APPLY_DEFAULT))
+  if (Cfg_OpenSection(file_, "FontDownload", &header, &descriptor) &&
+      (header.Flags & KPD_SECTION_APPLY_DEFAULT))
     Builtin("FontDownload", &download);
   t_.nFontDownLoad = download;
   CHAR key[kKeySize];
   const bool substitute = Cfg_OpenSection(file_, "FontSubstitute", &header, &descriptor) &&
-                          (header.Flags & KPD_SECTION_APPLY_DEFAULT) && DefaultKey(file_, "FontSubstitute", key) &&
+                          (header.Flags & KPD_SECTION_APPLY_DEFAULT) &&
+                          DefaultKey(file_, "FontSubstitute", key) &&
                           Kpd_KeywordEquals(key, "FontSubstituteON");
   t_.nTTFont = substitute ? 0 : 1;
 }
@@ -443,7 +461,8 @@ void Filler::Run(LPCSTR paperKey) {
   RecordToRow("PerPageListStaple", 148, KPD_PPROW_STAPLE, 2);
   RecordToRow("PerPageListStapleWidth", 148, KPD_PPROW_STAPLE_WIDTH, 2);
   if (RecordKeyword(file_, "PerPageListPaperSrc", keyword))
-    RowStore(row, KPD_PPROW_PAPER_SOURCE, Cfg_MapTrayListValue(CFG_TRAYLIST_PER_PAGE_SOURCE, keyword), 4);
+    RowStore(row, KPD_PPROW_PAPER_SOURCE,
+             Cfg_MapTrayListValue(CFG_TRAYLIST_PER_PAGE_SOURCE, keyword), 4);
   RecordToRow("PerPageListPrintType", 148, KPD_PPROW_PRINT_TYPE, 4);
   NumericToRow("PPSInsertPage", KPD_PPROW_INSERT_PAGES, 2);
   BindingShift();
@@ -474,7 +493,8 @@ void Filler::Run(LPCSTR paperKey) {
   Builtin("Img_Halftone", &t.ColorImage.nScreen);
   Builtin("Img_RGBGray", &t.ColorImage.nMkBlack);
   CHAR key[kKeySize];
-  if (DefaultKey(file_, "Graphics", key)) t.nColorGraphics = Kpd_KeywordEquals(key, "Graph_MatchImage") ? 1 : 0;
+  if (DefaultKey(file_, "Graphics", key))
+    t.nColorGraphics = Kpd_KeywordEquals(key, "Graph_MatchImage") ? 1 : 0;
   Builtin("Graph_RGBColorMatch", &t.ColorGraphics.nColorChg);
   Builtin("Graph_Halftone", &t.ColorGraphics.nScreen);
   Builtin("Graph_RGBGray", &t.ColorGraphics.nMkBlack);
@@ -482,7 +502,9 @@ void Filler::Run(LPCSTR paperKey) {
   // RGB sources: the common list, then the short two-row list of each
   // object (the second list of that name).
   const Cfg_BuiltinList* rgb = Cfg_FindBuiltinList("RGBProf");
-  if (rgb) Kpd_LookupProfileDefault("RGBProf", &t.nCommonRGBColor, rgb->Rows, rgb->RowSize, rgb->Capacity, file_, nullptr);
+  if (rgb)
+    Kpd_LookupProfileDefault("RGBProf", &t.nCommonRGBColor, rgb->Rows, rgb->RowSize, rgb->Capacity,
+                             file_, nullptr);
   struct ProfileTarget {
     const char* section;
     SHORT* value;
@@ -495,7 +517,9 @@ void Filler::Run(LPCSTR paperKey) {
   };
   for (const ProfileTarget& p : profiles) {
     const Cfg_BuiltinList* list = Cfg_FindBuiltinList(p.section, 1);
-    if (list) Kpd_LookupProfileDefault(p.section, p.value, list->Rows, list->RowSize, list->Capacity, file_, p.name);
+    if (list)
+      Kpd_LookupProfileDefault(p.section, p.value, list->Rows, list->RowSize, list->Capacity, file_,
+                               p.name);
   }
   Kpd_LookupLocationDefault("Prof_Location", &t, file_, config_->Prof_Location);
   Builtin("Text_Destination", &t.nCharDestColor);
@@ -548,7 +572,8 @@ void Filler::Run(LPCSTR paperKey) {
   ConfigList("OutlineArea", config_->OutlineArea, &t.nOutlineArea);
   PerPagePaper();
   PerfectBindingUserPaper();
-  ConfigListToRow("PerPageListOutPaperSize", config_->PerPageListOutPaperSize, KPD_PPROW_OUT_PAPER_SIZE, 2);
+  ConfigListToRow("PerPageListOutPaperSize", config_->PerPageListOutPaperSize,
+                  KPD_PPROW_OUT_PAPER_SIZE, 2);
   ConfigList("PBCoverSize", config_->PBCoverSizeList, &t.PBCoverPPFValue.nPPFIndex);
   Numeric("CM_CornerLength", &t.nCM_CornerLength);
   Numeric("CM_OffsetX", &t.nCM_OffsetX);
@@ -558,7 +583,8 @@ void Filler::Run(LPCSTR paperKey) {
   RecordToRow("PerPageListGlossyMode", 148, KPD_PPROW_GLOSSY_MODE, 4);
   NumericToRow("PerPageListCaptionSize", KPD_PPROW_CAPTION_SIZE, 4);
   int32_t feed = 0;
-  if (RecordValue(file_, "FeedDirection", 148, &feed)) t.nFeedDirection = static_cast<SHORT>(static_cast<BYTE>(feed));
+  if (RecordValue(file_, "FeedDirection", 148, &feed))
+    t.nFeedDirection = static_cast<SHORT>(static_cast<BYTE>(feed));
   RecordToRow("PerPageListFeedDirection", 148, KPD_PPROW_FEED_DIRECTION, 4);
   ConfigList("FCover", config_->FCover, &t.nFrontCoverMode);
   ConfigList("BCover", config_->BCover, &t.nBackCoverMode);
@@ -580,10 +606,12 @@ void Filler::Run(LPCSTR paperKey) {
 void Kpd_FillTrayPaperTypes(const Cfg_DeviceConfig* config, OEMDEV* oemdev) {
   if (!config || !oemdev || !config->InTray) return;
   int entry = 0;
-  for (const Cfg_InTrayRow* row = config->InTray; row->Head.Keyword[0] && entry < OEMDEV_TRAY_PAPER_TYPES; ++row) {
+  for (const Cfg_InTrayRow* row = config->InTray;
+       row->Head.Keyword[0] && entry < OEMDEV_TRAY_PAPER_TYPES; ++row) {
     if (row->Head.Value == kAutoTrayBin) continue;
     OemDev_PaperTypeInfo& info = oemdev->PTInfoEach[entry++];
-    cfg_entries::CopyTextField(info.szKey, sizeof(info.szKey), row->Head.Keyword, sizeof(row->Head.Keyword));
+    cfg_entries::CopyTextField(info.szKey, sizeof(info.szKey), row->Head.Keyword,
+                               sizeof(row->Head.Keyword));
     info.nValue = row->Head.Value;
     info.nPaperType2 = oemdev->nMediaType;
     info.nPaperWeight = oemdev->PTInfoAuto.nPaperWeight;
@@ -599,13 +627,15 @@ void Kpd_SetCoverModeDefaults(const Cfg_DeviceConfig* config, OEMDEV* oemdev, BY
   oemdev->nFrontCoverMode = mode;
   oemdev->nBackCoverMode = mode;
   if (frontCoverList)
-    *frontCoverList =
-        config->FCoverPrint ? Cfg_GetBuiltinRows("FrontCover") : reinterpret_cast<BYTE*>(config->FCover);
+    *frontCoverList = config->FCoverPrint ? Cfg_GetBuiltinRows("FrontCover")
+                                          : reinterpret_cast<BYTE*>(config->FCover);
   if (backCoverList)
-    *backCoverList = config->BCoverPrint ? Cfg_GetBuiltinRows("BackCover") : reinterpret_cast<BYTE*>(config->BCover);
+    *backCoverList = config->BCoverPrint ? Cfg_GetBuiltinRows("BackCover")
+                                         : reinterpret_cast<BYTE*>(config->BCover);
 }
 
-void Kpd_LoadPaperArrangementDefault(Kpd_File* file, const Cfg_DeviceConfig* config, OEMDEV* oemdev) {
+void Kpd_LoadPaperArrangementDefault(Kpd_File* file, const Cfg_DeviceConfig* config,
+                                     OEMDEV* oemdev) {
   if (!config || !oemdev || config->PaperArrangement != 1 || !config->PaperArrangementList) return;
   int32_t value = 0;
   if (RecordValue(file, "PaperArrangement", 148, &value) && value != 0)

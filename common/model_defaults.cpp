@@ -19,8 +19,8 @@ bool ReadWholePaper(Kpd_File* file, DWORD at, Kpd_PaperRecord* record) {
 
 }  // namespace
 
-int Kpd_GetPaperSizeRecord(Kpd_File* file, const Cfg_DeviceConfig* /*config*/, LPCSTR paperKey, DWORD* paperId,
-                           Kpd_PaperRecord* record) {
+int Kpd_GetPaperSizeRecord(Kpd_File* file, const Cfg_DeviceConfig* /*config*/, LPCSTR paperKey,
+                           DWORD* paperId, Kpd_PaperRecord* record) {
   if (!file) return 0;
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
@@ -30,7 +30,8 @@ int Kpd_GetPaperSizeRecord(Kpd_File* file, const Cfg_DeviceConfig* /*config*/, L
   if (paperKey && paperKey[0] && Kpd_CountFits(file, descriptor.Count, sizeof(DWORD))) {
     for (int32_t i = 0; i < descriptor.Count && !have; ++i) {
       Kpd_PaperRecord candidate = {};
-      if (!ReadWholePaper(file, cfg_entries::EntryOffset(file, descriptor, i), &candidate)) continue;
+      if (!ReadWholePaper(file, cfg_entries::EntryOffset(file, descriptor, i), &candidate))
+        continue;
       CHAR keyword[KPD_STRINGA_SIZE];
       cfg_entries::ReadKeyword(file, candidate.Keyword, keyword);
       if (Kpd_KeywordEquals(keyword, paperKey)) {
@@ -70,7 +71,8 @@ BOOL Kpd_LoadDefaultPaper(Kpd_File* file, LPCSTR paperKey, OEMDEV* oemdev) {
   oemdev->rcMargin.right = static_cast<SHORT>(paper.Margins[2]);
   oemdev->rcMargin.bottom = static_cast<SHORT>(paper.Margins[3]);
   const OemDev_Size16 mm = oemdev->sizPaper;
-  const OemDev_Size32 inch = {Kpd_TenthMmToInchUnit(mm.cx, thousandths), Kpd_TenthMmToInchUnit(mm.cy, thousandths)};
+  const OemDev_Size32 inch = {Kpd_TenthMmToInchUnit(mm.cx, thousandths),
+                              Kpd_TenthMmToInchUnit(mm.cy, thousandths)};
   oemdev->sizInUserDefPaperMM = mm;
   oemdev->sizOutUserDefPaperMM = mm;
   oemdev->sizInUserDefPaperIN = inch;
@@ -86,7 +88,8 @@ namespace kpd_defaults {
 bool ReadDefaultRecord(Kpd_File* file, LPCSTR sectionName, void* record, DWORD recordSize) {
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, sectionName, &header, &descriptor) || descriptor.DefaultEntry == 0) return false;
+  if (!Cfg_OpenSection(file, sectionName, &header, &descriptor) || descriptor.DefaultEntry == 0)
+    return false;
   // A record cut short by the end of the file is corrupt, not a default.
   std::memset(record, 0, recordSize);
   return Kpd_ReadAt(file, record, recordSize, descriptor.DefaultEntry) == recordSize;
@@ -150,8 +153,8 @@ int Kpd_GetNumericDefault(Kpd_File* file, LPCSTR sectionName, int32_t* value) {
 
 namespace {
 
-int LookupBuiltinDefault(LPCSTR sectionName, const BYTE* rows, size_t rowSize, size_t capacity, Kpd_File* file,
-                         const BYTE** found) {
+int LookupBuiltinDefault(LPCSTR sectionName, const BYTE* rows, size_t rowSize, size_t capacity,
+                         Kpd_File* file, const BYTE** found) {
   CHAR key[kpd_defaults::kKeySize];
   if (!kpd_defaults::DefaultKey(file, sectionName, key)) return 0;
   *found = kpd_defaults::FindRow(rows, rowSize, capacity, key);
@@ -160,8 +163,8 @@ int LookupBuiltinDefault(LPCSTR sectionName, const BYTE* rows, size_t rowSize, s
 
 }  // namespace
 
-int Kpd_LookupListDefault(LPCSTR sectionName, BYTE* value, const BYTE* rows, size_t rowSize, size_t capacity,
-                          Kpd_File* file) {
+int Kpd_LookupListDefault(LPCSTR sectionName, BYTE* value, const BYTE* rows, size_t rowSize,
+                          size_t capacity, Kpd_File* file) {
   const BYTE* row = nullptr;
   if (!value || !LookupBuiltinDefault(sectionName, rows, rowSize, capacity, file, &row)) return 0;
   int32_t v = 0;
@@ -170,8 +173,8 @@ int Kpd_LookupListDefault(LPCSTR sectionName, BYTE* value, const BYTE* rows, siz
   return 1;
 }
 
-int Kpd_LookupProfileDefault(LPCSTR sectionName, SHORT* value, const BYTE* rows, size_t rowSize, size_t capacity,
-                             Kpd_File* file, WCHAR* text) {
+int Kpd_LookupProfileDefault(LPCSTR sectionName, SHORT* value, const BYTE* rows, size_t rowSize,
+                             size_t capacity, Kpd_File* file, WCHAR* text) {
   const BYTE* row = nullptr;
   if (!value || !LookupBuiltinDefault(sectionName, rows, rowSize, capacity, file, &row)) return 0;
   int32_t v = 0;
@@ -200,7 +203,7 @@ int Kpd_LookupTrayDefault(SHORT* trayId, LPCSTR sectionName, Kpd_File* file) {
     const char* section;
     int kind;
   } kColumns[] = {
-      {"FCoverTray", CFG_TRAYLIST_FCOVER},          {"BCoverTray", CFG_TRAYLIST_BCOVER},
+      {"FCoverTray", CFG_TRAYLIST_FCOVER},           {"BCoverTray", CFG_TRAYLIST_BCOVER},
       {"PIFrontCover", CFG_TRAYLIST_PI_FRONT_COVER}, {"PIBackCover", CFG_TRAYLIST_PI_BACK_COVER},
       {"OHPIntTray", CFG_TRAYLIST_OHP_INTERLEAVE},
   };
@@ -217,7 +220,8 @@ int Kpd_LookupTrayDefault(SHORT* trayId, LPCSTR sectionName, Kpd_File* file) {
   return 0;
 }
 
-int Kpd_LookupLocationDefault(LPCSTR sectionName, OEMDEV* oemdev, Kpd_File* file, const Cfg_ListRow272* list) {
+int Kpd_LookupLocationDefault(LPCSTR sectionName, OEMDEV* oemdev, Kpd_File* file,
+                              const Cfg_ListRow272* list) {
   if (!oemdev || !sectionName) return 0;
   const bool overlay = Kpd_KeywordEquals(sectionName, "OvlForm_Location");
   if (!overlay && !Kpd_KeywordEquals(sectionName, "Prof_Location")) return 0;
@@ -243,7 +247,8 @@ namespace {
 void DeviceSwitch(Kpd_File* file, LPCSTR sectionName, SHORT* field) {
   int32_t value = 0;
   // The block is packed: its fields may lie at odd addresses.
-  if (kpd_defaults::RecordValue(file, sectionName, 28, &value)) kpd_defaults::StoreLow(field, value, sizeof(SHORT));
+  if (kpd_defaults::RecordValue(file, sectionName, 28, &value))
+    kpd_defaults::StoreLow(field, value, sizeof(SHORT));
 }
 
 }  // namespace
@@ -288,7 +293,8 @@ void Kpd_FillModelDefaults(Kpd_File* file, LPCSTR paperKey, DMode_DeviceOptionBl
   DeviceSwitch(file, "ConfirmFaxNumber", &block->nConfirmFaxNumber);
   if (switches->FixSecurePrint == 1) DeviceSwitch(file, "FixSecurePrint", &block->nFixSecurePrint);
   // The model fixes secure print off whatever its section says.
-  else if (switches->FixSecurePrint == 2) block->nFixSecurePrint = 0;
+  else if (switches->FixSecurePrint == 2)
+    block->nFixSecurePrint = 0;
   DeviceSwitch(file, "PopupUserSettingDlg", &block->nPopupUserSettingDlg);
   DeviceSwitch(file, "SecurePrintModeChoice", &block->nSecurePrintModeChoice);
   if (switches->Overlay_Shared == 1) DeviceSwitch(file, "Overlay_Shared", &block->nSharedForm);

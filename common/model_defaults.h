@@ -21,26 +21,26 @@
 #define KPD_OUT_PAPER_FOLLOWS_DOCUMENT 357
 // Byte offsets of the fields of the 1,236-byte default per-page row that
 // the model defaults fill.
-#define KPD_PPROW_PRINT_TYPE 66         // 32-bit
-#define KPD_PPROW_PAPER_SOURCE 70       // 32-bit tray id
-#define KPD_PPROW_FEED_DIRECTION 74     // 32-bit
-#define KPD_PPROW_STAPLE 78             // 16-bit
-#define KPD_PPROW_STAPLE_WIDTH 80       // 16-bit
-#define KPD_PPROW_CAPTION_SIZE 780      // 32-bit
-#define KPD_PPROW_INSERT_PAGES 796      // 16-bit
-#define KPD_PPROW_OUT_PAPER_SIZE 1056   // 16-bit
-#define KPD_PPROW_US_MEASURE 1058       // byte
-#define KPD_PPROW_PAPER_MM 1059         // two 32-bit values, width and length
-#define KPD_PPROW_PAPER_IN 1067         // two 32-bit values, width and length
-#define KPD_PPROW_GLOSSY_MODE 1228      // 32-bit
+#define KPD_PPROW_PRINT_TYPE 66        // 32-bit
+#define KPD_PPROW_PAPER_SOURCE 70      // 32-bit tray id
+#define KPD_PPROW_FEED_DIRECTION 74    // 32-bit
+#define KPD_PPROW_STAPLE 78            // 16-bit
+#define KPD_PPROW_STAPLE_WIDTH 80      // 16-bit
+#define KPD_PPROW_CAPTION_SIZE 780     // 32-bit
+#define KPD_PPROW_INSERT_PAGES 796     // 16-bit
+#define KPD_PPROW_OUT_PAPER_SIZE 1056  // 16-bit
+#define KPD_PPROW_US_MEASURE 1058      // byte
+#define KPD_PPROW_PAPER_MM 1059        // two 32-bit values, width and length
+#define KPD_PPROW_PAPER_IN 1067        // two 32-bit values, width and length
+#define KPD_PPROW_GLOSSY_MODE 1228     // 32-bit
 #define KPD_PPROW_SIZE 1236
 
 // The PaperSize record whose keyword equals paperKey (case ignored, whole
 // keyword), else the section's default record. 1 with *paperId and *record
 // (either may be null) when the section is present and that record can be
 // read whole; 0 otherwise, outputs untouched. config may be null.
-int Kpd_GetPaperSizeRecord(Kpd_File* file, const Cfg_DeviceConfig* config, LPCSTR paperKey, DWORD* paperId,
-                           Kpd_PaperRecord* record);
+int Kpd_GetPaperSizeRecord(Kpd_File* file, const Cfg_DeviceConfig* config, LPCSTR paperKey,
+                           DWORD* paperId, Kpd_PaperRecord* record);
 
 // Writes the model's paper (paperKey, else the default) into the private
 // settings: its id, size and margins; the user-defined input and output
@@ -64,13 +64,13 @@ int Kpd_GetNumericDefault(Kpd_File* file, LPCSTR sectionName, int32_t* value);
 // first row whose keyword equals it (case ignored, whole keyword). 1 and the
 // row's value in *value (a byte); 0 when the section is absent or no row
 // matches.
-int Kpd_LookupListDefault(LPCSTR sectionName, BYTE* value, const BYTE* rows, size_t rowSize, size_t capacity,
-                          Kpd_File* file);
+int Kpd_LookupListDefault(LPCSTR sectionName, BYTE* value, const BYTE* rows, size_t rowSize,
+                          size_t capacity, Kpd_File* file);
 // As Kpd_LookupListDefault with the value kept as 16 bits, and the row's
 // display text (at most 40 characters and the terminator) copied into
 // text[41] when text is given.
-int Kpd_LookupProfileDefault(LPCSTR sectionName, SHORT* value, const BYTE* rows, size_t rowSize, size_t capacity,
-                             Kpd_File* file, WCHAR* text);
+int Kpd_LookupProfileDefault(LPCSTR sectionName, SHORT* value, const BYTE* rows, size_t rowSize,
+                             size_t capacity, Kpd_File* file, WCHAR* text);
 // The default keyword of FCoverTray, BCoverTray, PIFrontCover, PIBackCover
 // or OHPIntTray translated by that section's column of the tray keyword
 // table. 1 and the tray id; 0 when absent, another section, or not in the
@@ -80,7 +80,8 @@ int Kpd_LookupTrayDefault(SHORT* trayId, LPCSTR sectionName, Kpd_File* file);
 // configuration's list of that section; the row value becomes the source
 // type of the overlay form (OvlForm_Location) or of the five colour
 // profiles (Prof_Location). 1 when the keyword was found.
-int Kpd_LookupLocationDefault(LPCSTR sectionName, OEMDEV* oemdev, Kpd_File* file, const Cfg_ListRow272* list);
+int Kpd_LookupLocationDefault(LPCSTR sectionName, OEMDEV* oemdev, Kpd_File* file,
+                              const Cfg_ListRow272* list);
 
 // ---- the default private settings ----
 
@@ -95,17 +96,18 @@ void Kpd_SetCoverModeDefaults(const Cfg_DeviceConfig* config, OEMDEV* oemdev, BY
                               BYTE** backCoverList);
 // The paper arrangement default (switch PaperArrangement 1 and the list
 // present): a non-zero default value sets bPaperArrangement.
-void Kpd_LoadPaperArrangementDefault(Kpd_File* file, const Cfg_DeviceConfig* config, OEMDEV* oemdev);
+void Kpd_LoadPaperArrangementDefault(Kpd_File* file, const Cfg_DeviceConfig* config,
+                                     OEMDEV* oemdev);
 
 // Where Kpd_FillDefaultSettings writes besides the configuration record.
 struct Kpd_DefaultTargets {
-  OEMDEV* oemdev;            // the default private settings
-  BYTE* perPageRow;          // KPD_PPROW_SIZE bytes, or null
-  BYTE** frontCoverList;     // option-list slot of the front cover item, or null
-  BYTE** backCoverList;      // option-list slot of the back cover item, or null
-  bool usMeasure;            // the user's locale measures in US units
-  HINSTANCE module;          // whose folder holds the font library
-  LPCWSTR fontLibrary;       // font library file name, or null to keep the built-in pairs
+  OEMDEV* oemdev;         // the default private settings
+  BYTE* perPageRow;       // KPD_PPROW_SIZE bytes, or null
+  BYTE** frontCoverList;  // option-list slot of the front cover item, or null
+  BYTE** backCoverList;   // option-list slot of the back cover item, or null
+  bool usMeasure;         // the user's locale measures in US units
+  HINSTANCE module;       // whose folder holds the font library
+  LPCWSTR fontLibrary;    // font library file name, or null to keep the built-in pairs
 };
 
 // The model's defaults into the targets, in a fixed order (a later value

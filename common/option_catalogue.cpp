@@ -30,14 +30,19 @@ class Catalogue;
 // ends (the builder goes out of scope).
 class ListBuilder {
  public:
-  ListBuilder(Catalogue* owner, std::string section, uint32_t rowSize, const char* condition, bool reorder)
-      : owner_(owner), section_(std::move(section)), rowSize_(rowSize),
-        condition_(condition ? condition : ""), reorder_(reorder) {}
+  ListBuilder(Catalogue* owner, std::string section, uint32_t rowSize, const char* condition,
+              bool reorder)
+      : owner_(owner),
+        section_(std::move(section)),
+        rowSize_(rowSize),
+        condition_(condition ? condition : ""),
+        reorder_(reorder) {}
   ListBuilder(const ListBuilder&) = delete;
   ListBuilder& operator=(const ListBuilder&) = delete;
   ~ListBuilder();
 
-  ListBuilder& Row(const char* keyword, int32_t value, const char16_t* text = nullptr, uint16_t field = 0) {
+  ListBuilder& Row(const char* keyword, int32_t value, const char16_t* text = nullptr,
+                   uint16_t field = 0) {
     rows_.push_back({keyword, value, text ? text : u"", field});
     return *this;
   }
@@ -89,7 +94,8 @@ class Catalogue {
   }
 
   void Reset() {
-    for (auto& store : stores_) std::memcpy(store->live.get(), store->pristine.data(), store->pristine.size());
+    for (auto& store : stores_)
+      std::memcpy(store->live.get(), store->pristine.data(), store->pristine.size());
   }
 
   const std::vector<Cfg_BuiltinList>& lists() const { return lists_; }
@@ -115,7 +121,8 @@ ListBuilder::~ListBuilder() {
     std::memcpy(at, &head, sizeof(head));
     std::u16string text = rows_[i].text.substr(0, textChars - 1);
     std::memcpy(at + sizeof(Cfg_OptionRow), text.c_str(), (text.size() + 1) * sizeof(char16_t));
-    if (rowSize_ >= CFG_ROW_FIELD_OFFSET + 2) std::memcpy(at + CFG_ROW_FIELD_OFFSET, &rows_[i].field, 2);
+    if (rowSize_ >= CFG_ROW_FIELD_OFFSET + 2)
+      std::memcpy(at + CFG_ROW_FIELD_OFFSET, &rows_[i].field, 2);
   }
   store->live = std::make_unique<BYTE[]>(store->pristine.size());
   std::memcpy(store->live.get(), store->pristine.data(), store->pristine.size());
@@ -125,10 +132,8 @@ ListBuilder::~ListBuilder() {
 Catalogue::Catalogue() {
   Catalogue& c = *this;
   // ---- lists adapted by relabelling or reordering ----
-  c.List("ServerSetting", 145)
-      .Run("Server", 1, 20, 2, 1);
-  c.List("InterimSSC", 144)
-      .Row("InterimSSCNone", 0);
+  c.List("ServerSetting", 145).Run("Server", 1, 20, 2, 1);
+  c.List("InterimSSC", 144).Row("InterimSSCNone", 0);
   c.List("Nup", 146)
       .Row("2up", 1, u"2up", 64866)
       .Row("4up", 2, u"4up", 64867)
@@ -152,38 +157,23 @@ Catalogue::Catalogue() {
       .Row("LeftBinding", 15)
       .Row("RightBinding", 16)
       .Row("TopBinding", 17);
-  c.List("BorderLine", 144)
-      .Row("BorderLine_Frame", 1)
-      .Row("BorderLine_Line", 2);
-  c.List("BookletBinding_Port", 144)
-      .Row("BookletLeft", 1)
-      .Row("BookletRight", 2);
-  c.List("BookletBinding_Land", 144)
-      .Row("BookletTop", 3)
-      .Row("BookletBottom", 4);
+  c.List("BorderLine", 144).Row("BorderLine_Frame", 1).Row("BorderLine_Line", 2);
+  c.List("BookletBinding_Port", 144).Row("BookletLeft", 1).Row("BookletRight", 2);
+  c.List("BookletBinding_Land", 144).Row("BookletTop", 3).Row("BookletBottom", 4);
   c.List("PBCoverMode", 144)
       .Row("Cover_Blank", 1)
       .Row("Cover_Print_1", 2)
       .Row("Cover_Print_2", 3)
       .Row("Cover_Print_3", 4);
-  c.List("CenterStapleCount", 144)
-      .Row("TwoCenterStaple", 0)
-      .Row("FourCenterStaple", 1);
-  c.List("TrimPostion", 144)
-      .Row("Trim", 0)
-      .Row("Slit_Trim", 1)
-      .Row("All_Trim", 2);
-  c.List("Slit_cb", 144)
-      .Row("Slit_All", 1)
-      .Row("Slit_CoverOnly", 2);
+  c.List("CenterStapleCount", 144).Row("TwoCenterStaple", 0).Row("FourCenterStaple", 1);
+  c.List("TrimPostion", 144).Row("Trim", 0).Row("Slit_Trim", 1).Row("All_Trim", 2);
+  c.List("Slit_cb", 144).Row("Slit_All", 1).Row("Slit_CoverOnly", 2);
   c.List("Crease_cb", 144)
       .Row("Crease_One", 0)
       .Row("Crease_Two", 1)
       .Row("Crease_Tri", 2)
       .Row("Crease_For", 3);
-  c.List("CreaseSide", 144)
-      .Row("Crease_Front", 0)
-      .Row("Crease_Back", 1);
+  c.List("CreaseSide", 144).Row("Crease_Front", 0).Row("Crease_Back", 1);
   c.List("PBCoverCreaseSide", 144)
       .Row("PBCoverCreaseSpine", 0)
       .Row("PBCoverCreaseGutter", 1)
@@ -192,45 +182,27 @@ Catalogue::Catalogue() {
       .Row("Blank_FCover", 1)
       .Row("Print_S_FCover", 2)
       .Row("Print_D_FCover", 3);
-  c.List("BackCover", 144)
-      .Row("Blank_BCover", 1)
-      .Row("Print_S_BCover", 2)
-      .Row("Print_D_BCover", 3);
+  c.List("BackCover", 144).Row("Blank_BCover", 1).Row("Print_S_BCover", 2).Row("Print_D_BCover", 3);
   c.List("SeparatePage", 144)
       .Row("HeaderEachJob", 1)
       .Row("HeaderEachCopy", 2)
       .Row("TrailerEachCopy", 3);
-  c.List("PerPageSetting", 144)
-      .Run("PerPageList", 1, 10, 0, 1);
-  c.List("PerPageListStapleEnd", 144)
-      .Row("PPSStapling_OFF", 0)
-      .Row("PPSStapling_ON", 1);
+  c.List("PerPageSetting", 144).Run("PerPageList", 1, 10, 0, 1);
+  c.List("PerPageListStapleEnd", 144).Row("PPSStapling_OFF", 0).Row("PPSStapling_ON", 1);
   c.List("PerPageListHolePunch", 144)
       .Row("PPSHolePunchSameAsBody", 255)
       .Row("PPSHolePunch_OFF", 0)
       .Row("PPSHolePunch_ON", 1);
-  c.List("PPSFeedDirectionNoSet", 144)
-      .Row("PPSFeedDirectionNoSet", 0);
+  c.List("PPSFeedDirectionNoSet", 144).Row("PPSFeedDirectionNoSet", 0);
   c.List("PerPageListTabPaper", 144)
       .Row("PPSTabNotUse", 0)
       .Row("PPSTabUse_TAB1", 1)
       .Row("PPSTabUse_TAB2", 2);
-  c.List("TabPaperNumofTab", 144)
-      .Run("TabNumber", 1, 15, 0, 1);
-  c.List("PerPageTabPosition", 144)
-      .Row("TabContinue", 0);
-  c.List("TabTextOrientation", 144)
-      .Row("TabNormal", 0)
-      .Row("TabFlipped", 1)
-      .Row("Tabvertical", 2);
-  c.List("TabTextPositionV", 144)
-      .Row("TabCenterV", 1)
-      .Row("TabTop", 0)
-      .Row("TabBottom", 2);
-  c.List("TabTextPositionH", 144)
-      .Row("TabCenterH", 1)
-      .Row("TabRight", 2)
-      .Row("TabLeft", 0);
+  c.List("TabPaperNumofTab", 144).Run("TabNumber", 1, 15, 0, 1);
+  c.List("PerPageTabPosition", 144).Row("TabContinue", 0);
+  c.List("TabTextOrientation", 144).Row("TabNormal", 0).Row("TabFlipped", 1).Row("Tabvertical", 2);
+  c.List("TabTextPositionV", 144).Row("TabCenterV", 1).Row("TabTop", 0).Row("TabBottom", 2);
+  c.List("TabTextPositionH", 144).Row("TabCenterH", 1).Row("TabRight", 2).Row("TabLeft", 0);
   c.List("TabTextFontStyle", 144)
       .Row("TabTextRegular", 0)
       .Row("TabTextBold", 1)
@@ -252,9 +224,7 @@ Catalogue::Catalogue() {
       .Row("TabTextBlue", 16711680)
       .Row("TabTextTeal", 8421376)
       .Row("TabTextCyan", 16776960);
-  c.List("TabIndexType", 144)
-      .Row("TabIndexTypeTAB1", 0)
-      .Row("TabIndexTypeTAB2", 1);
+  c.List("TabIndexType", 144).Row("TabIndexTypeTAB1", 0).Row("TabIndexTypeTAB2", 1);
   c.List("CM_Position", 144)
       .Row("CM_Position_Corner", 1)
       .Row("CM_Position_Center", 2)
@@ -267,11 +237,8 @@ Catalogue::Catalogue() {
       .Row("CM_WithImposition_Auto", 1)
       .Row("CM_WithImposition_Page", 2)
       .Row("CM_WithImposition_Sheet", 3);
-  c.List("HFE_SelectDevSetting", 145)
-      .Run("HFE_DevSetting", 1, 20, 2, 1);
-  c.List("HFE_PagetoPrint", 144)
-      .Row("HFE_AllPages", 0)
-      .Row("HFE_1stPageOnly", 1);
+  c.List("HFE_SelectDevSetting", 145).Run("HFE_DevSetting", 1, 20, 2, 1);
+  c.List("HFE_PagetoPrint", 144).Row("HFE_AllPages", 0).Row("HFE_1stPageOnly", 1);
   c.List("HFE_TextColor", 144)
       .Row("HFE_Black", 1)
       .Row("HFE_Red", 2)
@@ -294,13 +261,9 @@ Catalogue::Catalogue() {
       .Row("Ovl_EvenPage", 4)
       .Row("Ovl_OddPage", 5)
       .Row("Ovl_FirstPageOnly", 0);
-  c.List("Ovl_Placement", 144)
-      .Row("Ovl_Back", 0)
-      .Row("Ovl_Front", 1);
-  c.List("DevOvlSurfaceSelName", 144)
-      .Run("DevOvlDevSetting", 1, 100, 2, 1);
-  c.List("DevOvlSurfaceSelName", 144)
-      .Run("DevOvlDevSetting", 1, 100, 2, 1);
+  c.List("Ovl_Placement", 144).Row("Ovl_Back", 0).Row("Ovl_Front", 1);
+  c.List("DevOvlSurfaceSelName", 144).Run("DevOvlDevSetting", 1, 100, 2, 1);
+  c.List("DevOvlSurfaceSelName", 144).Run("DevOvlDevSetting", 1, 100, 2, 1);
   c.List("DevOvlSurfaceSelColor", 144)
       .Row("DevOvlSurfaceDevSetting", 0)
       .Row("DevOvlSurfaceFull", 1)
@@ -329,13 +292,9 @@ Catalogue::Catalogue() {
       .Row("DevOvlBackPlacement", 0)
       .Row("DevOvlBackBack", 1)
       .Row("DevOvlBackFront", 2);
-  c.List("DevOvlPages", 144)
-      .Row("DevOvlAllPage", 0)
-      .Row("DevOvlFirstPage", 1);
-  c.List("FCover_PaperProfile", 144)
-      .Row("FCover_PaperProfileNoSet", 0);
-  c.List("BCover_PaperProfile", 144)
-      .Row("BCover_PaperProfileNoSet", 0);
+  c.List("DevOvlPages", 144).Row("DevOvlAllPage", 0).Row("DevOvlFirstPage", 1);
+  c.List("FCover_PaperProfile", 144).Row("FCover_PaperProfileNoSet", 0);
+  c.List("BCover_PaperProfile", 144).Row("BCover_PaperProfileNoSet", 0);
   c.List("WM_Style", 144)
       .Row("WM_Style_R", 1)
       .Row("WM_Style_I", 2)
@@ -350,33 +309,20 @@ Catalogue::Catalogue() {
       .Row("WM_Cyan", 16776960)
       .Row("WM_Black", 0)
       .Row("WM_ColorSetting", -1);
-  c.List("WM_Box", 144)
-      .Row("WM_NoBox", 1)
-      .Row("WM_Circle", 2)
-      .Row("WM_Square", 3);
-  c.List("HF_Type", 144)
-      .Row("Type_Stamp", 0)
-      .Row("Type_WM", 1);
-  c.List("HF_PagetoPrint", 144)
-      .Row("NumAllPages", 0)
-      .Row("1stPageOnly", 1);
+  c.List("WM_Box", 144).Row("WM_NoBox", 1).Row("WM_Circle", 2).Row("WM_Square", 3);
+  c.List("HF_Type", 144).Row("Type_Stamp", 0).Row("Type_WM", 1);
+  c.List("HF_PagetoPrint", 144).Row("NumAllPages", 0).Row("1stPageOnly", 1);
   c.List("HF_Color", 144)
       .Row("NumberingColor_Black", 0)
       .Row("NumberingColor_Red", 1)
       .Row("NumberingColor_Blue", 2);
-  c.List("HF_DatePagetoPrint", 144)
-      .Row("DateAllPages", 0)
-      .Row("DateFCoverOnly", 1);
+  c.List("HF_DatePagetoPrint", 144).Row("DateAllPages", 0).Row("DateFCoverOnly", 1);
   c.List("HF_PrintPage", 144)
       .Row("PageAllPages", 0)
       .Row("PageNotFCover", 1)
       .Row("PageNotFBCover", 2);
-  c.List("NME_Type", 144)
-      .Row("NME_Type_Stamp", 0)
-      .Row("NME_Type_WM", 1);
-  c.List("NME_PagetoPrint", 144)
-      .Row("NME_PTP_AllPages", 0)
-      .Row("NME_PTP_1stPageOnly", 1);
+  c.List("NME_Type", 144).Row("NME_Type_Stamp", 0).Row("NME_Type_WM", 1);
+  c.List("NME_PagetoPrint", 144).Row("NME_PTP_AllPages", 0).Row("NME_PTP_1stPageOnly", 1);
   c.List("NME_Color", 144)
       .Row("NME_Color_Black", 0)
       .Row("NME_Color_Red", 1)
@@ -390,48 +336,30 @@ Catalogue::Catalogue() {
       .Row("FixedDraft", 6)
       .Row("FixedTopSecret", 7)
       .Row("FixedAttention", 8);
-  c.List("CP_RecordStamp", 144)
-      .Run("RecordStamp_", 101, 8, 0, 1);
+  c.List("CP_RecordStamp", 144).Run("RecordStamp_", 101, 8, 0, 1);
   c.List("CP_Date", 144)
       .Row("DateYYMMDD", 0)
       .Row("DateMDDYYYY", 1)
       .Row("DateMMDDYY", 2)
       .Row("DateDDMYYYY", 3)
       .Row("DateDDMMYY", 4);
-  c.List("CP_Time", 144)
-      .Row("TimeNone", 0)
-      .Row("TimeHMMI", 1)
-      .Row("TimeHHMM", 2);
-  c.List("CP_Color", 144)
-      .Row("ProtectBlack", 1)
-      .Row("ProtectMagenta", 6)
-      .Row("ProtectCyan", 7);
-  c.List("CP_Pattern", 144)
-      .Row("PatternFloat", 0)
-      .Row("PatternWhiteOut", 1);
+  c.List("CP_Time", 144).Row("TimeNone", 0).Row("TimeHMMI", 1).Row("TimeHHMM", 2);
+  c.List("CP_Color", 144).Row("ProtectBlack", 1).Row("ProtectMagenta", 6).Row("ProtectCyan", 7);
+  c.List("CP_Pattern", 144).Row("PatternFloat", 0).Row("PatternWhiteOut", 1);
   c.List("CP_PatternSize", 144)
       .Row("PatternSizeS", 0)
       .Row("PatternSizeN", 1)
       .Row("PatternSizeL", 3);
-  c.List("CP_PatternOverWrite", 144)
-      .Row("PatternOW_ON", 0)
-      .Row("PatternOW_OFF", 1);
-  c.List("CP_Angle", 144)
-      .Row("AngleP45", 0)
-      .Row("Angle0", 1)
-      .Row("AngleM45", 2);
+  c.List("CP_PatternOverWrite", 144).Row("PatternOW_ON", 0).Row("PatternOW_OFF", 1);
+  c.List("CP_Angle", 144).Row("AngleP45", 0).Row("Angle0", 1).Row("AngleM45", 2);
   c.List("DateFormat", 144)
       .Row("DateFormat_YYMMDD", 0)
       .Row("DateFormat_DDMYYYY", 3)
       .Row("DateFormat_MDDYYYY", 1)
       .Row("DateFormat_DDMMYY", 4)
       .Row("DateFormat_MMDDYY", 2);
-  c.List("TimeFormat", 144)
-      .Row("TimeFormat_HMMI", 1)
-      .Row("TimeFormat_HHMM", 2);
-  c.List("DateTimeFont", 144)
-      .Row("DateTimeFont_Gothic", 1)
-      .Row("DateTimeFont_Ming", 2);
+  c.List("TimeFormat", 144).Row("TimeFormat_HMMI", 1).Row("TimeFormat_HHMM", 2);
+  c.List("DateTimeFont", 144).Row("DateTimeFont_Gothic", 1).Row("DateTimeFont_Ming", 2);
   c.List("DateTimeFontSize", 144)
       .Row("DateTimeFontSize_8pt", 1)
       .Row("DateTimeFontSize_10pt", 2)
@@ -458,9 +386,7 @@ Catalogue::Catalogue() {
       .Row("DPE_NumberingBottomLeft", 7)
       .Row("DPE_NumberingBottom", 8)
       .Row("DPE_NumberingBottomRight", 9);
-  c.List("DPE_PN_Font", 144)
-      .Row("DPE_PN_Font_Gothic", 1)
-      .Row("DPE_PN_Font_Ming", 2);
+  c.List("DPE_PN_Font", 144).Row("DPE_PN_Font_Gothic", 1).Row("DPE_PN_Font_Ming", 2);
   c.List("DPE_PN_FontSize", 144)
       .Row("DPE_PN_FontSize_8pt", 1)
       .Row("DPE_PN_FontSize_10pt", 2)
@@ -471,9 +397,7 @@ Catalogue::Catalogue() {
       .Row("NME2_Style_000NperTOTAL", 2)
       .Row("NME2_Style_N", 3)
       .Row("NME2_Style_NperTOTAL", 4);
-  c.List("NME2_FontSize", 144)
-      .Row("NME2_FontSize_20pt", 1)
-      .Row("NME2_FontSize_36pt", 2);
+  c.List("NME2_FontSize", 144).Row("NME2_FontSize_20pt", 1).Row("NME2_FontSize_36pt", 2);
   c.List("DPE_DateTimePagetoPrint", 144)
       .Row("DPE_DateTimeAllPages", 1)
       .Row("DPE_DateTime1stPageOnly", 2);
@@ -513,9 +437,7 @@ Catalogue::Catalogue() {
       .Row("DPE_PageNumBottomLeft", 7)
       .Row("DPE_PageNumBottom", 8)
       .Row("DPE_PageNumBottomRight", 9);
-  c.List("CPDE_String", 146, nullptr, true)
-      .Run("CPDE_String", 1, 8, 0, 1)
-      .Row("CPDE_Custom", 100);
+  c.List("CPDE_String", 146, nullptr, true).Run("CPDE_String", 1, 8, 0, 1).Row("CPDE_Custom", 100);
   c.List("CPDE_TextSize", 144)
       .Row("CPDE_TextSize_Small", 0)
       .Row("CPDE_TextSize_Normal", 1)
@@ -524,14 +446,9 @@ Catalogue::Catalogue() {
       .Row("CPDE_TextAngle_P45", 0)
       .Row("CPDE_TextAngle_0", 1)
       .Row("CPDE_TextAngle_M45", 2);
-  c.List("CPDE_Effect", 144)
-      .Row("CPDE_EmbossText", 0)
-      .Row("CPDE_EmbossBackground", 1);
-  c.List("CPDE_Placement", 144)
-      .Row("CPDE_Front", 0)
-      .Row("CPDE_Back", 1);
-  c.List("CPDE_Pattern", 146, nullptr, true)
-      .Run("CPDE_Pattern", 1, 8, 0, 1, 1);
+  c.List("CPDE_Effect", 144).Row("CPDE_EmbossText", 0).Row("CPDE_EmbossBackground", 1);
+  c.List("CPDE_Placement", 144).Row("CPDE_Front", 0).Row("CPDE_Back", 1);
+  c.List("CPDE_Pattern", 146, nullptr, true).Run("CPDE_Pattern", 1, 8, 0, 1, 1);
   c.List("CPE_TextSize", 144)
       .Row("CPE_TextSize_Small", 0)
       .Row("CPE_TextSize_Normal", 1)
@@ -540,25 +457,12 @@ Catalogue::Catalogue() {
       .Row("CPE_TextAngle_P45", 0)
       .Row("CPE_TextAngle_0", 1)
       .Row("CPE_TextAngle_M45", 2);
-  c.List("CPE_CP_Effect", 144)
-      .Row("CPE_CP_EmbossText", 0)
-      .Row("CPE_CP_EmbossBackground", 1);
-  c.List("CPE_CP_Placement", 144)
-      .Row("CPE_CP_Front", 0)
-      .Row("CPE_CP_Back", 1);
-  c.List("CPE_CP_Pattern", 146, nullptr, true)
-      .Run("CPE_CP_Pattern", 1, 8, 0, 1, 1);
-  c.List("CPE_CP_Color", 144)
-      .Row("CPE_CP_Black", 1)
-      .Row("CPE_CP_Magenta", 6)
-      .Row("CPE_CP_Cyan", 7);
-  c.List("CPE_SS_Placement", 144)
-      .Row("CPE_SS_Front", 0)
-      .Row("CPE_SS_Back", 1);
-  c.List("CPE_SS_Color", 144)
-      .Row("CPE_SS_Black", 1)
-      .Row("CPE_SS_Magenta", 6)
-      .Row("CPE_SS_Cyan", 7);
+  c.List("CPE_CP_Effect", 144).Row("CPE_CP_EmbossText", 0).Row("CPE_CP_EmbossBackground", 1);
+  c.List("CPE_CP_Placement", 144).Row("CPE_CP_Front", 0).Row("CPE_CP_Back", 1);
+  c.List("CPE_CP_Pattern", 146, nullptr, true).Run("CPE_CP_Pattern", 1, 8, 0, 1, 1);
+  c.List("CPE_CP_Color", 144).Row("CPE_CP_Black", 1).Row("CPE_CP_Magenta", 6).Row("CPE_CP_Cyan", 7);
+  c.List("CPE_SS_Placement", 144).Row("CPE_SS_Front", 0).Row("CPE_SS_Back", 1);
+  c.List("CPE_SS_Color", 144).Row("CPE_SS_Black", 1).Row("CPE_SS_Magenta", 6).Row("CPE_SS_Cyan", 7);
   c.List("CopyProtect_op", 144, nullptr, true)
       .Row("CP_CopyGuard", 1)
       .Row("CP_PasswordCopy", 2)
@@ -572,15 +476,9 @@ Catalogue::Catalogue() {
       .Row("CSE_TextAngle_P45", 0)
       .Row("CSE_TextAngle_0", 1)
       .Row("CSE_TextAngle_M45", 2);
-  c.List("CSE_CP_Color", 144)
-      .Row("CSE_CP_Black", 1)
-      .Row("CSE_CP_Magenta", 6)
-      .Row("CSE_CP_Cyan", 7);
-  c.List("CSE_CP_Placement", 144)
-      .Row("CSE_CP_Front", 0)
-      .Row("CSE_CP_Back", 1);
-  c.List("CSE_CP_Pattern", 146, nullptr, true)
-      .Run("CSE_CP_Pattern", 1, 8, 0, 1, 1);
+  c.List("CSE_CP_Color", 144).Row("CSE_CP_Black", 1).Row("CSE_CP_Magenta", 6).Row("CSE_CP_Cyan", 7);
+  c.List("CSE_CP_Placement", 144).Row("CSE_CP_Front", 0).Row("CSE_CP_Back", 1);
+  c.List("CSE_CP_Pattern", 146, nullptr, true).Run("CSE_CP_Pattern", 1, 8, 0, 1, 1);
   c.List("ColAdj_RGBProf", 241)
       .Row("ColAdj_DeviceRGB", 0)
       .Row("ColAdj_sRGB", 1)
@@ -604,27 +502,18 @@ Catalogue::Catalogue() {
       .Row("ColAdj_Simu_4Color", 0)
       .Row("ColAdj_Simu_BandG", 1)
       .Row("ColAdj_Simu_BlackOnly", 2);
-  c.List("ColAdj_ToneCrv", 144)
-      .Row("ColAdj_ToneCrv_NoSet", 101);
-  c.List("CCD_RGBSrcProf", 144)
-      .Row("CCD_RGBSrcProf_Dev", 101);
+  c.List("ColAdj_ToneCrv", 144).Row("ColAdj_ToneCrv_NoSet", 101);
+  c.List("CCD_RGBSrcProf", 144).Row("CCD_RGBSrcProf_Dev", 101);
   c.List("CCD_DestProfMethod", 144)
       .Row("CCD_DestProfMethod_Dev", 0)
       .Row("CCD_DestProfMethod_Sel", 1)
       .Row("CCD_DestProfMethod_PTLink", 2);
-  c.List("CCD_SelectDestProf", 144)
-      .Row("CCD_SelectDestProf_Dev", 101);
-  c.List("CCD_RGBDevLink_Img", 144)
-      .Row("CCD_RGBDevLink_Img_Dev", 101);
-  c.List("CCD_RGBDevLink_Graph", 144)
-      .Row("CCD_RGBDevLink_Graph_Dev", 101);
-  c.List("CCD_RGBDevLink_Text", 144)
-      .Row("CCD_RGBDevLink_Text_Dev", 101);
-  c.List("CCD_ToneCrv", 144)
-      .Row("CCD_ToneCrv_NoSet", 101);
-  c.List("CCD_AltCol", 144)
-      .Row("CCD_AltCol_OFF", 1)
-      .Row("CCD_AltCol_ON", 2);
+  c.List("CCD_SelectDestProf", 144).Row("CCD_SelectDestProf_Dev", 101);
+  c.List("CCD_RGBDevLink_Img", 144).Row("CCD_RGBDevLink_Img_Dev", 101);
+  c.List("CCD_RGBDevLink_Graph", 144).Row("CCD_RGBDevLink_Graph_Dev", 101);
+  c.List("CCD_RGBDevLink_Text", 144).Row("CCD_RGBDevLink_Text_Dev", 101);
+  c.List("CCD_ToneCrv", 144).Row("CCD_ToneCrv_NoSet", 101);
+  c.List("CCD_AltCol", 144).Row("CCD_AltCol_OFF", 1).Row("CCD_AltCol_ON", 2);
   c.List("ColAdj_EachObject", 144)
       .Row("CM_ObjectText", 0)
       .Row("CM_ObjectPhoto", 1)
@@ -660,25 +549,16 @@ Catalogue::Catalogue() {
       .Row("BlackCyan", 3)
       .Row("BlackMagenta", 4)
       .Row("BlackYellow", 5);
-  c.List("Pattern", 144)
-      .Row("Pattern_Fine", 0)
-      .Row("Pattern_Coarse", 1);
-  c.List("EdgeType_op", 144, nullptr, true)
-      .Row("EdgeB", 0)
-      .Row("EdgeC", 1)
-      .Row("EdgeD", 2);
-  c.List("ImageCompression", 144)
-      .Row("Comp_DeltaRow", 3)
-      .Row("Comp_JPEG", 4);
+  c.List("Pattern", 144).Row("Pattern_Fine", 0).Row("Pattern_Coarse", 1);
+  c.List("EdgeType_op", 144, nullptr, true).Row("EdgeB", 0).Row("EdgeC", 1).Row("EdgeD", 2);
+  c.List("ImageCompression", 144).Row("Comp_DeltaRow", 3).Row("Comp_JPEG", 4);
   c.List("FontDownload", 144, nullptr, true)
       .Row("FontDownloadAuto", 0)
       .Row("OutlineDownload", 1)
       .Row("BitmapDownload", 2)
       .Row("NativeTTDownload", 3);
-  c.List("SelectEntryPaperName", 144)
-      .Row("EntryNameNoSet", 0);
-  c.List("PerPageListPaperProFile", 144)
-      .Row("PPSPaperProfileNoSet", 0);
+  c.List("SelectEntryPaperName", 144).Row("EntryNameNoSet", 0);
+  c.List("PerPageListPaperProFile", 144).Row("PPSPaperProfileNoSet", 0);
   c.List("SelectViewName", 240)
       .Row("SelectList_No", 42)
       .Row("SelectList_Name", 120)
@@ -696,8 +576,7 @@ Catalogue::Catalogue() {
       .Row("PaperProfile_Weight", 110)
       .Row("PaperProfile_Color", 48)
       .Row("PaperProfile_Hole", 60);
-  c.List("PaperProFileNoSet", 144)
-      .Row("PaperProfileNoSet", 0);
+  c.List("PaperProFileNoSet", 144).Row("PaperProfileNoSet", 0);
   c.List("PaperProfile_Dir", 144)
       .Row("MediaDir_SEF", 1)
       .Row("MediaDir_LEF", 2)
@@ -705,10 +584,8 @@ Catalogue::Catalogue() {
   c.List("PaperProFile_UserPaper", 144)
       .Row("PaperProfile_UserPaper_MM", 1)
       .Row("PaperProfile_UserPaper_Inch", 2);
-  c.List("MediaTypeList_PaperPrf", 144)
-      .Row("MediaTypeList_PaperPrf_Unknown", 0);
-  c.List("Lanternix", 144)
-      .Row("WebConnection", 0);
+  c.List("MediaTypeList_PaperPrf", 144).Row("MediaTypeList_PaperPrf_Unknown", 0);
+  c.List("Lanternix", 144).Row("WebConnection", 0);
   c.List("DPE_PageNumPrintCover", 144, "DateTimePage_DlgType 1")
       .Row("DPE_PageNumPrintFBCover", 1)
       .Row("DPE_PageNumPrintBCover", 2);
@@ -737,7 +614,8 @@ Catalogue::Catalogue() {
       .Row("CSE_TopSecret", 7)
       .Row("CSE_IllegalCopy", 8)
       .Run("CSE_MachineSetting", 1, 8, 0, 101, 1);
-  c.List("CPE_String", 146, "other CopyProtect; CPE_StringTYPE3_op reorders this list when CopyProtect_DlgType is 3")
+  c.List("CPE_String", 146,
+         "other CopyProtect; CPE_StringTYPE3_op reorders this list when CopyProtect_DlgType is 3")
       .Row("CPE_InvalidCopy", 1)
       .Row("CPE_COPY", 2)
       .Row("CPE_Invalid", 3)
@@ -751,9 +629,7 @@ Catalogue::Catalogue() {
       .Row("CPDE_Black", 1)
       .Row("CPDE_Magenta", 6)
       .Row("CPDE_Cyan", 7);
-  c.List("CSE_CP_Effect", 144)
-      .Row("CSE_CP_EmbossText", 0)
-      .Row("CSE_CP_EmbossBackground", 1);
+  c.List("CSE_CP_Effect", 144).Row("CSE_CP_EmbossText", 0).Row("CSE_CP_EmbossBackground", 1);
 
   // ---- lists the loader rebuilds from their sections ----
   c.List("BindingEdge_PRN_Portrait")
@@ -773,7 +649,10 @@ Catalogue::Catalogue() {
       .Row("Ovl_Host_Create", 1)
       .Row("Ovl_Host_Print", 2)
       .Row("Ovl_Device_Print", 3);
-  c.List("PrintWithBlack_op").Row("PrnBk_Text", 2).Row("PrnBk_TextAndGraphics", 0).Row("PrnBk_All", 1);
+  c.List("PrintWithBlack_op")
+      .Row("PrnBk_Text", 2)
+      .Row("PrnBk_TextAndGraphics", 0)
+      .Row("PrnBk_All", 1);
   c.List("BlackOverPrint_op").Row("BlackOverPrintText", 0).Row("BlackOverPrintTextAndGraphics", 1);
   c.List("ChkBlankRatio_op").Row("ChkBlankRatio_75", 75).Row("ChkBlankRatio_50", 50);
   c.List("SimulationProf")
@@ -874,4 +753,6 @@ BYTE* Cfg_GetBuiltinRows(LPCSTR section, int occurrence) {
   return list ? list->Rows : nullptr;
 }
 
-void Cfg_ResetBuiltinLists(void) { TheCatalogue().Reset(); }
+void Cfg_ResetBuiltinLists(void) {
+  TheCatalogue().Reset();
+}

@@ -41,8 +41,12 @@ struct OpenKeywordSection {
 constexpr size_t kKeywordOffset = offsetof(Cfg_OptionRow, Keyword);
 constexpr size_t kTextOffset = sizeof(Cfg_OptionRow);
 
-BYTE* RowAt(void* list, uint32_t rowSize, size_t i) { return static_cast<BYTE*>(list) + i * rowSize; }
-const CHAR* RowKeyword(const BYTE* row) { return reinterpret_cast<const CHAR*>(row + kKeywordOffset); }
+BYTE* RowAt(void* list, uint32_t rowSize, size_t i) {
+  return static_cast<BYTE*>(list) + i * rowSize;
+}
+const CHAR* RowKeyword(const BYTE* row) {
+  return reinterpret_cast<const CHAR*>(row + kKeywordOffset);
+}
 
 BYTE* FindRow(void* list, uint32_t rowSize, LPCSTR keyword) {
   if (!keyword[0]) return nullptr;
@@ -134,16 +138,22 @@ const KeywordValue* FindInSet(const KeywordValue* set, size_t size, LPCSTR keywo
 // The maps are keyed without the object prefix; a section's prefix is put
 // before each key.
 constexpr KeywordValue kColorSettingMap[] = {
-    {"Color_Auto", 0}, {"Color_Doc", 1}, {"Color_Photo", 2}, {"Color_Presen", 3},  {"Color_DTP", 4},
-    {"Color_Web", 5},  {"Color_CAD", 6}, {"Color_ICM", 7},   {"Color_Custom", 8}, {"Color_Disable", 9},
+    {"Color_Auto", 0},   {"Color_Doc", 1},     {"Color_Photo", 2}, {"Color_Presen", 3},
+    {"Color_DTP", 4},    {"Color_Web", 5},     {"Color_CAD", 6},   {"Color_ICM", 7},
+    {"Color_Custom", 8}, {"Color_Disable", 9},
 };
 constexpr KeywordValue kRGBProfMap[] = {
-    {"DeviceRGB", 0},       {"sRGB", 1},         {"AdobeRGB1998", 128},  {"AppleRGB", 129},
-    {"CIERGB", 130},        {"ColorMatchRGB", 131}, {"NTSC1953", 132},   {"PAL", 133},
-    {"SMPTE_C", 134},       {"sRGB_MS", 135},    {"WideGamutRGB", 136},  {"SMPTE_240M", 137},
-    {"EFIRGB", 138},        {"sRGB_Standard", 139}, {"ProPhotoRGB", 140}, {"BlueAdjust", 141},
+    {"DeviceRGB", 0},      {"sRGB", 1},
+    {"AdobeRGB1998", 128}, {"AppleRGB", 129},
+    {"CIERGB", 130},       {"ColorMatchRGB", 131},
+    {"NTSC1953", 132},     {"PAL", 133},
+    {"SMPTE_C", 134},      {"sRGB_MS", 135},
+    {"WideGamutRGB", 136}, {"SMPTE_240M", 137},
+    {"EFIRGB", 138},       {"sRGB_Standard", 139},
+    {"ProPhotoRGB", 140},  {"BlueAdjust", 141},
 };
-constexpr KeywordValue kRGBColorMatchMap[] = {{"Vivid", 0}, {"Photographic", 1}, {"Proof", 2}, {"Match", 3}};
+constexpr KeywordValue kRGBColorMatchMap[] = {
+    {"Vivid", 0}, {"Photographic", 1}, {"Proof", 2}, {"Match", 3}};
 constexpr KeywordValue kRGBGrayMap[] = {{"4Color", 0}, {"BandG", 1}, {"BlackOnly", 2}};
 constexpr KeywordValue kHalftoneMap[] = {{"UltraDetail", 0}, {"Detail", 1}, {"Smooth", 2}};
 constexpr KeywordValue kGraphHalftoneMap[] = {
@@ -193,15 +203,16 @@ constexpr const char* kPositionLists[] = {"RGBProf", "DestinationProf", "Simu_CM
 // Entry i of the section becomes row i of the list while the list has room;
 // value(keyword, i) gives the row's value.
 template <typename ValueOf>
-void FillByPosition(Kpd_File* file, const OpenKeywordSection& section, const Cfg_BuiltinList* list, ValueOf value) {
+void FillByPosition(Kpd_File* file, const OpenKeywordSection& section, const Cfg_BuiltinList* list,
+                    ValueOf value) {
   ClearList(list);
   const int32_t rows = static_cast<int32_t>(list->Capacity) - 1;
   for (int32_t i = 0; i < section.descriptor.Count && i < rows; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
     ReadOptionEntry(file, section.descriptor, i, CFG_ENTRY_KEYWORD_CHARS, keyword, text);
-    FillPlainRow(RowAt(list->Rows, list->RowSize, static_cast<size_t>(i)), keyword, value(keyword, i),
-                 text);
+    FillPlainRow(RowAt(list->Rows, list->RowSize, static_cast<size_t>(i)), keyword,
+                 value(keyword, i), text);
   }
 }
 
@@ -255,7 +266,8 @@ size_t Cfg_OptionRowTextChars(uint32_t rowSize) {
       return 64;
     default:
       if (rowSize >= kPlainRowSize) return 48;
-      return rowSize > sizeof(Cfg_OptionRow) ? (rowSize - sizeof(Cfg_OptionRow)) / sizeof(WCHAR) : 0;
+      return rowSize > sizeof(Cfg_OptionRow) ? (rowSize - sizeof(Cfg_OptionRow)) / sizeof(WCHAR)
+                                             : 0;
   }
 }
 
@@ -273,8 +285,8 @@ void Cfg_InitOptionRow(Cfg_ListRow144* row) {
   row->Head.IconId = CFG_ROW_ICON_ID;
 }
 
-void Cfg_CopyOptionRow(Cfg_ListRow144* destination, const Cfg_OptionRow* source, const WCHAR* sourceText,
-                       size_t sourceTextChars) {
+void Cfg_CopyOptionRow(Cfg_ListRow144* destination, const Cfg_OptionRow* source,
+                       const WCHAR* sourceText, size_t sourceTextChars) {
   if (!destination || !source) return;
   lstrcpynA(destination->Head.Keyword, source->Keyword, sizeof(destination->Head.Keyword));
   destination->Head.Value = source->Value;
@@ -306,7 +318,8 @@ int Kpd_RelabelOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t r
   return 1;
 }
 
-int Kpd_ReorderOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t rowSize, BOOL honourFlag) {
+int Kpd_ReorderOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t rowSize,
+                          BOOL honourFlag) {
   OpenKeywordSection open(file, section);
   if (!open.present) return 0;
   if (honourFlag && !(open.header.Flags & KPD_SECTION_APPLY_DEFAULT)) return 0;
@@ -320,7 +333,8 @@ int Kpd_ReorderOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t r
   for (size_t i = 0; i < n; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
-    ReadOptionEntry(file, open.descriptor, static_cast<int32_t>(i), CFG_ENTRY_KEYWORD_CHARS, keyword, text);
+    ReadOptionEntry(file, open.descriptor, static_cast<int32_t>(i), CFG_ENTRY_KEYWORD_CHARS,
+                    keyword, text);
     BYTE* row = FindRow(list, rowSize, keyword);
     if (!row) continue;
     SetRowText(row, rowSize, text);
@@ -409,11 +423,15 @@ void Kpd_LoadPrinterBindingEdgeLists(Kpd_File* file) {
   }
 }
 
-void Kpd_LoadPureBlackList(Kpd_File* file) { Kpd_LoadKeywordList(file, "ColAdj_PureBlack", nullptr); }
+void Kpd_LoadPureBlackList(Kpd_File* file) {
+  Kpd_LoadKeywordList(file, "ColAdj_PureBlack", nullptr);
+}
 
 int Kpd_LoadDestinationProfileList(Kpd_File* file, int kind) {
-  const char* name = kind == 1 ? "Text_Destination" : kind == 2 ? "Img_Destination" : kind == 4 ? "Graph_Destination"
-                                                                                                 : nullptr;
+  const char* name = kind == 1   ? "Text_Destination"
+                     : kind == 2 ? "Img_Destination"
+                     : kind == 4 ? "Graph_Destination"
+                                 : nullptr;
   const Cfg_BuiltinList* list = name ? Cfg_FindBuiltinList(name) : nullptr;
   if (!list) return 0;
   OpenKeywordSection open(file, name);
@@ -447,8 +465,12 @@ int Kpd_LoadDestinationProfileList(Kpd_File* file, int kind) {
   return 1;
 }
 
-const Cfg_StaplePunchRow* Cfg_GetStapleTable(void) { return kStapleTable; }
-const Cfg_StaplePunchRow* Cfg_GetPunchTable(void) { return kPunchTable; }
+const Cfg_StaplePunchRow* Cfg_GetStapleTable(void) {
+  return kStapleTable;
+}
+const Cfg_StaplePunchRow* Cfg_GetPunchTable(void) {
+  return kPunchTable;
+}
 
 int Cfg_ApplyStaplePunchTables(Cfg_DeviceConfig* config) {
   if (!config || config->BindingEdge != 0) return 1;

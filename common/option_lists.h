@@ -32,8 +32,8 @@ size_t Cfg_CountOptionRows(const void* list, uint32_t rowSize, size_t limit = SI
 void Cfg_InitOptionRow(Cfg_ListRow144* row);
 // Fills a started row from a table row: keyword (31 characters), value and
 // display text (47 characters) of textChars characters at most.
-void Cfg_CopyOptionRow(Cfg_ListRow144* destination, const Cfg_OptionRow* source, const WCHAR* sourceText,
-                       size_t sourceTextChars);
+void Cfg_CopyOptionRow(Cfg_ListRow144* destination, const Cfg_OptionRow* source,
+                       const WCHAR* sourceText, size_t sourceTextChars);
 
 // ---- operations on any list ----
 // Each entry of the section relabels the first row with its keyword (case
@@ -45,7 +45,8 @@ int Kpd_RelabelOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t r
 // dropped. 0 when the section is absent, or when honourFlag is set and the
 // section's flags lack KPD_SECTION_APPLY_DEFAULT (list unchanged); 1
 // otherwise, also when no row, entry or memory was there to rebuild with.
-int Kpd_ReorderOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t rowSize, BOOL honourFlag);
+int Kpd_ReorderOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t rowSize,
+                          BOOL honourFlag);
 // 1 with the section's range minimum and maximum, 0 when the section is
 // absent (outputs untouched).
 int Kpd_ReadValueRange(Kpd_File* file, LPCSTR section, int32_t* minimum, int32_t* maximum);

@@ -51,20 +51,28 @@ constexpr size_t kExtraBytes = 128;
 
 // ---- built-in value tables ----
 
-#define BUILTIN_ROW(keyword, value) \
-  Cfg_ListRow144 { Cfg_OptionRow{sizeof(Cfg_ListRow144), keyword, value, 0, CFG_ROW_ICON_ID, 0}, {} }
+#define BUILTIN_ROW(keyword, value)                                                  \
+  Cfg_ListRow144 {                                                                   \
+    Cfg_OptionRow{sizeof(Cfg_ListRow144), keyword, value, 0, CFG_ROW_ICON_ID, 0}, {} \
+  }
 
-const Cfg_ListRow144 kBindingEdgeMfp[] = {
-    BUILTIN_ROW("AutoBinding", 14), BUILTIN_ROW("LeftBinding", 15), BUILTIN_ROW("RightBinding", 16),
-    BUILTIN_ROW("TopBinding", 17), {}};
-const Cfg_ListRow144 kFCover[] = {
-    BUILTIN_ROW("Blank_FCover_PJL", 4), BUILTIN_ROW("Print_FCover_PJL", 5), BUILTIN_ROW("PrintGlossy_Fcover_PJL", 6),
-    {}};
-const Cfg_ListRow144 kBCover[] = {
-    BUILTIN_ROW("Blank_BCover_PJL", 4), BUILTIN_ROW("Print_BCover_PJL", 5), BUILTIN_ROW("PrintGlossy_Bcover_PJL", 6),
-    {}};
-const Cfg_ListRow144 kRgbConversion[] = {
-    BUILTIN_ROW("CCD_RGBConv_Off", 1), BUILTIN_ROW("CCD_RGBConv_DevLink", 2), BUILTIN_ROW("CCD_RGBConv_Src", 3), {}};
+const Cfg_ListRow144 kBindingEdgeMfp[] = {BUILTIN_ROW("AutoBinding", 14),
+                                          BUILTIN_ROW("LeftBinding", 15),
+                                          BUILTIN_ROW("RightBinding", 16),
+                                          BUILTIN_ROW("TopBinding", 17),
+                                          {}};
+const Cfg_ListRow144 kFCover[] = {BUILTIN_ROW("Blank_FCover_PJL", 4),
+                                  BUILTIN_ROW("Print_FCover_PJL", 5),
+                                  BUILTIN_ROW("PrintGlossy_Fcover_PJL", 6),
+                                  {}};
+const Cfg_ListRow144 kBCover[] = {BUILTIN_ROW("Blank_BCover_PJL", 4),
+                                  BUILTIN_ROW("Print_BCover_PJL", 5),
+                                  BUILTIN_ROW("PrintGlossy_Bcover_PJL", 6),
+                                  {}};
+const Cfg_ListRow144 kRgbConversion[] = {BUILTIN_ROW("CCD_RGBConv_Off", 1),
+                                         BUILTIN_ROW("CCD_RGBConv_DevLink", 2),
+                                         BUILTIN_ROW("CCD_RGBConv_Src", 3),
+                                         {}};
 const Cfg_ListRow144 kRgbRenderImage[] = {
     BUILTIN_ROW("CCD_RGBRender_Img_Pcpt", 3), BUILTIN_ROW("CCD_RGBRender_Img_Strt", 4), {}};
 const Cfg_ListRow144 kRgbRenderGraph[] = {
@@ -72,12 +80,12 @@ const Cfg_ListRow144 kRgbRenderGraph[] = {
 const Cfg_ListRow144 kRgbRenderText[] = {
     BUILTIN_ROW("CCD_RGBRender_Text_Pcpt", 3), BUILTIN_ROW("CCD_RGBRender_Text_Strt", 4), {}};
 const Cfg_ListRow144 kScrImage[] = {
-    BUILTIN_ROW("ColAdj_ScrImage_Dot1", 0),  BUILTIN_ROW("ColAdj_ScrImage_Dot2", 1),
-    BUILTIN_ROW("ColAdj_ScrImage_Line1", 2), BUILTIN_ROW("ColAdj_ScrImage_Line2", 3),
+    BUILTIN_ROW("ColAdj_ScrImage_Dot1", 0),       BUILTIN_ROW("ColAdj_ScrImage_Dot2", 1),
+    BUILTIN_ROW("ColAdj_ScrImage_Line1", 2),      BUILTIN_ROW("ColAdj_ScrImage_Line2", 3),
     BUILTIN_ROW("ColAdj_ScrImage_Stochastic", 4), {}};
 const Cfg_ListRow144 kScrTextGraph[] = {
-    BUILTIN_ROW("ColAdj_ScrTextGraph_Dot1", 0),  BUILTIN_ROW("ColAdj_ScrTextGraph_Dot2", 1),
-    BUILTIN_ROW("ColAdj_ScrTextGraph_Line1", 2), BUILTIN_ROW("ColAdj_ScrTextGraph_Line2", 3),
+    BUILTIN_ROW("ColAdj_ScrTextGraph_Dot1", 0),       BUILTIN_ROW("ColAdj_ScrTextGraph_Dot2", 1),
+    BUILTIN_ROW("ColAdj_ScrTextGraph_Line1", 2),      BUILTIN_ROW("ColAdj_ScrTextGraph_Line2", 3),
     BUILTIN_ROW("ColAdj_ScrTextGraph_Stochastic", 4), {}};
 
 #undef BUILTIN_ROW
@@ -87,10 +95,14 @@ struct BuiltinTable {
   const Cfg_ListRow144* rows;
 };
 const BuiltinTable kBuiltinTables[] = {
-    {"BindingEdge_MFP", kBindingEdgeMfp}, {"FCover", kFCover},
-    {"BCover", kBCover},                  {"RGBConversion", kRgbConversion},
-    {"RGBRender_Image", kRgbRenderImage}, {"RGBRender_Graph", kRgbRenderGraph},
-    {"RGBRender_Text", kRgbRenderText},   {"ColAdj_ScrImage", kScrImage},
+    {"BindingEdge_MFP", kBindingEdgeMfp},
+    {"FCover", kFCover},
+    {"BCover", kBCover},
+    {"RGBConversion", kRgbConversion},
+    {"RGBRender_Image", kRgbRenderImage},
+    {"RGBRender_Graph", kRgbRenderGraph},
+    {"RGBRender_Text", kRgbRenderText},
+    {"ColAdj_ScrImage", kScrImage},
     {"ColAdj_ScrTextGraph", kScrTextGraph},
 };
 
@@ -108,11 +120,14 @@ int32_t LastDigit(const char* keyword) {
   return digit;
 }
 
-bool Exact(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool Exact(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
+}
 
 // The row value by the section's rule; false when the row gets no display
 // text (OutlineArea rows outside its two keywords).
-bool RowValue(const ListSpec& form, const char* keyword, int32_t recordValue, int32_t index, int32_t* value) {
+bool RowValue(const ListSpec& form, const char* keyword, int32_t recordValue, int32_t index,
+              int32_t* value) {
   switch (form.rule) {
     case ValueRule::kRecord:
       *value = recordValue;
@@ -126,7 +141,7 @@ bool RowValue(const ListSpec& form, const char* keyword, int32_t recordValue, in
     case ValueRule::kNmeDensity:
       *value = Kpd_KeywordEquals(keyword, "NME_Density_Light")  ? 1
                : Kpd_KeywordEquals(keyword, "NME_Density_Dark") ? 3
-                                                                  : 2;
+                                                                : 2;
       return true;
     case ValueRule::kLastDigit:
       *value = LastDigit(keyword);
@@ -168,9 +183,13 @@ void ReadKeyword(Kpd_File* file, DWORD offset, CHAR keyword[KPD_STRINGA_SIZE]) {
 }
 
 template <typename Row>
-constexpr bool kHasText = requires(Row row) { row.Text; };
+constexpr bool kHasText = requires(Row row) {
+  row.Text;
+};
 template <typename Row>
-constexpr bool kHasExtra = requires(Row row) { row.Extra; };
+constexpr bool kHasExtra = requires(Row row) {
+  row.Extra;
+};
 
 template <typename Row>
 void FillRow(Kpd_File* file, const ListSpec& form, DWORD at, int32_t index, Row* row) {
@@ -261,7 +280,8 @@ void Store(Row*& field, Row* table) {
 }
 
 template <typename Row>
-void Parse(Kpd_File* file, Cfg_DeviceConfig* config, Row* Cfg_DeviceConfig::*field, const ListSpec& form) {
+void Parse(Kpd_File* file, Cfg_DeviceConfig* config, Row* Cfg_DeviceConfig::*field,
+           const ListSpec& form) {
   if (!file || !config) return;
   Store(config->*field, ParseList<Row>(file, form));
 }
@@ -269,9 +289,13 @@ void Parse(Kpd_File* file, Cfg_DeviceConfig* config, Row* Cfg_DeviceConfig::*fie
 constexpr Source kA = Source::kRecord148;
 constexpr Source kB = Source::kEntry16;
 
-ListSpec Record(const char* section, bool icon = true) { return {section, kA, ValueRule::kRecord, icon}; }
+ListSpec Record(const char* section, bool icon = true) {
+  return {section, kA, ValueRule::kRecord, icon};
+}
 ListSpec Builtin(const char* section, Source source) {
-  return {section, source, ValueRule::kBuiltin, true, false, false, false, false, Cfg_GetBuiltinValueList(section)};
+  return {section, source, ValueRule::kBuiltin,
+          true,    false,  false,
+          false,   false,  Cfg_GetBuiltinValueList(section)};
 }
 
 }  // namespace
@@ -327,7 +351,8 @@ void Cfg_ParseFeedDirection(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::FeedDirectionList, Record("FeedDirection"));
 }
 void Cfg_ParsePerPageListFeedDirection(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::PerPageListFeedDirection, Record("PerPageListFeedDirection"));
+  Parse(file, config, &Cfg_DeviceConfig::PerPageListFeedDirection,
+        Record("PerPageListFeedDirection"));
 }
 void Cfg_ParsePerPageListGlossyMode(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::PerPageListGlossyMode, Record("PerPageListGlossyMode"));
@@ -360,13 +385,16 @@ void Cfg_ParseSelectColor(Kpd_File* file, Cfg_DeviceConfig* config) {
     if (Kpd_KeywordEquals(row->Head.Keyword, "2Color")) config->SelectColor2Color = 1;
 }
 void Cfg_ParsePrintPosition(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::PrintPositionList, ListSpec{"PrintPosition", kA, ValueRule::kIndex, false});
+  Parse(file, config, &Cfg_DeviceConfig::PrintPositionList,
+        ListSpec{"PrintPosition", kA, ValueRule::kIndex, false});
 }
 void Cfg_ParseOutlineArea(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::OutlineArea, ListSpec{"OutlineArea", kA, ValueRule::kOutlineArea, true});
+  Parse(file, config, &Cfg_DeviceConfig::OutlineArea,
+        ListSpec{"OutlineArea", kA, ValueRule::kOutlineArea, true});
 }
 void Cfg_ParseZoomAuto(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::ZoomAuto, ListSpec{"ZoomAuto", kA, ValueRule::kZoomAuto, false});
+  Parse(file, config, &Cfg_DeviceConfig::ZoomAuto,
+        ListSpec{"ZoomAuto", kA, ValueRule::kZoomAuto, false});
 }
 void Cfg_ParseCollate(Kpd_File* file, Cfg_DeviceConfig* config) {
   ListSpec form{"Collate", Source::kRecord156, ValueRule::kRecord, true};
@@ -395,19 +423,24 @@ void Cfg_ParseColAdj_ScrTextGraph(Kpd_File* file, Cfg_DeviceConfig* config) {
 // ---- keyword lists ----
 
 void Cfg_ParseNME_Density(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::NME_Density, ListSpec{"NME_Density", kB, ValueRule::kNmeDensity, true});
+  Parse(file, config, &Cfg_DeviceConfig::NME_Density,
+        ListSpec{"NME_Density", kB, ValueRule::kNmeDensity, true});
 }
 void Cfg_ParseSmoothing_op(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::Smoothing_opList, ListSpec{"Smoothing_op", kB, ValueRule::kLastDigit, true});
+  Parse(file, config, &Cfg_DeviceConfig::Smoothing_opList,
+        ListSpec{"Smoothing_op", kB, ValueRule::kLastDigit, true});
 }
 void Cfg_ParseThinning_op(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::Thinning_opList, ListSpec{"Thinning_op", kB, ValueRule::kLastDigit, true});
+  Parse(file, config, &Cfg_DeviceConfig::Thinning_opList,
+        ListSpec{"Thinning_op", kB, ValueRule::kLastDigit, true});
 }
 void Cfg_ParseThinningArea(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::ThinningAreaList, ListSpec{"ThinningArea", kB, ValueRule::kIndex, true});
+  Parse(file, config, &Cfg_DeviceConfig::ThinningAreaList,
+        ListSpec{"ThinningArea", kB, ValueRule::kIndex, true});
 }
 void Cfg_ParseColAdj_ColConf(Kpd_File* file, Cfg_DeviceConfig* config) {
-  Parse(file, config, &Cfg_DeviceConfig::ColAdj_ColConf, ListSpec{"ColAdj_ColConf", kB, ValueRule::kColConf, true});
+  Parse(file, config, &Cfg_DeviceConfig::ColAdj_ColConf,
+        ListSpec{"ColAdj_ColConf", kB, ValueRule::kColConf, true});
 }
 void Cfg_ParseBindingEdge_MFP(Kpd_File* file, Cfg_DeviceConfig* config) {
   Parse(file, config, &Cfg_DeviceConfig::BindingEdge_MFP, Builtin("BindingEdge_MFP", kB));

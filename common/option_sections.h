@@ -33,7 +33,8 @@ struct Cfg_CollateRow {
   CHAR ExtraSecond[64];
 };
 static_assert(sizeof(Cfg_CollateRow) == 180 && offsetof(Cfg_CollateRow, SecondValue) == 48 &&
-              offsetof(Cfg_CollateRow, ExtraFirst) == 52 && offsetof(Cfg_CollateRow, ExtraSecond) == 116);
+              offsetof(Cfg_CollateRow, ExtraFirst) == 52 &&
+              offsetof(Cfg_CollateRow, ExtraSecond) == 116);
 
 // The built-in value table of a section (BindingEdge_MFP, FCover, BCover,
 // RGBConversion, RGBRender_Image, RGBRender_Graph, RGBRender_Text,

@@ -44,7 +44,8 @@ int ParseNumber(std::u16string_view digits, uint32_t* value) {
   return PAGELIST_OK;
 }
 
-int ParseInto(std::u16string_view text, uint32_t kind, uint32_t source, uint32_t singlePage, Ranges* out) {
+int ParseInto(std::u16string_view text, uint32_t kind, uint32_t source, uint32_t singlePage,
+              Ranges* out) {
   for (char16_t c : text)
     if (!(c >= u'0' && c <= u'9') && c != u'-' && c != u',') return PAGELIST_ERR_CHARACTER;
   size_t pos = 0;
@@ -89,19 +90,25 @@ void Merge(Ranges* ranges) {
   ranges->resize(kept);
 }
 
-int KindClass(uint32_t kind) { return kind == 0 ? 1 : kind == 4 ? 3 : 2; }
+int KindClass(uint32_t kind) {
+  return kind == 0 ? 1 : kind == 4 ? 3 : 2;
+}
 // Sources 1001 to 1005 are the post-inserter trays.
-int SourceClass(uint32_t source) { return source >= 1001 && source <= 1005 ? 2 : 1; }
+int SourceClass(uint32_t source) {
+  return source >= 1001 && source <= 1005 ? 2 : 1;
+}
 
 bool Conflict(const PageList_Range& a, const PageList_Range& b) {
-  int ka = KindClass(a.Kind), kb = KindClass(b.Kind), sa = SourceClass(a.Source), sb = SourceClass(b.Source);
+  int ka = KindClass(a.Kind), kb = KindClass(b.Kind), sa = SourceClass(a.Source),
+      sb = SourceClass(b.Source);
   switch (g_tabPaperSetting.load()) {
     case 0:
     case 1:
       return ka == kb && sa == sb;
     case 2: {
-      static constexpr int kConflicts[][4] = {{2, 1, 1, 1}, {2, 2, 2, 2}, {2, 2, 1, 1}, {1, 1, 2, 2},
-                                              {1, 1, 1, 1}, {1, 2, 1, 1}, {3, 3, 2, 2}, {3, 3, 1, 1}};
+      static constexpr int kConflicts[][4] = {{2, 1, 1, 1}, {2, 2, 2, 2}, {2, 2, 1, 1},
+                                              {1, 1, 2, 2}, {1, 1, 1, 1}, {1, 2, 1, 1},
+                                              {3, 3, 2, 2}, {3, 3, 1, 1}};
       if (ka != 2 && kb != 2 && a.SinglePage && b.SinglePage) return false;
       for (const auto& row : kConflicts)
         if (row[0] == ka && row[1] == kb && row[2] == sa && row[3] == sb) return true;
@@ -173,12 +180,18 @@ std::u16string_view Bounded(LPCWSTR text, size_t chars) {
 
 }  // namespace
 
-void PageList_SetMaxPageNumber(uint32_t maximum) { g_maxPageNumber.store(maximum); }
-void PageList_SetMaxPageTotal(uint32_t maximum) { g_maxPageTotal.store(maximum); }
-void PageList_SetTabPaperSetting(int32_t setting) { g_tabPaperSetting.store(setting); }
+void PageList_SetMaxPageNumber(uint32_t maximum) {
+  g_maxPageNumber.store(maximum);
+}
+void PageList_SetMaxPageTotal(uint32_t maximum) {
+  g_maxPageTotal.store(maximum);
+}
+void PageList_SetTabPaperSetting(int32_t setting) {
+  g_tabPaperSetting.store(setting);
+}
 
-int PageList_Parse(LPCWSTR text, uint32_t kind, uint32_t source, uint32_t singlePage, PageList_Range** ranges,
-                   int32_t* count) {
+int PageList_Parse(LPCWSTR text, uint32_t kind, uint32_t source, uint32_t singlePage,
+                   PageList_Range** ranges, int32_t* count) {
   if (!text || !ranges || !count) return PAGELIST_ERR_ARGUMENT;
   *ranges = nullptr;
   *count = 0;
@@ -231,8 +244,8 @@ int PageList_FindOverlaps(const PageList_Range* ranges, int32_t count, PageList_
   }
 }
 
-int PageList_CheckLists(const PageList_Range* const* arrays, const int32_t* counts, int32_t arrayCount,
-                        PageList_Range** overlaps, int32_t* overlapCount) {
+int PageList_CheckLists(const PageList_Range* const* arrays, const int32_t* counts,
+                        int32_t arrayCount, PageList_Range** overlaps, int32_t* overlapCount) {
   if (!arrays || !counts || !overlaps || !overlapCount) return PAGELIST_ERR_ARGUMENT;
   *overlaps = nullptr;
   *overlapCount = 0;
@@ -269,7 +282,8 @@ int PageList_Format(const PageList_Range* ranges, int32_t count, LPWSTR* text) {
   }
 }
 
-int PageList_NormalizeText(LPWSTR text, DWORD capacity, uint32_t kind, uint32_t source, LPWSTR* overlapText) {
+int PageList_NormalizeText(LPWSTR text, DWORD capacity, uint32_t kind, uint32_t source,
+                           LPWSTR* overlapText) {
   if (overlapText) *overlapText = nullptr;
   if (!text || capacity == 0) return PAGELIST_ERR_ARGUMENT;
   try {
@@ -305,9 +319,9 @@ int Cfg_NormalizePageRanges(Pop_PerPageRow* rows, int32_t rowCount, LPWSTR* over
       Ranges& ranges = perRow[static_cast<size_t>(i)];
       WCHAR pages[POP_PER_PAGE_RANGE_CHARS];  // the row is packed: read its text through a copy
       std::memcpy(pages, row.szPages, sizeof pages);
-      if (int status = ParseInto(Bounded(pages, POP_PER_PAGE_RANGE_CHARS), static_cast<uint32_t>(row.nKind),
-                                 static_cast<uint32_t>(row.nSource), static_cast<uint32_t>(row.nSinglePage),
-                                 &ranges))
+      if (int status = ParseInto(
+              Bounded(pages, POP_PER_PAGE_RANGE_CHARS), static_cast<uint32_t>(row.nKind),
+              static_cast<uint32_t>(row.nSource), static_cast<uint32_t>(row.nSinglePage), &ranges))
         return status;
       if (ranges.empty()) return PAGELIST_ERR_ARGUMENT;
       joined.insert(joined.end(), ranges.begin(), ranges.end());

@@ -18,8 +18,8 @@
 
 // Result codes.
 #define PAGELIST_OK 0
-#define PAGELIST_ERR_ARGUMENT 2        // null argument, or no range where a list is needed
-#define PAGELIST_ERR_FORMAT 3          // a range could not be formatted
+#define PAGELIST_ERR_ARGUMENT 2  // null argument, or no range where a list is needed
+#define PAGELIST_ERR_FORMAT 3    // a range could not be formatted
 #define PAGELIST_ERR_MEMORY 4
 #define PAGELIST_ERR_OVERLAP 5         // pages claimed twice (overlap text returned)
 #define PAGELIST_ERR_ABOVE_MAX 6       // a page above the largest page number
@@ -57,8 +57,8 @@ void PageList_SetTabPaperSetting(int32_t setting);
 
 // Parses text into a new array of ranges (*count of them). An empty text
 // answers 0 with *ranges null and *count 0. On failure nothing is returned.
-int PageList_Parse(LPCWSTR text, uint32_t kind, uint32_t source, uint32_t singlePage, PageList_Range** ranges,
-                   int32_t* count);
+int PageList_Parse(LPCWSTR text, uint32_t kind, uint32_t source, uint32_t singlePage,
+                   PageList_Range** ranges, int32_t* count);
 // Ascending by first page, then by last page; 2 for a null array or count 0.
 int PageList_SortRanges(PageList_Range* ranges, int32_t count);
 // Joins the ranges of a sorted array that overlap or touch; *count shrinks.
@@ -69,8 +69,8 @@ int PageList_FindOverlaps(const PageList_Range* ranges, int32_t count, PageList_
                           int32_t* overlapCount);
 // Checks several arrays together: 0, 5 (with the overlapping pages), 12 when
 // all ranges hold more pages than the largest total, 2 without any range.
-int PageList_CheckLists(const PageList_Range* const* arrays, const int32_t* counts, int32_t arrayCount,
-                        PageList_Range** overlaps, int32_t* overlapCount);
+int PageList_CheckLists(const PageList_Range* const* arrays, const int32_t* counts,
+                        int32_t arrayCount, PageList_Range** overlaps, int32_t* overlapCount);
 // The normal-form text of the ranges in a new block: "a-b" or "a", joined by
 // ",". 3 for count 0 or an element longer than 14 characters.
 int PageList_Format(const PageList_Range* ranges, int32_t count, LPWSTR* text);
@@ -78,7 +78,8 @@ int PageList_Format(const PageList_Range* ranges, int32_t count, LPWSTR* text);
 // overlapping pages come back in *overlapText (when overlapText is not
 // null); every other outcome leaves *overlapText null. A failure leaves the
 // text unchanged.
-int PageList_NormalizeText(LPWSTR text, DWORD capacity, uint32_t kind, uint32_t source, LPWSTR* overlapText);
+int PageList_NormalizeText(LPWSTR text, DWORD capacity, uint32_t kind, uint32_t source,
+                           LPWSTR* overlapText);
 // Rewrites the page text of every per-page row in its normal form, after
 // parsing each row (with the row's kind, source and single-page flag) and
 // checking all rows together. A row with an empty text answers 2. On 5 the

@@ -34,11 +34,14 @@ void CopyNarrow(CHAR* destination, size_t size, LPCSTR source, size_t sourceSize
 }
 
 // Thousandths of a millimetre to tenths, rounded.
-LONG ThousandthsToTenths(LONG value) { return static_cast<LONG>((int64_t{value} + 50) / 100); }
+LONG ThousandthsToTenths(LONG value) {
+  return static_cast<LONG>((int64_t{value} + 50) / 100);
+}
 
 HANDLE PrinterOf(const OEMDEV* oemdev, HANDLE printer) {
   if (printer) return printer;
-  if (oemdev && oemdev->hPrinter) return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(oemdev->hPrinter));
+  if (oemdev && oemdev->hPrinter)
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(oemdev->hPrinter));
   return nullptr;
 }
 
@@ -64,8 +67,9 @@ void AddCustomEntry(std::vector<DMode_PaperEntry>& out, const Cfg_DeviceConfig* 
   out.push_back(entry);
 }
 
-void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
-                    HANDLE printer, std::vector<DMode_PaperEntry>& out) {
+void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                    const DMode_DeviceSettings* settings, HANDLE printer,
+                    std::vector<DMode_PaperEntry>& out) {
   if (config && config->PaperSize) {
     for (const Cfg_PaperSizeRow* row = config->PaperSize; row->Head.Keyword[0]; ++row) {
       DMode_PaperEntry entry{};
@@ -139,7 +143,9 @@ std::vector<DMode_PaperEntry> Entries(const Cfg_DeviceConfig* config, const OEMD
 bool Cfg_IsCustomPaperId(int paperId) {
   return paperId >= CFG_PAPER_ID_CUSTOM_FIRST && paperId <= CFG_PAPER_ID_DEVICE_LAST;
 }
-bool Cfg_IsFormPaperId(int paperId) { return (paperId & CFG_PAPER_ID_FORM_BASE) != 0; }
+bool Cfg_IsFormPaperId(int paperId) {
+  return (paperId & CFG_PAPER_ID_FORM_BASE) != 0;
+}
 bool Cfg_IsUserDefinedPaperId(int paperId) {
   return paperId == CFG_PAPER_ID_USER || Cfg_IsCustomPaperId(paperId) || Cfg_IsFormPaperId(paperId);
 }
@@ -168,13 +174,14 @@ int Cfg_ResolvePaperAlias(int paperId, const Cfg_DeviceConfig* config) {
   const Cfg_PaperSizeRow* found = Cfg_FindPaperSize(config, paperId);
   if (!found) return 0;
   for (const Cfg_PaperSizeRow* row = config->PaperSize; row->Head.Keyword[0]; ++row)
-    if (row->AliasFlag != 0 && EqualsNoCase(row->AliasKeyword, found->Head.Keyword, CFG_KEYWORD_SIZE))
+    if (row->AliasFlag != 0 &&
+        EqualsNoCase(row->AliasKeyword, found->Head.Keyword, CFG_KEYWORD_SIZE))
       return row->Head.Value;
   return 0;
 }
 
-int Cfg_ResolveOutPaperSize(const Cfg_DeviceConfig* config, int paperId, int outCode, int profileIndex,
-                            int profilePaper) {
+int Cfg_ResolveOutPaperSize(const Cfg_DeviceConfig* config, int paperId, int outCode,
+                            int profileIndex, int profilePaper) {
   switch (outCode) {
     case CFG_OUT_PAPER_AS_DOCUMENT:
     case CFG_OUT_PAPER_AS_DOCUMENT2:
@@ -193,17 +200,20 @@ int Cfg_ResolveOutPaperSize(const Cfg_DeviceConfig* config, int paperId, int out
 
 int DMode_GetOutPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
   if (!oemdev) return 0;
-  return Cfg_ResolveOutPaperSize(config, oemdev->nPaperSize, oemdev->nOutPaperSize, oemdev->InTrayPPFValue.nPPFIndex,
+  return Cfg_ResolveOutPaperSize(config, oemdev->nPaperSize, oemdev->nOutPaperSize,
+                                 oemdev->InTrayPPFValue.nPPFIndex,
                                  oemdev->InTrayPPFValue.nPPFPaper);
 }
 
-BOOL DMode_GetOutPaperExtent(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, LONG* width, LONG* length) {
+BOOL DMode_GetOutPaperExtent(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, LONG* width,
+                             LONG* length) {
   if (!oemdev) return FALSE;
   const int a = DMode_GetOutPaperSize(config, oemdev);
   const int c = oemdev->nOutPaperSize;
   LONG w = 0, l = 0;
   if (a == CFG_PAPER_ID_USER) {
-    const OemDev_Size16& size = c == CFG_PAPER_ID_USER ? oemdev->sizOutUserDefPaperMM : oemdev->sizInUserDefPaperMM;
+    const OemDev_Size16& size =
+        c == CFG_PAPER_ID_USER ? oemdev->sizOutUserDefPaperMM : oemdev->sizInUserDefPaperMM;
     w = size.cx;
     l = size.cy;
   } else if (!Cfg_IsUserDefinedPaperId(a)) {
@@ -248,8 +258,9 @@ bool HasComma(LPCSTR text, size_t size) {
 
 }  // namespace
 
-int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfig* config, int paperId,
-                          int outputFlag, const OEMDEV* oemdev, CHAR* rowName, int* paperIdOut, CHAR* text) {
+int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfig* config,
+                          int paperId, int outputFlag, const OEMDEV* oemdev, CHAR* rowName,
+                          int* paperIdOut, CHAR* text) {
   if (descriptor) std::memset(descriptor, 0, sizeof(*descriptor));
   if (rowName) std::memset(rowName, 0, CFG_OUT_PAPER_NAME_SIZE);
   if (paperIdOut) *paperIdOut = 0;
@@ -275,7 +286,8 @@ int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfi
 
   const Cfg_PaperSizeRow* row = Cfg_FindPaperSize(config, paperId);
   if (!row || row->SecondAliasFlag == 0) return 0;
-  CopyNarrow(rowName, CFG_OUT_PAPER_NAME_SIZE, row->SecondAliasKeyword, sizeof(row->SecondAliasKeyword));
+  CopyNarrow(rowName, CFG_OUT_PAPER_NAME_SIZE, row->SecondAliasKeyword,
+             sizeof(row->SecondAliasKeyword));
   if (paperIdOut) *paperIdOut = static_cast<int>(row->SecondAliasValues[0]);
   if (descriptor) {
     descriptor->Width = row->SecondAliasValues[1];
@@ -286,7 +298,8 @@ int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfi
     if (!HasComma(row->SecondAliasText, sizeof(row->SecondAliasText))) {
       CopyNarrow(text, CFG_OUT_PAPER_TEXT_SIZE, row->SecondAliasText, sizeof(row->SecondAliasText));
     } else if (config->FullBleed && oemdev && oemdev->nFullBleed != 0) {
-      CopyNarrow(text, CFG_OUT_PAPER_TEXT_SIZE, row->AliasNameAfterComma, sizeof(row->AliasNameAfterComma));
+      CopyNarrow(text, CFG_OUT_PAPER_TEXT_SIZE, row->AliasNameAfterComma,
+                 sizeof(row->AliasNameAfterComma));
     } else {
       CopyNarrow(text, CFG_OUT_PAPER_TEXT_SIZE, row->AliasName, sizeof(row->AliasName));
     }
@@ -294,8 +307,8 @@ int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfi
   return 1;
 }
 
-int DMode_QueryOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* rowName, int* paperIdOut,
-                            Cfg_PaperDescriptor* descriptor, CHAR* text) {
+int DMode_QueryOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* rowName,
+                            int* paperIdOut, Cfg_PaperDescriptor* descriptor, CHAR* text) {
   if (!config || !oemdev) return 0;
   bool changes = (config->BookletPrint == 0 && (oemdev->nDuplex == 3 || oemdev->nDuplex == 4)) ||
                  (oemdev->bLayout && oemdev->nLayoutMode != 7) || oemdev->bMusenToji;
@@ -305,19 +318,21 @@ int DMode_QueryOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev
                     code == CFG_OUT_PAPER_ALIAS)
                        ? 0
                        : 1;
-  return DMode_GetOutPaperInfo(descriptor, config, DMode_GetOutPaperSize(config, oemdev), outputFlag, oemdev, rowName,
-                               paperIdOut, text);
+  return DMode_GetOutPaperInfo(descriptor, config, DMode_GetOutPaperSize(config, oemdev),
+                               outputFlag, oemdev, rowName, paperIdOut, text);
 }
 
 // ---- the driver's paper list ----
 
-BOOL DMode_BuildPaperList(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* oemdev,
-                          const DMode_DeviceSettings* settings, HANDLE printer, DMode_PaperList* list) {
+BOOL DMode_BuildPaperList(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                          const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                          HANDLE printer, DMode_PaperList* list) {
   if (!list) return FALSE;
   *list = DMode_PaperList{};
   std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
   if (entries.empty()) return TRUE;
-  auto* block = static_cast<DMode_PaperEntry*>(std::calloc(entries.size(), sizeof(DMode_PaperEntry)));
+  auto* block =
+      static_cast<DMode_PaperEntry*>(std::calloc(entries.size(), sizeof(DMode_PaperEntry)));
   if (!block) return FALSE;
   std::memcpy(block, entries.data(), entries.size() * sizeof(DMode_PaperEntry));
   list->Entries = block;
@@ -338,34 +353,40 @@ int DMode_FindPaperInList(const DMode_PaperList* list, int paperId) {
   return -1;
 }
 
-int DMode_CountPapers(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* oemdev,
-                      const DMode_DeviceSettings* settings, const void* /*context*/, HANDLE printer) {
+int DMode_CountPapers(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                      const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                      const void* /*context*/, HANDLE printer) {
   return static_cast<int>(Entries(config, oemdev, settings, printer).size());
 }
 
-int DMode_GetPaperCount(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                        const DMode_DeviceSettings* settings, const void* context, HANDLE printer) {
+int DMode_GetPaperCount(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                        const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                        const void* context, HANDLE printer) {
   return DMode_CountPapers(config, devmode, oemdev, settings, context, printer);
 }
 
-int DMode_GetPaperIdAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* oemdev,
-                       const DMode_DeviceSettings* settings, const void* /*context*/, HANDLE printer, int index) {
+int DMode_GetPaperIdAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                       const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                       const void* /*context*/, HANDLE printer, int index) {
   std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
-  if (index >= 0 && static_cast<size_t>(index) < entries.size()) return entries[static_cast<size_t>(index)].PaperId;
+  if (index >= 0 && static_cast<size_t>(index) < entries.size())
+    return entries[static_cast<size_t>(index)].PaperId;
   return oemdev ? oemdev->nPaperSize : 0;
 }
 
-int DMode_FindPaperIndex(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* oemdev,
-                         const DMode_DeviceSettings* settings, const void* /*context*/, HANDLE printer, int paperId) {
+int DMode_FindPaperIndex(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                         const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                         const void* /*context*/, HANDLE printer, int paperId) {
   std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].PaperId == paperId) return static_cast<int>(i);
   return -1;
 }
 
-BOOL DMode_GetPaperNameAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* oemdev,
-                          const DMode_DeviceSettings* settings, const void* /*context*/, HANDLE printer, int index,
-                          LPWSTR destination, int length) {
+BOOL DMode_GetPaperNameAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                          const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                          const void* /*context*/, HANDLE printer, int index, LPWSTR destination,
+                          int length) {
   if (destination && length > 0) destination[0] = 0;
   std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
   if (index < 0 || static_cast<size_t>(index) >= entries.size()) return FALSE;
@@ -374,9 +395,10 @@ BOOL DMode_GetPaperNameAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devm
   return TRUE;
 }
 
-BOOL DMode_GetPaperExtentAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* oemdev,
-                            const DMode_DeviceSettings* settings, const void* /*context*/, HANDLE printer, int index,
-                            LONG* width, LONG* length) {
+BOOL DMode_GetPaperExtentAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                            const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                            const void* /*context*/, HANDLE printer, int index, LONG* width,
+                            LONG* length) {
   std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
   if (index < 0 || static_cast<size_t>(index) >= entries.size()) return FALSE;
   if (width) *width = entries[static_cast<size_t>(index)].Width;
@@ -384,7 +406,8 @@ BOOL DMode_GetPaperExtentAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*de
   return TRUE;
 }
 
-void Cfg_GetCustomPaperMargins(const Cfg_DeviceConfig* config, LONG* left, LONG* top, LONG* right, LONG* bottom) {
+void Cfg_GetCustomPaperMargins(const Cfg_DeviceConfig* config, LONG* left, LONG* top, LONG* right,
+                               LONG* bottom) {
   LONG margins[4];
   ConfigMargins(config, margins);
   if (left) *left = margins[0];
@@ -393,9 +416,10 @@ void Cfg_GetCustomPaperMargins(const Cfg_DeviceConfig* config, LONG* left, LONG*
   if (bottom) *bottom = margins[3];
 }
 
-BOOL DMode_GetPaperMargins(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/, const OEMDEV* /*oemdev*/,
-                           const DMode_DeviceSettings* /*settings*/, const void* /*context*/, HANDLE /*printer*/,
-                           int index, LONG* left, LONG* top, LONG* right, LONG* bottom) {
+BOOL DMode_GetPaperMargins(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
+                           const OEMDEV* /*oemdev*/, const DMode_DeviceSettings* /*settings*/,
+                           const void* /*context*/, HANDLE /*printer*/, int index, LONG* left,
+                           LONG* top, LONG* right, LONG* bottom) {
   // Only the model rows have margins of their own, so the printer's parts
   // of the list need not be read.
   if (index >= 0 && index < ModelRowCount(config)) {
@@ -423,8 +447,11 @@ namespace {
 
 // First list index of the "M-CustomPaperData" part and its row count; false
 // when the model lists no such part.
-bool DevicePart(const Cfg_DeviceConfig* config, HANDLE printer, int* first, int* rows, Cfg_DevicePaperData* block) {
-  if (!config || !printer || !config->SetCustomPaper_Device || config->DeviceCustomPaperDlgOpen == 2) return false;
+bool DevicePart(const Cfg_DeviceConfig* config, HANDLE printer, int* first, int* rows,
+                Cfg_DevicePaperData* block) {
+  if (!config || !printer || !config->SetCustomPaper_Device ||
+      config->DeviceCustomPaperDlgOpen == 2)
+    return false;
   int listed = Cfg_CountListedPapers(config, printer);
   if (listed < 0 || !Cfg_ReadDevicePaperData(printer, block)) return false;
   *first = listed;

@@ -74,8 +74,8 @@ int Cfg_ResolvePaperAlias(int paperId, const Cfg_DeviceConfig* config);
 // the paper itself, 358 its alias (the paper itself when it has none), 359
 // the profile's paper (256 answered as 512) when profileIndex is not 0, else
 // the paper itself; any other code is its own answer.
-int Cfg_ResolveOutPaperSize(const Cfg_DeviceConfig* config, int paperId, int outCode, int profileIndex,
-                            int profilePaper);
+int Cfg_ResolveOutPaperSize(const Cfg_DeviceConfig* config, int paperId, int outCode,
+                            int profileIndex, int profilePaper);
 
 // ---- the output paper of a private settings record ----
 
@@ -86,7 +86,8 @@ int DMode_GetOutPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev);
 // answers the sheet twice as large (width = length, length = 2 x width),
 // except for model papers, which answer their row's size. FALSE when a
 // model id has no row; outputs unchanged then.
-BOOL DMode_GetOutPaperExtent(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, LONG* width, LONG* length);
+BOOL DMode_GetOutPaperExtent(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, LONG* width,
+                             LONG* length);
 
 // The 172-byte paper descriptor: size, margins, the per-resolution margins
 // of the row (block B) and its block C with the row's three flags.
@@ -108,46 +109,54 @@ static_assert(sizeof(Cfg_PaperDescriptor) == 172);
 // whose keyword, id and size are answered. rowName receives
 // CFG_OUT_PAPER_NAME_SIZE bytes, text CFG_OUT_PAPER_TEXT_SIZE bytes. 1 on
 // success, 0 otherwise.
-int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfig* config, int paperId,
-                          int outputFlag, const OEMDEV* oemdev, CHAR* rowName, int* paperIdOut, CHAR* text);
+int DMode_GetOutPaperInfo(Cfg_PaperDescriptor* descriptor, const Cfg_DeviceConfig* config,
+                          int paperId, int outputFlag, const OEMDEV* oemdev, CHAR* rowName,
+                          int* paperIdOut, CHAR* text);
 // 0 unless the layout can change the output paper (two-sided booklet print
 // types without the booklet feature, a layout mode other than 7, or the
 // musen-toji binding); then DMode_GetOutPaperInfo of DMode_GetOutPaperSize
 // with the output flag set unless nOutPaperSize is 356..358.
-int DMode_QueryOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* rowName, int* paperIdOut,
-                            Cfg_PaperDescriptor* descriptor, CHAR* text);
+int DMode_QueryOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* rowName,
+                            int* paperIdOut, Cfg_PaperDescriptor* descriptor, CHAR* text);
 
 // ---- the driver's paper list ----
 
 // Counts of the list's parts (forms: the fitting ones).
 int DMode_CountPapers(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
                       const DMode_DeviceSettings* settings, const void* context, HANDLE printer);
-int DMode_GetPaperCount(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                        const DMode_DeviceSettings* settings, const void* context, HANDLE printer);
+int DMode_GetPaperCount(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                        const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                        const void* context, HANDLE printer);
 // The id at index; an index outside the list answers nPaperSize.
-int DMode_GetPaperIdAt(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                       const DMode_DeviceSettings* settings, const void* context, HANDLE printer, int index);
+int DMode_GetPaperIdAt(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                       const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                       const void* context, HANDLE printer, int index);
 // The index of the first entry with paperId (the index the entry functions
 // map back to that entry), or -1.
-int DMode_FindPaperIndex(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                         const DMode_DeviceSettings* settings, const void* context, HANDLE printer, int paperId);
+int DMode_FindPaperIndex(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                         const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                         const void* context, HANDLE printer, int paperId);
 // The entry's name, cut to length - 1 characters and terminated. FALSE (and
 // an empty destination when length > 0) when the index is outside the list.
-BOOL DMode_GetPaperNameAt(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                          const DMode_DeviceSettings* settings, const void* context, HANDLE printer, int index,
-                          LPWSTR destination, int length);
+BOOL DMode_GetPaperNameAt(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                          const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                          const void* context, HANDLE printer, int index, LPWSTR destination,
+                          int length);
 // The entry's width and length in tenths of a millimetre; outputs unchanged
 // and FALSE when the entry cannot be read.
-BOOL DMode_GetPaperExtentAt(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                            const DMode_DeviceSettings* settings, const void* context, HANDLE printer, int index,
-                            LONG* width, LONG* length);
+BOOL DMode_GetPaperExtentAt(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                            const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                            const void* context, HANDLE printer, int index, LONG* width,
+                            LONG* length);
 // Model rows answer their margins, every other index the configuration's
 // custom-paper margins (Cfg_GetCustomPaperMargins). Outputs may be null.
-BOOL DMode_GetPaperMargins(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                           const DMode_DeviceSettings* settings, const void* context, HANDLE printer, int index,
-                           LONG* left, LONG* top, LONG* right, LONG* bottom);
+BOOL DMode_GetPaperMargins(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                           const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                           const void* context, HANDLE printer, int index, LONG* left, LONG* top,
+                           LONG* right, LONG* bottom);
 // The configuration's four margins of custom sizes (UserPaperMargins).
-void Cfg_GetCustomPaperMargins(const Cfg_DeviceConfig* config, LONG* left, LONG* top, LONG* right, LONG* bottom);
+void Cfg_GetCustomPaperMargins(const Cfg_DeviceConfig* config, LONG* left, LONG* top, LONG* right,
+                               LONG* bottom);
 // Model papers plus the user papers of "CustomPaperData"; -1 without a
 // printer handle.
 int Cfg_CountListedPapers(const Cfg_DeviceConfig* config, HANDLE printer);
@@ -160,7 +169,7 @@ int Cfg_FindDevicePaperIndex(const Cfg_DeviceConfig* config, HANDLE printer, int
 struct DMode_PaperEntry {
   int PaperId;
   WCHAR Name[64];
-  LONG Width;   // tenths of a millimetre
+  LONG Width;  // tenths of a millimetre
   LONG Length;
   LONG Margins[4];
 };
@@ -174,8 +183,9 @@ struct DMode_PaperList {
 };
 // Fills list (Entries owned by the list); FALSE only when memory runs out,
 // leaving an empty list.
-BOOL DMode_BuildPaperList(const Cfg_DeviceConfig* config, const DEVMODEW* devmode, const OEMDEV* oemdev,
-                          const DMode_DeviceSettings* settings, HANDLE printer, DMode_PaperList* list);
+BOOL DMode_BuildPaperList(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
+                          const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
+                          HANDLE printer, DMode_PaperList* list);
 void DMode_FreePaperList(DMode_PaperList* list);
 // Index of the first entry with paperId in a snapshot, or -1.
 int DMode_FindPaperInList(const DMode_PaperList* list, int paperId);

@@ -41,7 +41,8 @@ struct Kpd_TabPaperRecord {
   uint32_t BodyWidth;
 };
 #pragma pack(pop)
-static_assert(sizeof(Kpd_OutPaperRecord) == 324 && offsetof(Kpd_OutPaperRecord, SecondDisplayName) == 308);
+static_assert(sizeof(Kpd_OutPaperRecord) == 324 &&
+              offsetof(Kpd_OutPaperRecord, SecondDisplayName) == 308);
 static_assert(sizeof(Kpd_TabPaperRecord) == 28);
 
 // Longest keyword the per-page lists compare.
@@ -49,12 +50,16 @@ constexpr size_t kListKeywordChars = 127;
 
 // The list is a fixed six entries; a larger count from the file would send
 // readers of the row past it.
-uint32_t ResolutionCount(uint32_t count) { return std::min<uint32_t>(count, CFG_PAPER_RESOLUTIONS); }
+uint32_t ResolutionCount(uint32_t count) {
+  return std::min<uint32_t>(count, CFG_PAPER_RESOLUTIONS);
+}
 
-void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecord& record, Cfg_PaperSizeRow& row) {
+void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecord& record,
+                  Cfg_PaperSizeRow& row) {
   CHAR keyword[KPD_STRINGA_SIZE];
   ReadKeyword(file, record.Keyword, keyword);
-  Cfg_SetRowHead(&row.Head, sizeof(Cfg_PaperSizeRow), keyword, static_cast<int32_t>(record.PaperId));
+  Cfg_SetRowHead(&row.Head, sizeof(Cfg_PaperSizeRow), keyword,
+                 static_cast<int32_t>(record.PaperId));
 
   WCHAR text[KPD_STRINGW_CHARS];
   ReadText(file, record.DisplayName, text);
@@ -66,12 +71,14 @@ void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecor
 
   CHAR name[sizeof(record.NameText) + 1];
   Kpd_CopyField(name, record.NameText, sizeof(record.NameText));
-  Cfg_SplitNameText(name, row.Name, sizeof(row.Name), row.NameAfterComma, sizeof(row.NameAfterComma));
+  Cfg_SplitNameText(name, row.Name, sizeof(row.Name), row.NameAfterComma,
+                    sizeof(row.NameAfterComma));
 
   row.Width = record.Width;
   row.Length = record.Length;
   row.ResolutionCount = ResolutionCount(record.ResolutionCount);
-  if (row.ResolutionCount) std::memcpy(row.Resolutions, record.Resolutions, sizeof(row.Resolutions));
+  if (row.ResolutionCount)
+    std::memcpy(row.Resolutions, record.Resolutions, sizeof(row.Resolutions));
   row.Extra[0] = record.Extra[0];
   if (record.Extra[0]) {
     row.Extra[1] = record.Extra[1];
@@ -86,7 +93,8 @@ void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecor
   row.BlockCFlag = record.BlockCFlag;
 
   std::memcpy(row.AliasValues, record.AliasValues, sizeof(row.AliasValues));
-  CopyTextField(row.AliasKeyword, sizeof(row.AliasKeyword), record.AliasKeyword, sizeof(record.AliasKeyword));
+  CopyTextField(row.AliasKeyword, sizeof(row.AliasKeyword), record.AliasKeyword,
+                sizeof(record.AliasKeyword));
   std::memcpy(row.AliasValues2, record.AliasValues2, sizeof(row.AliasValues2));
   CHAR alias[sizeof(record.AliasText) + 1];
   Kpd_CopyField(alias, record.AliasText, sizeof(record.AliasText));
@@ -97,8 +105,8 @@ void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecor
   if (row.AliasResolutionCount)
     std::memcpy(row.AliasResolutions, record.AliasResolutions, sizeof(row.AliasResolutions));
   std::memcpy(row.AliasParameters, record.AliasParameters, sizeof(row.AliasParameters));
-  row.AliasFlag = (row.AliasKeyword[0] && record.AliasValues[0] && record.AliasValues[1] && record.AliasValues[2] &&
-                   alias[0])
+  row.AliasFlag = (row.AliasKeyword[0] && record.AliasValues[0] && record.AliasValues[1] &&
+                   record.AliasValues[2] && alias[0])
                       ? 1
                       : 0;
 
@@ -107,13 +115,15 @@ void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecor
   std::memcpy(row.SecondAliasValues, record.SecondAliasValues, sizeof(row.SecondAliasValues));
   row.SecondAliasResolutionCount = ResolutionCount(record.SecondAliasResolutionCount);
   if (row.SecondAliasResolutionCount)
-    std::memcpy(row.SecondAliasResolutions, record.SecondAliasResolutions, sizeof(row.SecondAliasResolutions));
+    std::memcpy(row.SecondAliasResolutions, record.SecondAliasResolutions,
+                sizeof(row.SecondAliasResolutions));
   CopyTextField(row.SecondAliasText, sizeof(row.SecondAliasText), record.SecondAliasText,
                 sizeof(record.SecondAliasText));
-  row.SecondAliasFlag = (row.SecondAliasKeyword[0] && record.SecondAliasValues[0] && record.SecondAliasValues[1] &&
-                         record.SecondAliasValues[2] && row.SecondAliasText[0])
-                            ? 1
-                            : 0;
+  row.SecondAliasFlag =
+      (row.SecondAliasKeyword[0] && record.SecondAliasValues[0] && record.SecondAliasValues[1] &&
+       record.SecondAliasValues[2] && row.SecondAliasText[0])
+          ? 1
+          : 0;
 
   // The user size carries the model's limits and margins for every custom
   // size, not a paper of its own.
@@ -122,11 +132,13 @@ void FillPaperRow(Kpd_File* file, Cfg_DeviceConfig* config, const Kpd_PaperRecor
     config->UserPaperMinLength = static_cast<int32_t>(record.Length);
     config->UserPaperMaxWidth = static_cast<int32_t>(record.MaxWidth);
     config->UserPaperMaxLength = static_cast<int32_t>(record.MaxLength);
-    if (record.MarginFlag) std::memcpy(config->UserPaperMargins, record.Margins, sizeof(config->UserPaperMargins));
+    if (record.MarginFlag)
+      std::memcpy(config->UserPaperMargins, record.Margins, sizeof(config->UserPaperMargins));
     if (record.ResolutionMarginFlag)
       std::memcpy(config->UserPaperResolutionMargins, record.ResolutionMargins,
                   sizeof(config->UserPaperResolutionMargins));
-    if (record.BlockCFlag) std::memcpy(config->UserPaperBlockC, record.BlockC, sizeof(config->UserPaperBlockC));
+    if (record.BlockCFlag)
+      std::memcpy(config->UserPaperBlockC, record.BlockC, sizeof(config->UserPaperBlockC));
   }
 }
 
@@ -157,7 +169,8 @@ void ReadPairLimits(Kpd_File* file, LPCSTR name, uint16_t& minimum, uint16_t& ma
 }
 
 // The output size id of the OutPaperSize row with this keyword, or 0.
-int32_t OutPaperValue(const Cfg_DeviceConfig* config, LPCSTR keyword, const Cfg_OutPaperSizeRow** found) {
+int32_t OutPaperValue(const Cfg_DeviceConfig* config, LPCSTR keyword,
+                      const Cfg_OutPaperSizeRow** found) {
   *found = nullptr;
   if (!config->OutPaperSize) return 0;
   for (const Cfg_OutPaperSizeRow* row = config->OutPaperSize; row->Head.Keyword[0]; ++row)
@@ -170,7 +183,8 @@ int32_t OutPaperValue(const Cfg_DeviceConfig* config, LPCSTR keyword, const Cfg_
 
 }  // namespace
 
-void Cfg_SplitNameText(LPCSTR text, CHAR* before, size_t beforeSize, CHAR* after, size_t afterSize) {
+void Cfg_SplitNameText(LPCSTR text, CHAR* before, size_t beforeSize, CHAR* after,
+                       size_t afterSize) {
   if (!text) text = "";
   const char* comma = std::strchr(text, ',');
   if (!comma) {
@@ -189,17 +203,21 @@ void Cfg_ParseUserPaperLimits(Kpd_File* file, Cfg_DeviceConfig* config) {
   ReadRangeLimits(file, "UserPaper_Length", c.UserPaperLengthMin, c.UserPaperLengthMax);
   ReadRangeLimits(file, "PB_UserPaper_Width", c.PBUserPaperWidthMin, c.PBUserPaperWidthMax);
   ReadRangeLimits(file, "PB_UserPaper_Length", c.PBUserPaperLengthMin, c.PBUserPaperLengthMax);
-  ReadPairLimits(file, "UserLongLengthPaper_Width", c.UserLongLengthPaperWidthMin, c.UserLongLengthPaperWidthMax);
-  ReadPairLimits(file, "UserLongLengthPaper_Length", c.UserLongLengthPaperLengthMin, c.UserLongLengthPaperLengthMax);
+  ReadPairLimits(file, "UserLongLengthPaper_Width", c.UserLongLengthPaperWidthMin,
+                 c.UserLongLengthPaperWidthMax);
+  ReadPairLimits(file, "UserLongLengthPaper_Length", c.UserLongLengthPaperLengthMin,
+                 c.UserLongLengthPaperLengthMax);
   ReadPairLimits(file, "UserLargePaper_Width", c.UserLargePaperWidthMin, c.UserLargePaperWidthMax);
-  ReadPairLimits(file, "UserLargePaper_Length", c.UserLargePaperLengthMin, c.UserLargePaperLengthMax);
+  ReadPairLimits(file, "UserLargePaper_Length", c.UserLargePaperLengthMin,
+                 c.UserLargePaperLengthMax);
 }
 
 void Cfg_ParsePaperSizeFigure(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   config->FigureTypeMFP = 0;
   Cfg_ForEachValueRow(file, "PaperSizeFigure", [config](const CHAR* keyword, const CHAR* value) {
-    if (Kpd_KeywordEquals(keyword, "FigureType") && Kpd_KeywordEquals(value, "MFP")) config->FigureTypeMFP = 1;
+    if (Kpd_KeywordEquals(keyword, "FigureType") && Kpd_KeywordEquals(value, "MFP"))
+      config->FigureTypeMFP = 1;
     return true;
   });
 }
@@ -223,7 +241,8 @@ void Cfg_ParsePaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParseOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_OutPaperSizeRow* rows = OpenRecordTable(file, "OutPaperSize", config->OutPaperSize, &descriptor);
+  Cfg_OutPaperSizeRow* rows =
+      OpenRecordTable(file, "OutPaperSize", config->OutPaperSize, &descriptor);
   if (!rows) return;
   const int32_t count = std::max(descriptor.Count, 0);
   for (int32_t i = 0; i < count; ++i) {
@@ -250,7 +269,8 @@ void Cfg_ParseOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParseTabPaperPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_TabPaperSizeRow* rows = OpenRecordTable(file, "TabPaperPaperSize", config->TabPaperPaperSize, &descriptor);
+  Cfg_TabPaperSizeRow* rows =
+      OpenRecordTable(file, "TabPaperPaperSize", config->TabPaperPaperSize, &descriptor);
   if (!rows) return;
   const int32_t count = std::max(descriptor.Count, 0);
   for (int32_t i = 0; i < count; ++i) {
@@ -275,7 +295,8 @@ void Cfg_ParseTabPaperPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParsePerPageListOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_ListRow240* rows = OpenRecordTable(file, "PerPageListOutPaperSize", config->PerPageListOutPaperSize, &descriptor);
+  Cfg_ListRow240* rows = OpenRecordTable(file, "PerPageListOutPaperSize",
+                                         config->PerPageListOutPaperSize, &descriptor);
   if (!rows) return;
   Cfg_ListRow240* next = rows;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
@@ -301,7 +322,8 @@ void Cfg_ParsePerPageListOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) 
 void Cfg_ParsePBCoverSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_PBCoverSizeRow* rows = OpenRecordTable(file, "PBCoverSize", config->PBCoverSizeList, &descriptor);
+  Cfg_PBCoverSizeRow* rows =
+      OpenRecordTable(file, "PBCoverSize", config->PBCoverSizeList, &descriptor);
   if (!rows) return;
   Cfg_PBCoverSizeRow* next = rows;
   for (int32_t i = 0; i < descriptor.Count; ++i) {

@@ -72,18 +72,21 @@ struct Kpd_PaperRecord {
   Cfg_PaperResolution SecondAliasResolutions[CFG_PAPER_RESOLUTIONS];
 };
 static_assert(sizeof(Kpd_PaperRecord) == 1136);
-static_assert(offsetof(Kpd_PaperRecord, PaperId) == 16 && offsetof(Kpd_PaperRecord, ResolutionCount) == 40 &&
-              offsetof(Kpd_PaperRecord, Extra) == 124 && offsetof(Kpd_PaperRecord, Margins) == 136 &&
-              offsetof(Kpd_PaperRecord, ResolutionMargins) == 152 && offsetof(Kpd_PaperRecord, BlockC) == 272 &&
-              offsetof(Kpd_PaperRecord, MarginFlag) == 288 && offsetof(Kpd_PaperRecord, SecondDisplayName) == 308 &&
-              offsetof(Kpd_PaperRecord, NameText) == 312 && offsetof(Kpd_PaperRecord, AliasValues) == 440 &&
-              offsetof(Kpd_PaperRecord, AliasKeyword) == 452 && offsetof(Kpd_PaperRecord, AliasValues2) == 484 &&
-              offsetof(Kpd_PaperRecord, AliasText) == 496 && offsetof(Kpd_PaperRecord, AliasResolutionCount) == 624 &&
-              offsetof(Kpd_PaperRecord, AliasParameters) == 700 &&
-              offsetof(Kpd_PaperRecord, SecondAliasKeyword) == 888 &&
-              offsetof(Kpd_PaperRecord, SecondAliasText) == 920 &&
-              offsetof(Kpd_PaperRecord, SecondAliasValues) == 1048 &&
-              offsetof(Kpd_PaperRecord, SecondAliasResolutionCount) == 1060);
+static_assert(
+    offsetof(Kpd_PaperRecord, PaperId) == 16 && offsetof(Kpd_PaperRecord, ResolutionCount) == 40 &&
+    offsetof(Kpd_PaperRecord, Extra) == 124 && offsetof(Kpd_PaperRecord, Margins) == 136 &&
+    offsetof(Kpd_PaperRecord, ResolutionMargins) == 152 &&
+    offsetof(Kpd_PaperRecord, BlockC) == 272 && offsetof(Kpd_PaperRecord, MarginFlag) == 288 &&
+    offsetof(Kpd_PaperRecord, SecondDisplayName) == 308 &&
+    offsetof(Kpd_PaperRecord, NameText) == 312 && offsetof(Kpd_PaperRecord, AliasValues) == 440 &&
+    offsetof(Kpd_PaperRecord, AliasKeyword) == 452 &&
+    offsetof(Kpd_PaperRecord, AliasValues2) == 484 && offsetof(Kpd_PaperRecord, AliasText) == 496 &&
+    offsetof(Kpd_PaperRecord, AliasResolutionCount) == 624 &&
+    offsetof(Kpd_PaperRecord, AliasParameters) == 700 &&
+    offsetof(Kpd_PaperRecord, SecondAliasKeyword) == 888 &&
+    offsetof(Kpd_PaperRecord, SecondAliasText) == 920 &&
+    offsetof(Kpd_PaperRecord, SecondAliasValues) == 1048 &&
+    offsetof(Kpd_PaperRecord, SecondAliasResolutionCount) == 1060);
 
 // A row of the PaperSize table. Head.Value is the paper id.
 struct Cfg_PaperSizeRow {
@@ -120,21 +123,26 @@ struct Cfg_PaperSizeRow {
   CHAR SecondAliasText[128];
 };
 static_assert(sizeof(Cfg_PaperSizeRow) == 1684);
-static_assert(offsetof(Cfg_PaperSizeRow, Name) == 432 && offsetof(Cfg_PaperSizeRow, NameAfterComma) == 560 &&
-              offsetof(Cfg_PaperSizeRow, Width) == 592 && offsetof(Cfg_PaperSizeRow, ResolutionCount) == 600 &&
-              offsetof(Cfg_PaperSizeRow, Extra) == 676 && offsetof(Cfg_PaperSizeRow, Margins) == 688 &&
-              offsetof(Cfg_PaperSizeRow, ResolutionMargins) == 704 && offsetof(Cfg_PaperSizeRow, BlockC) == 824 &&
-              offsetof(Cfg_PaperSizeRow, MarginFlag) == 840 && offsetof(Cfg_PaperSizeRow, AliasValues) == 852 &&
-              offsetof(Cfg_PaperSizeRow, AliasFlag) == 864 && offsetof(Cfg_PaperSizeRow, AliasKeyword) == 868 &&
-              offsetof(Cfg_PaperSizeRow, AliasValues2) == 900 && offsetof(Cfg_PaperSizeRow, AliasText) == 912 &&
-              offsetof(Cfg_PaperSizeRow, AliasName) == 1040 && offsetof(Cfg_PaperSizeRow, AliasNameAfterComma) == 1104 &&
-              offsetof(Cfg_PaperSizeRow, AliasResolutionCount) == 1168 &&
-              offsetof(Cfg_PaperSizeRow, AliasParameters) == 1244 &&
-              offsetof(Cfg_PaperSizeRow, SecondAliasFlag) == 1432 &&
-              offsetof(Cfg_PaperSizeRow, SecondAliasKeyword) == 1436 &&
-              offsetof(Cfg_PaperSizeRow, SecondAliasValues) == 1468 &&
-              offsetof(Cfg_PaperSizeRow, SecondAliasResolutionCount) == 1480 &&
-              offsetof(Cfg_PaperSizeRow, SecondAliasText) == 1556);
+static_assert(
+    offsetof(Cfg_PaperSizeRow, Name) == 432 && offsetof(Cfg_PaperSizeRow, NameAfterComma) == 560 &&
+    offsetof(Cfg_PaperSizeRow, Width) == 592 &&
+    offsetof(Cfg_PaperSizeRow, ResolutionCount) == 600 &&
+    offsetof(Cfg_PaperSizeRow, Extra) == 676 && offsetof(Cfg_PaperSizeRow, Margins) == 688 &&
+    offsetof(Cfg_PaperSizeRow, ResolutionMargins) == 704 &&
+    offsetof(Cfg_PaperSizeRow, BlockC) == 824 && offsetof(Cfg_PaperSizeRow, MarginFlag) == 840 &&
+    offsetof(Cfg_PaperSizeRow, AliasValues) == 852 &&
+    offsetof(Cfg_PaperSizeRow, AliasFlag) == 864 &&
+    offsetof(Cfg_PaperSizeRow, AliasKeyword) == 868 &&
+    offsetof(Cfg_PaperSizeRow, AliasValues2) == 900 &&
+    offsetof(Cfg_PaperSizeRow, AliasText) == 912 && offsetof(Cfg_PaperSizeRow, AliasName) == 1040 &&
+    offsetof(Cfg_PaperSizeRow, AliasNameAfterComma) == 1104 &&
+    offsetof(Cfg_PaperSizeRow, AliasResolutionCount) == 1168 &&
+    offsetof(Cfg_PaperSizeRow, AliasParameters) == 1244 &&
+    offsetof(Cfg_PaperSizeRow, SecondAliasFlag) == 1432 &&
+    offsetof(Cfg_PaperSizeRow, SecondAliasKeyword) == 1436 &&
+    offsetof(Cfg_PaperSizeRow, SecondAliasValues) == 1468 &&
+    offsetof(Cfg_PaperSizeRow, SecondAliasResolutionCount) == 1480 &&
+    offsetof(Cfg_PaperSizeRow, SecondAliasText) == 1556);
 
 // A row of the OutPaperSize table. Head.Value is the output size id.
 struct Cfg_OutPaperSizeRow {
@@ -163,7 +171,8 @@ struct Cfg_PBCoverSizeRow {
   uint16_t Value16;
   BYTE Unused322[22];
 };
-static_assert(sizeof(Cfg_PBCoverSizeRow) == 344 && offsetof(Cfg_PBCoverSizeRow, DisplayName2) == 192 &&
+static_assert(sizeof(Cfg_PBCoverSizeRow) == 344 &&
+              offsetof(Cfg_PBCoverSizeRow, DisplayName2) == 192 &&
               offsetof(Cfg_PBCoverSizeRow, Value16) == 320);
 
 // ---- section parsers (build order in device_config.cpp) ----

@@ -29,7 +29,8 @@ CHAR g_toolName[CFG_DOWNLOAD_TOOL_NAME_SIZE] = {};
 
 bool ListKeyPath(HANDLE printer, const ProfileListKind& kind, std::u16string* path) {
   WCHAR printerName[kNameChars], driverName[kNameChars];
-  if (!Ui_GetPrinterName(printer, printerName, kNameChars) || !Ui_GetDriverName(printer, driverName, kNameChars))
+  if (!Ui_GetPrinterName(printer, printerName, kNameChars) ||
+      !Ui_GetDriverName(printer, driverName, kNameChars))
     return false;
   if (!Cfg_BuildPrinterKeyPath(Cfg_GetMakerName(), driverName, printerName, path)) return false;
   *path += u"\\Printer Resident\\";
@@ -53,8 +54,8 @@ void ReadList(const ProfileListKind& kind, HANDLE printer, Cfg_ProfileEntry** li
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     DWORD stored = 0, size = sizeof stored;
-    if (RegQueryValueExW(key, kind.countValue, nullptr, nullptr, reinterpret_cast<LPBYTE>(&stored), &size) ==
-            ERROR_SUCCESS &&
+    if (RegQueryValueExW(key, kind.countValue, nullptr, nullptr, reinterpret_cast<LPBYTE>(&stored),
+                         &size) == ERROR_SUCCESS &&
         size == sizeof stored) {
       // Only the entries the list has room for exist for the caller.
       if (stored > CFG_PROFILE_LIST_ENTRIES) stored = CFG_PROFILE_LIST_ENTRIES;
@@ -62,8 +63,8 @@ void ReadList(const ProfileListKind& kind, HANDLE printer, Cfg_ProfileEntry** li
       for (DWORD i = 0; i < stored; ++i) {
         Cfg_ProfileEntry entry{};
         DWORD bytes = sizeof entry;
-        if (RegQueryValueExW(key, EntryName(kind, i).c_str(), nullptr, nullptr, entry.Bytes, &bytes) ==
-            ERROR_SUCCESS)
+        if (RegQueryValueExW(key, EntryName(kind, i).c_str(), nullptr, nullptr, entry.Bytes,
+                             &bytes) == ERROR_SUCCESS)
           (*list)[i] = entry;
       }
     }
@@ -72,7 +73,8 @@ void ReadList(const ProfileListKind& kind, HANDLE printer, Cfg_ProfileEntry** li
   }
 }
 
-void WriteList(const ProfileListKind& kind, HANDLE printer, const Cfg_ProfileEntry* list, DWORD count) {
+void WriteList(const ProfileListKind& kind, HANDLE printer, const Cfg_ProfileEntry* list,
+               DWORD count) {
   if (count > CFG_PROFILE_LIST_ENTRIES) count = CFG_PROFILE_LIST_ENTRIES;
   if (count > 0 && !list) return;
   try {
@@ -80,13 +82,14 @@ void WriteList(const ProfileListKind& kind, HANDLE printer, const Cfg_ProfileEnt
     if (!ListKeyPath(printer, kind, &path)) return;
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
       return;
-    if (RegSetValueExW(key, kind.countValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count) ==
-        ERROR_SUCCESS) {
+    if (RegSetValueExW(key, kind.countValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                       sizeof count) == ERROR_SUCCESS) {
       for (DWORD i = 0; i < count; ++i)
-        if (RegSetValueExW(key, EntryName(kind, i).c_str(), 0, REG_BINARY, list[i].Bytes, sizeof list[i].Bytes) !=
-            ERROR_SUCCESS)
+        if (RegSetValueExW(key, EntryName(kind, i).c_str(), 0, REG_BINARY, list[i].Bytes,
+                           sizeof list[i].Bytes) != ERROR_SUCCESS)
           break;
     }
     RegCloseKey(key);
@@ -138,7 +141,9 @@ void Cfg_FreeProfileList(Cfg_ProfileEntry* list) {
   if (list) LocalFree(list);
 }
 
-void Cfg_SetDownloadToolName(LPCSTR name) { lstrcpynA(g_toolName, name ? name : "", CFG_DOWNLOAD_TOOL_NAME_SIZE); }
+void Cfg_SetDownloadToolName(LPCSTR name) {
+  lstrcpynA(g_toolName, name ? name : "", CFG_DOWNLOAD_TOOL_NAME_SIZE);
+}
 
 void Cfg_GetDownloadToolPath(LPWSTR destination, DWORD size) {
   if (!destination || size == 0) return;
@@ -148,10 +153,12 @@ void Cfg_GetDownloadToolPath(LPWSTR destination, DWORD size) {
     if (!IsBareFileName(name)) return;
     std::u16string keyPath = u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + name;
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return;
     std::u16string folder(size, u'\0');
     DWORD type = REG_NONE, bytes = size * static_cast<DWORD>(sizeof(WCHAR));
-    LONG status = RegQueryValueExW(key, u"Path", nullptr, &type, reinterpret_cast<LPBYTE>(folder.data()), &bytes);
+    LONG status = RegQueryValueExW(key, u"Path", nullptr, &type,
+                                   reinterpret_cast<LPBYTE>(folder.data()), &bytes);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return;
     // The stored text may or may not carry its terminator.
@@ -183,7 +190,9 @@ BOOL Cfg_LaunchProfileDownloadTool(void) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return FALSE;
+  if (!CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return FALSE;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return TRUE;

@@ -46,7 +46,8 @@ bool RunsFit(const Cst_RuleRecord* raw, const Cst_RuleDirectory& directory) {
     values += static_cast<uint64_t>(raw[i].ValueCount);
     pairs += raw[i].PairCount;
   }
-  return conditions <= directory.ConditionCount && values <= directory.ValueCount && pairs <= directory.PairCount;
+  return conditions <= directory.ConditionCount && values <= directory.ValueCount &&
+         pairs <= directory.PairCount;
 }
 
 }  // namespace
@@ -84,8 +85,10 @@ int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {
     return 0;
   }
   Cst_RuleDirectory read = {};
-  if (Kpd_ReadAt(file, &read, sizeof read, 0) == KPD_READ_ERROR || !TableFits(read.RuleCount, sizeof(Cst_RuleRecord)) ||
-      !TableFits(read.ConditionCount, sizeof(Cst_RuleNameBlock)) || !TableFits(read.ValueCount, sizeof(int32_t)) ||
+  if (Kpd_ReadAt(file, &read, sizeof read, 0) == KPD_READ_ERROR ||
+      !TableFits(read.RuleCount, sizeof(Cst_RuleRecord)) ||
+      !TableFits(read.ConditionCount, sizeof(Cst_RuleNameBlock)) ||
+      !TableFits(read.ValueCount, sizeof(int32_t)) ||
       !TableFits(read.PairCount, sizeof(Cst_RulePair))) {
     Cst_SetEmptyRuleTables(directory);
     return 0;
@@ -93,16 +96,20 @@ int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {
   *directory = read;
 
   auto* raw = static_cast<Cst_RuleRecord*>(AllocEntries(read.RuleCount, sizeof(Cst_RuleRecord)));
-  g_tables.Rules = static_cast<Cst_RuleRecord*>(AllocEntries(read.RuleCount, sizeof(Cst_RuleRecord)));
-  g_tables.Conditions = static_cast<Cst_RuleNameBlock*>(AllocEntries(read.ConditionCount, sizeof(Cst_RuleNameBlock)));
+  g_tables.Rules =
+      static_cast<Cst_RuleRecord*>(AllocEntries(read.RuleCount, sizeof(Cst_RuleRecord)));
+  g_tables.Conditions =
+      static_cast<Cst_RuleNameBlock*>(AllocEntries(read.ConditionCount, sizeof(Cst_RuleNameBlock)));
   g_tables.Values = static_cast<int32_t*>(AllocEntries(read.ValueCount, sizeof(int32_t)));
   g_tables.Pairs = static_cast<Cst_RulePair*>(AllocEntries(read.PairCount, sizeof(Cst_RulePair)));
-  bool ok = raw && g_tables.Rules && g_tables.Conditions && g_tables.Values && g_tables.Pairs &&
-            ReadTable(file, raw, read.RuleCount, sizeof(Cst_RuleRecord), read.RuleOffset) &&
-            ReadTable(file, g_tables.Conditions, read.ConditionCount, sizeof(Cst_RuleNameBlock), read.ConditionOffset) &&
-            ReadTable(file, g_tables.Values, read.ValueCount, sizeof(int32_t), read.ValueOffset) &&
-            ReadTable(file, g_tables.Pairs, read.PairCount, sizeof(Cst_RulePair), read.PairOffset) &&
-            RunsFit(raw, read);
+  bool ok =
+      raw && g_tables.Rules && g_tables.Conditions && g_tables.Values && g_tables.Pairs &&
+      ReadTable(file, raw, read.RuleCount, sizeof(Cst_RuleRecord), read.RuleOffset) &&
+      ReadTable(file, g_tables.Conditions, read.ConditionCount, sizeof(Cst_RuleNameBlock),
+                read.ConditionOffset) &&
+      ReadTable(file, g_tables.Values, read.ValueCount, sizeof(int32_t), read.ValueOffset) &&
+      ReadTable(file, g_tables.Pairs, read.PairCount, sizeof(Cst_RulePair), read.PairOffset) &&
+      RunsFit(raw, read);
   if (!ok) {
     if (raw) GlobalFree(raw);
     Cst_SetEmptyRuleTables(directory);
@@ -140,7 +147,9 @@ void Kpd_LoadRuleTables(HMODULE module, Cst_RuleDirectory* directory) {
   if (file) Kpd_CloseFile(file);
 }
 
-const Cst_RuleTables* Cst_GetRuleTables(void) { return &g_tables; }
+const Cst_RuleTables* Cst_GetRuleTables(void) {
+  return &g_tables;
+}
 
 const Cst_RuleNameBlock* Cst_RuleConditions(const Cst_RuleRecord* rule) {
   if (!rule || !g_tables.Conditions || rule->ConditionCount == 0 ||
@@ -151,7 +160,8 @@ const Cst_RuleNameBlock* Cst_RuleConditions(const Cst_RuleRecord* rule) {
 
 const int32_t* Cst_RuleValues(const Cst_RuleRecord* rule) {
   if (!rule || !g_tables.Values || rule->ValueCount <= 0 ||
-      static_cast<uint64_t>(rule->ValueLink) + static_cast<uint64_t>(rule->ValueCount) > g_tables.ValueRows)
+      static_cast<uint64_t>(rule->ValueLink) + static_cast<uint64_t>(rule->ValueCount) >
+          g_tables.ValueRows)
     return nullptr;
   return g_tables.Values + rule->ValueLink;
 }

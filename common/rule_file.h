@@ -68,14 +68,19 @@ struct Cst_RulePair {
   int32_t Slot;
 };
 #pragma pack(pop)
-static_assert(sizeof(Cst_RuleDirectory) == 240 && offsetof(Cst_RuleDirectory, ConditionCount) == 12 &&
-              offsetof(Cst_RuleDirectory, ValueCount) == 24 && offsetof(Cst_RuleDirectory, PairOffset) == 40 &&
-              offsetof(Cst_RuleDirectory, VersionKeyword) == 48 && offsetof(Cst_RuleDirectory, VersionText) == 112);
+static_assert(sizeof(Cst_RuleDirectory) == 240 &&
+              offsetof(Cst_RuleDirectory, ConditionCount) == 12 &&
+              offsetof(Cst_RuleDirectory, ValueCount) == 24 &&
+              offsetof(Cst_RuleDirectory, PairOffset) == 40 &&
+              offsetof(Cst_RuleDirectory, VersionKeyword) == 48 &&
+              offsetof(Cst_RuleDirectory, VersionText) == 112);
 static_assert(sizeof(Cst_RuleNameBlock) == 132 && offsetof(Cst_RuleNameBlock, Option) == 64);
 static_assert(sizeof(Cst_RuleRecord) == 292 && offsetof(Cst_RuleRecord, ConditionCount) == 4 &&
-              offsetof(Cst_RuleRecord, ConditionLink) == 8 && offsetof(Cst_RuleRecord, ValueCount) == 12 &&
+              offsetof(Cst_RuleRecord, ConditionLink) == 8 &&
+              offsetof(Cst_RuleRecord, ValueCount) == 12 &&
               offsetof(Cst_RuleRecord, ValueLink) == 16 && offsetof(Cst_RuleRecord, First) == 20 &&
-              offsetof(Cst_RuleRecord, Second) == 152 && offsetof(Cst_RuleRecord, PairCount) == 284 &&
+              offsetof(Cst_RuleRecord, Second) == 152 &&
+              offsetof(Cst_RuleRecord, PairCount) == 284 &&
               offsetof(Cst_RuleRecord, PairLink) == 288);
 static_assert(sizeof(Cst_RulePair) == 8);
 

@@ -58,8 +58,9 @@ inline void ReadText(Kpd_File* file, DWORD offset, WCHAR (&text)[KPD_STRINGW_CHA
 
 // Keyword-list entry of slot i, its keyword cut to maxChars characters and
 // its display text. False when the entry cannot be read.
-inline bool ReadOptionEntry(Kpd_File* file, const Kpd_Descriptor& descriptor, int32_t i, size_t maxChars,
-                            CHAR (&keyword)[KPD_STRINGA_SIZE], WCHAR (&text)[KPD_STRINGW_CHARS]) {
+inline bool ReadOptionEntry(Kpd_File* file, const Kpd_Descriptor& descriptor, int32_t i,
+                            size_t maxChars, CHAR (&keyword)[KPD_STRINGA_SIZE],
+                            WCHAR (&text)[KPD_STRINGW_CHARS]) {
   keyword[0] = 0;
   text[0] = 0;
   DWORD at = EntryOffset(file, descriptor, i);
@@ -73,7 +74,8 @@ inline bool ReadOptionEntry(Kpd_File* file, const Kpd_Descriptor& descriptor, in
 
 // Copies an 8-bit field that may fill its source without a NUL into a
 // destination of destinationSize bytes, cut and terminated.
-inline void CopyTextField(CHAR* destination, size_t destinationSize, const CHAR* source, size_t sourceSize) {
+inline void CopyTextField(CHAR* destination, size_t destinationSize, const CHAR* source,
+                          size_t sourceSize) {
   if (destinationSize == 0) return;
   size_t n = 0;
   while (n + 1 < destinationSize && n < sourceSize && source[n]) {

@@ -4,12 +4,20 @@
 
 namespace {
 
-int Flip(int orientation) { return orientation == 1 ? 2 : 1; }
-int Norm(int orientation) { return orientation == 1 ? 1 : 2; }
+int Flip(int orientation) {
+  return orientation == 1 ? 2 : 1;
+}
+int Norm(int orientation) {
+  return orientation == 1 ? 1 : 2;
+}
 
-bool IsBookletPrintType(const OEMDEV* oemdev) { return oemdev->nDuplex == 3 || oemdev->nDuplex == 4; }
+bool IsBookletPrintType(const OEMDEV* oemdev) {
+  return oemdev->nDuplex == 3 || oemdev->nDuplex == 4;
+}
 
-bool IsPosterCode(int nup) { return nup >= 7 && nup <= 9; }
+bool IsPosterCode(int nup) {
+  return nup >= 7 && nup <= 9;
+}
 
 }  // namespace
 
@@ -45,15 +53,23 @@ int Ui_NormalizeBindingCode(const Cfg_DeviceConfig* config, OEMDEV* oemdev) {
   if (config && config->BindingEdge) {
     const int sheet = Ui_IsNupSheetLandscape(oemdev);
     if (sheet == 0) {
-      if (code == 2 || code >= 8) next = 0;
-      else if (code == 3) next = 1;
-      else if (code == 4) next = 6;
-      else if (code == 5) next = 7;
+      if (code == 2 || code >= 8)
+        next = 0;
+      else if (code == 3)
+        next = 1;
+      else if (code == 4)
+        next = 6;
+      else if (code == 5)
+        next = 7;
     } else if (sheet == 1) {
-      if (code == 0 || code >= 8) next = 2;
-      else if (code == 1) next = 3;
-      else if (code == 6) next = 4;
-      else if (code == 7) next = 5;
+      if (code == 0 || code >= 8)
+        next = 2;
+      else if (code == 1)
+        next = 3;
+      else if (code == 6)
+        next = 4;
+      else if (code == 7)
+        next = 5;
     }
   } else if (code < UI_FEED_AUTO || code > UI_FEED_TOP) {
     next = UI_FEED_AUTO;
@@ -71,15 +87,17 @@ int Ui_GetFeedCodeFromDirection(const Cfg_DeviceConfig* config, int oneWay, int 
     return portrait ? UI_FEED_LONG_LEFT : UI_FEED_TOP;
   }
   if (oneWay) return portrait ? UI_FEED_TOP : UI_FEED_LONG_LEFT;
-  const int direction = (oemdev->nOutPaperSize == CFG_OUT_PAPER_PROFILE && oemdev->InTrayPPFValue.nPPFIndex != 0)
-                            ? oemdev->InTrayPPFValue.nPPFFeedDirection
-                            : oemdev->nFeedDirection;
+  const int direction =
+      (oemdev->nOutPaperSize == CFG_OUT_PAPER_PROFILE && oemdev->InTrayPPFValue.nPPFIndex != 0)
+          ? oemdev->InTrayPPFValue.nPPFFeedDirection
+          : oemdev->nFeedDirection;
   if (direction == 0 || direction == 2) return portrait ? UI_FEED_LONG_LEFT : UI_FEED_TOP;
   if (direction == 1) return portrait ? UI_FEED_TOP : UI_FEED_LONG_LEFT;
   return 0;
 }
 
-int Ui_GetPaperFeedCode(const Cfg_DeviceConfig* config, int paperId, int sheetOrientation, const OEMDEV* oemdev) {
+int Ui_GetPaperFeedCode(const Cfg_DeviceConfig* config, int paperId, int sheetOrientation,
+                        const OEMDEV* oemdev) {
   if (!oemdev) return UI_FEED_LONG_LEFT;
   if (Cfg_IsCustomPaperId(paperId) || Cfg_IsFormPaperId(paperId)) paperId = CFG_PAPER_ID_USER;
   const bool bookletByDevice = IsBookletPrintType(oemdev) && !(config && config->BookletPrint);
@@ -111,6 +129,7 @@ bool Ui_IsDuplexRotatedFeed(const Cfg_DeviceConfig* config, int orientation, con
   return oemdev && oemdev->nDuplex == 2 && Ui_IsSheetFedRotated(config, orientation, oemdev);
 }
 
-bool Ui_IsDuplexUnrotatedFeed(const Cfg_DeviceConfig* config, int orientation, const OEMDEV* oemdev) {
+bool Ui_IsDuplexUnrotatedFeed(const Cfg_DeviceConfig* config, int orientation,
+                              const OEMDEV* oemdev) {
   return oemdev && oemdev->nDuplex == 2 && !Ui_IsSheetFedRotated(config, orientation, oemdev);
 }

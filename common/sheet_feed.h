@@ -26,7 +26,8 @@ int Ui_IsNupSheetLandscape(const OEMDEV* oemdev);
 // Brings nBinding into line with the sheet; 1 when it changed.
 int Ui_NormalizeBindingCode(const Cfg_DeviceConfig* config, OEMDEV* oemdev);
 // The feed code of a paper on a sheet of orientation sheetOrientation.
-int Ui_GetPaperFeedCode(const Cfg_DeviceConfig* config, int paperId, int sheetOrientation, const OEMDEV* oemdev);
+int Ui_GetPaperFeedCode(const Cfg_DeviceConfig* config, int paperId, int sheetOrientation,
+                        const OEMDEV* oemdev);
 int Ui_GetFeedCodeFromDirection(const Cfg_DeviceConfig* config, int oneWay, int sheetOrientation,
                                 const OEMDEV* oemdev);
 // nBinding, or the computed code of the output paper when it is automatic.
@@ -34,4 +35,5 @@ int Ui_GetEffectiveFeedCode(const Cfg_DeviceConfig* config, int orientation, con
 bool Ui_IsSheetFedRotated(const Cfg_DeviceConfig* config, int orientation, const OEMDEV* oemdev);
 // Two-sided printing (nDuplex 2) with the sheet fed rotated, or not rotated.
 bool Ui_IsDuplexRotatedFeed(const Cfg_DeviceConfig* config, int orientation, const OEMDEV* oemdev);
-bool Ui_IsDuplexUnrotatedFeed(const Cfg_DeviceConfig* config, int orientation, const OEMDEV* oemdev);
+bool Ui_IsDuplexUnrotatedFeed(const Cfg_DeviceConfig* config, int orientation,
+                              const OEMDEV* oemdev);

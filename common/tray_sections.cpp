@@ -26,34 +26,110 @@ using TrayTable = std::array<Cfg_TrayKeywordRow, CFG_TRAY_KEYWORD_ROWS + 1>;
 // post-inserter front and back cover, per-page paper source, cover tray.
 constexpr TrayTable kBuiltInTrayKeywords = {{
     {"InTrayAuto", 7, 0, "", {"", "", "", "", "", "", "", ""}},
-    {"SAMEASBODY", 32767, 0, "", {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody", ""}},
-    {"InTray1", 257, 1, "",
-     {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1", "Cover_Tray_1"}},
-    {"InTray2", 258, 2, "",
-     {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2", "Cover_Tray_2"}},
-    {"InTray3", 259, 3, "",
-     {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3", "Cover_Tray_3"}},
-    {"InTray4", 260, 4, "",
-     {"FCover_Tray4", "BCover_Tray4", "SPage_Tray4", "OHPInt_Tray4", "", "", "PPSTray4", "Cover_Tray_4"}},
-    {"InTray5", 261, 5, "",
-     {"FCover_Tray5", "BCover_Tray5", "SPage_Tray5", "OHPInt_Tray5", "", "", "PPSTray5", "Cover_Tray_5"}},
-    {"InTray6", 262, 6, "",
-     {"FCover_Tray6", "BCover_Tray6", "SPage_Tray6", "OHPInt_Tray6", "", "", "PPSTray6", "Cover_Tray_6"}},
-    {"InTray7", 263, 7, "",
-     {"FCover_Tray7", "BCover_Tray7", "SPage_Tray7", "OHPInt_Tray7", "", "", "PPSTray7", "Cover_Tray_7"}},
-    {"InTray8", 264, 8, "",
-     {"FCover_Tray8", "BCover_Tray8", "SPage_Tray8", "OHPInt_Tray8", "", "", "PPSTray8", "Cover_Tray_8"}},
-    {"InTray9", 265, 9, "", {"FCover_Tray9", "BCover_Tray9", "", "", "", "", "PPSTray9", "Cover_Tray_9"}},
-    {"InTray10", 266, 10, "", {"FCover_Tray10", "BCover_Tray10", "", "", "", "", "PPSTray10", "Cover_Tray_10"}},
-    {"InTray11", 267, 11, "", {"FCover_Tray11", "BCover_Tray11", "", "", "", "", "PPSTray11", "Cover_Tray_11"}},
-    {"PITray1", 1001, 21, "", {"", "", "", "", "PIFTray1", "PIBTray1", "PPSPITray1", "Cover_Tray_PI1"}},
-    {"PITray2", 1002, 22, "", {"", "", "", "", "PIFTray2", "PIBTray2", "PPSPITray2", "Cover_Tray_PI2"}},
-    {"PITray3", 1003, 23, "", {"", "", "", "", "PIFTray3", "PIBTray3", "PPSPITray3", "Cover_Tray_PI3"}},
-    {"PITray4", 1004, 24, "", {"", "", "", "", "PIFTray4", "PIBTray4", "PPSPITray4", "Cover_Tray_PI4"}},
-    {"PITray5", 1005, 25, "", {"", "", "", "", "PIFTray5", "PIBTray5", "PPSPITray5", "Cover_Tray_PI5"}},
-    {"InTrayManual", 4, 32, "",
-     {"FCover_Manual", "BCover_Manual", "SPage_Manual", "OHPInt_Manual", "", "", "PPSMANUAL", "Cover_Tray_Manual"}},
-    {"InTrayLCT", 1000, 0, "", {"FCover_LCT", "BCover_LCT", "", "OHPInt_LCT", "", "", "PPSLCT", ""}},
+    {"SAMEASBODY",
+     32767,
+     0,
+     "",
+     {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody", ""}},
+    {"InTray1",
+     257,
+     1,
+     "",
+     {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1",
+      "Cover_Tray_1"}},
+    {"InTray2",
+     258,
+     2,
+     "",
+     {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2",
+      "Cover_Tray_2"}},
+    {"InTray3",
+     259,
+     3,
+     "",
+     {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3",
+      "Cover_Tray_3"}},
+    {"InTray4",
+     260,
+     4,
+     "",
+     {"FCover_Tray4", "BCover_Tray4", "SPage_Tray4", "OHPInt_Tray4", "", "", "PPSTray4",
+      "Cover_Tray_4"}},
+    {"InTray5",
+     261,
+     5,
+     "",
+     {"FCover_Tray5", "BCover_Tray5", "SPage_Tray5", "OHPInt_Tray5", "", "", "PPSTray5",
+      "Cover_Tray_5"}},
+    {"InTray6",
+     262,
+     6,
+     "",
+     {"FCover_Tray6", "BCover_Tray6", "SPage_Tray6", "OHPInt_Tray6", "", "", "PPSTray6",
+      "Cover_Tray_6"}},
+    {"InTray7",
+     263,
+     7,
+     "",
+     {"FCover_Tray7", "BCover_Tray7", "SPage_Tray7", "OHPInt_Tray7", "", "", "PPSTray7",
+      "Cover_Tray_7"}},
+    {"InTray8",
+     264,
+     8,
+     "",
+     {"FCover_Tray8", "BCover_Tray8", "SPage_Tray8", "OHPInt_Tray8", "", "", "PPSTray8",
+      "Cover_Tray_8"}},
+    {"InTray9",
+     265,
+     9,
+     "",
+     {"FCover_Tray9", "BCover_Tray9", "", "", "", "", "PPSTray9", "Cover_Tray_9"}},
+    {"InTray10",
+     266,
+     10,
+     "",
+     {"FCover_Tray10", "BCover_Tray10", "", "", "", "", "PPSTray10", "Cover_Tray_10"}},
+    {"InTray11",
+     267,
+     11,
+     "",
+     {"FCover_Tray11", "BCover_Tray11", "", "", "", "", "PPSTray11", "Cover_Tray_11"}},
+    {"PITray1",
+     1001,
+     21,
+     "",
+     {"", "", "", "", "PIFTray1", "PIBTray1", "PPSPITray1", "Cover_Tray_PI1"}},
+    {"PITray2",
+     1002,
+     22,
+     "",
+     {"", "", "", "", "PIFTray2", "PIBTray2", "PPSPITray2", "Cover_Tray_PI2"}},
+    {"PITray3",
+     1003,
+     23,
+     "",
+     {"", "", "", "", "PIFTray3", "PIBTray3", "PPSPITray3", "Cover_Tray_PI3"}},
+    {"PITray4",
+     1004,
+     24,
+     "",
+     {"", "", "", "", "PIFTray4", "PIBTray4", "PPSPITray4", "Cover_Tray_PI4"}},
+    {"PITray5",
+     1005,
+     25,
+     "",
+     {"", "", "", "", "PIFTray5", "PIBTray5", "PPSPITray5", "Cover_Tray_PI5"}},
+    {"InTrayManual",
+     4,
+     32,
+     "",
+     {"FCover_Manual", "BCover_Manual", "SPage_Manual", "OHPInt_Manual", "", "", "PPSMANUAL",
+      "Cover_Tray_Manual"}},
+    {"InTrayLCT",
+     1000,
+     0,
+     "",
+     {"FCover_LCT", "BCover_LCT", "", "OHPInt_LCT", "", "", "PPSLCT", ""}},
     {"PBTray", 1100, 31, "", {"", "", "", "", "", "", "", "Cover_Tray_PB"}},
     {},
 }};
@@ -134,8 +210,8 @@ bool FillRecordRow(Kpd_File* file, const Kpd_Descriptor& descriptor, int32_t i, 
 // The plain record lists: row size, keyword, display text, value, mark and
 // extra text per record.
 template <typename Record, typename Row>
-void ParseRecordList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR name, Row* Cfg_DeviceConfig::*field,
-                     bool sizeTerminator) {
+void ParseRecordList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR name,
+                     Row* Cfg_DeviceConfig::*field, bool sizeTerminator) {
   if (!config) return;
   Kpd_Descriptor descriptor;
   Row* rows = OpenRecordTable(file, name, config->*field, &descriptor);
@@ -187,10 +263,14 @@ struct TrayListKind {
 constexpr TrayListKind kTrayListKinds[] = {
     {CFG_TRAYLIST_FCOVER, CFG_TRAY_FCOVER, &Cfg_DeviceConfig::FCoverTray, "FCoverTray"},
     {CFG_TRAYLIST_BCOVER, CFG_TRAY_BCOVER, &Cfg_DeviceConfig::BCoverTray, "BCoverTray"},
-    {CFG_TRAYLIST_SEPARATE_PAGE, CFG_TRAY_SEPARATE_PAGE, &Cfg_DeviceConfig::SeparatePageTray, "SeparatePageTray"},
-    {CFG_TRAYLIST_OHP_INTERLEAVE, CFG_TRAY_OHP_INTERLEAVE, &Cfg_DeviceConfig::OHPIntTray, "OHPIntTray"},
-    {CFG_TRAYLIST_PI_FRONT_COVER, CFG_TRAY_PI_FRONT_COVER, &Cfg_DeviceConfig::PIFrontCover, "PIFrontCover"},
-    {CFG_TRAYLIST_PI_BACK_COVER, CFG_TRAY_PI_BACK_COVER, &Cfg_DeviceConfig::PIBackCover, "PIBackCover"},
+    {CFG_TRAYLIST_SEPARATE_PAGE, CFG_TRAY_SEPARATE_PAGE, &Cfg_DeviceConfig::SeparatePageTray,
+     "SeparatePageTray"},
+    {CFG_TRAYLIST_OHP_INTERLEAVE, CFG_TRAY_OHP_INTERLEAVE, &Cfg_DeviceConfig::OHPIntTray,
+     "OHPIntTray"},
+    {CFG_TRAYLIST_PI_FRONT_COVER, CFG_TRAY_PI_FRONT_COVER, &Cfg_DeviceConfig::PIFrontCover,
+     "PIFrontCover"},
+    {CFG_TRAYLIST_PI_BACK_COVER, CFG_TRAY_PI_BACK_COVER, &Cfg_DeviceConfig::PIBackCover,
+     "PIBackCover"},
     {CFG_TRAYLIST_PER_PAGE_SOURCE, CFG_TRAY_PER_PAGE_SOURCE, &Cfg_DeviceConfig::PerPageListPaperSrc,
      "PerPageListPaperSrc"},
 };
@@ -203,9 +283,13 @@ const TrayListKind* FindTrayListKind(int kind) {
 
 }  // namespace
 
-Cfg_TrayKeywordRow* Cfg_GetTrayKeywordTable(void) { return gTrayKeywords.data(); }
+Cfg_TrayKeywordRow* Cfg_GetTrayKeywordTable(void) {
+  return gTrayKeywords.data();
+}
 
-void Cfg_ResetTrayKeywordTable(void) { gTrayKeywords = kBuiltInTrayKeywords; }
+void Cfg_ResetTrayKeywordTable(void) {
+  gTrayKeywords = kBuiltInTrayKeywords;
+}
 
 Cfg_TrayKeywordRow* Cfg_FindTrayKeywordRow(LPCSTR keyword) {
   if (!keyword || !keyword[0]) return nullptr;
@@ -328,7 +412,9 @@ void Cfg_ParseMediaTypeListTray(Kpd_File* file, Cfg_DeviceConfig* config) {
     for (size_t i = 0; i < trays; ++i) {
       Cfg_ListRow112& row = rows[i];
       const size_t length = std::strlen(row.Head.Keyword);
-      if (length == 0 || length >= keyLength || !EndsWithNoCase(key, keyLength, row.Head.Keyword, length)) continue;
+      if (length == 0 || length >= keyLength ||
+          !EndsWithNoCase(key, keyLength, row.Head.Keyword, length))
+        continue;
       lstrcpynA(row.Head.Keyword, key, sizeof(row.Head.Keyword));
       WCHAR text[KPD_STRINGW_CHARS];
       ReadText(file, entry.DisplayText, text);
@@ -339,7 +425,8 @@ void Cfg_ParseMediaTypeListTray(Kpd_File* file, Cfg_DeviceConfig* config) {
 }
 
 void Cfg_ParseOutputTray(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ParseRecordList<Kpd_MediaRecord>(file, config, "OutputTray", &Cfg_DeviceConfig::OutputTrayList, false);
+  ParseRecordList<Kpd_MediaRecord>(file, config, "OutputTray", &Cfg_DeviceConfig::OutputTrayList,
+                                   false);
 }
 
 void Cfg_ParseWeightUnitDev(Kpd_File* file, Cfg_DeviceConfig* config) {
@@ -353,7 +440,8 @@ void Cfg_ParseWeightUnitDoc(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParseMediaWeight(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_MediaWeightRow* rows = OpenRecordTable(file, "MediaWeight", config->MediaWeightList, &descriptor);
+  Cfg_MediaWeightRow* rows =
+      OpenRecordTable(file, "MediaWeight", config->MediaWeightList, &descriptor);
   if (!rows) return;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     Cfg_MediaWeightRow& row = rows[i];
@@ -369,11 +457,13 @@ void Cfg_ParseMediaWeight(Kpd_File* file, Cfg_DeviceConfig* config) {
 }
 
 void Cfg_ParseMediaColor(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ParseRecordList<Kpd_MediaRecord>(file, config, "MediaColor", &Cfg_DeviceConfig::MediaColorList, false);
+  ParseRecordList<Kpd_MediaRecord>(file, config, "MediaColor", &Cfg_DeviceConfig::MediaColorList,
+                                   false);
 }
 
 void Cfg_ParseMediaPrePunched(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ParseRecordList<Kpd_MediaRecord>(file, config, "MediaPrePunched", &Cfg_DeviceConfig::MediaPrePunchedList, false);
+  ParseRecordList<Kpd_MediaRecord>(file, config, "MediaPrePunched",
+                                   &Cfg_DeviceConfig::MediaPrePunchedList, false);
 }
 
 void Cfg_ParseTrayList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR sectionName, int kind) {

@@ -30,19 +30,22 @@ std::u16string FormatSid(PSID sid) {
   const BYTE* a = authority->Value;
   char part[32];
   if (a[0] == 0 && a[1] == 0) {
-    unsigned long value = (static_cast<unsigned long>(a[2]) << 24) | (static_cast<unsigned long>(a[3]) << 16) |
+    unsigned long value = (static_cast<unsigned long>(a[2]) << 24) |
+                          (static_cast<unsigned long>(a[3]) << 16) |
                           (static_cast<unsigned long>(a[4]) << 8) | a[5];
     std::snprintf(part, sizeof part, "S-%u-%lu", static_cast<unsigned>(SID_REVISION), value);
   } else {
-    std::snprintf(part, sizeof part, "S-%u-0x%02hx%02hx%02hx%02hx%02hx%02hx", static_cast<unsigned>(SID_REVISION),
-                  static_cast<unsigned short>(a[0]), static_cast<unsigned short>(a[1]),
-                  static_cast<unsigned short>(a[2]), static_cast<unsigned short>(a[3]),
-                  static_cast<unsigned short>(a[4]), static_cast<unsigned short>(a[5]));
+    std::snprintf(part, sizeof part, "S-%u-0x%02hx%02hx%02hx%02hx%02hx%02hx",
+                  static_cast<unsigned>(SID_REVISION), static_cast<unsigned short>(a[0]),
+                  static_cast<unsigned short>(a[1]), static_cast<unsigned short>(a[2]),
+                  static_cast<unsigned short>(a[3]), static_cast<unsigned short>(a[4]),
+                  static_cast<unsigned short>(a[5]));
   }
   std::u16string text(part, part + std::char_traits<char>::length(part));
   UCHAR count = *GetSidSubAuthorityCount(sid);
   for (DWORD i = 0; i < count; ++i) {
-    std::snprintf(part, sizeof part, "-%lu", static_cast<unsigned long>(*GetSidSubAuthority(sid, i)));
+    std::snprintf(part, sizeof part, "-%lu",
+                  static_cast<unsigned long>(*GetSidSubAuthority(sid, i)));
     text.append(part, part + std::char_traits<char>::length(part));
   }
   return text;
@@ -54,7 +57,8 @@ BOOL Cfg_ConvertSidToString(PSID sid, LPWSTR* text) {
   WCHAR folder[MAX_PATH];
   static constexpr char16_t kLibrary[] = u"\\ADVAPI32.DLL";
   UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length + std::char_traits<char16_t>::length(kLibrary) >= MAX_PATH) return FALSE;
+  if (length == 0 || length + std::char_traits<char16_t>::length(kLibrary) >= MAX_PATH)
+    return FALSE;
   lstrcpyW(folder + length, kLibrary);
   HMODULE library = LoadLibraryW(folder);
   if (!library) return FALSE;
@@ -111,7 +115,8 @@ LONG Cfg_OpenUserRegKey(BOOL create, LPCWSTR subKey, HKEY* key) {
     if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
       DWORD chars = 0;
       DWORD status = Cfg_GetTokenUserSidString(token, nullptr, &chars);
-      LocalBlock sid(status == ERROR_INSUFFICIENT_BUFFER ? static_cast<SIZE_T>(chars) * sizeof(WCHAR) : 0);
+      LocalBlock sid(
+          status == ERROR_INSUFFICIENT_BUFFER ? static_cast<SIZE_T>(chars) * sizeof(WCHAR) : 0);
       if (status == ERROR_INSUFFICIENT_BUFFER) {
         status = sid.p ? Cfg_GetTokenUserSidString(token, static_cast<LPWSTR>(sid.p), &chars)
                        : static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY);
@@ -133,14 +138,18 @@ LONG Cfg_OpenUserRegKey(BOOL create, LPCWSTR subKey, HKEY* key) {
   }
   *key = nullptr;
   if (create)
-    return RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key,
-                           nullptr);
+    return RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, key, nullptr);
   return RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, key);
 }
 
-void Cfg_SetMakerName(LPCWSTR name) { lstrcpynW(g_makerName, name ? name : u"", CFG_MAKER_NAME_CHARS); }
+void Cfg_SetMakerName(LPCWSTR name) {
+  lstrcpynW(g_makerName, name ? name : u"", CFG_MAKER_NAME_CHARS);
+}
 
-LPCWSTR Cfg_GetMakerName(void) { return g_makerName; }
+LPCWSTR Cfg_GetMakerName(void) {
+  return g_makerName;
+}
 
 bool Cfg_BuildPrinterKeyPath(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, std::u16string* path) {
   if (!maker || !driver || !printer || !path) return false;
@@ -162,7 +171,8 @@ bool Cfg_ReadExcelJobCtrl(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, DWORD*
   DWORD type = 0;
   DWORD stored = 0;
   DWORD bytes = sizeof stored;
-  LONG result = RegQueryValueExW(key, u"ExcelJobCtrl", nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &bytes);
+  LONG result = RegQueryValueExW(key, u"ExcelJobCtrl", nullptr, &type,
+                                 reinterpret_cast<LPBYTE>(&stored), &bytes);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof stored) return false;
   *value = stored;

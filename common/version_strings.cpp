@@ -94,7 +94,9 @@ void ReadCommandVersion(Kpd_File* file) {
 
 }  // namespace
 
-const Ver_Texts* Ver_GetTexts(void) { return &g_texts; }
+const Ver_Texts* Ver_GetTexts(void) {
+  return &g_texts;
+}
 
 void Ver_ResetTexts(void) {
   g_texts = Ver_Texts{};
@@ -132,7 +134,8 @@ int Ver_ReadStringW(DWORD capacity, WCHAR* destination, Kpd_File* file, DWORD of
 }
 
 void Ver_LoadVersionSection(Kpd_File* file) {
-  const KeyTarget targets[] = {{"Ver_Basic", g_texts.Basic}, {"Ver_UISetup", g_texts.Setup},
+  const KeyTarget targets[] = {{"Ver_Basic", g_texts.Basic},
+                               {"Ver_UISetup", g_texts.Setup},
                                {"Ver_Localize", g_texts.Localize}};
   ReadVersionKeys(file, targets, 3);
 }
@@ -163,13 +166,14 @@ void Ver_LoadRuleFileVersion(const Cst_RuleDirectory* directory) {
   CHAR text[sizeof directory->VersionText + 1];
   Kpd_CopyField(text, directory->VersionText, sizeof directory->VersionText);
   WCHAR wide[sizeof text] = {};
-  if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(sizeof text)) == 0) return;
+  if (text[0] && MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(sizeof text)) == 0)
+    return;
   std::memset(g_texts.Constraint, 0, sizeof g_texts.Constraint);
   lstrcpynW(g_texts.Constraint, wide, VER_TEXT_CHARS);
 }
 
 void Ver_FormatPartsVersion(LPWSTR destination, size_t capacity) {
   if (!destination || capacity == 0) return;
-  Plat_FormatW(destination, capacity, u"%s.%s.%s.%s.%s", g_texts.Basic, g_texts.Setup, g_texts.Localize,
-               g_texts.Command, g_texts.Constraint);
+  Plat_FormatW(destination, capacity, u"%s.%s.%s.%s.%s", g_texts.Basic, g_texts.Setup,
+               g_texts.Localize, g_texts.Command, g_texts.Constraint);
 }

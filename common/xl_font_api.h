@@ -45,6 +45,7 @@ typedef WORD(WINAPI* PFN_GetXLFontCount)(void);
 // written); else 1 after storing the ordinal and the character set (each when
 // its pointer is not null) and copying min(length, 64) bytes of the name
 // (when name is not null and length is not 0).
-typedef BOOL(WINAPI* PFN_GetXLFontData)(WORD index, WORD* ordinal, void* name, WORD length, WORD* charset);
+typedef BOOL(WINAPI* PFN_GetXLFontData)(WORD index, WORD* ordinal, void* name, WORD length,
+                                        WORD* charset);
 // Frees the lists; harmless when nothing is held.
 typedef void(WINAPI* PFN_TermXLFontData)(void);

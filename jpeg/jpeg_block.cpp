@@ -124,9 +124,11 @@ inline int Category(int value) {
 }
 
 // The symbol's code followed by the value's extra bits, as one field.
-inline void PutValue(BitSink& sink, const Jpeg_HuffTable* table, int symbol, int value, int category) {
+inline void PutValue(BitSink& sink, const Jpeg_HuffTable* table, int symbol, int value,
+                     int category) {
   uint32_t extra = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1);
-  Put(sink, static_cast<uint32_t>(table->codes[symbol]) << category | extra, table->lengths[symbol] + category);
+  Put(sink, static_cast<uint32_t>(table->codes[symbol]) << category | extra,
+      table->lengths[symbol] + category);
 }
 
 inline void CodeDc(BitSink& sink, const Jpeg_HuffTable* table, int difference) {
@@ -216,7 +218,8 @@ template <int kVariant>
 // the dividend then stays below 2^12, where multiplying by
 // ceil(2^20 / v) and shifting by 20 divides exactly for every v up to 255.
 template <int kVariant>
-[[gnu::always_inline]] inline void QuantizeBody(const int32_t* coefficients, const Jpeg_QuantTable* table, int16_t* quantized) {
+[[gnu::always_inline]] inline void QuantizeBody(const int32_t* coefficients,
+                                                const Jpeg_QuantTable* table, int16_t* quantized) {
   for (int i = 0; i < 64; ++i) {
     int32_t c = coefficients[i];
     int32_t sign = c >> 31;
@@ -226,14 +229,19 @@ template <int kVariant>
   }
 }
 
-void ForwardDctBaseline(const uint8_t* samples, int32_t* coefficients) { ForwardDctBody<0>(samples, coefficients); }
-void QuantizeBaseline(const int32_t* c, const Jpeg_QuantTable* t, int16_t* q) { QuantizeBody<0>(c, t, q); }
+void ForwardDctBaseline(const uint8_t* samples, int32_t* coefficients) {
+  ForwardDctBody<0>(samples, coefficients);
+}
+void QuantizeBaseline(const int32_t* c, const Jpeg_QuantTable* t, int16_t* q) {
+  QuantizeBody<0>(c, t, q);
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void ForwardDctAvx2(const uint8_t* samples, int32_t* coefficients) {
   ForwardDctBody<1>(samples, coefficients);
 }
-__attribute__((target("avx2"))) void QuantizeAvx2(const int32_t* c, const Jpeg_QuantTable* t, int16_t* q) {
+__attribute__((target("avx2"))) void QuantizeAvx2(const int32_t* c, const Jpeg_QuantTable* t,
+                                                  int16_t* q) {
   QuantizeBody<1>(c, t, q);
 }
 bool CpuHasAvx2() {
@@ -241,7 +249,9 @@ bool CpuHasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 #else
-bool CpuHasAvx2() { return false; }
+bool CpuHasAvx2() {
+  return false;
+}
 #define ForwardDctAvx2 ForwardDctBaseline
 #define QuantizeAvx2 QuantizeBaseline
 #endif
@@ -252,7 +262,8 @@ struct VectorPath {
 };
 
 VectorPath PathFor(bool wide) {
-  return wide ? VectorPath{ForwardDctAvx2, QuantizeAvx2} : VectorPath{ForwardDctBaseline, QuantizeBaseline};
+  return wide ? VectorPath{ForwardDctAvx2, QuantizeAvx2}
+              : VectorPath{ForwardDctBaseline, QuantizeBaseline};
 }
 
 bool& WideActive() {
@@ -275,9 +286,13 @@ int Jpeg_UseWideVectors(int enable) {
   return wide;
 }
 
-bool Jpeg_WideVectorsActive() { return WideActive(); }
+bool Jpeg_WideVectorsActive() {
+  return WideActive();
+}
 
-void Jpeg_ForwardDct(const uint8_t* samples, int32_t* coefficients) { CurrentPath().dct(samples, coefficients); }
+void Jpeg_ForwardDct(const uint8_t* samples, int32_t* coefficients) {
+  CurrentPath().dct(samples, coefficients);
+}
 
 void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor) {
   uint32_t value = divisor >= 8 ? divisor / 8u : 1u;
@@ -285,7 +300,8 @@ void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor) {
   table->reciprocals[index] = ((1u << 20) + value - 1) / value;
 }
 
-void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* table, int16_t* quantized) {
+void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* table,
+                        int16_t* quantized) {
   CurrentPath().quantize(coefficients, table, quantized);
 }
 
@@ -300,7 +316,8 @@ int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, i
   return CommitRun(s, direct, start, static_cast<uint32_t>(sink.out - start));
 }
 
-int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s, const int16_t* coefficients) {
+int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s,
+                              const int16_t* coefficients) {
   uint8_t scratch[kBlockRunMax];
   bool direct;
   BitSink sink = OpenSink(s, scratch, &direct);

@@ -8,8 +8,8 @@
 
 // ---- status word (jpeg_stream.cpp) ----
 uint16_t Jpeg_GetStatus();
-void Jpeg_ResetStatus();                // back to Jpeg_StatusBase
-void Jpeg_AddStatus(uint16_t bits);     // or bits into the word
+void Jpeg_ResetStatus();             // back to Jpeg_StatusBase
+void Jpeg_AddStatus(uint16_t bits);  // or bits into the word
 
 // ---- byte streams (jpeg_stream.cpp) ----
 struct Jpeg_Stream;
@@ -78,7 +78,8 @@ struct Jpeg_Component {
 struct Jpeg_EncoderState;
 typedef int (*Jpeg_Converter)(Jpeg_EncoderState* s, uint8_t* mcu);
 typedef int (*Jpeg_BlockCoder)(Jpeg_EncoderState* s, int component, const int16_t* coefficients);
-typedef void (*Jpeg_McuAssembler)(uint8_t* mcu, const uint8_t* y, const uint8_t* cb, const uint8_t* cr);
+typedef void (*Jpeg_McuAssembler)(uint8_t* mcu, const uint8_t* y, const uint8_t* cb,
+                                  const uint8_t* cr);
 
 enum : uint16_t {
   Jpeg_PassMeasure = 2,
@@ -124,9 +125,12 @@ struct Jpeg_Options {
 // The whole of one call of the export: checks, then the pass of the mode.
 DWORD Jpeg_Encode(Jpeg_Params* params, DWORD mode, const Jpeg_LiveBuffers* live);
 int Jpeg_CheckParams(const Jpeg_Params* params, Jpeg_Options* options);
-uint32_t Jpeg_MeasurePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live, Jpeg_Options* options);
-uint32_t Jpeg_EncodePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live, Jpeg_Options* options);
-int Jpeg_SetupEncoder(const Jpeg_Params* params, const Jpeg_Options* options, Jpeg_EncoderState* state);
+uint32_t Jpeg_MeasurePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live,
+                          Jpeg_Options* options);
+uint32_t Jpeg_EncodePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live,
+                         Jpeg_Options* options);
+int Jpeg_SetupEncoder(const Jpeg_Params* params, const Jpeg_Options* options,
+                      Jpeg_EncoderState* state);
 
 // ---- pixel conversion and MCU assembly (jpeg_pixels.cpp) ----
 int Jpeg_ConvertGray8(Jpeg_EncoderState* s, uint8_t* mcu);
@@ -145,10 +149,12 @@ void Jpeg_RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr);
 // ---- block coding (jpeg_block.cpp) ----
 int Jpeg_EncodeMcus(Jpeg_EncoderState* s);
 void Jpeg_ForwardDct(const uint8_t* samples, int32_t* coefficients);
-void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* table, int16_t* quantized);
+void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* table,
+                        int16_t* quantized);
 int Jpeg_EncodeBlock(Jpeg_EncoderState* s, int component, const int16_t* coefficients);
 int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, int difference);
-int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s, const int16_t* coefficients);
+int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s,
+                              const int16_t* coefficients);
 // Stores a divisor (8 x a value of 1 to 255) with its reciprocal.
 void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor);
 // Chooses the AVX2 or the baseline build of the transform, the quantiser and

@@ -25,7 +25,8 @@ Buffers LiveBuffers(const Jpeg_Params* params, const Jpeg_LiveBuffers* live) {
   return b;
 }
 
-uint32_t RunPass(const Jpeg_Params* params, Jpeg_Options* options, Jpeg_Stream* input, Jpeg_Stream* output) {
+uint32_t RunPass(const Jpeg_Params* params, Jpeg_Options* options, Jpeg_Stream* input,
+                 Jpeg_Stream* output) {
   Jpeg_EncoderState state{};
   state.input = input;
   state.output = output;
@@ -46,11 +47,21 @@ int Jpeg_CheckParams(const Jpeg_Params* params, Jpeg_Options* options) {
   const bool windowsOrder = params->pixelOrder == 1;
   Jpeg_Converter converter;
   switch (params->bitsPerPixel) {
-    case 8: converter = Jpeg_ConvertGray8; break;
-    case 16: converter = windowsOrder ? Jpeg_ConvertBgr555 : Jpeg_ConvertRgb555; break;
-    case 24: converter = windowsOrder ? Jpeg_ConvertBgr24 : Jpeg_ConvertRgb24; break;
-    case 32: converter = windowsOrder ? Jpeg_ConvertBgrx32 : Jpeg_ConvertRgbx32; break;
-    default: Jpeg_AddStatus(Jpeg_StatusBadDepth); return 0;
+    case 8:
+      converter = Jpeg_ConvertGray8;
+      break;
+    case 16:
+      converter = windowsOrder ? Jpeg_ConvertBgr555 : Jpeg_ConvertRgb555;
+      break;
+    case 24:
+      converter = windowsOrder ? Jpeg_ConvertBgr24 : Jpeg_ConvertRgb24;
+      break;
+    case 32:
+      converter = windowsOrder ? Jpeg_ConvertBgrx32 : Jpeg_ConvertRgbx32;
+      break;
+    default:
+      Jpeg_AddStatus(Jpeg_StatusBadDepth);
+      return 0;
   }
   options->quality = params->quality;
   options->sampling = params->sampling;
@@ -59,7 +70,8 @@ int Jpeg_CheckParams(const Jpeg_Params* params, Jpeg_Options* options) {
   return 1;
 }
 
-int Jpeg_SetupEncoder(const Jpeg_Params* params, const Jpeg_Options* options, Jpeg_EncoderState* state) {
+int Jpeg_SetupEncoder(const Jpeg_Params* params, const Jpeg_Options* options,
+                      Jpeg_EncoderState* state) {
   state->quality = options->quality;
   state->passKind = options->passKind;
   state->converter = options->converter;
@@ -76,16 +88,23 @@ int Jpeg_SetupEncoder(const Jpeg_Params* params, const Jpeg_Options* options, Jp
   } else {
     state->componentCount = 3;
     switch (options->sampling) {
-      case 0: state->mcuWidth = 16, state->mcuHeight = 16, state->assembler = Jpeg_AssembleMcu420; break;
-      case 1: state->mcuWidth = 16, state->mcuHeight = 8, state->assembler = Jpeg_AssembleMcu422; break;
-      default: state->mcuWidth = 8, state->mcuHeight = 8, state->assembler = Jpeg_AssembleMcu444; break;
+      case 0:
+        state->mcuWidth = 16, state->mcuHeight = 16, state->assembler = Jpeg_AssembleMcu420;
+        break;
+      case 1:
+        state->mcuWidth = 16, state->mcuHeight = 8, state->assembler = Jpeg_AssembleMcu422;
+        break;
+      default:
+        state->mcuWidth = 8, state->mcuHeight = 8, state->assembler = Jpeg_AssembleMcu444;
+        break;
     }
   }
   state->rowStride = (static_cast<uint64_t>(params->width) * params->bitsPerPixel + 31) / 32 * 4;
   return Jpeg_WriteStream(state);
 }
 
-uint32_t Jpeg_MeasurePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live, Jpeg_Options* options) {
+uint32_t Jpeg_MeasurePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live,
+                          Jpeg_Options* options) {
   Buffers b = LiveBuffers(params, live);
   Jpeg_Stream input, output;
   Jpeg_MemStream(&input, b.sourceSize, b.source);
@@ -94,7 +113,8 @@ uint32_t Jpeg_MeasurePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* liv
   return RunPass(params, options, &input, &output) ? output.capacity : 0;
 }
 
-uint32_t Jpeg_EncodePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live, Jpeg_Options* options) {
+uint32_t Jpeg_EncodePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live,
+                         Jpeg_Options* options) {
   Buffers b = LiveBuffers(params, live);
   Jpeg_Stream input, output;
   Jpeg_MemStream(&input, b.sourceSize, b.source);
@@ -109,9 +129,15 @@ DWORD Jpeg_Encode(Jpeg_Params* params, DWORD mode, const Jpeg_LiveBuffers* live)
   if (!Jpeg_CheckParams(params, &options)) return Jpeg_GetStatus();
   uint32_t length;
   switch (mode & 0xFF) {
-    case Jpeg_ModeMeasure: length = Jpeg_MeasurePass(params, live, &options); break;
-    case Jpeg_ModeEncode: length = Jpeg_EncodePass(params, live, &options); break;
-    default: Jpeg_AddStatus(Jpeg_StatusBadOption); return Jpeg_GetStatus();
+    case Jpeg_ModeMeasure:
+      length = Jpeg_MeasurePass(params, live, &options);
+      break;
+    case Jpeg_ModeEncode:
+      length = Jpeg_EncodePass(params, live, &options);
+      break;
+    default:
+      Jpeg_AddStatus(Jpeg_StatusBadOption);
+      return Jpeg_GetStatus();
   }
   params->outputSize = length;
   return length ? (length & 0xFFFF0000u) : Jpeg_GetStatus();

@@ -58,7 +58,8 @@ void Jpeg_BuildHuffCodes(const uint8_t* sizes, int total, uint16_t* codes) {
 int Jpeg_WriteApp0(Jpeg_EncoderState* s) {
   static const uint8_t kApp0[] = {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
   Jpeg_Stream* out = s->output;
-  if (!out->Write16(out, kMarkerApp0) || !out->Write16(out, 16) || !PutBytes(out, kApp0, sizeof kApp0))
+  if (!out->Write16(out, kMarkerApp0) || !out->Write16(out, 16) ||
+      !PutBytes(out, kApp0, sizeof kApp0))
     return Fail(Jpeg_StatusApp0);
   return 1;
 }
@@ -66,7 +67,8 @@ int Jpeg_WriteApp0(Jpeg_EncoderState* s) {
 int Jpeg_WriteDht(Jpeg_EncoderState* s) {
   Jpeg_Stream* out = s->output;
   const int tables = s->componentCount == 1 ? 2 : 4;
-  const uint16_t length = s->componentCount == 1 ? 2 + kJpeg_HuffDataLumaBytes : 2 + kJpeg_HuffDataBytes;
+  const uint16_t length =
+      s->componentCount == 1 ? 2 + kJpeg_HuffDataLumaBytes : 2 + kJpeg_HuffDataBytes;
   if (!out->Write16(out, kMarkerDht) || !out->Write16(out, length)) return Fail(Jpeg_StatusDht);
   int offset = 0;
   for (int t = 0; t < tables; ++t) {
@@ -133,11 +135,12 @@ int Jpeg_WriteSof0(Jpeg_EncoderState* s) {
   Jpeg_Stream* out = s->output;
   const int n = s->componentCount;
   bool ok = out->Write16(out, kMarkerSof0) && out->Write16(out, static_cast<uint16_t>(8 + 3 * n)) &&
-            out->WriteByte(out, 8) && out->Write16(out, s->frameHeight) && out->Write16(out, s->frameWidth) &&
-            out->WriteByte(out, static_cast<uint8_t>(n));
+            out->WriteByte(out, 8) && out->Write16(out, s->frameHeight) &&
+            out->Write16(out, s->frameWidth) && out->WriteByte(out, static_cast<uint8_t>(n));
   for (int i = 0; ok && i < n; ++i) {
     const Jpeg_Component& c = s->components[i];
-    ok = out->WriteByte(out, c.componentId) && out->WriteByte(out, static_cast<uint8_t>(c.hSampling << 4 | c.vSampling)) &&
+    ok = out->WriteByte(out, c.componentId) &&
+         out->WriteByte(out, static_cast<uint8_t>(c.hSampling << 4 | c.vSampling)) &&
          out->WriteByte(out, c.quantTable ? c.quantTable->tableId : 0);
   }
   return ok ? 1 : Fail(Jpeg_StatusSof0);
@@ -150,7 +153,8 @@ int Jpeg_WriteSos(Jpeg_EncoderState* s) {
             out->WriteByte(out, static_cast<uint8_t>(n));
   for (int i = 0; ok && i < n; ++i) {
     const Jpeg_Component& c = s->components[i];
-    uint8_t tables = static_cast<uint8_t>((c.dcTable ? c.dcTable->tableId : 0) << 4 | (c.acTable ? c.acTable->tableId : 0));
+    uint8_t tables = static_cast<uint8_t>((c.dcTable ? c.dcTable->tableId : 0) << 4 |
+                                          (c.acTable ? c.acTable->tableId : 0));
     ok = out->WriteByte(out, c.componentId) && out->WriteByte(out, tables);
   }
   return ok && out->WriteByte(out, 0) && out->WriteByte(out, 63) && out->WriteByte(out, 0);
@@ -160,7 +164,8 @@ void Jpeg_ComputeMcuCounts(Jpeg_EncoderState* s) {
   s->frameWidth = static_cast<uint16_t>(s->width);
   s->frameHeight = static_cast<uint16_t>(s->height);
   s->mcusPerRow = static_cast<uint16_t>((s->frameWidth + s->mcuWidth - 1) / s->mcuWidth);
-  s->totalMcus = static_cast<uint32_t>((s->frameHeight + s->mcuHeight - 1) / s->mcuHeight) * s->mcusPerRow;
+  s->totalMcus =
+      static_cast<uint32_t>((s->frameHeight + s->mcuHeight - 1) / s->mcuHeight) * s->mcusPerRow;
   s->mcuIndex = 0;
 }
 
@@ -185,6 +190,7 @@ int Jpeg_WriteStream(Jpeg_EncoderState* s) {
     s->components[0].vSampling = static_cast<uint8_t>(v);
   }
   Jpeg_Stream* out = s->output;
-  return out->Write16(out, kMarkerSoi) && Jpeg_WriteApp0(s) && Jpeg_WriteDht(s) && Jpeg_WriteDqt(s) &&
-         Jpeg_WriteSof0(s) && Jpeg_WriteScan(s) && out->Write16(out, kMarkerEoi);
+  return out->Write16(out, kMarkerSoi) && Jpeg_WriteApp0(s) && Jpeg_WriteDht(s) &&
+         Jpeg_WriteDqt(s) && Jpeg_WriteSof0(s) && Jpeg_WriteScan(s) &&
+         out->Write16(out, kMarkerEoi);
 }

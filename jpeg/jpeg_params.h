@@ -53,15 +53,15 @@ struct Jpeg_LiveBuffers {
 // their bits into it, and several may combine.
 enum : uint16_t {
   Jpeg_StatusBase = 0x2000,
-  Jpeg_StatusBounds = 0x0005,        // a stream read or write would leave its buffer
-  Jpeg_StatusEmptyImage = 0x0030,    // width or height is 0
-  Jpeg_StatusDht = 0x0040,           // Huffman table segment failed
-  Jpeg_StatusDqt = 0x0050,           // quantisation table segment failed
-  Jpeg_StatusSof0 = 0x0070,          // frame header failed
-  Jpeg_StatusScan = 0x0080,          // scan failed
-  Jpeg_StatusApp0 = 0x0090,          // APP0 segment failed
-  Jpeg_StatusBadDepth = 0x01A0,      // bits per pixel not 8, 16, 24 or 32
-  Jpeg_StatusBadOption = 0x0F00,     // quality, sampling or mode out of range
+  Jpeg_StatusBounds = 0x0005,      // a stream read or write would leave its buffer
+  Jpeg_StatusEmptyImage = 0x0030,  // width or height is 0
+  Jpeg_StatusDht = 0x0040,         // Huffman table segment failed
+  Jpeg_StatusDqt = 0x0050,         // quantisation table segment failed
+  Jpeg_StatusSof0 = 0x0070,        // frame header failed
+  Jpeg_StatusScan = 0x0080,        // scan failed
+  Jpeg_StatusApp0 = 0x0090,        // APP0 segment failed
+  Jpeg_StatusBadDepth = 0x01A0,    // bits per pixel not 8, 16, 24 or 32
+  Jpeg_StatusBadOption = 0x0F00,   // quality, sampling or mode out of range
 };
 
 // Modes of Jpeg_EncodeStart (only the low byte of the mode is read).
@@ -75,4 +75,5 @@ enum : uint32_t {
 // upper 16 bits are those of the stream length. The status word is kept per
 // thread, so images encoded at the same time on two threads do not mix
 // their codes.
-typedef DWORD(WINAPI* Jpeg_EncodeStartProc)(Jpeg_Params* params, DWORD mode, const Jpeg_LiveBuffers* live);
+typedef DWORD(WINAPI* Jpeg_EncodeStartProc)(Jpeg_Params* params, DWORD mode,
+                                            const Jpeg_LiveBuffers* live);

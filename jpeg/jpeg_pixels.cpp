@@ -29,12 +29,16 @@ McuPlace PlaceMcu(const Jpeg_EncoderState* s) {
 
 // Offset of image row y (0 = top) in the bottom-up source.
 uint64_t RowOffset(const Jpeg_EncoderState* s, uint32_t y) {
-  return static_cast<uint64_t>(s->sourceStart) + static_cast<uint64_t>(s->height - 1 - y) * s->rowStride;
+  return static_cast<uint64_t>(s->sourceStart) +
+         static_cast<uint64_t>(s->height - 1 - y) * s->rowStride;
 }
 
-[[gnu::always_inline]] inline uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+[[gnu::always_inline]] inline uint8_t Clamp255(int v) {
+  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
 
-[[gnu::always_inline]] inline void ToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
+[[gnu::always_inline]] inline void ToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb,
+                                         uint8_t* cr) {
   int yv = (77 * r + 150 * g + 29 * b + 128) >> 8;
   *y = static_cast<uint8_t>(yv > 255 ? 255 : yv);
   *cb = Clamp255(((128 * b + 128 - 43 * r - 85 * g) >> 8) + 128);
@@ -75,8 +79,8 @@ struct Rgb555 {  // red in bits 0-4
 
 // Converts the valid pixels of one row into plane samples.
 template <typename Layout>
-[[gnu::always_inline]] inline void ConvertRow(const uint8_t* px, uint32_t count, uint8_t* yRow, uint8_t* cbRow,
-                                              uint8_t* crRow) {
+[[gnu::always_inline]] inline void ConvertRow(const uint8_t* px, uint32_t count, uint8_t* yRow,
+                                              uint8_t* cbRow, uint8_t* crRow) {
   for (uint32_t c = 0; c < count; ++c, px += Layout::kBytes) {
     int red, green, blue;
     Layout::Read(px, red, green, blue);
@@ -91,23 +95,28 @@ void ConvertRowBaseline(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* 
 
 #if defined(__x86_64__) && defined(__GNUC__)
 template <typename Layout>
-__attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb,
-                                                    uint8_t* cr) {
+__attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y,
+                                                    uint8_t* cb, uint8_t* cr) {
   ConvertRow<Layout>(px, count, y, cb, cr);
 }
-bool RowsUseAvx2() { return Jpeg_WideVectorsActive(); }
+bool RowsUseAvx2() {
+  return Jpeg_WideVectorsActive();
+}
 #else
 template <typename Layout>
 void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
   ConvertRow<Layout>(px, count, y, cb, cr);
 }
-bool RowsUseAvx2() { return false; }
+bool RowsUseAvx2() {
+  return false;
+}
 #endif
 
 template <typename Layout>
 int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
   // Eight-pixel rows gain nothing from the wide build.
-  const auto convertRow = s->mcuWidth == 16 && RowsUseAvx2() ? ConvertRowAvx2<Layout> : ConvertRowBaseline<Layout>;
+  const auto convertRow =
+      s->mcuWidth == 16 && RowsUseAvx2() ? ConvertRowAvx2<Layout> : ConvertRowBaseline<Layout>;
   McuPlace p = PlaceMcu(s);
   if (p.valid == 0 || p.rowsLeft == 0) return 0;
   const int width = s->mcuWidth;
@@ -130,7 +139,8 @@ int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
       return 0;
     }
     in->position = static_cast<uint32_t>(end);
-    convertRow(in->base + (end - static_cast<uint64_t>(p.valid) * Layout::kBytes), p.valid, yRow, cbRow, crRow);
+    convertRow(in->base + (end - static_cast<uint64_t>(p.valid) * Layout::kBytes), p.valid, yRow,
+               cbRow, crRow);
     if (p.valid < static_cast<uint32_t>(width)) {
       uint32_t pad = width - p.valid;
       std::memset(yRow + p.valid, yRow[p.valid - 1], pad);
@@ -144,14 +154,28 @@ int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
 
 }  // namespace
 
-void Jpeg_RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) { ToYcc(r, g, b, y, cb, cr); }
+void Jpeg_RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
+  ToYcc(r, g, b, y, cb, cr);
+}
 
-int Jpeg_ConvertBgr555(Jpeg_EncoderState* s, uint8_t* mcu) { return ConvertColour<Bgr555>(s, mcu); }
-int Jpeg_ConvertRgb555(Jpeg_EncoderState* s, uint8_t* mcu) { return ConvertColour<Rgb555>(s, mcu); }
-int Jpeg_ConvertBgr24(Jpeg_EncoderState* s, uint8_t* mcu) { return ConvertColour<Bgr24>(s, mcu); }
-int Jpeg_ConvertRgb24(Jpeg_EncoderState* s, uint8_t* mcu) { return ConvertColour<Rgb24>(s, mcu); }
-int Jpeg_ConvertBgrx32(Jpeg_EncoderState* s, uint8_t* mcu) { return ConvertColour<Bgrx32>(s, mcu); }
-int Jpeg_ConvertRgbx32(Jpeg_EncoderState* s, uint8_t* mcu) { return ConvertColour<Rgbx32>(s, mcu); }
+int Jpeg_ConvertBgr555(Jpeg_EncoderState* s, uint8_t* mcu) {
+  return ConvertColour<Bgr555>(s, mcu);
+}
+int Jpeg_ConvertRgb555(Jpeg_EncoderState* s, uint8_t* mcu) {
+  return ConvertColour<Rgb555>(s, mcu);
+}
+int Jpeg_ConvertBgr24(Jpeg_EncoderState* s, uint8_t* mcu) {
+  return ConvertColour<Bgr24>(s, mcu);
+}
+int Jpeg_ConvertRgb24(Jpeg_EncoderState* s, uint8_t* mcu) {
+  return ConvertColour<Rgb24>(s, mcu);
+}
+int Jpeg_ConvertBgrx32(Jpeg_EncoderState* s, uint8_t* mcu) {
+  return ConvertColour<Bgrx32>(s, mcu);
+}
+int Jpeg_ConvertRgbx32(Jpeg_EncoderState* s, uint8_t* mcu) {
+  return ConvertColour<Rgbx32>(s, mcu);
+}
 
 int Jpeg_ConvertGray8(Jpeg_EncoderState* s, uint8_t* mcu) {
   if (s->mcuWidth != 8 || s->mcuHeight != 8) return 0;
@@ -194,8 +218,10 @@ void Jpeg_AssembleMcu420(uint8_t* mcu, const uint8_t* y, const uint8_t* cb, cons
     const uint8_t* cb0 = cb + 2 * i * 16;
     const uint8_t* cr0 = cr + 2 * i * 16;
     for (int j = 0; j < 8; ++j) {
-      cbBlock[i * 8 + j] = static_cast<uint8_t>((cb0[2 * j] + cb0[2 * j + 1] + cb0[16 + 2 * j] + cb0[16 + 2 * j + 1]) >> 2);
-      crBlock[i * 8 + j] = static_cast<uint8_t>((cr0[2 * j] + cr0[2 * j + 1] + cr0[16 + 2 * j] + cr0[16 + 2 * j + 1]) >> 2);
+      cbBlock[i * 8 + j] = static_cast<uint8_t>(
+          (cb0[2 * j] + cb0[2 * j + 1] + cb0[16 + 2 * j] + cb0[16 + 2 * j + 1]) >> 2);
+      crBlock[i * 8 + j] = static_cast<uint8_t>(
+          (cr0[2 * j] + cr0[2 * j + 1] + cr0[16 + 2 * j] + cr0[16 + 2 * j + 1]) >> 2);
     }
   }
 }

@@ -124,9 +124,15 @@ bool PackFlush(Jpeg_Stream* s) {
   return Emit(s, byte);
 }
 
-int MemWriteBit(Jpeg_Stream* s, int bit) { return PackBit<MemEmitPacked>(s, bit) ? 1 : MemFail(); }
-int MemWriteBits(Jpeg_Stream* s, int count, uint16_t value) { return PackBits<MemEmitPacked>(s, count, value) ? 1 : 0; }
-int MemFlushBits(Jpeg_Stream* s) { return PackFlush<MemEmitPacked>(s) ? 1 : MemFail(); }
+int MemWriteBit(Jpeg_Stream* s, int bit) {
+  return PackBit<MemEmitPacked>(s, bit) ? 1 : MemFail();
+}
+int MemWriteBits(Jpeg_Stream* s, int count, uint16_t value) {
+  return PackBits<MemEmitPacked>(s, count, value) ? 1 : 0;
+}
+int MemFlushBits(Jpeg_Stream* s) {
+  return PackFlush<MemEmitPacked>(s) ? 1 : MemFail();
+}
 
 int MemWriteByte(Jpeg_Stream* s, uint8_t byte) {
   if (s->bitCount != 0) {
@@ -164,15 +170,24 @@ int MemSetWriteByteOrder(Jpeg_Stream* s, int order) {
   return 1;
 }
 
-uint32_t AnyGetPosition(Jpeg_Stream* s) { return s->position; }
+uint32_t AnyGetPosition(Jpeg_Stream* s) {
+  return s->position;
+}
 
 int MemSeek(Jpeg_Stream* s, int32_t offset, int origin) {
   uint32_t from;
   switch (origin) {
-    case 0: from = 0; break;
-    case 1: from = s->position; break;
-    case 2: from = s->capacity; break;
-    default: return 0;
+    case 0:
+      from = 0;
+      break;
+    case 1:
+      from = s->position;
+      break;
+    case 2:
+      from = s->capacity;
+      break;
+    default:
+      return 0;
   }
   uint32_t target = from + static_cast<uint32_t>(offset);
   if (target >= s->capacity) return MemFail();
@@ -188,14 +203,30 @@ bool CountEmit(Jpeg_Stream* s, uint8_t byte) {
   return true;
 }
 
-int CountNoOrder(Jpeg_Stream*, int) { return 1; }
-int CountReadBit(Jpeg_Stream*, uint8_t*) { return 0; }
-int CountReadByte(Jpeg_Stream*, uint8_t*) { return 0; }
-int CountRead16(Jpeg_Stream*, uint16_t*) { return 0; }
-int CountRead32(Jpeg_Stream*, uint32_t*) { return 0; }
-int CountWriteBit(Jpeg_Stream* s, int bit) { return PackBit<CountEmit>(s, bit); }
-int CountWriteBits(Jpeg_Stream* s, int count, uint16_t value) { return PackBits<CountEmit>(s, count, value); }
-int CountFlushBits(Jpeg_Stream* s) { return PackFlush<CountEmit>(s); }
+int CountNoOrder(Jpeg_Stream*, int) {
+  return 1;
+}
+int CountReadBit(Jpeg_Stream*, uint8_t*) {
+  return 0;
+}
+int CountReadByte(Jpeg_Stream*, uint8_t*) {
+  return 0;
+}
+int CountRead16(Jpeg_Stream*, uint16_t*) {
+  return 0;
+}
+int CountRead32(Jpeg_Stream*, uint32_t*) {
+  return 0;
+}
+int CountWriteBit(Jpeg_Stream* s, int bit) {
+  return PackBit<CountEmit>(s, bit);
+}
+int CountWriteBits(Jpeg_Stream* s, int count, uint16_t value) {
+  return PackBits<CountEmit>(s, count, value);
+}
+int CountFlushBits(Jpeg_Stream* s) {
+  return PackFlush<CountEmit>(s);
+}
 
 int CountWriteByte(Jpeg_Stream* s, uint8_t) {
   if (s->bitCount != 0) {
@@ -206,16 +237,27 @@ int CountWriteByte(Jpeg_Stream* s, uint8_t) {
   CountEmit(s, 0);
   return 1;
 }
-int CountWrite16(Jpeg_Stream* s, uint16_t) { return CountWriteByte(s, 0) && CountWriteByte(s, 0); }
-int CountWrite32(Jpeg_Stream* s, uint32_t) { return CountWrite16(s, 0) && CountWrite16(s, 0); }
+int CountWrite16(Jpeg_Stream* s, uint16_t) {
+  return CountWriteByte(s, 0) && CountWriteByte(s, 0);
+}
+int CountWrite32(Jpeg_Stream* s, uint32_t) {
+  return CountWrite16(s, 0) && CountWrite16(s, 0);
+}
 
 int CountSeek(Jpeg_Stream* s, int32_t offset, int origin) {
   int64_t from;
   switch (origin) {
-    case 0: from = 0; break;
-    case 1: from = s->position; break;
-    case 2: from = s->capacity; break;
-    default: return 0;
+    case 0:
+      from = 0;
+      break;
+    case 1:
+      from = s->position;
+      break;
+    case 2:
+      from = s->capacity;
+      break;
+    default:
+      return 0;
   }
   int64_t target = from + offset;
   if (target < 0 || target > UINT32_MAX) return 0;
@@ -225,9 +267,15 @@ int CountSeek(Jpeg_Stream* s, int32_t offset, int origin) {
 
 }  // namespace
 
-uint16_t Jpeg_GetStatus() { return t_status; }
-void Jpeg_ResetStatus() { t_status = Jpeg_StatusBase; }
-void Jpeg_AddStatus(uint16_t bits) { t_status = static_cast<uint16_t>(t_status | bits); }
+uint16_t Jpeg_GetStatus() {
+  return t_status;
+}
+void Jpeg_ResetStatus() {
+  t_status = Jpeg_StatusBase;
+}
+void Jpeg_AddStatus(uint16_t bits) {
+  t_status = static_cast<uint16_t>(t_status | bits);
+}
 
 void Jpeg_MemStream(Jpeg_Stream* s, uint32_t capacity, uint8_t* base) {
   s->SetReadByteOrder = MemSetReadByteOrder;

@@ -107,7 +107,8 @@ std::string ToU8(std::u16string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t cp = s[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+        s[i + 1] < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }
@@ -130,9 +131,13 @@ std::string ToU8(std::u16string_view s) {
   return out;
 }
 
-std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::u16string_view View(LPCWSTR text) {
+  return text ? std::u16string_view(text) : std::u16string_view();
+}
 
-static char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+static char16_t FoldAscii(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -154,20 +159,30 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 DWORD ErrorFromErrno(int err) {
   switch (err) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case EEXIST:
+      return ERROR_FILE_EXISTS;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOSPC: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ENAMETOOLONG: return ERROR_INVALID_NAME;
-    default: return ERROR_INVALID_FUNCTION;
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL:
+      return ERROR_INVALID_PARAMETER;
+    case ENAMETOOLONG:
+      return ERROR_INVALID_NAME;
+    default:
+      return ERROR_INVALID_FUNCTION;
   }
 }
 
@@ -184,8 +199,10 @@ std::vector<const char*>& Schemas() {
 
 std::string DefaultRoot() {
   if (const char* env = std::getenv("QUARTEN_ROOT"); env && *env) return env;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) return std::string(state) + "/quarten";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/state/quarten";
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+    return std::string(state) + "/quarten";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/state/quarten";
   return "/tmp/quarten-" + std::to_string(getuid());
 }
 
@@ -241,27 +258,33 @@ std::string MapPath(std::u16string_view path) {
   return text;
 }
 
-SchemaRegistration::SchemaRegistration(const char* sql) { Schemas().push_back(sql); }
+SchemaRegistration::SchemaRegistration(const char* sql) {
+  Schemas().push_back(sql);
+}
 
-std::recursive_mutex& StateLock() { return g_stateMutex; }
+std::recursive_mutex& StateLock() {
+  return g_stateMutex;
+}
 
 sqlite3* StateDb() {
   std::lock_guard lock(g_stateMutex);
   if (g_db) return g_db;
   EnsureRootLocked();
   std::string file = g_root + "/state.db";
-  if (sqlite3_open_v2(file.c_str(), &g_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (sqlite3_open_v2(file.c_str(), &g_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     CloseDbLocked();
     return nullptr;
   }
   sqlite3_busy_timeout(g_db, 10000);
-  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
-               nullptr);
+  sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
+               nullptr, nullptr, nullptr);
   for (const char* sql : Schemas()) {
     char* message = nullptr;
     if (sqlite3_exec(g_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      fprintf(stderr, "platform: cannot prepare state database %s: %s\n", file.c_str(), message ? message : "?");
+      fprintf(stderr, "platform: cannot prepare state database %s: %s\n", file.c_str(),
+              message ? message : "?");
       sqlite3_free(message);
       CloseDbLocked();
       return nullptr;
@@ -274,7 +297,8 @@ StateTxn::StateTxn() : lock_(g_stateMutex) {
   sqlite3* db = StateDb();
   if (!db) return;
   nested_ = sqlite3_get_autocommit(db) == 0;
-  began_ = sqlite3_exec(db, nested_ ? "SAVEPOINT plat_txn" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  began_ = sqlite3_exec(db, nested_ ? "SAVEPOINT plat_txn" : "BEGIN IMMEDIATE", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
 }
 
 StateTxn::~StateTxn() {
@@ -291,7 +315,8 @@ StateTxn::~StateTxn() {
 bool StateTxn::Commit() {
   if (!began_ || done_) return false;
   done_ = true;
-  return sqlite3_exec(StateDb(), nested_ ? "RELEASE plat_txn" : "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  return sqlite3_exec(StateDb(), nested_ ? "RELEASE plat_txn" : "COMMIT", nullptr, nullptr,
+                      nullptr) == SQLITE_OK;
 }
 
 }  // namespace plat
@@ -301,8 +326,12 @@ namespace {
 thread_local DWORD t_lastError = 0;
 }
 
-PLATAPI DWORD WINAPI GetLastError(void) { return t_lastError; }
-PLATAPI void WINAPI SetLastError(DWORD code) { t_lastError = code; }
+PLATAPI DWORD WINAPI GetLastError(void) {
+  return t_lastError;
+}
+PLATAPI void WINAPI SetLastError(DWORD code) {
+  t_lastError = code;
+}
 
 // ---- controls ----
 PLATAPI BOOL Plat_SetStateRoot(const char* path) {
@@ -314,7 +343,8 @@ PLATAPI BOOL Plat_SetStateRoot(const char* path) {
   }
   std::string root = path;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  if (!plat::MakeDirs(root) || !plat::MakeDirs(root + "/spool") || !plat::MakeDirs(root + "/temp")) return FALSE;
+  if (!plat::MakeDirs(root) || !plat::MakeDirs(root + "/spool") || !plat::MakeDirs(root + "/temp"))
+    return FALSE;
   plat::g_root = root;
   return TRUE;
 }

@@ -40,8 +40,8 @@ PLATAPI ULONG Eng_GetPixel(SURFOBJ* surface, LONG x, LONG y);
 // is 0xFFFFFFFF, a pattern brush drawn from `pattern` (a hatch index below
 // 6 draws that hatch with the translation's entries 0 and 1) that the
 // device realises on demand through its DrvRealizeBrush.
-PLATAPI BRUSHOBJ* Eng_CreateBrush(ULONG color, HDEV device, SURFOBJ* target, HSURF pattern, XLATEOBJ* xlate,
-                                  ULONG hatch);
+PLATAPI BRUSHOBJ* Eng_CreateBrush(ULONG color, HDEV device, SURFOBJ* target, HSURF pattern,
+                                  XLATEOBJ* xlate, ULONG hatch);
 PLATAPI void Eng_DeleteBrush(BRUSHOBJ* brush);
 // The region of a clip object: no rectangles makes it trivial (bounds: the
 // given bounds or empty), one a rectangle, more a complex region whose bounds
@@ -50,7 +50,8 @@ PLATAPI BOOL Eng_SetClipRects(CLIPOBJ* clip, const RECTL* bounds, const RECTL* r
 // A colour translation from a source palette (PAL_INDEXED with `count`
 // colours 0x00BBGGRR, PAL_RGB or PAL_BGR) into a target palette (PAL_RGB
 // or PAL_BGR); a PAL_INDEXED source gives a table of `count` entries.
-PLATAPI XLATEOBJ* Eng_CreateXlate(ULONG sourceMode, ULONG count, const ULONG* colors, ULONG targetMode);
+PLATAPI XLATEOBJ* Eng_CreateXlate(ULONG sourceMode, ULONG count, const ULONG* colors,
+                                  ULONG targetMode);
 PLATAPI void Eng_DeleteXlate(XLATEOBJ* xlate);
 PLATAPI XFORMOBJ* Eng_CreateXform(const XFORML* matrix);
 PLATAPI void Eng_DeleteXform(XFORMOBJ* xform);
@@ -74,8 +75,10 @@ PLATAPI BOOL Fnt_GetFontFilePath(FONTOBJ* font, char* path, DWORD size);
 // copies at most `length` bytes and answers the count copied; without one
 // answers the bytes available. GDI_ERROR for a missing table or an offset
 // beyond it.
-PLATAPI DWORD Fnt_GetFontData(FONTOBJ* font, DWORD table, DWORD offset, LPVOID buffer, DWORD length);
-#define FNT_TABLE_TAG(a, b, c, d) ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
+PLATAPI DWORD Fnt_GetFontData(FONTOBJ* font, DWORD table, DWORD offset, LPVOID buffer,
+                              DWORD length);
+#define FNT_TABLE_TAG(a, b, c, d) \
+  ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) | ((DWORD)(BYTE)(d) << 24))
 // Glyph handles of UTF-16 text; 0xFFFF for a character the font lacks.
 // Answers the count converted.
 PLATAPI ULONG Fnt_GetGlyphIndices(FONTOBJ* font, LPCWSTR text, ULONG count, HGLYPH* glyphs);
@@ -86,6 +89,6 @@ PLATAPI ULONG Fnt_GetGlyphIndices(FONTOBJ* font, LPCWSTR text, ULONG count, HGLY
 // enumerates the positions.
 #define FNT_STRING_GLYPH_INDEXES 0x0001
 #define FNT_STRING_NO_POSITIONS 0x0002
-PLATAPI STROBJ* Fnt_CreateString(FONTOBJ* font, LPCWSTR text, ULONG count, LONG x, LONG y, DWORD codePage,
-                                 FLONG flags);
+PLATAPI STROBJ* Fnt_CreateString(FONTOBJ* font, LPCWSTR text, ULONG count, LONG x, LONG y,
+                                 DWORD codePage, FLONG flags);
 PLATAPI void Fnt_DeleteString(STROBJ* string);

@@ -43,11 +43,16 @@ bool Enter(const char* service) {
   return true;
 }
 
-std::shared_ptr<Device> DeviceOf(HDEV device) { return plat::LookupHandleAs<Device>(device); }
-std::shared_ptr<Surface> SurfaceOf(HSURF surface) { return plat::LookupHandleAs<Surface>(surface); }
+std::shared_ptr<Device> DeviceOf(HDEV device) {
+  return plat::LookupHandleAs<Device>(device);
+}
+std::shared_ptr<Surface> SurfaceOf(HSURF surface) {
+  return plat::LookupHandleAs<Surface>(surface);
+}
 
 bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
-  RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
   if (r.left >= r.right || r.top >= r.bottom) return false;
   if (out) *out = r;
   return true;
@@ -126,7 +131,8 @@ PLATAPI BOOL WINAPI EngWritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LP
 PLATAPI HDEV Eng_CreateDevice(DHPDEV pdev, const DRVFN* functions, ULONG count) {
   auto device = std::make_shared<eng::Device>();
   device->pdev = pdev;
-  for (ULONG i = 0; functions && i < count; ++i) device->functions[functions[i].iFunc] = functions[i].pfn;
+  for (ULONG i = 0; functions && i < count; ++i)
+    device->functions[functions[i].iFunc] = functions[i].pfn;
   return plat::NewHandle(device);
 }
 
@@ -177,7 +183,8 @@ PLATAPI HSURF WINAPI EngCreateDeviceSurface(DHSURF deviceSurface, SIZEL size, UL
   return handle;
 }
 
-PLATAPI HBITMAP WINAPI EngCreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags, PVOID bits) {
+PLATAPI HBITMAP WINAPI EngCreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags,
+                                       PVOID bits) {
   if (!Enter("EngCreateBitmap")) return nullptr;
   return eng::CreateBitmap(size, stride, format, flags, bits);
 }
@@ -293,13 +300,14 @@ PLATAPI BOOL Eng_IsBandingSurface(HSURF handle) {
 
 // ---- palettes ----
 
-PLATAPI HPALETTE WINAPI EngCreatePalette(ULONG mode, ULONG count, ULONG* colors, FLONG red, FLONG green,
-                                          FLONG blue) {
+PLATAPI HPALETTE WINAPI EngCreatePalette(ULONG mode, ULONG count, ULONG* colors, FLONG red,
+                                         FLONG green, FLONG blue) {
   (void)red;
   (void)green;
   (void)blue;
   if (!Enter("EngCreatePalette")) return nullptr;
-  if (mode != PAL_INDEXED && mode != PAL_BITFIELDS && mode != PAL_RGB && mode != PAL_BGR && mode != PAL_CMYK) {
+  if (mode != PAL_INDEXED && mode != PAL_BITFIELDS && mode != PAL_RGB && mode != PAL_BGR &&
+      mode != PAL_CMYK) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -336,11 +344,14 @@ eng::Registry<XLATEOBJ, Xlate>& Xlates() {
   static eng::Registry<XLATEOBJ, Xlate> registry;
   return registry;
 }
-ULONG SwapRedBlue(ULONG c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+ULONG SwapRedBlue(ULONG c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 }  // namespace
 
-PLATAPI XLATEOBJ* Eng_CreateXlate(ULONG sourceMode, ULONG count, const ULONG* colors, ULONG targetMode) {
+PLATAPI XLATEOBJ* Eng_CreateXlate(ULONG sourceMode, ULONG count, const ULONG* colors,
+                                  ULONG targetMode) {
   if (targetMode != PAL_RGB && targetMode != PAL_BGR) return nullptr;
   auto* x = new Xlate;
   x->xo.iUniq = g_nextUniq++;
@@ -459,7 +470,8 @@ PLATAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* xo, XFORML* matrix) {
   return GX_IDENTITY;
 }
 
-PLATAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* xo, ULONG mode, ULONG count, PVOID in, PVOID out) {
+PLATAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* xo, ULONG mode, ULONG count, PVOID in,
+                                         PVOID out) {
   if (!Enter("XFORMOBJ_bApplyXform")) return FALSE;
   Xform* x = Xforms().Find(xo);
   if (!x || !in || !out || mode > XF_INV_FXTOL) {
@@ -618,7 +630,8 @@ PLATAPI BOOL Eng_SetClipRects(CLIPOBJ* co, const RECTL* bounds, const RECTL* rec
   return TRUE;
 }
 
-PLATAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* co, BOOL all, ULONG type, ULONG direction, ULONG limit) {
+PLATAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* co, BOOL all, ULONG type, ULONG direction,
+                                        ULONG limit) {
   (void)all;
   if (!Enter("CLIPOBJ_cEnumStart")) return DDI_ERROR;
   if (!co || type != CT_RECTANGLES) {
@@ -713,8 +726,8 @@ const BYTE kHatchRows[6][8] = {
 
 }  // namespace
 
-PLATAPI BRUSHOBJ* Eng_CreateBrush(ULONG color, HDEV device, SURFOBJ* target, HSURF pattern, XLATEOBJ* xlate,
-                                  ULONG hatch) {
+PLATAPI BRUSHOBJ* Eng_CreateBrush(ULONG color, HDEV device, SURFOBJ* target, HSURF pattern,
+                                  XLATEOBJ* xlate, ULONG hatch) {
   auto* b = new Brush;
   b->bo.iSolidColor = color;
   b->device = device;
@@ -771,7 +784,9 @@ PLATAPI PVOID WINAPI BRUSHOBJ_pvGetRbrush(BRUSHOBJ* bo) {
   Brush* b = Brushes().Find(bo);
   if (!b) return nullptr;
   auto device = eng::DeviceOf(b->device);
-  auto realize = device ? reinterpret_cast<PFN_DrvRealizeBrush>(device->Function(INDEX_DrvRealizeBrush)) : nullptr;
+  auto realize =
+      device ? reinterpret_cast<PFN_DrvRealizeBrush>(device->Function(INDEX_DrvRealizeBrush))
+             : nullptr;
   if (!realize) return nullptr;
   auto pattern = eng::SurfaceOf(b->pattern);
   ULONG hatch = b->hatch < 6 ? b->hatch : 6;

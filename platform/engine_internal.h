@@ -102,8 +102,9 @@ struct EdgePoint {
 };
 // Fills polygons (each a closed list of points in pixels) with the brush,
 // even-odd or winding, sampling pixel centres.
-void FillPolygons(SURFOBJ* surface, CLIPOBJ* clip, const std::vector<std::vector<EdgePoint>>& polygons,
-                  bool winding, BRUSHOBJ* brush, const POINTL* origin, BYTE rop3);
+void FillPolygons(SURFOBJ* surface, CLIPOBJ* clip,
+                  const std::vector<std::vector<EdgePoint>>& polygons, bool winding,
+                  BRUSHOBJ* brush, const POINTL* origin, BYTE rop3);
 // The figures of a path flattened to points in pixels, with closed flags.
 struct Figure {
   std::vector<EdgePoint> points;

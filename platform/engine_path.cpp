@@ -93,7 +93,8 @@ void eng::DeletePath(PATHOBJ* po) {
 bool eng::PathMoveTo(PATHOBJ* po, POINTFIX point) {
   Path* p = Paths().Find(po);
   if (!p) return false;
-  if (p->open && p->records.back().points.size() == 1 && (p->records.back().flags & PD_BEGINSUBPATH)) {
+  if (p->open && p->records.back().points.size() == 1 &&
+      (p->records.back().flags & PD_BEGINSUBPATH)) {
     p->records.back().points[0] = point;  // a second move replaces a bare start
   } else {
     p->records.push_back(Path::Record{PD_BEGINSUBPATH, {point}});
@@ -187,8 +188,8 @@ PLATAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* po, PATHDATA* data) {
   }
   const Path::Record& r = p->records[p->next];
   ++p->next;
-  bool endsSubpath =
-      (r.flags & PD_CLOSEFIGURE) || p->next >= p->records.size() || (p->records[p->next].flags & PD_BEGINSUBPATH);
+  bool endsSubpath = (r.flags & PD_CLOSEFIGURE) || p->next >= p->records.size() ||
+                     (p->records[p->next].flags & PD_BEGINSUBPATH);
   data->flags = r.flags | (endsSubpath ? PD_ENDSUBPATH : 0);
   // The caller may change the points it is given; the path keeps its own.
   p->enumPoints = r.points;
@@ -296,14 +297,17 @@ struct Painter {
   void Dot(LONG x, LONG y) const { Span(y, x, x + 1); }
 };
 
-Painter MakePainter(SURFOBJ* surface, CLIPOBJ* clip, BRUSHOBJ* brush, const POINTL* origin, BYTE rop3) {
+Painter MakePainter(SURFOBJ* surface, CLIPOBJ* clip, BRUSHOBJ* brush, const POINTL* origin,
+                    BYTE rop3) {
   RECTL whole{0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy};
-  return Painter{surface, eng::ClipRects(surface, clip, whole), brush, origin, rop3, eng::PixelMask(surface)};
+  return Painter{
+      surface, eng::ClipRects(surface, clip, whole), brush, origin, rop3, eng::PixelMask(surface)};
 }
 
 // Calls span(y, x0, x1) for the pixels whose centres lie inside the polygons.
 template <typename SpanFn>
-void Rasterise(const std::vector<std::vector<eng::EdgePoint>>& polygons, bool winding, LONG height, SpanFn span) {
+void Rasterise(const std::vector<std::vector<eng::EdgePoint>>& polygons, bool winding, LONG height,
+               SpanFn span) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -321,26 +325,30 @@ void Rasterise(const std::vector<std::vector<eng::EdgePoint>>& polygons, bool wi
     }
   }
   if (edges.empty()) return;
-  LONG y0 = std::max<LONG>(0, (LONG)std::floor(top)), y1 = std::min<LONG>(height, (LONG)std::ceil(bottom));
+  LONG y0 = std::max<LONG>(0, (LONG)std::floor(top)),
+       y1 = std::min<LONG>(height, (LONG)std::ceil(bottom));
   std::vector<std::pair<double, int>> crossings;
   for (LONG y = y0; y < y1; ++y) {
     double yc = y + 0.5;
     crossings.clear();
     for (const Edge& e : edges)
-      if (yc >= e.y0 && yc < e.y1) crossings.emplace_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
+      if (yc >= e.y0 && yc < e.y1)
+        crossings.emplace_back(e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
     std::sort(crossings.begin(), crossings.end());
     int count = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
       count += winding ? crossings[i].second : 1;
       bool inside = winding ? count != 0 : (count & 1);
       if (!inside) continue;
-      LONG a = (LONG)std::ceil(crossings[i].first - 0.5), b = (LONG)std::ceil(crossings[i + 1].first - 0.5);
+      LONG a = (LONG)std::ceil(crossings[i].first - 0.5),
+           b = (LONG)std::ceil(crossings[i + 1].first - 0.5);
       if (a < b) span(y, a, b);
     }
   }
 }
 
-void FillWith(const Painter& painter, const std::vector<std::vector<eng::EdgePoint>>& polygons, bool winding) {
+void FillWith(const Painter& painter, const std::vector<std::vector<eng::EdgePoint>>& polygons,
+              bool winding) {
   Rasterise(polygons, winding, painter.surface->sizlBitmap.cy,
             [&](LONG y, LONG a, LONG b) { painter.Span(y, a, b); });
 }
@@ -383,8 +391,8 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& figures, dou
       for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
         const auto& a = f.points[i];
         const auto& b = f.points[(i + 1) % n];
-        ThinLine(painter, (LONG)std::floor(a.x), (LONG)std::floor(a.y), (LONG)std::floor(b.x), (LONG)std::floor(b.y),
-                 false);
+        ThinLine(painter, (LONG)std::floor(a.x), (LONG)std::floor(a.y), (LONG)std::floor(b.x),
+                 (LONG)std::floor(b.y), false);
       }
     }
     return;
@@ -408,7 +416,8 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& figures, dou
       double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
       if (len == 0) continue;
       double nx = -dy / len * h, ny = dx / len * h;
-      shapes.push_back({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+      shapes.push_back(
+          {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
     }
   }
   // The pieces overlap: their union is collected first so that every pixel
@@ -451,26 +460,28 @@ bool CheckTarget(SURFOBJ* surface, PATHOBJ* path) {
 
 }  // namespace
 
-void eng::FillPolygons(SURFOBJ* surface, CLIPOBJ* clip, const std::vector<std::vector<EdgePoint>>& polygons,
-                       bool winding, BRUSHOBJ* brush, const POINTL* origin, BYTE rop3) {
+void eng::FillPolygons(SURFOBJ* surface, CLIPOBJ* clip,
+                       const std::vector<std::vector<EdgePoint>>& polygons, bool winding,
+                       BRUSHOBJ* brush, const POINTL* origin, BYTE rop3) {
   FillWith(MakePainter(surface, clip, brush, origin, rop3), polygons, winding);
 }
 
-PLATAPI BOOL WINAPI EngFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
-                                 MIX mix, FLONG options) {
+PLATAPI BOOL WINAPI EngFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
+                                POINTL* brushOrigin, MIX mix, FLONG options) {
   if (!Enter("EngFillPath")) return FALSE;
   if (!CheckTarget(target, path) || !path || !brush) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (!eng::HasPixels(target)) return TRUE;
-  eng::FillPolygons(target, clip, Polygons(eng::FlattenPath(path)), options == FP_WINDINGMODE, brush, brushOrigin,
-                    MixToRop3(mix));
+  eng::FillPolygons(target, clip, Polygons(eng::FlattenPath(path)), options == FP_WINDINGMODE,
+                    brush, brushOrigin, MixToRop3(mix));
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
-                                   POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix) {
+PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                                  BRUSHOBJ* brush, POINTL* brushOrigin, LINEATTRS* lineAttrs,
+                                  MIX mix) {
   if (!Enter("EngStrokePath")) return FALSE;
   if (!CheckTarget(target, path) || !path || !brush) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -482,9 +493,10 @@ PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
-                                          BRUSHOBJ* strokeBrush, LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
-                                          POINTL* brushOrigin, MIX fillMix, FLONG options) {
+PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
+                                         XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
+                                         LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
+                                         POINTL* brushOrigin, MIX fillMix, FLONG options) {
   if (!Enter("EngStrokeAndFillPath")) return FALSE;
   if (!CheckTarget(target, path) || !path) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -493,16 +505,16 @@ PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ
   if (!eng::HasPixels(target)) return TRUE;
   auto figures = eng::FlattenPath(path);
   if (fillBrush)
-    eng::FillPolygons(target, clip, Polygons(figures), options == FP_WINDINGMODE, fillBrush, brushOrigin,
-                      MixToRop3(fillMix));
+    eng::FillPolygons(target, clip, Polygons(figures), options == FP_WINDINGMODE, fillBrush,
+                      brushOrigin, MixToRop3(fillMix));
   if (strokeBrush)
     Stroke(MakePainter(target, clip, strokeBrush, brushOrigin, MixToRop3(fillMix)), figures,
            LineWidth(xform, lineAttrs));
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI EngLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
-                               RECTL* bounds, MIX mix) {
+PLATAPI BOOL WINAPI EngLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1,
+                              LONG x2, LONG y2, RECTL* bounds, MIX mix) {
   (void)bounds;
   if (!Enter("EngLineTo")) return FALSE;
   if (!target || !brush) {
@@ -515,7 +527,8 @@ PLATAPI BOOL WINAPI EngLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, L
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI EngPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix) {
+PLATAPI BOOL WINAPI EngPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
+                             MIX mix) {
   if (!Enter("EngPaint")) return FALSE;
   if (!target || !brush) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -15,18 +15,26 @@ namespace eng {
 
 ULONG FormatBits(ULONG format) {
   switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
   }
 }
 
 bool HasPixels(const SURFOBJ* s) {
-  return s && s->pvScan0 && FormatBits(s->iBitmapFormat) != 0 && s->sizlBitmap.cx > 0 && s->sizlBitmap.cy > 0;
+  return s && s->pvScan0 && FormatBits(s->iBitmapFormat) != 0 && s->sizlBitmap.cx > 0 &&
+         s->sizlBitmap.cy > 0;
 }
 
 ULONG PixelMask(const SURFOBJ* s) {
@@ -42,14 +50,21 @@ ULONG ReadPixel(const SURFOBJ* s, LONG x, LONG y) {
   if (x < 0 || y < 0 || x >= s->sizlBitmap.cx || y >= s->sizlBitmap.cy) return 0;
   const BYTE* row = Row(s, y);
   switch (s->iBitmapFormat) {
-    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case BMF_4BPP: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    case BMF_8BPP: return row[x];
-    case BMF_16BPP: return row[2 * x] | (row[2 * x + 1] << 8);
-    case BMF_24BPP: return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
+    case BMF_1BPP:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case BMF_4BPP:
+      return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+    case BMF_8BPP:
+      return row[x];
+    case BMF_16BPP:
+      return row[2 * x] | (row[2 * x + 1] << 8);
+    case BMF_24BPP:
+      return row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16);
     case BMF_32BPP:
-      return row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) | ((ULONG)row[4 * x + 3] << 24);
-    default: return 0;
+      return row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
+             ((ULONG)row[4 * x + 3] << 24);
+    default:
+      return 0;
   }
 }
 
@@ -63,9 +78,12 @@ void WritePixel(SURFOBJ* s, LONG x, LONG y, ULONG v) {
       break;
     }
     case BMF_4BPP:
-      row[x >> 1] = (x & 1) ? ((row[x >> 1] & 0xF0) | (v & 0x0F)) : ((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+      row[x >> 1] = (x & 1) ? ((row[x >> 1] & 0xF0) | (v & 0x0F))
+                            : ((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
       break;
-    case BMF_8BPP: row[x] = (BYTE)v; break;
+    case BMF_8BPP:
+      row[x] = (BYTE)v;
+      break;
     case BMF_16BPP:
       row[2 * x] = (BYTE)v;
       row[2 * x + 1] = (BYTE)(v >> 8);
@@ -81,7 +99,8 @@ void WritePixel(SURFOBJ* s, LONG x, LONG y, ULONG v) {
       row[4 * x + 2] = (BYTE)(v >> 16);
       row[4 * x + 3] = (BYTE)(v >> 24);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -97,11 +116,16 @@ ULONG ApplyRop3(BYTE rop3, ULONG p, ULONG s, ULONG d) {
 ULONG PixelFromRgb(const SURFOBJ* s, ULONG rgb) {
   ULONG r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
   switch (s->iBitmapFormat) {
-    case BMF_1BPP: return (r * 299 + g * 587 + b * 114) / 1000 >= 128 ? 1 : 0;
-    case BMF_4BPP: return (r * 299 + g * 587 + b * 114) / 1000 >> 4;
-    case BMF_8BPP: return (r * 299 + g * 587 + b * 114) / 1000;
-    case BMF_16BPP: return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-    default: return (r << 16) | (g << 8) | b;
+    case BMF_1BPP:
+      return (r * 299 + g * 587 + b * 114) / 1000 >= 128 ? 1 : 0;
+    case BMF_4BPP:
+      return (r * 299 + g * 587 + b * 114) / 1000 >> 4;
+    case BMF_8BPP:
+      return (r * 299 + g * 587 + b * 114) / 1000;
+    case BMF_16BPP:
+      return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    default:
+      return (r << 16) | (g << 8) | b;
   }
 }
 
@@ -111,8 +135,12 @@ using eng::Enter;
 
 namespace {
 
-bool UsesSource(BYTE rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
-bool UsesPattern(BYTE rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
+bool UsesSource(BYTE rop3) {
+  return ((rop3 >> 2) ^ rop3) & 0x33;
+}
+bool UsesPattern(BYTE rop3) {
+  return ((rop3 >> 4) ^ rop3) & 0x0F;
+}
 
 // A copy of the source pixels when source and target share their bits, so
 // that overlapping transfers read what was there before.
@@ -123,15 +151,18 @@ struct SourceReader {
   void Init(const SURFOBJ* src, const SURFOBJ* target) {
     source = src;
     if (src && target && src->pvBits && src->pvBits == target->pvBits) {
-      copy.assign(static_cast<const BYTE*>(src->pvBits), static_cast<const BYTE*>(src->pvBits) + src->cjBits);
+      copy.assign(static_cast<const BYTE*>(src->pvBits),
+                  static_cast<const BYTE*>(src->pvBits) + src->cjBits);
       view = *src;
       view.pvBits = copy.data();
-      view.pvScan0 = copy.data() + (static_cast<const BYTE*>(src->pvScan0) - static_cast<const BYTE*>(src->pvBits));
+      view.pvScan0 = copy.data() + (static_cast<const BYTE*>(src->pvScan0) -
+                                    static_cast<const BYTE*>(src->pvBits));
       source = &view;
     }
   }
   bool Read(LONG x, LONG y, ULONG* v) const {
-    if (!source || x < 0 || y < 0 || x >= source->sizlBitmap.cx || y >= source->sizlBitmap.cy) return false;
+    if (!source || x < 0 || y < 0 || x >= source->sizlBitmap.cx || y >= source->sizlBitmap.cy)
+      return false;
     *v = eng::ReadPixel(source, x, y);
     return true;
   }
@@ -140,8 +171,9 @@ struct SourceReader {
 // The transfer shared by EngBitBlt and EngCopyBits: each target pixel of
 // the clipped rectangle gets the ROP3 of pattern, translated source and
 // destination; the mask picks the foreground or background ROP3.
-BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
-         POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
+BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+         RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
+         POINTL* brushOrigin, ROP4 rop4) {
   if (!target || !targetRect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -179,7 +211,8 @@ BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
         }
         ULONG s = 0, p = 0, d = eng::ReadPixel(target, x, y);
         if (UsesSource(rop)) {
-          if (!reader.Read(sourcePoint->x + (x - area.left), sourcePoint->y + (y - area.top), &s)) continue;
+          if (!reader.Read(sourcePoint->x + (x - area.left), sourcePoint->y + (y - area.top), &s))
+            continue;
           s = eng::Translate(xlate, s);
         }
         if (UsesPattern(rop)) eng::BrushPixel(brush, x, y, brushOrigin, &p);
@@ -192,14 +225,15 @@ BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
 
 // Nearest-neighbour stretch: the centre of each target pixel is mapped back
 // into the source rectangle; an inverted rectangle on one side only mirrors.
-BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
-             RECTL* sourceRect, POINTL* maskPoint, BRUSHOBJ* brush, ROP4 rop4) {
+BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
+             RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, BRUSHOBJ* brush, ROP4 rop4) {
   if (!target || !source || !targetRect || !sourceRect) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (!eng::HasPixels(target)) return TRUE;
-  if (!eng::HasPixels(source) || (mask && (!eng::HasPixels(mask) || mask->iBitmapFormat != BMF_1BPP))) {
+  if (!eng::HasPixels(source) ||
+      (mask && (!eng::HasPixels(mask) || mask->iBitmapFormat != BMF_1BPP))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -210,7 +244,8 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
     return FALSE;
   }
   RECTL dst = eng::Ordered(*targetRect), src = eng::Ordered(*sourceRect);
-  LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top, sw = src.right - src.left, sh = src.bottom - src.top;
+  LONG dw = dst.right - dst.left, dh = dst.bottom - dst.top, sw = src.right - src.left,
+       sh = src.bottom - src.top;
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
   bool mirrorX = (targetRect->left > targetRect->right) != (sourceRect->left > sourceRect->right);
   bool mirrorY = (targetRect->top > targetRect->bottom) != (sourceRect->top > sourceRect->bottom);
@@ -237,7 +272,8 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
         ULONG p = 0;
         if (UsesPattern(rop)) eng::BrushPixel(brush, x, y, nullptr, &p);
         ULONG d = eng::ReadPixel(target, x, y);
-        eng::WritePixel(target, x, y, eng::ApplyRop3(rop, p, eng::Translate(xlate, s), d) & pixelMask);
+        eng::WritePixel(target, x, y,
+                        eng::ApplyRop3(rop, p, eng::Translate(xlate, s), d) & pixelMask);
       }
     }
   }
@@ -247,7 +283,8 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
 }  // namespace
 
 PLATAPI ULONG Eng_GetPixel(SURFOBJ* surface, LONG x, LONG y) {
-  if (!eng::HasPixels(surface) || x < 0 || y < 0 || x >= surface->sizlBitmap.cx || y >= surface->sizlBitmap.cy)
+  if (!eng::HasPixels(surface) || x < 0 || y < 0 || x >= surface->sizlBitmap.cx ||
+      y >= surface->sizlBitmap.cy)
     return 0xFFFFFFFF;
   return eng::ReadPixel(surface, x, y);
 }
@@ -266,39 +303,43 @@ PLATAPI BOOL WINAPI EngEraseSurface(SURFOBJ* surface, RECTL* rect, ULONG color) 
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                               RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
-                               POINTL* brushOrigin, ROP4 rop4) {
+PLATAPI BOOL WINAPI EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                              XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourcePoint,
+                              POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
   if (!Enter("EngBitBlt")) return FALSE;
-  return Blt(target, source, mask, clip, xlate, targetRect, sourcePoint, maskPoint, brush, brushOrigin, rop4);
+  return Blt(target, source, mask, clip, xlate, targetRect, sourcePoint, maskPoint, brush,
+             brushOrigin, rop4);
 }
 
-PLATAPI BOOL WINAPI EngCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
-                                 POINTL* sourcePoint) {
+PLATAPI BOOL WINAPI EngCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
+                                RECTL* targetRect, POINTL* sourcePoint) {
   if (!Enter("EngCopyBits")) return FALSE;
   if (!source || !sourcePoint) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Blt(target, source, nullptr, clip, xlate, targetRect, sourcePoint, nullptr, nullptr, nullptr, 0xCCCC);
+  return Blt(target, source, nullptr, clip, xlate, targetRect, sourcePoint, nullptr, nullptr,
+             nullptr, 0xCCCC);
 }
 
-PLATAPI BOOL WINAPI EngStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                                   COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
-                                   RECTL* sourceRect, POINTL* maskPoint, ULONG mode) {
+PLATAPI BOOL WINAPI EngStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                                  XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust,
+                                  POINTL* halftoneOrigin, RECTL* targetRect, RECTL* sourceRect,
+                                  POINTL* maskPoint, ULONG mode) {
   (void)colorAdjust;
   (void)halftoneOrigin;
   (void)mode;
   if (!Enter("EngStretchBlt")) return FALSE;
   // With a mask the source lands where the mask is set; elsewhere the
   // target stays.
-  return Stretch(target, source, mask, clip, xlate, targetRect, sourceRect, maskPoint, nullptr, mask ? 0xAACC : 0xCCCC);
+  return Stretch(target, source, mask, clip, xlate, targetRect, sourceRect, maskPoint, nullptr,
+                 mask ? 0xAACC : 0xCCCC);
 }
 
 PLATAPI BOOL WINAPI EngStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
-                                      XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin,
-                                      RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, ULONG mode,
-                                      BRUSHOBJ* brush, DWORD rop4) {
+                                     XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust,
+                                     POINTL* halftoneOrigin, RECTL* targetRect, RECTL* sourceRect,
+                                     POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, DWORD rop4) {
   (void)colorAdjust;
   (void)halftoneOrigin;
   (void)mode;
@@ -311,7 +352,9 @@ namespace {
 struct Rgb {
   double r, g, b;
 };
-Rgb VertexColor(const TRIVERTEX& v) { return Rgb{v.Red / 256.0, v.Green / 256.0, v.Blue / 256.0}; }
+Rgb VertexColor(const TRIVERTEX& v) {
+  return Rgb{v.Red / 256.0, v.Green / 256.0, v.Blue / 256.0};
+}
 ULONG ToRgb(const Rgb& c) {
   auto channel = [](double v) { return (ULONG)std::clamp(std::lround(v), 0L, 255L); };
   return channel(c.r) | (channel(c.g) << 8) | (channel(c.b) << 16);
@@ -322,13 +365,15 @@ Rgb Mix(const Rgb& a, const Rgb& b, double t) {
 
 }  // namespace
 
-PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
-                                     ULONG vertexCount, PVOID mesh, ULONG meshCount, RECTL* extents,
-                                     POINTL* ditherOrigin, ULONG mode) {
+PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate,
+                                    TRIVERTEX* vertices, ULONG vertexCount, PVOID mesh,
+                                    ULONG meshCount, RECTL* extents, POINTL* ditherOrigin,
+                                    ULONG mode) {
   (void)ditherOrigin;
   if (!Enter("EngGradientFill")) return FALSE;
   if (!target || !vertices || !mesh || !extents ||
-      (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V && mode != GRADIENT_FILL_TRIANGLE)) {
+      (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V &&
+       mode != GRADIENT_FILL_TRIANGLE)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -366,8 +411,9 @@ PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xl
             double wb = ((double)(c.x - px) * (a.y - py) - (double)(a.x - px) * (c.y - py)) / area;
             double wc = 1 - wa - wb;
             if (wa < 0 || wb < 0 || wc < 0) continue;
-            put(x, y, Rgb{ca.r * wa + cb.r * wb + cc.r * wc, ca.g * wa + cb.g * wb + cc.g * wc,
-                          ca.b * wa + cb.b * wb + cc.b * wc});
+            put(x, y,
+                Rgb{ca.r * wa + cb.r * wb + cc.r * wc, ca.g * wa + cb.g * wb + cc.g * wc,
+                    ca.b * wa + cb.b * wb + cc.b * wc});
           }
         }
       }
@@ -381,7 +427,8 @@ PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xl
       RECTL box = eng::Ordered(RECTL{a.x, a.y, b.x, b.y});
       Rgb ca = VertexColor(a), cb = VertexColor(b);
       bool horizontal = mode == GRADIENT_FILL_RECT_H;
-      double from = horizontal ? a.x : a.y, span = horizontal ? (double)b.x - a.x : (double)b.y - a.y;
+      double from = horizontal ? a.x : a.y,
+             span = horizontal ? (double)b.x - a.x : (double)b.y - a.y;
       for (const RECTL& cr : clipped) {
         RECTL r;
         if (!eng::Intersect(cr, box, &r)) continue;

@@ -22,7 +22,9 @@ struct FileObject : plat::HandleObject {
   }
 };
 
-std::shared_ptr<FileObject> FileOf(HANDLE file) { return plat::LookupHandleAs<FileObject>(file); }
+std::shared_ptr<FileObject> FileOf(HANDLE file) {
+  return plat::LookupHandleAs<FileObject>(file);
+}
 
 DWORD CopyPathOut(const std::string& native, LPWSTR buffer, DWORD size) {
   std::u16string wide = plat::ToU16(native);
@@ -33,8 +35,8 @@ DWORD CopyPathOut(const std::string& native, LPWSTR buffer, DWORD size) {
 
 }  // namespace
 
-PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                                  DWORD flags, HANDLE) {
+PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
+                                  DWORD disposition, DWORD flags, HANDLE) {
   if (!fileName || !*fileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -49,11 +51,20 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
     mode = O_RDONLY;
   }
   switch (disposition) {
-    case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: mode |= O_CREAT; break;
-    case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
+    case CREATE_NEW:
+      mode |= O_CREAT | O_EXCL;
+      break;
+    case CREATE_ALWAYS:
+      mode |= O_CREAT | O_TRUNC;
+      break;
+    case OPEN_EXISTING:
+      break;
+    case OPEN_ALWAYS:
+      mode |= O_CREAT;
+      break;
+    case TRUNCATE_EXISTING:
+      mode |= O_TRUNC;
+      break;
     default:
       SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
@@ -69,7 +80,8 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
     DWORD error = plat::ErrorFromErrno(errno);
     if (error == ERROR_FILE_NOT_FOUND && path.find('/') != std::string::npos) {
       struct stat folder {};
-      if (stat(path.substr(0, path.find_last_of('/')).c_str(), &folder) != 0) error = ERROR_PATH_NOT_FOUND;
+      if (stat(path.substr(0, path.find_last_of('/')).c_str(), &folder) != 0)
+        error = ERROR_PATH_NOT_FOUND;
     }
     SetLastError(error);
     return INVALID_HANDLE_VALUE;
@@ -79,13 +91,15 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
   object->path = path;
   object->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
   // As the system does, opening over an existing file says so.
-  SetLastError((existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)) ? ERROR_ALREADY_EXISTS
-                                                                                          : NO_ERROR);
+  SetLastError((existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS))
+                   ? ERROR_ALREADY_EXISTS
+                   : NO_ERROR);
   return plat::NewHandle(object);
 }
 
-PLATAPI HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                  DWORD disposition, DWORD flags, HANDLE templateFile) {
+PLATAPI HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD share,
+                                  LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                  HANDLE templateFile) {
   if (!fileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
@@ -121,7 +135,8 @@ PLATAPI BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD r
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED) {
+PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                              LPOVERLAPPED) {
   if (written) *written = 0;
   auto object = FileOf(file);
   if (!object) {
@@ -133,7 +148,8 @@ PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWOR
     ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + total, toWrite - total);
     if (n < 0) {
       if (errno == EINTR) continue;
-      SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : (errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT));
+      SetLastError(errno == ENOSPC ? ERROR_DISK_FULL
+                                   : (errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT));
       if (written) *written = total;
       return FALSE;
     }
@@ -149,8 +165,9 @@ PLATAPI DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHi
     SetLastError(ERROR_INVALID_HANDLE);
     return INVALID_SET_FILE_POINTER;
   }
-  int64_t offset = distanceHigh ? (static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance)
-                                : static_cast<int64_t>(distance);
+  int64_t offset =
+      distanceHigh ? (static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance)
+                   : static_cast<int64_t>(distance);
   int whence = method == FILE_CURRENT ? SEEK_CUR : (method == FILE_END ? SEEK_END : SEEK_SET);
   off_t pos = lseek(object->fd, offset, whence);
   if (pos < 0) {
@@ -250,7 +267,8 @@ PLATAPI BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
 PLATAPI BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
   HANDLE in = CreateFileW(from, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (in == INVALID_HANDLE_VALUE) return FALSE;
-  HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS, 0, nullptr);
+  HANDLE out = CreateFileW(to, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
+                           0, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     CloseHandle(in);

@@ -85,7 +85,8 @@ void AddFile(const std::string& path) {
       auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
       e.weight = os2 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
       e.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
-      e.condensed = (os2 && os2->usWidthClass != 5) || Lower(e.style).find("condensed") != std::string::npos;
+      e.condensed =
+          (os2 && os2->usWidthClass != 5) || Lower(e.style).find("condensed") != std::string::npos;
       Faces().faces.push_back(e);
     }
     FT_Done_Face(face);
@@ -295,7 +296,8 @@ void BuildMetrics(Font* f, ULONG dpi) {
   USHORT last = os2 ? os2->usLastCharIndex : 0xFF;
   m->wcFirstChar = first;
   m->wcLastChar = last;
-  m->wcDefaultChar = (os2 && os2->version >= 2 && os2->usDefaultChar) ? os2->usDefaultChar : (WCHAR)0x25A1;
+  m->wcDefaultChar =
+      (os2 && os2->version >= 2 && os2->usDefaultChar) ? os2->usDefaultChar : (WCHAR)0x25A1;
   m->wcBreakChar = (os2 && os2->version >= 2 && os2->usBreakChar) ? os2->usBreakChar : (WCHAR)0x20;
   m->chFirstChar = (BYTE)std::min<USHORT>(first, 0xFF);
   m->chLastChar = (BYTE)std::min<USHORT>(last, 0xFF);
@@ -304,8 +306,10 @@ void BuildMetrics(Font* f, ULONG dpi) {
   m->ptlBaseline = POINTL{1, 0};
   m->ptlAspect = POINTL{(LONG)dpi, (LONG)dpi};
   m->ptlCaret = POINTL{0, 1};
-  if (hhea && hhea->caret_Slope_Rise != 0) m->ptlCaret = POINTL{hhea->caret_Slope_Run, hhea->caret_Slope_Rise};
-  m->rclFontBox = RECTL{(LONG)face->bbox.xMin, (LONG)face->bbox.yMax, (LONG)face->bbox.xMax, (LONG)face->bbox.yMin};
+  if (hhea && hhea->caret_Slope_Rise != 0)
+    m->ptlCaret = POINTL{hhea->caret_Slope_Run, hhea->caret_Slope_Rise};
+  m->rclFontBox = RECTL{(LONG)face->bbox.xMin, (LONG)face->bbox.yMax, (LONG)face->bbox.xMax,
+                        (LONG)face->bbox.yMin};
 }
 
 // The transform of the realised font in FreeType's y-up space: turned by
@@ -331,9 +335,13 @@ void SetTransform(Font* f, double angle, double widthRatio) {
   f->matrix.eM22 = (FLOATL)(k * yy);
 }
 
-Font* FontOf(FONTOBJ* fo) { return fo ? Fonts().Find(fo) : nullptr; }
+Font* FontOf(FONTOBJ* fo) {
+  return fo ? Fonts().Find(fo) : nullptr;
+}
 
-FIX ToFix(FT_Pos v26) { return (FIX)((v26 >= 0 ? v26 + 2 : v26 - 2) / 4); }
+FIX ToFix(FT_Pos v26) {
+  return (FIX)((v26 >= 0 ? v26 + 2 : v26 - 2) / 4);
+}
 
 struct OutlineBuilder {
   PATHOBJ* path;
@@ -361,7 +369,8 @@ int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
   auto* b = static_cast<OutlineBuilder*>(user);
   // A quadratic segment is the cubic with controls two thirds of the way
   // towards the quadratic control point.
-  FT_Vector c1{b->last.x + 2 * (control->x - b->last.x) / 3, b->last.y + 2 * (control->y - b->last.y) / 3};
+  FT_Vector c1{b->last.x + 2 * (control->x - b->last.x) / 3,
+               b->last.y + 2 * (control->y - b->last.y) / 3};
   FT_Vector c2{to->x + 2 * (control->x - to->x) / 3, to->y + 2 * (control->y - to->y) / 3};
   POINTFIX pts[3] = {OutlineBuilder::Pt(&c1), OutlineBuilder::Pt(&c2), OutlineBuilder::Pt(to)};
   eng::PathBeziersTo(b->path, pts, 3);
@@ -405,8 +414,8 @@ Glyph* LoadGlyph(Font* f, HGLYPH hg, ULONG mode) {
   g.data.fxAB = ToFix(box.xMax);
   g.data.fxInkTop = ToFix(box.yMax);
   g.data.fxInkBottom = ToFix(box.yMin);
-  g.data.rclInk = RECTL{(LONG)(box.xMin >> 6), (LONG)(-((box.yMax + 63) >> 6)), (LONG)((box.xMax + 63) >> 6),
-                        (LONG)(-(box.yMin >> 6))};
+  g.data.rclInk = RECTL{(LONG)(box.xMin >> 6), (LONG)(-((box.yMax + 63) >> 6)),
+                        (LONG)((box.xMax + 63) >> 6), (LONG)(-(box.yMin >> 6))};
   if (needPath) {
     g.outline = eng::NewPath();
     OutlineBuilder builder{g.outline};
@@ -457,7 +466,8 @@ PLATAPI BOOL Fnt_AddFontFile(const char* path) {
     return FALSE;
   }
   // A file added later is preferred for its family names.
-  std::rotate(Faces().faces.begin(), Faces().faces.begin() + (ptrdiff_t)before, Faces().faces.end());
+  std::rotate(Faces().faces.begin(), Faces().faces.begin() + (ptrdiff_t)before,
+              Faces().faces.end());
   return TRUE;
 }
 
@@ -478,7 +488,9 @@ PLATAPI FONTOBJ* Fnt_CreateFont(const LOGFONTW* lf, ULONG dpi) {
   int pick = PickFace(plat::ToU8(name), weight, italic);
   for (const Alias& a : kAliases)
     if (pick < 0 && plat::EqualsNoCase(name, a.name)) pick = PickFace(a.family, weight, italic);
-  if (pick < 0) pick = PickFace(lf->lfCharSet == SHIFTJIS_CHARSET ? "IPAGothic" : "DejaVu Sans", weight, italic);
+  if (pick < 0)
+    pick =
+        PickFace(lf->lfCharSet == SHIFTJIS_CHARSET ? "IPAGothic" : "DejaVu Sans", weight, italic);
   if (pick < 0 && !Faces().faces.empty()) pick = 0;
   if (pick < 0) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -496,7 +508,8 @@ PLATAPI FONTOBJ* Fnt_CreateFont(const LOGFONTW* lf, ULONG dpi) {
   font->simItalic = italic && !font->entry.italic;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   double upem = face->units_per_EM;
-  double cell = os2 ? (double)os2->usWinAscent + os2->usWinDescent : (double)face->ascender - face->descender;
+  double cell =
+      os2 ? (double)os2->usWinAscent + os2->usWinDescent : (double)face->ascender - face->descender;
   if (lf->lfHeight < 0)
     font->emPixels = -(double)lf->lfHeight;
   else if (lf->lfHeight > 0)
@@ -529,8 +542,10 @@ PLATAPI FONTOBJ* Fnt_CreateFont(const LOGFONTW* lf, ULONG dpi) {
   fo.iUniq = g_fontUniq++;
   fo.iFace = 0;
   fo.cxMax = (ULONG)std::lround(face->max_advance_width * k * widthRatio);
-  fo.flFontType = FO_TYPE_TRUETYPE | (font->simBold ? FO_SIM_BOLD : 0) | (font->simItalic ? FO_SIM_ITALIC : 0) |
-                  (font->charSet == SHIFTJIS_CHARSET ? FO_DBCS_FONT : 0) | (lf->lfHeight < 0 ? FO_EM_HEIGHT : 0);
+  fo.flFontType = FO_TYPE_TRUETYPE | (font->simBold ? FO_SIM_BOLD : 0) |
+                  (font->simItalic ? FO_SIM_ITALIC : 0) |
+                  (font->charSet == SHIFTJIS_CHARSET ? FO_DBCS_FONT : 0) |
+                  (lf->lfHeight < 0 ? FO_EM_HEIGHT : 0);
   fo.iTTUniq = fo.iUniq;
   fo.iFile = (ULONG_PTR)pick + 1;
   fo.sizLogResPpi = SIZE{(LONG)dpi, (LONG)dpi};
@@ -574,13 +589,15 @@ PLATAPI DWORD Fnt_GetFontData(FONTOBJ* fo, DWORD table, DWORD offset, LPVOID buf
     memcpy(buffer, f->file.data() + offset, n);
     return n;
   }
-  FT_ULong tag = FT_MAKE_TAG(table & 0xFF, (table >> 8) & 0xFF, (table >> 16) & 0xFF, (table >> 24) & 0xFF);
+  FT_ULong tag =
+      FT_MAKE_TAG(table & 0xFF, (table >> 8) & 0xFF, (table >> 16) & 0xFF, (table >> 24) & 0xFF);
   FT_ULong size = 0;
   if (FT_Load_Sfnt_Table(f->face, tag, 0, nullptr, &size) != 0 || offset > size) return GDI_ERROR;
   DWORD available = (DWORD)(size - offset);
   if (!buffer) return available;
   FT_ULong n = std::min<FT_ULong>(length, available);
-  if (n > 0 && FT_Load_Sfnt_Table(f->face, tag, offset, static_cast<FT_Byte*>(buffer), &n) != 0) return GDI_ERROR;
+  if (n > 0 && FT_Load_Sfnt_Table(f->face, tag, offset, static_cast<FT_Byte*>(buffer), &n) != 0)
+    return GDI_ERROR;
   return (DWORD)n;
 }
 
@@ -609,7 +626,8 @@ PLATAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* fo) {
   return f ? f->xform : nullptr;
 }
 
-PLATAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* fo, ULONG mode, ULONG count, HGLYPH* glyphs, PVOID* glyph) {
+PLATAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* fo, ULONG mode, ULONG count, HGLYPH* glyphs,
+                                        PVOID* glyph) {
   if (!Enter("FONTOBJ_cGetGlyphs")) return 0;
   Font* f = FontOf(fo);
   if (!f || !glyphs || !glyph || count == 0 || mode > FO_PATHOBJ) {
@@ -681,8 +699,8 @@ eng::Registry<STROBJ, String>& Strings() {
 
 }  // namespace
 
-PLATAPI STROBJ* Fnt_CreateString(FONTOBJ* fo, LPCWSTR text, ULONG count, LONG x, LONG y, DWORD codePage,
-                                 FLONG flags) {
+PLATAPI STROBJ* Fnt_CreateString(FONTOBJ* fo, LPCWSTR text, ULONG count, LONG x, LONG y,
+                                 DWORD codePage, FLONG flags) {
   Font* f = FontOf(fo);
   if (!f || (!text && count)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -706,7 +724,8 @@ PLATAPI STROBJ* Fnt_CreateString(FONTOBJ* fo, LPCWSTR text, ULONG count, LONG x,
       hg = text[i];
     } else {
       char32_t ch = text[i];
-      if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 &&
+          text[i + 1] < 0xE000) {
         ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
         ++i;
       }
@@ -730,7 +749,8 @@ PLATAPI STROBJ* Fnt_CreateString(FONTOBJ* fo, LPCWSTR text, ULONG count, LONG x,
                             {gp.ptl.x + ux * adv + ax, gp.ptl.y + uy * adv + ay},
                             {gp.ptl.x + ux * adv + dx, gp.ptl.y + uy * adv + dy}};
     for (auto& cn : corners) {
-      RECTL pt{(LONG)std::floor(cn[0]), (LONG)std::floor(cn[1]), (LONG)std::ceil(cn[0]), (LONG)std::ceil(cn[1])};
+      RECTL pt{(LONG)std::floor(cn[0]), (LONG)std::floor(cn[1]), (LONG)std::ceil(cn[0]),
+               (LONG)std::ceil(cn[1])};
       if (!haveBk) {
         bk = pt;
         haveBk = true;
@@ -799,9 +819,9 @@ PLATAPI DWORD WINAPI STROBJ_dwGetCodePage(STROBJ* so) {
 
 // ---- drawing text ----
 
-PLATAPI BOOL WINAPI EngTextOut(SURFOBJ* target, STROBJ* so, FONTOBJ* fo, CLIPOBJ* clip, RECTL* extraRects,
-                                RECTL* opaqueRect, BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin,
-                                MIX mix) {
+PLATAPI BOOL WINAPI EngTextOut(SURFOBJ* target, STROBJ* so, FONTOBJ* fo, CLIPOBJ* clip,
+                               RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
+                               BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix) {
   if (!Enter("EngTextOut")) return FALSE;
   if (!target || !so || !foreBrush) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -852,7 +872,8 @@ PLATAPI BOOL WINAPI EngTextOut(SURFOBJ* target, STROBJ* so, FONTOBJ* fo, CLIPOBJ
     for (LONG y = 0; y < gb->sizlBitmap.cy; ++y)
       for (LONG x = 0; x < gb->sizlBitmap.cx; ++x)
         if (gb->aj[y * rowBytes + x / 8] & (0x80 >> (x & 7)))
-          paint(foreBrush, rop3, glyphs[i].ptl.x + gb->ptlOrigin.x + x, glyphs[i].ptl.y + gb->ptlOrigin.y + y);
+          paint(foreBrush, rop3, glyphs[i].ptl.x + gb->ptlOrigin.x + x,
+                glyphs[i].ptl.y + gb->ptlOrigin.y + y);
   }
   // Underlines and strike-outs: rectangles up to an empty one.
   for (RECTL* r = extraRects; r && r->left < r->right && r->top < r->bottom; ++r)
@@ -877,10 +898,13 @@ PLATAPI FD_GLYPHSET* WINAPI EngComputeGlyphSet(INT codePage, INT first, INT coun
     if (code > 0xFF) bytes[n++] = (char)(code >> 8);
     bytes[n++] = (char)(code & 0xFF);
     WCHAR wc[2];
-    if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes, n, wc, 2) == 1) map.emplace_back(wc[0], (HGLYPH)code);
+    if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, bytes, n, wc, 2) == 1)
+      map.emplace_back(wc[0], (HGLYPH)code);
   }
   std::sort(map.begin(), map.end());
-  map.erase(std::unique(map.begin(), map.end(), [](auto& a, auto& b) { return a.first == b.first; }), map.end());
+  map.erase(
+      std::unique(map.begin(), map.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+      map.end());
   std::vector<std::pair<size_t, size_t>> runs;  // start index, length
   for (size_t i = 0; i < map.size(); ++i) {
     if (!runs.empty() && map[i].first == map[i - 1].first + 1)
@@ -909,8 +933,8 @@ PLATAPI FD_GLYPHSET* WINAPI EngComputeGlyphSet(INT codePage, INT first, INT coun
   return gs;
 }
 
-PLATAPI void WINAPI EngMultiByteToUnicodeN(LPWSTR unicode, ULONG maxBytes, ULONG* bytesWritten, PCHAR text,
-                                            ULONG textBytes) {
+PLATAPI void WINAPI EngMultiByteToUnicodeN(LPWSTR unicode, ULONG maxBytes, ULONG* bytesWritten,
+                                           PCHAR text, ULONG textBytes) {
   Enter("EngMultiByteToUnicodeN");
   ULONG written = 0;
   if (unicode && text && textBytes > 0 && maxBytes >= 2) {
@@ -926,8 +950,8 @@ PLATAPI void WINAPI EngMultiByteToUnicodeN(LPWSTR unicode, ULONG maxBytes, ULONG
   if (bytesWritten) *bytesWritten = written;
 }
 
-PLATAPI void WINAPI EngUnicodeToMultiByteN(PCHAR text, ULONG maxBytes, ULONG* bytesWritten, LPWSTR unicode,
-                                            ULONG unicodeBytes) {
+PLATAPI void WINAPI EngUnicodeToMultiByteN(PCHAR text, ULONG maxBytes, ULONG* bytesWritten,
+                                           LPWSTR unicode, ULONG unicodeBytes) {
   Enter("EngUnicodeToMultiByteN");
   ULONG written = 0;
   if (text && unicode && unicodeBytes >= 2 && maxBytes > 0) {

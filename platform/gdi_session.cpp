@@ -73,7 +73,8 @@ std::shared_ptr<PrinterDC> DcOf(HDC dc) {
 ULONG PaletteMode(const PrinterDC& dc) {
   HPALETTE pal = dc.info.hpalDefault;
   auto palette = plat::LookupHandleAs<eng::Palette>(pal);
-  return palette && (palette->mode == PAL_RGB || palette->mode == PAL_BGR) ? palette->mode : PAL_BGR;
+  return palette && (palette->mode == PAL_RGB || palette->mode == PAL_BGR) ? palette->mode
+                                                                           : PAL_BGR;
 }
 
 // A colour as a pixel value of the device's surface.
@@ -103,7 +104,8 @@ struct Objects {
     if (bpp == 0) return nullptr;
     uint64_t rowBytes = ((uint64_t)image->width * bpp + 7) / 8;
     if ((uint64_t)image->stride < rowBytes) return nullptr;
-    HBITMAP bitmap = eng::CreateBitmap(SIZEL{image->width, image->height}, 0, image->format, BMF_TOPDOWN, nullptr);
+    HBITMAP bitmap = eng::CreateBitmap(SIZEL{image->width, image->height}, 0, image->format,
+                                       BMF_TOPDOWN, nullptr);
     auto s = eng::SurfaceOf(bitmap);
     if (!s) return nullptr;
     surfaces.push_back(bitmap);
@@ -117,7 +119,8 @@ struct Objects {
     XLATEOBJ* x = nullptr;
     if (image->format <= BMF_8BPP) {
       std::vector<ULONG> colors;
-      for (ULONG i = 0; image->palette && i < image->paletteCount; ++i) colors.push_back(image->palette[i]);
+      for (ULONG i = 0; image->palette && i < image->paletteCount; ++i)
+        colors.push_back(image->palette[i]);
       x = Eng_CreateXlate(PAL_INDEXED, (ULONG)colors.size(), colors.data(), target);
     } else if (image->format == BMF_24BPP || image->format == BMF_32BPP) {
       x = Eng_CreateXlate(PAL_BGR, 0, nullptr, target);
@@ -133,12 +136,14 @@ struct Objects {
   // The DC's brush as an engine brush; NULL for the null brush.
   BRUSHOBJ* Brush(const PrinterDC& dc, const Gdi_Brush& form) {
     switch (form.style) {
-      case GDI_BRUSH_SOLID: return Solid(DeviceColor(dc, form.color));
+      case GDI_BRUSH_SOLID:
+        return Solid(DeviceColor(dc, form.color));
       case GDI_BRUSH_HATCHED: {
         ULONG colors[2] = {form.background, form.color};
         XLATEOBJ* x = Eng_CreateXlate(PAL_INDEXED, 2, colors, PaletteMode(dc));
         xlates.push_back(x);
-        BRUSHOBJ* b = Eng_CreateBrush(0xFFFFFFFF, dc.hdev, dc.so(), nullptr, x, form.hatch < 6 ? form.hatch : 0);
+        BRUSHOBJ* b = Eng_CreateBrush(0xFFFFFFFF, dc.hdev, dc.so(), nullptr, x,
+                                      form.hatch < 6 ? form.hatch : 0);
         brushes.push_back(b);
         return b;
       }
@@ -150,7 +155,8 @@ struct Objects {
         brushes.push_back(b);
         return b;
       }
-      default: return nullptr;
+      default:
+        return nullptr;
     }
   }
 };
@@ -198,7 +204,8 @@ bool Ready(const PrinterDC& dc) {
 
 // ---- PDEV lifecycle ----
 
-bool EnablePdev(PrinterDC& dc, const DEVMODEW* devmode, HDEV* hdev, DHPDEV* pdev, GDIINFO* caps, DEVINFO* info) {
+bool EnablePdev(PrinterDC& dc, const DEVMODEW* devmode, HDEV* hdev, DHPDEV* pdev, GDIINFO* caps,
+                DEVINFO* info) {
   auto enable = dc.Entry<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
   if (!enable) {
     SetLastError(ERROR_PROC_NOT_FOUND);
@@ -208,15 +215,16 @@ bool EnablePdev(PrinterDC& dc, const DEVMODEW* devmode, HDEV* hdev, DHPDEV* pdev
   std::vector<BYTE> dm;
   if (devmode) {
     size_t size = (size_t)devmode->dmSize + devmode->dmDriverExtra;
-    dm.assign(reinterpret_cast<const BYTE*>(devmode), reinterpret_cast<const BYTE*>(devmode) + size);
+    dm.assign(reinterpret_cast<const BYTE*>(devmode),
+              reinterpret_cast<const BYTE*>(devmode) + size);
   }
   HSURF patterns[6] = {};
   std::u16string port = dc.port, name = dc.printerName;
   *caps = GDIINFO{};
   *info = DEVINFO{};
-  *pdev = enable(dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data()), port.data(), 6, patterns,
-                 sizeof(GDIINFO), reinterpret_cast<ULONG*>(caps), sizeof(DEVINFO), info, *hdev, name.data(),
-                 dc.printer);
+  *pdev = enable(dm.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(dm.data()), port.data(), 6,
+                 patterns, sizeof(GDIINFO), reinterpret_cast<ULONG*>(caps), sizeof(DEVINFO), info,
+                 *hdev, name.data(), dc.printer);
   if (!*pdev) {
     DWORD err = GetLastError();
     Eng_DeleteDevice(*hdev);
@@ -271,7 +279,8 @@ void FreeDc(PrinterDC& dc) {
 }
 
 bool BindTable(PrinterDC& dc) {
-  if (auto query = reinterpret_cast<PFN_QueryFunctionTblPtr>(GetProcAddress(dc.module, "QueryFunctionTblPtr"))) {
+  if (auto query = reinterpret_cast<PFN_QueryFunctionTblPtr>(
+          GetProcAddress(dc.module, "QueryFunctionTblPtr"))) {
     ULONG count = query(nullptr, 0);
     if (count == 0 || count > 1024) {
       SetLastError(ERROR_BAD_DRIVER_LEVEL);
@@ -286,7 +295,8 @@ bool BindTable(PrinterDC& dc) {
     dc.table.resize(got);
     return true;
   }
-  if (auto enable = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(dc.module, "DrvEnableDriver"))) {
+  if (auto enable =
+          reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(dc.module, "DrvEnableDriver"))) {
     DRVENABLEDATA data{};
     if (!enable(DDI_DRIVER_VERSION_NT5, sizeof(data), &data) || !data.pdrvfn || data.c > 1024) {
       SetLastError(ERROR_BAD_DRIVER_LEVEL);
@@ -315,7 +325,8 @@ bool ReadPrinter(PrinterDC& dc, std::u16string* driverPath, std::vector<BYTE>* d
     needed = 0;
     GetPrinterDriverW(dc.printer, nullptr, 2, nullptr, 0, &needed);
     std::vector<BYTE> drv(needed ? needed : 1);
-    if (!GetPrinterDriverW(dc.printer, nullptr, 2, drv.data(), (DWORD)drv.size(), &needed)) return false;
+    if (!GetPrinterDriverW(dc.printer, nullptr, 2, drv.data(), (DWORD)drv.size(), &needed))
+      return false;
     auto* di = reinterpret_cast<DRIVER_INFO_2W*>(drv.data());
     if (!di->pDriverPath) return false;
     *driverPath = di->pDriverPath;
@@ -350,16 +361,18 @@ PLATAPI HDC Gdi_OpenPrinterDC(LPCWSTR driverPath, LPCWSTR printerName, const DEV
     SetLastError(err);
     return nullptr;
   }
-  const DEVMODEW* dm = devmode ? devmode
-                               : (printerDevmode.empty() ? nullptr
-                                                         : reinterpret_cast<const DEVMODEW*>(printerDevmode.data()));
+  const DEVMODEW* dm =
+      devmode ? devmode
+              : (printerDevmode.empty() ? nullptr
+                                        : reinterpret_cast<const DEVMODEW*>(printerDevmode.data()));
   if (!EnablePdev(*dc, dm, &dc->hdev, &dc->pdev, &dc->caps, &dc->info)) {
     DWORD err = GetLastError();
     FreeDc(*dc);
     SetLastError(err);
     return nullptr;
   }
-  if (auto complete = dc->Entry<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)) complete(dc->pdev, dc->hdev);
+  if (auto complete = dc->Entry<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV))
+    complete(dc->pdev, dc->hdev);
   SetLastError(0);
   if (!EnableSurface(*dc)) {
     DWORD err = GetLastError();
@@ -509,7 +522,8 @@ PLATAPI BOOL Gdi_Close(HDC handle) {
   return TRUE;
 }
 
-PLATAPI ULONG Gdi_Escape(HDC handle, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+PLATAPI ULONG Gdi_Escape(HDC handle, ULONG escape, ULONG inSize, PVOID in, ULONG outSize,
+                         PVOID out) {
   auto dc = DcOf(handle);
   if (!dc || !Ready(*dc)) return 0;
   auto fn = dc->Entry<PFN_DrvEscape>(INDEX_DrvEscape);
@@ -635,12 +649,14 @@ PLATAPI BOOL Gdi_TextOut(HDC handle, LONG x, LONG y, LPCWSTR text, ULONG count) 
   if (auto fn = dc->Hooked<PFN_DrvTextOut>(HOOK_TEXTOUT, INDEX_DrvTextOut))
     ok = fn(dc->so(), so, dc->font, clip, nullptr, nullptr, fore, nullptr, &origin, kCopyMix);
   else
-    ok = EngTextOut(dc->so(), so, dc->font, clip, nullptr, nullptr, fore, nullptr, &origin, kCopyMix);
+    ok = EngTextOut(dc->so(), so, dc->font, clip, nullptr, nullptr, fore, nullptr, &origin,
+                    kCopyMix);
   Fnt_DeleteString(so);
   return ok;
 }
 
-PLATAPI BOOL Gdi_BitBlt(HDC handle, const RECTL* target, const Gdi_Image* image, LONG srcX, LONG srcY, ROP4 rop4) {
+PLATAPI BOOL Gdi_BitBlt(HDC handle, const RECTL* target, const Gdi_Image* image, LONG srcX,
+                        LONG srcY, ROP4 rop4) {
   auto dc = DcOf(handle);
   if (!dc || !Ready(*dc)) return FALSE;
   if (!target) {
@@ -663,13 +679,15 @@ PLATAPI BOOL Gdi_BitBlt(HDC handle, const RECTL* target, const Gdi_Image* image,
   POINTL src{srcX, srcY}, brushOrigin{0, 0};
   CLIPOBJ* clip = Clip(*dc);
   if (auto fn = dc->Hooked<PFN_DrvBitBlt>(HOOK_BITBLT, INDEX_DrvBitBlt))
-    return fn(dc->so(), source, nullptr, clip, xlate, &rect, source ? &src : nullptr, nullptr, brush, &brushOrigin,
-              rop4);
-  return EngBitBlt(dc->so(), source, nullptr, clip, xlate, &rect, source ? &src : nullptr, nullptr, brush,
-                   &brushOrigin, rop4);
+    return fn(dc->so(), source, nullptr, clip, xlate, &rect, source ? &src : nullptr, nullptr,
+              brush, &brushOrigin, rop4);
+  return EngBitBlt(dc->so(), source, nullptr, clip, xlate, &rect, source ? &src : nullptr, nullptr,
+                   brush, &brushOrigin, rop4);
 }
 
-PLATAPI BOOL Gdi_FillRect(HDC handle, const RECTL* rect) { return Gdi_BitBlt(handle, rect, nullptr, 0, 0, 0xF0F0); }
+PLATAPI BOOL Gdi_FillRect(HDC handle, const RECTL* rect) {
+  return Gdi_BitBlt(handle, rect, nullptr, 0, 0, 0xF0F0);
+}
 
 PLATAPI BOOL Gdi_CopyBits(HDC handle, LONG x, LONG y, const Gdi_Image* image) {
   auto dc = DcOf(handle);
@@ -701,8 +719,8 @@ COLORADJUSTMENT DefaultColorAdjustment() {
 
 }  // namespace
 
-PLATAPI BOOL Gdi_StretchBlt(HDC handle, const RECTL* target, const Gdi_Image* image, const RECTL* source,
-                            ULONG mode) {
+PLATAPI BOOL Gdi_StretchBlt(HDC handle, const RECTL* target, const Gdi_Image* image,
+                            const RECTL* source, ULONG mode) {
   auto dc = DcOf(handle);
   if (!dc || !Ready(*dc)) return FALSE;
   Objects objs;
@@ -718,11 +736,12 @@ PLATAPI BOOL Gdi_StretchBlt(HDC handle, const RECTL* target, const Gdi_Image* im
   CLIPOBJ* clip = Clip(*dc);
   if (auto fn = dc->Hooked<PFN_DrvStretchBlt>(HOOK_STRETCHBLT, INDEX_DrvStretchBlt))
     return fn(dc->so(), src, nullptr, clip, xlate, &ca, &htOrigin, &dst, &from, nullptr, mode);
-  return EngStretchBlt(dc->so(), src, nullptr, clip, xlate, &ca, &htOrigin, &dst, &from, nullptr, mode);
+  return EngStretchBlt(dc->so(), src, nullptr, clip, xlate, &ca, &htOrigin, &dst, &from, nullptr,
+                       mode);
 }
 
-PLATAPI BOOL Gdi_StretchBltROP(HDC handle, const RECTL* target, const Gdi_Image* image, const RECTL* source,
-                               const Gdi_Image* mask, ROP4 rop4) {
+PLATAPI BOOL Gdi_StretchBltROP(HDC handle, const RECTL* target, const Gdi_Image* image,
+                               const RECTL* source, const Gdi_Image* mask, ROP4 rop4) {
   auto dc = DcOf(handle);
   if (!dc || !Ready(*dc)) return FALSE;
   Objects objs;
@@ -739,14 +758,14 @@ PLATAPI BOOL Gdi_StretchBltROP(HDC handle, const RECTL* target, const Gdi_Image*
   POINTL htOrigin{0, 0}, maskPoint{from.left, from.top};
   CLIPOBJ* clip = Clip(*dc);
   if (auto fn = dc->Hooked<PFN_DrvStretchBltROP>(HOOK_STRETCHBLTROP, INDEX_DrvStretchBltROP))
-    return fn(dc->so(), src, msk, clip, xlate, &ca, &htOrigin, &dst, &from, msk ? &maskPoint : nullptr, HALFTONE,
-              brush, rop4);
-  return EngStretchBltROP(dc->so(), src, msk, clip, xlate, &ca, &htOrigin, &dst, &from, msk ? &maskPoint : nullptr,
-                          HALFTONE, brush, rop4);
+    return fn(dc->so(), src, msk, clip, xlate, &ca, &htOrigin, &dst, &from,
+              msk ? &maskPoint : nullptr, HALFTONE, brush, rop4);
+  return EngStretchBltROP(dc->so(), src, msk, clip, xlate, &ca, &htOrigin, &dst, &from,
+                          msk ? &maskPoint : nullptr, HALFTONE, brush, rop4);
 }
 
-PLATAPI BOOL Gdi_GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh,
-                              ULONG meshCount, ULONG mode) {
+PLATAPI BOOL Gdi_GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG vertexCount,
+                              const void* mesh, ULONG meshCount, ULONG mode) {
   auto dc = DcOf(handle);
   if (!dc || !Ready(*dc)) return FALSE;
   if (!vertices || vertexCount == 0 || !mesh || meshCount == 0) {
@@ -761,7 +780,9 @@ PLATAPI BOOL Gdi_GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG verte
     extents.right = std::max(extents.right, t.x);
     extents.bottom = std::max(extents.bottom, t.y);
   }
-  size_t meshBytes = (mode == GRADIENT_FILL_TRIANGLE ? sizeof(GRADIENT_TRIANGLE) : sizeof(GRADIENT_RECT)) * meshCount;
+  size_t meshBytes =
+      (mode == GRADIENT_FILL_TRIANGLE ? sizeof(GRADIENT_TRIANGLE) : sizeof(GRADIENT_RECT)) *
+      meshCount;
   std::vector<BYTE> m(static_cast<const BYTE*>(mesh), static_cast<const BYTE*>(mesh) + meshBytes);
   Objects objs;
   XLATEOBJ* xlate = Eng_CreateXlate(PAL_RGB, 0, nullptr, PaletteMode(*dc));
@@ -769,8 +790,10 @@ PLATAPI BOOL Gdi_GradientFill(HDC handle, const TRIVERTEX* vertices, ULONG verte
   POINTL dither{0, 0};
   CLIPOBJ* clip = Clip(*dc);
   if (auto fn = dc->Hooked<PFN_DrvGradientFill>(HOOK_GRADIENTFILL, INDEX_DrvGradientFill))
-    return fn(dc->so(), clip, xlate, v.data(), vertexCount, m.data(), meshCount, &extents, &dither, mode);
-  return EngGradientFill(dc->so(), clip, xlate, v.data(), vertexCount, m.data(), meshCount, &extents, &dither, mode);
+    return fn(dc->so(), clip, xlate, v.data(), vertexCount, m.data(), meshCount, &extents, &dither,
+              mode);
+  return EngGradientFill(dc->so(), clip, xlate, v.data(), vertexCount, m.data(), meshCount,
+                         &extents, &dither, mode);
 }
 
 PLATAPI BOOL Gdi_Paint(HDC handle) {
@@ -790,7 +813,8 @@ PLATAPI BOOL Gdi_MoveTo(HDC handle, LONG x, LONG y) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
   dc->current = POINTL{x, y};
-  if (dc->recordingPath) return eng::PathMoveTo(dc->path, POINTFIX{LTOFX(x), LTOFX(y)}) ? TRUE : FALSE;
+  if (dc->recordingPath)
+    return eng::PathMoveTo(dc->path, POINTFIX{LTOFX(x), LTOFX(y)}) ? TRUE : FALSE;
   return TRUE;
 }
 
@@ -806,7 +830,8 @@ PLATAPI BOOL Gdi_LineTo(HDC handle, LONG x, LONG y) {
   if (dc->pen.style == GDI_PEN_NULL) return TRUE;
   Objects objs;
   BRUSHOBJ* brush = objs.Solid(DeviceColor(*dc, dc->pen.color));
-  RECTL bounds = RECTL{std::min(from.x, x), std::min(from.y, y), std::max(from.x, x) + 1, std::max(from.y, y) + 1};
+  RECTL bounds = RECTL{std::min(from.x, x), std::min(from.y, y), std::max(from.x, x) + 1,
+                       std::max(from.y, y) + 1};
   CLIPOBJ* clip = Clip(*dc);
   if (auto fn = dc->Hooked<PFN_DrvLineTo>(HOOK_LINETO, INDEX_DrvLineTo))
     return fn(dc->so(), clip, brush, from.x, from.y, x, y, &bounds, kCopyMix);
@@ -896,10 +921,12 @@ BOOL DrawPath(HDC handle, PathOp op) {
       break;
     case PathOp::StrokeAndFill:
       if (!penBrush && !fillBrush) break;
-      if (auto fn = dc->Hooked<PFN_DrvStrokeAndFillPath>(HOOK_STROKEANDFILLPATH, INDEX_DrvStrokeAndFillPath))
+      if (auto fn = dc->Hooked<PFN_DrvStrokeAndFillPath>(HOOK_STROKEANDFILLPATH,
+                                                         INDEX_DrvStrokeAndFillPath))
         ok = fn(so, path, clip, xform, penBrush, &la, fillBrush, &origin, kCopyMix, dc->fillMode);
       else
-        ok = EngStrokeAndFillPath(so, path, clip, xform, penBrush, &la, fillBrush, &origin, kCopyMix, dc->fillMode);
+        ok = EngStrokeAndFillPath(so, path, clip, xform, penBrush, &la, fillBrush, &origin,
+                                  kCopyMix, dc->fillMode);
       break;
   }
   Eng_DeleteXform(xform);
@@ -909,6 +936,12 @@ BOOL DrawPath(HDC handle, PathOp op) {
 
 }  // namespace
 
-PLATAPI BOOL Gdi_StrokePath(HDC handle) { return DrawPath(handle, PathOp::Stroke); }
-PLATAPI BOOL Gdi_FillPath(HDC handle) { return DrawPath(handle, PathOp::Fill); }
-PLATAPI BOOL Gdi_StrokeAndFillPath(HDC handle) { return DrawPath(handle, PathOp::StrokeAndFill); }
+PLATAPI BOOL Gdi_StrokePath(HDC handle) {
+  return DrawPath(handle, PathOp::Stroke);
+}
+PLATAPI BOOL Gdi_FillPath(HDC handle) {
+  return DrawPath(handle, PathOp::Fill);
+}
+PLATAPI BOOL Gdi_StrokeAndFillPath(HDC handle) {
+  return DrawPath(handle, PathOp::StrokeAndFill);
+}

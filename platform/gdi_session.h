@@ -100,16 +100,18 @@ PLATAPI FONTOBJ* Gdi_GetFont(HDC dc);
 PLATAPI BOOL Gdi_TextOut(HDC dc, LONG x, LONG y, LPCWSTR text, ULONG count);
 // DrvBitBlt: the image (NULL when the ROP4 has no source) from (srcX, srcY)
 // with the current brush.
-PLATAPI BOOL Gdi_BitBlt(HDC dc, const RECTL* target, const Gdi_Image* image, LONG srcX, LONG srcY, ROP4 rop4);
+PLATAPI BOOL Gdi_BitBlt(HDC dc, const RECTL* target, const Gdi_Image* image, LONG srcX, LONG srcY,
+                        ROP4 rop4);
 PLATAPI BOOL Gdi_FillRect(HDC dc, const RECTL* rect);
 PLATAPI BOOL Gdi_CopyBits(HDC dc, LONG x, LONG y, const Gdi_Image* image);
 // A target rectangle inverted in x or y mirrors the image. `source` NULL:
 // the whole image.
-PLATAPI BOOL Gdi_StretchBlt(HDC dc, const RECTL* target, const Gdi_Image* image, const RECTL* source, ULONG mode);
-PLATAPI BOOL Gdi_StretchBltROP(HDC dc, const RECTL* target, const Gdi_Image* image, const RECTL* source,
-                               const Gdi_Image* mask, ROP4 rop4);
-PLATAPI BOOL Gdi_GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh,
-                              ULONG meshCount, ULONG mode);
+PLATAPI BOOL Gdi_StretchBlt(HDC dc, const RECTL* target, const Gdi_Image* image,
+                            const RECTL* source, ULONG mode);
+PLATAPI BOOL Gdi_StretchBltROP(HDC dc, const RECTL* target, const Gdi_Image* image,
+                               const RECTL* source, const Gdi_Image* mask, ROP4 rop4);
+PLATAPI BOOL Gdi_GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertexCount,
+                              const void* mesh, ULONG meshCount, ULONG mode);
 // DrvPaint of the clip region with the current brush.
 PLATAPI BOOL Gdi_Paint(HDC dc);
 // Outside a path MoveTo sets the current position and LineTo draws a line

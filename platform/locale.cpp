@@ -9,12 +9,17 @@ std::atomic<int> g_userCountry{1};
 std::atomic<int> g_userMeasure{0};
 }  // namespace
 
-PLATAPI void Plat_SetUserCountry(int country) { g_userCountry.store(country); }
+PLATAPI void Plat_SetUserCountry(int country) {
+  g_userCountry.store(country);
+}
 
-PLATAPI void Plat_SetUserMeasure(int usMeasure) { g_userMeasure.store(usMeasure ? 1 : 0); }
+PLATAPI void Plat_SetUserMeasure(int usMeasure) {
+  g_userMeasure.store(usMeasure ? 1 : 0);
+}
 
 PLATAPI int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int size) {
-  if ((locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) || size < 0 || (size > 0 && !data)) {
+  if ((locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) || size < 0 ||
+      (size > 0 && !data)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

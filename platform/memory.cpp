@@ -30,7 +30,8 @@ struct Heap : plat::HandleObject {
 
 void* AllocBlock(size_t bytes, uint32_t heap) {
   if (bytes > (SIZE_MAX >> 2)) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
+  auto* header =
+      static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + (bytes ? bytes : 1)));
   if (!header) return nullptr;
   header->size = bytes;
   header->magic = kBlockMagic;
@@ -48,7 +49,8 @@ void* ReAllocBlock(void* mem, size_t bytes) {
   BlockHeader* header = HeaderOf(mem);
   if (!header || bytes > (SIZE_MAX >> 2)) return nullptr;
   size_t old = header->size;
-  auto* grown = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + (bytes ? bytes : 1)));
+  auto* grown =
+      static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + (bytes ? bytes : 1)));
   if (!grown) return nullptr;
   if (bytes > old) std::memset(reinterpret_cast<char*>(grown + 1) + old, 0, bytes - old);
   grown->size = bytes;
@@ -119,7 +121,9 @@ PLATAPI SIZE_T WINAPI GlobalSize(HGLOBAL mem) {
   return header ? header->size : 0;
 }
 
-PLATAPI HGLOBAL WINAPI GlobalHandle(LPCVOID mem) { return HeaderOf(mem) ? const_cast<void*>(mem) : nullptr; }
+PLATAPI HGLOBAL WINAPI GlobalHandle(LPCVOID mem) {
+  return HeaderOf(mem) ? const_cast<void*>(mem) : nullptr;
+}
 
 PLATAPI HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
   if (!mem) return nullptr;
@@ -131,14 +135,28 @@ PLATAPI HGLOBAL WINAPI GlobalFree(HGLOBAL mem) {
   return nullptr;
 }
 
-PLATAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags, bytes); }
-PLATAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags) { return GlobalReAlloc(mem, bytes, flags); }
-PLATAPI LPVOID WINAPI LocalLock(HLOCAL mem) { return GlobalLock(mem); }
-PLATAPI BOOL WINAPI LocalUnlock(HLOCAL mem) { return GlobalUnlock(mem); }
-PLATAPI SIZE_T WINAPI LocalSize(HLOCAL mem) { return GlobalSize(mem); }
-PLATAPI HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
+PLATAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
+  return GlobalAlloc(flags, bytes);
+}
+PLATAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags) {
+  return GlobalReAlloc(mem, bytes, flags);
+}
+PLATAPI LPVOID WINAPI LocalLock(HLOCAL mem) {
+  return GlobalLock(mem);
+}
+PLATAPI BOOL WINAPI LocalUnlock(HLOCAL mem) {
+  return GlobalUnlock(mem);
+}
+PLATAPI SIZE_T WINAPI LocalSize(HLOCAL mem) {
+  return GlobalSize(mem);
+}
+PLATAPI HLOCAL WINAPI LocalFree(HLOCAL mem) {
+  return GlobalFree(mem);
+}
 
-PLATAPI HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) { return plat::NewHandle(std::make_shared<Heap>()); }
+PLATAPI HANDLE WINAPI HeapCreate(DWORD, SIZE_T, SIZE_T) {
+  return plat::NewHandle(std::make_shared<Heap>());
+}
 
 PLATAPI BOOL WINAPI HeapDestroy(HANDLE heap) {
   if (!plat::LookupHandleAs<Heap>(heap) || heap == ProcessHeapHandle()) {
@@ -195,4 +213,6 @@ PLATAPI SIZE_T WINAPI HeapSize(HANDLE heap, DWORD, LPCVOID mem) {
   return HeaderOf(mem)->size;
 }
 
-PLATAPI HANDLE WINAPI GetProcessHeap(void) { return ProcessHeapHandle(); }
+PLATAPI HANDLE WINAPI GetProcessHeap(void) {
+  return ProcessHeapHandle();
+}

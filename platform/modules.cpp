@@ -24,26 +24,27 @@
 #include "platform/win_base.h"
 
 struct HINSTANCE__ {
-  std::string path;      // native path
-  std::u16string file;   // file name as found on disk
-  void* dl = nullptr;    // dlopen handle
+  std::string path;     // native path
+  std::u16string file;  // file name as found on disk
+  void* dl = nullptr;   // dlopen handle
   LONG refs = 0;
-  bool system = false;   // provided by the platform layer itself
-  bool dataOnly = false; // mapped for its resources: DllMain never runs
+  bool system = false;    // provided by the platform layer itself
+  bool dataOnly = false;  // mapped for its resources: DllMain never runs
 };
 
 namespace {
 
 std::recursive_mutex g_loaderMutex;
 std::vector<std::unique_ptr<HINSTANCE__>> g_modules;
-std::set<std::u16string> g_hiddenModules;                 // upper-case file names
+std::set<std::u16string> g_hiddenModules;  // upper-case file names
 std::set<std::pair<std::u16string, std::string>> g_hiddenExports;
 std::string g_dllDirectory;
 
-const char* const kSystemModules[] = {"KERNEL32.DLL", "ADVAPI32.DLL", "USER32.DLL", "GDI32.DLL", "WINSPOOL.DRV",
-                                      "COMPSTUI.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
-                                      "WININET.DLL", "NETAPI32.DLL", "WS2_32.DLL", "UXTHEME.DLL", "MGMTAPI.DLL",
-                                      "SNMPAPI.DLL", "WSNMP32.DLL", "HHCTRL.OCX", "MSCMS.DLL", "NTDLL.DLL"};
+const char* const kSystemModules[] = {
+    "KERNEL32.DLL", "ADVAPI32.DLL", "USER32.DLL",   "GDI32.DLL",   "WINSPOOL.DRV",
+    "COMPSTUI.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
+    "WININET.DLL",  "NETAPI32.DLL", "WS2_32.DLL",   "UXTHEME.DLL", "MGMTAPI.DLL",
+    "SNMPAPI.DLL",  "WSNMP32.DLL",  "HHCTRL.OCX",   "MSCMS.DLL",   "NTDLL.DLL"};
 
 std::u16string Upper(std::u16string_view s) {
   std::u16string out(s);
@@ -95,7 +96,8 @@ std::string ProgramPath() {
 
 std::string PlatformPath() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info) && info.dli_fname) return info.dli_fname;
+  if (dladdr(reinterpret_cast<void*>(&LoadLibraryW), &info) && info.dli_fname)
+    return info.dli_fname;
   return {};
 }
 
@@ -225,14 +227,17 @@ HMODULE plat::LoadModule(LPCWSTR fileName, const void* caller, bool dataOnly) {
   return LoadFrom(fileName, caller, dataOnly);
 }
 
-PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) { return LoadFrom(fileName, __builtin_return_address(0), false); }
+PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) {
+  return LoadFrom(fileName, __builtin_return_address(0), false);
+}
 
 PLATAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE file, DWORD flags) {
   if (file) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const DWORD dataFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+  const DWORD dataFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
+                          LOAD_LIBRARY_AS_IMAGE_RESOURCE;
   return LoadFrom(fileName, __builtin_return_address(0), (flags & dataFlags) != 0);
 }
 
@@ -254,11 +259,13 @@ PLATAPI BOOL WINAPI FreeLibrary(HMODULE module) {
   }
   if (--m->refs > 0) return TRUE;
   if (!m->system && !m->dataOnly) {
-    if (auto entry = reinterpret_cast<PDLLMAIN>(dlsym(m->dl, "DllMain"))) entry(m, DLL_PROCESS_DETACH, nullptr);
+    if (auto entry = reinterpret_cast<PDLLMAIN>(dlsym(m->dl, "DllMain")))
+      entry(m, DLL_PROCESS_DETACH, nullptr);
   }
   void* dl = m->dl;
   // Detach may have loaded or freed other modules: find the entry again.
-  auto it = std::find_if(g_modules.begin(), g_modules.end(), [m](const auto& p) { return p.get() == m; });
+  auto it =
+      std::find_if(g_modules.begin(), g_modules.end(), [m](const auto& p) { return p.get() == m; });
   if (it != g_modules.end()) g_modules.erase(it);
   dlclose(dl);
   return TRUE;

@@ -36,7 +36,8 @@ std::u16string FirstWord(std::u16string_view line) {
   line.remove_prefix(start);
   if (line.front() == u'"') {
     size_t close = line.find(u'"', 1);
-    return std::u16string(line.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
+    return std::u16string(
+        line.substr(1, close == std::u16string_view::npos ? std::u16string_view::npos : close - 1));
   }
   return std::u16string(line.substr(0, line.find_first_of(u" \t")));
 }
@@ -55,11 +56,14 @@ bool CopyText(const std::u16string& text, LPWSTR buffer, DWORD chars) {
 
 }  // namespace
 
-PLATAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
-                                   LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD creationFlags, LPVOID,
-                                   LPCWSTR, LPSTARTUPINFOW startupInfo, LPPROCESS_INFORMATION processInformation) {
+PLATAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
+                                   LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                                   BOOL inheritHandles, DWORD creationFlags, LPVOID, LPCWSTR,
+                                   LPSTARTUPINFOW startupInfo,
+                                   LPPROCESS_INFORMATION processInformation) {
   if (!startupInfo || !processInformation) return Fail(ERROR_INVALID_PARAMETER);
-  std::u16string program = applicationName ? std::u16string(applicationName) : FirstWord(plat::View(commandLine));
+  std::u16string program =
+      applicationName ? std::u16string(applicationName) : FirstWord(plat::View(commandLine));
   if (program.empty()) return Fail(ERROR_INVALID_PARAMETER);
   if (DWORD fault = g_fault.load()) return Fail(fault);
   struct stat st {};
@@ -71,7 +75,9 @@ PLATAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, 
     sqlite3* db = plat::StateDb();
     sqlite3_stmt* insert = nullptr;
     if (!txn.ok() || !db ||
-        sqlite3_prepare_v2(db, "INSERT INTO proc_starts (program, command_line, inherit, flags) VALUES (?1, ?2, ?3, ?4)",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO proc_starts (program, command_line, inherit, flags) VALUES "
+                           "(?1, ?2, ?3, ?4)",
                            -1, &insert, nullptr) != SQLITE_OK)
       return Fail(ERROR_CANTWRITE);
     std::string programText = plat::ToU8(program), lineText = plat::ToU8(plat::View(commandLine));
@@ -99,21 +105,26 @@ PLATAPI DWORD Plat_GetProcessStartCount(void) {
   std::lock_guard lock(plat::StateLock());
   sqlite3* db = plat::StateDb();
   sqlite3_stmt* count = nullptr;
-  if (!db || sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM proc_starts", -1, &count, nullptr) != SQLITE_OK) return 0;
-  DWORD n = sqlite3_step(count) == SQLITE_ROW ? static_cast<DWORD>(sqlite3_column_int64(count, 0)) : 0;
+  if (!db ||
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM proc_starts", -1, &count, nullptr) != SQLITE_OK)
+    return 0;
+  DWORD n =
+      sqlite3_step(count) == SQLITE_ROW ? static_cast<DWORD>(sqlite3_column_int64(count, 0)) : 0;
   sqlite3_finalize(count);
   return n;
 }
 
-PLATAPI BOOL Plat_GetProcessStart(DWORD index, LPWSTR program, DWORD programChars, LPWSTR commandLine,
-                                  DWORD commandLineChars, LPDWORD inheritHandles, LPDWORD creationFlags) {
+PLATAPI BOOL Plat_GetProcessStart(DWORD index, LPWSTR program, DWORD programChars,
+                                  LPWSTR commandLine, DWORD commandLineChars,
+                                  LPDWORD inheritHandles, LPDWORD creationFlags) {
   std::lock_guard lock(plat::StateLock());
   sqlite3* db = plat::StateDb();
   sqlite3_stmt* row = nullptr;
-  if (!db || sqlite3_prepare_v2(db,
-                                "SELECT program, command_line, inherit, flags FROM proc_starts ORDER BY id "
-                                "LIMIT 1 OFFSET ?1",
-                                -1, &row, nullptr) != SQLITE_OK)
+  if (!db || sqlite3_prepare_v2(
+                 db,
+                 "SELECT program, command_line, inherit, flags FROM proc_starts ORDER BY id "
+                 "LIMIT 1 OFFSET ?1",
+                 -1, &row, nullptr) != SQLITE_OK)
     return Fail(ERROR_CANTREAD);
   sqlite3_bind_int64(row, 1, index);
   if (sqlite3_step(row) != SQLITE_ROW) {
@@ -128,11 +139,14 @@ PLATAPI BOOL Plat_GetProcessStart(DWORD index, LPWSTR program, DWORD programChar
   DWORD inherit = static_cast<DWORD>(sqlite3_column_int64(row, 2));
   DWORD flags = static_cast<DWORD>(sqlite3_column_int64(row, 3));
   sqlite3_finalize(row);
-  if (!CopyText(programText, program, programChars) || !CopyText(lineText, commandLine, commandLineChars))
+  if (!CopyText(programText, program, programChars) ||
+      !CopyText(lineText, commandLine, commandLineChars))
     return Fail(ERROR_INSUFFICIENT_BUFFER);
   if (inheritHandles) *inheritHandles = inherit;
   if (creationFlags) *creationFlags = flags;
   return TRUE;
 }
 
-PLATAPI void Plat_SetProcessStartFault(DWORD error) { g_fault.store(error); }
+PLATAPI void Plat_SetProcessStartFault(DWORD error) {
+  g_fault.store(error);
+}

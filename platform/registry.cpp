@@ -89,7 +89,8 @@ int64_t Now() {
 }
 
 FILETIME ToFileTime(int64_t ticks) {
-  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF),
+                  static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
 }
 
 // ---- statements ----
@@ -113,7 +114,8 @@ class Stmt {
   }
   Stmt& BindBlob(int index, const void* data, size_t size) {
     static const BYTE kEmpty = 0;  // a NULL pointer would bind SQL NULL
-    sqlite3_bind_blob(stmt_, index, size ? data : &kEmpty, static_cast<int>(size), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(stmt_, index, size ? data : &kEmpty, static_cast<int>(size),
+                      SQLITE_TRANSIENT);
     return *this;
   }
   // SQLITE_ROW, SQLITE_DONE or an error.
@@ -123,7 +125,8 @@ class Stmt {
   int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
   std::u16string Text(int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return plat::ToU16(text ? std::string_view(text, sqlite3_column_bytes(stmt_, column)) : std::string_view());
+    return plat::ToU16(text ? std::string_view(text, sqlite3_column_bytes(stmt_, column))
+                            : std::string_view());
   }
   const BYTE* Blob(int column, DWORD* size) {
     const void* blob = sqlite3_column_blob(stmt_, column);
@@ -141,9 +144,13 @@ LONG FindChild(int64_t parent, const std::u16string& name, int64_t* child) {
   Stmt find("SELECT id FROM reg_keys WHERE parent = ?1 AND fold = ?2");
   find.Bind(1, parent).Bind(2, Fold(name));
   switch (find.Step()) {
-    case SQLITE_ROW: *child = find.Int(0); return ERROR_SUCCESS;
-    case SQLITE_DONE: return ERROR_FILE_NOT_FOUND;
-    default: return ERROR_CANTREAD;
+    case SQLITE_ROW:
+      *child = find.Int(0);
+      return ERROR_SUCCESS;
+    case SQLITE_DONE:
+      return ERROR_FILE_NOT_FOUND;
+    default:
+      return ERROR_CANTREAD;
   }
 }
 
@@ -180,11 +187,20 @@ LONG WalkPath(int64_t start, const std::vector<std::u16string>& parts, bool crea
 LONG PredefinedKey(uint32_t which, int64_t* id) {
   std::vector<std::u16string> path;
   switch (which) {
-    case 0x80000000: path = {kLocalMachine, u"Software", u"Classes"}; break;
-    case 0x80000001: path = {kUsers, plat::ProcessUserSid()}; break;
-    case 0x80000002: path = {kLocalMachine}; break;
-    case 0x80000003: path = {kUsers}; break;
-    default: return ERROR_INVALID_HANDLE;
+    case 0x80000000:
+      path = {kLocalMachine, u"Software", u"Classes"};
+      break;
+    case 0x80000001:
+      path = {kUsers, plat::ProcessUserSid()};
+      break;
+    case 0x80000002:
+      path = {kLocalMachine};
+      break;
+    case 0x80000003:
+      path = {kUsers};
+      break;
+    default:
+      return ERROR_INVALID_HANDLE;
   }
   if (WalkPath(0, path, false, id) == ERROR_SUCCESS) return ERROR_SUCCESS;
   plat::StateTxn txn;
@@ -278,10 +294,12 @@ PLATAPI LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWO
   if (LONG status = ResolveKey(key, &parent, &parentAccess); status != ERROR_SUCCESS) return status;
   // Only making a new key needs the right to; opening an existing one does not.
   int64_t existing = 0;
-  bool mustCreate = !parts.empty() && WalkPath(parent, parts, false, &existing) == ERROR_FILE_NOT_FOUND;
+  bool mustCreate =
+      !parts.empty() && WalkPath(parent, parts, false, &existing) == ERROR_FILE_NOT_FOUND;
   if (mustCreate && !(parentAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   bool created = false;
-  if (LONG status = WalkPath(parent, parts, true, &id, &created); status != ERROR_SUCCESS) return status;
+  if (LONG status = WalkPath(parent, parts, true, &id, &created); status != ERROR_SUCCESS)
+    return status;
   if (!txn.Commit()) return ERROR_CANTWRITE;
   *result = NewKeyHandle(id, access);
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -302,7 +320,8 @@ PLATAPI LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access
 }
 
 PLATAPI LONG WINAPI RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
-  return RegCreateKeyExW(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, result, nullptr);
+  return RegCreateKeyExW(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                         result, nullptr);
 }
 
 PLATAPI LONG WINAPI RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result) {
@@ -332,9 +351,12 @@ PLATAPI LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   Stmt children("SELECT 1 FROM reg_keys WHERE parent = ?1 LIMIT 1");
   children.Bind(1, id);
   switch (children.Step()) {
-    case SQLITE_ROW: return ERROR_ACCESS_DENIED;
-    case SQLITE_DONE: break;
-    default: return ERROR_CANTREAD;
+    case SQLITE_ROW:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_DONE:
+      break;
+    default:
+      return ERROR_CANTREAD;
   }
   Stmt values("DELETE FROM reg_values WHERE key = ?1");
   Stmt self("DELETE FROM reg_keys WHERE id = ?1");
@@ -343,8 +365,8 @@ PLATAPI LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
 }
 
 // ---- values ----
-PLATAPI LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
-                                     LPDWORD dataSize) {
+PLATAPI LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type,
+                                     LPBYTE data, LPDWORD dataSize) {
   if (data && !dataSize) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(plat::StateLock());
   int64_t id = 0;
@@ -354,9 +376,12 @@ PLATAPI LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWO
   Stmt find("SELECT type, data FROM reg_values WHERE key = ?1 AND fold = ?2");
   find.Bind(1, id).Bind(2, Fold(plat::View(valueName)));
   switch (find.Step()) {
-    case SQLITE_ROW: break;
-    case SQLITE_DONE: return ERROR_FILE_NOT_FOUND;
-    default: return ERROR_CANTREAD;
+    case SQLITE_ROW:
+      break;
+    case SQLITE_DONE:
+      return ERROR_FILE_NOT_FOUND;
+    default:
+      return ERROR_CANTREAD;
   }
   if (type) *type = static_cast<DWORD>(find.Int(0));
   DWORD length = 0;
@@ -378,7 +403,11 @@ PLATAPI LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD typ
   Stmt upsert(
       "INSERT INTO reg_values (key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
       "ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-  upsert.Bind(1, id).Bind(2, plat::ToU8(name)).Bind(3, Fold(name)).Bind(4, type).BindBlob(5, data, dataSize);
+  upsert.Bind(1, id)
+      .Bind(2, plat::ToU8(name))
+      .Bind(3, Fold(name))
+      .Bind(4, type)
+      .BindBlob(5, data, dataSize);
   if (!upsert.Run() || Touch(id) != ERROR_SUCCESS) return ERROR_CANTWRITE;
   return txn.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
@@ -398,8 +427,8 @@ PLATAPI LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
 }
 
 // ---- enumeration ----
-PLATAPI LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPWSTR keyClass,
-                                  LPDWORD classSize, FILETIME* lastWriteTime) {
+PLATAPI LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD,
+                                  LPWSTR keyClass, LPDWORD classSize, FILETIME* lastWriteTime) {
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(plat::StateLock());
   int64_t id = 0;
@@ -409,9 +438,12 @@ PLATAPI LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD na
   Stmt nth("SELECT name, written FROM reg_keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
   nth.Bind(1, id).Bind(2, index);
   switch (nth.Step()) {
-    case SQLITE_ROW: break;
-    case SQLITE_DONE: return ERROR_NO_MORE_ITEMS;
-    default: return ERROR_CANTREAD;
+    case SQLITE_ROW:
+      break;
+    case SQLITE_DONE:
+      return ERROR_NO_MORE_ITEMS;
+    default:
+      return ERROR_CANTREAD;
   }
   if (LONG status = CopyName(nth.Text(0), name, nameSize); status != ERROR_SUCCESS) return status;
   if (keyClass && classSize && *classSize > 0) keyClass[0] = u'\0';
@@ -420,20 +452,24 @@ PLATAPI LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD na
   return ERROR_SUCCESS;
 }
 
-PLATAPI LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type,
-                                  LPBYTE data, LPDWORD dataSize) {
+PLATAPI LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD,
+                                  LPDWORD type, LPBYTE data, LPDWORD dataSize) {
   if (!name || !nameSize || (data && !dataSize)) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(plat::StateLock());
   int64_t id = 0;
   REGSAM access = 0;
   if (LONG status = ResolveKey(key, &id, &access); status != ERROR_SUCCESS) return status;
   if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Stmt nth("SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
+  Stmt nth(
+      "SELECT name, type, data FROM reg_values WHERE key = ?1 ORDER BY rowid LIMIT 1 OFFSET ?2");
   nth.Bind(1, id).Bind(2, index);
   switch (nth.Step()) {
-    case SQLITE_ROW: break;
-    case SQLITE_DONE: return ERROR_NO_MORE_ITEMS;
-    default: return ERROR_CANTREAD;
+    case SQLITE_ROW:
+      break;
+    case SQLITE_DONE:
+      return ERROR_NO_MORE_ITEMS;
+    default:
+      return ERROR_CANTREAD;
   }
   if (LONG status = CopyName(nth.Text(0), name, nameSize); status != ERROR_SUCCESS) return status;
   if (type) *type = static_cast<DWORD>(nth.Int(1));
@@ -442,8 +478,9 @@ PLATAPI LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD na
   return CopyData(bytes, length, data, dataSize);
 }
 
-PLATAPI LONG WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys,
-                                     LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+PLATAPI LONG WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD,
+                                     LPDWORD subKeys, LPDWORD maxSubKeyLength,
+                                     LPDWORD maxClassLength, LPDWORD values,
                                      LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                                      LPDWORD securityDescriptorSize, FILETIME* lastWriteTime) {
   std::lock_guard lock(plat::StateLock());

@@ -168,7 +168,8 @@ const PlatResourceEntry* Res_Entry(HRSRC resource) {
 
 // Answers the text of one string of a string-table block (16 strings, each a
 // 16-bit length and that many UTF-16 units); false when the block is short.
-bool Res_StringInBlock(const BYTE* block, DWORD size, UINT index, const WCHAR*& text, WORD& length) {
+bool Res_StringInBlock(const BYTE* block, DWORD size, UINT index, const WCHAR*& text,
+                       WORD& length) {
   DWORD at = 0;
   for (UINT i = 0;; ++i) {
     if (at > size || size - at < 2) return false;
@@ -197,7 +198,8 @@ PLATAPI void Plat_RegisterResources(const PlatResourceDirectory* directory) {
 
 PLATAPI void Plat_UnregisterResources(const PlatResourceDirectory* directory) {
   std::lock_guard lock(g_resMutex);
-  std::erase_if(g_registrations, [directory](const Res_Registration& r) { return r.directory == directory; });
+  std::erase_if(g_registrations,
+                [directory](const Res_Registration& r) { return r.directory == directory; });
 }
 
 PLATAPI HRSRC WINAPI FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
@@ -220,7 +222,9 @@ PLATAPI HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
   return const_cast<BYTE*>(entry->data && entry->size ? entry->data : kEmpty);
 }
 
-PLATAPI LPVOID WINAPI LockResource(HGLOBAL data) { return data; }
+PLATAPI LPVOID WINAPI LockResource(HGLOBAL data) {
+  return data;
+}
 
 PLATAPI DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource) {
   (void)module;
@@ -257,7 +261,8 @@ PLATAPI int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int b
   const PlatResourceEntry* entry = Res_Entry(block);
   const WCHAR* text = nullptr;
   WORD length = 0;
-  if (!entry || !entry->data || !Res_StringInBlock(entry->data, entry->size, id & 15, text, length)) {
+  if (!entry || !entry->data ||
+      !Res_StringInBlock(entry->data, entry->size, id & 15, text, length)) {
     SetLastError(ERROR_INVALID_DATA);
     return 0;
   }

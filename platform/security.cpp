@@ -34,14 +34,18 @@ struct Token : plat::HandleObject {
   TOKEN_TYPE type = TokenPrimary;
 };
 
-const BYTE* SidPtr(PSID sid) { return static_cast<const BYTE*>(sid); }
+const BYTE* SidPtr(PSID sid) {
+  return static_cast<const BYTE*>(sid);
+}
 
 bool ValidSid(PSID sid) {
   const BYTE* p = SidPtr(sid);
   return p && p[0] == SID_REVISION && p[1] <= SID_MAX_SUB_AUTHORITIES;
 }
 
-size_t SidLength(PSID sid) { return kSidHeader + 4u * SidPtr(sid)[1]; }
+size_t SidLength(PSID sid) {
+  return kSidHeader + 4u * SidPtr(sid)[1];
+}
 
 DWORD SubAuthorityAt(const BYTE* sid, size_t index) {
   DWORD value;
@@ -81,9 +85,8 @@ struct SidAlias {
   const char16_t* text;
 };
 constexpr SidAlias kAliases[] = {
-    {u"WD", u"S-1-1-0"},      {u"CO", u"S-1-3-0"},      {u"AU", u"S-1-5-11"},
-    {u"SY", u"S-1-5-18"},     {u"LS", u"S-1-5-19"},     {u"NS", u"S-1-5-20"},
-    {u"BA", u"S-1-5-32-544"}, {u"BU", u"S-1-5-32-545"},
+    {u"WD", u"S-1-1-0"},  {u"CO", u"S-1-3-0"},  {u"AU", u"S-1-5-11"},     {u"SY", u"S-1-5-18"},
+    {u"LS", u"S-1-5-19"}, {u"NS", u"S-1-5-20"}, {u"BA", u"S-1-5-32-544"}, {u"BU", u"S-1-5-32-545"},
 };
 
 std::optional<SidBytes> ParseSid(std::u16string_view text) {
@@ -93,7 +96,8 @@ std::optional<SidBytes> ParseSid(std::u16string_view text) {
       break;
     }
   }
-  if (text.size() < 2 || (text[0] != u'S' && text[0] != u's') || text[1] != u'-') return std::nullopt;
+  if (text.size() < 2 || (text[0] != u'S' && text[0] != u's') || text[1] != u'-')
+    return std::nullopt;
   text.remove_prefix(2);
   std::vector<std::u16string_view> fields;
   for (;;) {
@@ -128,7 +132,8 @@ std::u16string FormatSid(const BYTE* sid) {
     text += std::to_string(value);
   } else {
     char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%02x%02x%02x%02x%02x%02x", a[0], a[1], a[2], a[3], a[4], a[5]);
+    std::snprintf(hex, sizeof hex, "0x%02x%02x%02x%02x%02x%02x", a[0], a[1], a[2], a[3], a[4],
+                  a[5]);
     text += hex;
   }
   for (size_t i = 0; i < sid[1]; ++i) text += "-" + std::to_string(SubAuthorityAt(sid, i));
@@ -153,8 +158,8 @@ void* LocalCopy(const void* bytes, size_t size) {
 // loads it, so that keys can be opened below it straight away.
 void LoadUserHive(const std::u16string& sid) {
   HKEY hive = nullptr;
-  if (RegCreateKeyExW(HKEY_USERS, sid.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &hive,
-                      nullptr) == ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_USERS, sid.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
+                      nullptr, &hive, nullptr) == ERROR_SUCCESS)
     RegCloseKey(hive);
 }
 
@@ -175,21 +180,29 @@ std::u16string ProcessUserSid() {
   return g_processUser;
 }
 
-std::u16string ThreadUserSid() { return t_impersonated ? *t_impersonated : ProcessUserSid(); }
+std::u16string ThreadUserSid() {
+  return t_impersonated ? *t_impersonated : ProcessUserSid();
+}
 
 }  // namespace plat
 
 // ---- SIDs ----
-PLATAPI BOOL WINAPI IsValidSid(PSID sid) { return ValidSid(sid) ? TRUE : FALSE; }
+PLATAPI BOOL WINAPI IsValidSid(PSID sid) {
+  return ValidSid(sid) ? TRUE : FALSE;
+}
 
-PLATAPI DWORD WINAPI GetLengthSid(PSID sid) { return ValidSid(sid) ? static_cast<DWORD>(SidLength(sid)) : 0; }
+PLATAPI DWORD WINAPI GetLengthSid(PSID sid) {
+  return ValidSid(sid) ? static_cast<DWORD>(SidLength(sid)) : 0;
+}
 
 // By byte offset: a SID inside a caller's buffer need not be aligned.
 PLATAPI PSID_IDENTIFIER_AUTHORITY WINAPI GetSidIdentifierAuthority(PSID sid) {
   return sid ? reinterpret_cast<PSID_IDENTIFIER_AUTHORITY>(static_cast<BYTE*>(sid) + 2) : nullptr;
 }
 
-PLATAPI UCHAR* WINAPI GetSidSubAuthorityCount(PSID sid) { return sid ? static_cast<UCHAR*>(sid) + 1 : nullptr; }
+PLATAPI UCHAR* WINAPI GetSidSubAuthorityCount(PSID sid) {
+  return sid ? static_cast<UCHAR*>(sid) + 1 : nullptr;
+}
 
 PLATAPI DWORD* WINAPI GetSidSubAuthority(PSID sid, DWORD index) {
   if (!ValidSid(sid) || index >= SidPtr(sid)[1]) {
@@ -221,8 +234,9 @@ PLATAPI BOOL WINAPI CopySid(DWORD destinationLength, PSID destination, PSID sour
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
-                                             DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+PLATAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count,
+                                             DWORD sub0, DWORD sub1, DWORD sub2, DWORD sub3,
+                                             DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
                                              PSID* sid) {
   if (!authority || !sid || count > 8) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -238,7 +252,9 @@ PLATAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority
   return *sid ? TRUE : FALSE;
 }
 
-PLATAPI PVOID WINAPI FreeSid(PSID sid) { return LocalFree(sid); }
+PLATAPI PVOID WINAPI FreeSid(PSID sid) {
+  return LocalFree(sid);
+}
 
 PLATAPI BOOL WINAPI ConvertSidToStringSidW(PSID sid, LPWSTR* text) {
   if (!text) {
@@ -250,7 +266,8 @@ PLATAPI BOOL WINAPI ConvertSidToStringSidW(PSID sid, LPWSTR* text) {
     return FALSE;
   }
   std::u16string formatted = FormatSid(SidPtr(sid));
-  *text = static_cast<LPWSTR>(LocalCopy(formatted.c_str(), (formatted.size() + 1) * sizeof(char16_t)));
+  *text =
+      static_cast<LPWSTR>(LocalCopy(formatted.c_str(), (formatted.size() + 1) * sizeof(char16_t)));
   return *text ? TRUE : FALSE;
 }
 
@@ -291,8 +308,8 @@ PLATAPI BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, PHANDLE token
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass, LPVOID info, DWORD length,
-                                        LPDWORD returnLength) {
+PLATAPI BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass,
+                                        LPVOID info, DWORD length, LPDWORD returnLength) {
   auto object = plat::LookupHandleAs<Token>(token);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -309,10 +326,18 @@ PLATAPI BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS in
   // The record, then the SID it points at.
   size_t head = 0;
   switch (infoClass) {
-    case TokenUser: head = sizeof(TOKEN_USER); break;
-    case TokenOwner: head = sizeof(TOKEN_OWNER); break;
-    case TokenType: head = sizeof(DWORD); break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+    case TokenUser:
+      head = sizeof(TOKEN_USER);
+      break;
+    case TokenOwner:
+      head = sizeof(TOKEN_OWNER);
+      break;
+    case TokenType:
+      head = sizeof(DWORD);
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
   }
   size_t needed = head + (infoClass == TokenType ? 0 : object->sid.size());
   *returnLength = static_cast<DWORD>(needed);
@@ -387,7 +412,8 @@ PLATAPI BOOL WINAPI GetUserNameW(LPWSTR buffer, LPDWORD size) {
 
 // ---- controls ----
 PLATAPI BOOL Plat_SetProcessUser(LPCWSTR sidText) {
-  std::optional<std::u16string> sid = sidText ? CanonicalSid(sidText) : std::u16string(kDefaultProcessUser);
+  std::optional<std::u16string> sid =
+      sidText ? CanonicalSid(sidText) : std::u16string(kDefaultProcessUser);
   if (!sid) {
     SetLastError(ERROR_INVALID_SID);
     return FALSE;
@@ -408,7 +434,9 @@ PLATAPI BOOL Plat_ImpersonateUser(LPCWSTR sidText) {
   return TRUE;
 }
 
-PLATAPI void Plat_RevertToSelf(void) { t_impersonated.reset(); }
+PLATAPI void Plat_RevertToSelf(void) {
+  t_impersonated.reset();
+}
 
 PLATAPI BOOL Plat_SetUserName(LPCWSTR sidText, LPCWSTR userName) {
   std::optional<std::u16string> sid = CanonicalSid(sidText);

@@ -32,7 +32,8 @@ PLATAPI void Plat_ResetSpoolerControls(void);
 // Creates or replaces a port. portType is a PORT_TYPE_ combination (a
 // network port carries PORT_TYPE_NET_ATTACHED); address and deviceId are
 // what the port's monitor answers through XcvDataW (NULL: empty).
-PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType, LPCWSTR address, LPCWSTR deviceId);
+PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType, LPCWSTR address,
+                          LPCWSTR deviceId);
 // Changes what an existing port answers; FALSE with ERROR_UNKNOWN_PORT when
 // there is no such port.
 PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR deviceId);

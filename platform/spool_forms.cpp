@@ -43,8 +43,8 @@ std::vector<FormRow> LoadForms(const std::u16string* only) {
   while (q.Row()) {
     FormRow row{static_cast<DWORD>(q.Int(0)), q.Text(1),
                 SIZEL{static_cast<LONG>(q.Int(2)), static_cast<LONG>(q.Int(3))},
-                RECTL{static_cast<LONG>(q.Int(4)), static_cast<LONG>(q.Int(5)), static_cast<LONG>(q.Int(6)),
-                      static_cast<LONG>(q.Int(7))}};
+                RECTL{static_cast<LONG>(q.Int(4)), static_cast<LONG>(q.Int(5)),
+                      static_cast<LONG>(q.Int(6)), static_cast<LONG>(q.Int(7))}};
     forms.push_back(std::move(row));
   }
   return forms;
@@ -71,14 +71,19 @@ BOOL StoreForm(const FORM_INFO_1W* form, std::u16string_view name, bool replace)
   std::vector<FormRow> existing = LoadForms(&key);
   if (!existing.empty() && !replace) return Failed(ERROR_FILE_EXISTS);
   if (existing.empty() && replace) return Failed(ERROR_INVALID_FORM_NAME);
-  if (!existing.empty() && (existing[0].flags & FORM_BUILTIN)) return Failed(ERROR_INVALID_PARAMETER);
+  if (!existing.empty() && (existing[0].flags & FORM_BUILTIN))
+    return Failed(ERROR_INVALID_PARAMETER);
   DWORD flags = (form->Flags & FORM_PRINTER) ? FORM_PRINTER : FORM_USER;
-  Stmt q(replace ? "UPDATE spl_forms SET flags = ?, cx = ?, cy = ?, left = ?, top = ?, right = ?, bottom = ? "
+  Stmt q(replace ? "UPDATE spl_forms SET flags = ?, cx = ?, cy = ?, left = ?, top = ?, right = ?, "
+                   "bottom = ? "
                    "WHERE name = ?"
-                 : "INSERT INTO spl_forms(flags, cx, cy, left, top, right, bottom, name) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+                 : "INSERT INTO spl_forms(flags, cx, cy, left, top, right, bottom, name) VALUES(?, "
+                   "?, ?, ?, ?, ?, ?, ?)");
   q.Bind(1, int64_t{flags}).Bind(2, int64_t{form->Size.cx}).Bind(3, int64_t{form->Size.cy});
   q.Bind(4, int64_t{form->ImageableArea.left}).Bind(5, int64_t{form->ImageableArea.top});
-  q.Bind(6, int64_t{form->ImageableArea.right}).Bind(7, int64_t{form->ImageableArea.bottom}).Bind(8, name);
+  q.Bind(6, int64_t{form->ImageableArea.right})
+      .Bind(7, int64_t{form->ImageableArea.bottom})
+      .Bind(8, name);
   if (!q.Run() || !txn.Commit()) return Failed(ERROR_CANTWRITE);
   return TRUE;
 }
@@ -138,19 +143,20 @@ PLATAPI void Plat_SetEnumFormsHook(void (*hook)(void* context), void* context) {
   g_enumFormsHookContext = context;
 }
 
-PLATAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                               LPDWORD pcReturned) {
+PLATAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                               LPDWORD pcbNeeded, LPDWORD pcReturned) {
   if (g_enumFormsHook) g_enumFormsHook(g_enumFormsHookContext);
   if (!pcbNeeded || !pcReturned) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;
   if (!SpoolerHandle(hPrinter)) return FALSE;
   if (Level != 1) return Failed(ERROR_INVALID_LEVEL);
-  return PackRecords<FORM_INFO_1W>(LoadForms(nullptr), pForm, cbBuf, pcbNeeded, pcReturned, PutForm);
+  return PackRecords<FORM_INFO_1W>(LoadForms(nullptr), pForm, cbBuf, pcbNeeded, pcReturned,
+                                   PutForm);
 }
 
-PLATAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                             LPDWORD pcbNeeded) {
+PLATAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm,
+                             DWORD cbBuf, LPDWORD pcbNeeded) {
   if (!pcbNeeded || !pFormName) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   if (!SpoolerHandle(hPrinter)) return FALSE;
@@ -190,8 +196,8 @@ PLATAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
 }
 
 // ---- drivers ----
-PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                      DWORD cbBuf, LPDWORD pcbNeeded) {
+PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level,
+                                      LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) {
   if (!pcbNeeded) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   auto handle = PrinterOf(hPrinter);
@@ -199,8 +205,9 @@ PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWO
   if (handle->kind != HandleKind::Printer) return Failed(ERROR_INVALID_HANDLE);
   PrinterRow printer = LoadPrinter(handle->name);
   if (!printer.found) return Failed(ERROR_INVALID_PRINTER_NAME);
-  DriverRow driver{printer.driver, Environment(pEnvironment),
-                   WindowsPath(printer.driverDir.empty() ? DefaultDriverDir() : plat::ToU8(printer.driverDir))};
+  DriverRow driver{
+      printer.driver, Environment(pEnvironment),
+      WindowsPath(printer.driverDir.empty() ? DefaultDriverDir() : plat::ToU8(printer.driverDir))};
   if (driver.environment.empty()) return Failed(ERROR_INVALID_ENVIRONMENT);
   std::vector<DriverRow> rows{driver};
   auto file = [](const DriverRow& r, const char16_t* name) { return r.folder + u"\\" + name; };
@@ -221,7 +228,8 @@ PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWO
                                          });
     case 3:
       return PackRecords<DRIVER_INFO_3W>(
-          rows, pDriverInfo, cbBuf, pcbNeeded, nullptr, [&](Packer& p, const DriverRow& r, DRIVER_INFO_3W& out) {
+          rows, pDriverInfo, cbBuf, pcbNeeded, nullptr,
+          [&](Packer& p, const DriverRow& r, DRIVER_INFO_3W& out) {
             out.cVersion = 3;
             out.pName = p.Text(r.name);
             out.pEnvironment = p.Text(r.environment);
@@ -229,8 +237,9 @@ PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWO
             out.pDataFile = p.Text(file(r, u"QUARTEND.KPD"));
             out.pConfigFile = p.Text(file(r, u"QUARTENC.DLL"));
             out.pHelpFile = p.Text(file(r, u"QUARTEN.HLP"));
-            out.pDependentFiles = p.MultiText({u"QUARTENU.DLL", u"QUARTENJ.DLL", u"QUARTENF.DLL", u"QUARTENS.DLL",
-                                               u"QUARTENR.DLL", u"QUARTENC.KPD", u"QUARTENM.KPD", u"QUARTEN_.KPD"});
+            out.pDependentFiles =
+                p.MultiText({u"QUARTENU.DLL", u"QUARTENJ.DLL", u"QUARTENF.DLL", u"QUARTENS.DLL",
+                             u"QUARTENR.DLL", u"QUARTENC.KPD", u"QUARTENM.KPD", u"QUARTEN_.KPD"});
             out.pMonitorName = nullptr;
             out.pDefaultDataType = p.Text(u"RAW");
           });
@@ -240,14 +249,16 @@ PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWO
 }
 
 PLATAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD Level,
-                                               LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded) {
+                                               LPBYTE pDriverDirectory, DWORD cbBuf,
+                                               LPDWORD pcbNeeded) {
   if (!pcbNeeded) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   if (pName && *pName) return Failed(ERROR_INVALID_NAME);
   if (Level != 1) return Failed(ERROR_INVALID_LEVEL);
   std::u16string environment = Environment(pEnvironment);
   if (environment.empty()) return Failed(ERROR_INVALID_ENVIRONMENT);
-  std::string folder = plat::StateRoot() + "/spool/drivers/" + (environment == kEnvX64 ? "x64" : "W32X86");
+  std::string folder =
+      plat::StateRoot() + "/spool/drivers/" + (environment == kEnvX64 ? "x64" : "W32X86");
   plat::MakeDirs(folder + "/3");
   std::u16string text = WindowsPath(folder);
   size_t bytes = (text.size() + 1) * sizeof(char16_t);
@@ -265,8 +276,8 @@ struct PortRow {
 };
 }  // namespace
 
-PLATAPI BOOL WINAPI EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
-                               LPDWORD pcReturned) {
+PLATAPI BOOL WINAPI EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf,
+                               LPDWORD pcbNeeded, LPDWORD pcReturned) {
   if (!pcbNeeded || !pcReturned) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;
@@ -275,7 +286,8 @@ PLATAPI BOOL WINAPI EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD c
   {
     std::lock_guard lock(plat::StateLock());
     Stmt q("SELECT name, monitor, description, type FROM spl_ports ORDER BY name COLLATE NOCASE");
-    while (q.Row()) ports.push_back({q.Text(0), q.Text(1), q.Text(2), static_cast<DWORD>(q.Int(3))});
+    while (q.Row())
+      ports.push_back({q.Text(0), q.Text(1), q.Text(2), static_cast<DWORD>(q.Int(3))});
   }
   switch (Level) {
     case 1:
@@ -295,8 +307,9 @@ PLATAPI BOOL WINAPI EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD c
   }
 }
 
-PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, const BYTE* pInputData, DWORD cbInputData,
-                             LPBYTE pOutputData, DWORD cbOutputData, LPDWORD pcbOutputNeeded, LPDWORD pdwStatus) {
+PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, const BYTE* pInputData,
+                             DWORD cbInputData, LPBYTE pOutputData, DWORD cbOutputData,
+                             LPDWORD pcbOutputNeeded, LPDWORD pdwStatus) {
   (void)pInputData;
   (void)cbInputData;
   auto handle = PrinterOf(hXcv);
@@ -341,14 +354,17 @@ PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, const BYTE* pInpu
   return TRUE;
 }
 
-PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType, LPCWSTR address, LPCWSTR deviceId) {
+PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType, LPCWSTR address,
+                          LPCWSTR deviceId) {
   if (!portName || !*portName) return Failed(ERROR_INVALID_PARAMETER);
   std::u16string monitor = monitorName && *monitorName ? monitorName : u"Standard TCP/IP Port";
-  std::u16string description =
-      (portType & PORT_TYPE_NET_ATTACHED) ? std::u16string(u"Standard TCP/IP Port") : std::u16string(u"Local Port");
+  std::u16string description = (portType & PORT_TYPE_NET_ATTACHED)
+                                   ? std::u16string(u"Standard TCP/IP Port")
+                                   : std::u16string(u"Local Port");
   plat::StateTxn txn;
-  Stmt q("INSERT OR REPLACE INTO spl_ports(name, monitor, description, type, address, device_id) "
-         "VALUES(?, ?, ?, ?, ?, ?)");
+  Stmt q(
+      "INSERT OR REPLACE INTO spl_ports(name, monitor, description, type, address, device_id) "
+      "VALUES(?, ?, ?, ?, ?, ?)");
   q.Bind(1, plat::View(portName)).Bind(2, monitor).Bind(3, description).Bind(4, int64_t{portType});
   q.Bind(5, plat::View(address)).Bind(6, plat::View(deviceId));
   return q.Run() && txn.Commit() ? TRUE : Failed(ERROR_CANTWRITE);
@@ -357,7 +373,10 @@ PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType,
 PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR deviceId) {
   plat::StateTxn txn;
   Stmt q("UPDATE spl_ports SET address = ?, device_id = ? WHERE name = ?");
-  if (!q.Bind(1, plat::View(address)).Bind(2, plat::View(deviceId)).Bind(3, plat::View(portName)).Run())
+  if (!q.Bind(1, plat::View(address))
+           .Bind(2, plat::View(deviceId))
+           .Bind(3, plat::View(portName))
+           .Run())
     return Failed(ERROR_CANTWRITE);
   if (sqlite3_changes(plat::StateDb()) == 0) return Failed(ERROR_UNKNOWN_PORT);
   return txn.Commit() ? TRUE : Failed(ERROR_CANTWRITE);

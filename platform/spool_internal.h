@@ -104,8 +104,8 @@ class Packer {
 // ERROR_INSUFFICIENT_BUFFER when cbBuf is short, else fills.
 // put(Packer&, const Row&, Record&) fills one record.
 template <typename Record, typename Row, typename Put>
-BOOL PackRecords(const std::vector<Row>& rows, LPBYTE buffer, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned,
-                 Put put) {
+BOOL PackRecords(const std::vector<Row>& rows, LPBYTE buffer, DWORD cbBuf, LPDWORD pcbNeeded,
+                 LPDWORD pcReturned, Put put) {
   Packer measure(nullptr, rows.size() * sizeof(Record));
   for (const Row& row : rows) {
     Record record{};

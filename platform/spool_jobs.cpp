@@ -24,7 +24,9 @@ std::mutex g_faultMutex;
 DWORD g_faultMode = PLAT_WRITE_NORMAL;
 DWORD g_faultAllowance = 0;
 
-std::string JobFile(DWORD id) { return plat::StateRoot() + "/spool/" + std::to_string(id) + ".spl"; }
+std::string JobFile(DWORD id) {
+  return plat::StateRoot() + "/spool/" + std::to_string(id) + ".spl";
+}
 
 bool JobExists(DWORD id) {
   std::lock_guard lock(plat::StateLock());
@@ -69,8 +71,10 @@ std::vector<JobRow> LoadJobs(std::u16string_view printer, DWORD onlyId, DWORD fi
   std::vector<JobRow> jobs;
   std::u16string driver = LoadPrinter(printer).driver;
   std::lock_guard lock(plat::StateLock());
-  Stmt q("SELECT id, printer, document, user, machine, datatype, status, priority, pages, size, submitted, devmode "
-         "FROM spl_jobs WHERE printer = ? ORDER BY id");
+  Stmt q(
+      "SELECT id, printer, document, user, machine, datatype, status, priority, pages, size, "
+      "submitted, devmode "
+      "FROM spl_jobs WHERE printer = ? ORDER BY id");
   q.Bind(1, printer);
   DWORD position = 0;
   while (q.Row()) {
@@ -90,7 +94,8 @@ std::vector<JobRow> LoadJobs(std::u16string_view printer, DWORD onlyId, DWORD fi
     row.pages = static_cast<DWORD>(q.Int(8));
     row.size = static_cast<DWORD>(q.Int(9));
     std::vector<BYTE> submitted = q.Blob(10);
-    if (submitted.size() == sizeof(SYSTEMTIME)) std::memcpy(&row.submitted, submitted.data(), sizeof(SYSTEMTIME));
+    if (submitted.size() == sizeof(SYSTEMTIME))
+      std::memcpy(&row.submitted, submitted.data(), sizeof(SYSTEMTIME));
     row.devmode = q.Blob(11);
     row.position = position;
     row.driver = driver;
@@ -99,8 +104,8 @@ std::vector<JobRow> LoadJobs(std::u16string_view printer, DWORD onlyId, DWORD fi
   return jobs;
 }
 
-BOOL PackJobs(const std::vector<JobRow>& jobs, DWORD level, LPBYTE buffer, DWORD cbBuf, LPDWORD pcbNeeded,
-              LPDWORD pcReturned) {
+BOOL PackJobs(const std::vector<JobRow>& jobs, DWORD level, LPBYTE buffer, DWORD cbBuf,
+              LPDWORD pcbNeeded, LPDWORD pcReturned) {
   switch (level) {
     case 1:
       return PackRecords<JOB_INFO_1W>(jobs, buffer, cbBuf, pcbNeeded, pcReturned,
@@ -116,7 +121,8 @@ BOOL PackJobs(const std::vector<JobRow>& jobs, DWORD level, LPBYTE buffer, DWORD
                                         out.Priority = r.priority;
                                         out.Position = r.position;
                                         out.TotalPages = r.pages;
-                                        out.PagesPrinted = (r.status & JOB_STATUS_PRINTED) ? r.pages : 0;
+                                        out.PagesPrinted =
+                                            (r.status & JOB_STATUS_PRINTED) ? r.pages : 0;
                                         out.Submitted = r.submitted;
                                       });
     case 2:
@@ -141,7 +147,8 @@ BOOL PackJobs(const std::vector<JobRow>& jobs, DWORD level, LPBYTE buffer, DWORD
                                         out.TotalPages = r.pages;
                                         out.Size = r.size;
                                         out.Submitted = r.submitted;
-                                        out.PagesPrinted = (r.status & JOB_STATUS_PRINTED) ? r.pages : 0;
+                                        out.PagesPrinted =
+                                            (r.status & JOB_STATUS_PRINTED) ? r.pages : 0;
                                       });
     default:
       return Failed(ERROR_INVALID_LEVEL);
@@ -185,10 +192,15 @@ PLATAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocI
   DWORD id = 0;
   {
     plat::StateTxn txn;
-    Stmt q("INSERT INTO spl_jobs(printer, document, user, machine, datatype, status, submitted, devmode) "
-           "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt q(
+        "INSERT INTO spl_jobs(printer, document, user, machine, datatype, status, submitted, "
+        "devmode) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     std::u16string datatype = doc->pDatatype && *doc->pDatatype ? doc->pDatatype : u"RAW";
-    q.Bind(1, printer.name).Bind(2, plat::View(doc->pDocName)).Bind(3, UserName()).Bind(4, MachineName());
+    q.Bind(1, printer.name)
+        .Bind(2, plat::View(doc->pDocName))
+        .Bind(3, UserName())
+        .Bind(4, MachineName());
     q.Bind(5, datatype).Bind(6, int64_t{JOB_STATUS_SPOOLING}).BindBlob(7, &now, sizeof now);
     q.BindBlob(8, devmode.empty() ? nullptr : devmode.data(), devmode.size());
     if (!q.Run()) return Failed(ERROR_CANTWRITE);
@@ -252,13 +264,15 @@ PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDW
       if (errno == EINTR) continue;
       DWORD error = plat::ErrorFromErrno(errno);
       *pcWritten = static_cast<DWORD>(done);
-      UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId, static_cast<int64_t>(done));
+      UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId,
+                static_cast<int64_t>(done));
       return Failed(error);
     }
     done += static_cast<size_t>(n);
   }
   *pcWritten = allowed;
-  if (!UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId, int64_t{allowed}))
+  if (!UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId,
+                 int64_t{allowed}))
     return Failed(ERROR_CANTWRITE);
   return TRUE;
 }
@@ -276,7 +290,8 @@ PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   handle->pageOpen = false;
   // A job deleted while it was written has nothing left to finish.
   if (!JobExists(id)) return TRUE;
-  if (!UpdateJob("UPDATE spl_jobs SET status = (status & ~8) | ? WHERE id = ?", id, JOB_STATUS_PRINTED))
+  if (!UpdateJob("UPDATE spl_jobs SET status = (status & ~8) | ? WHERE id = ?", id,
+                 JOB_STATUS_PRINTED))
     return Failed(ERROR_CANTWRITE);
   return flushed ? TRUE : Failed(ERROR_WRITE_FAULT);
 }
@@ -294,7 +309,8 @@ PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
   return DeleteJob(id) ? TRUE : Failed(ERROR_CANTWRITE);
 }
 
-PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded) {
+PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                            LPDWORD pcbNeeded) {
   if (!pcbNeeded) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   auto handle = JobHandle(hPrinter);
@@ -316,11 +332,13 @@ PLATAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJ
     case JOB_CONTROL_RESTART:
       return TRUE;
     case JOB_CONTROL_PAUSE:
-      return UpdateJob("UPDATE spl_jobs SET status = status | ? WHERE id = ?", JobId, JOB_STATUS_PAUSED)
+      return UpdateJob("UPDATE spl_jobs SET status = status | ? WHERE id = ?", JobId,
+                       JOB_STATUS_PAUSED)
                  ? TRUE
                  : Failed(ERROR_CANTWRITE);
     case JOB_CONTROL_RESUME:
-      return UpdateJob("UPDATE spl_jobs SET status = status & ~? WHERE id = ?", JobId, JOB_STATUS_PAUSED)
+      return UpdateJob("UPDATE spl_jobs SET status = status & ~? WHERE id = ?", JobId,
+                       JOB_STATUS_PAUSED)
                  ? TRUE
                  : Failed(ERROR_CANTWRITE);
     case JOB_CONTROL_CANCEL:
@@ -331,15 +349,16 @@ PLATAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJ
   }
 }
 
-PLATAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
-                              LPDWORD pcbNeeded, LPDWORD pcReturned) {
+PLATAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level,
+                              LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
   if (!pcbNeeded || !pcReturned) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;
   auto handle = JobHandle(hPrinter);
   if (!handle) return FALSE;
   if (Level != 1 && Level != 2) return Failed(ERROR_INVALID_LEVEL);
-  return PackJobs(LoadJobs(handle->name, 0, FirstJob, NoJobs), Level, pJob, cbBuf, pcbNeeded, pcReturned);
+  return PackJobs(LoadJobs(handle->name, 0, FirstJob, NoJobs), Level, pJob, cbBuf, pcbNeeded,
+                  pcReturned);
 }
 
 // ---- controls ----

@@ -149,9 +149,12 @@ Stmt::Stmt(const char* sql) {
 Stmt::~Stmt() {
   if (stmt_) sqlite3_finalize(stmt_);
 }
-Stmt& Stmt::Bind(int index, std::u16string_view text) { return Bind(index, plat::ToU8(text)); }
+Stmt& Stmt::Bind(int index, std::u16string_view text) {
+  return Bind(index, plat::ToU8(text));
+}
 Stmt& Stmt::Bind(int index, const std::string& text) {
-  if (stmt_) sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  if (stmt_)
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
   return *this;
 }
 Stmt& Stmt::Bind(int index, int64_t value) {
@@ -169,21 +172,29 @@ Stmt& Stmt::BindBlob(int index, const void* data, size_t size) {
   }
   return *this;
 }
-bool Stmt::Row() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
-bool Stmt::Run() { return stmt_ && sqlite3_step(stmt_) == SQLITE_DONE; }
+bool Stmt::Row() {
+  return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+}
+bool Stmt::Run() {
+  return stmt_ && sqlite3_step(stmt_) == SQLITE_DONE;
+}
 std::u16string Stmt::Text(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
   if (!text) return {};
   return plat::ToU16(std::string_view(reinterpret_cast<const char*>(text),
                                       static_cast<size_t>(sqlite3_column_bytes(stmt_, column))));
 }
-int64_t Stmt::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t Stmt::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 std::vector<BYTE> Stmt::Blob(int column) const {
   const BYTE* data = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, column));
   int size = sqlite3_column_bytes(stmt_, column);
   return data && size > 0 ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
 }
-bool Stmt::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Stmt::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
 // ---- packer ----
 void* Packer::Reserve(size_t bytes, size_t align) {
@@ -194,7 +205,8 @@ void* Packer::Reserve(size_t bytes, size_t align) {
 }
 
 LPWSTR Packer::Text(std::u16string_view text) {
-  auto* at = static_cast<char16_t*>(Reserve((text.size() + 1) * sizeof(char16_t), alignof(char16_t)));
+  auto* at =
+      static_cast<char16_t*>(Reserve((text.size() + 1) * sizeof(char16_t), alignof(char16_t)));
   if (at) {
     std::memcpy(at, text.data(), text.size() * sizeof(char16_t));
     at[text.size()] = 0;
@@ -232,8 +244,9 @@ std::shared_ptr<PrinterHandle> PrinterOf(HANDLE handle) {
 PrinterRow LoadPrinter(std::u16string_view name) {
   PrinterRow row;
   std::lock_guard lock(plat::StateLock());
-  Stmt q("SELECT name, driver, port, comment, location, driver_dir, attributes, status, devmode "
-         "FROM spl_printers WHERE name = ?");
+  Stmt q(
+      "SELECT name, driver, port, comment, location, driver_dir, attributes, status, devmode "
+      "FROM spl_printers WHERE name = ?");
   if (!q.Bind(1, name).Row()) return row;
   row.found = true;
   row.name = q.Text(0);
@@ -258,7 +271,9 @@ size_t DevModeBytes(const DEVMODEW* devmode) {
   if (!devmode) return 0;
   // The public part must reach at least dmFields, and no DEVMODE is larger
   // than the one defined here.
-  if (devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || devmode->dmSize > sizeof(DEVMODEW)) return 0;
+  if (devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
+      devmode->dmSize > sizeof(DEVMODEW))
+    return 0;
   return size_t{devmode->dmSize} + devmode->dmDriverExtra;
 }
 
@@ -268,7 +283,9 @@ std::vector<BYTE> CopyDevMode(const DEVMODEW* devmode) {
   return bytes ? std::vector<BYTE>(from, from + bytes) : std::vector<BYTE>();
 }
 
-std::u16string UserKey() { return plat::ThreadUserSid(); }
+std::u16string UserKey() {
+  return plat::ThreadUserSid();
+}
 
 std::u16string UserName() {
   char16_t name[256] = {};
@@ -333,14 +350,15 @@ BOOL PackPrinters(const std::vector<PrinterRow>& printers, DWORD level, LPBYTE b
   static const std::u16string kEmpty;
   switch (level) {
     case 1:
-      return PackRecords<PRINTER_INFO_1W>(rows, buffer, cbBuf, pcbNeeded, pcReturned,
-                                          [](Packer& p, const LevelRow& r, PRINTER_INFO_1W& out) {
-                                            out.Flags = PRINTER_ENUM_ICON8;
-                                            out.pDescription = p.Text(r.printer->name + u"," + r.printer->driver +
-                                                                      u"," + r.printer->location);
-                                            out.pName = p.Text(r.printer->name);
-                                            out.pComment = p.Text(r.printer->comment);
-                                          });
+      return PackRecords<PRINTER_INFO_1W>(
+          rows, buffer, cbBuf, pcbNeeded, pcReturned,
+          [](Packer& p, const LevelRow& r, PRINTER_INFO_1W& out) {
+            out.Flags = PRINTER_ENUM_ICON8;
+            out.pDescription =
+                p.Text(r.printer->name + u"," + r.printer->driver + u"," + r.printer->location);
+            out.pName = p.Text(r.printer->name);
+            out.pComment = p.Text(r.printer->comment);
+          });
     case 2:
       return PackRecords<PRINTER_INFO_2W>(rows, buffer, cbBuf, pcbNeeded, pcReturned,
                                           [](Packer& p, const LevelRow& r, PRINTER_INFO_2W& out) {
@@ -379,18 +397,20 @@ BOOL PackPrinters(const std::vector<PrinterRow>& printers, DWORD level, LPBYTE b
                                             out.TransmissionRetryTimeout = 45000;
                                           });
     case 6:
-      return PackRecords<PRINTER_INFO_6>(
-          rows, buffer, cbBuf, pcbNeeded, pcReturned,
-          [](Packer&, const LevelRow& r, PRINTER_INFO_6& out) { out.dwStatus = r.printer->status; });
+      return PackRecords<PRINTER_INFO_6>(rows, buffer, cbBuf, pcbNeeded, pcReturned,
+                                         [](Packer&, const LevelRow& r, PRINTER_INFO_6& out) {
+                                           out.dwStatus = r.printer->status;
+                                         });
     case 8:
       return PackRecords<PRINTER_INFO_8W>(rows, buffer, cbBuf, pcbNeeded, pcReturned,
                                           [](Packer& p, const LevelRow& r, PRINTER_INFO_8W& out) {
                                             out.pDevMode = p.DevMode(r.printer->devmode);
                                           });
     case 9:
-      return PackRecords<PRINTER_INFO_9W>(
-          rows, buffer, cbBuf, pcbNeeded, pcReturned,
-          [](Packer& p, const LevelRow& r, PRINTER_INFO_9W& out) { out.pDevMode = p.DevMode(r.devmode); });
+      return PackRecords<PRINTER_INFO_9W>(rows, buffer, cbBuf, pcbNeeded, pcReturned,
+                                          [](Packer& p, const LevelRow& r, PRINTER_INFO_9W& out) {
+                                            out.pDevMode = p.DevMode(r.devmode);
+                                          });
     default:
       SetLastError(ERROR_INVALID_LEVEL);
       return FALSE;
@@ -423,7 +443,8 @@ bool StoreUserDevMode(std::u16string_view name, const std::vector<BYTE>& devmode
     return q.Bind(1, name).Bind(2, UserKey()).Run() && txn.Commit();
   }
   Stmt q("INSERT OR REPLACE INTO spl_user_devmodes(printer, sid, devmode) VALUES(?, ?, ?)");
-  return q.Bind(1, name).Bind(2, UserKey()).BindBlob(3, devmode.data(), devmode.size()).Run() && txn.Commit();
+  return q.Bind(1, name).Bind(2, UserKey()).BindBlob(3, devmode.data(), devmode.size()).Run() &&
+         txn.Commit();
 }
 
 // A DEVMODE given to SetPrinterW or AddPrinterW: NULL leaves `out` empty
@@ -443,7 +464,9 @@ BOOL Failed(DWORD error) {
   return FALSE;
 }
 
-BOOL StoreFailed() { return Failed(ERROR_CANTWRITE); }
+BOOL StoreFailed() {
+  return Failed(ERROR_CANTWRITE);
+}
 
 }  // namespace
 }  // namespace plat::spool
@@ -451,7 +474,8 @@ BOOL StoreFailed() { return Failed(ERROR_CANTWRITE); }
 using namespace plat::spool;
 
 // ---- printers ----
-PLATAPI BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, PHANDLE phPrinter, const PRINTER_DEFAULTSW* pDefault) {
+PLATAPI BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, PHANDLE phPrinter,
+                                 const PRINTER_DEFAULTSW* pDefault) {
   if (!phPrinter) return Failed(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
   std::u16string_view name = plat::View(pPrinterName);
@@ -514,8 +538,8 @@ PLATAPI HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
     return nullptr;
   }
   auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
-  if (!info || !info->pPrinterName || !*info->pPrinterName || !info->pPortName || !info->pDriverName ||
-      !*info->pDriverName) {
+  if (!info || !info->pPrinterName || !*info->pPrinterName || !info->pPortName ||
+      !info->pDriverName || !*info->pDriverName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -538,8 +562,9 @@ PLATAPI HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
       SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
       return nullptr;
     }
-    Stmt q("INSERT INTO spl_printers(name, driver, port, comment, location, attributes, devmode) "
-           "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    Stmt q(
+        "INSERT INTO spl_printers(name, driver, port, comment, location, attributes, devmode) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)");
     q.Bind(1, name).Bind(2, plat::View(info->pDriverName)).Bind(3, plat::View(info->pPortName));
     q.Bind(4, plat::View(info->pComment)).Bind(5, plat::View(info->pLocation));
     q.Bind(6, static_cast<int64_t>(info->Attributes | PRINTER_ATTRIBUTE_LOCAL));
@@ -569,15 +594,16 @@ PLATAPI BOOL WINAPI DeletePrinter(HANDLE hPrinter) {
   for (DWORD job : jobs) SetJobW(hPrinter, job, 0, nullptr, JOB_CONTROL_DELETE);
   plat::StateTxn txn;
   for (const char* sql : {"DELETE FROM spl_printer_data WHERE printer = ?",
-                          "DELETE FROM spl_user_devmodes WHERE printer = ?", "DELETE FROM spl_printers WHERE name = ?"}) {
+                          "DELETE FROM spl_user_devmodes WHERE printer = ?",
+                          "DELETE FROM spl_printers WHERE name = ?"}) {
     Stmt q(sql);
     if (!q.Bind(1, row.name).Run()) return StoreFailed();
   }
   return txn.Commit() ? TRUE : StoreFailed();
 }
 
-PLATAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
-                                  LPDWORD pcbNeeded, LPDWORD pcReturned) {
+PLATAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum,
+                                  DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned) {
   if (!pcbNeeded || !pcReturned) return Failed(ERROR_INVALID_PARAMETER);
   *pcbNeeded = 0;
   *pcReturned = 0;
@@ -599,7 +625,8 @@ PLATAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE
   return PackPrinters(printers, Level, pPrinterEnum, cbBuf, pcbNeeded, pcReturned);
 }
 
-PLATAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded) {
+PLATAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
+                                LPDWORD pcbNeeded) {
   if (!pcbNeeded) return Failed(ERROR_INVALID_PARAMETER);
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
@@ -617,21 +644,23 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
     case 0:
       switch (Command) {
         case PRINTER_CONTROL_PAUSE:
-          return UpdatePrinter("UPDATE spl_printers SET status = status | ? WHERE name = ?", row.name,
-                               PRINTER_STATUS_PAUSED)
+          return UpdatePrinter("UPDATE spl_printers SET status = status | ? WHERE name = ?",
+                               row.name, PRINTER_STATUS_PAUSED)
                      ? TRUE
                      : StoreFailed();
         case PRINTER_CONTROL_RESUME:
-          return UpdatePrinter("UPDATE spl_printers SET status = status & ~? WHERE name = ?", row.name,
-                               PRINTER_STATUS_PAUSED)
+          return UpdatePrinter("UPDATE spl_printers SET status = status & ~? WHERE name = ?",
+                               row.name, PRINTER_STATUS_PAUSED)
                      ? TRUE
                      : StoreFailed();
         case PRINTER_CONTROL_SET_STATUS:
           if (!pPrinter) return Failed(ERROR_INVALID_PARAMETER);
           DWORD status;
           std::memcpy(&status, pPrinter, sizeof status);
-          return UpdatePrinter("UPDATE spl_printers SET status = ? WHERE name = ?", row.name, status) ? TRUE
-                                                                                                      : StoreFailed();
+          return UpdatePrinter("UPDATE spl_printers SET status = ? WHERE name = ?", row.name,
+                               status)
+                     ? TRUE
+                     : StoreFailed();
         case PRINTER_CONTROL_PURGE: {
           std::vector<DWORD> jobs;
           {
@@ -649,7 +678,8 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
     case 1: {
       auto* info = reinterpret_cast<const PRINTER_INFO_1W*>(pPrinter);
       if (!info->pComment) return TRUE;
-      return UpdatePrinterText("UPDATE spl_printers SET comment = ? WHERE name = ?", row.name, info->pComment)
+      return UpdatePrinterText("UPDATE spl_printers SET comment = ? WHERE name = ?", row.name,
+                               info->pComment)
                  ? TRUE
                  : StoreFailed();
     }
@@ -657,18 +687,23 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
       auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
       std::vector<BYTE> devmode;
       if (!TakeDevMode(info->pDevMode, devmode)) return FALSE;
-      if (info->pPortName && *info->pPortName && !PortExists(info->pPortName)) return Failed(ERROR_UNKNOWN_PORT);
+      if (info->pPortName && *info->pPortName && !PortExists(info->pPortName))
+        return Failed(ERROR_UNKNOWN_PORT);
       plat::StateTxn txn;
       bool ok = UpdatePrinter("UPDATE spl_printers SET attributes = ? WHERE name = ?", row.name,
                               info->Attributes | PRINTER_ATTRIBUTE_LOCAL);
       if (ok && info->pPortName && *info->pPortName)
-        ok = UpdatePrinterText("UPDATE spl_printers SET port = ? WHERE name = ?", row.name, info->pPortName);
+        ok = UpdatePrinterText("UPDATE spl_printers SET port = ? WHERE name = ?", row.name,
+                               info->pPortName);
       if (ok && info->pDriverName && *info->pDriverName)
-        ok = UpdatePrinterText("UPDATE spl_printers SET driver = ? WHERE name = ?", row.name, info->pDriverName);
+        ok = UpdatePrinterText("UPDATE spl_printers SET driver = ? WHERE name = ?", row.name,
+                               info->pDriverName);
       if (ok && info->pComment)
-        ok = UpdatePrinterText("UPDATE spl_printers SET comment = ? WHERE name = ?", row.name, info->pComment);
+        ok = UpdatePrinterText("UPDATE spl_printers SET comment = ? WHERE name = ?", row.name,
+                               info->pComment);
       if (ok && info->pLocation)
-        ok = UpdatePrinterText("UPDATE spl_printers SET location = ? WHERE name = ?", row.name, info->pLocation);
+        ok = UpdatePrinterText("UPDATE spl_printers SET location = ? WHERE name = ?", row.name,
+                               info->pLocation);
       // Without a DEVMODE the printer keeps its own.
       if (ok && !devmode.empty()) ok = StoreDevMode(row.name, devmode);
       return ok && txn.Commit() ? TRUE : StoreFailed();
@@ -682,12 +717,14 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
     }
     case 5: {
       auto* info = reinterpret_cast<const PRINTER_INFO_5W*>(pPrinter);
-      if (info->pPortName && *info->pPortName && !PortExists(info->pPortName)) return Failed(ERROR_UNKNOWN_PORT);
+      if (info->pPortName && *info->pPortName && !PortExists(info->pPortName))
+        return Failed(ERROR_UNKNOWN_PORT);
       plat::StateTxn txn;
       bool ok = UpdatePrinter("UPDATE spl_printers SET attributes = ? WHERE name = ?", row.name,
                               info->Attributes | PRINTER_ATTRIBUTE_LOCAL);
       if (ok && info->pPortName && *info->pPortName)
-        ok = UpdatePrinterText("UPDATE spl_printers SET port = ? WHERE name = ?", row.name, info->pPortName);
+        ok = UpdatePrinterText("UPDATE spl_printers SET port = ? WHERE name = ?", row.name,
+                               info->pPortName);
       return ok && txn.Commit() ? TRUE : StoreFailed();
     }
     case 7:
@@ -706,8 +743,9 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
 }
 
 // ---- printer data ----
-PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
-                                       LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
+PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
+                                       LPDWORD pType, LPBYTE pData, DWORD nSize,
+                                       LPDWORD pcbNeeded) {
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
   if (!OpenRow(handle, row)) return GetLastError();
@@ -727,13 +765,13 @@ PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
   return ERROR_SUCCESS;
 }
 
-PLATAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                     LPDWORD pcbNeeded) {
+PLATAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType,
+                                     LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
   return GetPrinterDataExW(hPrinter, kDriverDataKey, pValueName, pType, pData, nSize, pcbNeeded);
 }
 
-PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
-                                       const BYTE* pData, DWORD cbData) {
+PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
+                                       DWORD Type, const BYTE* pData, DWORD cbData) {
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
   if (!OpenRow(handle, row)) return GetLastError();
@@ -744,14 +782,19 @@ PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
     if (g_dataLimit && cbData > g_dataLimit) return ERROR_INVALID_PARAMETER;
   }
   plat::StateTxn txn;
-  Stmt q("INSERT OR REPLACE INTO spl_printer_data(printer, key, name, type, data) VALUES(?, ?, ?, ?, ?)");
-  q.Bind(1, row.name).Bind(2, plat::View(pKeyName)).Bind(3, plat::View(pValueName)).Bind(4, int64_t{Type});
+  Stmt q(
+      "INSERT OR REPLACE INTO spl_printer_data(printer, key, name, type, data) VALUES(?, ?, ?, ?, "
+      "?)");
+  q.Bind(1, row.name)
+      .Bind(2, plat::View(pKeyName))
+      .Bind(3, plat::View(pValueName))
+      .Bind(4, int64_t{Type});
   q.BindBlob(5, pData ? pData : reinterpret_cast<const BYTE*>(""), cbData);
   return q.Run() && txn.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-PLATAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type, const BYTE* pData,
-                                     DWORD cbData) {
+PLATAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type,
+                                     const BYTE* pData, DWORD cbData) {
   return SetPrinterDataExW(hPrinter, kDriverDataKey, pValueName, Type, pData, cbData);
 }
 
@@ -763,7 +806,8 @@ PLATAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPC
   if (!pKeyName || !pValueName) return ERROR_INVALID_PARAMETER;
   plat::StateTxn txn;
   Stmt q("DELETE FROM spl_printer_data WHERE printer = ? AND key = ? AND name = ?");
-  if (!q.Bind(1, row.name).Bind(2, plat::View(pKeyName)).Bind(3, plat::View(pValueName)).Run()) return ERROR_CANTWRITE;
+  if (!q.Bind(1, row.name).Bind(2, plat::View(pKeyName)).Bind(3, plat::View(pValueName)).Run())
+    return ERROR_CANTWRITE;
   if (sqlite3_changes(plat::StateDb()) == 0) return ERROR_FILE_NOT_FOUND;
   return txn.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
@@ -806,8 +850,8 @@ PLATAPI BOOL Plat_SetPrinterDriverDir(LPCWSTR printerName, const char* folder) {
   if (!PrinterExists(plat::View(printerName))) return Failed(ERROR_INVALID_PRINTER_NAME);
   std::string dir = folder ? folder : "";
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return UpdatePrinterText("UPDATE spl_printers SET driver_dir = ? WHERE name = ?", plat::View(printerName),
-                           plat::ToU16(dir))
+  return UpdatePrinterText("UPDATE spl_printers SET driver_dir = ? WHERE name = ?",
+                           plat::View(printerName), plat::ToU16(dir))
              ? TRUE
              : StoreFailed();
 }

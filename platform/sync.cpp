@@ -63,7 +63,8 @@ PLATAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION cs) {
 }
 
 PLATAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION cs) {
-  return (cs && cs->impl && static_cast<std::recursive_mutex*>(cs->impl)->try_lock()) ? TRUE : FALSE;
+  return (cs && cs->impl && static_cast<std::recursive_mutex*>(cs->impl)->try_lock()) ? TRUE
+                                                                                      : FALSE;
 }
 
 PLATAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION cs) {
@@ -80,7 +81,8 @@ PLATAPI LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
 }
 
-PLATAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCWSTR) {
+PLATAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState,
+                                   LPCWSTR) {
   auto event = std::make_shared<Waitable>();
   event->manualReset = manualReset != FALSE;
   event->signalled = initialState != FALSE;
@@ -116,8 +118,8 @@ PLATAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   return waitable->Wait(milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
-PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                                   DWORD, LPDWORD threadId) {
+PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
+                                   LPVOID parameter, DWORD, LPDWORD threadId) {
   if (!start) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -163,12 +165,22 @@ PLATAPI BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
   return TRUE;
 }
 
-PLATAPI DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(syscall(SYS_gettid)); }
-PLATAPI DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
-PLATAPI HANDLE WINAPI GetCurrentThread(void) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
-PLATAPI HANDLE WINAPI GetCurrentProcess(void) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+PLATAPI DWORD WINAPI GetCurrentThreadId(void) {
+  return static_cast<DWORD>(syscall(SYS_gettid));
+}
+PLATAPI DWORD WINAPI GetCurrentProcessId(void) {
+  return static_cast<DWORD>(getpid());
+}
+PLATAPI HANDLE WINAPI GetCurrentThread(void) {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}
+PLATAPI HANDLE WINAPI GetCurrentProcess(void) {
+  return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
 
-PLATAPI void WINAPI Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+PLATAPI void WINAPI Sleep(DWORD milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 // ---- clock ----
 namespace {
@@ -204,7 +216,8 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 
 int64_t ToMs1601(const SYSTEMTIME& t) {
   int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay);
-  int64_t ms = ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000LL + t.wSecond * 1000LL + t.wMilliseconds;
+  int64_t ms =
+      ((days * 24 + t.wHour) * 60 + t.wMinute) * 60000LL + t.wSecond * 1000LL + t.wMilliseconds;
   return ms + kEpochDeltaMs;
 }
 
@@ -278,8 +291,8 @@ PLATAPI void WINAPI GetSystemTimeAsFileTime(FILETIME* time) {
 }
 
 PLATAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime) {
-  if (!systemTime || !fileTime || systemTime->wMonth < 1 || systemTime->wMonth > 12 || systemTime->wDay < 1 ||
-      systemTime->wDay > 31 || systemTime->wYear < 1601) {
+  if (!systemTime || !fileTime || systemTime->wMonth < 1 || systemTime->wMonth > 12 ||
+      systemTime->wDay < 1 || systemTime->wDay > 31 || systemTime->wYear < 1601) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -294,7 +307,8 @@ PLATAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* s
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  uint64_t ticks = (static_cast<uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
+  uint64_t ticks =
+      (static_cast<uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
   *systemTime = FromMs1601(static_cast<int64_t>(ticks / 10000ULL));
   return TRUE;
 }

@@ -14,8 +14,12 @@
 namespace {
 std::atomic<UINT> g_acp{1252};
 
-char16_t FoldW(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-char FoldA(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char16_t FoldW(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
+char FoldA(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 }  // namespace
 
 PLATAPI int WINAPI lstrlenW(LPCWSTR s) {
@@ -25,7 +29,9 @@ PLATAPI int WINAPI lstrlenW(LPCWSTR s) {
   return n;
 }
 
-PLATAPI int WINAPI lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
+PLATAPI int WINAPI lstrlenA(LPCSTR s) {
+  return s ? static_cast<int>(std::strlen(s)) : 0;
+}
 
 PLATAPI LPWSTR WINAPI lstrcpyW(LPWSTR dst, LPCWSTR src) {
   if (!dst) return nullptr;
@@ -67,17 +73,22 @@ PLATAPI int WINAPI lstrcmpW(LPCWSTR a, LPCWSTR b) {
   return *a < *b ? -1 : (*a > *b ? 1 : 0);
 }
 
-PLATAPI int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b) { return _wcsnicmp(a, b, static_cast<size_t>(-1)); }
+PLATAPI int WINAPI lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+  return _wcsnicmp(a, b, static_cast<size_t>(-1));
+}
 
 PLATAPI int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b) {
   a = a ? a : "";
   b = b ? b : "";
   while (*a && FoldA(*a) == FoldA(*b)) ++a, ++b;
-  unsigned char x = static_cast<unsigned char>(FoldA(*a)), y = static_cast<unsigned char>(FoldA(*b));
+  unsigned char x = static_cast<unsigned char>(FoldA(*a)),
+                y = static_cast<unsigned char>(FoldA(*b));
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-PLATAPI int WINAPI _wcsicmp(LPCWSTR a, LPCWSTR b) { return _wcsnicmp(a, b, static_cast<size_t>(-1)); }
+PLATAPI int WINAPI _wcsicmp(LPCWSTR a, LPCWSTR b) {
+  return _wcsnicmp(a, b, static_cast<size_t>(-1));
+}
 
 PLATAPI int WINAPI _wcsnicmp(LPCWSTR a, LPCWSTR b, size_t n) {
   a = a ? a : u"";
@@ -220,7 +231,8 @@ PLATAPI int Plat_VFormatW(LPWSTR dst, size_t capacity, LPCWSTR format, va_list a
       case u'u':
       case u'x':
       case u'X': {
-        unsigned long long v = size == 2 ? va_arg(args, unsigned long long) : va_arg(args, unsigned int);
+        unsigned long long v =
+            size == 2 ? va_arg(args, unsigned long long) : va_arg(args, unsigned int);
         char buf[32];
         std::snprintf(buf, sizeof buf, *p == u'u' ? "%llu" : (*p == u'x' ? "%llx" : "%llX"), v);
         for (char* c = buf; *c; ++c) body.push_back(static_cast<char16_t>(*c));
@@ -279,16 +291,25 @@ PLATAPI int wsprintfW(LPWSTR dst, LPCWSTR format, ...) {
 namespace {
 
 const char* IconvName(UINT codePage) {
-  if (codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_OEMCP) codePage = g_acp.load();
+  if (codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_OEMCP)
+    codePage = g_acp.load();
   switch (codePage) {
-    case 932: return "CP932";
-    case 1252: return "CP1252";
-    case CP_UTF8: return "UTF-8";
-    case 936: return "CP936";
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 437: return "CP437";
-    default: return nullptr;
+    case 932:
+      return "CP932";
+    case 1252:
+      return "CP1252";
+    case CP_UTF8:
+      return "UTF-8";
+    case 936:
+      return "CP936";
+    case 1250:
+      return "CP1250";
+    case 1251:
+      return "CP1251";
+    case 437:
+      return "CP437";
+    default:
+      return nullptr;
   }
 }
 
@@ -310,10 +331,15 @@ bool ConvertOnce(iconv_t cd, const char*& in, size_t& inLeft, std::string& out) 
 
 }  // namespace
 
-PLATAPI UINT WINAPI GetACP(void) { return g_acp.load(); }
-PLATAPI void Plat_SetACP(UINT codePage) { g_acp = codePage; }
+PLATAPI UINT WINAPI GetACP(void) {
+  return g_acp.load();
+}
+PLATAPI void Plat_SetACP(UINT codePage) {
+  g_acp = codePage;
+}
 
-PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen) {
+PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen,
+                                       LPWSTR dst, int dstLen) {
   const char* name = IconvName(codePage);
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -357,8 +383,8 @@ PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, i
   return count;
 }
 
-PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
-                                       LPCSTR defaultChar, LPBOOL usedDefault) {
+PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst,
+                                       int dstLen, LPCSTR defaultChar, LPBOOL usedDefault) {
   const char* name = IconvName(codePage);
   if (!name || !src || srcLen == 0 || dstLen < 0 || (dstLen > 0 && !dst)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -417,10 +443,12 @@ std::u16string AnsiToU16(const char* text) {
 
 std::string U16ToAnsi(std::u16string_view text) {
   if (text.empty()) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0)
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
   return out;
 }
 

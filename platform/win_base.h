@@ -79,9 +79,11 @@ PLATAPI int WINAPI MulDiv(int number, int numerator, int denominator);
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 // The ANSI code page is 1252 unless a test or tool sets another.
 PLATAPI UINT WINAPI GetACP(void);
-PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen);
-PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
-                                       LPCSTR defaultChar, LPBOOL usedDefault);
+PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen,
+                                       LPWSTR dst, int dstLen);
+PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen,
+                                       LPSTR dst, int dstLen, LPCSTR defaultChar,
+                                       LPBOOL usedDefault);
 
 // ---- modules ----
 PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
@@ -138,12 +140,16 @@ typedef OVERLAPPED* LPOVERLAPPED;
 
 // Paths: a native path ("/...") is used as it is; a drive path ("C:\...")
 // lives under the state root; backslashes separate folders either way.
-PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                  DWORD disposition, DWORD flags, HANDLE templateFile);
-PLATAPI HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                  DWORD disposition, DWORD flags, HANDLE templateFile);
-PLATAPI BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
-PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD share,
+                                  LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                  HANDLE templateFile);
+PLATAPI HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD share,
+                                  LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                  HANDLE templateFile);
+PLATAPI BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
+                             LPOVERLAPPED overlapped);
+PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                              LPOVERLAPPED overlapped);
 PLATAPI DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
 PLATAPI BOOL WINAPI SetEndOfFile(HANDLE file);
 PLATAPI DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
@@ -178,13 +184,15 @@ PLATAPI LONG WINAPI InterlockedExchange(LONG volatile* target, LONG value);
 #define WAIT_TIMEOUT 0x00000102L
 #define WAIT_FAILED ((DWORD)0xFFFFFFFF)
 #define STILL_ACTIVE 0x00000103L
-PLATAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCWSTR name);
+PLATAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
+                                   BOOL initialState, LPCWSTR name);
 PLATAPI BOOL WINAPI SetEvent(HANDLE event);
 PLATAPI BOOL WINAPI ResetEvent(HANDLE event);
 PLATAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
-PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                                   LPVOID parameter, DWORD flags, LPDWORD threadId);
+PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
+                                   LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                                   LPDWORD threadId);
 PLATAPI BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 PLATAPI DWORD WINAPI GetCurrentThreadId(void);
 PLATAPI DWORD WINAPI GetCurrentProcessId(void);

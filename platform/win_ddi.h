@@ -172,7 +172,8 @@ struct GDIINFO {
 typedef GDIINFO* PGDIINFO;
 static_assert(sizeof(GDIINFO) == 304);
 static_assert(offsetof(GDIINFO, ptlPhysOffset) == 88 && offsetof(GDIINFO, ciDevice) == 108 &&
-              offsetof(GDIINFO, ulDevicePelsDPI) == 228 && offsetof(GDIINFO, ulHTOutputFormat) == 240);
+              offsetof(GDIINFO, ulDevicePelsDPI) == 228 &&
+              offsetof(GDIINFO, ulHTOutputFormat) == 240);
 
 // ---- device information (stored by size: 300 bytes) ----
 #define GCAPS_BEZIERS 0x00000001
@@ -519,7 +520,7 @@ struct FONTINFO {
 struct GLYPHBITS {
   POINTL ptlOrigin;  // top-left of the image relative to the glyph's origin
   SIZEL sizlBitmap;
-  BYTE aj[1];        // 1 bit per pixel, rows of ceil(cx / 8) bytes, first bit leftmost
+  BYTE aj[1];  // 1 bit per pixel, rows of ceil(cx / 8) bytes, first bit leftmost
 };
 union GLYPHDEF {
   GLYPHBITS* pgb;
@@ -689,9 +690,11 @@ struct IFIMETRICS {
 };
 typedef IFIMETRICS* PIFIMETRICS;
 static_assert(sizeof(IFIMETRICS) == 184);
-static_assert(offsetof(IFIMETRICS, dpwszFamilyName) == 8 && offsetof(IFIMETRICS, jWinCharSet) == 44 &&
-              offsetof(IFIMETRICS, fwdUnitsPerEm) == 56 && offsetof(IFIMETRICS, chFirstChar) == 108 &&
-              offsetof(IFIMETRICS, rclFontBox) == 144 && offsetof(IFIMETRICS, panose) == 172);
+static_assert(offsetof(IFIMETRICS, dpwszFamilyName) == 8 &&
+              offsetof(IFIMETRICS, jWinCharSet) == 44 &&
+              offsetof(IFIMETRICS, fwdUnitsPerEm) == 56 &&
+              offsetof(IFIMETRICS, chFirstChar) == 108 && offsetof(IFIMETRICS, rclFontBox) == 144 &&
+              offsetof(IFIMETRICS, panose) == 172);
 
 // Extents of a realised device font (QFD_MAXEXTENTS; 124 bytes).
 #define FDM_TYPE_BM_SIDE_CONST 0x00000001
@@ -746,9 +749,10 @@ struct TTPOLYGONHEADER;
 // ---- driver entries (the functions a driver's table points to) ----
 typedef ULONG(WINAPI* PFN_QueryFunctionTblPtr)(DRVFN* table, ULONG count);
 typedef BOOL(WINAPI* PFN_DrvEnableDriver)(ULONG engineVersion, ULONG size, DRVENABLEDATA* data);
-typedef DHPDEV(WINAPI* PFN_DrvEnablePDEV)(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patternCount,
-                                           HSURF* patterns, ULONG capsSize, ULONG* caps, ULONG infoSize,
-                                           DEVINFO* info, HDEV engineDevice, LPWSTR deviceName, HANDLE printer);
+typedef DHPDEV(WINAPI* PFN_DrvEnablePDEV)(DEVMODEW* devmode, LPWSTR logicalAddress,
+                                          ULONG patternCount, HSURF* patterns, ULONG capsSize,
+                                          ULONG* caps, ULONG infoSize, DEVINFO* info,
+                                          HDEV engineDevice, LPWSTR deviceName, HANDLE printer);
 typedef void(WINAPI* PFN_DrvCompletePDEV)(DHPDEV pdev, HDEV engineDevice);
 typedef BOOL(WINAPI* PFN_DrvResetPDEV)(DHPDEV oldPdev, DHPDEV newPdev);
 typedef void(WINAPI* PFN_DrvDisablePDEV)(DHPDEV pdev);
@@ -762,45 +766,56 @@ typedef BOOL(WINAPI* PFN_DrvSendPage)(SURFOBJ* surface);
 typedef BOOL(WINAPI* PFN_DrvStartBanding)(SURFOBJ* surface, POINTL* origin);
 typedef BOOL(WINAPI* PFN_DrvNextBand)(SURFOBJ* surface, POINTL* origin);
 typedef BOOL(WINAPI* PFN_DrvBitBlt)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
-                                     XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint,
-                                     BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4);
-typedef BOOL(WINAPI* PFN_DrvCopyBits)(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
-                                       RECTL* targetRect, POINTL* sourcePoint);
-typedef BOOL(WINAPI* PFN_DrvStretchBlt)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
-                                         XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin,
-                                         RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, ULONG mode);
-typedef BOOL(WINAPI* PFN_DrvStretchBltROP)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
-                                            XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin,
-                                            RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, ULONG mode,
-                                            BRUSHOBJ* brush, DWORD rop4);
-typedef BOOL(WINAPI* PFN_DrvGradientFill)(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
-                                           ULONG vertexCount, PVOID mesh, ULONG meshCount, RECTL* extents,
-                                           POINTL* ditherOrigin, ULONG mode);
+                                    XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourcePoint,
+                                    POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin,
+                                    ROP4 rop4);
+typedef BOOL(WINAPI* PFN_DrvCopyBits)(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip,
+                                      XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourcePoint);
+typedef BOOL(WINAPI* PFN_DrvStretchBlt)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask,
+                                        CLIPOBJ* clip, XLATEOBJ* xlate,
+                                        COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin,
+                                        RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint,
+                                        ULONG mode);
+typedef BOOL(WINAPI* PFN_DrvStretchBltROP)(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask,
+                                           CLIPOBJ* clip, XLATEOBJ* xlate,
+                                           COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin,
+                                           RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint,
+                                           ULONG mode, BRUSHOBJ* brush, DWORD rop4);
+typedef BOOL(WINAPI* PFN_DrvGradientFill)(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate,
+                                          TRIVERTEX* vertices, ULONG vertexCount, PVOID mesh,
+                                          ULONG meshCount, RECTL* extents, POINTL* ditherOrigin,
+                                          ULONG mode);
 typedef BOOL(WINAPI* PFN_DrvTextOut)(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
-                                      RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
-                                      BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
-typedef BOOL(WINAPI* PFN_DrvPaint)(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix);
-typedef BOOL(WINAPI* PFN_DrvStrokePath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
-                                         BRUSHOBJ* brush, POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix);
-typedef BOOL(WINAPI* PFN_DrvFillPath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
-                                       POINTL* brushOrigin, MIX mix, FLONG options);
-typedef BOOL(WINAPI* PFN_DrvStrokeAndFillPath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
-                                                BRUSHOBJ* strokeBrush, LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
-                                                POINTL* brushOrigin, MIX fillMix, FLONG options);
-typedef BOOL(WINAPI* PFN_DrvLineTo)(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2,
-                                     LONG y2, RECTL* bounds, MIX mix);
-typedef BOOL(WINAPI* PFN_DrvRealizeBrush)(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask,
-                                           XLATEOBJ* xlate, ULONG hatch);
-typedef ULONG(WINAPI* PFN_DrvEscape)(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize,
-                                      PVOID out);
-typedef PIFIMETRICS(WINAPI* PFN_DrvQueryFont)(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG_PTR* id);
-typedef PVOID(WINAPI* PFN_DrvQueryFontTree)(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR* id);
+                                     RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
+                                     BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
+typedef BOOL(WINAPI* PFN_DrvPaint)(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush,
+                                   POINTL* brushOrigin, MIX mix);
+typedef BOOL(WINAPI* PFN_DrvStrokePath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
+                                        XFORMOBJ* xform, BRUSHOBJ* brush, POINTL* brushOrigin,
+                                        LINEATTRS* lineAttrs, MIX mix);
+typedef BOOL(WINAPI* PFN_DrvFillPath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
+                                      BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix, FLONG options);
+typedef BOOL(WINAPI* PFN_DrvStrokeAndFillPath)(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
+                                               XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
+                                               LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
+                                               POINTL* brushOrigin, MIX fillMix, FLONG options);
+typedef BOOL(WINAPI* PFN_DrvLineTo)(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1,
+                                    LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix);
+typedef BOOL(WINAPI* PFN_DrvRealizeBrush)(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern,
+                                          SURFOBJ* mask, XLATEOBJ* xlate, ULONG hatch);
+typedef ULONG(WINAPI* PFN_DrvEscape)(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in,
+                                     ULONG outSize, PVOID out);
+typedef PIFIMETRICS(WINAPI* PFN_DrvQueryFont)(DHPDEV pdev, ULONG_PTR file, ULONG face,
+                                              ULONG_PTR* id);
+typedef PVOID(WINAPI* PFN_DrvQueryFontTree)(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG mode,
+                                            ULONG_PTR* id);
 typedef LONG(WINAPI* PFN_DrvQueryFontData)(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
-                                            GLYPHDATA* glyphData, PVOID buffer, ULONG size);
+                                           GLYPHDATA* glyphData, PVOID buffer, ULONG size);
 typedef void(WINAPI* PFN_DrvDestroyFont)(FONTOBJ* font);
 typedef ULONG(WINAPI* PFN_DrvGetGlyphMode)(DHPDEV pdev, FONTOBJ* font);
-typedef LONG(WINAPI* PFN_DrvQueryTrueTypeOutline)(DHPDEV pdev, FONTOBJ* font, HGLYPH glyph, BOOL metricsOnly,
-                                                   GLYPHDATA* glyphData, ULONG size, TTPOLYGONHEADER* polygons);
+typedef LONG(WINAPI* PFN_DrvQueryTrueTypeOutline)(DHPDEV pdev, FONTOBJ* font, HGLYPH glyph,
+                                                  BOOL metricsOnly, GLYPHDATA* glyphData,
+                                                  ULONG size, TTPOLYGONHEADER* polygons);
 
 // ---- engine services ----
 // Memory: blocks are always zero-filled.
@@ -816,47 +831,53 @@ PLATAPI BOOL WINAPI EngWritePrinter(HANDLE printer, LPVOID data, DWORD bytes, LP
 // unless the caller gives them; rows are `stride` bytes apart (0: the row
 // size padded to 4 bytes); without BMF_TOPDOWN the bitmap is bottom-up.
 PLATAPI HSURF WINAPI EngCreateDeviceSurface(DHSURF deviceSurface, SIZEL size, ULONG formatCompat);
-PLATAPI HBITMAP WINAPI EngCreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags, PVOID bits);
+PLATAPI HBITMAP WINAPI EngCreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags,
+                                       PVOID bits);
 PLATAPI BOOL WINAPI EngAssociateSurface(HSURF surface, HDEV engineDevice, FLONG hooks);
 PLATAPI BOOL WINAPI EngMarkBandingSurface(HSURF surface);
 PLATAPI BOOL WINAPI EngDeleteSurface(HSURF surface);
 PLATAPI SURFOBJ* WINAPI EngLockSurface(HSURF surface);
 PLATAPI void WINAPI EngUnlockSurface(SURFOBJ* surface);
 PLATAPI BOOL WINAPI EngEraseSurface(SURFOBJ* surface, RECTL* rect, ULONG color);
-PLATAPI HPALETTE WINAPI EngCreatePalette(ULONG mode, ULONG count, ULONG* colors, FLONG red, FLONG green,
-                                          FLONG blue);
+PLATAPI HPALETTE WINAPI EngCreatePalette(ULONG mode, ULONG count, ULONG* colors, FLONG red,
+                                         FLONG green, FLONG blue);
 PLATAPI BOOL WINAPI EngDeletePalette(HPALETTE palette);
 
 // Drawing into engine bitmaps. ROP4: low byte the ROP3 where the mask is
 // set (or everywhere without a mask), high byte where it is clear.
-PLATAPI BOOL WINAPI EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                               RECTL* targetRect, POINTL* sourcePoint, POINTL* maskPoint, BRUSHOBJ* brush,
-                               POINTL* brushOrigin, ROP4 rop4);
-PLATAPI BOOL WINAPI EngCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect,
-                                 POINTL* sourcePoint);
-PLATAPI BOOL WINAPI EngStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                                   COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
-                                   RECTL* sourceRect, POINTL* maskPoint, ULONG mode);
+PLATAPI BOOL WINAPI EngBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                              XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourcePoint,
+                              POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4);
+PLATAPI BOOL WINAPI EngCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ* xlate,
+                                RECTL* targetRect, POINTL* sourcePoint);
+PLATAPI BOOL WINAPI EngStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                                  XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust,
+                                  POINTL* halftoneOrigin, RECTL* targetRect, RECTL* sourceRect,
+                                  POINTL* maskPoint, ULONG mode);
 PLATAPI BOOL WINAPI EngStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
-                                      XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin,
-                                      RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, ULONG mode,
-                                      BRUSHOBJ* brush, DWORD rop4);
-PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
-                                     ULONG vertexCount, PVOID mesh, ULONG meshCount, RECTL* extents,
-                                     POINTL* ditherOrigin, ULONG mode);
-PLATAPI BOOL WINAPI EngTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extraRects,
-                                RECTL* opaqueRect, BRUSHOBJ* foreBrush, BRUSHOBJ* opaqueBrush, POINTL* brushOrigin,
-                                MIX mix);
-PLATAPI BOOL WINAPI EngPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin, MIX mix);
-PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
-                                   POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix);
-PLATAPI BOOL WINAPI EngFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
-                                 MIX mix, FLONG options);
-PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
-                                          BRUSHOBJ* strokeBrush, LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
-                                          POINTL* brushOrigin, MIX fillMix, FLONG options);
-PLATAPI BOOL WINAPI EngLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
-                               RECTL* bounds, MIX mix);
+                                     XLATEOBJ* xlate, COLORADJUSTMENT* colorAdjust,
+                                     POINTL* halftoneOrigin, RECTL* targetRect, RECTL* sourceRect,
+                                     POINTL* maskPoint, ULONG mode, BRUSHOBJ* brush, DWORD rop4);
+PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate,
+                                    TRIVERTEX* vertices, ULONG vertexCount, PVOID mesh,
+                                    ULONG meshCount, RECTL* extents, POINTL* ditherOrigin,
+                                    ULONG mode);
+PLATAPI BOOL WINAPI EngTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
+                               RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
+                               BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
+PLATAPI BOOL WINAPI EngPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
+                             MIX mix);
+PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                                  BRUSHOBJ* brush, POINTL* brushOrigin, LINEATTRS* lineAttrs,
+                                  MIX mix);
+PLATAPI BOOL WINAPI EngFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
+                                POINTL* brushOrigin, MIX mix, FLONG options);
+PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
+                                         XFORMOBJ* xform, BRUSHOBJ* strokeBrush,
+                                         LINEATTRS* lineAttrs, BRUSHOBJ* fillBrush,
+                                         POINTL* brushOrigin, MIX fillMix, FLONG options);
+PLATAPI BOOL WINAPI EngLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1,
+                              LONG x2, LONG y2, RECTL* bounds, MIX mix);
 
 // Paths (points in 28.4 device coordinates).
 PLATAPI PATHOBJ* WINAPI EngCreatePath(void);
@@ -873,7 +894,8 @@ PLATAPI void WINAPI PATHOBJ_vGetBounds(PATHOBJ* path, RECTFX* bounds);
 // Clipping.
 PLATAPI CLIPOBJ* WINAPI EngCreateClip(void);
 PLATAPI void WINAPI EngDeleteClip(CLIPOBJ* clip);
-PLATAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* clip, BOOL all, ULONG type, ULONG direction, ULONG limit);
+PLATAPI ULONG WINAPI CLIPOBJ_cEnumStart(CLIPOBJ* clip, BOOL all, ULONG type, ULONG direction,
+                                        ULONG limit);
 // Fills an ENUMRECTS of `bytes` bytes; TRUE while more rectangles follow.
 PLATAPI BOOL WINAPI CLIPOBJ_bEnum(CLIPOBJ* clip, ULONG bytes, ULONG* enumRects);
 // The clip region as a path (one closed rectangle per subpath); free it
@@ -887,11 +909,13 @@ PLATAPI ULONG WINAPI BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* brush);
 
 // Colour translation.
 PLATAPI ULONG WINAPI XLATEOBJ_iXlate(XLATEOBJ* xlate, ULONG color);
-PLATAPI ULONG WINAPI XLATEOBJ_cGetPalette(XLATEOBJ* xlate, ULONG which, ULONG count, ULONG* palette);
+PLATAPI ULONG WINAPI XLATEOBJ_cGetPalette(XLATEOBJ* xlate, ULONG which, ULONG count,
+                                          ULONG* palette);
 
 // Transforms.
 PLATAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ* xform, XFORML* matrix);
-PLATAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* xform, ULONG mode, ULONG count, PVOID in, PVOID out);
+PLATAPI BOOL WINAPI XFORMOBJ_bApplyXform(XFORMOBJ* xform, ULONG mode, ULONG count, PVOID in,
+                                         PVOID out);
 
 // Fonts and strings.
 PLATAPI IFIMETRICS* WINAPI FONTOBJ_pifi(FONTOBJ* font);
@@ -899,7 +923,8 @@ PLATAPI XFORMOBJ* WINAPI FONTOBJ_pxoGetXform(FONTOBJ* font);
 // One GLYPHDATA per call (cGlyph must be 1): *glyph receives a pointer to
 // the engine's copy; its gdf is the GLYPHBITS (FO_GLYPHBITS) or the outline
 // (FO_PATHOBJ). Answers 1, or 0 when the glyph has no data.
-PLATAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* font, ULONG mode, ULONG count, HGLYPH* glyphs, PVOID* glyph);
+PLATAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ* font, ULONG mode, ULONG count, HGLYPH* glyphs,
+                                        PVOID* glyph);
 PLATAPI PVOID WINAPI FONTOBJ_pvTrueTypeFontFile(FONTOBJ* font, ULONG* size);
 PLATAPI void WINAPI FONTOBJ_vGetInfo(FONTOBJ* font, ULONG size, FONTINFO* info);
 PLATAPI ULONG WINAPI FONTOBJ_cGetAllGlyphHandles(FONTOBJ* font, HGLYPH* glyphs);
@@ -911,7 +936,7 @@ PLATAPI DWORD WINAPI STROBJ_dwGetCodePage(STROBJ* string);
 PLATAPI FD_GLYPHSET* WINAPI EngComputeGlyphSet(INT codePage, INT first, INT count);
 
 // Text in the ANSI code page.
-PLATAPI void WINAPI EngMultiByteToUnicodeN(LPWSTR unicode, ULONG maxBytes, ULONG* bytesWritten, PCHAR text,
-                                            ULONG textBytes);
-PLATAPI void WINAPI EngUnicodeToMultiByteN(PCHAR text, ULONG maxBytes, ULONG* bytesWritten, LPWSTR unicode,
-                                            ULONG unicodeBytes);
+PLATAPI void WINAPI EngMultiByteToUnicodeN(LPWSTR unicode, ULONG maxBytes, ULONG* bytesWritten,
+                                           PCHAR text, ULONG textBytes);
+PLATAPI void WINAPI EngUnicodeToMultiByteN(PCHAR text, ULONG maxBytes, ULONG* bytesWritten,
+                                           LPWSTR unicode, ULONG unicodeBytes);

@@ -50,8 +50,9 @@ typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 // processInformation are required. On success the caller closes both
 // handles of processInformation.
 PLATAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine,
-                                   LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
-                                   BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                                   LPSECURITY_ATTRIBUTES processAttributes,
+                                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles,
+                                   DWORD creationFlags, LPVOID environment,
                                    LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
                                    LPPROCESS_INFORMATION processInformation);
 
@@ -63,8 +64,9 @@ PLATAPI DWORD Plat_GetProcessStartCount(void);
 // Any out pointer may be NULL. FALSE with ERROR_NO_MORE_ITEMS past the end,
 // ERROR_INSUFFICIENT_BUFFER when a text does not fit its buffer (sizes in
 // characters, terminator included).
-PLATAPI BOOL Plat_GetProcessStart(DWORD index, LPWSTR program, DWORD programChars, LPWSTR commandLine,
-                                  DWORD commandLineChars, LPDWORD inheritHandles, LPDWORD creationFlags);
+PLATAPI BOOL Plat_GetProcessStart(DWORD index, LPWSTR program, DWORD programChars,
+                                  LPWSTR commandLine, DWORD commandLineChars,
+                                  LPDWORD inheritHandles, LPDWORD creationFlags);
 // Every later CreateProcessW of this process fails with `error` (0 ends the
 // fault).
 PLATAPI void Plat_SetProcessStartFault(DWORD error);

@@ -26,12 +26,13 @@
 #define KEY_CREATE_LINK 0x0020
 #define KEY_WOW64_64KEY 0x0100
 #define KEY_WOW64_32KEY 0x0200
-#define KEY_READ ((STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY) & (~SYNCHRONIZE))
+#define KEY_READ \
+  ((STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY) & (~SYNCHRONIZE))
 #define KEY_WRITE ((STANDARD_RIGHTS_WRITE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY) & (~SYNCHRONIZE))
 #define KEY_EXECUTE ((KEY_READ) & (~SYNCHRONIZE))
-#define KEY_ALL_ACCESS                                                                                              \
-  ((STANDARD_RIGHTS_ALL | KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS |           \
-    KEY_NOTIFY | KEY_CREATE_LINK) &                                                                                 \
+#define KEY_ALL_ACCESS                                                           \
+  ((STANDARD_RIGHTS_ALL | KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | \
+    KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK) &                     \
    (~SYNCHRONIZE))
 
 #define REG_OPTION_NON_VOLATILE 0x00000000L
@@ -58,11 +59,13 @@
 // Creates the missing keys of the path (the last one needs KEY_CREATE_SUB_KEY
 // on its parent) or opens the existing key. Volatile keys are kept like
 // the others.
-PLATAPI LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                                    REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+PLATAPI LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass,
+                                    DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
+                                    PHKEY result, LPDWORD disposition);
 // ERROR_FILE_NOT_FOUND when the key does not exist. NULL or "" opens a new
 // handle to the key itself.
-PLATAPI LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+PLATAPI LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access,
+                                  PHKEY result);
 // The older forms: full access.
 PLATAPI LONG WINAPI RegCreateKeyW(HKEY key, LPCWSTR subKey, PHKEY result);
 PLATAPI LONG WINAPI RegOpenKeyW(HKEY key, LPCWSTR subKey, PHKEY result);
@@ -72,11 +75,11 @@ PLATAPI LONG WINAPI RegCloseKey(HKEY key);
 // with the size needed in *dataSize (the buffer is left as it was). The
 // bytes come back exactly as stored: a string stored without its terminator
 // comes back without it.
-PLATAPI LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                     LPDWORD dataSize);
+PLATAPI LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
+                                     LPBYTE data, LPDWORD dataSize);
 // Stores the bytes as given, whatever the type says.
-PLATAPI LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                                   DWORD dataSize);
+PLATAPI LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type,
+                                   const BYTE* data, DWORD dataSize);
 PLATAPI LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // ERROR_ACCESS_DENIED when the key still has subkeys; its values go with it.
 // "" deletes the key itself (its handle needs DELETE).
@@ -87,13 +90,15 @@ PLATAPI LONG WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // the buffer with its terminator, on output the name without it. A name
 // buffer too small answers ERROR_MORE_DATA; so does a data buffer too small
 // (with the size needed in *dataSize).
-PLATAPI LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved,
-                                  LPWSTR keyClass, LPDWORD classSize, FILETIME* lastWriteTime);
-PLATAPI LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved,
-                                  LPDWORD type, LPBYTE data, LPDWORD dataSize);
+PLATAPI LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize,
+                                  LPDWORD reserved, LPWSTR keyClass, LPDWORD classSize,
+                                  FILETIME* lastWriteTime);
+PLATAPI LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize,
+                                  LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
 // Counts, the longest subkey and value names (characters, no terminator) and
 // the largest value (bytes). Keys have no class and no security descriptor.
 PLATAPI LONG WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD reserved,
-                                     LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
-                                     LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                                     LPDWORD subKeys, LPDWORD maxSubKeyLength,
+                                     LPDWORD maxClassLength, LPDWORD values,
+                                     LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                                      LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);

@@ -58,11 +58,26 @@ struct SID {
 static_assert(sizeof(SID) == 12);
 typedef void* PSID;
 
-#define SECURITY_NULL_SID_AUTHORITY {{0, 0, 0, 0, 0, 0}}
-#define SECURITY_WORLD_SID_AUTHORITY {{0, 0, 0, 0, 0, 1}}
-#define SECURITY_LOCAL_SID_AUTHORITY {{0, 0, 0, 0, 0, 2}}
-#define SECURITY_CREATOR_SID_AUTHORITY {{0, 0, 0, 0, 0, 3}}
-#define SECURITY_NT_AUTHORITY {{0, 0, 0, 0, 0, 5}}
+#define SECURITY_NULL_SID_AUTHORITY \
+  {                                 \
+    { 0, 0, 0, 0, 0, 0 }            \
+  }
+#define SECURITY_WORLD_SID_AUTHORITY \
+  {                                  \
+    { 0, 0, 0, 0, 0, 1 }             \
+  }
+#define SECURITY_LOCAL_SID_AUTHORITY \
+  {                                  \
+    { 0, 0, 0, 0, 0, 2 }             \
+  }
+#define SECURITY_CREATOR_SID_AUTHORITY \
+  {                                    \
+    { 0, 0, 0, 0, 0, 3 }               \
+  }
+#define SECURITY_NT_AUTHORITY \
+  {                           \
+    { 0, 0, 0, 0, 0, 5 }      \
+  }
 #define SECURITY_LOCAL_SYSTEM_RID 0x00000012L
 #define SECURITY_BUILTIN_DOMAIN_RID 0x00000020L
 #define SECURITY_NT_NON_UNIQUE 0x00000015L
@@ -84,8 +99,9 @@ PLATAPI DWORD* WINAPI GetSidSubAuthority(PSID sid, DWORD index);
 PLATAPI BOOL WINAPI EqualSid(PSID a, PSID b);
 PLATAPI BOOL WINAPI CopySid(DWORD destinationLength, PSID destination, PSID source);
 // The SID comes from LocalAlloc here and is released with FreeSid.
-PLATAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
-                                             DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+PLATAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count,
+                                             DWORD sub0, DWORD sub1, DWORD sub2, DWORD sub3,
+                                             DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
                                              PSID* sid);
 PLATAPI PVOID WINAPI FreeSid(PSID sid);
 
@@ -141,8 +157,8 @@ PLATAPI BOOL WINAPI OpenProcessToken(HANDLE process, DWORD access, PHANDLE token
 // TokenUser, TokenOwner and TokenType. A buffer too small (or NULL) fails
 // with ERROR_INSUFFICIENT_BUFFER and *returnLength the size needed. The
 // token needs TOKEN_QUERY.
-PLATAPI BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass, LPVOID info, DWORD length,
-                                        LPDWORD returnLength);
+PLATAPI BOOL WINAPI GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass,
+                                        LPVOID info, DWORD length, LPDWORD returnLength);
 // The calling thread takes the token's user until RevertToSelf.
 PLATAPI BOOL WINAPI ImpersonateLoggedOnUser(HANDLE token);
 PLATAPI BOOL WINAPI RevertToSelf(void);

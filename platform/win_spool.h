@@ -168,7 +168,8 @@ typedef PRINTER_INFO_9W* PPRINTER_INFO_9W;
 // A name is a printer name, NULL (the local server), or an Xcv name:
 // an optional "\\server\" then ",XcvPort <port>" or ",XcvMonitor <monitor>".
 // An unknown printer or port fails with ERROR_INVALID_PRINTER_NAME.
-PLATAPI BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, PHANDLE phPrinter, const PRINTER_DEFAULTSW* pDefault);
+PLATAPI BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, PHANDLE phPrinter,
+                                 const PRINTER_DEFAULTSW* pDefault);
 PLATAPI BOOL WINAPI ClosePrinter(HANDLE hPrinter);
 // Level 2 only: name, port (which must exist), driver name, comment,
 // location, attributes and default DEVMODE. Answers an administrator handle.
@@ -177,11 +178,12 @@ PLATAPI HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter);
 // until closed but reaches nothing.
 PLATAPI BOOL WINAPI DeletePrinter(HANDLE hPrinter);
 // Levels 1, 2, 4 and 5 of every local printer, by name.
-PLATAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,
-                                  LPDWORD pcbNeeded, LPDWORD pcReturned);
+PLATAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE pPrinterEnum,
+                                  DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
 // Levels 1, 2, 4, 5, 6, 8 and 9. Level 2 and 8 carry the printer's global
 // default DEVMODE, level 9 the current user's own (pDevMode NULL when none).
-PLATAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+PLATAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
+                                LPDWORD pcbNeeded);
 // Level 0 (Command), 1 (comment), 2, 4 (attributes), 5 (port, attributes),
 // 7 (accepted, nothing to publish), 8 and 9 (DEVMODE; NULL removes it).
 // Every level but 9 needs PRINTER_ACCESS_ADMINISTER.
@@ -192,14 +194,14 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
 // short buffer ERROR_MORE_DATA; *pcbNeeded is written whenever the value
 // exists. The plain forms work in the key "PrinterDriverData". Writing and
 // deleting need PRINTER_ACCESS_ADMINISTER.
-PLATAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                     LPDWORD pcbNeeded);
-PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, LPDWORD pType,
-                                       LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
-PLATAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type, const BYTE* pData,
-                                     DWORD cbData);
-PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName, DWORD Type,
-                                       const BYTE* pData, DWORD cbData);
+PLATAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType,
+                                     LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
+                                       LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded);
+PLATAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type,
+                                     const BYTE* pData, DWORD cbData);
+PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
+                                       DWORD Type, const BYTE* pData, DWORD cbData);
 PLATAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName);
 PLATAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName);
 
@@ -218,11 +220,11 @@ struct FORM_INFO_1W {
 typedef FORM_INFO_1W* PFORM_INFO_1W;
 typedef FORM_INFO_1W* LPFORM_INFO_1W;
 
-PLATAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
-                               LPDWORD pcReturned);
+PLATAPI BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
+                               LPDWORD pcbNeeded, LPDWORD pcReturned);
 // Unknown name: ERROR_INVALID_FORM_NAME.
-PLATAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                             LPDWORD pcbNeeded);
+PLATAPI BOOL WINAPI GetFormW(HANDLE hPrinter, LPCWSTR pFormName, DWORD Level, LPBYTE pForm,
+                             DWORD cbBuf, LPDWORD pcbNeeded);
 // A name in use: ERROR_FILE_EXISTS; an empty or non-positive size or an
 // imageable area outside it: ERROR_INVALID_FORM_SIZE. Built-in forms can be
 // neither replaced nor deleted (ERROR_INVALID_PARAMETER).
@@ -260,12 +262,13 @@ typedef DRIVER_INFO_3W* PDRIVER_INFO_3W;
 // Levels 1 to 3. pEnvironment NULL means this machine's ("Windows x64");
 // "Windows NT x86" is also installed; any other: ERROR_INVALID_ENVIRONMENT.
 // Paths are the printer's driver folder with backslash separators.
-PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
-                                      DWORD cbBuf, LPDWORD pcbNeeded);
+PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWORD Level,
+                                      LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded);
 // Level 1: the folder under which drivers of the environment are installed,
 // without a trailing separator.
 PLATAPI BOOL WINAPI GetPrinterDriverDirectoryW(LPCWSTR pName, LPCWSTR pEnvironment, DWORD Level,
-                                               LPBYTE pDriverDirectory, DWORD cbBuf, LPDWORD pcbNeeded);
+                                               LPBYTE pDriverDirectory, DWORD cbBuf,
+                                               LPDWORD pcbNeeded);
 
 // ---- ports ----
 #define PORT_TYPE_WRITE 0x0001
@@ -285,15 +288,16 @@ struct PORT_INFO_2W {
 };
 typedef PORT_INFO_2W* PPORT_INFO_2W;
 
-PLATAPI BOOL WINAPI EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
-                               LPDWORD pcReturned);
+PLATAPI BOOL WINAPI EnumPortsW(LPCWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf,
+                               LPDWORD pcbNeeded, LPDWORD pcReturned);
 // On a ",XcvPort <port>" handle: "IPAddress" answers the port's address and
 // "DeviceID" its device id, both UTF-16 with their NUL. The result is TRUE
 // whenever the port was reached; its answer is *pdwStatus: ERROR_SUCCESS,
 // ERROR_INSUFFICIENT_BUFFER (with *pcbOutputNeeded) or ERROR_NOT_SUPPORTED
 // for another data name. An empty value answers ERROR_SUCCESS with 0 bytes.
-PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, const BYTE* pInputData, DWORD cbInputData,
-                             LPBYTE pOutputData, DWORD cbOutputData, LPDWORD pcbOutputNeeded, LPDWORD pdwStatus);
+PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, const BYTE* pInputData,
+                             DWORD cbInputData, LPBYTE pOutputData, DWORD cbOutputData,
+                             LPDWORD pcbOutputNeeded, LPDWORD pdwStatus);
 
 // ---- jobs ----
 #define JOB_CONTROL_PAUSE 1
@@ -377,10 +381,11 @@ PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter);
 // Ends the open document and deletes its job.
 PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
 // Levels 1 and 2; an unknown job: ERROR_INVALID_PARAMETER.
-PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
+PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
+                            LPDWORD pcbNeeded);
 // Level 0 with a JOB_CONTROL_ command. CANCEL and DELETE remove the job and
 // its bytes; RESTART is accepted and changes nothing.
 PLATAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
 // Levels 1 and 2, in submission order from position FirstJob (0-based).
-PLATAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
-                              LPDWORD pcbNeeded, LPDWORD pcReturned);
+PLATAPI BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level,
+                              LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);

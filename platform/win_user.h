@@ -116,7 +116,8 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define WS_TABSTOP 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW \
+  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_NOPARENTNOTIFY 0x00000004L
@@ -202,8 +203,9 @@ PLATAPI BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 PLATAPI int WINAPI GetClassNameW(HWND hwnd, LPWSTR className, int maxCount);
 
 // ---- windows ----
-PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName,
+                                    DWORD style, int x, int y, int width, int height, HWND parent,
+                                    HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY to the window and then to each descendant, parents before
 // children; WM_NCDESTROY goes to each window once its children are gone.
 // Windows it owns are destroyed first.
@@ -302,7 +304,8 @@ PLATAPI HWND WINAPI SetActiveWindow(HWND hwnd);
 PLATAPI BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
 PLATAPI BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
 PLATAPI BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
+                                 UINT flags);
 PLATAPI BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
 PLATAPI BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 PLATAPI int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
@@ -330,7 +333,8 @@ PLATAPI BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 // Blocks until a message arrives for the calling thread; 0 for WM_QUIT.
 // WM_TIMER is produced when the platform clock has passed a timer's time.
 PLATAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
-PLATAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
+PLATAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax,
+                                 UINT removeMsg);
 PLATAPI BOOL WINAPI TranslateMessage(const MSG* msg);
 PLATAPI LRESULT WINAPI DispatchMessageW(const MSG* msg);
 PLATAPI void WINAPI PostQuitMessage(int exitCode);
@@ -339,7 +343,8 @@ PLATAPI void WINAPI PostQuitMessage(int exitCode);
 PLATAPI BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);
 PLATAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // 0 when proc is NULL.
-PLATAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+PLATAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
+                                       LPARAM lParam);
 
 #define USER_TIMER_MINIMUM 0x0000000A
 // A timer of a window replaces the window's timer with the same id; a
@@ -398,17 +403,17 @@ typedef const DLGTEMPLATE* LPCDLGTEMPLATEW;
 // Templates are read as DLGTEMPLATE, or DLGTEMPLATEEX when they start with
 // version 1 and signature 0xFFFF. A template that cannot be read fails with
 // ERROR_INVALID_DATA. The dialog procedure gets WM_INITDIALOG with lParam.
-PLATAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                               DLGPROC dialogProc, LPARAM initParam);
+PLATAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                               HWND parent, DLGPROC dialogProc, LPARAM initParam);
 // Runs a message loop until EndDialog; answers its result, -1 when the
 // dialog could not be created.
-PLATAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                               DLGPROC dialogProc, LPARAM initParam);
+PLATAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                               HWND parent, DLGPROC dialogProc, LPARAM initParam);
 // The template is the RT_DIALOG resource `templateName` of `instance`.
-PLATAPI HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC dialogProc,
-                                       LPARAM initParam);
-PLATAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC dialogProc,
-                                       LPARAM initParam);
+PLATAPI HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                       DLGPROC dialogProc, LPARAM initParam);
+PLATAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                       DLGPROC dialogProc, LPARAM initParam);
 PLATAPI BOOL WINAPI EndDialog(HWND dialog, INT_PTR result);
 // A dialog procedure answering FALSE leaves the message to this default
 // handling; for most messages answered TRUE the result is DWLP_MSGRESULT.
@@ -418,7 +423,8 @@ PLATAPI LONG WINAPI GetDialogBaseUnits(void);
 
 PLATAPI HWND WINAPI GetDlgItem(HWND dialog, int id);
 PLATAPI int WINAPI GetDlgCtrlID(HWND hwnd);
-PLATAPI LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+PLATAPI LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam,
+                                           LPARAM lParam);
 PLATAPI BOOL WINAPI SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 PLATAPI UINT WINAPI GetDlgItemTextW(HWND dialog, int id, LPWSTR text, int maxCount);
 PLATAPI BOOL WINAPI SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);

@@ -30,7 +30,9 @@ Registry& R() {
   return *registry;
 }
 
-bool IsAtomName(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
+bool IsAtomName(LPCWSTR name) {
+  return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
+}
 
 std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
   if (!name) return nullptr;
@@ -71,7 +73,8 @@ std::vector<HWND>* SiblingsOf(const Window& w) {
 
 void Unlink(Window& w) {
   std::lock_guard lock(Lock());
-  if (auto* list = SiblingsOf(w)) list->erase(std::remove(list->begin(), list->end(), w.hwnd), list->end());
+  if (auto* list = SiblingsOf(w))
+    list->erase(std::remove(list->begin(), list->end(), w.hwnd), list->end());
 }
 
 // Screen position of a window's client origin.
@@ -124,7 +127,9 @@ void Teardown(HWND hwnd) {
 
 }  // namespace
 
-std::shared_ptr<Window> Find(HWND hwnd) { return hwnd ? plat::LookupHandleAs<Window>(hwnd) : nullptr; }
+std::shared_ptr<Window> Find(HWND hwnd) {
+  return hwnd ? plat::LookupHandleAs<Window>(hwnd) : nullptr;
+}
 
 std::shared_ptr<Window> Need(HWND hwnd) {
   auto w = Find(hwnd);
@@ -162,7 +167,9 @@ std::u16string ClassNameOf(HWND hwnd) {
   return w && w->cls ? w->cls->name : std::u16string();
 }
 
-bool IsClass(HWND hwnd, std::u16string_view name) { return Fold(ClassNameOf(hwnd)) == Fold(name); }
+bool IsClass(HWND hwnd, std::u16string_view name) {
+  return Fold(ClassNameOf(hwnd)) == Fold(name);
+}
 
 void NotifyParent(HWND control, WORD code) {
   HWND parent;
@@ -207,7 +214,8 @@ using namespace plat::wm;
 // ---- classes ----
 PLATAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
   EnsureBuiltInClasses();
-  if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName || wc->cbWndExtra < 0 || wc->cbClsExtra < 0) {
+  if (!wc || wc->cbSize != sizeof(WNDCLASSEXW) || !wc->lpszClassName || wc->cbWndExtra < 0 ||
+      wc->cbClsExtra < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -266,8 +274,9 @@ PLATAPI int WINAPI GetClassNameW(HWND hwnd, LPWSTR className, int maxCount) {
 }
 
 // ---- windows ----
-PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName,
+                                    DWORD style, int x, int y, int width, int height, HWND parent,
+                                    HMENU menu, HINSTANCE instance, LPVOID param) {
   EnsureBuiltInClasses();
   auto cls = FindClass(className);
   if (!cls) {
@@ -313,8 +322,9 @@ PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR wi
     }
   }
 
-  CREATESTRUCTW cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
-                   windowName, className, exStyle};
+  CREATESTRUCTW cs{
+      param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
       SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
@@ -345,7 +355,9 @@ PLATAPI BOOL WINAPI DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI IsWindow(HWND hwnd) { return Find(hwnd) ? TRUE : FALSE; }
+PLATAPI BOOL WINAPI IsWindow(HWND hwnd) {
+  return Find(hwnd) ? TRUE : FALSE;
+}
 
 PLATAPI BOOL WINAPI IsChild(HWND parent, HWND hwnd) {
   std::lock_guard lock(Lock());
@@ -455,8 +467,8 @@ PLATAPI int WINAPI GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
   if (!text || maxCount <= 0) return 0;
   text[0] = 0;
   if (!Need(hwnd)) return 0;
-  return static_cast<int>(
-      SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                       reinterpret_cast<LPARAM>(text)));
 }
 
 PLATAPI int WINAPI GetWindowTextLengthW(HWND hwnd) {
@@ -501,7 +513,8 @@ PLATAPI BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       w->style |= WS_VISIBLE;
     else
       w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    bool activates = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE;
+    bool activates =
+        command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE;
     if (show && activates && !w->parent) R().active = hwnd;
   }
   if (wasVisible != show) SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
@@ -617,7 +630,8 @@ PLATAPI LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
   // value written with SetWindowLongW reads back the same either way.
   LONG old;
   std::memcpy(&old, w->extra.data() + index, sizeof old);
-  if (index % sizeof(LONG_PTR) == 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
+  if (index % sizeof(LONG_PTR) == 0 &&
+      static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
     LONG_PTR wide = value;
     std::memcpy(w->extra.data() + index, &wide, sizeof wide);
   } else {
@@ -666,8 +680,8 @@ PLATAPI BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   auto w = Need(hwnd);
   if (!w) return FALSE;
   POINT origin = OriginOf(hwnd);
-  *rect =
-      RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left), origin.y + (w->rect.bottom - w->rect.top)};
+  *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
+               origin.y + (w->rect.bottom - w->rect.top)};
   return TRUE;
 }
 
@@ -680,7 +694,8 @@ PLATAPI BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy,
+                                 UINT flags) {
   auto w = Need(hwnd);
   if (!w) return FALSE;
   bool moved = false, sized = false;
@@ -692,7 +707,8 @@ PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int 
       r = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
       moved = true;
     }
-    if (!(flags & SWP_NOSIZE) && (std::max(cx, 0) != r.right - r.left || std::max(cy, 0) != r.bottom - r.top)) {
+    if (!(flags & SWP_NOSIZE) &&
+        (std::max(cx, 0) != r.right - r.left || std::max(cy, 0) != r.bottom - r.top)) {
       r.right = r.left + std::max(cx, 0);
       r.bottom = r.top + std::max(cy, 0);
       sized = true;
@@ -764,7 +780,8 @@ PLATAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!w) return FALSE;
   ++w->paint.invalidations;
   w->paint.lastErase = erase ? TRUE : FALSE;
-  w->paint.lastRect = rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  w->paint.lastRect =
+      rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   return TRUE;
 }
 
@@ -805,7 +822,8 @@ PLATAPI LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPAR
   return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-PLATAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+PLATAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam,
+                                       LPARAM lParam) {
   return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 

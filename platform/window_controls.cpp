@@ -38,11 +38,13 @@ struct ButtonState : ControlState {
   UINT state = 0;
 };
 
-DWORD ButtonType(DWORD style) { return style & BS_TYPEMASK; }
+DWORD ButtonType(DWORD style) {
+  return style & BS_TYPEMASK;
+}
 
 bool IsCheckable(DWORD type) {
-  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_3STATE ||
-         type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+         type == BS_3STATE || type == BS_AUTO3STATE || type == BS_AUTORADIOBUTTON;
 }
 
 // The radio group of a control: from the nearest sibling at or before it
@@ -79,7 +81,8 @@ void ClickButton(HWND hwnd) {
       break;
     case BS_AUTORADIOBUTTON:
       for (HWND other : GroupOf(hwnd)) {
-        if (other != hwnd && IsClass(other, u"Button") && ButtonType(StyleOf(other)) == BS_AUTORADIOBUTTON)
+        if (other != hwnd && IsClass(other, u"Button") &&
+            ButtonType(StyleOf(other)) == BS_AUTORADIOBUTTON)
           SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
       }
       SendMessageW(hwnd, BM_SETCHECK, BST_CHECKED, 0);
@@ -150,8 +153,10 @@ bool TypeIntoEdit(HWND hwnd, WCHAR ch) {
       MessageBeep(0);
       return false;
     }
-    if ((style & ES_UPPERCASE) && ch >= u'a' && ch <= u'z') ch = static_cast<WCHAR>(ch - u'a' + u'A');
-    if ((style & ES_LOWERCASE) && ch >= u'A' && ch <= u'Z') ch = static_cast<WCHAR>(ch - u'A' + u'a');
+    if ((style & ES_UPPERCASE) && ch >= u'a' && ch <= u'z')
+      ch = static_cast<WCHAR>(ch - u'a' + u'A');
+    if ((style & ES_LOWERCASE) && ch >= u'A' && ch <= u'Z')
+      ch = static_cast<WCHAR>(ch - u'A' + u'a');
     std::u16string insert = ch == u'\r' ? std::u16string(u"\r\n") : std::u16string(1, ch);
     changed = ReplaceSelection(hwnd, insert, false, &overLimit);
   }
@@ -194,8 +199,9 @@ struct ItemList : ControlState {
     Item item = MakeItem(lParam);
     if (!sorted || !hasStrings) return InsertAt(count(), std::move(item));
     std::u16string key = Fold(item.text);
-    auto at = std::upper_bound(items.begin(), items.end(), key,
-                               [](const std::u16string& k, const Item& i) { return k < Fold(i.text); });
+    auto at =
+        std::upper_bound(items.begin(), items.end(), key,
+                         [](const std::u16string& k, const Item& i) { return k < Fold(i.text); });
     return InsertAt(static_cast<int>(at - items.begin()), std::move(item));
   }
   int Insert(int index, LPARAM lParam) {
@@ -217,7 +223,8 @@ struct ItemList : ControlState {
   int Search(int start, LPARAM lParam, bool exact) const {
     if (items.empty()) return -1;
     int from = (start < 0 || start >= count()) ? 0 : start + 1;
-    std::u16string key = hasStrings ? Fold(plat::View(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string();
+    std::u16string key =
+        hasStrings ? Fold(plat::View(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string();
     for (int k = 0; k < count(); ++k) {
       int i = (from + k) % count();
       if (!hasStrings) {
@@ -239,7 +246,8 @@ struct ItemList : ControlState {
   }
   LRESULT TextLength(int index) const {
     if (!valid(index)) return -1;
-    return hasStrings ? static_cast<LRESULT>(items[index].text.size()) : static_cast<LRESULT>(sizeof(LPARAM));
+    return hasStrings ? static_cast<LRESULT>(items[index].text.size())
+                      : static_cast<LRESULT>(sizeof(LPARAM));
   }
 };
 
@@ -313,7 +321,9 @@ LRESULT ItemListMessage(ItemList& list, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // ---- combo boxes ----
-DWORD ComboType(DWORD style) { return style & 3; }
+DWORD ComboType(DWORD style) {
+  return style & 3;
+}
 
 void SetComboText(HWND hwnd, const ComboState& s) {
   StoreText(hwnd, s.valid(s.sel) && s.hasStrings ? s.items[s.sel].text : std::u16string());
@@ -426,7 +436,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case EM_REPLACESEL:
-      if (ReplaceSelection(hwnd, std::u16string(plat::View(reinterpret_cast<LPCWSTR>(lParam))), true, nullptr))
+      if (ReplaceSelection(hwnd, std::u16string(plat::View(reinterpret_cast<LPCWSTR>(lParam))),
+                           true, nullptr))
         NotifyEditChange(hwnd);
       return 0;
     case EM_LIMITTEXT:
@@ -593,7 +604,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   if (handled) {
     // Deleting the selected item leaves the edit part as it was, as the
     // system does; only a drop list shows nothing then.
-    if (before != s->sel && s->sel == -1 && ComboType(StyleOf(hwnd)) == CBS_DROPDOWNLIST) SetComboText(hwnd, *s);
+    if (before != s->sel && s->sel == -1 && ComboType(StyleOf(hwnd)) == CBS_DROPDOWNLIST)
+      SetComboText(hwnd, *s);
     return result;
   }
   DWORD type = ComboType(StyleOf(hwnd));

@@ -174,10 +174,13 @@ void OffsetRectBy(RECT& r, POINT by) {
   r.bottom += by.y;
 }
 
-LPCWSTR ClassArg(const NameOrId& cls) { return cls.isId ? MAKEINTATOM(cls.id) : cls.name.c_str(); }
+LPCWSTR ClassArg(const NameOrId& cls) {
+  return cls.isId ? MAKEINTATOM(cls.id) : cls.name.c_str();
+}
 
 RECT DialogUnitsToPixels(short x, short y, short cx, short cy) {
-  return RECT{x * kBaseUnitX / 4, y * kBaseUnitY / 8, (x + cx) * kBaseUnitX / 4, (y + cy) * kBaseUnitY / 8};
+  return RECT{x * kBaseUnitX / 4, y * kBaseUnitY / 8, (x + cx) * kBaseUnitX / 4,
+              (y + cy) * kBaseUnitY / 8};
 }
 
 // ---- modal state ----
@@ -205,7 +208,8 @@ HWND NextTabStop(HWND dialog, HWND from, bool previous) {
   std::vector<HWND> stops;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     DWORD style = StyleOf(child);
-    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(child);
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
+      stops.push_back(child);
   }
   if (stops.empty()) return nullptr;
   auto it = std::find(stops.begin(), stops.end(), from);
@@ -219,7 +223,8 @@ void FocusControl(HWND control) {
   if (IsClass(control, u"Edit")) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
-HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param) {
+HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc,
+                 LPARAM param) {
   EnsureBuiltInClasses();
   RECT r = DialogUnitsToPixels(t.x, t.y, t.cx, t.cy);
   if (parent && !(t.style & WS_CHILD) && !(t.style & DS_ABSALIGN)) {
@@ -228,8 +233,9 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPR
     OffsetRectBy(r, origin);
   }
   LPCWSTR cls = t.cls.empty() ? WC_DIALOG : ClassArg(t.cls);
-  HWND dialog = CreateWindowExW(t.exStyle, cls, t.title.c_str(), t.style & ~static_cast<DWORD>(WS_VISIBLE), r.left,
-                                r.top, r.right - r.left, r.bottom - r.top, parent, nullptr, instance, nullptr);
+  HWND dialog = CreateWindowExW(
+      t.exStyle, cls, t.title.c_str(), t.style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
+      r.right - r.left, r.bottom - r.top, parent, nullptr, instance, nullptr);
   if (!dialog) return nullptr;
   {
     std::lock_guard lock(Lock());
@@ -248,10 +254,11 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPR
       ordinalTitle = {u'\xFFFF', static_cast<char16_t>(item.title.id)};
       title = ordinalTitle.c_str();
     }
-    HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, ClassArg(item.cls), title,
-                                   item.style | WS_CHILD, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top,
-                                   dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
-                                   item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
+    HWND control = CreateWindowExW(
+        item.exStyle | WS_EX_NOPARENTNOTIFY, ClassArg(item.cls), title, item.style | WS_CHILD,
+        ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
+        item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
     if (!control && !(t.style & DS_NOFAILCREATE)) {
       DWORD error = GetLastError();
       DestroyWindow(dialog);
@@ -265,7 +272,8 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPR
     }
   }
   HWND first = FirstTabStop(dialog);
-  if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first && IsWindow(first))
+  if (SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && first &&
+      IsWindow(first))
     FocusControl(first);
   if (IsWindow(dialog) && (t.style & WS_VISIBLE)) ShowWindow(dialog, SW_SHOWNORMAL);
   return IsWindow(dialog) ? dialog : nullptr;
@@ -320,7 +328,9 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   return result;
 }
 
-HWND OwnerFor(HWND parent) { return parent && IsWindow(parent) ? GetAncestor(parent, GA_ROOT) : nullptr; }
+HWND OwnerFor(HWND parent) {
+  return parent && IsWindow(parent) ? GetAncestor(parent, GA_ROOT) : nullptr;
+}
 
 bool LoadTemplate(HINSTANCE instance, LPCWSTR name, DialogTemplate* out) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
@@ -350,8 +360,8 @@ void ResetDialogs() {
 
 using namespace plat::wm;
 
-PLATAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                               DLGPROC dialogProc, LPARAM initParam) {
+PLATAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                               HWND parent, DLGPROC dialogProc, LPARAM initParam) {
   DialogTemplate t;
   if (!ParseTemplate(dialogTemplate, kUnknownTemplateSize, &t)) {
     SetLastError(ERROR_INVALID_DATA);
@@ -360,8 +370,8 @@ PLATAPI HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLAT
   return BuildDialog(instance, t, parent, dialogProc, initParam);
 }
 
-PLATAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent,
-                                               DLGPROC dialogProc, LPARAM initParam) {
+PLATAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                               HWND parent, DLGPROC dialogProc, LPARAM initParam) {
   DialogTemplate t;
   if (!ParseTemplate(dialogTemplate, kUnknownTemplateSize, &t)) {
     SetLastError(ERROR_INVALID_DATA);
@@ -373,15 +383,15 @@ PLATAPI INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLAT
   return dialog ? RunModal(dialog, owner) : -1;
 }
 
-PLATAPI HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC dialogProc,
-                                       LPARAM initParam) {
+PLATAPI HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                       DLGPROC dialogProc, LPARAM initParam) {
   DialogTemplate t;
   if (!LoadTemplate(instance, templateName, &t)) return nullptr;
   return BuildDialog(instance, t, parent, dialogProc, initParam);
 }
 
-PLATAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC dialogProc,
-                                       LPARAM initParam) {
+PLATAPI INT_PTR WINAPI DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent,
+                                       DLGPROC dialogProc, LPARAM initParam) {
   DialogTemplate t;
   if (!LoadTemplate(instance, templateName, &t)) return -1;
   HWND owner = OwnerFor(parent);
@@ -443,7 +453,8 @@ PLATAPI LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dialog, IDCANCEL);
       if (!cancel || IsWindowEnabled(cancel))
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(cancel));
       return 0;
     }
     case DM_GETDEFID: {
@@ -457,7 +468,8 @@ PLATAPI LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPA
       return TRUE;
     }
     case WM_NEXTDLGCTL: {
-      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam) : NextTabStop(dialog, GetFocus(), wParam != 0);
+      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : NextTabStop(dialog, GetFocus(), wParam != 0);
       if (target && IsWindow(target)) FocusControl(target);
       return 0;
     }
@@ -474,7 +486,8 @@ PLATAPI BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg) {
       case VK_RETURN: {
         LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
         int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
         return TRUE;
       }
       case VK_ESCAPE:
@@ -499,7 +512,9 @@ PLATAPI BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect) {
   return TRUE;
 }
 
-PLATAPI LONG WINAPI GetDialogBaseUnits(void) { return MAKELONG(kBaseUnitX, kBaseUnitY); }
+PLATAPI LONG WINAPI GetDialogBaseUnits(void) {
+  return MAKELONG(kBaseUnitX, kBaseUnitY);
+}
 
 PLATAPI void Plat_SetDialogIdleHandler(PLAT_DIALOGIDLEPROC handler, void* context) {
   std::lock_guard lock(D().mutex);
@@ -526,7 +541,8 @@ PLATAPI int WINAPI GetDlgCtrlID(HWND hwnd) {
   return w ? static_cast<int>(w->id) : 0;
 }
 
-PLATAPI LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+PLATAPI LRESULT WINAPI SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
   HWND item = GetDlgItem(dialog, id);
   return item ? SendMessageW(item, message, wParam, lParam) : 0;
 }
@@ -597,7 +613,8 @@ PLATAPI BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int c
   if (!Need(dialog)) return FALSE;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     int id = GetDlgCtrlID(child);
-    if (id >= firstId && id <= lastId) SendMessageW(child, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (id >= firstId && id <= lastId)
+      SendMessageW(child, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   return TRUE;
 }

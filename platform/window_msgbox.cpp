@@ -85,7 +85,8 @@ PLATAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT t
     B().answers.pop_front();
   }
   B().shown.push_back(Box{owner, std::u16string(plat::View(text)),
-                          caption ? std::u16string(caption) : std::u16string(u"Error"), type, answer});
+                          caption ? std::u16string(caption) : std::u16string(u"Error"), type,
+                          answer});
   return answer;
 }
 
@@ -128,7 +129,9 @@ PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box) {
   return TRUE;
 }
 
-PLATAPI void Plat_ClearMessageBoxes(void) { ResetMessageBoxes(); }
+PLATAPI void Plat_ClearMessageBoxes(void) {
+  ResetMessageBoxes();
+}
 
 PLATAPI int Plat_GetBeepCount(void) {
   std::lock_guard lock(B().mutex);

@@ -41,7 +41,9 @@ Queues& Q() {
   return *queues;
 }
 
-bool Passed(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
+bool Passed(DWORD now, DWORD due) {
+  return static_cast<int32_t>(now - due) >= 0;
+}
 
 bool MatchesWindow(HWND filter, HWND hwnd) {
   if (!filter) return true;
@@ -108,7 +110,8 @@ PLATAPI BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return TRUE;
 }
 
-PLATAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+PLATAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax,
+                                 UINT removeMsg) {
   if (!msg) return FALSE;
   DWORD thread = GetCurrentThreadId();
   bool remove = (removeMsg & PM_REMOVE) != 0;
@@ -125,7 +128,8 @@ PLATAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filt
     }
   }
   if (queue.quit) {
-    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), POINT{0, 0}};
+    *msg =
+        MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, GetTickCount(), POINT{0, 0}};
     if (remove) queue.quit = false;
     return TRUE;
   }
@@ -133,7 +137,8 @@ PLATAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filt
   for (auto& timer : Q().timers) {
     if (timer.thread != thread || !Passed(now, timer.due)) continue;
     if (!MatchesWindow(hwnd, timer.hwnd) || !MatchesRange(WM_TIMER, filterMin, filterMax)) continue;
-    *msg = MSG{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), now, POINT{0, 0}};
+    *msg =
+        MSG{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), now, POINT{0, 0}};
     if (remove) timer.due = now + timer.elapse;
     return TRUE;
   }
@@ -147,7 +152,8 @@ PLATAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filte
   }
   if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && !Need(hwnd)) return -1;
   for (;;) {
-    if (PeekMessageW(msg, hwnd, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (PeekMessageW(msg, hwnd, filterMin, filterMax, PM_REMOVE))
+      return msg->message == WM_QUIT ? FALSE : TRUE;
     // Timers are due by the clock, not by a post: look again now and then.
     std::unique_lock lock(Q().mutex);
     Q().posted.wait_for(lock, std::chrono::milliseconds(10));
@@ -219,7 +225,8 @@ PLATAPI UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC 
 PLATAPI BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
   std::lock_guard lock(Q().mutex);
   auto& timers = Q().timers;
-  auto removed = std::erase_if(timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  auto removed =
+      std::erase_if(timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (!removed) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

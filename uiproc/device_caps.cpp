@@ -20,8 +20,8 @@ constexpr WORD kMaxIndex = DC_MEDIATYPES;
 // Counts this thread answered to a count query (null output), by index;
 // -1 when it answered none.
 thread_local LONG t_toldCount[kMaxIndex + 1] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+                                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 bool PrefixNoCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix) {
@@ -34,7 +34,9 @@ bool PrefixNoCase(const char* text, const char* prefix) {
 }
 
 // Entries the output may take: all when capacity is -1.
-LONG Room(LONG count, LONG capacity) { return capacity < 0 || capacity > count ? count : capacity; }
+LONG Room(LONG count, LONG capacity) {
+  return capacity < 0 || capacity > count ? count : capacity;
+}
 
 template <typename Row>
 LONG CountRows(const Row* rows) {
@@ -50,7 +52,8 @@ void CopyNameSlot(WCHAR* slot, LPCWSTR name) {
 }
 
 LONG PaperListAnswer(const Cfg_DeviceConfig* config, DEVMODEW* devmode, OEMDEV* oemdev,
-                     DMode_DeviceSettings* settings, WORD index, LPVOID output, LONG capacity, HANDLE printer) {
+                     DMode_DeviceSettings* settings, WORD index, LPVOID output, LONG capacity,
+                     HANDLE printer) {
   DMode_PaperList list{};
   DMode_BuildPaperList(config, devmode, oemdev, settings, printer, &list);
   LONG count = list.Count;
@@ -66,7 +69,8 @@ LONG PaperListAnswer(const Cfg_DeviceConfig* config, DEVMODEW* devmode, OEMDEV* 
           static_cast<POINT*>(output)[i] = POINT{entry.Width, entry.Length};
           break;
         default:  // DC_PAPERNAMES, DC_MEDIAREADY
-          CopyNameSlot(static_cast<WCHAR*>(output) + static_cast<size_t>(i) * CCHPAPERNAME, entry.Name);
+          CopyNameSlot(static_cast<WCHAR*>(output) + static_cast<size_t>(i) * CCHPAPERNAME,
+                       entry.Name);
           break;
       }
     }
@@ -104,7 +108,8 @@ LONG MediaTypeAnswer(const Cfg_DeviceConfig* config, WORD index, LPVOID output, 
     if (index == DC_MEDIATYPES)
       static_cast<DWORD*>(output)[i] = static_cast<DWORD>(rows[i].Head.Value);
     else
-      CopyNameSlot(static_cast<WCHAR*>(output) + static_cast<size_t>(i) * CCHPAPERNAME, rows[i].Text);
+      CopyNameSlot(static_cast<WCHAR*>(output) + static_cast<size_t>(i) * CCHPAPERNAME,
+                   rows[i].Text);
   }
   return count;
 }
@@ -117,7 +122,8 @@ LONG ExtentAnswer(const Cfg_DeviceConfig* config, bool largest, LPVOID output) {
     static_cast<LONG*>(output)[0] = size.cx;
     static_cast<LONG*>(output)[1] = size.cy;
   }
-  return static_cast<LONG>((static_cast<DWORD>(size.cx) & 0xFFFF) | (static_cast<DWORD>(size.cy) << 16));
+  return static_cast<LONG>((static_cast<DWORD>(size.cx) & 0xFFFF) |
+                           (static_cast<DWORD>(size.cy) << 16));
 }
 
 // The keyword of the value chosen for device option "OpMachine", or null.
@@ -145,7 +151,8 @@ LONG PrintRateAnswer(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* 
   if (Ui_GetWindowsVersionCode() < 1 || !config) return -1;
   LONG rate = question == RateQuestion::kPagesPerMinute ? config->PrintRatePPM : config->PrintRate;
   LONG unit = config->PrintRateUnit;
-  if (unit != PRINTRATEUNIT_CPS && unit != PRINTRATEUNIT_LPM && unit != PRINTRATEUNIT_IPM) unit = PRINTRATEUNIT_PPM;
+  if (unit != PRINTRATEUNIT_CPS && unit != PRINTRATEUNIT_LPM && unit != PRINTRATEUNIT_IPM)
+    unit = PRINTRATEUNIT_PPM;
 
   LPCSTR machine = ChosenMachine(optionList, settings);
   if (machine && config->MachineInfo) {
@@ -171,10 +178,14 @@ LONG PrintRateAnswer(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* 
           rate = Kpd_ParseInt(value);
           set = true;
         } else if (PrefixNoCase(key, "PrintRateUnit")) {
-          if (lstrcmpiA(value, "CPS") == 0) unit = PRINTRATEUNIT_CPS, set = true;
-          else if (lstrcmpiA(value, "LPM") == 0) unit = PRINTRATEUNIT_LPM, set = true;
-          else if (lstrcmpiA(value, "IPM") == 0) unit = PRINTRATEUNIT_IPM, set = true;
-          else if (lstrcmpiA(value, "PPM") == 0) unit = PRINTRATEUNIT_PPM, set = true;
+          if (lstrcmpiA(value, "CPS") == 0)
+            unit = PRINTRATEUNIT_CPS, set = true;
+          else if (lstrcmpiA(value, "LPM") == 0)
+            unit = PRINTRATEUNIT_LPM, set = true;
+          else if (lstrcmpiA(value, "IPM") == 0)
+            unit = PRINTRATEUNIT_IPM, set = true;
+          else if (lstrcmpiA(value, "PPM") == 0)
+            unit = PRINTRATEUNIT_PPM, set = true;
         }
       }
       if (set) break;
@@ -186,11 +197,13 @@ LONG PrintRateAnswer(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* 
 // Asks QUARTEND, beside this library (or, when this library's own file is
 // unknown, wherever the loader finds it by name). FALSE when the library or
 // its export is missing or it did not answer.
-bool AskDeviceLibrary(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* optionList, OEMDEV* oemdev,
-                      DMode_DeviceSettings* settings, WORD index, LPVOID output, LONG* answer) {
+bool AskDeviceLibrary(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* optionList,
+                      OEMDEV* oemdev, DMode_DeviceSettings* settings, WORD index, LPVOID output,
+                      LONG* answer) {
   WCHAR path[MAX_PATH];
   HINSTANCE own = Ui_GetModuleInstance();
-  if (!own || !Cfg_BuildSiblingPath(own, u"QUARTEND.DLL", path, MAX_PATH)) lstrcpynW(path, u"QUARTEND.DLL", MAX_PATH);
+  if (!own || !Cfg_BuildSiblingPath(own, u"QUARTEND.DLL", path, MAX_PATH))
+    lstrcpynW(path, u"QUARTEND.DLL", MAX_PATH);
   const DWORD savedError = GetLastError();
   HMODULE library = LoadLibraryW(path);
   if (!library) {
@@ -198,10 +211,12 @@ bool AskDeviceLibrary(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow*
     return false;
   }
   bool answered = false;
-  auto ask = reinterpret_cast<PFN_DDProc_DeviceCapabilities>(GetProcAddress(library, "DDProc_DeviceCapabilities"));
+  auto ask = reinterpret_cast<PFN_DDProc_DeviceCapabilities>(
+      GetProcAddress(library, "DDProc_DeviceCapabilities"));
   if (ask) {
     LONG result = -1;
-    if (ask(config, optionList, oemdev, settings ? &settings->OptionBlock : nullptr, index, output, &result)) {
+    if (ask(config, optionList, oemdev, settings ? &settings->OptionBlock : nullptr, index, output,
+            &result)) {
       *answer = result;
       answered = true;
     }
@@ -214,8 +229,8 @@ bool AskDeviceLibrary(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow*
 }  // namespace
 
 LONG DMode_QueryDeviceCaps(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* optionList,
-                           DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings, WORD index,
-                           LPVOID output, LONG capacity, HANDLE printer) {
+                           DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings,
+                           WORD index, LPVOID output, LONG capacity, HANDLE printer) {
   if (!devmode || !oemdev) return -1;
   LONG answer = -1;
   if (AskDeviceLibrary(config, optionList, oemdev, settings, index, output, &answer)) return answer;
@@ -270,12 +285,13 @@ LONG DMode_QueryDeviceCaps(const Cfg_DeviceConfig* config, const Cfg_DeviceOptio
   }
 }
 
-DLLEXPORT LONG WINAPI Prc_DeviceCapabilities(DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings,
-                                             LPVOID context, WORD index, LPVOID output, HANDLE printer) {
+DLLEXPORT LONG WINAPI Prc_DeviceCapabilities(DEVMODEW* devmode, OEMDEV* oemdev,
+                                             DMode_DeviceSettings* settings, LPVOID context,
+                                             WORD index, LPVOID output, HANDLE printer) {
   (void)context;
   const LONG capacity = index <= kMaxIndex && output ? t_toldCount[index] : -1;
-  const LONG answer = DMode_QueryDeviceCaps(Ui_GetDeviceConfig(), Ui_GetDeviceOptionList(), devmode, oemdev,
-                                            settings, index, output, capacity, printer);
+  const LONG answer = DMode_QueryDeviceCaps(Ui_GetDeviceConfig(), Ui_GetDeviceOptionList(), devmode,
+                                            oemdev, settings, index, output, capacity, printer);
   if (index <= kMaxIndex && !output) t_toldCount[index] = answer;
   return answer;
 }

@@ -17,20 +17,21 @@
 // same index (the caller sized its buffer by it), or the current count when
 // it never asked, and answer the number of entries written: a caller that
 // gets another number than it was told asks again.
-DLLEXPORT LONG WINAPI Prc_DeviceCapabilities(DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings,
-                                             LPVOID context, WORD index, LPVOID output, HANDLE printer);
-typedef LONG(WINAPI* PFN_Prc_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DMode_DeviceSettings*, LPVOID, WORD, LPVOID,
-                                                 HANDLE);
+DLLEXPORT LONG WINAPI Prc_DeviceCapabilities(DEVMODEW* devmode, OEMDEV* oemdev,
+                                             DMode_DeviceSettings* settings, LPVOID context,
+                                             WORD index, LPVOID output, HANDLE printer);
+typedef LONG(WINAPI* PFN_Prc_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DMode_DeviceSettings*, LPVOID,
+                                                 WORD, LPVOID, HANDLE);
 
 // The export of QUARTEND asked first: nonzero when it answered, the answer
 // in *result (preset to -1).
 typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const Cfg_DeviceConfig* config,
-                                                    const Cfg_DeviceOptionRow* optionList, OEMDEV* oemdev,
-                                                    DMode_DeviceOptionBlock* block, WORD index, LPVOID output,
-                                                    LONG* result);
+                                                    const Cfg_DeviceOptionRow* optionList,
+                                                    OEMDEV* oemdev, DMode_DeviceOptionBlock* block,
+                                                    WORD index, LPVOID output, LONG* result);
 
 // The same question with the room of the output given in entries of the
 // capability (-1: unlimited); the export passes the count it last answered.
 LONG DMode_QueryDeviceCaps(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* optionList,
-                           DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings, WORD index,
-                           LPVOID output, LONG capacity, HANDLE printer);
+                           DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings,
+                           WORD index, LPVOID output, LONG capacity, HANDLE printer);

@@ -50,7 +50,9 @@ const char* const kFunctionNames[CFG_DEVICE_LIB_FUNCTIONS] = {
 Cfg_DeviceLibFunctions g_functions;
 HMODULE g_module;
 
-FARPROC* Entries() { return reinterpret_cast<FARPROC*>(&g_functions); }
+FARPROC* Entries() {
+  return reinterpret_cast<FARPROC*>(&g_functions);
+}
 
 }  // namespace
 
@@ -65,7 +67,8 @@ void Cfg_BindDeviceLib(HINSTANCE instance) {
   HMODULE module = LoadLibraryW(path);
   if (!module) return;
   g_module = module;
-  for (int i = 0; i < CFG_DEVICE_LIB_FUNCTIONS; ++i) Entries()[i] = GetProcAddress(module, kFunctionNames[i]);
+  for (int i = 0; i < CFG_DEVICE_LIB_FUNCTIONS; ++i)
+    Entries()[i] = GetProcAddress(module, kFunctionNames[i]);
 }
 
 void Cfg_UnbindDeviceLib(void) {
@@ -76,6 +79,10 @@ void Cfg_UnbindDeviceLib(void) {
   FreeLibrary(module);
 }
 
-HMODULE Cfg_GetDeviceLibModule(void) { return g_module; }
+HMODULE Cfg_GetDeviceLibModule(void) {
+  return g_module;
+}
 
-const Cfg_DeviceLibFunctions* Cfg_GetDeviceLibFunctions(void) { return &g_functions; }
+const Cfg_DeviceLibFunctions* Cfg_GetDeviceLibFunctions(void) {
+  return &g_functions;
+}

@@ -13,13 +13,16 @@ DLLEXPORT DWORD WINAPI Prc_GetDriverVersion(void);
 // monochrome driver, or the printer's first preset when it holds one) and,
 // when both records are given, completes the public fields from them. A null
 // private record changes nothing. Always 1.
-DLLEXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* devmode, OEMDEV* oemdev, LPVOID context, LPCWSTR printerName);
+DLLEXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* devmode, OEMDEV* oemdev, LPVOID context,
+                                        LPCWSTR printerName);
 // Writes the default device settings. 1; 0 for a null record.
-DLLEXPORT BOOL WINAPI Prc_ResetDevDMode(DMode_DeviceSettings* settings, LPVOID unused, LPCWSTR printerName);
+DLLEXPORT BOOL WINAPI Prc_ResetDevDMode(DMode_DeviceSettings* settings, LPVOID unused,
+                                        LPCWSTR printerName);
 // Copies the default device-option block; a null block is left alone.
 DLLEXPORT void WINAPI Prc_ResetDevOption(DMode_DeviceOptionBlock* block);
 // Called after every merge; nothing needs normalising here.
-DLLEXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* devmode, OEMDEV* oemdev, LPVOID context, LPCWSTR printerName);
+DLLEXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* devmode, OEMDEV* oemdev, LPVOID context,
+                                         LPCWSTR printerName);
 
 typedef DWORD(WINAPI* PFN_Prc_GetDriverVersion)(void);
 typedef BOOL(WINAPI* PFN_Prc_ResetDocDMode)(DEVMODEW*, OEMDEV*, LPVOID, LPCWSTR);

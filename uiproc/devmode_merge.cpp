@@ -78,9 +78,11 @@ void MergePaper(const Cfg_DeviceConfig* config, DEVMODEW* destination, OEMDEV* o
   if (source->dmPaperSize == 0) {
     index = MatchPaperRow(config, source->dmPaperLength, source->dmPaperWidth, nullptr);
     if (index < 0)
-      index = DMode_FindPaperIndex(config, destination, oem, settings, context, nullptr, CFG_PAPER_ID_USER);
+      index = DMode_FindPaperIndex(config, destination, oem, settings, context, nullptr,
+                                   CFG_PAPER_ID_USER);
   } else {
-    index = DMode_FindPaperIndex(config, destination, oem, settings, context, nullptr, source->dmPaperSize);
+    index = DMode_FindPaperIndex(config, destination, oem, settings, context, nullptr,
+                                 source->dmPaperSize);
   }
   if (index == -1) return;
   if (source->dmPaperSize == oem->nPaperSize && oem->nPaperSize != CFG_PAPER_ID_USER) return;
@@ -93,7 +95,8 @@ void MergePaper(const Cfg_DeviceConfig* config, DEVMODEW* destination, OEMDEV* o
   }
   LONG width = oem->sizPaper.cx;
   LONG length = oem->sizPaper.cy;
-  DMode_GetPaperExtentAt(config, destination, oem, settings, context, nullptr, index, &width, &length);
+  DMode_GetPaperExtentAt(config, destination, oem, settings, context, nullptr, index, &width,
+                         &length);
 
   if (oem->nPaperSize == CFG_PAPER_ID_USER) {
     SIZE minimum{}, maximum{};
@@ -115,9 +118,10 @@ void MergePaper(const Cfg_DeviceConfig* config, DEVMODEW* destination, OEMDEV* o
     }
   }
 
-  LONG margins[4] = {oem->rcMargin.left, oem->rcMargin.top, oem->rcMargin.right, oem->rcMargin.bottom};
-  DMode_GetPaperMargins(config, destination, oem, settings, context, nullptr, index, &margins[0], &margins[1],
-                        &margins[2], &margins[3]);
+  LONG margins[4] = {oem->rcMargin.left, oem->rcMargin.top, oem->rcMargin.right,
+                     oem->rcMargin.bottom};
+  DMode_GetPaperMargins(config, destination, oem, settings, context, nullptr, index, &margins[0],
+                        &margins[1], &margins[2], &margins[3]);
   oem->rcMargin.left = static_cast<SHORT>(margins[0]);
   oem->rcMargin.top = static_cast<SHORT>(margins[1]);
   oem->rcMargin.right = static_cast<SHORT>(margins[2]);
@@ -126,15 +130,18 @@ void MergePaper(const Cfg_DeviceConfig* config, DEVMODEW* destination, OEMDEV* o
   oem->sizPaper.cy = static_cast<SHORT>(length);
   if (Cfg_IsFormPaperId(oem->nPaperSize)) oem->sizServerPaper = oem->sizPaper;
 
-  if (oem->bScaleAuto) oem->nScale = static_cast<SHORT>(Ui_GetFitZoomPercent(destination, oem, context));
-  if (oem->nOutPaperSize == CFG_OUT_PAPER_AS_DOCUMENT || oem->nOutPaperSize == CFG_OUT_PAPER_AS_DOCUMENT2)
+  if (oem->bScaleAuto)
+    oem->nScale = static_cast<SHORT>(Ui_GetFitZoomPercent(destination, oem, context));
+  if (oem->nOutPaperSize == CFG_OUT_PAPER_AS_DOCUMENT ||
+      oem->nOutPaperSize == CFG_OUT_PAPER_AS_DOCUMENT2)
     oem->sizOutPaper = oem->sizPaper;
 }
 
 void MergeResolution(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMODEW* source) {
   if (!config || !config->Resolution) return;
   for (const Cfg_ResolutionRow* row = config->Resolution; row->Head.Keyword[0]; ++row) {
-    if (row->Horizontal != source->dmPrintQuality || row->Vertical != source->dmYResolution) continue;
+    if (row->Horizontal != source->dmPrintQuality || row->Vertical != source->dmYResolution)
+      continue;
     if (row->Horizontal == oem->nResoH && row->Vertical == oem->nResoV) continue;
     oem->nResoH = static_cast<SHORT>(row->Horizontal);
     oem->nResoV = static_cast<SHORT>(row->Vertical);
@@ -160,7 +167,8 @@ DLLEXPORT void WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* devmode, const OEMDEV* oe
   if (!devmode || !oemdev) return;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   if (printerName) lstrcpynW(devmode->dmDeviceName, printerName, CCHDEVICENAME);
-  const int index = DMode_FindPaperIndex(config, devmode, oemdev, settings, context, nullptr, oemdev->nPaperSize);
+  const int index =
+      DMode_FindPaperIndex(config, devmode, oemdev, settings, context, nullptr, oemdev->nPaperSize);
 
   devmode->dmOrientation = oemdev->nOrientation;
   devmode->dmPaperSize = oemdev->nPaperSize;
@@ -192,13 +200,15 @@ DLLEXPORT void WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* devmode, const OEMDEV* oe
   } else if (settings && context) {
     ScopedPrinter printer(printerName);
     WCHAR name[CCHFORMNAME] = {};
-    if (DMode_GetPaperNameAt(config, devmode, oemdev, settings, context, printer.get(), index, name, CCHFORMNAME))
+    if (DMode_GetPaperNameAt(config, devmode, oemdev, settings, context, printer.get(), index, name,
+                             CCHFORMNAME))
       std::memcpy(devmode->dmFormName, name, sizeof name);
   }
 }
 
-DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* oem, LPVOID context, const DEVMODEW* source,
-                                     LPCWSTR printerName, const DMode_DeviceOptionBlock* sourceBlock) {
+DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* oem, LPVOID context,
+                                     const DEVMODEW* source, LPCWSTR printerName,
+                                     const DMode_DeviceOptionBlock* sourceBlock) {
   if (!destination || !oem || !source) return;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   DMode_DeviceSettings settings;
@@ -210,22 +220,27 @@ DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* oem, LPVOID 
       (source->dmOrientation == DMORIENT_PORTRAIT || source->dmOrientation == DMORIENT_LANDSCAPE))
     oem->nOrientation = static_cast<BYTE>(source->dmOrientation);
   if (fields & DM_PAPERSIZE) MergePaper(config, destination, oem, context, source, &settings);
-  if ((fields & DM_MEDIATYPE) && config && TableHasValue(config->MediaType, static_cast<int>(source->dmMediaType)))
+  if ((fields & DM_MEDIATYPE) && config &&
+      TableHasValue(config->MediaType, static_cast<int>(source->dmMediaType)))
     oem->nMediaType = static_cast<SHORT>(source->dmMediaType);
   if (fields & DM_COPIES) {
     const int most = config ? config->CopiesMax : 0;
     int copies = source->dmCopies;
-    if (most < 1 || copies < 1) copies = 1;
-    else if (copies > most) copies = most;
+    if (most < 1 || copies < 1)
+      copies = 1;
+    else if (copies > most)
+      copies = most;
     oem->nCopies = static_cast<WORD>(copies);
   }
-  if ((fields & DM_DEFAULTSOURCE) && config && TableHasValue(config->InTray, source->dmDefaultSource))
+  if ((fields & DM_DEFAULTSOURCE) && config &&
+      TableHasValue(config->InTray, source->dmDefaultSource))
     oem->nDefaultSource = source->dmDefaultSource;
   if (fields & (DM_PRINTQUALITY | DM_YRESOLUTION)) MergeResolution(config, oem, source);
 
   const bool hostRule = HostRuleApplies(oem, printerName);
   if ((fields & DM_DUPLEX) || hostRule) DMode_MergeDuplex(config, oem, source, hostRule);
-  if ((fields & DM_COLLATE) && (source->dmCollate == DMCOLLATE_FALSE || source->dmCollate == DMCOLLATE_TRUE))
+  if ((fields & DM_COLLATE) &&
+      (source->dmCollate == DMCOLLATE_FALSE || source->dmCollate == DMCOLLATE_TRUE))
     destination->dmCollate = source->dmCollate;
 
   Ui_NormalizeFeedCode(oem);

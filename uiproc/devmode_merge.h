@@ -14,8 +14,8 @@
 // type, copies, default source, resolution, duplex, collate), normalises the
 // sheet-relative codes and completes destination's public fields. The
 // caller's device-option block is read only (the merge works on a copy).
-DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* destinationOemDev, LPVOID context,
-                                     const DEVMODEW* source, LPCWSTR printerName,
+DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* destinationOemDev,
+                                     LPVOID context, const DEVMODEW* source, LPCWSTR printerName,
                                      const DMode_DeviceOptionBlock* sourceBlock);
 // Rewrites the public fields from the private settings. The form name is
 // the paper list's name of the paper, written only when both the device
@@ -27,5 +27,5 @@ DLLEXPORT void WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* devmode, const OEMDEV* oe
 
 typedef void(WINAPI* PFN_Prc_MergeDMode)(DEVMODEW*, OEMDEV*, LPVOID, const DEVMODEW*, LPCWSTR,
                                          const DMode_DeviceOptionBlock*);
-typedef void(WINAPI* PFN_Prc_UpdateCmnDModeArea)(DEVMODEW*, const OEMDEV*, const DMode_DeviceSettings*, LPVOID,
-                                                 LPCWSTR);
+typedef void(WINAPI* PFN_Prc_UpdateCmnDModeArea)(DEVMODEW*, const OEMDEV*,
+                                                 const DMode_DeviceSettings*, LPVOID, LPCWSTR);

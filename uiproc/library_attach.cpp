@@ -84,7 +84,8 @@ void Attach(HINSTANCE instance) {
     Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
     Ui_TraceStartupStep("Cst_RenameBindingEdgeItem");
     const Cst_RuleTables* tables = Cst_GetRuleTables();
-    Cst_BuildRuleIndex(tables ? tables->Rules : nullptr, g_ruleDirectory.RuleCount, g_items, config);
+    Cst_BuildRuleIndex(tables ? tables->Rules : nullptr, g_ruleDirectory.RuleCount, g_items,
+                       config);
     Ui_TraceStartupStep("Cst_BuildRuleIndex");
   }
 
@@ -157,8 +158,12 @@ BOOL Ui_DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   return TRUE;
 }
 
-bool Ui_IsAttached(void) { return g_attached; }
-const Cst_RuleDirectory* Ui_GetRuleDirectory(void) { return &g_ruleDirectory; }
+bool Ui_IsAttached(void) {
+  return g_attached;
+}
+const Cst_RuleDirectory* Ui_GetRuleDirectory(void) {
+  return &g_ruleDirectory;
+}
 
 void Ui_SetLifecycleTrace(Ui_LifecycleTrace trace, void* context) {
   g_trace = trace;

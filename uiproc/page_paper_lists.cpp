@@ -32,7 +32,8 @@ struct RowWriter {
 
   bool Allocate(int listed) {
     capacity = listed + CFG_PAPER_LIST_SPARE_ROWS;
-    rows = static_cast<Cfg_PaperListRow*>(std::calloc(static_cast<size_t>(capacity), sizeof(Cfg_PaperListRow)));
+    rows = static_cast<Cfg_PaperListRow*>(
+        std::calloc(static_cast<size_t>(capacity), sizeof(Cfg_PaperListRow)));
     return rows != nullptr;
   }
   Cfg_PaperListRow* Next() {
@@ -48,7 +49,8 @@ void CopyName(WCHAR* destination, size_t chars, LPCWSTR source, size_t sourceCha
 }
 
 int32_t Clamp32(int64_t value) {
-  return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value));
+  return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX
+                                                : (value < INT32_MIN ? INT32_MIN : value));
 }
 
 void FillCustomRow(Cfg_PaperListRow* row, LPCSTR keyword, const Cfg_CustomPaperEntry& entry) {
@@ -76,8 +78,8 @@ void FillDeviceRow(Cfg_PaperListRow* row, LPCSTR keyword, const Cfg_DevicePaperR
   row->nLengthMicro = Clamp32(int64_t{paper.nLength} * 100);
 }
 
-void FillFormRow(Cfg_PaperListRow* row, const Cfg_DeviceConfig* config, const FORM_INFO_1W& form, int position,
-                 int fitsPlain) {
+void FillFormRow(Cfg_PaperListRow* row, const Cfg_DeviceConfig* config, const FORM_INFO_1W& form,
+                 int position, int fitsPlain) {
   int id = CFG_PAPER_ID_FORM_BASE + position;
   Cfg_SetRowHead(&row->Head, CFG_PAPER_LIST_ROW_SIZE, "OutServerPaper", id);
   CopyName(row->szName, 36, form.pName, 36);
@@ -100,7 +102,8 @@ int CountPaperRows(const Cfg_DeviceConfig* config) {
 int CountOutPaperRows(const Cfg_DeviceConfig* config) {
   int count = 0;
   if (config->OutPaperSize)
-    for (const Cfg_OutPaperSizeRow* row = config->OutPaperSize; row->Head.Keyword[0]; ++row) ++count;
+    for (const Cfg_OutPaperSizeRow* row = config->OutPaperSize; row->Head.Keyword[0]; ++row)
+      ++count;
   return count;
 }
 
@@ -136,9 +139,11 @@ void BuildPaperList(Ui_PageState* state, PageSources& sources) {
     }
   }
   for (int i = 0; i < sources.users + sources.devices; ++i)
-    if (Cfg_PaperListRow* row = writer.Next()) FillCustomRow(row, "CustomPaper", sources.copy->Entries[i]);
+    if (Cfg_PaperListRow* row = writer.Next())
+      FillCustomRow(row, "CustomPaper", sources.copy->Entries[i]);
   for (int i = 0; i < sources.blockRows; ++i)
-    if (Cfg_PaperListRow* row = writer.Next()) FillDeviceRow(row, "CustomPaper", sources.block->Rows[i]);
+    if (Cfg_PaperListRow* row = writer.Next())
+      FillDeviceRow(row, "CustomPaper", sources.block->Rows[i]);
   if (sources.formsOffered) {
     for (DWORD i = 0; i < sources.forms.Count; ++i) {
       int fitsPlain = 0;
@@ -156,13 +161,15 @@ void BuildOutPaperList(Ui_PageState* state, const PageSources& sources) {
   const Cfg_DeviceConfig* config = sources.config;
   int plainForms = 0;
   for (int i = 0; state->pPaperList && i < state->nPaperListCount; ++i)
-    if (Cfg_IsFormPaperId(state->pPaperList[i].nPaperId) && state->pPaperList[i].bFitsPlain == 1) ++plainForms;
+    if (Cfg_IsFormPaperId(state->pPaperList[i].nPaperId) && state->pPaperList[i].bFitsPlain == 1)
+      ++plainForms;
   int listed = CountOutPaperRows(config) + sources.users + sources.blockRows + plainForms;
   RowWriter writer;
   if (!writer.Allocate(listed)) return;
 
   if (config->OutPaperSize) {
-    for (const Cfg_OutPaperSizeRow* source = config->OutPaperSize; source->Head.Keyword[0]; ++source) {
+    for (const Cfg_OutPaperSizeRow* source = config->OutPaperSize; source->Head.Keyword[0];
+         ++source) {
       Cfg_PaperListRow* row = writer.Next();
       if (!row) break;
       row->Head = source->Head;
@@ -172,9 +179,11 @@ void BuildOutPaperList(Ui_PageState* state, const PageSources& sources) {
     }
   }
   for (int i = 0; i < sources.users; ++i)
-    if (Cfg_PaperListRow* row = writer.Next()) FillCustomRow(row, "OutCustomPaper", sources.copy->Entries[i]);
+    if (Cfg_PaperListRow* row = writer.Next())
+      FillCustomRow(row, "OutCustomPaper", sources.copy->Entries[i]);
   for (int i = 0; i < sources.blockRows; ++i)
-    if (Cfg_PaperListRow* row = writer.Next()) FillDeviceRow(row, "OutCustomPaper", sources.block->Rows[i]);
+    if (Cfg_PaperListRow* row = writer.Next())
+      FillDeviceRow(row, "OutCustomPaper", sources.block->Rows[i]);
   for (int i = 0; state->pPaperList && i < state->nPaperListCount; ++i) {
     const Cfg_PaperListRow& form = state->pPaperList[i];
     if (!Cfg_IsFormPaperId(form.nPaperId) || form.bFitsPlain != 1) continue;
@@ -195,12 +204,14 @@ void BuildPageLists(const void* context) {
   std::memset(&state->CustomPaperCopy, 0, sizeof(state->CustomPaperCopy));
   state->bCustomPaperLoaded = FALSE;
   if (Ui_IsNativeSession(context) || keptInCopy)
-    state->bCustomPaperLoaded = Cfg_ReadCustomPaperData(printer, &state->CustomPaperCopy) ? TRUE : FALSE;
+    state->bCustomPaperLoaded =
+        Cfg_ReadCustomPaperData(printer, &state->CustomPaperCopy) ? TRUE : FALSE;
 
   const DMode_DeviceOptionBlock* options = Ui_GetDeviceSettings(context);
   PageSources sources{};
   sources.config = config;
-  sources.formsOffered = Ui_GetSessionReadyFlag(context) == 0 && options && options->nUseServerForms != 0;
+  sources.formsOffered =
+      Ui_GetSessionReadyFlag(context) == 0 && options && options->nUseServerForms != 0;
 
   Cfg_DevicePaperData* block = Ui_GetCustomPaperBlock();
   if (devicePapers) {
@@ -215,8 +226,10 @@ void BuildPageLists(const void* context) {
   Cfg_CustomPaperCounts(sources.copy, &sources.users, &sources.devices);
   if (!keptInCopy) sources.devices = 0;
   sources.block = block;
-  if (devicePapers && !keptInCopy && state->bCustomPaperLoaded) sources.blockRows = Cfg_DevicePaperCount(block);
-  if (sources.formsOffered && !Cfg_ReadFormList(printer, &sources.forms)) sources.formsOffered = false;
+  if (devicePapers && !keptInCopy && state->bCustomPaperLoaded)
+    sources.blockRows = Cfg_DevicePaperCount(block);
+  if (sources.formsOffered && !Cfg_ReadFormList(printer, &sources.forms))
+    sources.formsOffered = false;
 
   if (!state->pPaperList) BuildPaperList(state, sources);
   if (!state->pOutPaperList) BuildOutPaperList(state, sources);

@@ -21,18 +21,21 @@ struct Cfg_PaperListRow {
   Cfg_OptionRow Head;
   WCHAR szName[36];
   int32_t nPaperId;
-  int32_t nWidth;         // tenths of a millimetre
+  int32_t nWidth;  // tenths of a millimetre
   int32_t nLength;
-  int32_t nWidthMicro;    // thousandths of a millimetre (custom papers and forms)
+  int32_t nWidthMicro;  // thousandths of a millimetre (custom papers and forms)
   int32_t nLengthMicro;
-  int32_t nMargins[4];    // left, top, right, bottom, tenths of a millimetre
-  uint16_t wValue;        // the custom paper's own 16-bit value
+  int32_t nMargins[4];  // left, top, right, bottom, tenths of a millimetre
+  uint16_t wValue;      // the custom paper's own 16-bit value
   uint16_t wReserved;
-  int32_t bFitsPlain;     // forms: the size lies in the plain or long range
+  int32_t bFitsPlain;  // forms: the size lies in the plain or long range
 };
-static_assert(sizeof(Cfg_PaperListRow) == CFG_PAPER_LIST_ROW_SIZE && offsetof(Cfg_PaperListRow, szName) == 48 &&
-              offsetof(Cfg_PaperListRow, nPaperId) == 120 && offsetof(Cfg_PaperListRow, nMargins) == 140 &&
-              offsetof(Cfg_PaperListRow, wValue) == 156 && offsetof(Cfg_PaperListRow, bFitsPlain) == 160);
+static_assert(sizeof(Cfg_PaperListRow) == CFG_PAPER_LIST_ROW_SIZE &&
+              offsetof(Cfg_PaperListRow, szName) == 48 &&
+              offsetof(Cfg_PaperListRow, nPaperId) == 120 &&
+              offsetof(Cfg_PaperListRow, nMargins) == 140 &&
+              offsetof(Cfg_PaperListRow, wValue) == 156 &&
+              offsetof(Cfg_PaperListRow, bFitsPlain) == 160);
 
 // Runs first in every page procedure: WM_INITDIALOG (lParam: the page
 // context) builds the page's lists, WM_DESTROY frees them and gives the two

@@ -2,4 +2,6 @@
 // to show or hide the command that starts the profile download tool.
 #include "common/profile_store.h"
 
-DLLEXPORT BOOL WINAPI IsInstalledDLManager(void) { return Cfg_IsDownloadToolInstalled() ? 1 : 0; }
+DLLEXPORT BOOL WINAPI IsInstalledDLManager(void) {
+  return Cfg_IsDownloadToolInstalled() ? 1 : 0;
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/devmode_reset.h"
 #include "common/disp_strings.h"
 #include "common/media_type_list.h"
 #include "common/model_defaults.h"
@@ -11,7 +12,6 @@
 #include "common/option_lists.h"
 #include "common/profile_store.h"
 #include "common/section_entries.h"
-#include "common/devmode_reset.h"
 #include "common/user_registry.h"
 #include "common/version_strings.h"
 #include "platform/win_base.h"
@@ -19,11 +19,11 @@
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/framework/disp_string_catalogue.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/model_default_settings.h"
-#include "uiproc/framework/user_locale.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
+#include "uiproc/framework/user_locale.h"
 #include "uiproc/settings_file/err_msg_table.h"
 #include "uiproc/startup_loader_internal.h"
 
@@ -207,8 +207,8 @@ struct BuiltinWatermark {
   const char16_t* Title;
 };
 const BuiltinWatermark kBuiltinWatermarks[] = {
-    {"WM_001", u"CONFIDENTIAL"}, {"WM_002", u"COPY"},   {"WM_003", u"DRAFT"},
-    {"WM_004", u"FINAL"},        {"WM_005", u"PROOF"},  {"WM_006", u"TOP SECRET"},
+    {"WM_001", u"CONFIDENTIAL"}, {"WM_002", u"COPY"},  {"WM_003", u"DRAFT"},
+    {"WM_004", u"FINAL"},        {"WM_005", u"PROOF"}, {"WM_006", u"TOP SECRET"},
 };
 
 // Watermark records are packed: their texts may lie at odd addresses, so
@@ -250,7 +250,8 @@ void LoadWatermarkFonts(Kpd_File* file) {
   for (int32_t i = 0; i < descriptor.Count && i < UI_WM_FONTS; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
-    if (!cfg_entries::ReadOptionEntry(file, descriptor, i, KPD_STRINGA_SIZE - 1, keyword, text)) continue;
+    if (!cfg_entries::ReadOptionEntry(file, descriptor, i, KPD_STRINGA_SIZE - 1, keyword, text))
+      continue;
     lstrcpynW(g_wmFonts[i], text, UI_WM_FONT_CHARS);
     if (defaultKey[0] && Kpd_KeywordEquals(keyword, defaultKey)) {
       std::memset(g_wmDefaultFont, 0, sizeof g_wmDefaultFont);
@@ -281,10 +282,10 @@ struct WatermarkEntry {
   BYTE Unused79;
 };
 #pragma pack(pop)
-static_assert(sizeof(WatermarkEntry) == UI_WATERMARK_ENTRY_SIZE && offsetof(WatermarkEntry, Title) == 20 &&
-              offsetof(WatermarkEntry, Text) == 32 && offsetof(WatermarkEntry, FontName) == 44 &&
-              offsetof(WatermarkEntry, Style) == 48 && offsetof(WatermarkEntry, X) == 64 &&
-              offsetof(WatermarkEntry, Background) == 76);
+static_assert(sizeof(WatermarkEntry) == UI_WATERMARK_ENTRY_SIZE &&
+              offsetof(WatermarkEntry, Title) == 20 && offsetof(WatermarkEntry, Text) == 32 &&
+              offsetof(WatermarkEntry, FontName) == 44 && offsetof(WatermarkEntry, Style) == 48 &&
+              offsetof(WatermarkEntry, X) == 64 && offsetof(WatermarkEntry, Background) == 76);
 
 void LoadDefaultWatermarks(Kpd_File* file) {
   OEMDEV defaults;
@@ -373,9 +374,12 @@ void WalkNameValueRows(Kpd_File* file, LPCSTR section, Apply apply) {
   if (!tableAt || Kpd_ReadAt(file, &table, sizeof table, tableAt) != sizeof table) return;
   if (!Kpd_CountFits(file, table.RowCount, sizeof(NameValueRow))) return;
   for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof(NameValueRow);
+    uint64_t at =
+        static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof(NameValueRow);
     NameValueRow row = {};
-    if (at > 0xFFFFFFFFull || Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row) return;
+    if (at > 0xFFFFFFFFull ||
+        Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row)
+      return;
     CHAR keyword[sizeof row.Keyword + 1];
     CHAR value[sizeof row.Value + 1];
     Kpd_CopyField(keyword, row.Keyword, sizeof row.Keyword);
@@ -434,9 +438,9 @@ void ResetHostLists() {
     const char16_t* text;
   };
   const OrderDef orders[] = {
-      {0, "LeftToRight", 0, u"Left to Right"},     {0, "RightToLeft", 1, u"Right to Left"},
-      {1, "TopToBottom", 2, u"Top to Bottom"},     {1, "BottomToTop", 3, u"Bottom to Top"},
-      {2, "UpperLeft_Rows", 4, u"Left then Down"}, {2, "UpperLeft_Colum", 5, u"Down then Right"},
+      {0, "LeftToRight", 0, u"Left to Right"},       {0, "RightToLeft", 1, u"Right to Left"},
+      {1, "TopToBottom", 2, u"Top to Bottom"},       {1, "BottomToTop", 3, u"Bottom to Top"},
+      {2, "UpperLeft_Rows", 4, u"Left then Down"},   {2, "UpperLeft_Colum", 5, u"Down then Right"},
       {2, "UpperRight_Rows", 6, u"Right then Down"}, {2, "UpperRight_Colum", 7, u"Down then Left"},
   };
   for (auto& list : g_pageOrder) list.clear();
@@ -454,7 +458,9 @@ void ResetHostLists() {
 
 // Rows of a list of rowSize bytes are read through copies: 145/146/241-byte
 // rows lie at odd addresses.
-void ReadHead(const BYTE* row, Cfg_OptionRow* head) { std::memcpy(head, row, sizeof *head); }
+void ReadHead(const BYTE* row, Cfg_OptionRow* head) {
+  std::memcpy(head, row, sizeof *head);
+}
 
 // Each row of target takes the text of the source row with the same keyword
 // (case counts). Both lists end at an empty keyword.
@@ -470,8 +476,8 @@ void CopyTextsByKeyword(BYTE* target, uint32_t targetRowSize, size_t targetRows,
       ReadHead(source + s * sourceRowSize, &sourceHead);
       if (!sourceHead.Keyword[0]) break;
       if (std::strncmp(sourceHead.Keyword, targetHead.Keyword, CFG_KEYWORD_SIZE) != 0) continue;
-      std::memcpy(target + t * targetRowSize + sizeof(Cfg_OptionRow), source + s * sourceRowSize + sizeof(Cfg_OptionRow),
-                  48 * sizeof(WCHAR));
+      std::memcpy(target + t * targetRowSize + sizeof(Cfg_OptionRow),
+                  source + s * sourceRowSize + sizeof(Cfg_OptionRow), 48 * sizeof(WCHAR));
       break;
     }
   }
@@ -524,12 +530,29 @@ void Script::Run() {
   Cfg_DeviceConfig* c = config_;
   // 1-2
   CopyLabels(Text("Property_0"), false);
-  for (const char* s : {"Dlg_SaveEasySet", "Dlg_SaveEasySet2", "Dlg_EditEasySet", "Dlg_EasySetOpt",
-                        "Dlg_ImportEasySet", "Dlg_ExportEasySet", "Dlg_DefaultMediaType", "Property_MT1",
-                        "Dlg_MyTab_Setting", "PgBar_MyTab_Waiting", "MyTab_Right_Menu", "Dlg_MyTab_Management",
-                        "Dlg_OffsetSetting", "Property_1", "Dlg_UserPaper", "Dlg_PB_UserPaper", "Dlg_PPS_UserPaper",
-                        "Dlg_MediaTypeAuto", "Dlg_MediaType", "Dlg_UserSetting", "Dlg_DocFileName",
-                        "Dlg_AuthenticationSetting", "Dlg_AuthenticationSVSetting"})
+  for (const char* s : {"Dlg_SaveEasySet",
+                        "Dlg_SaveEasySet2",
+                        "Dlg_EditEasySet",
+                        "Dlg_EasySetOpt",
+                        "Dlg_ImportEasySet",
+                        "Dlg_ExportEasySet",
+                        "Dlg_DefaultMediaType",
+                        "Property_MT1",
+                        "Dlg_MyTab_Setting",
+                        "PgBar_MyTab_Waiting",
+                        "MyTab_Right_Menu",
+                        "Dlg_MyTab_Management",
+                        "Dlg_OffsetSetting",
+                        "Property_1",
+                        "Dlg_UserPaper",
+                        "Dlg_PB_UserPaper",
+                        "Dlg_PPS_UserPaper",
+                        "Dlg_MediaTypeAuto",
+                        "Dlg_MediaType",
+                        "Dlg_UserSetting",
+                        "Dlg_DocFileName",
+                        "Dlg_AuthenticationSetting",
+                        "Dlg_AuthenticationSVSetting"})
     Text(s);
   Text("Dlg_InterimAuthenticSetting", 0);
   Text("Dlg_InterimAuthenticSetting", 1);
@@ -549,7 +572,8 @@ void Script::Run() {
   // 5: the derived N-up lists take the relabelled texts of their own rows.
   Relabel("Nup");
   for (int i = 0; i < 3; ++i)
-    CopyTextsByKeyword(g_nupDerived[i].data(), kNupRowSize, kDerivedNupRows[i], Cfg_GetBuiltinRows("Nup"), kNupRowSize);
+    CopyTextsByKeyword(g_nupDerived[i].data(), kNupRowSize, kDerivedNupRows[i],
+                       Cfg_GetBuiltinRows("Nup"), kNupRowSize);
   // 6
   Relabel("NupStyle");
   for (auto& list : g_pageOrder)
@@ -557,12 +581,15 @@ void Script::Run() {
                        Cfg_GetBuiltinRows("NupStyle"), sizeof(Cfg_ListRow144));
   // 7-8
   Kpd_LoadPrinterBindingEdgeLists(f);
-  for (const char* s : {"BindingEdge_MFP", "BorderLine", "BookletBinding_Port", "BookletBinding_Land"}) Relabel(s);
-  for (const char* s : {"BindShift_Front", "BindShift_Back", "ImgShiftPrn_FrontH", "ImgShiftPrn_FrontV",
-                        "ImgShiftPrn_BackH", "ImgShiftPrn_BackV", "ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV",
-                        "ImgShiftMFP_FrontI", "ImgShiftMFP_BackH", "ImgShiftMFP_BackV", "ImgShiftMFP_BackI",
-                        "ImgShiftMFP_FrontO", "ImgShiftMFP_BackO", "ImgShiftPOD_FrontH", "ImgShiftPOD_FrontV",
-                        "ImgShiftPOD_BackH", "ImgShiftPOD_BackV", "ImgShiftPOD_FrontI", "ImgShiftPOD_BackI"})
+  for (const char* s :
+       {"BindingEdge_MFP", "BorderLine", "BookletBinding_Port", "BookletBinding_Land"})
+    Relabel(s);
+  for (const char* s :
+       {"BindShift_Front",    "BindShift_Back",    "ImgShiftPrn_FrontH", "ImgShiftPrn_FrontV",
+        "ImgShiftPrn_BackH",  "ImgShiftPrn_BackV", "ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV",
+        "ImgShiftMFP_FrontI", "ImgShiftMFP_BackH", "ImgShiftMFP_BackV",  "ImgShiftMFP_BackI",
+        "ImgShiftMFP_FrontO", "ImgShiftMFP_BackO", "ImgShiftPOD_FrontH", "ImgShiftPOD_FrontV",
+        "ImgShiftPOD_BackH",  "ImgShiftPOD_BackV", "ImgShiftPOD_FrontI", "ImgShiftPOD_BackI"})
     Range(s);
   // 9
   Text("Property_12");
@@ -600,7 +627,8 @@ void Script::Run() {
   // 12-14
   CopyLabels(Text("Dlg_PerPageSetting"), false);
   Relabel("PerPageSetting");
-  for (const char* s : {"PerPageListStapleEnd", "PerPageListHolePunch", "PPSFeedDirectionNoSet"}) Relabel(s);
+  for (const char* s : {"PerPageListStapleEnd", "PerPageListHolePunch", "PPSFeedDirectionNoSet"})
+    Relabel(s);
   if (c->PPS_TabPaperSetting == 2) {
     SetRow144(&g_tabPaperChoice[0], "PPSTabNotUse", 0, u"Off");
     SetRow144(&g_tabPaperChoice[1], "PPSTabUse_TAB1", 1, u"Tab 1");
@@ -613,12 +641,13 @@ void Script::Run() {
   }
   Relabel("PerPageListTabPaper");
   // 15-16
-  for (const char* s : {"Dlg_PerPageEditListName", "Dlg_PerPagePunch", "Dlg_PerPageStaple"}) Text(s);
+  for (const char* s : {"Dlg_PerPageEditListName", "Dlg_PerPagePunch", "Dlg_PerPageStaple"})
+    Text(s);
   CopyLabels(Text("Dlg_TabPaperSettings"), false);
   Relabel("TabPaperNumofTab");
   Text("Dlg_TabTextDetails");
-  for (const char* s : {"PerPageTabPosition", "TabTextOrientation", "TabTextPositionV", "TabTextPositionH",
-                        "TabTextFontStyle", "TabTextColor", "TabIndexType"})
+  for (const char* s : {"PerPageTabPosition", "TabTextOrientation", "TabTextPositionV",
+                        "TabTextPositionH", "TabTextFontStyle", "TabTextColor", "TabIndexType"})
     Relabel(s);
   // 17-18
   Text("Property_4", 0);
@@ -631,7 +660,9 @@ void Script::Run() {
   Text("Dlg_HeaderFooter", 1);
   Text("Dlg_HeaderFooterEdit");
   Relabel("HFE_SelectDevSetting");
-  for (const char* s : {"HFE_PagetoPrint", "HFE_TextColor", "HFE_HeaderPosition", "HFE_FooterPosition"}) Relabel(s);
+  for (const char* s :
+       {"HFE_PagetoPrint", "HFE_TextColor", "HFE_HeaderPosition", "HFE_FooterPosition"})
+    Relabel(s);
   Text("Dlg_NumberingEdit");
   Text("Dlg_CopyProtect");
   // 19
@@ -681,9 +712,10 @@ void Script::Run() {
   LoadWatermarkFonts(f);
   for (const char* s : {"WM_Style", "WM_Color", "WM_Box"}) Relabel(s);
   LoadDefaultWatermarks(f);
-  for (const char* s : {"HF_Type", "HF_PagetoPrint", "HF_Color", "HF_DatePagetoPrint", "HF_PrintPage", "NME_Type",
-                        "NME_PagetoPrint", "NME_Color", "CP_FixedStamp", "CP_RecordStamp", "CP_Date", "CP_Time",
-                        "CP_Color", "CP_Pattern", "CP_PatternSize", "CP_PatternOverWrite", "CP_Angle"})
+  for (const char* s :
+       {"HF_Type", "HF_PagetoPrint", "HF_Color", "HF_DatePagetoPrint", "HF_PrintPage", "NME_Type",
+        "NME_PagetoPrint", "NME_Color", "CP_FixedStamp", "CP_RecordStamp", "CP_Date", "CP_Time",
+        "CP_Color", "CP_Pattern", "CP_PatternSize", "CP_PatternOverWrite", "CP_Angle"})
     Relabel(s);
   // 25
   Text("Dlg_DateTimeFormat");
@@ -691,13 +723,17 @@ void Script::Run() {
   Relabel("TimeFormat");
   const int dateType = c->DateTimePage_DlgType;
   Kpd_LoadDispStringTable(f, "Dlg_DateTimePageEdit",
-                          Ui_FindDispStringTable("Dlg_DateTimePageEdit", dateType == 1 ? 0 : dateType == 3 ? 1 : 2)->Rows);
-  for (const char* s : {"DateTimeFont", "DateTimeFontSize", "DPE_Numbering_PagetoPrint", "DPE_NumberingColor",
-                        "DPE_NumberingPosition", "DPE_PN_Font", "DPE_PN_FontSize"})
+                          Ui_FindDispStringTable("Dlg_DateTimePageEdit", dateType == 1   ? 0
+                                                                         : dateType == 3 ? 1
+                                                                                         : 2)
+                              ->Rows);
+  for (const char* s :
+       {"DateTimeFont", "DateTimeFontSize", "DPE_Numbering_PagetoPrint", "DPE_NumberingColor",
+        "DPE_NumberingPosition", "DPE_PN_Font", "DPE_PN_FontSize"})
     Relabel(s);
   Text("Dlg_NumberingEdit2");
-  for (const char* s : {"NME2_Style", "NME2_FontSize", "DPE_DateTimePagetoPrint", "DPE_DateTimeColor",
-                        "DPE_DateTimePosition"})
+  for (const char* s : {"NME2_Style", "NME2_FontSize", "DPE_DateTimePagetoPrint",
+                        "DPE_DateTimeColor", "DPE_DateTimePosition"})
     Relabel(s);
   Relabel(dateType == 1 ? "DPE_PageNumPrintCover" : "DPE_PageNumSkipPages");
   Relabel("DPE_PageNumColor");
@@ -706,7 +742,8 @@ void Script::Run() {
   Relabel("DPE_PN_PageNumFormat", dateType == 3 ? 0 : 1);
   {
     WCHAR text[CFG_SINGLE_TEXT_CHARS] = {};
-    if (Kpd_GetDispString(f, "DPE_PN_Preview", "DPE_PN_Preview_PageNum", text, 0)) SetLabel("DPE_PN_Preview_PageNum", text);
+    if (Kpd_GetDispString(f, "DPE_PN_Preview", "DPE_PN_Preview_PageNum", text, 0))
+      SetLabel("DPE_PN_Preview_PageNum", text);
   }
   // 26
   CopyProtect();
@@ -715,7 +752,8 @@ void Script::Run() {
   Text("Property_6");
   if (c->Dlg_ColorAdjust != 0) {
     if (c->Dlg_ColorAdjust_Type == 1) {
-      Kpd_LoadDispStringTable(f, "Dlg_ColorAdjust", Ui_FindDispStringTable("Dlg_ColorAdjust", 5)->Rows);
+      Kpd_LoadDispStringTable(f, "Dlg_ColorAdjust",
+                              Ui_FindDispStringTable("Dlg_ColorAdjust", 5)->Rows);
     } else {
       for (int i : {0, 1, 2, 3, 4, 6}) {
         const Ui_DispStringTable* table = Ui_FindDispStringTable("Dlg_ColorAdjust", i);
@@ -725,7 +763,8 @@ void Script::Run() {
     Text("Dlg_ColorAdjust_T1");
   }
   // 28-29
-  for (const char* s : {"ColAdj_RGBProf", "ColAdj_DestinationProf", "ColAdj_SimulationProf", "ColAdj_Simu_CMYKGray"})
+  for (const char* s : {"ColAdj_RGBProf", "ColAdj_DestinationProf", "ColAdj_SimulationProf",
+                        "ColAdj_Simu_CMYKGray"})
     Relabel(s);
   Text("Dlg_ICM");
   CopyLabels(Text("Dlg_ColorSetting"), true);
@@ -734,8 +773,9 @@ void Script::Run() {
   Text("Dlg_ColorAdjust", 7);
   Text("Dlg_ColorConfDetail");
   RelabelConfig("ColAdj_ColConf", c->ColAdj_ColConf, 144);
-  for (const char* s : {"ColAdj_ToneCrv", "CCD_RGBSrcProf", "CCD_DestProfMethod", "CCD_SelectDestProf",
-                        "CCD_RGBDevLink_Img", "CCD_RGBDevLink_Graph", "CCD_RGBDevLink_Text", "CCD_ToneCrv", "CCD_AltCol"})
+  for (const char* s : {"ColAdj_ToneCrv", "CCD_RGBSrcProf", "CCD_DestProfMethod",
+                        "CCD_SelectDestProf", "CCD_RGBDevLink_Img", "CCD_RGBDevLink_Graph",
+                        "CCD_RGBDevLink_Text", "CCD_ToneCrv", "CCD_AltCol"})
     Relabel(s);
   // 30-32
   CopyLabels(Text("Dlg_FontSetting"), false);
@@ -743,8 +783,8 @@ void Script::Run() {
   Relabel("ColAdj_EachObject");
   Relabel("ColAdj_ColorMatchType");
   Kpd_LoadPureBlackList(f);
-  for (const char* s : {"ColAdj_Screen", "ColAdj_Smoothing", "ColAdj_MatchBalance", "ColAdj_ScreenSmooth",
-                        "TwoColors", "Pattern"})
+  for (const char* s : {"ColAdj_Screen", "ColAdj_Smoothing", "ColAdj_MatchBalance",
+                        "ColAdj_ScreenSmooth", "TwoColors", "Pattern"})
     Relabel(s);
   Reorder("EdgeType_op");
   Kpd_LoadKeywordList(f, "PrintWithBlack_op", c);
@@ -752,9 +792,9 @@ void Script::Run() {
   Relabel("ImageCompression");
   if (Reorder("FontDownload", TRUE) == 0) Relabel("FontDownload");
   Kpd_LoadPositionList(f, "RGBProf");
-  for (const char* s : {"Text_RGBProf", "Text_RGBColorMatch", "Text_RGBGray", "Text_Halftone", "Img_RGBProf",
-                        "Img_RGBColorMatch", "Img_RGBGray", "Img_Halftone", "Graph_RGBProf", "Graph_RGBColorMatch",
-                        "Graph_RGBGray", "Graph_Halftone"})
+  for (const char* s : {"Text_RGBProf", "Text_RGBColorMatch", "Text_RGBGray", "Text_Halftone",
+                        "Img_RGBProf", "Img_RGBColorMatch", "Img_RGBGray", "Img_Halftone",
+                        "Graph_RGBProf", "Graph_RGBColorMatch", "Graph_RGBGray", "Graph_Halftone"})
     Kpd_LoadMapList(f, s);
   Kpd_LoadKeywordList(f, "SimulationProf", c);
   Kpd_LoadPositionList(f, "DestinationProf");
@@ -763,12 +803,14 @@ void Script::Run() {
   Text("Property_Other");
   CopyLabels(Text("Dlg_VersionInfo"), false);
   Kpd_LoadKeywordList(f, "ChkBlankRatio_op", c);
-  for (const char* s : {"Pop_ChkBlankRatio", "Dlg_Overlay_SharedFolder", "Dlg_Overlay_SharedFolderEdit",
-                        "Dlg_EntryNameSelect"})
+  for (const char* s : {"Pop_ChkBlankRatio", "Dlg_Overlay_SharedFolder",
+                        "Dlg_Overlay_SharedFolderEdit", "Dlg_EntryNameSelect"})
     Text(s);
-  for (const char* s : {"SelectEntryPaperName", "PerPageListPaperProFile", "SelectViewName"}) Relabel(s);
+  for (const char* s : {"SelectEntryPaperName", "PerPageListPaperProFile", "SelectViewName"})
+    Relabel(s);
   Text("Dlg_UpdatePaperProFile");
-  for (const char* s : {"PaperProFileViewName", "PaperProFileNoSet", "PaperProfile_Dir", "PaperProFile_UserPaper"})
+  for (const char* s :
+       {"PaperProFileViewName", "PaperProFileNoSet", "PaperProfile_Dir", "PaperProFile_UserPaper"})
     Relabel(s);
   Text("Dlg_DeviceCustomPaper");
   // 34
@@ -784,7 +826,9 @@ void Script::Run() {
   g_deviceOptions = Kpd_BuildDeviceOptionList(f, c, &DMode_DefaultDeviceOptionBlock);
   Ui_SetLoadedConfig(c, g_deviceOptions);
   Relabel("Lanternix");
-  for (const char* s : {"Property_11", "Dlg_SecurePrintSetting", "Dlg_AuthenticSetting", "Dlg_CustomPaper"}) Text(s);
+  for (const char* s :
+       {"Property_11", "Dlg_SecurePrintSetting", "Dlg_AuthenticSetting", "Dlg_CustomPaper"})
+    Text(s);
   // 36
   Kpd_LoadWeightUnitTexts(f, "MediaType_WeightUnit");
   Kpd_LoadMediaWeightTexts(f, "MediaWeight_by_Unit", c->MediaWeightList);
@@ -793,9 +837,12 @@ void Script::Run() {
     HGLOBAL (*get)(void);
     const char* section;
   };
-  const PoolStep pools[] = {{Ui_GetMessagePool, "MessageStr"},    {Ui_GetChangeMessagePool, "ChgMessageStr"},
-                            {Ui_GetConstraintMessagePool, "CstMessageStr"}, {Ui_GetTooltipPool, "ToolChipStr"},
-                            {Ui_GetViewTipPool, "ViewTipsStr"},   {Ui_GetHintPool, "HintStr"}};
+  const PoolStep pools[] = {{Ui_GetMessagePool, "MessageStr"},
+                            {Ui_GetChangeMessagePool, "ChgMessageStr"},
+                            {Ui_GetConstraintMessagePool, "CstMessageStr"},
+                            {Ui_GetTooltipPool, "ToolChipStr"},
+                            {Ui_GetViewTipPool, "ViewTipsStr"},
+                            {Ui_GetHintPool, "HintStr"}};
   for (const PoolStep& pool : pools) {
     HGLOBAL block = pool.get();
     if (!block) continue;
@@ -820,11 +867,13 @@ void Script::CopyProtect() {
   if (c->CopyProtect == 256) {
     // The driver's own copy protection: its lists replace the working
     // lists of the copy-protect popup, then the file adapts them.
-    const char* const pairs[][2] = {{"CPDE_String", "CPE_String"},       {"CPDE_TextSize", "CPE_TextSize"},
-                                    {"CPDE_TextAngle", "CPE_TextAngle"}, {"CPDE_Effect", "CPE_CP_Effect"},
-                                    {"CPDE_Placement", "CPE_CP_Placement"}, {"CPDE_Pattern", "CPE_CP_Pattern"},
-                                    {"CPDE_Color", "CPE_CP_Color"}};
-    for (const auto& pair : pairs) CopyListOver(Cfg_FindBuiltinList(pair[0]), Cfg_FindBuiltinList(pair[1]));
+    const char* const pairs[][2] = {
+        {"CPDE_String", "CPE_String"},          {"CPDE_TextSize", "CPE_TextSize"},
+        {"CPDE_TextAngle", "CPE_TextAngle"},    {"CPDE_Effect", "CPE_CP_Effect"},
+        {"CPDE_Placement", "CPE_CP_Placement"}, {"CPDE_Pattern", "CPE_CP_Pattern"},
+        {"CPDE_Color", "CPE_CP_Color"}};
+    for (const auto& pair : pairs)
+      CopyListOver(Cfg_FindBuiltinList(pair[0]), Cfg_FindBuiltinList(pair[1]));
     auto adapt = [&](LPCSTR section, LPCSTR working, bool reorder) {
       const Cfg_BuiltinList* list = Cfg_FindBuiltinList(working);
       if (!list) return;
@@ -858,14 +907,17 @@ void Script::CopyProtect() {
   for (int i = 0; i < 2; ++i) {
     const Cfg_BuiltinList* list = Cfg_FindBuiltinList(strings[i]);
     if (!list) continue;
-    size_t rows = list->Capacity < UI_COPY_PROTECT_STRING_ROWS ? list->Capacity : UI_COPY_PROTECT_STRING_ROWS;
+    size_t rows =
+        list->Capacity < UI_COPY_PROTECT_STRING_ROWS ? list->Capacity : UI_COPY_PROTECT_STRING_ROWS;
     std::memcpy(g_cpStringCopies[i], list->Rows, rows * list->RowSize);
   }
-  for (const char* s : {"CPE_TextSize", "CPE_TextAngle", "CPE_CP_Effect", "CPE_CP_Placement"}) Relabel(s);
+  for (const char* s : {"CPE_TextSize", "CPE_TextAngle", "CPE_CP_Effect", "CPE_CP_Placement"})
+    Relabel(s);
   Reorder("CPE_CP_Pattern");
   for (const char* s : {"CPE_CP_Color", "CPE_SS_Placement", "CPE_SS_Color"}) Relabel(s);
   Reorder("CopyProtect_op");
-  for (const char* s : {"CSE_TextSize", "CSE_TextAngle", "CSE_CP_Color", "CSE_CP_Placement"}) Relabel(s);
+  for (const char* s : {"CSE_TextSize", "CSE_TextAngle", "CSE_CP_Color", "CSE_CP_Placement"})
+    Relabel(s);
   Reorder("CSE_CP_Pattern");
   Relabel("CSE_CP_Effect");
 }
@@ -875,7 +927,9 @@ void ResetBuiltins() {
   Ui_ClearDispStringTexts();
   if (!g_copyProtectEditPristine.empty()) {
     const Ui_DispStringTable* edit = Ui_FindDispStringTable("Dlg_CopyProtectEdit", 0);
-    if (edit) std::memcpy(edit->Rows, g_copyProtectEditPristine.data(), g_copyProtectEditPristine.size() * sizeof(Cfg_DispStringRow));
+    if (edit)
+      std::memcpy(edit->Rows, g_copyProtectEditPristine.data(),
+                  g_copyProtectEditPristine.size() * sizeof(Cfg_DispStringRow));
   }
   Cfg_ResetWeightUnitTable();
   Kpd_ClearVersionDialogTexts();
@@ -895,7 +949,9 @@ struct BuiltinState {
   BuiltinState() { ResetBuiltins(); }
 };
 
-void EnsureBuiltins() { static BuiltinState state; }
+void EnsureBuiltins() {
+  static BuiltinState state;
+}
 
 }  // namespace
 
@@ -964,16 +1020,36 @@ int32_t RangeMax(LPCSTR section) {
 }
 }  // namespace
 
-int32_t UiKit_GetBindShiftFrontMin(void) { return RangeMin("BindShift_Front"); }
-int32_t UiKit_GetBindShiftFrontMax(void) { return RangeMax("BindShift_Front"); }
-int32_t UiKit_GetBindShiftBackMin(void) { return RangeMin("BindShift_Back"); }
-int32_t UiKit_GetBindShiftBackMax(void) { return RangeMax("BindShift_Back"); }
-int32_t UiKit_GetDivideFinishMin(void) { return RangeMin("DivideFinish"); }
-int32_t UiKit_GetDivideFinishMax(void) { return RangeMax("DivideFinish"); }
-int32_t UiKit_GetTABImageShiftMin(void) { return RangeMin("TABImageShift"); }
-int32_t UiKit_GetTABImageShiftMax(void) { return RangeMax("TABImageShift"); }
-int32_t UiKit_GetPBSpinWidthMin(void) { return RangeMin("PBSpinWidth"); }
-int32_t UiKit_GetPBSpinWidthMax(void) { return RangeMax("PBSpinWidth"); }
+int32_t UiKit_GetBindShiftFrontMin(void) {
+  return RangeMin("BindShift_Front");
+}
+int32_t UiKit_GetBindShiftFrontMax(void) {
+  return RangeMax("BindShift_Front");
+}
+int32_t UiKit_GetBindShiftBackMin(void) {
+  return RangeMin("BindShift_Back");
+}
+int32_t UiKit_GetBindShiftBackMax(void) {
+  return RangeMax("BindShift_Back");
+}
+int32_t UiKit_GetDivideFinishMin(void) {
+  return RangeMin("DivideFinish");
+}
+int32_t UiKit_GetDivideFinishMax(void) {
+  return RangeMax("DivideFinish");
+}
+int32_t UiKit_GetTABImageShiftMin(void) {
+  return RangeMin("TABImageShift");
+}
+int32_t UiKit_GetTABImageShiftMax(void) {
+  return RangeMax("TABImageShift");
+}
+int32_t UiKit_GetPBSpinWidthMin(void) {
+  return RangeMin("PBSpinWidth");
+}
+int32_t UiKit_GetPBSpinWidthMax(void) {
+  return RangeMax("PBSpinWidth");
+}
 
 const WCHAR* Ui_GetLabel(LPCSTR key) {
   EnsureBuiltins();

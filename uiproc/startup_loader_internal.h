@@ -8,4 +8,3 @@
 // Reports a step of attach, detach or the loader to the trace set with
 // Ui_SetLifecycleTrace (nothing when none is set).
 void Ui_TraceStartupStep(const char* step);
-

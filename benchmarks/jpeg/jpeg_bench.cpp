@@ -82,7 +82,8 @@ unsigned long PeerCompress(uint8_t sampling, std::vector<uint8_t>* keep = nullpt
   while (c.next_scanline < c.image_height) {
     JDIMENSION n = 0;
     for (; n < 16 && c.next_scanline + n < c.image_height; ++n)
-      rows[n] = const_cast<uint8_t*>(page) + static_cast<size_t>(kHeight - 1 - (c.next_scanline + n)) * kStride;
+      rows[n] = const_cast<uint8_t*>(page) +
+                static_cast<size_t>(kHeight - 1 - (c.next_scanline + n)) * kStride;
     jpeg_write_scanlines(&c, rows, n);
   }
   jpeg_finish_compress(&c);
@@ -165,7 +166,8 @@ void SetPageCounters(benchmark::State& state, uint64_t streamBytes) {
 // has it, 0 keeps it on the baseline x86-64 build.
 void BM_QuartenEncodePass(benchmark::State& state) {
   const uint8_t sampling = static_cast<uint8_t>(state.range(0));
-  if (!Jpeg_UseWideVectors(static_cast<int>(state.range(1))) && state.range(1)) state.SetLabel("no AVX2 here");
+  if (!Jpeg_UseWideVectors(static_cast<int>(state.range(1))) && state.range(1))
+    state.SetLabel("no AVX2 here");
   Jpeg_Params p = PageParams(sampling);
   Jpeg_LiveBuffers live{Page().data(), nullptr};
   Jpeg_Encode(&p, Jpeg_ModeMeasure, &live);

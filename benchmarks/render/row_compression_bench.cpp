@@ -87,10 +87,14 @@ const std::vector<uint8_t>& Page() {
 std::pair<size_t, size_t> Rows(int64_t band) {
   const size_t textEnd = kHeight / 3, flatEnd = kHeight / 2;
   switch (band) {
-    case 1: return {0, textEnd};
-    case 2: return {textEnd, flatEnd};
-    case 3: return {flatEnd, kHeight};
-    default: return {0, kHeight};
+    case 1:
+      return {0, textEnd};
+    case 2:
+      return {textEnd, flatEnd};
+    case 3:
+      return {flatEnd, kHeight};
+    default:
+      return {0, kHeight};
   }
 }
 
@@ -122,7 +126,8 @@ void BM_RunLength(benchmark::State& state) {
   for (auto _ : state) {
     written = 0;
     for (size_t y = first; y < last; ++y) {
-      written += Xl_RunLengthEncode(out.data(), &page[y * kRowBytes], static_cast<DWORD>(kRowBytes));
+      written +=
+          Xl_RunLengthEncode(out.data(), &page[y * kRowBytes], static_cast<DWORD>(kRowBytes));
       benchmark::DoNotOptimize(out.data());
       benchmark::ClobberMemory();
     }
@@ -130,7 +135,8 @@ void BM_RunLength(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
   Label(state);
   state.counters["out_MB"] = static_cast<double>(written) / 1e6;
-  state.counters["out_ratio"] = static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
+  state.counters["out_ratio"] =
+      static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
 }
 
 void BM_DeltaRow(benchmark::State& state) {
@@ -139,7 +145,8 @@ void BM_DeltaRow(benchmark::State& state) {
   size_t written = 0;
   const auto [first, last] = Rows(state.range(0));
   for (auto _ : state) {
-    written = Xl_DeltaRowLiteral(&page[first * kRowBytes], out.data(), static_cast<LONG>(kRowBytes)) + 2;
+    written =
+        Xl_DeltaRowLiteral(&page[first * kRowBytes], out.data(), static_cast<LONG>(kRowBytes)) + 2;
     for (size_t y = first + 1; y < last; ++y) {
       // Each row as the printer reads it: a 16-bit count, then the commands.
       written += 2 + Xl_DeltaRowEncode(&page[y * kRowBytes], &page[(y - 1) * kRowBytes], out.data(),
@@ -151,7 +158,8 @@ void BM_DeltaRow(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (last - first) * kRowBytes));
   Label(state);
   state.counters["out_MB"] = static_cast<double>(written) / 1e6;
-  state.counters["out_ratio"] = static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
+  state.counters["out_ratio"] =
+      static_cast<double>(written) / static_cast<double>((last - first) * kRowBytes);
 }
 
 BENCHMARK(BM_Memcpy)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

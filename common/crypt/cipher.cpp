@@ -60,7 +60,8 @@ bool ReadTable(Kpd_File* file, LPCSTR name, std::vector<Row>* rows) {
 bool ReadDefaultMaterial(Kpd_File* file, BYTE material[CRYPT_KEY_MATERIAL_BYTES]) {
   bool found = false;
   Cfg_ForEachValueRow(file, CRYPT_SETTINGS_SECTION, [&](const CHAR* name, const CHAR* value) {
-    if (!Kpd_KeywordEquals(name, "DefaultKey") || std::strlen(value) != CRYPT_KEY_MATERIAL_BYTES) return true;
+    if (!Kpd_KeywordEquals(name, "DefaultKey") || std::strlen(value) != CRYPT_KEY_MATERIAL_BYTES)
+      return true;
     std::memcpy(material, value, CRYPT_KEY_MATERIAL_BYTES);
     found = true;
     return false;
@@ -147,7 +148,8 @@ bool DesContext(int32_t keyId, int32_t modelId, des_ctx* context) {
 int Crypt_LoadKeyTables(Kpd_File* file) {
   if (!file) return 0;
   auto tables = std::make_shared<KeyTables>();
-  if (!ReadTable(file, CRYPT_DES_SECTION, &tables->des) || !ReadTable(file, CRYPT_AES_SECTION, &tables->aes))
+  if (!ReadTable(file, CRYPT_DES_SECTION, &tables->des) ||
+      !ReadTable(file, CRYPT_AES_SECTION, &tables->aes))
     return 0;
   tables->hasDefault = ReadDefaultMaterial(file, tables->defaultMaterial);
   std::lock_guard<std::mutex> lock(g_tablesLock);
@@ -155,7 +157,9 @@ int Crypt_LoadKeyTables(Kpd_File* file) {
   return 1;
 }
 
-int Crypt_HasKeyTables(void) { return Tables() ? 1 : 0; }
+int Crypt_HasKeyTables(void) {
+  return Tables() ? 1 : 0;
+}
 
 void Crypt_ResetKeyTables(void) {
   std::lock_guard<std::mutex> lock(g_tablesLock);
@@ -200,7 +204,8 @@ DWORD Crypt_DecryptDes(BYTE* buffer, DWORD capacity, DWORD length, int32_t keyId
   return text;
 }
 
-DWORD Crypt_EncryptAes(const BYTE* material, BYTE* buffer, DWORD capacity, int32_t keyId, int32_t modelId) {
+DWORD Crypt_EncryptAes(const BYTE* material, BYTE* buffer, DWORD capacity, int32_t keyId,
+                       int32_t modelId) {
   if (!buffer) return 0;
   size_t n = strnlen(reinterpret_cast<const char*>(buffer), capacity);
   size_t out = CRYPT_AES_BLOCK * (n / CRYPT_AES_BLOCK + 1);
@@ -212,14 +217,14 @@ DWORD Crypt_EncryptAes(const BYTE* material, BYTE* buffer, DWORD capacity, int32
   AesKeyAndIv(key, &context, true, iv);
   std::memset(key, 0, sizeof key);
   std::memset(buffer + n, static_cast<int>(out - n - 1), out - n);
-  cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes256_encrypt), CRYPT_AES_BLOCK, iv, out, buffer,
-              buffer);
+  cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes256_encrypt), CRYPT_AES_BLOCK, iv,
+              out, buffer, buffer);
   if (out < capacity) buffer[out] = 0;
   return static_cast<DWORD>(out);
 }
 
-DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* material, int32_t keyId,
-                       int32_t modelId) {
+DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* material,
+                       int32_t keyId, int32_t modelId) {
   if (!buffer || length == 0) return 0;
   DWORD limit = length < capacity ? length : capacity;
   DWORD bytes = limit / CRYPT_AES_BLOCK * CRYPT_AES_BLOCK;
@@ -230,8 +235,8 @@ DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* m
   BYTE iv[CRYPT_AES_BLOCK];
   AesKeyAndIv(key, &context, false, iv);
   std::memset(key, 0, sizeof key);
-  cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes256_decrypt), CRYPT_AES_BLOCK, iv, bytes, buffer,
-              buffer);
+  cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes256_decrypt), CRYPT_AES_BLOCK, iv,
+              bytes, buffer, buffer);
   DWORD pad = buffer[bytes - 1];
   if (pad + 1 >= bytes) {
     std::memset(buffer, 0, bytes);
@@ -252,7 +257,8 @@ int Crypt_GetPrinterKey(HANDLE printer, int32_t keyId, CHAR key[CRYPT_PRINTER_KE
   GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, nullptr, 0, &needed);
   if ((needed & ~1u) < kMinPrinterMaterial - 1) return 0;
   std::vector<BYTE> data(needed, 0);
-  if (GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, data.data(), needed, &needed) != ERROR_SUCCESS)
+  if (GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, data.data(), needed, &needed) !=
+      ERROR_SUCCESS)
     return 0;
   static const char kHex[] = "0123456789ABCDEF";
   for (DWORD i = 0; i < 10; ++i) {
@@ -264,8 +270,8 @@ int Crypt_GetPrinterKey(HANDLE printer, int32_t keyId, CHAR key[CRYPT_PRINTER_KE
   return 1;
 }
 
-DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
-                              DWORD capacity) {
+DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
+                              DWORD length, DWORD capacity) {
   if (!buffer || !settings) return 0;
   DWORD result = 0;
   if (settings->Mode == CRYPT_MODE_DES) {
@@ -273,8 +279,9 @@ DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BY
   } else if (settings->Mode == CRYPT_MODE_AES) {
     CHAR key[CRYPT_PRINTER_KEY_SIZE];
     bool own = Crypt_GetPrinterKey(printer, settings->KeyId, key) != 0;
-    result = Crypt_DecryptAes(buffer, length, capacity, own ? reinterpret_cast<const BYTE*>(key) : nullptr,
-                              settings->KeyId, settings->ModelId);
+    result = Crypt_DecryptAes(buffer, length, capacity,
+                              own ? reinterpret_cast<const BYTE*>(key) : nullptr, settings->KeyId,
+                              settings->ModelId);
     std::memset(key, 0, sizeof key);
   } else {
     result = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(buffer), capacity));
@@ -283,7 +290,8 @@ DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BY
   return result;
 }
 
-DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity) {
+DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
+                              DWORD capacity) {
   if (!buffer || !settings) return 0;
   DWORD result = 0;
   if (settings->Mode == CRYPT_MODE_DES) {
@@ -311,15 +319,18 @@ Crypt_Settings AesTextSettings(const Crypt_Settings* settings) {
 
 }  // namespace
 
-DWORD Crypt_DecryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
+DWORD Crypt_DecryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
+                               DWORD length, DWORD capacity) {
+  if (!settings) return 0;
+  Crypt_Settings aes = AesTextSettings(settings);
+  return Crypt_DecryptSecretWith(&aes, settings->Mode == CRYPT_MODE_DES ? nullptr : printer, buffer,
+                                 length, capacity);
+}
+
+DWORD Crypt_EncryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
                                DWORD capacity) {
   if (!settings) return 0;
   Crypt_Settings aes = AesTextSettings(settings);
-  return Crypt_DecryptSecretWith(&aes, settings->Mode == CRYPT_MODE_DES ? nullptr : printer, buffer, length, capacity);
-}
-
-DWORD Crypt_EncryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity) {
-  if (!settings) return 0;
-  Crypt_Settings aes = AesTextSettings(settings);
-  return Crypt_EncryptSecretWith(&aes, settings->Mode == CRYPT_MODE_DES ? nullptr : printer, buffer, capacity);
+  return Crypt_EncryptSecretWith(&aes, settings->Mode == CRYPT_MODE_DES ? nullptr : printer, buffer,
+                                 capacity);
 }

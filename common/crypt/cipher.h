@@ -40,9 +40,9 @@
 // Table rows as the model file stores them; a key id of -1 marks the end
 // row, whose key is the fallback of a failed selection.
 struct Crypt_DesKeyRow {
-  int32_t KeyId;   // 0
-  int32_t ModelId; // 4
-  BYTE Key[8];     // 8: stored in reverse byte order
+  int32_t KeyId;    // 0
+  int32_t ModelId;  // 4
+  BYTE Key[8];      // 8: stored in reverse byte order
 };
 struct Crypt_AesKeyRow {
   int32_t KeyId;      // 0
@@ -55,8 +55,8 @@ static_assert(sizeof(Crypt_AesKeyRow) == 28);
 
 // The cipher choice of one library (its UI_Encryption section).
 struct Crypt_Settings {
-  int Mode;         // CRYPT_MODE_*
-  int32_t KeyId;    // 0 selects the per-printer key material
+  int Mode;       // CRYPT_MODE_*
+  int32_t KeyId;  // 0 selects the per-printer key material
   int32_t ModelId;
 };
 
@@ -88,12 +88,13 @@ DWORD Crypt_DecryptDes(BYTE* buffer, DWORD capacity, DWORD length, int32_t keyId
 // buffer untouched) when it would not fit in capacity. material is 20 bytes
 // or null; it is used only for key id 0, where null means the default key
 // material.
-DWORD Crypt_EncryptAes(const BYTE* material, BYTE* buffer, DWORD capacity, int32_t keyId, int32_t modelId);
+DWORD Crypt_EncryptAes(const BYTE* material, BYTE* buffer, DWORD capacity, int32_t keyId,
+                       int32_t modelId);
 // Decrypts length bytes in place (whole blocks only) and removes the
 // padding. The text length, NUL-terminated when shorter than capacity; 0
 // with the bytes cleared when the padding is impossible.
-DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* material, int32_t keyId,
-                       int32_t modelId);
+DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* material,
+                       int32_t keyId, int32_t modelId);
 
 // ---- per-printer key and stored secrets ----
 // The key derived from the printer data "InitDataBackup" (only for key id
@@ -102,14 +103,16 @@ int Crypt_GetPrinterKey(HANDLE printer, int32_t keyId, CHAR key[CRYPT_PRINTER_KE
 // Decodes a stored secret in place with the settings' cipher (mode 0 leaves
 // the text). The clear length; a NUL follows it when it is shorter than
 // capacity. A null buffer gives 0.
-DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
-                              DWORD capacity);
+DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
+                              DWORD length, DWORD capacity);
 // The middle-server texts: AES whenever the settings' mode is not 0 (mode 1
 // uses key id 1, model id 0 and no printer key), the text as it is in mode
 // 0. Same results as Crypt_DecryptSecretWith.
-DWORD Crypt_DecryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD length,
+DWORD Crypt_DecryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
+                               DWORD length, DWORD capacity);
+DWORD Crypt_EncryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
                                DWORD capacity);
-DWORD Crypt_EncryptAesTextWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity);
 // Encodes a text in place the same way (the stores' side; tests use it to
 // make stored secrets). The encoded length, 0 on failure.
-DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer, DWORD capacity);
+DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
+                              DWORD capacity);

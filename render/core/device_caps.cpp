@@ -16,24 +16,23 @@ constexpr ULONG kStylesPerInch = 50;
 constexpr int kLimitedWidthA = 2;
 constexpr int kLimitedWidthB = 3;
 
-const Rdr_DeviceColorHead kBuiltInColorHead = {
-    {2, 7, 0},
-    {{6810, 3050, 0},
-     {2260, 6550, 0},
-     {1810, 500, 0},
-     {2000, 2450, 0},
-     {5210, 2100, 0},
-     {4750, 5100, 0},
-     {3324, 3474, 10000},
-     10000,
-     10000,
-     10000,
-     1422,
-     952,
-     787,
-     495,
-     324,
-     248}};
+const Rdr_DeviceColorHead kBuiltInColorHead = {{2, 7, 0},
+                                               {{6810, 3050, 0},
+                                                {2260, 6550, 0},
+                                                {1810, 500, 0},
+                                                {2000, 2450, 0},
+                                                {5210, 2100, 0},
+                                                {4750, 5100, 0},
+                                                {3324, 3474, 10000},
+                                                10000,
+                                                10000,
+                                                10000,
+                                                1422,
+                                                952,
+                                                787,
+                                                495,
+                                                324,
+                                                248}};
 
 const COLORADJUSTMENT kBuiltInColorAdjust = {24, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
 
@@ -96,8 +95,10 @@ void Rdr_FillDeviceCaps(Rdr_Pdev* pdev, ULONG capsSize, void* caps) {
   info.flHTFlags = HT_FLAG_HAS_BLACK_DYE;
 
   Cfg_DeviceConfig* config = Rdr_GetConfig();
-  if (config != nullptr && (config->CustomPaperType == kLimitedWidthA || config->CustomPaperType == kLimitedWidthB)) {
-    Rdr_ApplyPrintableWidth(config, &pdev->Settings.DevSettings.OptionBlock, Rdr_GetDeviceOptionList());
+  if (config != nullptr &&
+      (config->CustomPaperType == kLimitedWidthA || config->CustomPaperType == kLimitedWidthB)) {
+    Rdr_ApplyPrintableWidth(config, &pdev->Settings.DevSettings.OptionBlock,
+                            Rdr_GetDeviceOptionList());
     const LONG limit = config->PrintableWidth;
     // A model without a width of its own has no limit.
     if (limit > 0) {
@@ -121,7 +122,8 @@ void Rdr_FillDeviceInfo(Rdr_Pdev* pdev, ULONG infoSize, void* out) {
   std::memset(&info, 0, sizeof info);
   info.flGraphicsCaps = RDR_GRAPHICS_CAPS;
   if ((pdev->dwCapsSwitches & RDR_CAPS_HORIZ_STRIKE) != 0) info.flGraphicsCaps |= GCAPS_HORIZSTRIKE;
-  if (pdev->Settings.DevSettings.OptionBlock.nEMFSpool == 0) info.flGraphicsCaps |= GCAPS_DONTJOURNAL;
+  if (pdev->Settings.DevSettings.OptionBlock.nEMFSpool == 0)
+    info.flGraphicsCaps |= GCAPS_DONTJOURNAL;
   info.lfDefaultFont = pdev->lfDefault;
   info.lfAnsiVarFont = pdev->lfVariable;
   info.lfAnsiFixFont = pdev->lfFixed;
@@ -132,7 +134,8 @@ void Rdr_FillDeviceInfo(Rdr_Pdev* pdev, ULONG infoSize, void* out) {
 }
 
 BOOL Rdr_CreateDefaultPalette(Rdr_Pdev* pdev) {
-  HPALETTE palette = EngCreatePalette(pdev->dwPaletteKind == 2 ? PAL_RGB : PAL_BGR, 0, nullptr, 0, 0, 0);
+  HPALETTE palette =
+      EngCreatePalette(pdev->dwPaletteKind == 2 ? PAL_RGB : PAL_BGR, 0, nullptr, 0, 0, 0);
   if (palette == nullptr) return FALSE;
   pdev->hPalette = palette;
   return TRUE;

@@ -81,7 +81,9 @@ DLLEXPORT ULONG WINAPI SetChildInfo(ULONG_PTR info) {
   return 0;
 }
 
-const DRVFN* Rdr_GetDdiTable(void) { return kDdiTable; }
+const DRVFN* Rdr_GetDdiTable(void) {
+  return kDdiTable;
+}
 
 void WINAPI DrvDisableDriver(void) {}
 
@@ -112,32 +114,49 @@ LPWSTR Rdr_WStrCopyN(LPWSTR dst, LPCWSTR src, size_t n) {
   return dst;
 }
 
-BYTE* Rdr_GetJobState(Rdr_Pdev* pdev) { return reinterpret_cast<BYTE*>(pdev) + RDR_JOB_STATE_OFFSET; }
+BYTE* Rdr_GetJobState(Rdr_Pdev* pdev) {
+  return reinterpret_cast<BYTE*>(pdev) + RDR_JOB_STATE_OFFSET;
+}
 
-OEMDEV* Rdr_GetPrivateSettings(Udc_WorkDevMode* settings) { return &settings->DevMode.oemPrivate; }
+OEMDEV* Rdr_GetPrivateSettings(Udc_WorkDevMode* settings) {
+  return &settings->DevMode.oemPrivate;
+}
 
 int Rdr_GetConfigValue(int index) {
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   if (config == nullptr) return 0;
   switch (index) {
-    case RDR_CFG_BOOKLET_PRINT: return config->BookletPrint;
-    case RDR_CFG_IMAGE_SHIFT_PRINT: return config->ImageShiftPrint;
-    case RDR_CFG_FRONT_COVER_PRINT: return config->FCoverPrint;
-    case RDR_CFG_BACK_COVER_PRINT: return config->BCoverPrint;
-    case RDR_CFG_OHP_PRINT: return config->OHPPrint;
-    case RDR_CFG_SEPARATE_PAGE_DRIVER: return config->SeparatePagePrint_Driver;
-    case RDR_CFG_ACCOUNT_TRACK: return config->AccountTrackSetting;
-    case RDR_CFG_MULTI_DEPARTMENT: return config->MultiDepartmentMng;
-    case RDR_CFG_SEPARATE_PAGE: return config->SeparatePagePrint;
-    default: return 1;
+    case RDR_CFG_BOOKLET_PRINT:
+      return config->BookletPrint;
+    case RDR_CFG_IMAGE_SHIFT_PRINT:
+      return config->ImageShiftPrint;
+    case RDR_CFG_FRONT_COVER_PRINT:
+      return config->FCoverPrint;
+    case RDR_CFG_BACK_COVER_PRINT:
+      return config->BCoverPrint;
+    case RDR_CFG_OHP_PRINT:
+      return config->OHPPrint;
+    case RDR_CFG_SEPARATE_PAGE_DRIVER:
+      return config->SeparatePagePrint_Driver;
+    case RDR_CFG_ACCOUNT_TRACK:
+      return config->AccountTrackSetting;
+    case RDR_CFG_MULTI_DEPARTMENT:
+      return config->MultiDepartmentMng;
+    case RDR_CFG_SEPARATE_PAGE:
+      return config->SeparatePagePrint;
+    default:
+      return 1;
   }
 }
 
 int Rdr_IsBookletMode(const OEMDEV* oemdev) {
-  return (oemdev->nDuplex == 3 || oemdev->nDuplex == 4) && Rdr_GetConfigValue(RDR_CFG_BOOKLET_PRINT) != 0;
+  return (oemdev->nDuplex == 3 || oemdev->nDuplex == 4) &&
+         Rdr_GetConfigValue(RDR_CFG_BOOKLET_PRINT) != 0;
 }
 
-int Rdr_IsSheetLayout(const OEMDEV* oemdev) { return NupOn(oemdev) || Rdr_IsBookletMode(oemdev); }
+int Rdr_IsSheetLayout(const OEMDEV* oemdev) {
+  return NupOn(oemdev) || Rdr_IsBookletMode(oemdev);
+}
 
 int Rdr_IsOhpInterleave(const OEMDEV* oemdev) {
   return oemdev->bOHP != 0 && Rdr_GetConfigValue(RDR_CFG_OHP_PRINT) != 0;
@@ -160,7 +179,9 @@ int Rdr_IsDriverRotate180(int flag) {
   return config != nullptr && config->Rotate180 == 1 && flag != 0;
 }
 
-int Rdr_AlwaysTrue(void) { return 1; }
+int Rdr_AlwaysTrue(void) {
+  return 1;
+}
 
 int Rdr_AlwaysTrueFor(Rdr_Pdev* pdev, const void* pageInfo) {
   (void)pdev;
@@ -173,4 +194,6 @@ void Rdr_WriteJobHeader(Rdr_Pdev* pdev) {
   Pjl_WriteJobHeader(pdev);
 }
 
-void Rdr_WriteJobTrailer(Rdr_Pdev* pdev) { Pjl_WriteJobTrailer(pdev); }
+void Rdr_WriteJobTrailer(Rdr_Pdev* pdev) {
+  Pjl_WriteJobTrailer(pdev);
+}

@@ -134,8 +134,10 @@ int Rdr_CompareColorSpace(Rdr_Pdev* pdev, BYTE kind, BYTE space, const BYTE* pal
   if (kind != pdev->byColorSpaceKind || space != pdev->byColorSpace) return 0;
   if (kind == RDR_CS_PLAIN) return 1;
   if (kind == RDR_CS_PALETTE)
-    return length != 0 && SameBytes(Rdr_LiveOf(pdev)->pPaletteCopy, pdev->wPaletteCopyLen, palette, length) ? 1
-                                                                                                              : 0;
+    return length != 0 &&
+                   SameBytes(Rdr_LiveOf(pdev)->pPaletteCopy, pdev->wPaletteCopyLen, palette, length)
+               ? 1
+               : 0;
   return 0;
 }
 
@@ -160,7 +162,9 @@ int Rdr_CompareDash(Rdr_Pdev* pdev, BYTE kind, const WORD* elements, WORD count)
   if (kind != pdev->byDashKind) return 0;
   if (kind == RDR_DASH_SOLID) return 1;
   if (kind == RDR_DASH_ARRAY)
-    return SameBytes(Rdr_LiveOf(pdev)->pDashArray, pdev->wDashCount, elements, count, sizeof(WORD)) ? 1 : 0;
+    return SameBytes(Rdr_LiveOf(pdev)->pDashArray, pdev->wDashCount, elements, count, sizeof(WORD))
+               ? 1
+               : 0;
   return 0;
 }
 
@@ -196,7 +200,9 @@ void Xl_SetSourceTxMode(Rdr_Pdev* pdev, BYTE mode) {
   UByteOperator(pdev, mode, XL_A_TX_MODE, XL_OP_SET_SOURCE_TX_MODE);
 }
 
-void Xl_SetROP(Rdr_Pdev* pdev, BYTE rop3) { UByteOperator(pdev, rop3, XL_A_ROP3, XL_OP_SET_ROP); }
+void Xl_SetROP(Rdr_Pdev* pdev, BYTE rop3) {
+  UByteOperator(pdev, rop3, XL_A_ROP3, XL_OP_SET_ROP);
+}
 
 void Xl_SetPenWidth(Rdr_Pdev* pdev, WORD width) {
   Xl_WriteUInt16(pdev, width);
@@ -208,9 +214,13 @@ void Xl_SetLineJoin(Rdr_Pdev* pdev, BYTE join) {
   UByteOperator(pdev, join, XL_A_LINE_JOIN_STYLE, XL_OP_SET_LINE_JOIN);
 }
 
-void Xl_SetLineCap(Rdr_Pdev* pdev, BYTE cap) { UByteOperator(pdev, cap, XL_A_LINE_CAP_STYLE, XL_OP_SET_LINE_CAP); }
+void Xl_SetLineCap(Rdr_Pdev* pdev, BYTE cap) {
+  UByteOperator(pdev, cap, XL_A_LINE_CAP_STYLE, XL_OP_SET_LINE_CAP);
+}
 
-void Xl_SetFillMode(Rdr_Pdev* pdev, BYTE mode) { UByteOperator(pdev, mode, XL_A_FILL_MODE, XL_OP_SET_FILL_MODE); }
+void Xl_SetFillMode(Rdr_Pdev* pdev, BYTE mode) {
+  UByteOperator(pdev, mode, XL_A_FILL_MODE, XL_OP_SET_FILL_MODE);
+}
 
 // ---- cached setters ----
 
@@ -414,7 +424,8 @@ int Rdr_MarkBlankPattern(Rdr_Pdev* pdev, WORD id, BOOL add) {
   if (add) {
     if (at < count) return 1;
     if (count == 0xFFFF) return 0;
-    auto* grown = static_cast<WORD*>(GlobalAlloc(GPTR, (static_cast<size_t>(count) + 1) * sizeof(WORD)));
+    auto* grown =
+        static_cast<WORD*>(GlobalAlloc(GPTR, (static_cast<size_t>(count) + 1) * sizeof(WORD)));
     if (grown == nullptr) return 0;
     if (count != 0) std::memcpy(grown, list, count * sizeof(WORD));
     grown[count] = id;
@@ -457,7 +468,10 @@ int Rdr_DrawingLeavesInk(Rdr_Pdev* pdev, DWORD objectKind) {
 }
 
 int Rdr_IsTransparentHatch(DWORD foregroundRop3, DWORD backgroundRop3, LONG realisedKind) {
-  return foregroundRop3 != backgroundRop3 && backgroundRop3 == 0xAA && realisedKind == RDR_REALISED_HATCH ? 1 : 0;
+  return foregroundRop3 != backgroundRop3 && backgroundRop3 == 0xAA &&
+                 realisedKind == RDR_REALISED_HATCH
+             ? 1
+             : 0;
 }
 
 LONG Rdr_MixToRop3(LONG value, BOOL mixToRop) {

@@ -19,7 +19,9 @@ std::atomic<int> g_encryptionMode{0};
 std::atomic<int32_t> g_encKeyId{1};
 std::atomic<int32_t> g_modelId{0};
 
-bool Inside(LONG v, uint16_t minimum, uint16_t maximum) { return v >= minimum && v <= maximum; }
+bool Inside(LONG v, uint16_t minimum, uint16_t maximum) {
+  return v >= minimum && v <= maximum;
+}
 
 bool EqualsOverShorter(const char* a, const char* b) {
   size_t n = std::min(std::strlen(a), std::strlen(b));
@@ -51,16 +53,22 @@ DWORD Rdr_GetExcelJobCtrl(HANDLE printer, LPCWSTR makerName, const Cfg_DeviceCon
 
 int Rdr_ClassifyUserPaperSize(const Cfg_DeviceConfig* c, LONG width, LONG length) {
   if (!c) return RDR_USER_PAPER_NONE;
-  uint16_t w0 = std::min({c->UserPaperWidthMin, c->UserLongLengthPaperWidthMin, c->UserLargePaperWidthMin});
-  uint16_t w1 = std::max({c->UserPaperWidthMax, c->UserLongLengthPaperWidthMax, c->UserLargePaperWidthMax});
-  uint16_t l0 = std::min({c->UserPaperLengthMin, c->UserLongLengthPaperLengthMin, c->UserLargePaperLengthMin});
-  uint16_t l1 = std::max({c->UserPaperLengthMax, c->UserLongLengthPaperLengthMax, c->UserLargePaperLengthMax});
+  uint16_t w0 =
+      std::min({c->UserPaperWidthMin, c->UserLongLengthPaperWidthMin, c->UserLargePaperWidthMin});
+  uint16_t w1 =
+      std::max({c->UserPaperWidthMax, c->UserLongLengthPaperWidthMax, c->UserLargePaperWidthMax});
+  uint16_t l0 = std::min(
+      {c->UserPaperLengthMin, c->UserLongLengthPaperLengthMin, c->UserLargePaperLengthMin});
+  uint16_t l1 = std::max(
+      {c->UserPaperLengthMax, c->UserLongLengthPaperLengthMax, c->UserLargePaperLengthMax});
   if (!Inside(width, w0, w1) || !Inside(length, l0, l1)) return RDR_USER_PAPER_NONE;
   bool plain = Inside(width, c->UserPaperWidthMin, c->UserPaperWidthMax) &&
                Inside(length, c->UserPaperLengthMin, c->UserPaperLengthMax);
-  bool longer = c->UseLongLengthPaper && Inside(width, c->UserLongLengthPaperWidthMin, c->UserLongLengthPaperWidthMax) &&
+  bool longer = c->UseLongLengthPaper &&
+                Inside(width, c->UserLongLengthPaperWidthMin, c->UserLongLengthPaperWidthMax) &&
                 Inside(length, c->UserLongLengthPaperLengthMin, c->UserLongLengthPaperLengthMax);
-  bool large = c->UseLargeCustomPaper && Inside(width, c->UserLargePaperWidthMin, c->UserLargePaperWidthMax) &&
+  bool large = c->UseLargeCustomPaper &&
+               Inside(width, c->UserLargePaperWidthMin, c->UserLargePaperWidthMax) &&
                Inside(length, c->UserLargePaperLengthMin, c->UserLargePaperLengthMax);
   if (large && !plain) return longer ? RDR_USER_PAPER_LONG : RDR_USER_PAPER_LARGE;
   if (longer) return RDR_USER_PAPER_LONG;
@@ -68,7 +76,7 @@ int Rdr_ClassifyUserPaperSize(const Cfg_DeviceConfig* c, LONG width, LONG length
 }
 
 void Rdr_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
-                            const Cfg_DeviceOptionRow* list) {
+                             const Cfg_DeviceOptionRow* list) {
   if (!config || !block || !list || !config->MachineInfo) return;
   const Cfg_ListRow144* value = nullptr;
   for (DWORD position = 0; list[position].Keyword[0]; ++position) {
@@ -104,7 +112,9 @@ void Rdr_LoadEncryptionConfig(Kpd_File* file) {
   if (!file) return;
   Cfg_ForEachValueRow(file, "UI_Encryption", [](const CHAR* name, const CHAR* value) {
     if (Kpd_KeywordEquals(name, "Encryption"))
-      g_encryptionMode = Kpd_KeywordEquals(value, "AES") ? 2 : Kpd_KeywordEquals(value, "DES") ? 1 : 0;
+      g_encryptionMode = Kpd_KeywordEquals(value, "AES")   ? 2
+                         : Kpd_KeywordEquals(value, "DES") ? 1
+                                                           : 0;
     else if (Kpd_KeywordEquals(name, "EncKeyID"))
       g_encKeyId = Kpd_ParseFirstInt(value);
     else if (Kpd_KeywordEquals(name, "ModelID"))
@@ -113,6 +123,12 @@ void Rdr_LoadEncryptionConfig(Kpd_File* file) {
   });
 }
 
-int Rdr_GetEncryptionMode(void) { return g_encryptionMode; }
-int32_t Rdr_GetEncKeyId(void) { return g_encKeyId; }
-int32_t Rdr_GetModelId(void) { return g_modelId; }
+int Rdr_GetEncryptionMode(void) {
+  return g_encryptionMode;
+}
+int32_t Rdr_GetEncKeyId(void) {
+  return g_encKeyId;
+}
+int32_t Rdr_GetModelId(void) {
+  return g_modelId;
+}

@@ -35,23 +35,24 @@ int Rdr_ColorDepthOf(DWORD format);
 BOOL Xl_BeginImage(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD format, BYTE colorMapping,
                    const RECTL* destination);
 // StartLine, BlockHeight, CompressMode, ReadImage, the data length and data.
-BOOL Xl_ReadImageBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight, DWORD length,
-                       BYTE method);
+BOOL Xl_ReadImageBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight,
+                       DWORD length, BYTE method);
 void Xl_EndImage(Rdr_Pdev* pdev);
 
 // Defines pattern id (persistence: the page); the brush cache then holds
 // "pattern just defined".
-BOOL Xl_BeginRastPattern(Rdr_Pdev* pdev, SHORT id, DWORD width, DWORD height, DWORD destWidth, DWORD destHeight,
-                         DWORD format, BYTE colorMapping);
+BOOL Xl_BeginRastPattern(Rdr_Pdev* pdev, SHORT id, DWORD width, DWORD height, DWORD destWidth,
+                         DWORD destHeight, DWORD format, BYTE colorMapping);
 // The same with the record's current pattern id.
-BOOL Xl_BeginCurrentRastPatternSized(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD destWidth, DWORD destHeight,
-                                     DWORD format, BYTE colorMapping);
+BOOL Xl_BeginCurrentRastPatternSized(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD destWidth,
+                                     DWORD destHeight, DWORD format, BYTE colorMapping);
 // The current pattern id, drawn at its source size, four times that when the
 // job's nColorPattern is set.
-BOOL Xl_BeginCurrentRastPattern(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD format, BYTE colorMapping);
+BOOL Xl_BeginCurrentRastPattern(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD format,
+                                BYTE colorMapping);
 // method RDR_RAST_METHOD_DEFAULT is written as delta row.
-BOOL Xl_ReadRastPatternBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight, DWORD length,
-                             BYTE method);
+BOOL Xl_ReadRastPatternBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight,
+                             DWORD length, BYTE method);
 // EndRastPattern, then the pattern as brush source. The brush cache is left
 // as it is.
 void Xl_EndRastPatternAndSelect(Rdr_Pdev* pdev, SHORT id);
@@ -60,4 +61,5 @@ void Xl_EndCurrentRastPattern(Rdr_Pdev* pdev);
 // padded with zeros to a multiple of four bytes. Drawn 32 x 32 when the
 // job's nColorPattern is set, else 8 x 8. FALSE (nothing written) for no
 // rows or missing data.
-BOOL Xl_DefineRastPattern(Rdr_Pdev* pdev, SHORT id, const BYTE* data, DWORD length, DWORD width, DWORD height);
+BOOL Xl_DefineRastPattern(Rdr_Pdev* pdev, SHORT id, const BYTE* data, DWORD length, DWORD width,
+                          DWORD height);

@@ -16,10 +16,16 @@
 
 namespace {
 
-OEMDEV* SettingsOf(Rdr_Pdev* pdev) { return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev)); }
+OEMDEV* SettingsOf(Rdr_Pdev* pdev) {
+  return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev));
+}
 
-Spl_Store* PageStore(Rdr_Pdev* pdev) { return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pPageStore); }
-Spl_Store* JobStore(Rdr_Pdev* pdev) { return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pJobStore); }
+Spl_Store* PageStore(Rdr_Pdev* pdev) {
+  return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pPageStore);
+}
+Spl_Store* JobStore(Rdr_Pdev* pdev) {
+  return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pJobStore);
+}
 
 void SetPageStore(Rdr_Pdev* pdev, Spl_Store* store) {
   Rdr_SetSlot(pdev->pPageStore, Rdr_LiveOf(pdev)->pPageStore, store);
@@ -44,15 +50,16 @@ void CreateStores(Rdr_Pdev* pdev) {
 }
 
 void RecomputeGeometry(Rdr_Pdev* pdev, int orientation) {
-  Rdr_ComputePageGeometry(&pdev->Geometry[0], pdev->GeometryExtra, Rdr_GetSettings(pdev), orientation);
+  Rdr_ComputePageGeometry(&pdev->Geometry[0], pdev->GeometryExtra, Rdr_GetSettings(pdev),
+                          orientation);
   pdev->Geometry[2] = pdev->Geometry[0];
   pdev->Geometry[1] = pdev->Geometry[0];
 }
 
 // Appends the whole page store to a part list, its bytes copied to the end
 // of the job store; the page store is emptied either way.
-void SavePart(Rdr_Pdev* pdev, Rdr_PtrSlot& slot, void*& live, DWORD& count, DWORD kind, DWORD number,
-              const BYTE* info) {
+void SavePart(Rdr_Pdev* pdev, Rdr_PtrSlot& slot, void*& live, DWORD& count, DWORD kind,
+              DWORD number, const BYTE* info) {
   Spl_Store* pageStore = PageStore(pdev);
   Spl_Store* jobStore = JobStore(pdev);
   if (pageStore == nullptr) return;
@@ -85,7 +92,8 @@ void WritePart(Rdr_Pdev* pdev, const Spl_Part& part) {
   BYTE buffer[16384];
   DWORD done = 0;
   while (done < part.dwLength) {
-    const DWORD want = part.dwLength - done < sizeof buffer ? part.dwLength - done : DWORD{sizeof buffer};
+    const DWORD want =
+        part.dwLength - done < sizeof buffer ? part.dwLength - done : DWORD{sizeof buffer};
     DWORD got = 0;
     if (!Spl_Read(store, part.dwPosition + done, buffer, want, &got) || got == 0) break;
     Rdr_WriteOutput(pdev, buffer, got);
@@ -135,9 +143,11 @@ bool BindingEquivalent(int a, int b) {
 }
 
 bool PaperDiffers(const OEMDEV* a, const OEMDEV* b) {
-  return !(a->nPaperSize == b->nPaperSize && a->sizPaper.cx == b->sizPaper.cx && a->sizPaper.cy == b->sizPaper.cy &&
-           (a->nMediaType == b->nMediaType || b->nMediaType == 256) && a->nDefaultSource == b->nDefaultSource &&
-           a->nDuplex == b->nDuplex && BindingEquivalent(a->nBinding, b->nBinding));
+  return !(a->nPaperSize == b->nPaperSize && a->sizPaper.cx == b->sizPaper.cx &&
+           a->sizPaper.cy == b->sizPaper.cy &&
+           (a->nMediaType == b->nMediaType || b->nMediaType == 256) &&
+           a->nDefaultSource == b->nDefaultSource && a->nDuplex == b->nDuplex &&
+           BindingEquivalent(a->nBinding, b->nBinding));
 }
 
 bool SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b) {
@@ -167,12 +177,15 @@ int Rdr_HoldDecision(const OEMDEV* oemdev) {
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   const int dialog = config != nullptr ? config->Overlay_DlgType : 0;
   const bool formCreation = Rdr_IsFormCreation(oemdev) != 0;
-  const bool overlayUse = ((dialog == 1 && oemdev->bOverlay != 0) || (dialog == 2 && oemdev->nOverlay_Switch_op == 2)) &&
+  const bool overlayUse = ((dialog == 1 && oemdev->bOverlay != 0) ||
+                           (dialog == 2 && oemdev->nOverlay_Switch_op == 2)) &&
                           oemdev->nFormListPos != -1 && !formCreation;
-  const bool poster = oemdev->bNup != 0 && (oemdev->nNup == 7 || oemdev->nNup == 8 || oemdev->nNup == 9);
-  const bool assemble =
-      oemdev->bStopBlankPaper != 0 || Rdr_IsBookletMode(oemdev) || formCreation || overlayUse || poster;
-  const bool blankRatio = config != nullptr && config->ChkBlankRatio != 0 && oemdev->bChkBlankRatio != 0;
+  const bool poster =
+      oemdev->bNup != 0 && (oemdev->nNup == 7 || oemdev->nNup == 8 || oemdev->nNup == 9);
+  const bool assemble = oemdev->bStopBlankPaper != 0 || Rdr_IsBookletMode(oemdev) || formCreation ||
+                        overlayUse || poster;
+  const bool blankRatio =
+      config != nullptr && config->ChkBlankRatio != 0 && oemdev->bChkBlankRatio != 0;
   int decision = 0;
   if (assemble || blankRatio) decision |= RDR_HOLD_PAGES;
   if (assemble) decision |= RDR_HOLD_ASSEMBLE;
@@ -206,7 +219,8 @@ void Rdr_BeginJob(Rdr_Pdev* pdev) {
   Rdr_WriteStreamHeader(pdev);
   Xl_BeginSession(pdev);
   Xl_OpenDataSource(pdev);
-  if (Rdr_IsHolding(pdev) && JobStore(pdev) != nullptr) Spl_SaveJobPart(pdev, RDR_JOB_PART_PROLOGUE);
+  if (Rdr_IsHolding(pdev) && JobStore(pdev) != nullptr)
+    Spl_SaveJobPart(pdev, RDR_JOB_PART_PROLOGUE);
   pdev->byJobStarted = 1;
 }
 
@@ -219,7 +233,8 @@ void Rdr_EndJob(Rdr_Pdev* pdev) {
     if ((pdev->dwOutputState & RDR_STATE_PAGE_ENDED) == 0) Rdr_StoreHeldPage(pdev);
   } else if (sheetLayout) {
     if (!Rdr_IsSheetStart(pdev)) Rdr_EndSheet(pdev);
-  } else if ((pdev->dwOutputState & (RDR_STATE_PAGE_ENDED | RDR_STATE_PAGE_BEGUN)) != RDR_STATE_PAGE_ENDED) {
+  } else if ((pdev->dwOutputState & (RDR_STATE_PAGE_ENDED | RDR_STATE_PAGE_BEGUN)) !=
+             RDR_STATE_PAGE_ENDED) {
     // A page that was begun and never sent is still ended: without its
     // EndPage the printer could not read the rest of the job.
     Rdr_EndSheet(pdev);
@@ -259,7 +274,8 @@ void Rdr_EndJob(Rdr_Pdev* pdev) {
 void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
   auto* groups = static_cast<Rdr_FontGroup*>(Rdr_LiveOf(pdev)->pFontTable);
   if (groups != nullptr) {
-    const WORD count = pdev->wFontGroupCount < RDR_FONT_GROUPS ? pdev->wFontGroupCount : WORD{RDR_FONT_GROUPS};
+    const WORD count =
+        pdev->wFontGroupCount < RDR_FONT_GROUPS ? pdev->wFontGroupCount : WORD{RDR_FONT_GROUPS};
     for (WORD g = 0; g < count; ++g) {
       Rdr_FontGroup& group = groups[g];
       // The name is text of at most 64 bytes; an unterminated one is cut.
@@ -357,11 +373,14 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
 
   // The job-level private values and device options stay those the job
   // began with; a reset between documents takes the new ones.
-  std::memcpy(newSettings->szSecurePrintID, oldSettings->szSecurePrintID, sizeof newSettings->szSecurePrintID);
-  std::memcpy(newSettings->bySecurePrintPass, oldSettings->bySecurePrintPass, sizeof newSettings->bySecurePrintPass);
+  std::memcpy(newSettings->szSecurePrintID, oldSettings->szSecurePrintID,
+              sizeof newSettings->szSecurePrintID);
+  std::memcpy(newSettings->bySecurePrintPass, oldSettings->bySecurePrintPass,
+              sizeof newSettings->bySecurePrintPass);
   newSettings->nSecurePrintPassLen = oldSettings->nSecurePrintPassLen;
   newSettings->bCopyProtect = oldSettings->bCopyProtect;
-  Rdr_GetSettings(newPdev)->DevSettings.OptionBlock = Rdr_GetSettings(oldPdev)->DevSettings.OptionBlock;
+  Rdr_GetSettings(newPdev)->DevSettings.OptionBlock =
+      Rdr_GetSettings(oldPdev)->DevSettings.OptionBlock;
 
   // The job goes on with its own settings; only the page-level values of
   // the reset are taken.
@@ -409,24 +428,27 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
 __attribute__((weak)) void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   const DWORD before = pdev->dwJobPartCount;
-  SavePart(pdev, pdev->pJobParts, live->pJobParts, pdev->dwJobPartCount, kind, pdev->dwJobPageNumber, nullptr);
+  SavePart(pdev, pdev->pJobParts, live->pJobParts, pdev->dwJobPartCount, kind,
+           pdev->dwJobPageNumber, nullptr);
   if (pdev->dwJobPartCount > before && kind == RDR_JOB_PART_PROLOGUE) pdev->byPrologueSaved = 1;
 }
 
 __attribute__((weak)) void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  SavePart(pdev, pdev->pPageParts, live->pPageParts, pdev->dwPagePartCount, number, pdev->dwJobPageNumber,
-           pdev->PageInfo);
+  SavePart(pdev, pdev->pPageParts, live->pPageParts, pdev->dwPagePartCount, number,
+           pdev->dwJobPageNumber, pdev->PageInfo);
 }
 
 __attribute__((weak)) void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
   Spl_Store* pageStore = PageStore(pdev);
   Spl_Store* jobStore = JobStore(pdev);
   auto* parts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
-  if (pageStore == nullptr || jobStore == nullptr || parts == nullptr || pdev->dwPagePartCount == 0) return;
+  if (pageStore == nullptr || jobStore == nullptr || parts == nullptr || pdev->dwPagePartCount == 0)
+    return;
   Spl_Part& last = parts[pdev->dwPagePartCount - 1];
   // Only a part that ends the job store can grow in place.
-  if (pageStore->dwSize != 0 && Spl_PartStore(&last) == jobStore && last.dwPosition + last.dwLength == jobStore->dwSize &&
+  if (pageStore->dwSize != 0 && Spl_PartStore(&last) == jobStore &&
+      last.dwPosition + last.dwLength == jobStore->dwSize &&
       Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
     last.dwLength += pageStore->dwSize;
   Spl_CloseStore(pageStore, 1);

@@ -65,7 +65,8 @@ BOOL Rdr_AllocOutputBuffer(Rdr_Pdev* pdev) {
 void Rdr_FreeOutputBuffer(Rdr_Pdev* pdev) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   GlobalFree(live->WorkAreas[kOutputArea]);
-  Rdr_SetSlot(pdev->WorkAreas[kOutputArea], live->WorkAreas[kOutputArea], static_cast<void*>(nullptr));
+  Rdr_SetSlot(pdev->WorkAreas[kOutputArea], live->WorkAreas[kOutputArea],
+              static_cast<void*>(nullptr));
   pdev->WorkAreaSizes[kOutputArea] = 0;
   pdev->dwOutBufCapacity = 0;
   pdev->dwOutBufUsed = 0;

@@ -18,7 +18,8 @@ constexpr int kOutputMethodStoreB = 16;
 bool IsFullBleed(const Cfg_DeviceConfig* config, const OEMDEV& oemdev) {
   if (config == nullptr || config->FullBleed == 0) return false;
   if (oemdev.nFullBleed != 0) return true;
-  return (oemdev.nOutputMethod == kOutputMethodStoreA || oemdev.nOutputMethod == kOutputMethodStoreB) &&
+  return (oemdev.nOutputMethod == kOutputMethodStoreA ||
+          oemdev.nOutputMethod == kOutputMethodStoreB) &&
          oemdev.bHDDSave == 1;
 }
 
@@ -33,12 +34,14 @@ LONG MarginToPixels(uint32_t tenthMm, int resolution) {
 // user size the merge kept unclamped) gives 0 rather than wrapping.
 LONG ExtentToPixels(LONG tenthMm, int resolution) {
   if (tenthMm <= 0 || resolution <= 0) return 0;
-  return static_cast<LONG>(static_cast<uint64_t>(tenthMm) * static_cast<uint64_t>(resolution) / 254u);
+  return static_cast<LONG>(static_cast<uint64_t>(tenthMm) * static_cast<uint64_t>(resolution) /
+                           254u);
 }
 
 }  // namespace
 
-void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkDevMode* settings, int orientation) {
+void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkDevMode* settings,
+                             int orientation) {
   const OEMDEV& oemdev = settings->DevMode.oemPrivate;
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   const bool portrait = orientation == RDR_ORIENT_PORTRAIT;
@@ -46,7 +49,8 @@ void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkD
   const int resoH = oemdev.nResoH;
   const int resoV = oemdev.nResoV;
 
-  LONG margin[4] = {oemdev.rcMargin.left, oemdev.rcMargin.top, oemdev.rcMargin.right, oemdev.rcMargin.bottom};
+  LONG margin[4] = {oemdev.rcMargin.left, oemdev.rcMargin.top, oemdev.rcMargin.right,
+                    oemdev.rcMargin.bottom};
   if (fullBleed) std::memset(margin, 0, sizeof margin);
   // Printable extents of the portrait page; a landscape page is the same
   // paper turned, so the two are exchanged.
@@ -61,7 +65,8 @@ void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkD
 
   // Pixel margins, left, top, right, bottom, of the portrait page.
   LONG px[4] = {0, 0, 0, 0};
-  const Cfg_PaperSizeRow* row = config != nullptr ? Rdr_FindPaperRow(config, oemdev.nPaperSize) : nullptr;
+  const Cfg_PaperSizeRow* row =
+      config != nullptr ? Rdr_FindPaperRow(config, oemdev.nPaperSize) : nullptr;
   if (row != nullptr && !fullBleed) {
     if (row->ResolutionMarginFlag != 0) {
       for (const Cfg_PaperResolutionMargin& entry : row->ResolutionMargins) {
@@ -79,7 +84,8 @@ void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkD
   LONG physHeight = 0;
   bool listed = false;
   if (row != nullptr) {
-    uint32_t count = row->ResolutionCount < CFG_PAPER_RESOLUTIONS ? row->ResolutionCount : CFG_PAPER_RESOLUTIONS;
+    uint32_t count =
+        row->ResolutionCount < CFG_PAPER_RESOLUTIONS ? row->ResolutionCount : CFG_PAPER_RESOLUTIONS;
     for (uint32_t i = 0; i < count; ++i) {
       if (static_cast<int>(row->Resolutions[i].Resolution) == resoH) {
         physWidth = static_cast<LONG>(row->Resolutions[i].ValueA);
@@ -128,15 +134,17 @@ void Rdr_FillBandSettings(Rdr_BandSettings* out, const Udc_WorkDevMode* settings
   if (orientation == RDR_ORIENT_PORTRAIT) {
     out->dwBandOrder = RDR_BAND_ORDER_PORTRAIT;
   } else {
-    out->dwBandOrder = settings->DevMode.oemPrivate.byLandscapeRotation == 1 ? RDR_BAND_ORDER_LANDSCAPE_270
-                                                                          : RDR_BAND_ORDER_LANDSCAPE_90;
+    out->dwBandOrder = settings->DevMode.oemPrivate.byLandscapeRotation == 1
+                           ? RDR_BAND_ORDER_LANDSCAPE_270
+                           : RDR_BAND_ORDER_LANDSCAPE_90;
   }
   out->dwBanding = 0;
 }
 
 namespace {
 
-void FillFont(LOGFONTW* font, LONG height, BYTE charSet, BYTE pitchAndFamily, const char16_t* face) {
+void FillFont(LOGFONTW* font, LONG height, BYTE charSet, BYTE pitchAndFamily,
+              const char16_t* face) {
   std::memset(font, 0, sizeof *font);
   font->lfHeight = height;
   font->lfWeight = 400;
@@ -154,7 +162,8 @@ void Rdr_FillDefaultFonts(LOGFONTW* defaultFont, LOGFONTW* variableFont, LOGFONT
                           const Udc_WorkDevMode* settings) {
   // Twelve points at the horizontal resolution.
   const LONG height = -((static_cast<LONG>(settings->DevMode.oemPrivate.nResoH) * 12 + 71) / 72);
-  FillFont(defaultFont, height, SHIFTJIS_CHARSET, FIXED_PITCH | FF_ROMAN, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
+  FillFont(defaultFont, height, SHIFTJIS_CHARSET, FIXED_PITCH | FF_ROMAN,
+           u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
   FillFont(variableFont, height, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"Helvetica");
   FillFont(fixedFont, height, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, u"Courier");
 }

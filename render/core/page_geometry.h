@@ -19,7 +19,8 @@
 // else landscape) at the settings' resolution; the extra output (16 bytes,
 // may be null) is zeroed. Reads the model's paper table and FullBleed when a
 // configuration reference is held.
-void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkDevMode* settings, int orientation);
+void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkDevMode* settings,
+                             int orientation);
 // Band settings: one band, aligned to 4 bytes and 1 row, order by orientation
 // and the settings' landscape angle, banding off.
 void Rdr_FillBandSettings(Rdr_BandSettings* out, const Udc_WorkDevMode* settings, int orientation);

@@ -21,21 +21,31 @@ struct NamedValue {
 };
 
 constexpr NamedValue kPaperSizes[] = {
-    {"eLetterPaper", 0},        {"eLegalPaper", 1},        {"eA4Paper", 2},           {"eExecPaper", 3},
-    {"eLedgerPaper", 4},        {"eA3Paper", 5},           {"eCOM10Envelope", 6},     {"eMonarchEnvelope", 7},
-    {"eC5Envelope", 8},         {"eDLEnvelope", 9},        {"eJB4Paper", 10},         {"eJB5Paper", 11},
-    {"eB5Envelope", 12},        {"eJPostcard", 14},        {"eJDoublePostcard", 15},  {"eA5Paper", 16},
-    {"eA6Paper", 17},           {"eJB6Paper", 18},         {"JIS16K", 20},            {"JISExec", 21},
-    {"e4x6inchPaper", 42},      {"e11x14inchPaper", 70},   {"eDK8Paper", 140},        {"eYoukei4Paper", 151},
-    {"eA3WidePaper", 185},      {"eSPFolio", 195},         {"eEnvelopeChou3", 196},   {"eEnvelopeChou4", 197},
-    {"eKAI_32", 198},           {"eKAI_16", 199},          {"eKAI_8", 200},           {"eC6Envelope", 202},
-    {"eISOB5Paper", 226},       {"eStatementPaper", 232},  {"eFolioPaper", 233},      {"eFoolscapPaper", 234},
-    {"eQuartoPaper", 235},      {"eUSGovtLetterPaper", 239}, {"e12x18inchPaper", 246},
+    {"eLetterPaper", 0},      {"eLegalPaper", 1},
+    {"eA4Paper", 2},          {"eExecPaper", 3},
+    {"eLedgerPaper", 4},      {"eA3Paper", 5},
+    {"eCOM10Envelope", 6},    {"eMonarchEnvelope", 7},
+    {"eC5Envelope", 8},       {"eDLEnvelope", 9},
+    {"eJB4Paper", 10},        {"eJB5Paper", 11},
+    {"eB5Envelope", 12},      {"eJPostcard", 14},
+    {"eJDoublePostcard", 15}, {"eA5Paper", 16},
+    {"eA6Paper", 17},         {"eJB6Paper", 18},
+    {"JIS16K", 20},           {"JISExec", 21},
+    {"e4x6inchPaper", 42},    {"e11x14inchPaper", 70},
+    {"eDK8Paper", 140},       {"eYoukei4Paper", 151},
+    {"eA3WidePaper", 185},    {"eSPFolio", 195},
+    {"eEnvelopeChou3", 196},  {"eEnvelopeChou4", 197},
+    {"eKAI_32", 198},         {"eKAI_16", 199},
+    {"eKAI_8", 200},          {"eC6Envelope", 202},
+    {"eISOB5Paper", 226},     {"eStatementPaper", 232},
+    {"eFolioPaper", 233},     {"eFoolscapPaper", 234},
+    {"eQuartoPaper", 235},    {"eUSGovtLetterPaper", 239},
+    {"e12x18inchPaper", 246},
 };
 
 constexpr NamedValue kPaperSources[] = {
-    {"eAutoSelect", 1},    {"eManualFeed", 2},     {"eMultiPurposeTray", 3}, {"eUpperCassette", 4},
-    {"eLowerCassette", 5}, {"eEnvelopeTray", 6},   {"eThirdCassette", 7},    {"eTray5", 255},
+    {"eAutoSelect", 1},    {"eManualFeed", 2},   {"eMultiPurposeTray", 3}, {"eUpperCassette", 4},
+    {"eLowerCassette", 5}, {"eEnvelopeTray", 6}, {"eThirdCassette", 7},    {"eTray5", 255},
 };
 
 template <size_t N>
@@ -47,7 +57,9 @@ int FindNamed(const NamedValue (&table)[N], LPCSTR name) {
   return -1;
 }
 
-WORD GetWord(const BYTE* block, size_t at) { return static_cast<WORD>(block[at] | (block[at + 1] << 8)); }
+WORD GetWord(const BYTE* block, size_t at) {
+  return static_cast<WORD>(block[at] | (block[at + 1] << 8));
+}
 
 // A template entry used for this page, its text made safe to read as a
 // string (the row holds 512 bytes that need not end in a NUL).
@@ -85,13 +97,16 @@ LPCSTR KeywordOfValue(const Row* rows, int value) {
   return nullptr;
 }
 
-bool IsUserSlotCode(int code) { return code >= 512 && code <= 541; }
+bool IsUserSlotCode(int code) {
+  return code >= 512 && code <= 541;
+}
 
 // The text's first or second part around its first comma, at most 31
 // characters each.
 void SplitAtComma(const char* text, char first[32], char second[32]) {
   const char* comma = std::strchr(text, ',');
-  const size_t firstLength = comma != nullptr ? static_cast<size_t>(comma - text) : std::strlen(text);
+  const size_t firstLength =
+      comma != nullptr ? static_cast<size_t>(comma - text) : std::strlen(text);
   std::memset(first, 0, 32);
   std::memset(second, 0, 32);
   std::memcpy(first, text, firstLength < 31 ? firstLength : 31);
@@ -101,10 +116,13 @@ void SplitAtComma(const char* text, char first[32], char second[32]) {
   }
 }
 
-bool HasTabText(const Pop_PerPageRow& row) { return row.Settings94[0] != 0 || row.Settings94[1] != 0; }
+bool HasTabText(const Pop_PerPageRow& row) {
+  return row.Settings94[0] != 0 || row.Settings94[1] != 0;
+}
 
 // The per-page row whose tab sheet this page is, or null.
-const Pop_PerPageRow* FindTabRow(Rdr_Pdev* pdev, const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
+const Pop_PerPageRow* FindTabRow(Rdr_Pdev* pdev, const Cfg_DeviceConfig* config,
+                                 const OEMDEV* oemdev) {
   const auto* list = static_cast<const Pop_PerPageList*>(Rdr_LiveOf(pdev)->pPerPageList);
   if (!oemdev->CoverMFP.bUsePerPageSet || list == nullptr || list->pRows == nullptr) return nullptr;
   const uint32_t rowCount = list->Head.nRowCount;
@@ -148,13 +166,17 @@ BYTE Rdr_UserSizeMediaBase(int slot) {
   return static_cast<BYTE>(slot + 180);
 }
 
-int Rdr_BuiltInPaperSize(LPCSTR name) { return FindNamed(kPaperSizes, name); }
-int Rdr_BuiltInPaperSource(LPCSTR name) { return FindNamed(kPaperSources, name); }
+int Rdr_BuiltInPaperSize(LPCSTR name) {
+  return FindNamed(kPaperSizes, name);
+}
+int Rdr_BuiltInPaperSource(LPCSTR name) {
+  return FindNamed(kPaperSources, name);
+}
 
 Pjl_PageCommandRow* Rdr_FindTemplateGroup(LPCSTR name, Rdr_Pdev* pdev) {
   if (name == nullptr || pdev == nullptr) return nullptr;
-  for (Pjl_PageCommandGroup* group = Pjl_GetBeginPageTemplates(pdev); group != nullptr && group->Name[0] != 0;
-       ++group) {
+  for (Pjl_PageCommandGroup* group = Pjl_GetBeginPageTemplates(pdev);
+       group != nullptr && group->Name[0] != 0; ++group) {
     if (std::strncmp(group->Name, name, PJL_NAME_SIZE) == 0) return group->Rows;
   }
   return nullptr;
@@ -219,7 +241,8 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
 
   CHAR paperName[RDR_PAPER_KEYWORD_SIZE] = {};
   WORD resolvedCode = 0;
-  if (Rdr_GetOutPaperInfo(config, &pagePaper, paperName, &resolvedCode, nullptr, nullptr)) paperCode = resolvedCode;
+  if (Rdr_GetOutPaperInfo(config, &pagePaper, paperName, &resolvedCode, nullptr, nullptr))
+    paperCode = resolvedCode;
   int slot = 0;
   if (IsUserSlotCode(paperCode)) {
     slot = paperCode - 511;
@@ -231,8 +254,10 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
   if (config != nullptr && config->MediaTypeDetail) {
     if (paperSource == RDR_PAPER_SOURCE_AUTO) {
       mediaType = static_cast<WORD>(oemdev->PTInfoAuto.nPaperType2);
-    } else if (paperSource >= RDR_PAPER_SOURCE_TRAY_FIRST && paperSource <= RDR_PAPER_SOURCE_TRAY_LAST) {
-      mediaType = static_cast<WORD>(oemdev->PTInfoEach[paperSource - RDR_PAPER_SOURCE_TRAY_FIRST].nPaperType2);
+    } else if (paperSource >= RDR_PAPER_SOURCE_TRAY_FIRST &&
+               paperSource <= RDR_PAPER_SOURCE_TRAY_LAST) {
+      mediaType = static_cast<WORD>(
+          oemdev->PTInfoEach[paperSource - RDR_PAPER_SOURCE_TRAY_FIRST].nPaperType2);
     }
   }
 
@@ -251,13 +276,14 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
       paperCode = tab->nPaperCode;
       slot = 0;
       paperNamed = true;
-      UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev), tab->nPaperCode == 9 ? "A4TAB" : "LetterTAB",
-               &paperEntry);
+      UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev),
+               tab->nPaperCode == 9 ? "A4TAB" : "LetterTAB", &paperEntry);
     } else if (paperName[0] != 0) {
       UseEntry(pdev, Rdr_FindTemplateGroup(RDR_BP_OUT_PAPER_SIZE, pdev), paperName, &paperEntry);
     }
     if (mediaTypeGroup != nullptr) {
-      if (LPCSTR keyword = KeywordOfValue(config->MediaType, mediaType)) UseEntry(pdev, mediaTypeGroup, keyword, &mediaEntry);
+      if (LPCSTR keyword = KeywordOfValue(config->MediaType, mediaType))
+        UseEntry(pdev, mediaTypeGroup, keyword, &mediaEntry);
     }
   }
 
@@ -290,7 +316,8 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
     } else {
       char first[32], second[32];
       SplitAtComma(paperEntry.text, first, second);
-      const bool fullBleed = config != nullptr && config->FullBleed != 0 && oemdev->nFullBleed != 0 &&
+      const bool fullBleed = config != nullptr && config->FullBleed != 0 &&
+                             oemdev->nFullBleed != 0 &&
                              std::strchr(paperEntry.text, ',') != nullptr;
       if (paperEntry.isName) {
         value = Rdr_BuiltInPaperSize(first);

@@ -15,8 +15,8 @@ namespace {
 
 // Indexed by the N-up mode 0..5; the last row is booklet.
 constexpr Rdr_SheetLayout kSheetLayouts[7] = {
-    {1, 1, 2, 1, 1, 1, 1},  {2, 2, 1, 2, 1, 1, 2}, {4, 1, 2, 2, 2, 2, 2},  {6, 2, 1, 3, 2, 2, 3},
-    {9, 1, 2, 3, 3, 3, 3},  {16, 1, 2, 4, 4, 4, 4}, {2, 2, 1, 2, 1, 1, 2},
+    {1, 1, 2, 1, 1, 1, 1}, {2, 2, 1, 2, 1, 1, 2},  {4, 1, 2, 2, 2, 2, 2}, {6, 2, 1, 3, 2, 2, 3},
+    {9, 1, 2, 3, 3, 3, 3}, {16, 1, 2, 4, 4, 4, 4}, {2, 2, 1, 2, 1, 1, 2},
 };
 constexpr int kBookletRow = 6;
 
@@ -31,9 +31,13 @@ constexpr size_t kInfoTabKind = 515;
 constexpr int kNup2 = 1;
 constexpr int kNup6 = 3;
 
-OEMDEV* SettingsOf(Rdr_Pdev* pdev) { return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev)); }
+OEMDEV* SettingsOf(Rdr_Pdev* pdev) {
+  return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev));
+}
 
-bool IsSheetLayout(Rdr_Pdev* pdev) { return Rdr_IsSheetLayout(SettingsOf(pdev)) != 0; }
+bool IsSheetLayout(Rdr_Pdev* pdev) {
+  return Rdr_IsSheetLayout(SettingsOf(pdev)) != 0;
+}
 
 template <typename T>
 void Put(BYTE* block, size_t offset, T value) {
@@ -68,7 +72,8 @@ int Rdr_IsFormCreation(const OEMDEV* oemdev) {
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   if (config == nullptr) return 0;
   if (config->Overlay_DlgType == 1) return oemdev->bCreateForm != 0 ? 1 : 0;
-  if (config->Overlay_DlgType == 2) return oemdev->nOverlay_Switch_op == 1 || oemdev->nOverlay_Switch_op == 4 ? 1 : 0;
+  if (config->Overlay_DlgType == 2)
+    return oemdev->nOverlay_Switch_op == 1 || oemdev->nOverlay_Switch_op == 4 ? 1 : 0;
   return 0;
 }
 
@@ -215,13 +220,15 @@ int Rdr_GetSheetOrientation(Rdr_Pdev* pdev) {
   const OEMDEV* oemdev = SettingsOf(pdev);
   if (!Rdr_IsSheetLayout(oemdev)) return oemdev->nOrientation;
   const Rdr_SheetLayout* row = Rdr_GetSheetLayout(pdev);
-  return oemdev->nOrientation == 1 ? row->nSheetOrientationPortrait : row->nSheetOrientationLandscape;
+  return oemdev->nOrientation == 1 ? row->nSheetOrientationPortrait
+                                   : row->nSheetOrientationLandscape;
 }
 
 int Rdr_GetPageOrientation(Rdr_Pdev* pdev) {
   const OEMDEV* oemdev = SettingsOf(pdev);
   const int mode = Rdr_GetNupMode(Rdr_GetSettings(pdev));
-  if (mode == kNup2 || mode == kNup6 || Rdr_IsBookletMode(oemdev)) return oemdev->nOrientation == 1 ? 2 : 1;
+  if (mode == kNup2 || mode == kNup6 || Rdr_IsBookletMode(oemdev))
+    return oemdev->nOrientation == 1 ? 2 : 1;
   return oemdev->nOrientation;
 }
 
@@ -232,13 +239,21 @@ int Rdr_IsSheetStart(Rdr_Pdev* pdev) {
 
 // ---- page-side counter ----
 
-DWORD Pjl_GetPageSideCounter(Rdr_Pdev* pdev) { return pdev->dwSideCounter; }
+DWORD Pjl_GetPageSideCounter(Rdr_Pdev* pdev) {
+  return pdev->dwSideCounter;
+}
 
-void Pjl_AddPageSideCounter(Rdr_Pdev* pdev, DWORD n) { pdev->dwSideCounter += n; }
+void Pjl_AddPageSideCounter(Rdr_Pdev* pdev, DWORD n) {
+  pdev->dwSideCounter += n;
+}
 
-void Pjl_SetPageSideCounter(Rdr_Pdev* pdev, DWORD value) { pdev->dwSideCounter = value; }
+void Pjl_SetPageSideCounter(Rdr_Pdev* pdev, DWORD value) {
+  pdev->dwSideCounter = value;
+}
 
-int Pjl_IsPageSideCounterOdd(Rdr_Pdev* pdev) { return (pdev->dwSideCounter & 1u) != 0 ? 1 : 0; }
+int Pjl_IsPageSideCounterOdd(Rdr_Pdev* pdev) {
+  return (pdev->dwSideCounter & 1u) != 0 ? 1 : 0;
+}
 
 DWORD Rdr_SideAdvance(Rdr_Pdev* pdev) {
   const bool odd = Pjl_IsPageSideCounterOdd(pdev) != 0;
@@ -249,7 +264,9 @@ DWORD Rdr_SideAdvance(Rdr_Pdev* pdev) {
   return 1;
 }
 
-void Rdr_AdvanceHeldSides(Rdr_Pdev* pdev) { Pjl_AddPageSideCounter(pdev, Rdr_SideAdvance(pdev)); }
+void Rdr_AdvanceHeldSides(Rdr_Pdev* pdev) {
+  Pjl_AddPageSideCounter(pdev, Rdr_SideAdvance(pdev));
+}
 
 // ---- small services ----
 
@@ -257,7 +274,9 @@ BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b) {
   return static_cast<BYTE>(((r & 0xFF) * 30 + (g & 0xFF) * 59 + (b & 0xFF) * 11) / 100);
 }
 
-DWORD Spl_GetTempNameId(Rdr_Pdev* pdev) { return pdev->dwJobId != 0 ? pdev->dwJobId : pdev->dwDocJobId; }
+DWORD Spl_GetTempNameId(Rdr_Pdev* pdev) {
+  return pdev->dwJobId != 0 ? pdev->dwJobId : pdev->dwDocJobId;
+}
 
 // ---- stand-ins for the page media, the assembly and the placement ----
 // Weak: each owner's definition replaces its stand-in when built in.
@@ -321,9 +340,12 @@ __attribute__((weak)) void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* blo
   SHORT paper = 0;
   std::memcpy(&paper, block, sizeof paper);
   BYTE mediaSize = 2;
-  if (paper == 1) mediaSize = 0;        // letter
-  else if (paper == 5) mediaSize = 1;   // legal
-  else if (paper == 8) mediaSize = 3;   // A3
+  if (paper == 1)
+    mediaSize = 0;  // letter
+  else if (paper == 5)
+    mediaSize = 1;  // legal
+  else if (paper == 8)
+    mediaSize = 3;  // A3
   pdev->byLastDuplex = block[kInfoDuplex];
   Xl_WriteUByte(pdev, Rdr_PageOrientationValue(pdev, block));
   Xl_WriteAttr(pdev, XL_A_ORIENTATION);
@@ -348,7 +370,9 @@ __attribute__((weak)) void Xl_EndPageWithCopies(Rdr_Pdev* pdev, WORD copies) {
   Xl_EmitOperator(pdev, XL_OP_END_PAGE);
 }
 
-__attribute__((weak)) void Xl_EndPageFromSettings(Rdr_Pdev* pdev) { Xl_EndPageWithCopies(pdev, Rdr_JobCopies(pdev)); }
+__attribute__((weak)) void Xl_EndPageFromSettings(Rdr_Pdev* pdev) {
+  Xl_EndPageWithCopies(pdev, Rdr_JobCopies(pdev));
+}
 
 __attribute__((weak)) void Rdr_PlacePage(Rdr_Pdev* pdev, WORD position) {
   (void)pdev;

@@ -10,20 +10,28 @@ namespace {
 constexpr int kOutputMethodBoxFullBleedA = 15;
 constexpr int kOutputMethodBoxFullBleedB = 16;
 
-DWORD FromShort(SHORT v) { return static_cast<DWORD>(static_cast<LONG>(v)); }
+DWORD FromShort(SHORT v) {
+  return static_cast<DWORD>(static_cast<LONG>(v));
+}
 
 void Clear(DWORD* values, size_t count) {
   if (values) std::memset(values, 0, count * sizeof(DWORD));
 }
 
-bool FollowsDocument(int code) { return code == CFG_OUT_PAPER_AS_DOCUMENT || code == CFG_OUT_PAPER_AS_DOCUMENT2; }
-bool IsDocumentCode(int code) { return FollowsDocument(code) || code == CFG_OUT_PAPER_ALIAS; }
+bool FollowsDocument(int code) {
+  return code == CFG_OUT_PAPER_AS_DOCUMENT || code == CFG_OUT_PAPER_AS_DOCUMENT2;
+}
+bool IsDocumentCode(int code) {
+  return FollowsDocument(code) || code == CFG_OUT_PAPER_ALIAS;
+}
 
 // The output paper the page layout decides (booklet, folding, musen-toji).
-bool QueryLayoutPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, Cfg_PaperDescriptor* descriptor,
-                      CHAR* keyword = nullptr, int* paperId = nullptr, CHAR* text = nullptr) {
+bool QueryLayoutPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                      Cfg_PaperDescriptor* descriptor, CHAR* keyword = nullptr,
+                      int* paperId = nullptr, CHAR* text = nullptr) {
   Cfg_PaperDescriptor local;
-  return DMode_QueryOutPaperInfo(config, oemdev, keyword, paperId, descriptor ? descriptor : &local, text) != 0;
+  return DMode_QueryOutPaperInfo(config, oemdev, keyword, paperId, descriptor ? descriptor : &local,
+                                 text) != 0;
 }
 
 void PutSize(DWORD* size, DWORD width, DWORD length) {
@@ -48,8 +56,10 @@ void PutMargins(DWORD* margins, const OemDev_Rect16& r) {
 // an inch, kept within the user-paper limits (tenths of a millimetre).
 DWORD ToLimitedMil(LONG value, DWORD minimum, DWORD maximum) {
   int64_t v = value;
-  if (v <= 100 * static_cast<int64_t>(minimum)) return static_cast<DWORD>((1000 * static_cast<int64_t>(minimum) + 253) / 254);
-  if (v >= 100 * static_cast<int64_t>(maximum)) return static_cast<DWORD>(1000 * static_cast<int64_t>(maximum) / 254);
+  if (v <= 100 * static_cast<int64_t>(minimum))
+    return static_cast<DWORD>((1000 * static_cast<int64_t>(minimum) + 253) / 254);
+  if (v >= 100 * static_cast<int64_t>(maximum))
+    return static_cast<DWORD>(1000 * static_cast<int64_t>(maximum) / 254);
   return static_cast<DWORD>((10 * v + 127) / 254);
 }
 
@@ -59,7 +69,8 @@ bool Rdr_IsFullBleed(const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
   return config && oemdev && config->FullBleed && oemdev->nFullBleed != 0;
 }
 
-int Rdr_GetPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, DWORD size[2], DWORD margins[4]) {
+int Rdr_GetPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, DWORD size[2],
+                     DWORD margins[4]) {
   Clear(size, 2);
   Clear(margins, 4);
   if (!config || !oemdev) return 0;
@@ -78,7 +89,8 @@ int Rdr_GetPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, DWORD
     return 1;
   }
   if (Cfg_IsUserDefinedPaperId(code)) {
-    const OemDev_Size16& s = code == CFG_PAPER_ID_USER ? oemdev->sizOutUserDefPaperMM : oemdev->sizOutPaper;
+    const OemDev_Size16& s =
+        code == CFG_PAPER_ID_USER ? oemdev->sizOutUserDefPaperMM : oemdev->sizOutPaper;
     PutSize(size, FromShort(s.cx), FromShort(s.cy));
     if (margins && !bleed) {
       const Cfg_PaperSizeRow* user = Cfg_FindPaperSize(config, CFG_PAPER_ID_USER);
@@ -94,8 +106,8 @@ int Rdr_GetPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, DWORD
   return 1;
 }
 
-int Rdr_GetOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* keyword, WORD* paperId,
-                        Cfg_PaperDescriptor* descriptor, CHAR* pjlName) {
+int Rdr_GetOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* keyword,
+                        WORD* paperId, Cfg_PaperDescriptor* descriptor, CHAR* pjlName) {
   if (keyword) std::memset(keyword, 0, RDR_PAPER_KEYWORD_SIZE);
   if (paperId) *paperId = 0;
   if (descriptor) std::memset(descriptor, 0, sizeof(*descriptor));
@@ -115,7 +127,9 @@ int Rdr_GetOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CH
   if (!row) return 0;
   DWORD size[2], margins[4];
   if (!Rdr_GetPaperSize(config, oemdev, size, margins)) return 0;
-  if (keyword) std::memcpy(keyword, row->Head.Keyword, std::min<size_t>(RDR_PAPER_KEYWORD_SIZE - 1, sizeof row->Head.Keyword));
+  if (keyword)
+    std::memcpy(keyword, row->Head.Keyword,
+                std::min<size_t>(RDR_PAPER_KEYWORD_SIZE - 1, sizeof row->Head.Keyword));
   if (paperId) *paperId = static_cast<WORD>(id);
   if (descriptor) {
     descriptor->Width = size[0];
@@ -127,21 +141,25 @@ int Rdr_GetOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CH
     std::memcpy(descriptor->Tail, row->BlockC, sizeof(descriptor->Tail));
   }
   if (pjlName) {
-    const CHAR* name = Rdr_IsFullBleed(config, oemdev) && row->NameAfterComma[0] ? row->NameAfterComma : row->Name;
+    const CHAR* name =
+        Rdr_IsFullBleed(config, oemdev) && row->NameAfterComma[0] ? row->NameAfterComma : row->Name;
     size_t field = name == row->Name ? sizeof row->Name : sizeof row->NameAfterComma;
-    std::memcpy(pjlName, name, std::min(strnlen(name, field), static_cast<size_t>(RDR_PJL_PAPER_NAME_SIZE - 1)));
+    std::memcpy(pjlName, name,
+                std::min(strnlen(name, field), static_cast<size_t>(RDR_PJL_PAPER_NAME_SIZE - 1)));
   }
   return 1;
 }
 
 int Rdr_IsOutputSameAsPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
   if (!oemdev) return 0;
-  if (FollowsDocument(oemdev->nOutPaperSize)) return QueryLayoutPaper(config, oemdev, nullptr) ? 0 : 1;
+  if (FollowsDocument(oemdev->nOutPaperSize))
+    return QueryLayoutPaper(config, oemdev, nullptr) ? 0 : 1;
   return oemdev->nOutPaperSize == CFG_OUT_PAPER_ALIAS ? 1 : 0;
 }
 
-int Rdr_ResolvePaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, const Cfg_CustomPaperData* data,
-                         DWORD* position, WORD* paperId, BYTE* unitFlag, DWORD size[2]) {
+int Rdr_ResolvePaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                         const Cfg_CustomPaperData* data, DWORD* position, WORD* paperId,
+                         BYTE* unitFlag, DWORD size[2]) {
   if (position) *position = 0;
   if (paperId) *paperId = 0;
   if (unitFlag) *unitFlag = 0;
@@ -160,7 +178,8 @@ int Rdr_ResolvePaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, c
     if (!fromLayout) {
       const bool input = IsDocumentCode(oemdev->nOutPaperSize);
       const OemDev_Size16& mm = input ? oemdev->sizInUserDefPaperMM : oemdev->sizOutUserDefPaperMM;
-      const OemDev_Size32& inch = input ? oemdev->sizInUserDefPaperIN : oemdev->sizOutUserDefPaperIN;
+      const OemDev_Size32& inch =
+          input ? oemdev->sizInUserDefPaperIN : oemdev->sizOutUserDefPaperIN;
       const BYTE mark = input ? oemdev->byUnitInUserDefPaper : oemdev->byUnitOutUserDefPaper;
       if (width == FromShort(mm.cx) && length == FromShort(mm.cy) && mark != 0) {
         unit = mark;
@@ -173,7 +192,8 @@ int Rdr_ResolvePaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, c
     int users = 0, devices = 0;
     Cfg_CustomPaperCounts(data, &users, &devices);
     int entry = id - CFG_PAPER_ID_CUSTOM_FIRST;
-    if (id >= CFG_PAPER_ID_DEVICE_FIRST && config->SetCustomPaper_Device) entry = users + id - CFG_PAPER_ID_DEVICE_FIRST;
+    if (id >= CFG_PAPER_ID_DEVICE_FIRST && config->SetCustomPaper_Device)
+      entry = users + id - CFG_PAPER_ID_DEVICE_FIRST;
     // Counts come from printer data: an entry outside the block's used part
     // has nothing to say, and the descriptor's size stands.
     bool known = data && entry >= 0 && entry < users + devices && entry < CFG_CUSTOM_PAPER_ENTRIES;
@@ -214,13 +234,15 @@ void Rdr_GetUserPaperLimits(const Cfg_DeviceConfig* config, DWORD minimum[2], DW
     minimum[1] = static_cast<DWORD>(std::max<int64_t>(config->UserPaperMinLength, l0));
   }
   if (maximum) {
-    maximum[0] = static_cast<DWORD>(std::max<int64_t>(0, std::min<int64_t>(w1, config->UserPaperMaxWidth)));
-    maximum[1] = static_cast<DWORD>(std::max<int64_t>(0, std::min<int64_t>(l1, config->UserPaperMaxLength)));
+    maximum[0] =
+        static_cast<DWORD>(std::max<int64_t>(0, std::min<int64_t>(w1, config->UserPaperMaxWidth)));
+    maximum[1] =
+        static_cast<DWORD>(std::max<int64_t>(0, std::min<int64_t>(l1, config->UserPaperMaxLength)));
   }
 }
 
-void Rdr_GetFullBleedMargins(const Cfg_DeviceConfig* config, const Udc_WorkDevMode* settings, DWORD margins[4],
-                             DWORD resolution) {
+void Rdr_GetFullBleedMargins(const Cfg_DeviceConfig* config, const Udc_WorkDevMode* settings,
+                             DWORD margins[4], DWORD resolution) {
   Clear(margins, 4);
   if (!config || !settings || !margins) return;
   const OEMDEV& oemdev = settings->DevMode.oemPrivate;

@@ -26,13 +26,14 @@ bool Rdr_IsFullBleed(const Cfg_DeviceConfig* config, const OEMDEV* oemdev);
 // 1 with the output paper's size and margins; 0 when its model id has no
 // PaperSize row (or, for the user-defined ids, the row of 256 is missing
 // and margins are asked).
-int Rdr_GetPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, DWORD size[2], DWORD margins[4]);
+int Rdr_GetPaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, DWORD size[2],
+                     DWORD margins[4]);
 
 // 1 with the output paper's keyword (RDR_PAPER_KEYWORD_SIZE bytes), id, the
 // 172-byte descriptor and its PJL name (RDR_PJL_PAPER_NAME_SIZE bytes); 0
 // when its row is missing or its size cannot be had.
-int Rdr_GetOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* keyword, WORD* paperId,
-                        Cfg_PaperDescriptor* descriptor, CHAR* pjlName);
+int Rdr_GetOutPaperInfo(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, CHAR* keyword,
+                        WORD* paperId, Cfg_PaperDescriptor* descriptor, CHAR* pjlName);
 
 // 1 when the output paper is the document paper.
 int Rdr_IsOutputSameAsPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev);
@@ -42,8 +43,9 @@ int Rdr_IsOutputSameAsPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev
 // announced (256 for forms), the unit flag (0: millimetre values) and the
 // size. data is the printer's "CustomPaperData" (may be null). 0 for a
 // model paper or when the output paper cannot be resolved.
-int Rdr_ResolvePaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, const Cfg_CustomPaperData* data,
-                         DWORD* position, WORD* paperId, BYTE* unitFlag, DWORD size[2]);
+int Rdr_ResolvePaperSize(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                         const Cfg_CustomPaperData* data, DWORD* position, WORD* paperId,
+                         BYTE* unitFlag, DWORD size[2]);
 
 // The user-paper size limits of the model, long-length paper included when
 // the model uses it.
@@ -54,5 +56,5 @@ void Rdr_GetUserPaperLimits(const Cfg_DeviceConfig* config, DWORD minimum[2], DW
 // device's disk for full-bleed output); otherwise the model's per-resolution
 // user-paper margins for that resolution, else its user-paper margins
 // converted to dots.
-void Rdr_GetFullBleedMargins(const Cfg_DeviceConfig* config, const Udc_WorkDevMode* settings, DWORD margins[4],
-                             DWORD resolution);
+void Rdr_GetFullBleedMargins(const Cfg_DeviceConfig* config, const Udc_WorkDevMode* settings,
+                             DWORD margins[4], DWORD resolution);

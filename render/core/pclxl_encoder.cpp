@@ -87,9 +87,13 @@ constexpr size_t kVduValueMax = 31;
 
 }  // namespace
 
-BYTE Xl_TypeTag(Xl_Type type) { return type < XL_TYPE_COUNT ? kTypeTags[type] : 0; }
+BYTE Xl_TypeTag(Xl_Type type) {
+  return type < XL_TYPE_COUNT ? kTypeTags[type] : 0;
+}
 
-BYTE Xl_OpCode(BYTE op) { return op < XL_OP_COUNT ? kOpcodes.code[op] : 0xFF; }
+BYTE Xl_OpCode(BYTE op) {
+  return op < XL_OP_COUNT ? kOpcodes.code[op] : 0xFF;
+}
 
 // ---- value writers ----
 
@@ -105,17 +109,29 @@ void Xl_WriteSInt16(Rdr_Pdev* pdev, SHORT value) {
   Token(XL_T_SINT16).U16(static_cast<WORD>(value)).Write(pdev);
 }
 
-void Xl_WriteUInt32(Rdr_Pdev* pdev, DWORD value) { Token(XL_T_UINT32).U32(value).Write(pdev); }
+void Xl_WriteUInt32(Rdr_Pdev* pdev, DWORD value) {
+  Token(XL_T_UINT32).U32(value).Write(pdev);
+}
 
-void Xl_WriteSInt32(Rdr_Pdev* pdev, LONG value) { Token(XL_T_SINT32).U32(static_cast<DWORD>(value)).Write(pdev); }
+void Xl_WriteSInt32(Rdr_Pdev* pdev, LONG value) {
+  Token(XL_T_SINT32).U32(static_cast<DWORD>(value)).Write(pdev);
+}
 
-void Xl_WriteReal32(Rdr_Pdev* pdev, float value) { Xl_WriteReal32Bits(pdev, std::bit_cast<DWORD>(value)); }
+void Xl_WriteReal32(Rdr_Pdev* pdev, float value) {
+  Xl_WriteReal32Bits(pdev, std::bit_cast<DWORD>(value));
+}
 
-void Xl_WriteReal32Bits(Rdr_Pdev* pdev, DWORD bits) { Token(XL_T_REAL32).U32(bits).Write(pdev); }
+void Xl_WriteReal32Bits(Rdr_Pdev* pdev, DWORD bits) {
+  Token(XL_T_REAL32).U32(bits).Write(pdev);
+}
 
-void Xl_WriteUByteXY(Rdr_Pdev* pdev, BYTE x, BYTE y) { Token(XL_T_UBYTE_XY).U8(x).U8(y).Write(pdev); }
+void Xl_WriteUByteXY(Rdr_Pdev* pdev, BYTE x, BYTE y) {
+  Token(XL_T_UBYTE_XY).U8(x).U8(y).Write(pdev);
+}
 
-void Xl_WriteUInt16XY(Rdr_Pdev* pdev, WORD x, WORD y) { Token(XL_T_UINT16_XY).U16(x).U16(y).Write(pdev); }
+void Xl_WriteUInt16XY(Rdr_Pdev* pdev, WORD x, WORD y) {
+  Token(XL_T_UINT16_XY).U16(x).U16(y).Write(pdev);
+}
 
 void Xl_WriteSInt16XY(Rdr_Pdev* pdev, SHORT x, SHORT y) {
   Token(XL_T_SINT16_XY).U16(static_cast<WORD>(x)).U16(static_cast<WORD>(y)).Write(pdev);
@@ -125,7 +141,9 @@ void Xl_WriteReal32XY(Rdr_Pdev* pdev, float x, float y) {
   Xl_WriteReal32BitsXY(pdev, std::bit_cast<DWORD>(x), std::bit_cast<DWORD>(y));
 }
 
-void Xl_WriteReal32BitsXY(Rdr_Pdev* pdev, DWORD x, DWORD y) { Token(XL_T_REAL32_XY).U32(x).U32(y).Write(pdev); }
+void Xl_WriteReal32BitsXY(Rdr_Pdev* pdev, DWORD x, DWORD y) {
+  Token(XL_T_REAL32_XY).U32(x).U32(y).Write(pdev);
+}
 
 void Xl_WriteUInt16Box(Rdr_Pdev* pdev, WORD left, WORD top, WORD right, WORD bottom) {
   Token(XL_T_UINT16_BOX).U16(left).U16(top).U16(right).U16(bottom).Write(pdev);
@@ -165,16 +183,22 @@ void Xl_WriteSInt16Array(Rdr_Pdev* pdev, const SHORT* values, WORD count) {
   }
 }
 
-void Xl_WriteAttr(Rdr_Pdev* pdev, BYTE attr) { Xl_WriteUByte(pdev, attr, TRUE); }
+void Xl_WriteAttr(Rdr_Pdev* pdev, BYTE attr) {
+  Xl_WriteUByte(pdev, attr, TRUE);
+}
 
 void Xl_EmitOperator(Rdr_Pdev* pdev, BYTE op) {
   BYTE code = Xl_OpCode(op);
   Rdr_WriteOutput(pdev, &code, 1);
 }
 
-void Xl_WriteDataLengthShort(Rdr_Pdev* pdev, BYTE length) { Token(XL_T_DATA_SHORT).U8(length).Write(pdev); }
+void Xl_WriteDataLengthShort(Rdr_Pdev* pdev, BYTE length) {
+  Token(XL_T_DATA_SHORT).U8(length).Write(pdev);
+}
 
-void Xl_WriteDataLengthLong(Rdr_Pdev* pdev, DWORD length) { Token(XL_T_DATA_LONG).U32(length).Write(pdev); }
+void Xl_WriteDataLengthLong(Rdr_Pdev* pdev, DWORD length) {
+  Token(XL_T_DATA_LONG).U32(length).Write(pdev);
+}
 
 void Xl_WriteDataLength(Rdr_Pdev* pdev, DWORD length) {
   if (length < 256)
@@ -199,7 +223,9 @@ void Xl_BeginSession(Rdr_Pdev* pdev) {
   Xl_EmitOperator(pdev, XL_OP_BEGIN_SESSION);
 }
 
-void Xl_EndSession(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_END_SESSION); }
+void Xl_EndSession(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_END_SESSION);
+}
 
 void Xl_OpenDataSource(Rdr_Pdev* pdev) {
   Xl_WriteUByte(pdev, XL_E_DEFAULT_DATA_SOURCE);
@@ -209,7 +235,9 @@ void Xl_OpenDataSource(Rdr_Pdev* pdev) {
   Xl_EmitOperator(pdev, XL_OP_OPEN_DATA_SOURCE);
 }
 
-void Xl_CloseDataSource(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_CLOSE_DATA_SOURCE); }
+void Xl_CloseDataSource(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_CLOSE_DATA_SOURCE);
+}
 
 void Xl_SetPageOrigin(Rdr_Pdev* pdev) {
   Xl_WriteSInt16XY(pdev, pdev->nPageOriginX, pdev->nPageOriginY);
@@ -229,9 +257,13 @@ void Xl_SetPageScale(Rdr_Pdev* pdev, LONG scaleX, LONG scaleY) {
   Xl_EmitOperator(pdev, XL_OP_SET_PAGE_SCALE);
 }
 
-void Xl_SetPageDefaultCTM(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_SET_PAGE_DEFAULT_CTM); }
+void Xl_SetPageDefaultCTM(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_SET_PAGE_DEFAULT_CTM);
+}
 
-void Xl_PushGS(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_PUSH_GS); }
+void Xl_PushGS(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_PUSH_GS);
+}
 
 void Xl_PopGS(Rdr_Pdev* pdev) {
   Rdr_ResetGraphicsStateCache(pdev);
@@ -249,7 +281,9 @@ void Xl_ReadStream(Rdr_Pdev* pdev, DWORD length) {
   Xl_WriteDataLengthLong(pdev, length);
 }
 
-void Xl_EndStream(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_END_STREAM); }
+void Xl_EndStream(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_END_STREAM);
+}
 
 void Xl_ExecStream(Rdr_Pdev* pdev, const BYTE* name, WORD nameLength) {
   WriteNamedOperator(pdev, name, nameLength, XL_OP_EXEC_STREAM);
@@ -259,25 +293,31 @@ void Xl_RemoveStream(Rdr_Pdev* pdev, const BYTE* name, WORD nameLength) {
   WriteNamedOperator(pdev, name, nameLength, XL_OP_REMOVE_STREAM);
 }
 
-void Xl_SetClipReplace(Rdr_Pdev* pdev, BYTE region) { WriteRegionOperator(pdev, region, XL_OP_SET_CLIP_REPLACE); }
+void Xl_SetClipReplace(Rdr_Pdev* pdev, BYTE region) {
+  WriteRegionOperator(pdev, region, XL_OP_SET_CLIP_REPLACE);
+}
 
 void Xl_SetClipIntersect(Rdr_Pdev* pdev, BYTE region) {
   WriteRegionOperator(pdev, region, XL_OP_SET_CLIP_INTERSECT);
 }
 
-void Xl_SetClipRectangle(Rdr_Pdev* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom, BYTE region) {
+void Xl_SetClipRectangle(Rdr_Pdev* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom,
+                         BYTE region) {
   Xl_WriteSInt16Box(pdev, left, top, right, bottom);
   Xl_WriteAttr(pdev, XL_A_BOUNDING_BOX);
   WriteRegionOperator(pdev, region, XL_OP_SET_CLIP_RECTANGLE);
 }
 
-void Xl_SetClipRectangleUnsigned(Rdr_Pdev* pdev, WORD left, WORD top, WORD right, WORD bottom, BYTE region) {
+void Xl_SetClipRectangleUnsigned(Rdr_Pdev* pdev, WORD left, WORD top, WORD right, WORD bottom,
+                                 BYTE region) {
   Xl_WriteUInt16Box(pdev, left, top, right, bottom);
   Xl_WriteAttr(pdev, XL_A_BOUNDING_BOX);
   WriteRegionOperator(pdev, region, XL_OP_SET_CLIP_RECTANGLE);
 }
 
-void Xl_SetClipToPage(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_SET_CLIP_TO_PAGE); }
+void Xl_SetClipToPage(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_SET_CLIP_TO_PAGE);
+}
 
 void Xl_SetClipMode(Rdr_Pdev* pdev, BYTE mode) {
   Xl_WriteUByte(pdev, mode);
@@ -285,7 +325,9 @@ void Xl_SetClipMode(Rdr_Pdev* pdev, BYTE mode) {
   Xl_EmitOperator(pdev, XL_OP_SET_CLIP_MODE);
 }
 
-void Xl_NewPath(Rdr_Pdev* pdev) { Xl_EmitOperator(pdev, XL_OP_NEW_PATH); }
+void Xl_NewPath(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(pdev, XL_OP_NEW_PATH);
+}
 
 void Xl_SetCursor(Rdr_Pdev* pdev, LONG x, LONG y) {
   if (x >= -32768 && y >= -32768) {
@@ -303,7 +345,8 @@ void Xl_SetCursor(Rdr_Pdev* pdev, LONG x, LONG y) {
   // overflow before it is cut to 16 bits.
   int64_t dx = static_cast<int64_t>(x) - baseX;
   int64_t dy = static_cast<int64_t>(y) - baseY;
-  Xl_WriteSInt16XY(pdev, static_cast<SHORT>(static_cast<uint16_t>(dx)), static_cast<SHORT>(static_cast<uint16_t>(dy)));
+  Xl_WriteSInt16XY(pdev, static_cast<SHORT>(static_cast<uint16_t>(dx)),
+                   static_cast<SHORT>(static_cast<uint16_t>(dy)));
   Xl_WriteAttr(pdev, XL_A_POINT);
   Xl_EmitOperator(pdev, XL_OP_SET_CURSOR_REL);
 }
@@ -338,7 +381,8 @@ void Xl_WriteVendorUnique(Rdr_Pdev* pdev, LPCSTR text) {
             Xl_WriteUInt32(pdev, static_cast<DWORD>(Rdr_DecimalToInt(value)));
             break;
           case 0xC8:
-            Xl_WriteUByteArray(pdev, reinterpret_cast<const BYTE*>(value), static_cast<WORD>(valueLength));
+            Xl_WriteUByteArray(pdev, reinterpret_cast<const BYTE*>(value),
+                               static_cast<WORD>(valueLength));
             break;
           case 0xF8:
             Xl_WriteAttr(pdev, static_cast<BYTE>(Rdr_DecimalToInt(value)));
@@ -358,7 +402,8 @@ void Xl_WriteVendorUnique(Rdr_Pdev* pdev, LPCSTR text) {
 DWORD Rdr_FixedToReal32(LONG v) {
   if (v == 0) return 0;
   const DWORD sign = v < 0 ? 0x80000000u : 0;
-  const uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+  const uint64_t magnitude =
+      v < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
   const uint64_t whole = magnitude / 1000000;
   uint64_t rest = magnitude % 1000000;
 
@@ -431,6 +476,7 @@ LONG Rdr_WideDecimalToInt(LPCWSTR text) {
   bool negative = false;
   if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
   uint32_t value = 0;  // wraps like a 32-bit integer on overlong input
-  for (; *text >= u'0' && *text <= u'9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - u'0');
+  for (; *text >= u'0' && *text <= u'9'; ++text)
+    value = value * 10u + static_cast<uint32_t>(*text - u'0');
   return static_cast<LONG>(negative ? 0u - value : value);
 }

@@ -268,8 +268,10 @@ void Xl_ExecStream(Rdr_Pdev* pdev, const BYTE* name, WORD nameLength);
 void Xl_RemoveStream(Rdr_Pdev* pdev, const BYTE* name, WORD nameLength);
 void Xl_SetClipReplace(Rdr_Pdev* pdev, BYTE region);
 void Xl_SetClipIntersect(Rdr_Pdev* pdev, BYTE region);
-void Xl_SetClipRectangle(Rdr_Pdev* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom, BYTE region);
-void Xl_SetClipRectangleUnsigned(Rdr_Pdev* pdev, WORD left, WORD top, WORD right, WORD bottom, BYTE region);
+void Xl_SetClipRectangle(Rdr_Pdev* pdev, SHORT left, SHORT top, SHORT right, SHORT bottom,
+                         BYTE region);
+void Xl_SetClipRectangleUnsigned(Rdr_Pdev* pdev, WORD left, WORD top, WORD right, WORD bottom,
+                                 BYTE region);
 void Xl_SetClipToPage(Rdr_Pdev* pdev);
 void Xl_SetClipMode(Rdr_Pdev* pdev, BYTE mode);
 void Xl_NewPath(Rdr_Pdev* pdev);

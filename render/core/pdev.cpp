@@ -25,9 +25,13 @@ Rdr_Pdev* Rdr_AllocPdev(void) {
   return &block->record;
 }
 
-void Rdr_FreePdev(Rdr_Pdev* pdev) { delete reinterpret_cast<PdevBlock*>(pdev); }
+void Rdr_FreePdev(Rdr_Pdev* pdev) {
+  delete reinterpret_cast<PdevBlock*>(pdev);
+}
 
-Rdr_PdevLive* Rdr_LiveOf(Rdr_Pdev* pdev) { return &reinterpret_cast<PdevBlock*>(pdev)->live; }
+Rdr_PdevLive* Rdr_LiveOf(Rdr_Pdev* pdev) {
+  return &reinterpret_cast<PdevBlock*>(pdev)->live;
+}
 
 Udc_WorkDevMode* Rdr_GetSettings(Rdr_Pdev* pdev) {
   Udc_WorkDevMode* settings = Rdr_LiveOf(pdev)->pSettingsInUse;

@@ -82,295 +82,296 @@ static_assert(sizeof(Rdr_DeviceColorHead) == 132);
 // The page in one orientation: paper and printable extents in 0.1 mm, then
 // physical size, printable size and printable offset in pixels.
 struct Rdr_PageGeometry {
-  LONG lPaperWidth;        // 0
-  LONG lPaperHeight;       // 4
-  LONG lPrintableWidth;    // 8
-  LONG lPrintableHeight;   // 12
-  LONG lPhysWidthPx;       // 16
-  LONG lPhysHeightPx;      // 20
-  LONG lPrintWidthPx;      // 24
-  LONG lPrintHeightPx;     // 28
-  LONG lOffsetXPx;         // 32
-  LONG lOffsetYPx;         // 36
+  LONG lPaperWidth;       // 0
+  LONG lPaperHeight;      // 4
+  LONG lPrintableWidth;   // 8
+  LONG lPrintableHeight;  // 12
+  LONG lPhysWidthPx;      // 16
+  LONG lPhysHeightPx;     // 20
+  LONG lPrintWidthPx;     // 24
+  LONG lPrintHeightPx;    // 28
+  LONG lOffsetXPx;        // 32
+  LONG lOffsetYPx;        // 36
 };
 static_assert(sizeof(Rdr_PageGeometry) == 40);
 
 // What the engine is told about bands.
 struct Rdr_BandSettings {
-  DWORD dwMinBands;        // 0
-  DWORD dwMaxBands;        // 4
-  DWORD dwWidthAlign;      // 8: bytes
-  DWORD dwHeightAlign;     // 12: rows
-  DWORD dwBandOrder;       // 16
-  DWORD dwBanding;         // 20
-  DWORD dwReserved[4];     // 24
+  DWORD dwMinBands;     // 0
+  DWORD dwMaxBands;     // 4
+  DWORD dwWidthAlign;   // 8: bytes
+  DWORD dwHeightAlign;  // 12: rows
+  DWORD dwBandOrder;    // 16
+  DWORD dwBanding;      // 20
+  DWORD dwReserved[4];  // 24
 };
 static_assert(sizeof(Rdr_BandSettings) == 40);
 
 // One band of the page (or the whole page).
 struct Rdr_BandEntry {
-  LONG x;                  // 0
-  LONG y;                  // 4
-  LONG lAlignedWidth;      // 8
-  LONG lAlignedHeight;     // 12
-  LONG lWidth;             // 16
-  LONG lHeight;            // 20
-  LONG lStride;            // 24
-  DWORD dwFlags;           // 28: bit 0 drawn into, bit 1 the extra whole-page band
-  DWORD dwReserved[4];     // 32
+  LONG x;               // 0
+  LONG y;               // 4
+  LONG lAlignedWidth;   // 8
+  LONG lAlignedHeight;  // 12
+  LONG lWidth;          // 16
+  LONG lHeight;         // 20
+  LONG lStride;         // 24
+  DWORD dwFlags;        // 28: bit 0 drawn into, bit 1 the extra whole-page band
+  DWORD dwReserved[4];  // 32
 };
 static_assert(sizeof(Rdr_BandEntry) == 48);
 
 struct Rdr_Pdev {
   WORD wMark;  // 0: 0x8940
   BYTE reserved_2[2];
-  DWORD dwSize;  // 4: RDR_PDEV_SIZE
-  Udc_WorkDevMode Settings;  // 8: the settings copy this record prints with
-  Rdr_PtrSlot pSettingsInUse;  // 19760: live: settings copy in use
-  LONG nOrientation;  // 19764: render settings block from here
-  LONG nResoH;  // 19768
-  LONG nResoV;  // 19772
-  LONG nResoHV;  // 19776
-  DWORD dwTableKind1;  // 19780
-  BYTE Table1[1024];  // 19784
-  DWORD dwTableKind2;  // 20808
-  BYTE Table2[1024];  // 20812
+  DWORD dwSize;                        // 4: RDR_PDEV_SIZE
+  Udc_WorkDevMode Settings;            // 8: the settings copy this record prints with
+  Rdr_PtrSlot pSettingsInUse;          // 19760: live: settings copy in use
+  LONG nOrientation;                   // 19764: render settings block from here
+  LONG nResoH;                         // 19768
+  LONG nResoV;                         // 19772
+  LONG nResoHV;                        // 19776
+  DWORD dwTableKind1;                  // 19780
+  BYTE Table1[1024];                   // 19784
+  DWORD dwTableKind2;                  // 20808
+  BYTE Table2[1024];                   // 20812
   Rdr_DeviceColorHead DeviceHeadCopy;  // 21836: head of the device settings
-  COLORADJUSTMENT ColorAdjustCopy;  // 21968: kept at the end of the device settings
-  DWORD dwRender21992;  // 21992
+  COLORADJUSTMENT ColorAdjustCopy;     // 21968: kept at the end of the device settings
+  DWORD dwRender21992;                 // 21992
   BYTE reserved_21996[768];
-  DWORD nCopies;  // 22764
-  DWORD dwOutBufferSize;  // 22768: 512
-  DWORD dwSurfaceKind;  // 22772: 1 engine bitmap, 2 device surface
-  DWORD dwPaletteKind;  // 22776: 2 RGB, otherwise BGR
+  DWORD nCopies;             // 22764
+  DWORD dwOutBufferSize;     // 22768: 512
+  DWORD dwSurfaceKind;       // 22772: 1 engine bitmap, 2 device surface
+  DWORD dwPaletteKind;       // 22776: 2 RGB, otherwise BGR
   DWORD dwTransferSwitches;  // 22780: RDR_XFER_*
-  DWORD dwImageSwitches;  // 22784
-  DWORD dwDrawingSwitches;  // 22788
-  DWORD dwRender22792;  // 22792
+  DWORD dwImageSwitches;     // 22784
+  DWORD dwDrawingSwitches;   // 22788
+  DWORD dwRender22792;       // 22792
   DWORD WorkBufferSizes[5];  // 22796: five optional work buffers
   BYTE reserved_22816[104];
-  WCHAR szPrinterName[260];  // 22920
-  WCHAR szPort[260];  // 23440: logical address given to DrvEnablePDEV
-  WCHAR szDocName[260];  // 23960
-  WCHAR szReservedText[260];  // 24480
-  DWORD dwJobId;  // 25000: job id of DrvStartDoc, zero included
-  Rdr_PageGeometry Geometry[3];  // 25004: the geometry and its two copies
-  BYTE GeometryExtra[16];  // 25124
+  WCHAR szPrinterName[260];       // 22920
+  WCHAR szPort[260];              // 23440: logical address given to DrvEnablePDEV
+  WCHAR szDocName[260];           // 23960
+  WCHAR szReservedText[260];      // 24480
+  DWORD dwJobId;                  // 25000: job id of DrvStartDoc, zero included
+  Rdr_PageGeometry Geometry[3];   // 25004: the geometry and its two copies
+  BYTE GeometryExtra[16];         // 25124
   Rdr_BandSettings BandSettings;  // 25140
-  LOGFONTW lfDefault;  // 25180
-  LOGFONTW lfVariable;  // 25272
-  LOGFONTW lfFixed;  // 25364
-  DWORD cDeviceFonts;  // 25456: device fonts reported to GDI
-  DWORD dwCapsSwitches;  // 25460: bit 0: horizontal strike-out
-  DWORD dwInfoSize;  // 25464
-  DWORD dwInfo1;  // 25468
-  DWORD dwInfo2;  // 25472
-  DWORD dwInfoRoom;  // 25476: dwInfoSize - 8
-  Rdr_HandleSlot hPrinter;  // 25480
-  Rdr_HandleSlot hEngineDevice;  // 25484
-  Rdr_HandleSlot hPalette;  // 25488
-  Rdr_HandleSlot hSurface;  // 25492
-  Rdr_PtrSlot hFontModule;  // 25496: live: QUARTENF mapped by the engine (a module is no small handle)
+  LOGFONTW lfDefault;             // 25180
+  LOGFONTW lfVariable;            // 25272
+  LOGFONTW lfFixed;               // 25364
+  DWORD cDeviceFonts;             // 25456: device fonts reported to GDI
+  DWORD dwCapsSwitches;           // 25460: bit 0: horizontal strike-out
+  DWORD dwInfoSize;               // 25464
+  DWORD dwInfo1;                  // 25468
+  DWORD dwInfo2;                  // 25472
+  DWORD dwInfoRoom;               // 25476: dwInfoSize - 8
+  Rdr_HandleSlot hPrinter;        // 25480
+  Rdr_HandleSlot hEngineDevice;   // 25484
+  Rdr_HandleSlot hPalette;        // 25488
+  Rdr_HandleSlot hSurface;        // 25492
+  Rdr_PtrSlot
+      hFontModule;  // 25496: live: QUARTENF mapped by the engine (a module is no small handle)
   BYTE reserved_25500[4];
   Rdr_PtrSlot pSelf;  // 25504: live: the record, freed through it
   BYTE reserved_25508[1028];
-  DWORD dwCapsOrientation;  // 26536: 1 portrait
-  DWORD dwDocPages;  // 26540: pages since the document began
-  DWORD dwJobPageNumber;  // 26544
-  DWORD dwRecordPages;  // 26548
-  BYTE BandLayoutHead[28];  // 26552
+  DWORD dwCapsOrientation;      // 26536: 1 portrait
+  DWORD dwDocPages;             // 26540: pages since the document began
+  DWORD dwJobPageNumber;        // 26544
+  DWORD dwRecordPages;          // 26548
+  BYTE BandLayoutHead[28];      // 26552
   Rdr_BandEntry WholePageBand;  // 26580
-  Rdr_BandEntry Bands[129];  // 26628
-  DWORD dwBandCount;  // 32820
-  DWORD dwCurrentBand;  // 32824
-  LONG lBandOriginX;  // 32828
-  LONG lBandOriginY;  // 32832
+  Rdr_BandEntry Bands[129];     // 26628
+  DWORD dwBandCount;            // 32820
+  DWORD dwCurrentBand;          // 32824
+  LONG lBandOriginX;            // 32828
+  LONG lBandOriginY;            // 32832
   BYTE reserved_32836[8];
-  DWORD dwBanding;  // 32844
-  LONG nDevResoH;  // 32848
-  LONG nDevResoV;  // 32852
-  LONG nDevResoHV;  // 32856
-  DWORD nDevCopies;  // 32860
-  Rdr_PtrSlot pWorkBlock;  // 32864
+  DWORD dwBanding;            // 32844
+  LONG nDevResoH;             // 32848
+  LONG nDevResoV;             // 32852
+  LONG nDevResoHV;            // 32856
+  DWORD nDevCopies;           // 32860
+  Rdr_PtrSlot pWorkBlock;     // 32864
   Rdr_PtrSlot WorkAreas[11];  // 32868: live: the areas
-  DWORD WorkAreaSizes[11];  // 32912
-  DWORD dwOutBufCapacity;  // 32956
-  DWORD dwOutBufUsed;  // 32960
-  DWORD dwOutputState;  // 32964: RDR_STATE_*
+  DWORD WorkAreaSizes[11];    // 32912
+  DWORD dwOutBufCapacity;     // 32956
+  DWORD dwOutBufUsed;         // 32960
+  DWORD dwOutputState;        // 32964: RDR_STATE_*
   BYTE reserved_32968[52];
   DWORD BandBitmap[6];  // 33020: palette kind, 0, width, height, stride, height
   BYTE reserved_33044[2060];
   Rdr_DeviceColorHead DeviceColorHead;  // 35104
-  COLORADJUSTMENT ColorAdjust;  // 35236: for the engine's stretch functions
+  COLORADJUSTMENT ColorAdjust;          // 35236: for the engine's stretch functions
   BYTE reserved_35260[1648];
-  WORD nJobResoH;  // 36908: job-state area from 36,900
-  WORD nJobResoV;  // 36910
-  DWORD dwText36912;  // 36912: page text state
+  WORD nJobResoH;      // 36908: job-state area from 36,900
+  WORD nJobResoV;      // 36910
+  DWORD dwText36912;   // 36912: page text state
   WORD TextWords1[7];  // 36916: 36,916 to 36,928
   BYTE reserved_36930[2];
-  DWORD dwText36932;  // 36932
-  WORD TextWords2[3];  // 36936: 36,936 to 36,940
+  DWORD dwText36932;           // 36932
+  WORD TextWords2[3];          // 36936: 36,936 to 36,940
   BYTE byPatternTransparency;  // 36942
-  BYTE bySourceTransparency;  // 36943
-  DWORD dwLastRop3;  // 36944
-  WORD w36948;  // 36948
-  WORD wLastPenWidth;  // 36950
-  BYTE byLineJoin;  // 36952
-  BYTE byLineCap;  // 36953
-  BYTE byFillMode;  // 36954
+  BYTE bySourceTransparency;   // 36943
+  DWORD dwLastRop3;            // 36944
+  WORD w36948;                 // 36948
+  WORD wLastPenWidth;          // 36950
+  BYTE byLineJoin;             // 36952
+  BYTE byLineCap;              // 36953
+  BYTE byFillMode;             // 36954
   BYTE reserved_36955[1];
-  DWORD dwPageClipState;  // 36956
-  BYTE byClipMode;  // 36960
-  BYTE by36961;  // 36961
-  WORD wPatternId;  // 36962
+  DWORD dwPageClipState;      // 36956
+  BYTE byClipMode;            // 36960
+  BYTE by36961;               // 36961
+  WORD wPatternId;            // 36962
   DWORD dwPatternMustDefine;  // 36964
-  DWORD dwPageState1;  // 36968
-  DWORD dwPageColor1;  // 36972
-  DWORD dwPageColor2;  // 36976
-  DWORD dwPageState2;  // 36980
-  WORD w36984;  // 36984
-  WORD wFontGroupCount;  // 36986
-  WORD wFontCount2;  // 36988
+  DWORD dwPageState1;         // 36968
+  DWORD dwPageColor1;         // 36972
+  DWORD dwPageColor2;         // 36976
+  DWORD dwPageState2;         // 36980
+  WORD w36984;                // 36984
+  WORD wFontGroupCount;       // 36986
+  WORD wFontCount2;           // 36988
   BYTE reserved_36990[2];
   Rdr_PtrSlot pFontTable;  // 36992: live: downloaded-font table
-  WORD wFontSearch1;  // 36996
-  WORD wFontSearch2;  // 36998
-  WORD w37000;  // 37000
+  WORD wFontSearch1;       // 36996
+  WORD wFontSearch2;       // 36998
+  WORD w37000;             // 37000
   BYTE reserved_37002[2];
-  DWORD dw37004;  // 37004
-  float CharScaleX;  // 37008
-  float CharScaleY;  // 37012
-  float CharShearX;  // 37016
-  float CharShearY;  // 37020
-  float CharBold;  // 37024
-  BYTE TextState[64];  // 37028
+  DWORD dw37004;          // 37004
+  float CharScaleX;       // 37008
+  float CharScaleY;       // 37012
+  float CharShearX;       // 37016
+  float CharShearY;       // 37020
+  float CharBold;         // 37024
+  BYTE TextState[64];     // 37028
   DWORD dwCharBlockOpen;  // 37092
-  BYTE by37096;  // 37096
+  BYTE by37096;           // 37096
   BYTE reserved_37097[1];
   WORD wLastCharAngle;  // 37098
   BYTE reserved_37100[34];
-  BYTE by37134;  // 37134
-  BYTE byBrushKind;  // 37135
+  BYTE by37134;             // 37134
+  BYTE byBrushKind;         // 37135
   Rdr_PtrSlot pBrushValue;  // 37136
-  WORD wBrushValueLen;  // 37140
-  BYTE byBrushWhite;  // 37142
-  BYTE byPenKind;  // 37143
-  Rdr_PtrSlot pPenValue;  // 37144
-  WORD wPenValueLen;  // 37148
-  BYTE byPenWhite;  // 37150
-  BYTE byColorSpaceKind;  // 37151
-  BYTE byColorSpace;  // 37152
+  WORD wBrushValueLen;      // 37140
+  BYTE byBrushWhite;        // 37142
+  BYTE byPenKind;           // 37143
+  Rdr_PtrSlot pPenValue;    // 37144
+  WORD wPenValueLen;        // 37148
+  BYTE byPenWhite;          // 37150
+  BYTE byColorSpaceKind;    // 37151
+  BYTE byColorSpace;        // 37152
   BYTE reserved_37153[3];
   Rdr_PtrSlot pPaletteCopy;  // 37156
-  WORD wPaletteCopyLen;  // 37160
-  BYTE byPaletteHasColor;  // 37162
+  WORD wPaletteCopyLen;      // 37160
+  BYTE byPaletteHasColor;    // 37162
   BYTE reserved_37163[1];
   WORD wBlankPatternCount;  // 37164
   BYTE reserved_37166[2];
   Rdr_PtrSlot pBlankPatterns;  // 37168
-  BYTE byDashKind;  // 37172
+  BYTE byDashKind;             // 37172
   BYTE reserved_37173[3];
   Rdr_PtrSlot pDashArray;  // 37176
-  WORD wDashCount;  // 37180
+  WORD wDashCount;         // 37180
   BYTE reserved_37182[2];
-  DWORD dwClipIdentity;  // 37184
-  LONG ClipBounds[4];  // 37188
-  BYTE ClipKinds[4];  // 37204
-  BYTE PageInfo[520];  // 37208: page information block being recorded
-  DWORD dwInkMask;  // 37728
-  DWORD dwPathCount;  // 37732
+  DWORD dwClipIdentity;    // 37184
+  LONG ClipBounds[4];      // 37188
+  BYTE ClipKinds[4];       // 37204
+  BYTE PageInfo[520];      // 37208: page information block being recorded
+  DWORD dwInkMask;         // 37728
+  DWORD dwPathCount;       // 37732
   Rdr_PtrSlot pPathTable;  // 37736
   Rdr_PtrSlot pPathSizes;  // 37740
-  DWORD dwHostDrawing;  // 37744
-  DWORD dwInsertedSheet;  // 37748
-  DWORD dwDrawn;  // 37752
-  DWORD dwDownloadBytes;  // 37756
-  DWORD dwFontMemory;  // 37760
+  DWORD dwHostDrawing;     // 37744
+  DWORD dwInsertedSheet;   // 37748
+  DWORD dwDrawn;           // 37752
+  DWORD dwDownloadBytes;   // 37756
+  DWORD dwFontMemory;      // 37760
   BYTE reserved_37764[4];
   DWORD dwCoverageCount;  // 37768
   Rdr_PtrSlot pCoverage;  // 37772
-  ULONG ulHorzRes;  // 37776: as reported to the engine
-  ULONG ulVertRes;  // 37780
+  ULONG ulHorzRes;        // 37776: as reported to the engine
+  ULONG ulVertRes;        // 37780
   BYTE reserved_37784[4];
   WORD wSheetPosition;  // 37788
   BYTE reserved_37790[2];
-  DWORD dwSheetBegun;  // 37792
-  LONG CellOrigins[32];  // 37796: x, y of 16 cells
-  LONG lCellWidth;  // 37924
-  LONG lCellHeight;  // 37928
-  LONG lCellScaleX;  // 37932
-  LONG lCellScaleY;  // 37936
-  LONG lContentWidth;  // 37940
-  LONG lContentHeight;  // 37944
-  LONG lCentreX;  // 37948
-  LONG lCentreY;  // 37952
+  DWORD dwSheetBegun;      // 37792
+  LONG CellOrigins[32];    // 37796: x, y of 16 cells
+  LONG lCellWidth;         // 37924
+  LONG lCellHeight;        // 37928
+  LONG lCellScaleX;        // 37932
+  LONG lCellScaleY;        // 37936
+  LONG lContentWidth;      // 37940
+  LONG lContentHeight;     // 37944
+  LONG lCentreX;           // 37948
+  LONG lCentreY;           // 37952
   Rdr_PtrSlot pCellOrder;  // 37956
-  LONG lCompression;  // 37960
-  DWORD dwJpegSampling;  // 37964
-  DWORD dwJpegQuality;  // 37968
-  DWORD dw37972;  // 37972
-  DWORD dwHold;  // 37976
-  DWORD dwAssembly;  // 37980
+  LONG lCompression;       // 37960
+  DWORD dwJpegSampling;    // 37964
+  DWORD dwJpegQuality;     // 37968
+  DWORD dw37972;           // 37972
+  DWORD dwHold;            // 37976
+  DWORD dwAssembly;        // 37980
   Rdr_PtrSlot pPageStore;  // 37984
-  Rdr_PtrSlot pJobStore;  // 37988
-  Rdr_PtrSlot pJobParts;  // 37992
-  DWORD dwJobPartCount;  // 37996
+  Rdr_PtrSlot pJobStore;   // 37988
+  Rdr_PtrSlot pJobParts;   // 37992
+  DWORD dwJobPartCount;    // 37996
   Rdr_PtrSlot pPageParts;  // 38000
-  DWORD dwPagePartCount;  // 38004
-  WORD wMediaSource;  // 38008
-  WORD wMediaType;  // 38010
-  BYTE byLastDuplex;  // 38012
+  DWORD dwPagePartCount;   // 38004
+  WORD wMediaSource;       // 38008
+  WORD wMediaType;         // 38010
+  BYTE byLastDuplex;       // 38012
   BYTE reserved_38013[1];
-  WORD wLastEndCopies;  // 38014
+  WORD wLastEndCopies;       // 38014
   BYTE byLastDuplexWritten;  // 38016
   BYTE reserved_38017[3];
-  DWORD dwImpressions;  // 38020
-  DWORD dwSideCounter;  // 38024
-  SHORT nPageOriginX;  // 38028
-  SHORT nPageOriginY;  // 38030
+  DWORD dwImpressions;          // 38020
+  DWORD dwSideCounter;          // 38024
+  SHORT nPageOriginX;           // 38028
+  SHORT nPageOriginY;           // 38030
   BYTE byFirstCellOrientation;  // 38032
-  BYTE byFirstCellRotate180;  // 38033
-  BYTE byJobStarted;  // 38034
-  BYTE byPrologueSaved;  // 38035
-  BYTE Binding[20];  // 38036
-  DWORD dwSheetBreak;  // 38056
-  DWORD dwDocJobId;  // 38060: set by DrvStartDoc when not 0
-  WORD wSheetOrientation;  // 38064
-  BYTE bySheetOrientation;  // 38066
+  BYTE byFirstCellRotate180;    // 38033
+  BYTE byJobStarted;            // 38034
+  BYTE byPrologueSaved;         // 38035
+  BYTE Binding[20];             // 38036
+  DWORD dwSheetBreak;           // 38056
+  DWORD dwDocJobId;             // 38060: set by DrvStartDoc when not 0
+  WORD wSheetOrientation;       // 38064
+  BYTE bySheetOrientation;      // 38066
   BYTE reserved_38067[1];
   DWORD dwSheetCountAtAssembly;  // 38068
-  DWORD dwHostTabCounter;  // 38072
+  DWORD dwHostTabCounter;        // 38072
   BYTE reserved_38076[4];
-  DWORD dwLastTab1;  // 38080
-  DWORD dwLastTab2;  // 38084
+  DWORD dwLastTab1;          // 38080
+  DWORD dwLastTab2;          // 38084
   Rdr_PtrSlot pPerPageList;  // 38088
-  DWORD TabProc[4];  // 38092: armed, recorded, post recorded, to be recorded
-  DWORD TabSaved[3];  // 38108: side counter, hold switch, page store
-  DWORD dwTabRow;  // 38120
-  WORD wPageCopyOverride;  // 38124
-  CHAR szHostId[27];  // 38126
+  DWORD TabProc[4];          // 38092: armed, recorded, post recorded, to be recorded
+  DWORD TabSaved[3];         // 38108: side counter, hold switch, page store
+  DWORD dwTabRow;            // 38120
+  WORD wPageCopyOverride;    // 38124
+  CHAR szHostId[27];         // 38126
   BYTE reserved_38153[3];
   DWORD dwOverlayStream;  // 38156
-  DWORD dwNoOutput;  // 38160
-  WORD wPjlValue1;  // 38164
-  WORD wPjlValue2;  // 38166
-  LONG hOverlayFile;  // 38168: -1: none
-  CHAR szDate[9];  // 38172
+  DWORD dwNoOutput;       // 38160
+  WORD wPjlValue1;        // 38164
+  WORD wPjlValue2;        // 38166
+  LONG hOverlayFile;      // 38168: -1: none
+  CHAR szDate[9];         // 38172
   BYTE reserved_38181[3];
-  DWORD dwSharedWmkCount;  // 38184
-  Rdr_PtrSlot pSharedWmks;  // 38188
-  DWORD dwUserWmkCount;  // 38192
-  Rdr_PtrSlot pUserWmks;  // 38196
-  DWORD dwWmkOrderCount;  // 38200
-  Rdr_PtrSlot pWmkOrder;  // 38204
+  DWORD dwSharedWmkCount;      // 38184
+  Rdr_PtrSlot pSharedWmks;     // 38188
+  DWORD dwUserWmkCount;        // 38192
+  Rdr_PtrSlot pUserWmks;       // 38196
+  DWORD dwWmkOrderCount;       // 38200
+  Rdr_PtrSlot pWmkOrder;       // 38204
   BYTE CustomPaperData[2904];  // 38208
-  WORD wPjlCounter;  // 41112
-  WORD w41114;  // 41114
-  DWORD dwDiscard;  // 41116
+  WORD wPjlCounter;            // 41112
+  WORD w41114;                 // 41114
+  DWORD dwDiscard;             // 41116
   BYTE reserved_41120[316];
-  DWORD dwBlankPage;  // 41436
-  DWORD dwTileWidth;  // 41440
-  DWORD dwTileHeight;  // 41444
+  DWORD dwBlankPage;      // 41436
+  DWORD dwTileWidth;      // 41440
+  DWORD dwTileHeight;     // 41444
   WCHAR szEscapeText[7];  // 41448
   BYTE reserved_41462[42];
   WORD wDeviceFontPhase;  // 41504
@@ -379,19 +380,19 @@ struct Rdr_Pdev {
   BYTE reserved_41512[888];
   WORD wMark2;  // 42400: 0x8940
   BYTE reserved_42402[2];
-  Rdr_PtrSlot pPjlBeginPage;  // 42404
+  Rdr_PtrSlot pPjlBeginPage;     // 42404
   Rdr_PtrSlot pPjlStartCommand;  // 42408
-  Rdr_PtrSlot pPjlEndCommand;  // 42412
-  Rdr_PtrSlot pColorCommands;  // 42416
+  Rdr_PtrSlot pPjlEndCommand;    // 42412
+  Rdr_PtrSlot pColorCommands;    // 42416
   BYTE reserved_42420[4];
   Rdr_PtrSlot pPjlPerPageList;  // 42424
-  WORD wPjlPerPageRow;  // 42428
+  WORD wPjlPerPageRow;          // 42428
   BYTE reserved_42430[2];
   Rdr_PtrSlot pPjlItems1;  // 42432
   Rdr_PtrSlot pPjlItems2;  // 42436
   BYTE reserved_42440[908];
   BYTE AuthRecord[4472];  // 43348
-  DWORD dwTailZero;  // 47820
+  DWORD dwTailZero;       // 47820
 };
 
 #pragma pack(pop)
@@ -630,7 +631,6 @@ static_assert(offsetof(Rdr_Pdev, pPjlItems1) == 42432);
 static_assert(offsetof(Rdr_Pdev, pPjlItems2) == 42436);
 static_assert(offsetof(Rdr_Pdev, AuthRecord) == 43348);
 static_assert(offsetof(Rdr_Pdev, dwTailZero) == 47820);
-
 
 // The live pointers of a record's pointer slots, same names as the slots.
 struct Rdr_PdevLive {

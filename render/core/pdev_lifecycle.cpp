@@ -16,8 +16,8 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/device_caps.h"
 #include "render/core/driver_entry.h"
-#include "render/core/page_geometry.h"
 #include "render/core/output_sink.h"
+#include "render/core/page_geometry.h"
 #include "render/core/pending_services.h"
 #include "render/core/printer_info.h"
 #include "render/core/render_config.h"
@@ -35,7 +35,9 @@ Rdr_Pdev* ValidPdev(DHPDEV pdev) {
   return static_cast<Rdr_Pdev*>(pdev);
 }
 
-Rdr_Pdev* ValidSurfacePdev(SURFOBJ* surface) { return ValidPdev(surface != nullptr ? surface->dhpdev : nullptr); }
+Rdr_Pdev* ValidSurfacePdev(SURFOBJ* surface) {
+  return ValidPdev(surface != nullptr ? surface->dhpdev : nullptr);
+}
 
 // The folder of the driver's own file, as the spooler names it, followed by
 // the font resource module's name.
@@ -70,7 +72,9 @@ void DiscardPdev(Rdr_Pdev* pdev) {
   Rdr_ReleaseConfig();
 }
 
-bool TextEmpty(const WCHAR* text) { return text[0] == 0; }
+bool TextEmpty(const WCHAR* text) {
+  return text[0] == 0;
+}
 
 // One per-user value of the reset. The subkey is created with the empty
 // value when it is missing; then the value is read into the field.
@@ -95,18 +99,20 @@ void ReadOutputMethod(const std::u16string& base, OEMDEV* oemdev) {
   const DWORD zero = 0;
   if (created) {
     oemdev->nOutputMethod = 0;
-    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero),
+                   sizeof zero);
   }
   DWORD value = 0;
   DWORD type = 0;
   DWORD size = sizeof value;
-  if (RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                       &size) == ERROR_SUCCESS &&
       type == REG_DWORD && size == sizeof value) {
     oemdev->nOutputMethod = static_cast<BYTE>(value & 0xFF);
   } else {
     oemdev->nOutputMethod = 0;
-    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof zero);
+    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero),
+                   sizeof zero);
   }
   RegCloseKey(key);
 }
@@ -120,13 +126,14 @@ void ReadTextValue(const std::u16string& base, const UserValue& name, WCHAR* fie
   if (created) {
     std::memset(field, 0, bytes);
     const WCHAR empty = 0;
-    RegSetValueExW(key, name.valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(&empty), sizeof empty);
+    RegSetValueExW(key, name.valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(&empty),
+                   sizeof empty);
   }
   WCHAR buffer[64] = {};
   DWORD type = 0;
   DWORD size = sizeof buffer - sizeof(WCHAR);
-  if (RegQueryValueExW(key, name.valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExW(key, name.valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+                       &size) == ERROR_SUCCESS &&
       type == REG_SZ) {
     std::memset(field, 0, bytes);
     std::memcpy(field, buffer, size < bytes - sizeof(WCHAR) ? size : bytes - sizeof(WCHAR));
@@ -136,11 +143,12 @@ void ReadTextValue(const std::u16string& base, const UserValue& name, WCHAR* fie
 
 }  // namespace
 
-BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE printer, HDEV engineDevice,
-                         LPCWSTR printerName, LPCWSTR logicalAddress) {
+BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE printer,
+                         HDEV engineDevice, LPCWSTR printerName, LPCWSTR logicalAddress) {
   (void)engineDevice;
   BYTE* base = reinterpret_cast<BYTE*>(pdev);
-  std::memset(base + offsetof(Rdr_Pdev, szPrinterName), 0, RDR_JOB_STATE_OFFSET - offsetof(Rdr_Pdev, szPrinterName));
+  std::memset(base + offsetof(Rdr_Pdev, szPrinterName), 0,
+              RDR_JOB_STATE_OFFSET - offsetof(Rdr_Pdev, szPrinterName));
   Rdr_WStrCopyN(pdev->szPrinterName, printerName, RDR_TEXT_CHARS);
   Rdr_WStrCopyN(pdev->szPort, logicalAddress, RDR_TEXT_CHARS);
 
@@ -196,20 +204,24 @@ void Rdr_ResetSheetPosition(Rdr_Pdev* pdev) {
 
 void Rdr_ReadUserOutputValues(Rdr_Pdev* pdev) {
   WCHAR driverName[RDR_TEXT_CHARS] = {};
-  if (!Rdr_GetPrinterInfo(pdev->hPrinter, 0, driverName, sizeof driverName, RDR_INFO_DRIVER_NAME)) return;
+  if (!Rdr_GetPrinterInfo(pdev->hPrinter, 0, driverName, sizeof driverName, RDR_INFO_DRIVER_NAME))
+    return;
   std::u16string path;
-  if (!Cfg_BuildPrinterKeyPath(RDR_RESET_MAKER_NAME, driverName, pdev->szPrinterName, &path)) return;
+  if (!Cfg_BuildPrinterKeyPath(RDR_RESET_MAKER_NAME, driverName, pdev->szPrinterName, &path))
+    return;
   OEMDEV* oemdev = &pdev->Settings.DevMode.oemPrivate;
   ReadOutputMethod(path, oemdev);
-  ReadTextValue(path, {u"\\BoxFileName", u"BoxFileNameValue"}, oemdev->szBoxFileName, sizeof oemdev->szBoxFileName);
-  ReadTextValue(path, {u"\\BoxNumber", u"BoxNumberValue"}, oemdev->szBoxNumber, sizeof oemdev->szBoxNumber);
+  ReadTextValue(path, {u"\\BoxFileName", u"BoxFileNameValue"}, oemdev->szBoxFileName,
+                sizeof oemdev->szBoxFileName);
+  ReadTextValue(path, {u"\\BoxNumber", u"BoxNumberValue"}, oemdev->szBoxNumber,
+                sizeof oemdev->szBoxNumber);
   // The record is handed to the user-interface side, which checks the sum.
   DMode_StoreChecksum(oemdev);
 }
 
-DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patternCount, HSURF* patternHandles,
-                            ULONG capsSize, ULONG* caps, ULONG infoSize, DEVINFO* info, HDEV engineDevice,
-                            LPWSTR deviceName, HANDLE printer) {
+DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patternCount,
+                            HSURF* patternHandles, ULONG capsSize, ULONG* caps, ULONG infoSize,
+                            DEVINFO* info, HDEV engineDevice, LPWSTR deviceName, HANDLE printer) {
   (void)deviceName;
   if (!Rdr_AcquireConfig()) return nullptr;
   WCHAR printerName[RDR_TEXT_CHARS] = {};
@@ -222,7 +234,8 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patt
     Rdr_ReleaseConfig();
     return nullptr;
   }
-  if (Rdr_BuildSettingsCopy(&pdev->Settings, devmode, printer, printerName, RDR_SETTINGS_FOR_PDEV, 1) == 0) {
+  if (Rdr_BuildSettingsCopy(&pdev->Settings, devmode, printer, printerName, RDR_SETTINGS_FOR_PDEV,
+                            1) == 0) {
     DiscardPdev(pdev);
     return nullptr;
   }
@@ -251,7 +264,8 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patt
   Rdr_FillDeviceCaps(pdev, capsSize, caps);
   Rdr_FillDeviceInfo(pdev, infoSize, info);
   // The driver offers no standard fill patterns.
-  if (patternHandles != nullptr && patternCount != 0) std::memset(patternHandles, 0, patternCount * sizeof(HSURF));
+  if (patternHandles != nullptr && patternCount != 0)
+    std::memset(patternHandles, 0, patternCount * sizeof(HSURF));
   return pdev;
 }
 
@@ -284,8 +298,10 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
   newPdev->dwOutputState = oldPdev->dwOutputState;
   newPdev->dwJobPageNumber = oldPdev->dwJobPageNumber;
   newPdev->dwRecordPages = oldPdev->dwRecordPages;
-  if (!TextEmpty(oldPdev->szPort)) std::memcpy(newPdev->szPort, oldPdev->szPort, sizeof newPdev->szPort);
-  if (!TextEmpty(oldPdev->szDocName)) std::memcpy(newPdev->szDocName, oldPdev->szDocName, sizeof newPdev->szDocName);
+  if (!TextEmpty(oldPdev->szPort))
+    std::memcpy(newPdev->szPort, oldPdev->szPort, sizeof newPdev->szPort);
+  if (!TextEmpty(oldPdev->szDocName))
+    std::memcpy(newPdev->szDocName, oldPdev->szDocName, sizeof newPdev->szDocName);
   if (!TextEmpty(oldPdev->szReservedText)) {
     std::memcpy(newPdev->szReservedText, oldPdev->szReservedText, sizeof newPdev->szReservedText);
   }

@@ -17,8 +17,8 @@
 // default palette, resolutions and copies, and the device colour data.
 // FALSE when the font module or the palette cannot be had (nothing is then
 // left held).
-BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE printer, HDEV engineDevice,
-                         LPCWSTR printerName, LPCWSTR logicalAddress);
+BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE printer,
+                         HDEV engineDevice, LPCWSTR printerName, LPCWSTR logicalAddress);
 // A resource of the font resource module; without the module *size is 0 and
 // the answer null.
 PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size);

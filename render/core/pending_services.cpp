@@ -2,7 +2,8 @@
 // is weak: the owner's definition replaces it as soon as it is built in.
 #include "render/core/pending_services.h"
 
-__attribute__((weak)) int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
+__attribute__((weak)) int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings,
+                                              int phase) {
   (void)pdev;
   (void)settings;
   (void)phase;

@@ -119,8 +119,8 @@ void StateResetA(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   ResetGraphicsAndTextState(pdev, oemdev);
   Rdr_ResetFontTable(pdev, TRUE);
   ResetValueSlots(pdev);
-  pdev->dwFontMemory =
-      Rdr_FindFontMemorySize(Rdr_GetConfig(), Rdr_GetDeviceOptionList(), &settings->DevSettings.OptionBlock);
+  pdev->dwFontMemory = Rdr_FindFontMemorySize(Rdr_GetConfig(), Rdr_GetDeviceOptionList(),
+                                              &settings->DevSettings.OptionBlock);
   pdev->dwClipIdentity = 0;
   std::memset(pdev->ClipBounds, 0, sizeof pdev->ClipBounds);
   std::memset(pdev->ClipKinds, 0, sizeof pdev->ClipKinds);
@@ -143,7 +143,8 @@ void ReadCustomPaperData(Rdr_Pdev* pdev) {
   BYTE value[kCustomPaperDataSize] = {};
   DWORD needed = 0;
   // A value of another size is not the record: it stays zero.
-  if (Rdr_GetPrinterDataValue(pdev->hPrinter, 0, u"CustomPaperData", value, sizeof value, &needed) &&
+  if (Rdr_GetPrinterDataValue(pdev->hPrinter, 0, u"CustomPaperData", value, sizeof value,
+                              &needed) &&
       needed <= sizeof value)
     std::memcpy(pdev->CustomPaperData, value, needed);
 }
@@ -166,17 +167,19 @@ const WCHAR* WithoutLeadingBackslashes(const WCHAR* name) {
 }
 
 // "Software\<vendor>\<driver>\<printer>" plus tail; false when it does not fit.
-bool UserKeyPath(WCHAR* path, size_t chars, LPCWSTR vendor, LPCWSTR driver, LPCWSTR printer, LPCWSTR tail) {
+bool UserKeyPath(WCHAR* path, size_t chars, LPCWSTR vendor, LPCWSTR driver, LPCWSTR printer,
+                 LPCWSTR tail) {
   if (vendor == nullptr || driver == nullptr || printer == nullptr) return false;
-  int n = Plat_FormatW(path, chars, u"Software\\%s\\%s\\%s%s", vendor, driver, WithoutLeadingBackslashes(printer),
-                       tail);
+  int n = Plat_FormatW(path, chars, u"Software\\%s\\%s\\%s%s", vendor, driver,
+                       WithoutLeadingBackslashes(printer), tail);
   return n > 0 && static_cast<size_t>(n) < chars - 1;
 }
 
 bool ReadRegBlock(HKEY key, LPCWSTR name, void* data, DWORD size) {
   DWORD got = size;
   DWORD type = 0;
-  return RegQueryValueExW(key, name, nullptr, &type, static_cast<LPBYTE>(data), &got) == ERROR_SUCCESS &&
+  return RegQueryValueExW(key, name, nullptr, &type, static_cast<LPBYTE>(data), &got) ==
+             ERROR_SUCCESS &&
          got == size;
 }
 
@@ -242,7 +245,8 @@ int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
       Tab_WatermarkRecord found;
       if (Rdr_LiveOf(pdev)->pWmkOrder != nullptr && Rdr_SelectWatermark(pdev, settings, &found)) {
         Tab_WatermarkRecord& own = settings->DevMode.oemPrivate.WmkInfo;
-        if (!SameText(found.szWmkTitle, own.szWmkTitle, 32) || !SameText(found.szWmkStr, own.szWmkStr, 129))
+        if (!SameText(found.szWmkTitle, own.szWmkTitle, 32) ||
+            !SameText(found.szWmkStr, own.szWmkStr, 129))
           std::memcpy(&own, &found, sizeof own);
       }
       pdev->dwNoOutput = 0;
@@ -281,14 +285,15 @@ int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
 
 DWORD Rdr_FindFontMemorySize(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* options,
                              const DMode_DeviceOptionBlock* block) {
-  if (config == nullptr || options == nullptr || block == nullptr || config->MachineInfo == nullptr ||
-      config->MachineInfoCount == 0)
+  if (config == nullptr || options == nullptr || block == nullptr ||
+      config->MachineInfo == nullptr || config->MachineInfoCount == 0)
     return 0;
   // The keyword of the value the block has chosen for "OpMachine".
   const char* chosen = nullptr;
   for (const Cfg_DeviceOptionRow* option = options; option->Keyword[0] != 0; ++option) {
     if (!EqualsIgnoreCase(option->Keyword, "OpMachine", sizeof option->Keyword)) continue;
-    if (option->Index < 0 || option->Index >= DMODE_DEVICE_OPTIONS_MAX || option->Values == nullptr) continue;
+    if (option->Index < 0 || option->Index >= DMODE_DEVICE_OPTIONS_MAX || option->Values == nullptr)
+      continue;
     const DWORD position = block->nOptionValue[option->Index];
     for (const Cfg_ListRow144* value = option->Values; value->Head.Keyword[0] != 0; ++value)
       if (static_cast<DWORD>(value->Head.Value) == position) {
@@ -308,7 +313,8 @@ DWORD Rdr_FindFontMemorySize(const Cfg_DeviceConfig* config, const Cfg_DeviceOpt
     if (!EqualsIgnoreCase(row.Name, chosen, shorter) || row.Items == nullptr) continue;
     for (uint32_t i = 0; i < row.ItemCount; ++i) {
       const Cfg_MachineInfoItem& item = row.Items[i];
-      if (BoundedLength(item.Key, sizeof item.Key) < 14 || !EqualsIgnoreCase(item.Key, "FontMemorySize", 14))
+      if (BoundedLength(item.Key, sizeof item.Key) < 14 ||
+          !EqualsIgnoreCase(item.Key, "FontMemorySize", 14))
         continue;
       char value[sizeof item.Value + 1] = {};
       std::memcpy(value, item.Value, sizeof item.Value);
@@ -320,18 +326,34 @@ DWORD Rdr_FindFontMemorySize(const Cfg_DeviceConfig* config, const Cfg_DeviceOpt
 
 void Rdr_SetCompression(Rdr_Pdev* pdev, const OEMDEV* oemdev) {
   switch (oemdev->nCompressMode) {
-    case 0: pdev->lCompression = 0; break;
-    case 2: pdev->lCompression = 1; break;
-    case 3: pdev->lCompression = 3; break;
+    case 0:
+      pdev->lCompression = 0;
+      break;
+    case 2:
+      pdev->lCompression = 1;
+      break;
+    case 3:
+      pdev->lCompression = 3;
+      break;
     case 4:
-    case 5: pdev->lCompression = 2; break;
-    default: pdev->lCompression = -1; break;
+    case 5:
+      pdev->lCompression = 2;
+      break;
+    default:
+      pdev->lCompression = -1;
+      break;
   }
   if (pdev->lCompression == 2) {
     switch (oemdev->nJpegSamplingRate) {
-      case 0: pdev->dwJpegSampling = 2; break;
-      case 1: pdev->dwJpegSampling = 1; break;
-      default: pdev->dwJpegSampling = 0; break;
+      case 0:
+        pdev->dwJpegSampling = 2;
+        break;
+      case 1:
+        pdev->dwJpegSampling = 1;
+        break;
+      default:
+        pdev->dwJpegSampling = 0;
+        break;
     }
     pdev->dwJpegQuality = oemdev->nJpegCompressRatio;
   } else {
@@ -392,16 +414,19 @@ void Rdr_FreePathCache(Rdr_Pdev* pdev) {
 DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list) {
   *list = nullptr;
   DWORD count = 0, needed = 0;
-  if (!Rdr_GetPrinterDataValue(printer, 0, u"WMInfoCnt", &count, sizeof count, &needed) || needed != sizeof count)
+  if (!Rdr_GetPrinterDataValue(printer, 0, u"WMInfoCnt", &count, sizeof count, &needed) ||
+      needed != sizeof count)
     return 0;
   // The count is outside input: never more records than the list can keep.
   const DWORD n = count < RDR_SHARED_WMK_MAX ? count : RDR_SHARED_WMK_MAX;
-  auto* block = static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
+  auto* block =
+      static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
   if (block == nullptr) return 0;
   for (DWORD i = 1; i <= n; ++i) {
     WCHAR name[32];
     Plat_FormatW(name, 32, u"WaterMark%u", static_cast<unsigned>(i));
-    if (!Rdr_GetPrinterDataValue(printer, 0, name, &block[i - 1], sizeof(Tab_WatermarkRecord), &needed) ||
+    if (!Rdr_GetPrinterDataValue(printer, 0, name, &block[i - 1], sizeof(Tab_WatermarkRecord),
+                                 &needed) ||
         needed != sizeof(Tab_WatermarkRecord)) {
       GlobalFree(block);
       return 0;
@@ -411,7 +436,8 @@ DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list) {
   return n;
 }
 
-DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, Tab_WatermarkRecord** list) {
+DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
+                             Tab_WatermarkRecord** list) {
   *list = nullptr;
   WCHAR path[1024];
   if (!UserKeyPath(path, 1024, vendor, driver, printer, u"")) return 0;
@@ -421,7 +447,8 @@ DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, Ta
   DWORD count = 0;
   if (ReadRegBlock(key, u"WMInfoCnt", &count, sizeof count)) {
     const DWORD n = count < RDR_USER_WMK_MAX ? count : RDR_USER_WMK_MAX;
-    auto* block = static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
+    auto* block =
+        static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
     bool ok = block != nullptr;
     for (DWORD i = 1; ok && i <= n; ++i) {
       WCHAR name[32];
@@ -445,15 +472,17 @@ int Rdr_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_Waterma
   return SameText(entry->szName, record->szWmkTitle, 32) ? 1 : 0;
 }
 
-DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, const Tab_WatermarkRecord* shared,
-                              DWORD sharedCount, const Tab_WatermarkRecord* user, DWORD userCount,
+DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
+                              const Tab_WatermarkRecord* shared, DWORD sharedCount,
+                              const Tab_WatermarkRecord* user, DWORD userCount,
                               Tab_WatermarkOrder** order) {
   *order = nullptr;
   if (shared == nullptr) sharedCount = 0;
   if (user == nullptr) userCount = 0;
   const uint64_t total = static_cast<uint64_t>(sharedCount) + userCount;
   if (total == 0 || total > RDR_SHARED_WMK_MAX + RDR_USER_WMK_MAX) return 0;
-  auto* entries = static_cast<Tab_WatermarkOrder*>(GlobalAlloc(GPTR, total * sizeof(Tab_WatermarkOrder)));
+  auto* entries =
+      static_cast<Tab_WatermarkOrder*>(GlobalAlloc(GPTR, total * sizeof(Tab_WatermarkOrder)));
   if (entries == nullptr) return 0;
   DWORD taken = 0;
 
@@ -484,7 +513,8 @@ DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, c
     for (DWORD i = 0; i < n && taken < total; ++i) {
       bool present = false;
       for (DWORD j = 0; j < taken && !present; ++j)
-        present = (entries[j].bPublic != 0) == (isPublic != 0) && Rdr_WatermarkMatchesOrder(&entries[j], &list[i]);
+        present = (entries[j].bPublic != 0) == (isPublic != 0) &&
+                  Rdr_WatermarkMatchesOrder(&entries[j], &list[i]);
       if (present) continue;
       Tab_WatermarkOrder& entry = entries[taken++];
       std::memset(&entry, 0, sizeof entry);
@@ -515,7 +545,8 @@ void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev) {
   if (live->pSharedWmks == nullptr) {
     Tab_WatermarkRecord* read = nullptr;
     DWORD n = Rdr_ReadSharedWatermarks(pdev->hPrinter, &read);
-    KeepList(pdev->pSharedWmks, live->pSharedWmks, pdev->dwSharedWmkCount, read, n, RDR_SHARED_WMK_MAX);
+    KeepList(pdev->pSharedWmks, live->pSharedWmks, pdev->dwSharedWmkCount, read, n,
+             RDR_SHARED_WMK_MAX);
   }
   if (live->pUserWmks == nullptr) {
     Tab_WatermarkRecord* read = nullptr;
@@ -524,9 +555,10 @@ void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev) {
   }
   if (live->pWmkOrder == nullptr) {
     Tab_WatermarkOrder* read = nullptr;
-    DWORD n = Rdr_BuildWatermarkOrder(vendor, pdev->szPrinterName, driver,
-                                      LiveAs<Tab_WatermarkRecord>(live->pSharedWmks), pdev->dwSharedWmkCount,
-                                      LiveAs<Tab_WatermarkRecord>(live->pUserWmks), pdev->dwUserWmkCount, &read);
+    DWORD n = Rdr_BuildWatermarkOrder(
+        vendor, pdev->szPrinterName, driver, LiveAs<Tab_WatermarkRecord>(live->pSharedWmks),
+        pdev->dwSharedWmkCount, LiveAs<Tab_WatermarkRecord>(live->pUserWmks), pdev->dwUserWmkCount,
+        &read);
     KeepList(pdev->pWmkOrder, live->pWmkOrder, pdev->dwWmkOrderCount, read, n, RDR_WMK_ORDER_MAX);
   }
 }
@@ -545,7 +577,8 @@ int Rdr_SelectWatermark(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, Tab_Watermark
   if (oemdev.wWmkListPos >= orderCount) oemdev.wWmkListPos = 0;
   if (orderCount == 0) return 0;
   const Tab_WatermarkOrder& entry = LiveAs<Tab_WatermarkOrder>(live->pWmkOrder)[oemdev.wWmkListPos];
-  const auto* list = LiveAs<Tab_WatermarkRecord>(entry.bPublic ? live->pSharedWmks : live->pUserWmks);
+  const auto* list =
+      LiveAs<Tab_WatermarkRecord>(entry.bPublic ? live->pSharedWmks : live->pUserWmks);
   const DWORD count = entry.bPublic ? pdev->dwSharedWmkCount : pdev->dwUserWmkCount;
   for (DWORD i = 0; list != nullptr && i < count; ++i)
     if (Rdr_WatermarkMatchesOrder(&entry, &list[i])) {

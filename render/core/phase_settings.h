@@ -25,13 +25,14 @@
 #pragma pack(push, 1)
 // One entry of the user's watermark order (registry "WMOrder%02d").
 struct Tab_WatermarkOrder {
-  CHAR szKey[32];      // 0
-  int32_t bPublic;     // 32: the shared list, else the user's
-  WCHAR szName[32];    // 36
+  CHAR szKey[32];    // 0
+  int32_t bPublic;   // 32: the shared list, else the user's
+  WCHAR szName[32];  // 36
 };
 #pragma pack(pop)
 static_assert(sizeof(Tab_WatermarkOrder) == 100);
-static_assert(offsetof(Tab_WatermarkOrder, bPublic) == 32 && offsetof(Tab_WatermarkOrder, szName) == 36);
+static_assert(offsetof(Tab_WatermarkOrder, bPublic) == 32 &&
+              offsetof(Tab_WatermarkOrder, szName) == 36);
 
 // A group of the downloaded-font table: its entry, and the blocks (GlobalAlloc
 // blocks, freed with the group) of wBlockCount downloaded parts.
@@ -70,12 +71,14 @@ void Rdr_FreeWatermarkLists(Rdr_Pdev* pdev);
 // "Software\<vendor>\<driver>\<printer>" of the user's hive (at most
 // RDR_USER_WMK_MAX). A value that is missing or not 449 bytes gives 0.
 DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list);
-DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, Tab_WatermarkRecord** list);
+DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
+                             Tab_WatermarkRecord** list);
 // The user's order of both lists ("...\WMOrder", values "WMOrder%02d"),
 // keeping entries that name an existing watermark, then every watermark not
 // yet in it; at most shared + user entries.
-DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver, const Tab_WatermarkRecord* shared,
-                              DWORD sharedCount, const Tab_WatermarkRecord* user, DWORD userCount,
+DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
+                              const Tab_WatermarkRecord* shared, DWORD sharedCount,
+                              const Tab_WatermarkRecord* user, DWORD userCount,
                               Tab_WatermarkOrder** order);
 int Rdr_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record);
 // 1 with the watermark that wWmkListPos names (set to 0 first when it lies

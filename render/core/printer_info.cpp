@@ -18,7 +18,8 @@ namespace {
 template <typename Query>
 std::unique_ptr<BYTE[]> AskSpooler(Query query, DWORD* bytes) {
   DWORD needed = 0;
-  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+    return nullptr;
   std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[needed]);
   if (!block) return nullptr;
   std::memset(block.get(), 0, needed);
@@ -30,7 +31,9 @@ std::unique_ptr<BYTE[]> AskSpooler(Query query, DWORD* bytes) {
 
 std::unique_ptr<BYTE[]> PrinterInfo2(HANDLE printer, DWORD* bytes) {
   return AskSpooler(
-      [printer](LPBYTE buffer, DWORD size, LPDWORD needed) { return GetPrinterW(printer, 2, buffer, size, needed); },
+      [printer](LPBYTE buffer, DWORD size, LPDWORD needed) {
+        return GetPrinterW(printer, 2, buffer, size, needed);
+      },
       bytes);
 }
 
@@ -49,8 +52,8 @@ int CopyText(LPCWSTR text, LPWSTR destination, DWORD chars) {
   return 1;
 }
 
-int CopyDefaultDevMode(const BYTE* block, DWORD blockBytes, const DEVMODEW* devmode, LPVOID destination,
-                       DWORD size) {
+int CopyDefaultDevMode(const BYTE* block, DWORD blockBytes, const DEVMODEW* devmode,
+                       LPVOID destination, DWORD size) {
   if (!devmode) return 0;
   const BYTE* start = reinterpret_cast<const BYTE*>(devmode);
   // The record lies inside the spooler's answer; never read past it.
@@ -72,8 +75,8 @@ int CopyDriverDirectory(LPWSTR destination, DWORD chars) {
   std::unique_ptr<WCHAR[]> folder(new (std::nothrow) WCHAR[units + 1]);
   if (!folder) return 0;
   std::memset(folder.get(), 0, (units + 1) * sizeof(WCHAR));
-  if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder.get()), units * sizeof(WCHAR),
-                                  &needed))
+  if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder.get()),
+                                  units * sizeof(WCHAR), &needed))
     return 0;
   // "\3" and the terminating NUL must both fit behind the folder.
   DWORD length = static_cast<DWORD>(lstrlenW(folder.get()));
@@ -99,8 +102,10 @@ int Rdr_GetPrinterInfo(HANDLE printer, DWORD unused, LPVOID destination, DWORD s
       std::unique_ptr<BYTE[]> block = PrinterInfo2(printer, &bytes);
       if (!block) return 0;
       const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(block.get());
-      if (kind == RDR_INFO_DEFAULT_DEVMODE) return CopyDefaultDevMode(block.get(), bytes, info->pDevMode, destination, size);
-      return CopyText(kind == RDR_INFO_DRIVER_NAME ? info->pDriverName : info->pPrinterName, text, chars);
+      if (kind == RDR_INFO_DEFAULT_DEVMODE)
+        return CopyDefaultDevMode(block.get(), bytes, info->pDevMode, destination, size);
+      return CopyText(kind == RDR_INFO_DRIVER_NAME ? info->pDriverName : info->pPrinterName, text,
+                      chars);
     }
     case RDR_INFO_HELP_FILE: {
       std::unique_ptr<BYTE[]> block = DriverInfo3(printer, &bytes);
@@ -114,20 +119,23 @@ int Rdr_GetPrinterInfo(HANDLE printer, DWORD unused, LPVOID destination, DWORD s
   }
 }
 
-int Rdr_GetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, LPVOID destination, DWORD size,
-                            LPDWORD needed) {
+int Rdr_GetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, LPVOID destination,
+                            DWORD size, LPDWORD needed) {
   (void)unused;
   DWORD required = 0;
   DWORD type = 0;
-  DWORD result = GetPrinterDataW(printer, name, &type, static_cast<LPBYTE>(destination), destination ? size : 0,
-                                 &required);
+  DWORD result = GetPrinterDataW(printer, name, &type, static_cast<LPBYTE>(destination),
+                                 destination ? size : 0, &required);
   if (needed) *needed = required;
   return result == ERROR_SUCCESS ? 1 : 0;
 }
 
-int Rdr_SetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, DWORD type, LPCVOID data, DWORD size) {
+int Rdr_SetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, DWORD type, LPCVOID data,
+                            DWORD size) {
   (void)unused;
-  return SetPrinterDataW(printer, name, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS ? 1 : 0;
+  return SetPrinterDataW(printer, name, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS
+             ? 1
+             : 0;
 }
 
 int Rdr_WideToAnsi(LPCWSTR source, int length, LPSTR destination, int size, int codePage) {
@@ -143,7 +151,8 @@ int Rdr_WideToAnsi(LPCWSTR source, int length, LPSTR destination, int size, int 
   for (size_t i = 0; i < units && source[i];) {
     size_t step = (source[i] >= 0xD800 && source[i] < 0xDC00 && i + 1 < units) ? 2 : 1;
     CHAR piece[16];
-    int n = WideCharToMultiByte(page, 0, source + i, static_cast<int>(step), piece, sizeof piece, nullptr, nullptr);
+    int n = WideCharToMultiByte(page, 0, source + i, static_cast<int>(step), piece, sizeof piece,
+                                nullptr, nullptr);
     if (n <= 0 || used + static_cast<size_t>(n) > room) break;
     std::memcpy(destination + used, piece, static_cast<size_t>(n));
     used += static_cast<size_t>(n);
@@ -169,7 +178,8 @@ int Rdr_AnsiToWide(LPCSTR source, int length, LPWSTR destination, int sizeBytes,
       if (wide && MultiByteToWideChar(page, 0, source, bytes, wide.get(), needed) == needed) {
         int keep = std::min(needed, chars - 1);
         // Never keep the first half of a surrogate pair alone.
-        if (keep > 0 && keep < needed && wide[keep - 1] >= 0xD800 && wide[keep - 1] < 0xDC00) --keep;
+        if (keep > 0 && keep < needed && wide[keep - 1] >= 0xD800 && wide[keep - 1] < 0xDC00)
+          --keep;
         std::memcpy(destination, wide.get(), static_cast<size_t>(keep) * sizeof(WCHAR));
       }
     }
@@ -186,9 +196,13 @@ LPWSTR Rdr_CopyPrinterName(LPWSTR destination, LPCWSTR name, int n) {
   return destination;
 }
 
-LPWSTR Rdr_WStrCat(LPWSTR destination, LPCWSTR source) { return lstrcatW(destination, source ? source : u""); }
+LPWSTR Rdr_WStrCat(LPWSTR destination, LPCWSTR source) {
+  return lstrcatW(destination, source ? source : u"");
+}
 
-LPWSTR Rdr_WStrCpy(LPWSTR destination, LPCWSTR source) { return lstrcpyW(destination, source ? source : u""); }
+LPWSTR Rdr_WStrCpy(LPWSTR destination, LPCWSTR source) {
+  return lstrcpyW(destination, source ? source : u"");
+}
 
 int Rdr_FormatW(LPWSTR destination, LPCWSTR format, ...) {
   va_list args;

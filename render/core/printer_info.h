@@ -28,10 +28,11 @@ int Rdr_GetPrinterInfo(HANDLE printer, DWORD unused, LPVOID destination, DWORD s
 
 // GetPrinterDataW of value name; *needed (when given) gets the bytes the
 // value holds whatever the outcome (0 when it cannot be read). 1 on success.
-int Rdr_GetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, LPVOID destination, DWORD size,
-                            LPDWORD needed);
+int Rdr_GetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, LPVOID destination,
+                            DWORD size, LPDWORD needed);
 // SetPrinterDataW; 1 on success.
-int Rdr_SetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, DWORD type, LPCVOID data, DWORD size);
+int Rdr_SetPrinterDataValue(HANDLE printer, DWORD unused, LPCWSTR name, DWORD type, LPCVOID data,
+                            DWORD size);
 
 // Code page -1 stands for the system's ANSI code page; length -1 for a
 // NUL-terminated source. Both clear the destination first and always leave

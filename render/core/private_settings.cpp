@@ -34,10 +34,13 @@ bool Fits(LONG size, DWORD resolution) {
 }  // namespace
 
 int Rdr_IsValidDriverDevMode(const DEVMODEW* devmode) {
-  if (!devmode || devmode->dmSize != sizeof(DEVMODEW) || devmode->dmDriverExtra != DMODE_DRIVER_EXTRA) return 0;
+  if (!devmode || devmode->dmSize != sizeof(DEVMODEW) ||
+      devmode->dmDriverExtra != DMODE_DRIVER_EXTRA)
+    return 0;
   size_t bytes = static_cast<size_t>(devmode->dmSize) + devmode->dmDriverExtra;
   if (!DMode_IsValidDevMode(devmode, bytes, false)) return 0;
-  return Rdr_IsPrivateChecksumValid(&reinterpret_cast<const DMode_DriverDevMode*>(devmode)->oemPrivate);
+  return Rdr_IsPrivateChecksumValid(
+      &reinterpret_cast<const DMode_DriverDevMode*>(devmode)->oemPrivate);
 }
 
 int Rdr_IsPrivateChecksumValid(const OEMDEV* oemdev) {
@@ -45,7 +48,8 @@ int Rdr_IsPrivateChecksumValid(const OEMDEV* oemdev) {
 }
 
 void Rdr_CopyPrivateSettings(DMode_DriverDevMode* destination, const DMode_DriverDevMode* source) {
-  if (destination && source) std::memcpy(&destination->oemPrivate, &source->oemPrivate, sizeof(OEMDEV));
+  if (destination && source)
+    std::memcpy(&destination->oemPrivate, &source->oemPrivate, sizeof(OEMDEV));
 }
 
 void Rdr_CopyPrivateTail(DMode_DriverDevMode* destination, const DMode_DriverDevMode* source) {
@@ -141,7 +145,8 @@ DWORD Rdr_TenthMmToDots(DWORD size, DWORD resolution) {
 void Rdr_FitResolution(const Cfg_DeviceConfig* config, OEMDEV* oemdev) {
   if (!config || !oemdev) return;
   const LONG cx = oemdev->sizPaper.cx, cy = oemdev->sizPaper.cy;
-  if (Fits(cx, static_cast<WORD>(oemdev->nResoH)) && Fits(cy, static_cast<WORD>(oemdev->nResoV))) return;
+  if (Fits(cx, static_cast<WORD>(oemdev->nResoH)) && Fits(cy, static_cast<WORD>(oemdev->nResoV)))
+    return;
   const int count = Rdr_GetResolutionCount(config);
   for (int i = 0; i < count; ++i) {
     const Cfg_ResolutionRow& row = config->Resolution[i];
@@ -155,7 +160,9 @@ void Rdr_FitResolution(const Cfg_DeviceConfig* config, OEMDEV* oemdev) {
   }
 }
 
-DWORD Rdr_GetPrinterDataLimit(void) { return RDR_PRINTER_DATA_LIMIT; }
+DWORD Rdr_GetPrinterDataLimit(void) {
+  return RDR_PRINTER_DATA_LIMIT;
+}
 
 int Rdr_StoreDeviceSettings(const Udc_WorkDevMode* settings, HANDLE printer) {
   return Rdr_StoreDeviceSettingsLimited(settings, printer, Rdr_GetPrinterDataLimit());

@@ -74,7 +74,8 @@ void Rdr_FitResolution(const Cfg_DeviceConfig* config, OEMDEV* oemdev);
 // record (Rdr_GetConfig); without one nothing the model decides is taken
 // (copies become 1). printer answers the ExcelJobCtrl question; printerName opens
 // the printer for spooler-form sizes and names dmDeviceName.
-void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* devmode, HANDLE printer, LPCWSTR printerName);
+void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* devmode, HANDLE printer,
+                           LPCWSTR printerName);
 
 // The rendering core's names of the shared binding rules of the merge
 // (common/devmode_binding.h).
@@ -84,17 +85,21 @@ inline void Rdr_AdjustBindingToSourceOrientation(OEMDEV* oemdev, const DEVMODEW*
 inline void Rdr_AdjustBindingToOrientation(OEMDEV* oemdev, int orientation) {
   DMode_AdjustBindingToOrientation(oemdev, orientation);
 }
-inline void Rdr_SetTwoSidedMode(const Cfg_DeviceConfig* config, OEMDEV* oemdev, const DEVMODEW* source) {
+inline void Rdr_SetTwoSidedMode(const Cfg_DeviceConfig* config, OEMDEV* oemdev,
+                                const DEVMODEW* source) {
   DMode_SetTwoSidedMode(config, oemdev, source);
 }
-inline void Rdr_SetBindingForDuplexEdge(OEMDEV* oemdev, int duplex) { DMode_SetBindingForDuplexEdge(oemdev, duplex); }
+inline void Rdr_SetBindingForDuplexEdge(OEMDEV* oemdev, int duplex) {
+  DMode_SetBindingForDuplexEdge(oemdev, duplex);
+}
 
 // The size of a spooler form (width, length in tenths of a millimetre) from
 // the paper list of QUARTENU beside this library, asked through its device
 // capabilities with the settings copy. 1 when the list holds paperId. 0
 // when QUARTENU, its export or the printer is missing, the list is empty
 // or lacks the id, or the list kept changing while it was read.
-int Rdr_QueryFormPaperSize(Udc_WorkDevMode* settings, int paperId, WORD size[2], LPCWSTR printerName);
+int Rdr_QueryFormPaperSize(Udc_WorkDevMode* settings, int paperId, WORD size[2],
+                           LPCWSTR printerName);
 
 // 1 when the document paper cannot be the output paper: a user-defined
 // paper (256, 512..541, forms) that fits only the large-paper range of a
@@ -109,8 +114,8 @@ void Rdr_FallbackOutputPaper(int defaultPaperId, const Cfg_DeviceConfig* config,
 // (output 0) or of the output paper (output 1): user-defined ids take the
 // model's user-paper margins, model ids their row's. 0 when a model id has
 // no row.
-int Rdr_GetPaperSizeAndMargins(int output, const Cfg_DeviceConfig* config, const OEMDEV* oemdev, LONG size[2],
-                               LONG margins[4]);
+int Rdr_GetPaperSizeAndMargins(int output, const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                               LONG size[2], LONG margins[4]);
 // The fit-to-paper zoom in percent: the smaller of the two ratios of the
 // output paper's printable extents to the document paper's. 0 when a size
 // cannot be had or a printable extent is zero or negative (an application

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "render/core/host_copies.h"
 #include "common/model_defaults.h"
 #include "common/module_path.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
+#include "render/core/host_copies.h"
 #include "render/core/printer_info.h"
 
 namespace {
@@ -65,7 +65,8 @@ bool ReadDefaultPaperKey(Kpd_File* file, CHAR (&key)[kDefaultPaperKeySize]) {
   HMODULE library = LoadLibraryW(path);
   if (!library) return false;
   bool found = false;
-  auto query = reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(GetProcAddress(library, "Prc_GetDefaultInPaperKey"));
+  auto query = reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(
+      GetProcAddress(library, "Prc_GetDefaultInPaperKey"));
   if (query && query(key, static_cast<int>(sizeof key), file) != 0) found = true;
   key[sizeof key - 1] = 0;
   FreeLibrary(library);
@@ -133,7 +134,8 @@ void LoadFallbackFont(Kpd_File* file) {
     if (!ReadEntry(file, cfg_entries::EntryOffset(file, descriptor, e), &entry)) continue;
     CHAR key[KPD_STRINGA_SIZE];
     cfg_entries::ReadKeyword(file, entry.Keyword, key);
-    if (Kpd_KeywordEquals(key, defaultKey)) ReadEntryText(file, entry, g_fallbackFont, RDR_FALLBACK_FONT_CHARS);
+    if (Kpd_KeywordEquals(key, defaultKey))
+      ReadEntryText(file, entry, g_fallbackFont, RDR_FALLBACK_FONT_CHARS);
   }
 }
 
@@ -148,7 +150,9 @@ void Rdr_SetModuleInstance(HINSTANCE instance) {
   g_module = instance;
 }
 
-HINSTANCE Rdr_GetModuleInstance(void) { return g_module ? g_module : GetModuleHandleW(u"QUARTENX.DLL"); }
+HINSTANCE Rdr_GetModuleInstance(void) {
+  return g_module ? g_module : GetModuleHandleW(u"QUARTENX.DLL");
+}
 
 int Rdr_AcquireConfig(void) {
   std::lock_guard lock(g_lock);
@@ -200,20 +204,34 @@ void Rdr_ReleaseConfig(void) {
   g_options = nullptr;
 }
 
-Cfg_DeviceConfig* Rdr_GetConfig(void) { return g_config; }
-Cfg_DeviceOptionRow* Rdr_GetDeviceOptionList(void) { return g_options; }
+Cfg_DeviceConfig* Rdr_GetConfig(void) {
+  return g_config;
+}
+Cfg_DeviceOptionRow* Rdr_GetDeviceOptionList(void) {
+  return g_options;
+}
 
 LONG Rdr_GetConfigRefCount(void) {
   std::lock_guard lock(g_lock);
   return g_refs;
 }
 
-WORD Rdr_GetMergeDefaultPaperId(void) { return g_mergePaperId; }
-WORD Rdr_GetPageDefaultPaperId(void) { return g_pagePaperId; }
+WORD Rdr_GetMergeDefaultPaperId(void) {
+  return g_mergePaperId;
+}
+WORD Rdr_GetPageDefaultPaperId(void) {
+  return g_pagePaperId;
+}
 
-LPCWSTR Rdr_GetVendorName(void) { return g_vendorName; }
-const Rdr_CopyProtectRow* Rdr_GetCopyProtectTexts(void) { return g_copyProtect; }
-LPCWSTR Rdr_GetFallbackFont(void) { return g_fallbackFont; }
+LPCWSTR Rdr_GetVendorName(void) {
+  return g_vendorName;
+}
+const Rdr_CopyProtectRow* Rdr_GetCopyProtectTexts(void) {
+  return g_copyProtect;
+}
+LPCWSTR Rdr_GetFallbackFont(void) {
+  return g_fallbackFont;
+}
 
 LPCWSTR Rdr_FindCopyProtectText(DWORD textId) {
   for (const Rdr_CopyProtectRow& row : g_copyProtect) {
@@ -234,7 +252,8 @@ void Rdr_LoadVendorName(Kpd_File* file) {
     CHAR name[kRegistryNameSize + 1];
     CHAR value[kRegistryRowSize - kRegistryNameSize + 1];
     Kpd_CopyField(name, reinterpret_cast<const CHAR*>(row), kRegistryNameSize);
-    Kpd_CopyField(value, reinterpret_cast<const CHAR*>(row + kRegistryNameSize), kRegistryRowSize - kRegistryNameSize);
+    Kpd_CopyField(value, reinterpret_cast<const CHAR*>(row + kRegistryNameSize),
+                  kRegistryRowSize - kRegistryNameSize);
     if (!Kpd_KeywordEquals(name, "VendorName")) continue;
     std::memset(g_vendorName, 0, sizeof g_vendorName);
     Rdr_AnsiToWide(value, -1, g_vendorName, (RDR_VENDOR_NAME_MAX + 1) * sizeof(WCHAR), -1);
@@ -259,8 +278,8 @@ void Rdr_LoadColorSettingCommands(Rdr_ColorSettingCommand** list) {
   if (Cfg_OpenSection(file, "ColorSettingCommand", &header, &descriptor) &&
       Kpd_CountFits(file, descriptor.Count, sizeof(DWORD))) {
     int32_t count = std::max<int32_t>(descriptor.Count, 0);
-    auto* commands =
-        static_cast<Rdr_ColorSettingCommand*>(std::calloc(static_cast<size_t>(count) + 1, sizeof(Rdr_ColorSettingCommand)));
+    auto* commands = static_cast<Rdr_ColorSettingCommand*>(
+        std::calloc(static_cast<size_t>(count) + 1, sizeof(Rdr_ColorSettingCommand)));
     if (commands) {
       size_t kept = 0;
       for (int32_t e = 0; e < count; ++e) {
@@ -283,7 +302,9 @@ void Rdr_LoadColorSettingCommands(Rdr_ColorSettingCommand** list) {
         for (DWORD i = 0; i < itemCount; ++i) {
           uint64_t itemAt = firstItem + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
           Kpd_ValueRow row = {};
-          if (itemAt > 0xFFFFFFFFu || !Kpd_ReadBytes(file, static_cast<DWORD>(itemAt), sizeof row, &row)) break;
+          if (itemAt > 0xFFFFFFFFu ||
+              !Kpd_ReadBytes(file, static_cast<DWORD>(itemAt), sizeof row, &row))
+            break;
           Rdr_ColorSettingItem& item = command.Items[items];
           CopyName31(item.Name, row.Keyword, sizeof row.Keyword);
           CopyName31(item.Value, row.Value, sizeof row.Value);
@@ -298,7 +319,8 @@ void Rdr_LoadColorSettingCommands(Rdr_ColorSettingCommand** list) {
 
 void Rdr_FreeColorSettingCommands(Rdr_ColorSettingCommand** list) {
   if (!list || !*list) return;
-  for (Rdr_ColorSettingCommand* command = *list; command->Name[0]; ++command) std::free(command->Items);
+  for (Rdr_ColorSettingCommand* command = *list; command->Name[0]; ++command)
+    std::free(command->Items);
   std::free(*list);
   *list = nullptr;
 }
@@ -321,11 +343,13 @@ int Rdr_SelectDeviceOptionValue(DMode_DeviceOptionBlock* block, const Cfg_Device
   return found;
 }
 
-void Rdr_SetDeviceOptionIndex(DWORD index, DMode_DeviceOptionBlock* block, const Cfg_DeviceOptionRow* list,
-                              LPCSTR optionKeyword) {
+void Rdr_SetDeviceOptionIndex(DWORD index, DMode_DeviceOptionBlock* block,
+                              const Cfg_DeviceOptionRow* list, LPCSTR optionKeyword) {
   if (!block || !list || !optionKeyword) return;
-  for (DWORD position = 0; position < DMODE_DEVICE_OPTIONS_MAX && list[position].Keyword[0]; ++position)
-    if (std::strcmp(list[position].Keyword, optionKeyword) == 0) block->nOptionValue[position] = index;
+  for (DWORD position = 0; position < DMODE_DEVICE_OPTIONS_MAX && list[position].Keyword[0];
+       ++position)
+    if (std::strcmp(list[position].Keyword, optionKeyword) == 0)
+      block->nOptionValue[position] = index;
 }
 
 void Rdr_ResetConfigDefaults(void) {

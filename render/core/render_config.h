@@ -51,7 +51,8 @@ struct Rdr_CopyProtectRow {
 };
 #pragma pack(pop)
 static_assert(sizeof(Rdr_CopyProtectRow) == 146 && offsetof(Rdr_CopyProtectRow, TextId) == 36 &&
-              offsetof(Rdr_CopyProtectRow, IconId) == 44 && offsetof(Rdr_CopyProtectRow, Text) == 48);
+              offsetof(Rdr_CopyProtectRow, IconId) == 44 &&
+              offsetof(Rdr_CopyProtectRow, Text) == 48);
 
 // A colour-setting command of the PJL header with its items; lists end at a
 // row with an empty name.
@@ -121,8 +122,8 @@ int Rdr_SelectDeviceOptionValue(DMode_DeviceOptionBlock* block, const Cfg_Device
                                 LPCSTR optionKeyword, LPCSTR valueKeyword);
 // The block's chosen index of every device option named optionKeyword
 // becomes index.
-void Rdr_SetDeviceOptionIndex(DWORD index, DMode_DeviceOptionBlock* block, const Cfg_DeviceOptionRow* list,
-                              LPCSTR optionKeyword);
+void Rdr_SetDeviceOptionIndex(DWORD index, DMode_DeviceOptionBlock* block,
+                              const Cfg_DeviceOptionRow* list, LPCSTR optionKeyword);
 
 // Test support: forgets the vendor name, copy-protect table and fallback font
 // so that a fresh load starts from the built-in values. Records must not be

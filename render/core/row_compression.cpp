@@ -34,7 +34,9 @@ constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 // The high bit of each zero byte of v is set, and no other bit below the
 // first zero byte: exact for locating the first zero byte.
-inline uint64_t ZeroBytes(uint64_t v) { return (v - kLowBits) & ~v & kHighBits; }
+inline uint64_t ZeroBytes(uint64_t v) {
+  return (v - kLowBits) & ~v & kHighBits;
+}
 
 // Index (0..7) of the first zero byte in memory order; 8 when none.
 inline unsigned FirstZeroByte(uint64_t v) {
@@ -81,7 +83,9 @@ bool IsBlankTriple(BYTE a, BYTE b, BYTE c) {
          (a == 0xFF && b == 0xFF && c == 0xFE) || (a == 0xFE && b == 0xFF && c == 0xFE);
 }
 
-bool IsNearWhite(BYTE b) { return b == 0xFF || b == 0xFE; }
+bool IsNearWhite(BYTE b) {
+  return b == 0xFF || b == 0xFE;
+}
 
 }  // namespace
 
@@ -98,10 +102,20 @@ void Rdr_ChooseCompression(Rdr_Pdev* pdev, LONG width, LONG height, Rdr_Compress
     out->byJpegSampling = static_cast<BYTE>(pdev->dwJpegSampling);
     LONG minWidth = 0, minHeight = 0;
     switch (pdev->dwJpegSampling) {
-      case 0: minWidth = 16; minHeight = 16; break;
-      case 1: minWidth = 16; minHeight = 8; break;
-      case 2: minWidth = 8; minHeight = 8; break;
-      default: break;
+      case 0:
+        minWidth = 16;
+        minHeight = 16;
+        break;
+      case 1:
+        minWidth = 16;
+        minHeight = 8;
+        break;
+      case 2:
+        minWidth = 8;
+        minHeight = 8;
+        break;
+      default:
+        break;
     }
     if (minWidth == 0) {
       method = XL_COMPRESS_DELTA_ROW;
@@ -109,7 +123,8 @@ void Rdr_ChooseCompression(Rdr_Pdev* pdev, LONG width, LONG height, Rdr_Compress
       if (width < minWidth || height < minHeight) {
         method = height >= minHeight ? XL_COMPRESS_DELTA_ROW : XL_COMPRESS_RLE;
       }
-      if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.nCompressMode != RDR_COMPRESS_MODE_JPEG_ALWAYS &&
+      if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.nCompressMode !=
+              RDR_COMPRESS_MODE_JPEG_ALWAYS &&
           width < RDR_JPEG_MIN_WIDTH) {
         method = XL_COMPRESS_DELTA_ROW;
       }
@@ -193,7 +208,8 @@ DWORD DeltaRowByWords(const BYTE* row, const BYTE* reference, BYTE* out, LONG n)
       changed = FirstZeroByte(LoadWord(row + i) ^ LoadWord(reference + i));
     } else {
       changed = 1;
-      while (changed < 8 && i + changed < count && row[i + changed] != reference[i + changed]) ++changed;
+      while (changed < 8 && i + changed < count && row[i + changed] != reference[i + changed])
+        ++changed;
     }
     out = PutDeltaCommand(out, row + i, changed, i - ref);
     i += changed;
@@ -229,7 +245,9 @@ constexpr uint32_t kNoChange = 0xFFFFFFFFu;
 // The position of the lowest set bit of t, any value below 64 for t = 0:
 // with no special case for zero the compiler keeps the unconditional
 // stores below free of branches.
-inline uint32_t LowestBit(uint64_t t) { return static_cast<uint32_t>(__builtin_ctzll(t | (1ull << 63))); }
+inline uint32_t LowestBit(uint64_t t) {
+  return static_cast<uint32_t>(__builtin_ctzll(t | (1ull << 63)));
+}
 
 // For each byte value, the positions of its set bits, one byte each, lowest
 // first.
@@ -260,8 +278,10 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
     const __m128i words = _mm_unpacklo_epi8(bytes, zero);
     const __m128i at = _mm_set1_epi32(static_cast<int>(base + 8 * k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_add_epi32(_mm_unpacklo_epi16(words, zero), at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), _mm_add_epi32(_mm_unpackhi_epi16(words, zero), at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_add_epi32(_mm_unpacklo_epi16(words, zero), at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4),
+                     _mm_add_epi32(_mm_unpackhi_epi16(words, zero), at));
     p += kByteCounts[byte];
   }
   return p;
@@ -271,10 +291,12 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
 #if defined(RDR_ROWS_AVX2)
 // Eight positions a step from the table, each step's store independent of
 // the others: about three times faster than peeling one bit at a time.
-[[gnu::target("avx2,popcnt")]] inline uint32_t* FlattenAvx2(uint32_t* p, uint64_t t, uint32_t base) {
+[[gnu::target("avx2,popcnt")]] inline uint32_t* FlattenAvx2(uint32_t* p, uint64_t t,
+                                                            uint32_t base) {
   for (unsigned k = 0; k < 8; ++k) {
     const unsigned byte = static_cast<unsigned>(t >> (8 * k)) & 0xFF;
-    const __m128i positions = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
+    const __m128i positions =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
     const __m256i wide = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions),
                                           _mm256_set1_epi32(static_cast<int>(base + 8 * k)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), wide);
@@ -284,9 +306,11 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
 }
 
 // Sixteen positions a step, packed by the processor's compress instruction.
-[[gnu::target("avx2,avx512f,popcnt")]] inline uint32_t* FlattenAvx512(uint32_t* p, uint64_t t, uint32_t base) {
-  const __m512i lanes = _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                         _mm512_set1_epi32(static_cast<int>(base)));
+[[gnu::target("avx2,avx512f,popcnt")]] inline uint32_t* FlattenAvx512(uint32_t* p, uint64_t t,
+                                                                      uint32_t base) {
+  const __m512i lanes =
+      _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                       _mm512_set1_epi32(static_cast<int>(base)));
   for (unsigned k = 0; k < 4; ++k) {
     const __mmask16 mask = static_cast<__mmask16>(t >> (16 * k));
     const __m512i at = _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(16 * k)));
@@ -353,8 +377,11 @@ inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
   const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
   const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
   const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-  return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x0, y0)))) |
-         static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x1, y1)))) << 32;
+  return static_cast<uint64_t>(
+             static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x0, y0)))) |
+         static_cast<uint64_t>(
+             static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x1, y1))))
+             << 32;
 }
 #endif
 
@@ -364,7 +391,8 @@ template <int kLevel>
 #if defined(RDR_ROWS_AVX2)
   if constexpr (kLevel >= 1) return EqualMask64Avx2(a, b);
 #endif
-  return static_cast<uint64_t>(EqualMask16(a, b)) | static_cast<uint64_t>(EqualMask16(a + 16, b + 16)) << 16 |
+  return static_cast<uint64_t>(EqualMask16(a, b)) |
+         static_cast<uint64_t>(EqualMask16(a + 16, b + 16)) << 16 |
          static_cast<uint64_t>(EqualMask16(a + 32, b + 32)) << 32 |
          static_cast<uint64_t>(EqualMask16(a + 48, b + 48)) << 48;
 }
@@ -381,7 +409,8 @@ template <int kLevel>
     // The first word: byte 0 has no predecessor.
     uint64_t value = 0;
     for (size_t k = 1; k < 16; ++k) value |= static_cast<uint64_t>(row[k] == row[k - 1]) << k;
-    for (size_t k = 16; k < 64; k += 16) value |= static_cast<uint64_t>(EqualMask16(row + k, row + k - 1)) << k;
+    for (size_t k = 16; k < 64; k += 16)
+      value |= static_cast<uint64_t>(EqualMask16(row + k, row + k - 1)) << k;
     words[w++] = value;
     j = 64;
     for (; j + 64 <= n; j += 64) {
@@ -397,7 +426,8 @@ template <int kLevel>
 
 // Bit i: row[i] != reference[i].
 template <int kLevel>
-[[gnu::always_inline]] inline void BuildChangeBits(RowBits& bits, const BYTE* row, const BYTE* reference, size_t n) {
+[[gnu::always_inline]] inline void BuildChangeBits(RowBits& bits, const BYTE* row,
+                                                   const BYTE* reference, size_t n) {
   uint64_t* const words = bits.words;
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
@@ -421,7 +451,8 @@ RowBits& ThreadBits() {
 }
 
 template <int kLevel>
-[[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+[[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row,
+                                                    size_t n) {
   RowBits& bits = ThreadBits();
   BuildRepeatBits<kLevel>(bits, row, n);
   BYTE* const start = out;
@@ -465,8 +496,8 @@ template <int kLevel>
 
 // The commands of one run [s, e) of changed bytes; ref is the end of the
 // last replacement and becomes e.
-[[gnu::always_inline]] inline BYTE* PutDeltaRun(BYTE* out, BYTE* end, const BYTE* row, size_t n, size_t s, size_t e,
-                                                size_t& ref) {
+[[gnu::always_inline]] inline BYTE* PutDeltaRun(BYTE* out, BYTE* end, const BYTE* row, size_t n,
+                                                size_t s, size_t e, size_t& ref) {
   size_t offset = s - ref;
   ref = e;
   if (e - s <= 8 && offset < 31 + 255 && s + 8 <= n && end - out >= 10) [[likely]] {
@@ -488,7 +519,8 @@ template <int kLevel>
 }
 
 template <int kLevel>
-[[gnu::always_inline]] inline DWORD DeltaRowByBits(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
+[[gnu::always_inline]] inline DWORD DeltaRowByBits(const BYTE* row, const BYTE* reference,
+                                                   BYTE* out, size_t n) {
   RowBits& bits = ThreadBits();
   BuildChangeBits<kLevel>(bits, row, reference, n);
   BYTE* const start = out;
@@ -518,31 +550,36 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 // changes; the best the processor has is chosen once at run time.
 #if defined(RDR_ROWS_AVX2)
 #define RDR_ROWS_WIDE_TARGET "avx2,bmi,bmi2,popcnt,lzcnt"
-[[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+[[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity,
+                                                          const BYTE* row, size_t n) {
   return RunLengthByBits<1>(out, capacity, row, n);
 }
-[[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference, BYTE* out,
-                                                         size_t n) {
+[[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
+                                                         BYTE* out, size_t n) {
   return DeltaRowByBits<1>(row, reference, out, n);
 }
-[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD RunLengthAvx512(BYTE* out, size_t capacity, const BYTE* row,
-                                                                       size_t n) {
+[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
+                                                                       const BYTE* row, size_t n) {
   return RunLengthByBits<2>(out, capacity, row, n);
 }
-[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
+[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD DeltaRowAvx512(const BYTE* row,
+                                                                      const BYTE* reference,
                                                                       BYTE* out, size_t n) {
   return DeltaRowByBits<2>(row, reference, out, n);
 }
 int CpuLevel() {
   __builtin_cpu_init();
-  if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-        __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt"))) {
+  if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+        __builtin_cpu_supports("lzcnt"))) {
     return 0;
   }
   return __builtin_cpu_supports("avx512f") ? 2 : 1;
 }
 #else
-int CpuLevel() { return 0; }
+int CpuLevel() {
+  return 0;
+}
 #define RunLengthAvx2 RunLengthBaseline
 #define DeltaRowAvx2 DeltaRowBaseline
 #define RunLengthAvx512 RunLengthBaseline
@@ -556,9 +593,12 @@ struct RowPath {
 
 RowPath PathFor(int level) {
   switch (level) {
-    case 2: return RowPath{RunLengthAvx512, DeltaRowAvx512};
-    case 1: return RowPath{RunLengthAvx2, DeltaRowAvx2};
-    default: return RowPath{RunLengthBaseline, DeltaRowBaseline};
+    case 2:
+      return RowPath{RunLengthAvx512, DeltaRowAvx512};
+    case 1:
+      return RowPath{RunLengthAvx2, DeltaRowAvx2};
+    default:
+      return RowPath{RunLengthBaseline, DeltaRowBaseline};
   }
 }
 
@@ -571,13 +611,15 @@ RowPath& Path() {
 
 DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   if (out == nullptr || row == nullptr || n == 0) return 0;
-  return n <= kBitmapBytes ? Path().runLength(out, capacity, row, n) : RunLengthByWords(out, capacity, row, n);
+  return n <= kBitmapBytes ? Path().runLength(out, capacity, row, n)
+                           : RunLengthByWords(out, capacity, row, n);
 }
 
 DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG n) {
   if (row == nullptr || reference == nullptr || out == nullptr || n < 1) return 0;
   const size_t count = static_cast<size_t>(n);
-  return count <= kBitmapBytes ? Path().deltaRow(row, reference, out, count) : DeltaRowByWords(row, reference, out, n);
+  return count <= kBitmapBytes ? Path().deltaRow(row, reference, out, count)
+                               : DeltaRowByWords(row, reference, out, n);
 }
 
 int Xl_RowEncodersUseLevel(int level) {
@@ -642,7 +684,8 @@ int Rdr_RowHasInk(const BYTE* row, DWORD bitsPerPixel, DWORD bitCount) {
 }
 
 int Rdr_IndexedRowHasInk(Rdr_Pdev* pdev, const BYTE* indices, DWORD byteCount, DWORD colorSpace,
-                         const BYTE* palette, DWORD paletteLength, DWORD depthCode, DWORD bitCount) {
+                         const BYTE* palette, DWORD paletteLength, DWORD depthCode,
+                         DWORD bitCount) {
   if (pdev != nullptr && (pdev->dwInkMask & RDR_INK_IMAGE) != 0) return 1;
 
   const DWORD entrySize = colorSpace == 2 ? 3 : 1;

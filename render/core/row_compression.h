@@ -27,7 +27,7 @@ struct Rdr_Pdev;
 #define RDR_COMPRESS_MODE_JPEG_ALWAYS 5
 
 struct Rdr_CompressionChoice {
-  DWORD dwMethod;     // CompressMode
+  DWORD dwMethod;  // CompressMode
   BYTE byJpegQuality;
   BYTE byJpegSampling;  // 0: 16x16 blocks, 1: 16x8, 2: 8x8
 };
@@ -40,8 +40,12 @@ void Rdr_ChooseCompression(Rdr_Pdev* pdev, LONG width, LONG height, Rdr_Compress
 // run-length literal keeps the first byte of a following run, so a row like
 // "A B B C C D D" costs three bytes for every two: room for n + n / 128 + 1
 // bytes is not enough.
-constexpr size_t Xl_RunLengthBound(size_t n) { return n + n / 2 + 2; }
-constexpr size_t Xl_DeltaRowBound(size_t n) { return n + n / 8 + 1; }
+constexpr size_t Xl_RunLengthBound(size_t n) {
+  return n + n / 2 + 2;
+}
+constexpr size_t Xl_DeltaRowBound(size_t n) {
+  return n + n / 8 + 1;
+}
 
 // PackBits run-length form of n bytes into out (Xl_RunLengthBound(n) bytes).
 // Answers the bytes written; 0 for a null buffer or n = 0.

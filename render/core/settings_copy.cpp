@@ -31,9 +31,12 @@ bool ReadDeviceSettingsPieces(HANDLE printer, DMode_DeviceSettings* out) {
     WCHAR name[32] = {};
     Rdr_FormatW(name, u"Private DevMode%02d", static_cast<int>(piece));
     const DWORD room = DMODE_DEVICE_SETTINGS_SIZE - total;
-    const DWORD want = room < RDR_DEVICE_SETTINGS_PIECE_SIZE ? room : RDR_DEVICE_SETTINGS_PIECE_SIZE;
+    const DWORD want =
+        room < RDR_DEVICE_SETTINGS_PIECE_SIZE ? room : RDR_DEVICE_SETTINGS_PIECE_SIZE;
     DWORD needed = 0;
-    if (want == 0 || !Rdr_GetPrinterDataValue(printer, 0, name, buffer.get() + total, want, &needed)) return false;
+    if (want == 0 ||
+        !Rdr_GetPrinterDataValue(printer, 0, name, buffer.get() + total, want, &needed))
+      return false;
     // A short piece would shift every later one.
     if (needed != want) return false;
     total += needed;
@@ -48,7 +51,9 @@ bool ReadPrinterDevMode(HANDLE printer, DMode_DriverDevMode* out) {
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[DMODE_DRIVER_DEVMODE_SIZE]);
   if (!buffer) return false;
   std::memset(buffer.get(), 0, DMODE_DRIVER_DEVMODE_SIZE);
-  if (!Rdr_GetPrinterInfo(printer, 0, buffer.get(), DMODE_DRIVER_DEVMODE_SIZE, RDR_INFO_DEFAULT_DEVMODE)) return false;
+  if (!Rdr_GetPrinterInfo(printer, 0, buffer.get(), DMODE_DRIVER_DEVMODE_SIZE,
+                          RDR_INFO_DEFAULT_DEVMODE))
+    return false;
   const DEVMODEW* devmode = reinterpret_cast<const DEVMODEW*>(buffer.get());
   if (!Rdr_IsValidDriverDevMode(devmode)) return false;
   std::memcpy(out, buffer.get(), DMODE_DRIVER_DEVMODE_SIZE);
@@ -68,8 +73,8 @@ void ResetFromUserInterfaceCore(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR p
 void FixOutputMethod(Udc_WorkDevMode* settings, HANDLE printer) {
   OEMDEV& oemdev = settings->DevMode.oemPrivate;
   const DMode_DeviceOptionBlock& block = settings->DevSettings.OptionBlock;
-  if (oemdev.nOutputMethod == kOutputSecurePrint && block.nFixSecurePrint == 0 && block.nPopupUserSettingDlg == 0 &&
-      oemdev.szSecurePrintID[0] == 0) {
+  if (oemdev.nOutputMethod == kOutputSecurePrint && block.nFixSecurePrint == 0 &&
+      block.nPopupUserSettingDlg == 0 && oemdev.szSecurePrintID[0] == 0) {
     oemdev.nOutputMethod = kOutputPrint;
   }
   if (Cfg_IsFixSecurePrintActive(Rdr_GetConfig(), &block, Rdr_GetDeviceOptionList(), printer)) {
@@ -81,7 +86,8 @@ void FixOutputMethod(Udc_WorkDevMode* settings, HANDLE printer) {
 
 BOOL Rdr_LoadDefaultSettings(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR printerName) {
   if (work == nullptr) return FALSE;
-  if (ReadPrinterDevMode(printer, &work->DevMode) && ReadDeviceSettingsPieces(printer, &work->DevSettings)) {
+  if (ReadPrinterDevMode(printer, &work->DevMode) &&
+      ReadDeviceSettingsPieces(printer, &work->DevSettings)) {
     return TRUE;
   }
   ResetFromUserInterfaceCore(work, printer, printerName);
@@ -90,8 +96,8 @@ BOOL Rdr_LoadDefaultSettings(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR prin
   return TRUE;
 }
 
-DWORD Rdr_BuildSettingsCopy(Udc_WorkDevMode* out, const DEVMODEW* devmode, HANDLE printer, LPCWSTR printerName,
-                            DWORD flags, int caller) {
+DWORD Rdr_BuildSettingsCopy(Udc_WorkDevMode* out, const DEVMODEW* devmode, HANDLE printer,
+                            LPCWSTR printerName, DWORD flags, int caller) {
   (void)caller;
   if (flags == 0) return RDR_SETTINGS_SIZE;
   std::unique_ptr<Udc_WorkDevMode> work(new (std::nothrow) Udc_WorkDevMode());

@@ -19,8 +19,8 @@
 
 // Builds the 19,752-byte settings copy into out. Flags 0 only answer the
 // size. Answers the size, or 0 when the work copy cannot be had.
-DWORD Rdr_BuildSettingsCopy(Udc_WorkDevMode* out, const DEVMODEW* devmode, HANDLE printer, LPCWSTR printerName,
-                            DWORD flags, int caller);
+DWORD Rdr_BuildSettingsCopy(Udc_WorkDevMode* out, const DEVMODEW* devmode, HANDLE printer,
+                            LPCWSTR printerName, DWORD flags, int caller);
 // The base of every settings copy: the printer's own DEVMODE with the device
 // settings of its printer data when both are there and whole, else the
 // defaults of QUARTENC's _UdcResetSelfDMode (a missing library or export

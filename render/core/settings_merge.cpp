@@ -24,8 +24,8 @@
 namespace {
 
 // The export of QUARTENU that answers device capabilities.
-typedef LONG(WINAPI* PFN_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DMode_DeviceSettings*, LPVOID, WORD, LPVOID,
-                                             HANDLE);
+typedef LONG(WINAPI* PFN_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DMode_DeviceSettings*, LPVOID,
+                                             WORD, LPVOID, HANDLE);
 
 // A paper list that changes on every reading (forms added or removed all
 // the time) is given up after this many readings.
@@ -80,7 +80,9 @@ Reading ReadFormList(PFN_DeviceCapabilities caps, Udc_WorkDevMode* settings, HAN
   DEVMODEW* devmode = &settings->DevMode.dmPublic;
   OEMDEV* oemdev = &settings->DevMode.oemPrivate;
   DMode_DeviceSettings* device = &settings->DevSettings;
-  auto ask = [&](WORD index, LPVOID buffer) { return caps(devmode, oemdev, device, nullptr, index, buffer, printer); };
+  auto ask = [&](WORD index, LPVOID buffer) {
+    return caps(devmode, oemdev, device, nullptr, index, buffer, printer);
+  };
 
   const LONG idCount = ask(DC_PAPERS, nullptr);
   if (idCount <= 0) return Reading::kFailed;
@@ -101,7 +103,9 @@ Reading ReadFormList(PFN_DeviceCapabilities caps, Udc_WorkDevMode* settings, HAN
   return Reading::kStable;
 }
 
-bool IsUserDefinedPaper(int paperId) { return Cfg_IsUserDefinedPaperId(paperId); }
+bool IsUserDefinedPaper(int paperId) {
+  return Cfg_IsUserDefinedPaperId(paperId);
+}
 
 void SetMargins(OEMDEV* oem, const Cfg_PaperSizeRow* row) {
   WORD margins[4];
@@ -112,7 +116,8 @@ void SetMargins(OEMDEV* oem, const Cfg_PaperSizeRow* row) {
   oem->rcMargin.bottom = static_cast<SHORT>(margins[3]);
 }
 
-void MergePaper(Cfg_DeviceConfig* config, Udc_WorkDevMode* settings, const DEVMODEW* source, LPCWSTR printerName) {
+void MergePaper(Cfg_DeviceConfig* config, Udc_WorkDevMode* settings, const DEVMODEW* source,
+                LPCWSTR printerName) {
   OEMDEV* oem = &settings->DevMode.oemPrivate;
   const int id = static_cast<WORD>(source->dmPaperSize);
   if (id == static_cast<WORD>(oem->nPaperSize) && id != CFG_PAPER_ID_USER) return;
@@ -120,7 +125,8 @@ void MergePaper(Cfg_DeviceConfig* config, Udc_WorkDevMode* settings, const DEVMO
   if (const Cfg_PaperSizeRow* row = Rdr_FindPaperRow(config, id)) {
     oem->nPaperSize = static_cast<SHORT>(id);
     if (id == CFG_PAPER_ID_USER) {
-      Rdr_ApplyPrintableWidth(config, &settings->DevSettings.OptionBlock, Rdr_GetDeviceOptionList());
+      Rdr_ApplyPrintableWidth(config, &settings->DevSettings.OptionBlock,
+                              Rdr_GetDeviceOptionList());
       oem->sizPaper.cx = source->dmPaperWidth;
       oem->sizPaper.cy = source->dmPaperLength;
     } else {
@@ -138,7 +144,8 @@ void MergePaper(Cfg_DeviceConfig* config, Udc_WorkDevMode* settings, const DEVMO
   oem->nPaperSize = static_cast<SHORT>(id);
   oem->sizPaper.cx = static_cast<SHORT>(size[0]);
   oem->sizPaper.cy = static_cast<SHORT>(size[1]);
-  if (const Cfg_PaperSizeRow* user = Rdr_FindPaperRow(config, CFG_PAPER_ID_USER)) SetMargins(oem, user);
+  if (const Cfg_PaperSizeRow* user = Rdr_FindPaperRow(config, CFG_PAPER_ID_USER))
+    SetMargins(oem, user);
 }
 
 void MergeCopies(const Cfg_DeviceConfig* config, OEMDEV* oem, SHORT copies) {
@@ -147,7 +154,9 @@ void MergeCopies(const Cfg_DeviceConfig* config, OEMDEV* oem, SHORT copies) {
     const int n = std::min<int>(copies, most);
     oem->nCopies = static_cast<WORD>(n <= 0 ? 1 : n);
   } else {
-    oem->nCopies = copies <= 0 || static_cast<WORD>(copies) > static_cast<WORD>(most) ? 1 : static_cast<WORD>(copies);
+    oem->nCopies = copies <= 0 || static_cast<WORD>(copies) > static_cast<WORD>(most)
+                       ? 1
+                       : static_cast<WORD>(copies);
   }
 }
 
@@ -166,11 +175,14 @@ void MergeResolution(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMODEW
 }
 
 // The printable extent of a side: size less both margins, in 64 bits.
-int64_t Printable(int64_t size, int64_t first, int64_t second) { return size - first - second; }
+int64_t Printable(int64_t size, int64_t first, int64_t second) {
+  return size - first - second;
+}
 
 }  // namespace
 
-void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* source, HANDLE printer, LPCWSTR printerName) {
+void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* source, HANDLE printer,
+                           LPCWSTR printerName) {
   if (!settings || !source) return;
   Cfg_DeviceConfig* config = Rdr_GetConfig();
   OEMDEV* oem = &settings->DevMode.oemPrivate;
@@ -181,7 +193,8 @@ void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* source, HA
       (source->dmOrientation == DMORIENT_PORTRAIT || source->dmOrientation == DMORIENT_LANDSCAPE))
     oem->nOrientation = static_cast<BYTE>(source->dmOrientation);
   if ((fields & DM_PAPERSIZE) && config) MergePaper(config, settings, source, printerName);
-  if ((fields & DM_MEDIATYPE) && Rdr_FindMediaTypeIndex(config, static_cast<int>(source->dmMediaType)) >= 0)
+  if ((fields & DM_MEDIATYPE) &&
+      Rdr_FindMediaTypeIndex(config, static_cast<int>(source->dmMediaType)) >= 0)
     oem->nMediaType = static_cast<SHORT>(source->dmMediaType);
   if (fields & DM_COPIES) MergeCopies(config, oem, source->dmCopies);
   if ((fields & DM_DEFAULTSOURCE) && Rdr_FindInTrayIndex(config, source->dmDefaultSource) >= 0)
@@ -197,13 +210,15 @@ void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* source, HA
   Rdr_FillPublicFields(settings, printerName);
 }
 
-int Rdr_QueryFormPaperSize(Udc_WorkDevMode* settings, int paperId, WORD size[2], LPCWSTR printerName) {
+int Rdr_QueryFormPaperSize(Udc_WorkDevMode* settings, int paperId, WORD size[2],
+                           LPCWSTR printerName) {
   if (!settings || !size) return 0;
   WCHAR path[MAX_PATH];
   if (!Cfg_BuildSiblingPath(Rdr_GetModuleInstance(), u"QUARTENU.DLL", path, MAX_PATH)) return 0;
   ScopedLibrary library(path);
   if (!library.get()) return 0;
-  auto caps = reinterpret_cast<PFN_DeviceCapabilities>(GetProcAddress(library.get(), "Prc_DeviceCapabilities"));
+  auto caps = reinterpret_cast<PFN_DeviceCapabilities>(
+      GetProcAddress(library.get(), "Prc_DeviceCapabilities"));
   if (!caps) return 0;
   ScopedPrinter printer(printerName);
   if (!printer.get()) return 0;
@@ -229,14 +244,17 @@ int Rdr_IsOutputPaperUnusable(const Cfg_DeviceConfig* config, const OEMDEV* oemd
   const int id = oemdev->nPaperSize;
   if (IsUserDefinedPaper(id)) {
     if (!config->UseLargeCustomPaper) return 0;
-    return Rdr_ClassifyUserPaperSize(config, oemdev->sizPaper.cx, oemdev->sizPaper.cy) == RDR_USER_PAPER_LARGE;
+    return Rdr_ClassifyUserPaperSize(config, oemdev->sizPaper.cx, oemdev->sizPaper.cy) ==
+           RDR_USER_PAPER_LARGE;
   }
   return Rdr_FindOutPaperRow(config, id) ? 0 : 1;
 }
 
 void Rdr_FallbackOutputPaper(int defaultPaperId, const Cfg_DeviceConfig* config, OEMDEV* oemdev) {
   if (!config || !oemdev) return;
-  if (oemdev->nOutPaperSize != CFG_OUT_PAPER_AS_DOCUMENT2 && oemdev->nOutPaperSize != CFG_OUT_PAPER_ALIAS) return;
+  if (oemdev->nOutPaperSize != CFG_OUT_PAPER_AS_DOCUMENT2 &&
+      oemdev->nOutPaperSize != CFG_OUT_PAPER_ALIAS)
+    return;
   if (!Rdr_IsOutputPaperUnusable(config, oemdev)) return;
   const Cfg_PaperSizeRow* row = Rdr_FindPaperRow(config, defaultPaperId);
   if (!row) return;
@@ -247,11 +265,12 @@ void Rdr_FallbackOutputPaper(int defaultPaperId, const Cfg_DeviceConfig* config,
   oemdev->sizOutPaper.cx = static_cast<SHORT>(width);
   oemdev->sizOutPaper.cy = static_cast<SHORT>(length);
   int percent = 0;
-  if (scaleAuto && Rdr_ComputeFitZoom(config, oemdev, &percent)) oemdev->nScale = static_cast<SHORT>(percent);
+  if (scaleAuto && Rdr_ComputeFitZoom(config, oemdev, &percent))
+    oemdev->nScale = static_cast<SHORT>(percent);
 }
 
-int Rdr_GetPaperSizeAndMargins(int output, const Cfg_DeviceConfig* config, const OEMDEV* oemdev, LONG size[2],
-                               LONG margins[4]) {
+int Rdr_GetPaperSizeAndMargins(int output, const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                               LONG size[2], LONG margins[4]) {
   if (!config || !oemdev || !size || !margins) return 0;
   const int id = output ? oemdev->nOutPaperSize : oemdev->nPaperSize;
   const OemDev_Size16& paper = output ? oemdev->sizOutPaper : oemdev->sizPaper;

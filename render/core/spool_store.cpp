@@ -54,7 +54,9 @@ struct alignas(16) PartListHead {
   DWORD capacity;
 };
 
-PartListHead* HeadOf(Spl_Part* list) { return reinterpret_cast<PartListHead*>(list) - 1; }
+PartListHead* HeadOf(Spl_Part* list) {
+  return reinterpret_cast<PartListHead*>(list) - 1;
+}
 
 Spl_Part* AllocPartList(DWORD capacity) {
   size_t bytes = sizeof(PartListHead) + static_cast<size_t>(capacity) * sizeof(Spl_Part);
@@ -70,7 +72,8 @@ BOOL BuildPart(Spl_Part* out, const Spl_Part* part, Spl_Store* target, DWORD num
   out->dwNumber = number;
   if (target == nullptr) return TRUE;
   DWORD position = target->dwSize;
-  if (!Spl_CopyRange(Spl_PartStore(part), part->dwPosition, target, position, part->dwLength)) return FALSE;
+  if (!Spl_CopyRange(Spl_PartStore(part), part->dwPosition, target, position, part->dwLength))
+    return FALSE;
   out->dwStore = Spl_StoreId(target);
   out->dwPosition = position;
   return TRUE;
@@ -101,8 +104,9 @@ Spl_Store* Spl_CreateStore(DWORD id, DWORD kind) {
       if (!Spl_MakeTempName(id + attempt, store->szFileName, SPL_NAME_CHARS - 1)) break;
       // Created new, never opened over a file (or link) already there; the
       // flag removes the file even when the process ends without closing it.
-      HANDLE file = CreateFileW(store->szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      HANDLE file =
+          CreateFileW(store->szFileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
         store->hFile = file;
         break;
@@ -117,7 +121,8 @@ Spl_Store* Spl_CreateStore(DWORD id, DWORD kind) {
   } else {
     store->wKind = SPL_KIND_MEMORY;
     store->ppChunks = static_cast<BYTE**>(GlobalAlloc(GPTR, sizeof(BYTE*)));
-    BYTE* chunk = store->ppChunks != nullptr ? static_cast<BYTE*>(GlobalAlloc(GPTR, SPL_CHUNK_SIZE)) : nullptr;
+    BYTE* chunk = store->ppChunks != nullptr ? static_cast<BYTE*>(GlobalAlloc(GPTR, SPL_CHUNK_SIZE))
+                                             : nullptr;
     if (chunk == nullptr) {
       GlobalFree(store->ppChunks);
       GlobalFree(store);
@@ -171,7 +176,8 @@ BOOL Spl_GrowStore(Spl_Store* store, DWORD size) {
       return FALSE;
     }
   }
-  if (store->wChunkCount != 0) std::memcpy(table, store->ppChunks, store->wChunkCount * sizeof(BYTE*));
+  if (store->wChunkCount != 0)
+    std::memcpy(table, store->ppChunks, store->wChunkCount * sizeof(BYTE*));
   GlobalFree(store->ppChunks);
   store->ppChunks = table;
   store->wChunkCount = count;
@@ -191,7 +197,8 @@ BOOL Spl_WriteAt(Spl_Store* store, DWORD position, LPCVOID bytes, DWORD count) {
     DWORD done = 0;
     while (done < count) {
       DWORD written = 0;
-      if (!WriteFile(store->hFile, from + done, count - done, &written, nullptr) || written == 0) return FALSE;
+      if (!WriteFile(store->hFile, from + done, count - done, &written, nullptr) || written == 0)
+        return FALSE;
       done += written;
     }
   } else {
@@ -217,7 +224,8 @@ BOOL Spl_Append(Spl_Store* store, LPCVOID bytes, DWORD count) {
 
 BOOL Spl_Read(Spl_Store* store, DWORD position, LPVOID buffer, DWORD count, LPDWORD bytesRead) {
   if (bytesRead != nullptr) *bytesRead = 0;
-  if (store == nullptr || buffer == nullptr || count == 0 || position >= store->dwSize) return FALSE;
+  if (store == nullptr || buffer == nullptr || count == 0 || position >= store->dwSize)
+    return FALSE;
   BYTE* to = static_cast<BYTE*>(buffer);
   DWORD done = 0;
   if (store->wKind == SPL_KIND_FILE) {
@@ -267,7 +275,9 @@ BOOL Spl_CopyRange(Spl_Store* source, DWORD sourcePosition, Spl_Store* target, D
   return ok;
 }
 
-DWORD Spl_StoreId(const Spl_Store* store) { return store != nullptr ? store->dwId : 0; }
+DWORD Spl_StoreId(const Spl_Store* store) {
+  return store != nullptr ? store->dwId : 0;
+}
 
 Spl_Store* Spl_StoreById(DWORD id) {
   if (id == 0) return nullptr;
@@ -276,9 +286,12 @@ Spl_Store* Spl_StoreById(DWORD id) {
   return found != g_stores.end() ? found->second : nullptr;
 }
 
-Spl_Store* Spl_PartStore(const Spl_Part* part) { return part != nullptr ? Spl_StoreById(part->dwStore) : nullptr; }
+Spl_Store* Spl_PartStore(const Spl_Part* part) {
+  return part != nullptr ? Spl_StoreById(part->dwStore) : nullptr;
+}
 
-void Spl_InitPart(Spl_Part* part, DWORD kind, Spl_Store* store, DWORD position, DWORD length, LPCVOID info) {
+void Spl_InitPart(Spl_Part* part, DWORD kind, Spl_Store* store, DWORD position, DWORD length,
+                  LPCVOID info) {
   part->dwKind = kind;
   part->dwNumber = 0;
   part->dwStore = Spl_StoreId(store);
@@ -305,7 +318,8 @@ Spl_Part* Spl_NewPart(const Spl_Part* part, Spl_Store* target, DWORD number) {
   return list;
 }
 
-Spl_Part* Spl_AppendPart(Spl_Part* list, DWORD count, const Spl_Part* part, Spl_Store* target, DWORD number) {
+Spl_Part* Spl_AppendPart(Spl_Part* list, DWORD count, const Spl_Part* part, Spl_Store* target,
+                         DWORD number) {
   if (part == nullptr) return nullptr;
   if (list == nullptr) return count == 0 ? Spl_NewPart(part, target, number) : nullptr;
   if (count == 0 || count >= 0x7FFFFFFFu) return nullptr;

@@ -25,25 +25,25 @@
 #define SPL_PART_INFO_SIZE 520u
 
 struct Spl_Store {
-  WORD wKind;                      // SPL_KIND_*
+  WORD wKind;                        // SPL_KIND_*
   WCHAR szFileName[SPL_NAME_CHARS];  // file store: full path
-  HANDLE hFile;                    // file store: open file
-  BYTE** ppChunks;                 // memory store: chunk table
-  WORD wChunkCount;                // memory store
-  DWORD dwCapacity;                // memory store: wChunkCount x SPL_CHUNK_SIZE
-  DWORD dwSize;                    // highest byte position written; appends go here
-  DWORD dwId;                      // non-zero token naming the store in part records
+  HANDLE hFile;                      // file store: open file
+  BYTE** ppChunks;                   // memory store: chunk table
+  WORD wChunkCount;                  // memory store
+  DWORD dwCapacity;                  // memory store: wChunkCount x SPL_CHUNK_SIZE
+  DWORD dwSize;                      // highest byte position written; appends go here
+  DWORD dwId;                        // non-zero token naming the store in part records
 };
 
 #pragma pack(push, 1)
 // A stretch of a store. The store is named by its token (Spl_StoreId), so
 // the record can be copied out as bytes; Spl_PartStore finds the store.
 struct Spl_Part {
-  DWORD dwKind;      // 0: kind or page number
-  DWORD dwNumber;    // 4: a job page number
-  DWORD dwStore;     // 8: token of the store holding the bytes
-  DWORD dwPosition;  // 12
-  DWORD dwLength;    // 16
+  DWORD dwKind;                   // 0: kind or page number
+  DWORD dwNumber;                 // 4: a job page number
+  DWORD dwStore;                  // 8: token of the store holding the bytes
+  DWORD dwPosition;               // 12
+  DWORD dwLength;                 // 16
   BYTE Info[SPL_PART_INFO_SIZE];  // 20: page information block
 };
 #pragma pack(pop)
@@ -85,7 +85,8 @@ Spl_Store* Spl_StoreById(DWORD id);
 Spl_Store* Spl_PartStore(const Spl_Part* part);
 
 // Fills a part; a null info zeroes the information block.
-void Spl_InitPart(Spl_Part* part, DWORD kind, Spl_Store* store, DWORD position, DWORD length, LPCVOID info);
+void Spl_InitPart(Spl_Part* part, DWORD kind, Spl_Store* store, DWORD position, DWORD length,
+                  LPCVOID info);
 void Spl_InitPartWhole(Spl_Part* part, DWORD kind, Spl_Store* store, LPCVOID info);
 // A new record copied from part with number in its second field; with a
 // target the bytes are first appended there and the record points to them.
@@ -96,6 +97,7 @@ Spl_Part* Spl_NewPart(const Spl_Part* part, Spl_Store* target, DWORD number);
 // block: lists grow geometrically). A null list with count 0 starts a list;
 // a null list with a non-zero count, or a list with count 0, answers null.
 // On any failure the old list stays valid and null is answered.
-Spl_Part* Spl_AppendPart(Spl_Part* list, DWORD count, const Spl_Part* part, Spl_Store* target, DWORD number);
+Spl_Part* Spl_AppendPart(Spl_Part* list, DWORD count, const Spl_Part* part, Spl_Store* target,
+                         DWORD number);
 // Frees a list of Spl_AppendPart or a record of Spl_NewPart; null is ignored.
 void Spl_FreePartList(Spl_Part* list);

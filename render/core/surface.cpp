@@ -63,7 +63,8 @@ void Rdr_LayoutBands(Rdr_Pdev* pdev, DWORD count, SIZEL* size, LONG* stride) {
   const LONG hAlign = static_cast<LONG>(pdev->BandSettings.dwHeightAlign);
   const DWORD order = pdev->BandSettings.dwBandOrder;
   const bool horizontal = (order & 1u) != 0;
-  const LONG tripleWidth = static_cast<LONG>(std::min<int64_t>(3 * static_cast<int64_t>(width), 0x7FFFFFFF));
+  const LONG tripleWidth =
+      static_cast<LONG>(std::min<int64_t>(3 * static_cast<int64_t>(width), 0x7FFFFFFF));
 
   SIZEL band{};
   LONG rowStride = 0;
@@ -185,7 +186,8 @@ void Rdr_ReleaseSurface(Rdr_Pdev* pdev) {
 
 void Rdr_EraseBand(Rdr_Pdev* pdev, SURFOBJ* surface) {
   if (pdev->dwSurfaceKind != RDR_SURFACE_BITMAP || surface == nullptr) return;
-  RECTL band{0, 0, static_cast<LONG>(pdev->BandBitmap[4] / 3), static_cast<LONG>(pdev->BandBitmap[5])};
+  RECTL band{0, 0, static_cast<LONG>(pdev->BandBitmap[4] / 3),
+             static_cast<LONG>(pdev->BandBitmap[5])};
   EngEraseSurface(surface, &band, 0xFFFFFFFFu);
 }
 
@@ -196,7 +198,8 @@ int Rdr_IsBandFlagged(Rdr_Pdev* pdev) {
 }
 
 PVOID Rdr_NoteBandBits(Rdr_Pdev* pdev, SURFOBJ* surface) {
-  if (pdev->dwSurfaceKind != RDR_SURFACE_BITMAP || surface == nullptr || !Rdr_IsBandFlagged(pdev)) return nullptr;
+  if (pdev->dwSurfaceKind != RDR_SURFACE_BITMAP || surface == nullptr || !Rdr_IsBandFlagged(pdev))
+    return nullptr;
   return surface->pvBits;
 }
 
@@ -277,7 +280,8 @@ BOOL WINAPI DrvNextBand(SURFOBJ* surface, POINTL* origin) {
     return TRUE;
   }
   if (pdev->dwCurrentBand == 0) {
-    if (pdev->dwDocPages == 1 && (pdev->dwOutputState & RDR_STATE_JOB_BEGUN) == 0) Rdr_JobStartStep(pdev);
+    if (pdev->dwDocPages == 1 && (pdev->dwOutputState & RDR_STATE_JOB_BEGUN) == 0)
+      Rdr_JobStartStep(pdev);
     Rdr_PageStartStep(pdev);
   }
   Rdr_NoteBandBits(pdev, surface);

@@ -19,7 +19,9 @@ namespace {
 // summed.
 constexpr char kDownloadTables[6][5] = {"cvt ", "fpgm", "gdir", "head", "maxp", "prep"};
 
-WORD NameLength(LPCSTR name) { return name == nullptr ? 0 : static_cast<WORD>(strnlen(name, 0xFFFF)); }
+WORD NameLength(LPCSTR name) {
+  return name == nullptr ? 0 : static_cast<WORD>(strnlen(name, 0xFFFF));
+}
 
 void WriteName(Rdr_Pdev* pdev, LPCSTR name) {
   Xl_WriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name), NameLength(name));
@@ -29,7 +31,8 @@ void WriteName(Rdr_Pdev* pdev, LPCSTR name) {
 void AddDownload(Rdr_Pdev* pdev, DWORD bytes) {
   // Saturates: a wrapped counter would tell the text core the printer has
   // room again.
-  pdev->dwDownloadBytes = pdev->dwDownloadBytes > 0xFFFFFFFFu - bytes ? 0xFFFFFFFFu : pdev->dwDownloadBytes + bytes;
+  pdev->dwDownloadBytes =
+      pdev->dwDownloadBytes > 0xFFFFFFFFu - bytes ? 0xFFFFFFFFu : pdev->dwDownloadBytes + bytes;
 }
 
 DWORD ReadBigEndian32(const BYTE* p) {
@@ -93,13 +96,15 @@ void Xl_SetFont(Rdr_Pdev* pdev, const Rdr_FontSelection* selection, BOOL wide) {
     WORD chars[32];
     WORD count = 0;
     for (; count < 32; ++count) {
-      chars[count] = static_cast<WORD>(selection->Name[2 * count] | (selection->Name[2 * count + 1] << 8));
+      chars[count] =
+          static_cast<WORD>(selection->Name[2 * count] | (selection->Name[2 * count + 1] << 8));
       if (chars[count] == 0) break;
     }
     Xl_WriteUInt16Array(pdev, chars, count);
   } else {
     Xl_WriteUByteArray(pdev, selection->Name,
-                       static_cast<WORD>(strnlen(reinterpret_cast<const char*>(selection->Name), sizeof selection->Name)));
+                       static_cast<WORD>(strnlen(reinterpret_cast<const char*>(selection->Name),
+                                                 sizeof selection->Name)));
   }
   Xl_WriteAttr(pdev, XL_A_FONT_NAME);
   Xl_WriteUInt16(pdev, selection->wCharSize);
@@ -135,12 +140,12 @@ int Rdr_AnyNonZero(DWORD count, const SHORT* values) {
   return 0;
 }
 
-void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const void* text, const SHORT* xSpacing,
-             const SHORT* ySpacing, WORD count) {
+void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const void* text,
+             const SHORT* xSpacing, const SHORT* ySpacing, WORD count) {
   if (text == nullptr) count = 0;
-  if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.bStopBlankPaper && (pdev->dwInkMask & RDR_INK_TEXT) == 0 &&
-      pdev->dwHostDrawing == 0 && Rdr_TextHasInk(wide, untestable, doubleByte, text, count) &&
-      pdev->byBrushWhite == 0) {
+  if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.bStopBlankPaper &&
+      (pdev->dwInkMask & RDR_INK_TEXT) == 0 && pdev->dwHostDrawing == 0 &&
+      Rdr_TextHasInk(wide, untestable, doubleByte, text, count) && pdev->byBrushWhite == 0) {
     pdev->dwInkMask |= RDR_INK_TEXT;
   }
   if (wide) {
@@ -169,8 +174,8 @@ DWORD Rdr_SwapUInt32(DWORD value) {
   return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
 }
 
-DWORD Rdr_GetTrueTypeTableData(FONTOBJ* font, const BYTE* file, DWORD fileSize, DWORD tag, DWORD offset,
-                               BYTE* buffer, DWORD length, DWORD base) {
+DWORD Rdr_GetTrueTypeTableData(FONTOBJ* font, const BYTE* file, DWORD fileSize, DWORD tag,
+                               DWORD offset, BYTE* buffer, DWORD length, DWORD base) {
   if (font != nullptr) {
     if (file != nullptr) return 0;
     return Fnt_GetFontData(font, tag, offset, buffer, length);
@@ -213,8 +218,8 @@ DWORD Rdr_GetTrueTypeTableData(FONTOBJ* font, const BYTE* file, DWORD fileSize, 
 DWORD Rdr_SumTrueTypeTableSizes(FONTOBJ* font, const BYTE* file, DWORD fileSize) {
   uint64_t sum = 0;
   for (const char* name : kDownloadTables) {
-    DWORD size = Rdr_GetTrueTypeTableData(font, file, fileSize, FNT_TABLE_TAG(name[0], name[1], name[2], name[3]), 0,
-                                          nullptr, 0, 0);
+    DWORD size = Rdr_GetTrueTypeTableData(
+        font, file, fileSize, FNT_TABLE_TAG(name[0], name[1], name[2], name[3]), 0, nullptr, 0, 0);
     if (size == GDI_ERROR) continue;
     sum += (uint64_t{size} + 3) / 4 * 4;
   }

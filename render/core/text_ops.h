@@ -14,9 +14,9 @@ struct Rdr_Pdev;
 // What the text core selects: the download name (NUL-terminated; 8-bit or
 // 16-bit characters), the character size and the symbol set.
 struct Rdr_FontSelection {
-  BYTE Name[64];       // 0
-  WORD wCharSize;      // 64
-  WORD wSymbolSet;     // 66
+  BYTE Name[64];    // 0
+  WORD wCharSize;   // 64
+  WORD wSymbolSet;  // 66
 };
 #pragma pack(pop)
 static_assert(sizeof(Rdr_FontSelection) == 68);
@@ -45,8 +45,8 @@ void Xl_SetFont(Rdr_Pdev* pdev, const Rdr_FontSelection* selection, BOOL wide);
 // TextData (16-bit codes when wide, else bytes), the spacing arrays that
 // carry a non-zero value (only for more than one character), Text. Marks
 // the page's text ink under blank-page suppression.
-void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const void* text, const SHORT* xSpacing,
-             const SHORT* ySpacing, WORD count);
+void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const void* text,
+             const SHORT* xSpacing, const SHORT* ySpacing, WORD count);
 
 // 0 when each of the count characters is blank (9..13, space; in a wide
 // double-byte string also 0x8140 and 0x0D0A); 1 otherwise or when untestable.
@@ -65,8 +65,8 @@ DWORD Rdr_SwapUInt32(DWORD value);
 // answers length (0 without a buffer). An absent table answers 0. A
 // directory or a range that does not lie inside the file answers GDI_ERROR
 // and copies nothing. With both or neither: 0.
-DWORD Rdr_GetTrueTypeTableData(FONTOBJ* font, const BYTE* file, DWORD fileSize, DWORD tag, DWORD offset,
-                               BYTE* buffer, DWORD length, DWORD base);
+DWORD Rdr_GetTrueTypeTableData(FONTOBJ* font, const BYTE* file, DWORD fileSize, DWORD tag,
+                               DWORD offset, BYTE* buffer, DWORD length, DWORD base);
 // Sum of the sizes, each rounded up to four, of the download tables
 // "cvt ", "fpgm", "gdir", "head", "maxp", "prep"; absent or failing ones add 0.
 DWORD Rdr_SumTrueTypeTableSizes(FONTOBJ* font, const BYTE* file, DWORD fileSize);

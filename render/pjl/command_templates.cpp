@@ -72,7 +72,8 @@ void ReadCommands(Kpd_File* file, const Pjl_GroupRecord& group, Row* rows, size_
     CopyName(rows[i].Name, record.Name, sizeof record.Name);
     if (record.TextLength > 0) {
       DWORD n = static_cast<DWORD>(record.TextLength < textSize ? record.TextLength : textSize) - 1;
-      if (Kpd_ReadAt(file, rows[i].Text, n, record.Text) == KPD_READ_ERROR) std::memset(rows[i].Text, 0, n);
+      if (Kpd_ReadAt(file, rows[i].Text, n, record.Text) == KPD_READ_ERROR)
+        std::memset(rows[i].Text, 0, n);
       rows[i].Text[n] = 0;
     }
     at = record.Next;
@@ -85,7 +86,8 @@ Group* ReadCommandSection(Kpd_File* file, LPCSTR name, size_t textSize) {
   if (!OpenSection(file, name, &descriptor)) return nullptr;
   DWORD count = descriptor.GroupCount < PJL_MAX_GROUPS ? descriptor.GroupCount : PJL_MAX_GROUPS;
   DWORD table[PJL_MAX_GROUPS] = {};
-  if (count > 0 && Kpd_ReadAt(file, table, count * 4, descriptor.GroupTable) == KPD_READ_ERROR) return nullptr;
+  if (count > 0 && Kpd_ReadAt(file, table, count * 4, descriptor.GroupTable) == KPD_READ_ERROR)
+    return nullptr;
   auto* groups = static_cast<Group*>(std::calloc(count + 1, sizeof(Group)));
   if (!groups) return nullptr;
   for (DWORD g = 0; g < count; ++g) {
@@ -95,7 +97,8 @@ Group* ReadCommandSection(Kpd_File* file, LPCSTR name, size_t textSize) {
     // An empty name ends the array: later groups are never reached.
     if (!groups[g].Name[0]) break;
     if (!Kpd_CountFits(file, record.CommandCount, sizeof(Pjl_CommandRecord))) continue;
-    groups[g].Rows = static_cast<Row*>(std::calloc(static_cast<size_t>(record.CommandCount) + 1, sizeof(Row)));
+    groups[g].Rows =
+        static_cast<Row*>(std::calloc(static_cast<size_t>(record.CommandCount) + 1, sizeof(Row)));
     if (groups[g].Rows) ReadCommands(file, record, groups[g].Rows, textSize);
   }
   return groups;
@@ -114,7 +117,8 @@ bool OpenValueTable(Kpd_File* file, LPCSTR name, size_t rowSize, Pjl_ValueTable*
   Pjl_SectionDescriptor descriptor = {};
   if (!OpenSection(file, name, &descriptor)) return false;
   DWORD first = 0;
-  if (Kpd_ReadAt(file, &first, sizeof first, descriptor.GroupTable) != sizeof first || first == 0) return false;
+  if (Kpd_ReadAt(file, &first, sizeof first, descriptor.GroupTable) != sizeof first || first == 0)
+    return false;
   if (Kpd_ReadAt(file, table, sizeof *table, first) != sizeof *table) return false;
   return Kpd_CountFits(file, table->RowCount, rowSize);
 }
@@ -126,7 +130,8 @@ void ReadModelKeys(Kpd_File* file, LPCSTR name, int slot) {
   for (DWORD i = 0; i < table.RowCount; ++i) {
     uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Pjl_ModelKeyRecord);
     Pjl_ModelKeyRecord record = {};
-    if (at > 0xFFFFFFFFull || Kpd_ReadAt(file, &record, sizeof record, static_cast<DWORD>(at)) != sizeof record)
+    if (at > 0xFFFFFFFFull ||
+        Kpd_ReadAt(file, &record, sizeof record, static_cast<DWORD>(at)) != sizeof record)
       break;
     Pjl_ModelKey key = {};
     CopyName(key.Model, record.Model, sizeof record.Model);
@@ -150,7 +155,8 @@ void EnsureCipherKeys() {
   Kpd_CloseFile(file);
 }
 
-void SetTemplates(Rdr_Pdev* pdev, Pjl_PageCommandGroup* beginPage, Pjl_CommandGroup* start, Pjl_CommandGroup* end) {
+void SetTemplates(Rdr_Pdev* pdev, Pjl_PageCommandGroup* beginPage, Pjl_CommandGroup* start,
+                  Pjl_CommandGroup* end) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   Rdr_SetSlot(pdev->pPjlBeginPage, live->pPjlBeginPage, beginPage);
   Rdr_SetSlot(pdev->pPjlStartCommand, live->pPjlStartCommand, start);
@@ -175,10 +181,12 @@ void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
   Pjl_FreeCommandTemplates(pdev);
   Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
   if (!file) return;
-  auto* beginPage =
-      ReadCommandSection<Pjl_PageCommandGroup, Pjl_PageCommandRow>(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE);
-  auto* start = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE);
-  auto* end = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(file, PJL_SECTION_END_COMMAND, PJL_TEXT_SIZE);
+  auto* beginPage = ReadCommandSection<Pjl_PageCommandGroup, Pjl_PageCommandRow>(
+      file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE);
+  auto* start = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(
+      file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE);
+  auto* end = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(file, PJL_SECTION_END_COMMAND,
+                                                                   PJL_TEXT_SIZE);
   SetTemplates(pdev, beginPage, start, end);
   Pjl_ReadEncryptionSection(file);
   ReadModelKeys(file, PJL_SECTION_AES_MODEL_KEYS, 0);
@@ -191,8 +199,8 @@ void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev) {
   FreeSection(Pjl_GetBeginPageTemplates(pdev));
   FreeSection(Pjl_GetStartCommandTemplates(pdev));
   FreeSection(Pjl_GetEndCommandTemplates(pdev));
-  SetTemplates(pdev, static_cast<Pjl_PageCommandGroup*>(nullptr), static_cast<Pjl_CommandGroup*>(nullptr),
-               static_cast<Pjl_CommandGroup*>(nullptr));
+  SetTemplates(pdev, static_cast<Pjl_PageCommandGroup*>(nullptr),
+               static_cast<Pjl_CommandGroup*>(nullptr), static_cast<Pjl_CommandGroup*>(nullptr));
 }
 
 Pjl_PageCommandGroup* Pjl_GetBeginPageTemplates(Rdr_Pdev* pdev) {
@@ -207,9 +215,13 @@ Pjl_CommandGroup* Pjl_GetEndCommandTemplates(Rdr_Pdev* pdev) {
   return pdev ? static_cast<Pjl_CommandGroup*>(Rdr_LiveOf(pdev)->pPjlEndCommand) : nullptr;
 }
 
-DWORD Pjl_FindTemplateSection(Kpd_File* file, LPCSTR name) { return FindSection(file, name); }
+DWORD Pjl_FindTemplateSection(Kpd_File* file, LPCSTR name) {
+  return FindSection(file, name);
+}
 
-DWORD Pjl_FindKpdSection(LPCSTR name, Kpd_File* file) { return FindSection(file, name); }
+DWORD Pjl_FindKpdSection(LPCSTR name, Kpd_File* file) {
+  return FindSection(file, name);
+}
 
 int Pjl_ReadSectionRow(Kpd_File* file, DWORD offset, Pjl_SectionRow* row) {
   if (!file || !row || offset == 0) return 0;
@@ -227,7 +239,9 @@ void Pjl_ReadEncryptionSection(Kpd_File* file) {
   for (DWORD i = 0; i < table.RowCount; ++i) {
     uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Pjl_EncryptionRow);
     Pjl_EncryptionRow row = {};
-    if (at > 0xFFFFFFFFull || Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row) return;
+    if (at > 0xFFFFFFFFull ||
+        Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row)
+      return;
     CHAR name[sizeof row.Name + 1];
     CHAR value[sizeof row.Value + 1];
     Kpd_CopyField(name, row.Name, sizeof row.Name);
@@ -239,9 +253,13 @@ void Pjl_ReadEncryptionSection(Kpd_File* file) {
   }
 }
 
-int32_t Pjl_GetEncKeyId(void) { return g_encKeyId; }
+int32_t Pjl_GetEncKeyId(void) {
+  return g_encKeyId;
+}
 
-int32_t Pjl_GetModelId(void) { return g_modelId; }
+int32_t Pjl_GetModelId(void) {
+  return g_modelId;
+}
 
 int Pjl_FindModelKey(int cipher, LPCSTR model, int32_t* keyId, int32_t* modelId) {
   if ((cipher != 1 && cipher != 2) || !model) return 0;

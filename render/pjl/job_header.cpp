@@ -81,7 +81,8 @@ const char* PresetName(BYTE colorMatch) {
 
 const Rdr_ColorSettingItem* Pjl_FindColorPreset(Rdr_Pdev* pdev, BYTE colorMatch) {
   if (!pdev) return nullptr;
-  const auto* commands = static_cast<const Rdr_ColorSettingCommand*>(Rdr_LiveOf(pdev)->pColorCommands);
+  const auto* commands =
+      static_cast<const Rdr_ColorSettingCommand*>(Rdr_LiveOf(pdev)->pColorCommands);
   if (!commands) return nullptr;
   const char* name = PresetName(colorMatch);
   for (const Rdr_ColorSettingCommand* command = commands; command->Name[0]; ++command)
@@ -133,7 +134,8 @@ int Pjl_WriteTemplateLine(Rdr_Pdev* pdev, LPCSTR text) {
     std::fill(value.begin(), value.end(), 0);
     DWORD length = 0;
     BYTE cipher = 0;
-    int result = Pjl_ExpandPlaceholder(pdev, percent, value.data(), PJL_VALUE_CAPACITY, &length, &cipher);
+    int result =
+        Pjl_ExpandPlaceholder(pdev, percent, value.data(), PJL_VALUE_CAPACITY, &length, &cipher);
     if (result == 0) return 0;
     if (omit && length == 0) return result;
     if (length > PJL_LINE_SIZE - used) return 0;
@@ -219,7 +221,8 @@ void Pjl_WriteJobHeader(Rdr_Pdev* pdev) {
   state.Settings = &settings->DevMode.oemPrivate;
   state.OptionBlock = &settings->DevSettings.OptionBlock;
   state.ColorPresetRows = Pjl_FindColorPreset(pdev, state.Settings->nColorMatch);
-  state.HidePasswords = state.Config && state.Config->HardSecurityMode && state.OptionBlock->nHardSecurity != 0;
+  state.HidePasswords =
+      state.Config && state.Config->HardSecurityMode && state.OptionBlock->nHardSecurity != 0;
   if (state.Config && Cfg_IsFixSecurePrintActive(state.Config, state.OptionBlock, state.OptionList,
                                                  static_cast<HANDLE>(pdev->hPrinter)))
     state.Settings->nOutputMethod = kSecurePrint;

@@ -30,12 +30,12 @@
 struct Pjl_HeaderState {
   const Cfg_DeviceConfig* Config;
   const Cfg_DeviceOptionRow* OptionList;
-  OEMDEV* Settings;                             // the job's private settings (may be changed)
+  OEMDEV* Settings;  // the job's private settings (may be changed)
   const DMode_DeviceOptionBlock* OptionBlock;
   const Rdr_ColorSettingItem* ColorPresetRows;  // null without a preset for the colour mode
   int HidePasswords;                            // leave password rows out
   DWORD GroupIndex;
-  const Pjl_CommandGroup* Group;                // the group being written
+  const Pjl_CommandGroup* Group;  // the group being written
 };
 
 // A header item: the group name it answers and what it writes.

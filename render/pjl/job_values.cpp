@@ -24,8 +24,8 @@ int Convert(UINT codePage, LPCWSTR text, int length, CHAR* out, DWORD size, bool
   } catch (...) {
     return failWithoutWork ? 0 : 1;
   }
-  int produced = WideCharToMultiByte(codePage, 0, text, static_cast<int>(n), work.data(), static_cast<int>(work.size()),
-                                     nullptr, nullptr);
+  int produced = WideCharToMultiByte(codePage, 0, text, static_cast<int>(n), work.data(),
+                                     static_cast<int>(work.size()), nullptr, nullptr);
   if (produced <= 0) return 1;
   DWORD count = static_cast<DWORD>(produced) < size ? static_cast<DWORD>(produced) : size;
   std::memcpy(out, work.data(), count);
@@ -51,7 +51,8 @@ void UserName(HANDLE printer, DWORD jobId, WCHAR (&name)[PJL_USER_NAME_CHARS]) {
   name[PJL_USER_NAME_CHARS - 1] = 0;
   if (chars == 0 || name[0] == 0 || IsServiceAccount(name)) {
     WCHAR owner[PJL_USER_NAME_CHARS] = {};
-    if (Pjl_GetJobUserName(printer, jobId, owner) && owner[0]) std::memcpy(name, owner, sizeof name);
+    if (Pjl_GetJobUserName(printer, jobId, owner) && owner[0])
+      std::memcpy(name, owner, sizeof name);
   }
   Pjl_StripUnsafeWide(name, static_cast<size_t>(lstrlenW(name)));
 }
@@ -126,12 +127,13 @@ int Pjl_GetHostNameText(Rdr_Pdev* pdev, DWORD size, CHAR* out, int encoding) {
     if (size) std::memset(out, 0, size);
     return 1;
   }
-  if (encoding == PJL_ENCODING_UTF8) return Pjl_WideToUtf8(name, static_cast<int>(length), out, size);
+  if (encoding == PJL_ENCODING_UTF8)
+    return Pjl_WideToUtf8(name, static_cast<int>(length), out, size);
   return Pjl_WideToCodePage(name, static_cast<int>(length), out, size, CP_ACP);
 }
 
-int Pjl_DateStampValue(Rdr_Pdev* pdev, DWORD unused, int apiForm, int utf8, BYTE cipher, CHAR* value,
-                       DWORD maximum) {
+int Pjl_DateStampValue(Rdr_Pdev* pdev, DWORD unused, int apiForm, int utf8, BYTE cipher,
+                       CHAR* value, DWORD maximum) {
   (void)pdev;
   (void)unused;
   (void)cipher;
@@ -143,14 +145,16 @@ int Pjl_DateStampValue(Rdr_Pdev* pdev, DWORD unused, int apiForm, int utf8, BYTE
   return Pjl_PutValueText(text, utf8, value, maximum);
 }
 
-int Pjl_UserNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum) {
+int Pjl_UserNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                      DWORD maximum) {
   (void)cipher;
   if (!apiForm || !pdev) return 0;
   return Pjl_GetUserNameText(static_cast<HANDLE>(pdev->hPrinter), value, maximum,
                              utf8 ? PJL_ENCODING_UTF8 : PJL_ENCODING_ANSI, pdev->dwJobId);
 }
 
-int Pjl_JobNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum) {
+int Pjl_JobNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                     DWORD maximum) {
   (void)cipher;
   if (!apiForm || !pdev) return 0;
   WCHAR name[RDR_TEXT_CHARS] = {};
@@ -158,11 +162,13 @@ int Pjl_JobNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* v
   return Pjl_PutWideValueText(name, utf8, value, maximum);
 }
 
-int Pjl_DateStampPlaceholder(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum) {
+int Pjl_DateStampPlaceholder(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                             DWORD maximum) {
   return Pjl_DateStampValue(pdev, 0, apiForm, utf8, cipher, value, maximum);
 }
 
-int Pjl_HostNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum) {
+int Pjl_HostNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                      DWORD maximum) {
   (void)cipher;
   if (apiForm || !pdev) return 0;
   return Pjl_GetHostNameText(pdev, maximum, value, utf8 ? PJL_ENCODING_UTF8 : PJL_ENCODING_ANSI);

@@ -43,12 +43,16 @@ int Pjl_GetUserNameText(HANDLE printer, CHAR* out, DWORD size, int encoding, DWO
 int Pjl_GetHostNameText(Rdr_Pdev* pdev, DWORD size, CHAR* out, int encoding);
 // The local date as eight digits, year, month, day; only in the API form
 // (0 otherwise).
-int Pjl_DateStampValue(Rdr_Pdev* pdev, DWORD unused, int apiForm, int utf8, BYTE cipher, CHAR* value,
-                       DWORD maximum);
+int Pjl_DateStampValue(Rdr_Pdev* pdev, DWORD unused, int apiForm, int utf8, BYTE cipher,
+                       CHAR* value, DWORD maximum);
 
 // Value functions of the placeholders UserName, JobName and DateStamp (API
 // form) and HostName (plain form).
-int Pjl_UserNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum);
-int Pjl_JobNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum);
-int Pjl_DateStampPlaceholder(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum);
-int Pjl_HostNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum);
+int Pjl_UserNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                      DWORD maximum);
+int Pjl_JobNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                     DWORD maximum);
+int Pjl_DateStampPlaceholder(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                             DWORD maximum);
+int Pjl_HostNameValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                      DWORD maximum);

@@ -97,7 +97,8 @@ int Pjl_ParsePlaceholder(LPCSTR text, Pjl_Placeholder* placeholder) {
   return placeholder->End ? 1 : 0;
 }
 
-int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capacity, DWORD* length, BYTE* cipher) {
+int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capacity, DWORD* length,
+                          BYTE* cipher) {
   if (!value || capacity == 0) return 0;
   Pjl_Placeholder placeholder;
   int parsed = Pjl_ParsePlaceholder(text, &placeholder);
@@ -109,7 +110,9 @@ int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capaci
   if (cipher) *cipher = placeholder.Cipher;
   if (placeholder.Cipher == PJL_CIPHER_FIELD_DES) placeholder.Length = PJL_CIPHER_FIELD_LENGTH;
   // Unsigned on purpose: a negative length asks for the whole buffer.
-  DWORD maximum = static_cast<DWORD>(placeholder.Length) < capacity ? static_cast<DWORD>(placeholder.Length) : capacity;
+  DWORD maximum = static_cast<DWORD>(placeholder.Length) < capacity
+                      ? static_cast<DWORD>(placeholder.Length)
+                      : capacity;
 
   int result = 1;
   if (std::strcmp(placeholder.Name, "JobNameCustom") == 0) {
@@ -121,8 +124,11 @@ int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capaci
         function = entry->Function;
         break;
       }
-    if (!function && std::strncmp(placeholder.Name, "PPSIndex", 8) == 0) function = Pjl_GetPerPageIndexFunction();
-    if (function) result = function(pdev, placeholder.ApiForm, placeholder.Utf8, placeholder.Cipher, value, maximum);
+    if (!function && std::strncmp(placeholder.Name, "PPSIndex", 8) == 0)
+      function = Pjl_GetPerPageIndexFunction();
+    if (function)
+      result =
+          function(pdev, placeholder.ApiForm, placeholder.Utf8, placeholder.Cipher, value, maximum);
   }
   DWORD count = static_cast<DWORD>(strnlen(value, capacity));
 
@@ -134,10 +140,12 @@ int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capaci
     Udc_WorkDevMode* settings = pdev ? Rdr_GetSettings(pdev) : nullptr;
     HANDLE printer = pdev ? static_cast<HANDLE>(pdev->hPrinter) : nullptr;
     if (count < capacity) value[count] = 0;
-    DWORD encrypted = mode == PJL_CIPHER_NONE
-                          ? 0
-                          : Pjl_EncryptValueWith(config, printer, settings ? &settings->DevSettings.OptionBlock : nullptr,
-                                                 Rdr_GetDeviceOptionList(), reinterpret_cast<BYTE*>(value), capacity);
+    DWORD encrypted =
+        mode == PJL_CIPHER_NONE
+            ? 0
+            : Pjl_EncryptValueWith(
+                  config, printer, settings ? &settings->DevSettings.OptionBlock : nullptr,
+                  Rdr_GetDeviceOptionList(), reinterpret_cast<BYTE*>(value), capacity);
     if (encrypted != 0 && mode == PJL_CIPHER_AES) encrypted = ToHexText(value, encrypted, capacity);
     if (encrypted == 0) {
       std::memset(value, 0, capacity);

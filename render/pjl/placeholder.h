@@ -32,7 +32,8 @@
 // length) -> 1, or 0 when the value cannot be given (wrong form, missing
 // record). The value is text of at most maximum bytes, NUL-terminated when
 // shorter.
-typedef int (*Pjl_ValueFunction)(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value, DWORD maximum);
+typedef int (*Pjl_ValueFunction)(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                                 DWORD maximum);
 
 struct Pjl_ValueEntry {
   const char* Name;
@@ -63,7 +64,8 @@ int Pjl_ParsePlaceholder(LPCSTR text, Pjl_Placeholder* placeholder);
 // value function that fails, or a secret that cannot be encrypted. *length
 // gets the value's byte count (an encrypted value may hold zero bytes) and
 // *cipher the cipher field.
-int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capacity, DWORD* length, BYTE* cipher);
+int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capacity, DWORD* length,
+                          BYTE* cipher);
 
 // The last step of the value functions for 8-bit text: converted to UTF-8
 // when asked, cut at maximum bytes, NUL-terminated when shorter, and each

@@ -87,8 +87,9 @@ DWORD Pjl_EncryptValue(HANDLE printer, DWORD unused, const DMode_DeviceOptionBlo
   return Pjl_EncryptValueWith(Rdr_GetConfig(), printer, block, list, buffer, bufferSize);
 }
 
-DWORD Pjl_EncryptValueWith(const Cfg_DeviceConfig* config, HANDLE printer, const DMode_DeviceOptionBlock* block,
-                           const Cfg_DeviceOptionRow* list, BYTE* buffer, DWORD bufferSize) {
+DWORD Pjl_EncryptValueWith(const Cfg_DeviceConfig* config, HANDLE printer,
+                           const DMode_DeviceOptionBlock* block, const Cfg_DeviceOptionRow* list,
+                           BYTE* buffer, DWORD bufferSize) {
   if (!buffer || bufferSize == 0) return 0;
   DWORD result = 0;
   int32_t keyId = 0;
@@ -99,13 +100,16 @@ DWORD Pjl_EncryptValueWith(const Cfg_DeviceConfig* config, HANDLE printer, const
       // The device's own print-encryption key wins over the model's table.
       BYTE deviceKey[kDeviceKeySize] = {};
       bool useDeviceKey = false;
-      if (config->EncryptionKey && block && block->nEncryptionKey != 0 && block->nEncryptionKeyLen > 0) {
+      if (config->EncryptionKey && block && block->nEncryptionKey != 0 &&
+          block->nEncryptionKeyLen > 0) {
         std::memcpy(deviceKey, block->szEncryptionKey, kDeviceKeySize);
-        DWORD length = block->nEncryptionKeyLen < kDeviceKeySize ? block->nEncryptionKeyLen : kDeviceKeySize;
-        useDeviceKey = Crypt_DecryptSecret(printer, deviceKey, length, kDeviceKeySize) > 0 && deviceKey[0] != 0;
+        DWORD length =
+            block->nEncryptionKeyLen < kDeviceKeySize ? block->nEncryptionKeyLen : kDeviceKeySize;
+        useDeviceKey = Crypt_DecryptSecret(printer, deviceKey, length, kDeviceKeySize) > 0 &&
+                       deviceKey[0] != 0;
       }
-      result = Crypt_EncryptAes(useDeviceKey ? deviceKey : nullptr, buffer, bufferSize, useDeviceKey ? 0 : keyId,
-                                modelId);
+      result = Crypt_EncryptAes(useDeviceKey ? deviceKey : nullptr, buffer, bufferSize,
+                                useDeviceKey ? 0 : keyId, modelId);
       std::memset(deviceKey, 0, sizeof deviceKey);
       break;
     }

@@ -29,8 +29,9 @@ int Pjl_GetEncryptionMode(const Cfg_DeviceConfig* config);
 DWORD Pjl_EncryptValue(HANDLE printer, DWORD unused, const DMode_DeviceOptionBlock* block,
                        const Cfg_DeviceOptionRow* list, BYTE* buffer, DWORD bufferSize);
 // As Pjl_EncryptValue with an explicit configuration.
-DWORD Pjl_EncryptValueWith(const Cfg_DeviceConfig* config, HANDLE printer, const DMode_DeviceOptionBlock* block,
-                           const Cfg_DeviceOptionRow* list, BYTE* buffer, DWORD bufferSize);
+DWORD Pjl_EncryptValueWith(const Cfg_DeviceConfig* config, HANDLE printer,
+                           const DMode_DeviceOptionBlock* block, const Cfg_DeviceOptionRow* list,
+                           BYTE* buffer, DWORD bufferSize);
 
 // Key selectors for the AES and DES ciphers: the template file's EncKeyID
 // and ModelID, replaced by the row of the model key table whose model code

@@ -16,6 +16,10 @@ const Pjl_ValueEntry kValueTable[] = {
 
 }  // namespace
 
-const Pjl_ValueEntry* Pjl_GetValueTable(void) { return kValueTable; }
+const Pjl_ValueEntry* Pjl_GetValueTable(void) {
+  return kValueTable;
+}
 
-Pjl_ValueFunction Pjl_GetPerPageIndexFunction(void) { return nullptr; }
+Pjl_ValueFunction Pjl_GetPerPageIndexFunction(void) {
+  return nullptr;
+}

@@ -21,20 +21,20 @@ namespace {
 
 #pragma pack(push, 1)
 struct XLFont_FontEntry {
-  WORD Ordinal;                   // k: the family's resources are 4k-3 to 4k
-  BYTE Name[XLFONT_NAME_BYTES];   // ANSI (type 258) or UTF-16 (type 259), NUL-filled
+  WORD Ordinal;                  // k: the family's resources are 4k-3 to 4k
+  BYTE Name[XLFONT_NAME_BYTES];  // ANSI (type 258) or UTF-16 (type 259), NUL-filled
   WORD Charset;
 };
 #pragma pack(pop)
 static_assert(sizeof(XLFont_FontEntry) == 68);
 
 // Offsets inside the face resources.
-constexpr DWORD kMetricsIfiOffset = 8;          // type 259: offset of the IFIMETRICS block
-constexpr DWORD kIfiFamilyNameOffset = 8;       // IFIMETRICS: offset of the family name
-constexpr DWORD kIfiCharsetOffset = 44;         // IFIMETRICS: jWinCharSet
+constexpr DWORD kMetricsIfiOffset = 8;     // type 259: offset of the IFIMETRICS block
+constexpr DWORD kIfiFamilyNameOffset = 8;  // IFIMETRICS: offset of the family name
+constexpr DWORD kIfiCharsetOffset = 44;    // IFIMETRICS: jWinCharSet
 constexpr DWORD kIfiMinimumSize = kIfiCharsetOffset + 1;
-constexpr DWORD kPrinterMetricsCharset = 19;    // type 258: character set
-constexpr DWORD kPrinterMetricsFaceOffset = 39; // type 258: offset of the face name
+constexpr DWORD kPrinterMetricsCharset = 19;     // type 258: character set
+constexpr DWORD kPrinterMetricsFaceOffset = 39;  // type 258: offset of the face name
 // Symbol faces keep their names in the private-use range U+F0xx.
 constexpr WCHAR kSymbolNameMask = 0x0FFF;
 constexpr size_t kKeyBytes = 32;
@@ -51,9 +51,13 @@ void XLFont_FreeFontList() {
   g_fontCount = 0;
 }
 
-Kpd_File* XLFont_OpenKpdFileA(LPCSTR path) { return Kpd_OpenFile(path, FALSE); }
+Kpd_File* XLFont_OpenKpdFileA(LPCSTR path) {
+  return Kpd_OpenFile(path, FALSE);
+}
 
-DWORD XLFont_FindSection(Kpd_File* file, LPCSTR name) { return Kpd_FindSection(file, name); }
+DWORD XLFont_FindSection(Kpd_File* file, LPCSTR name) {
+  return Kpd_FindSection(file, name);
+}
 
 // The model file's path: this module's folder and QUARTEND.KPD. FALSE when
 // the module path is unknown or the result would not fit in 260 characters.
@@ -89,7 +93,8 @@ BOOL XLFont_LoadUserFontList() {
     return FALSE;
   }
   const DWORD count = descriptor.Count > 0 ? static_cast<DWORD>(descriptor.Count) : 0;
-  auto* rows = static_cast<XLFont_UserFontRow*>(std::calloc(count ? count : 1, sizeof(XLFont_UserFontRow)));
+  auto* rows =
+      static_cast<XLFont_UserFontRow*>(std::calloc(count ? count : 1, sizeof(XLFont_UserFontRow)));
   if (!rows) {
     Kpd_CloseFile(file);
     return FALSE;
@@ -118,11 +123,13 @@ BOOL XLFont_IsFontEnabled(const void* name, BOOL ansi) {
     auto wide = static_cast<LPCWSTR>(name);
     int chars = lstrlenW(wide);
     if (chars > static_cast<int>(kKeyBytes) - 1) chars = static_cast<int>(kKeyBytes) - 1;
-    while (chars > 0 &&
-           WideCharToMultiByte(CP_ACP, 0, wide, chars, key, static_cast<int>(kKeyBytes) - 1, nullptr, nullptr) == 0)
+    while (chars > 0 && WideCharToMultiByte(CP_ACP, 0, wide, chars, key,
+                                            static_cast<int>(kKeyBytes) - 1, nullptr, nullptr) == 0)
       --chars;
     std::memset(key, 0, sizeof key);
-    if (chars > 0) WideCharToMultiByte(CP_ACP, 0, wide, chars, key, static_cast<int>(kKeyBytes) - 1, nullptr, nullptr);
+    if (chars > 0)
+      WideCharToMultiByte(CP_ACP, 0, wide, chars, key, static_cast<int>(kKeyBytes) - 1, nullptr,
+                          nullptr);
   }
   for (DWORD i = 0; i < g_enableCount; ++i) {
     CHAR rowName[sizeof(g_enableRows[i].FamilyName) + 1];
@@ -218,7 +225,8 @@ DLLEXPORT BOOL WINAPI InitXLFontData(DWORD flag) {
   LPCWSTR type = MAKEINTRESOURCEW(flag ? XLFONT_RT_PRINTER_METRICS : XLFONT_RT_METRICS);
 
   DWORD faces = 0;
-  while (faces < 0xFFFF && FindResourceW(g_XLFontInstance, MAKEINTRESOURCEW(faces + 1), type)) ++faces;
+  while (faces < 0xFFFF && FindResourceW(g_XLFontInstance, MAKEINTRESOURCEW(faces + 1), type))
+    ++faces;
   const DWORD capacity = (faces + XLFONT_FACES_PER_FAMILY - 1) / XLFONT_FACES_PER_FAMILY;
   if (capacity == 0) return 1;
   auto* fonts = static_cast<XLFont_FontEntry*>(std::calloc(capacity, sizeof(XLFont_FontEntry)));
@@ -232,7 +240,7 @@ DLLEXPORT BOOL WINAPI InitXLFontData(DWORD flag) {
     auto* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
     DWORD size = data ? SizeofResource(g_XLFontInstance, found) : 0;
     XLFont_FontEntry& entry = fonts[count];
-    FaceResult result = !data ? FaceResult::kDamaged
+    FaceResult result = !data  ? FaceResult::kDamaged
                         : flag ? XLFont_ReadPrinterMetricsFace(data, size, entry)
                                : XLFont_ReadMetricsFace(data, size, entry);
     if (result == FaceResult::kDamaged || result == FaceResult::kNoMemory) {
@@ -250,15 +258,21 @@ DLLEXPORT BOOL WINAPI InitXLFontData(DWORD flag) {
   return 1;
 }
 
-DLLEXPORT WORD WINAPI GetXLFontCount(void) { return g_fontCount; }
+DLLEXPORT WORD WINAPI GetXLFontCount(void) {
+  return g_fontCount;
+}
 
-DLLEXPORT BOOL WINAPI GetXLFontData(WORD index, WORD* ordinal, void* name, WORD length, WORD* charset) {
+DLLEXPORT BOOL WINAPI GetXLFontData(WORD index, WORD* ordinal, void* name, WORD length,
+                                    WORD* charset) {
   if (index >= g_fontCount) return 0;
   const XLFont_FontEntry& entry = g_fonts[index];
   if (ordinal) *ordinal = entry.Ordinal;
   if (charset) *charset = entry.Charset;
-  if (name && length) std::memcpy(name, entry.Name, length < XLFONT_NAME_BYTES ? length : XLFONT_NAME_BYTES);
+  if (name && length)
+    std::memcpy(name, entry.Name, length < XLFONT_NAME_BYTES ? length : XLFONT_NAME_BYTES);
   return 1;
 }
 
-DLLEXPORT void WINAPI TermXLFontData(void) { XLFont_FreeLists(); }
+DLLEXPORT void WINAPI TermXLFontData(void) {
+  XLFont_FreeLists();
+}

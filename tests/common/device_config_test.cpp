@@ -18,15 +18,18 @@ using DeviceConfigTest = KpdTest;
 
 TEST_F(DeviceConfigTest, table_rows_keep_their_sizes) {
   static_assert(sizeof(Cfg_OptionRow) == 48);
-  static_assert(sizeof(Cfg_ListRow144) == 144 && sizeof(Cfg_ListRow240) == 240 && sizeof(Cfg_ListRow272) == 272);
-  static_assert(sizeof(Cfg_ListRow288) == 288 && sizeof(Cfg_ListRow304) == 304 && sizeof(Cfg_ListRow112) == 112);
+  static_assert(sizeof(Cfg_ListRow144) == 144 && sizeof(Cfg_ListRow240) == 240 &&
+                sizeof(Cfg_ListRow272) == 272);
+  static_assert(sizeof(Cfg_ListRow288) == 288 && sizeof(Cfg_ListRow304) == 304 &&
+                sizeof(Cfg_ListRow112) == 112);
   static_assert(sizeof(Cfg_MachineInfoItem) == 160);
   Cfg_ListRow144 row;
   std::memset(&row, 0x55, sizeof(row));
   Cfg_SetRowHead(&row.Head, sizeof(row), "AVeryLongKeywordThatDoesNotFitItsField", -3);
   Cfg_CopyText(row.Text, std::size(row.Text), std::u16string(60, u'x').c_str());
   EXPECT_EQ(row.Head.RowSize, 144u);
-  EXPECT_EQ(std::string(row.Head.Keyword), std::string("AVeryLongKeywordThatDoesNotFitItsField").substr(0, 31));
+  EXPECT_EQ(std::string(row.Head.Keyword),
+            std::string("AVeryLongKeywordThatDoesNotFitItsField").substr(0, 31));
   EXPECT_EQ(row.Head.Value, -3);
   EXPECT_EQ(row.Head.IconFlag, 0u);
   EXPECT_EQ(row.Head.IconId, CFG_ROW_ICON_ID);
@@ -42,12 +45,12 @@ TEST_F(DeviceConfigTest, tables_end_with_a_terminator_row_and_refuse_impossible_
     bool allocated;
     size_t rows;  // including the terminator
   } cases[] = {
-      {0, 4, true, 1},           {-5, 4, true, 1},          {3, 4, true, 4},
-      {1024, 4, true, 1025},     {1025, 4, false, 0},       {300, 16, false, 0},
-      {0x7FFFFFFF, 4, false, 0}, {256, 16, true, 257},
+      {0, 4, true, 1},     {-5, 4, true, 1},    {3, 4, true, 4},           {1024, 4, true, 1025},
+      {1025, 4, false, 0}, {300, 16, false, 0}, {0x7FFFFFFF, 4, false, 0}, {256, 16, true, 257},
   };
   for (const Case& c : cases) {
-    auto* table = static_cast<Cfg_ListRow240*>(Cfg_AllocTable(file.get(), c.count, sizeof(Cfg_ListRow240), c.entryBytes));
+    auto* table = static_cast<Cfg_ListRow240*>(
+        Cfg_AllocTable(file.get(), c.count, sizeof(Cfg_ListRow240), c.entryBytes));
     EXPECT_EQ(table != nullptr, c.allocated) << c.count;
     if (!table) continue;
     EXPECT_EQ(GlobalSize(table), c.rows * sizeof(Cfg_ListRow240)) << c.count;
@@ -143,9 +146,11 @@ void HangEveryTable(Cfg_DeviceConfig* c) {
   c->MachineInfo = static_cast<Cfg_MachineInfoRow*>(Cfg_AllocBlock(3 * sizeof(Cfg_MachineInfoRow)));
   for (int i = 0; i < 2; ++i) {
     c->MachineInfo[i].ItemCount = 2;
-    c->MachineInfo[i].Items = static_cast<Cfg_MachineInfoItem*>(Cfg_AllocBlock(2 * sizeof(Cfg_MachineInfoItem)));
+    c->MachineInfo[i].Items =
+        static_cast<Cfg_MachineInfoItem*>(Cfg_AllocBlock(2 * sizeof(Cfg_MachineInfoItem)));
   }
-  c->ExtraListRecord = static_cast<Cfg_ExtraListRecord*>(Cfg_AllocBlock(sizeof(Cfg_ExtraListRecord)));
+  c->ExtraListRecord =
+      static_cast<Cfg_ExtraListRecord*>(Cfg_AllocBlock(sizeof(Cfg_ExtraListRecord)));
   c->ExtraListRecord->FirstList = Cfg_AllocBlock(144);
   c->ExtraListRecord->SecondList = Cfg_AllocBlock(144);
 }
@@ -206,8 +211,8 @@ TEST_F(DeviceConfigTest, truncated_and_scrambled_model_files_still_build) {
   const Bytes model = ModelImage();
   ASSERT_GT(model.size(), 1000u);
   std::vector<Bytes> images;
-  for (size_t length : {size_t{0}, size_t{4}, size_t{7}, size_t{8}, size_t{40}, size_t{59}, size_t{72}, model.size() / 3,
-                        model.size() / 2, model.size() - 1})
+  for (size_t length : {size_t{0}, size_t{4}, size_t{7}, size_t{8}, size_t{40}, size_t{59},
+                        size_t{72}, model.size() / 3, model.size() / 2, model.size() - 1})
     images.emplace_back(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(length));
   // Every 32-bit field of the section headers and descriptors set to a value
   // that points nowhere, one at a time.

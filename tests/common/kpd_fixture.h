@@ -24,7 +24,9 @@ inline uint32_t U32At(const Bytes& image, size_t offset) {
   std::memcpy(&v, image.data() + offset, 4);
   return v;
 }
-inline void SetU32(Bytes& image, size_t offset, uint32_t value) { std::memcpy(image.data() + offset, &value, 4); }
+inline void SetU32(Bytes& image, size_t offset, uint32_t value) {
+  std::memcpy(image.data() + offset, &value, 4);
+}
 
 struct KpdCloser {
   void operator()(Kpd_File* file) const { Kpd_CloseFile(file); }
@@ -45,7 +47,8 @@ class KpdTest : public StateRootTest {
   std::string WriteImage(const Bytes& image, const std::string& name = "TEST.KPD") {
     std::string path = root() + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
     return path;
   }
 

@@ -34,11 +34,18 @@ TEST_P(KpdReaderTest, section_lookup_is_whole_name_and_case_blind) {
     const char* wanted;
     DWORD expected;
   } cases[] = {
-      {"paper", paper},        {"PAPERSIZE", paperSize}, {"papersize", paperSize}, {"Pape", 0},
-      {"PaperSizes", 0},       {"PaperS", 0},            {"COPIES", Kpd_FindSection(file.get(), "Copies")},
-      {"", 0},                 {"Missing", 0},
+      {"paper", paper},
+      {"PAPERSIZE", paperSize},
+      {"papersize", paperSize},
+      {"Pape", 0},
+      {"PaperSizes", 0},
+      {"PaperS", 0},
+      {"COPIES", Kpd_FindSection(file.get(), "Copies")},
+      {"", 0},
+      {"Missing", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(Kpd_FindSection(file.get(), c.wanted), c.expected) << c.wanted;
+  for (const Case& c : cases)
+    EXPECT_EQ(Kpd_FindSection(file.get(), c.wanted), c.expected) << c.wanted;
 }
 
 TEST_P(KpdReaderTest, headers_at_or_past_the_chain_end_are_never_found) {
@@ -49,14 +56,15 @@ TEST_P(KpdReaderTest, headers_at_or_past_the_chain_end_are_never_found) {
     const char* name;
     bool found;
   } cases[] = {
-      {second, "Paper", true},      {second, "PaperSize", false}, {second, "Copies", false},
-      {kFirstHeader, "Paper", false}, {0, "Paper", false},        {second + 1, "PaperSize", true},
+      {second, "Paper", true},        {second, "PaperSize", false}, {second, "Copies", false},
+      {kFirstHeader, "Paper", false}, {0, "Paper", false},          {second + 1, "PaperSize", true},
   };
   for (const Case& c : cases) {
     Bytes patched = image;
     SetU32(patched, 4, c.chainEnd);
     KpdPtr file = Open(patched, GetParam());
-    EXPECT_EQ(Kpd_FindSection(file.get(), c.name) != 0, c.found) << c.name << " chain end " << c.chainEnd;
+    EXPECT_EQ(Kpd_FindSection(file.get(), c.name) != 0, c.found)
+        << c.name << " chain end " << c.chainEnd;
   }
 }
 
@@ -184,7 +192,8 @@ TEST_P(KpdReaderTest, utf16_texts_are_cut_and_empty_ones_fail) {
     KpdPtr file = Open(image, GetParam());
     WCHAR text[KPD_LONG_STRINGW_CHARS + 8];
     std::fill(std::begin(text), std::end(text), u'#');
-    int result = c.longReader ? Kpd_ReadLongStringW(file.get(), 0, text) : Kpd_ReadStringW(file.get(), 0, text);
+    int result = c.longReader ? Kpd_ReadLongStringW(file.get(), 0, text)
+                              : Kpd_ReadStringW(file.get(), 0, text);
     ASSERT_EQ(result, c.delivered ? 1 : 0) << c.units;
     if (!c.delivered) {
       EXPECT_EQ(text[0], u'#');
@@ -229,19 +238,24 @@ TEST_P(KpdReaderTest, default_entry_key_needs_room_for_the_keyword) {
     int result;
     const char* key;
   } cases[] = {
-      {"intray", 64, 1, "InTrayManual"}, {"InTray", 14, 1, "InTrayManual"}, {"InTray", 13, 0, ""},
+      {"intray", 64, 1, "InTrayManual"},
+      {"InTray", 14, 1, "InTrayManual"},
+      {"InTray", 13, 0, ""},
       {"Missing", 64, 0, ""},
   };
   for (const Case& c : cases) {
     CHAR key[64];
     std::memset(key, '#', sizeof(key));
-    EXPECT_EQ(Kpd_GetDefaultEntryKey(file.get(), c.section, key, c.size), c.result) << c.section << c.size;
+    EXPECT_EQ(Kpd_GetDefaultEntryKey(file.get(), c.section, key, c.size), c.result)
+        << c.section << c.size;
     EXPECT_STREQ(key, c.key);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KpdReaderTest, ::testing::Values(ReadMode::kImage, ReadMode::kFile),
-                         [](const auto& info) { return info.param == ReadMode::kImage ? "image" : "file"; });
+                         [](const auto& info) {
+                           return info.param == ReadMode::kImage ? "image" : "file";
+                         });
 
 using KpdOpenTest = KpdTest;
 
@@ -273,7 +287,8 @@ TEST(KpdNumbers, parse_int_reads_blanks_sign_and_digits) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"  -42x", -42}, {"+7", 7}, {"x5", 0}, {"- 5", 0}, {"", 0}, {"\t9", 0}, {"0012", 12}, {"4294967297", 1},
+      {"  -42x", -42}, {"+7", 7},  {"x5", 0},    {"- 5", 0},
+      {"", 0},         {"\t9", 0}, {"0012", 12}, {"4294967297", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(Kpd_ParseInt(c.text), c.value) << c.text;
   EXPECT_EQ(Kpd_ParseInt(nullptr), 0);
@@ -291,7 +306,11 @@ TEST(KpdNumbers, parse_int_pair_keeps_a_missing_second_value) {
   struct Case {
     const char* text;
     WORD first, second;
-  } cases[] = {{"10.25", 10, 25}, {"3", 3, 999}, {"", 999, 999}, {"v2 rev 7 x 9", 2, 7}, {"70000.1", 4464, 1}};
+  } cases[] = {{"10.25", 10, 25},
+               {"3", 3, 999},
+               {"", 999, 999},
+               {"v2 rev 7 x 9", 2, 7},
+               {"70000.1", 4464, 1}};
   for (const Case& c : cases) {
     WORD first = 999, second = 999;
     Kpd_ParseIntPair(c.text, &first, &second);
@@ -304,8 +323,9 @@ TEST(KpdNumbers, type_keyword_is_type_and_1_to_255) {
   struct Case {
     const char* text;
     int value;
-  } cases[] = {{"TYPE1", 1},  {"type255", 255}, {"Type7", 7},  {"TYPE256", 0}, {"TYPE0", 0},   {"TYPE01", 0},
-               {"TYPE", 0},   {"TYPE2x", 0},    {"XTYPE2", 0}, {"TYPE 2", 0},  {"TYPE1000", 0}, {"", 0}};
+  } cases[] = {{"TYPE1", 1},  {"type255", 255}, {"Type7", 7},    {"TYPE256", 0},
+               {"TYPE0", 0},  {"TYPE01", 0},    {"TYPE", 0},     {"TYPE2x", 0},
+               {"XTYPE2", 0}, {"TYPE 2", 0},    {"TYPE1000", 0}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(Kpd_ParseTypeKeyword(c.text), c.value) << c.text;
 }
 

@@ -21,7 +21,8 @@ void ReferenceDct(const uint8_t* samples, double* out) {
       double sum = 0;
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-          sum += (samples[y * 8 + x] - 128.0) * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
+          sum += (samples[y * 8 + x] - 128.0) * std::cos((2 * x + 1) * u * M_PI / 16) *
+                 std::cos((2 * y + 1) * v * M_PI / 16);
       double cu = u ? 1 : M_SQRT1_2, cv = v ? 1 : M_SQRT1_2;
       out[v * 8 + u] = 8 * 0.25 * cu * cv * sum;
     }
@@ -41,7 +42,12 @@ std::vector<std::vector<uint8_t>> TestBlocks() {
     std::vector<uint8_t> b(64);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
-        bool on = kind == 0 ? true : kind == 1 ? false : kind == 2 ? ((x + y) & 1) : kind == 3 ? (x < 4) : kind == 4 ? (y & 1) : ((x ^ y) & 4);
+        bool on = kind == 0   ? true
+                  : kind == 1 ? false
+                  : kind == 2 ? ((x + y) & 1)
+                  : kind == 3 ? (x < 4)
+                  : kind == 4 ? (y & 1)
+                              : ((x ^ y) & 4);
         b[y * 8 + x] = on ? 255 : 0;
       }
     blocks.push_back(b);
@@ -95,8 +101,9 @@ TEST(Quantize, rounds_to_the_nearest_multiple_halves_away_from_zero) {
     int16_t expected;
   };
   const Case cases[] = {
-      {12, 8, 2}, {11, 8, 1}, {-12, 8, -2}, {3, 8, 0},    {-3, 8, 0},    {4, 8, 1},     {-4, 8, -1},
-      {0, 8, 0},  {8191, 8, 1024}, {-8192, 8, -1024}, {1019, 2040, 0}, {1020, 2040, 1}, {-3060, 2040, -2},
+      {12, 8, 2},      {11, 8, 1},      {-12, 8, -2},      {3, 8, 0},       {-3, 8, 0},
+      {4, 8, 1},       {-4, 8, -1},     {0, 8, 0},         {8191, 8, 1024}, {-8192, 8, -1024},
+      {1019, 2040, 0}, {1020, 2040, 1}, {-3060, 2040, -2},
   };
   for (const Case& c : cases) {
     Jpeg_QuantTable table{};
@@ -202,7 +209,8 @@ TEST(BlockCoder, ac_runs_zrl_and_end_of_block) {
     SCOPED_TRACE(c.name);
     CoderRig rig;
     auto block = ZigZagBlock(c.values);
-    ASSERT_TRUE(Jpeg_EncodeAcCoefficients(rig.state.components[0].acTable, &rig.state, block.data()));
+    ASSERT_TRUE(
+        Jpeg_EncodeAcCoefficients(rig.state.components[0].acTable, &rig.state, block.data()));
     EXPECT_EQ(rig.Flushed(), c.bytes);
   }
 }
@@ -224,7 +232,8 @@ TEST(BlockCoder, size_pass_counts_what_the_encode_pass_stores) {
   CoderRig encode(Jpeg_PassEncode), measure(Jpeg_PassMeasure);
   for (int i = 0; i < 40; ++i) {
     std::array<int16_t, 64> block{};
-    for (auto& v : block) v = (rng() % 3 == 0) ? static_cast<int16_t>(static_cast<int>(rng() % 2001) - 1000) : 0;
+    for (auto& v : block)
+      v = (rng() % 3 == 0) ? static_cast<int16_t>(static_cast<int>(rng() % 2001) - 1000) : 0;
     ASSERT_TRUE(Jpeg_EncodeBlock(&encode.state, i % 3, block.data()));
     ASSERT_TRUE(Jpeg_EncodeBlock(&measure.state, i % 3, block.data()));
   }

@@ -1,7 +1,7 @@
 #include "tests/jpeg/jpeg_fixtures.h"
 
-#include <csetjmp>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +12,12 @@
 
 namespace jpeg_test {
 
-uint32_t StrideOf(uint32_t width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+uint32_t StrideOf(uint32_t width, int bitsPerPixel) {
+  return (width * bitsPerPixel + 31) / 32 * 4;
+}
 
-SourceImage MakeSource(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, int bitsPerPixel,
-                       uint8_t pixelOrder) {
+SourceImage MakeSource(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height,
+                       int bitsPerPixel, uint8_t pixelOrder) {
   SourceImage image;
   image.width = width;
   image.height = height;
@@ -58,8 +60,8 @@ SourceImage MakeSource(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t
   return image;
 }
 
-SourceImage FlatSource(uint32_t width, uint32_t height, int bitsPerPixel, uint8_t pixelOrder, uint8_t r, uint8_t g,
-                       uint8_t b) {
+SourceImage FlatSource(uint32_t width, uint32_t height, int bitsPerPixel, uint8_t pixelOrder,
+                       uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = r, rgb[i + 1] = g, rgb[i + 2] = b;
   return MakeSource(rgb, width, height, bitsPerPixel, pixelOrder);
@@ -116,7 +118,8 @@ void PeerQuietMessage(j_common_ptr) {}
 // work between header and finish and must not own anything that needs a
 // destructor across the jump.
 template <typename Body>
-bool WithDecompressor(const std::vector<uint8_t>& stream, std::string* error, int* warnings, Body body) {
+bool WithDecompressor(const std::vector<uint8_t>& stream, std::string* error, int* warnings,
+                      Body body) {
   jpeg_decompress_struct cinfo;
   PeerError err;
   std::memset(&cinfo, 0, sizeof cinfo);
@@ -171,14 +174,16 @@ Coefficients ReadCoefficientsWithPeer(const std::vector<uint8_t>& stream) {
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
     for (int ci = 0; ci < cinfo.num_components; ++ci) {
       jpeg_component_info* comp = &cinfo.comp_info[ci];
-      int wide = static_cast<int>(comp->width_in_blocks), high = static_cast<int>(comp->height_in_blocks);
+      int wide = static_cast<int>(comp->width_in_blocks),
+          high = static_cast<int>(comp->height_in_blocks);
       out->blocksWide.push_back(wide);
       out->blocksHigh.push_back(high);
       std::vector<int16_t> values;
       values.reserve(static_cast<size_t>(wide) * high * 64);
       for (int by = 0; by < high; ++by) {
-        JBLOCKARRAY rows = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci],
-                                                            static_cast<JDIMENSION>(by), 1, FALSE);
+        JBLOCKARRAY rows =
+            (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[ci],
+                                             static_cast<JDIMENSION>(by), 1, FALSE);
         for (int bx = 0; bx < wide; ++bx)
           for (int k = 0; k < 64; ++k) values.push_back(rows[0][bx][k]);
       }

@@ -25,10 +25,10 @@ struct SourceImage {
 uint32_t StrideOf(uint32_t width, int bitsPerPixel);
 
 // From RGB triples, top row first (grey takes the green channel).
-SourceImage MakeSource(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height, int bitsPerPixel,
-                       uint8_t pixelOrder);
-SourceImage FlatSource(uint32_t width, uint32_t height, int bitsPerPixel, uint8_t pixelOrder, uint8_t r, uint8_t g,
-                       uint8_t b);
+SourceImage MakeSource(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t height,
+                       int bitsPerPixel, uint8_t pixelOrder);
+SourceImage FlatSource(uint32_t width, uint32_t height, int bitsPerPixel, uint8_t pixelOrder,
+                       uint8_t r, uint8_t g, uint8_t b);
 
 Jpeg_Params ParamsFor(const SourceImage& image, uint8_t quality, uint8_t sampling);
 

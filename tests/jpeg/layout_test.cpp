@@ -53,7 +53,8 @@ TEST(StreamLayout, grey_8x8_mid_grey_is_the_327_byte_stream) {
   const struct {
     uint8_t marker;
     size_t size;
-  } expected[] = {{0xD8, 2}, {0xE0, 18}, {0xC4, 212}, {0xDB, 69}, {0xC0, 13}, {0xDA, 10}, {0x00, 1}, {0xD9, 2}};
+  } expected[] = {{0xD8, 2},  {0xE0, 18}, {0xC4, 212}, {0xDB, 69},
+                  {0xC0, 13}, {0xDA, 10}, {0x00, 1},   {0xD9, 2}};
   ASSERT_EQ(segments.size(), std::size(expected));
   for (size_t i = 0; i < segments.size(); ++i) {
     EXPECT_EQ(segments[i].marker, expected[i].marker) << i;
@@ -88,9 +89,12 @@ TEST(StreamLayout, frame_and_scan_headers_of_each_sampling) {
     const char* sof0;
     const char* sos;
   } cases[] = {
-      {0, "FF C0 00 11 08 00 0B 00 0D 03 01 22 00 02 11 01 03 11 01", "FF DA 00 0C 03 01 00 02 11 03 11 00 3F 00"},
-      {1, "FF C0 00 11 08 00 0B 00 0D 03 01 21 00 02 11 01 03 11 01", "FF DA 00 0C 03 01 00 02 11 03 11 00 3F 00"},
-      {2, "FF C0 00 11 08 00 0B 00 0D 03 01 11 00 02 11 01 03 11 01", "FF DA 00 0C 03 01 00 02 11 03 11 00 3F 00"},
+      {0, "FF C0 00 11 08 00 0B 00 0D 03 01 22 00 02 11 01 03 11 01",
+       "FF DA 00 0C 03 01 00 02 11 03 11 00 3F 00"},
+      {1, "FF C0 00 11 08 00 0B 00 0D 03 01 21 00 02 11 01 03 11 01",
+       "FF DA 00 0C 03 01 00 02 11 03 11 00 3F 00"},
+      {2, "FF C0 00 11 08 00 0B 00 0D 03 01 11 00 02 11 01 03 11 01",
+       "FF DA 00 0C 03 01 00 02 11 03 11 00 3F 00"},
   };
   SourceImage image = FlatSource(13, 11, 32, 0, 10, 200, 30);  // height 11, width 13
   for (const auto& c : cases) {
@@ -109,7 +113,8 @@ std::vector<std::vector<uint8_t>> DqtValues(const std::vector<uint8_t>& stream) 
   for (const Segment& seg : SegmentsOf(stream)) {
     if (seg.marker != 0xDB) continue;
     for (size_t at = seg.offset + 4; at < seg.offset + seg.size; at += 65)
-      tables.emplace_back(stream.begin() + static_cast<long>(at) + 1, stream.begin() + static_cast<long>(at) + 65);
+      tables.emplace_back(stream.begin() + static_cast<long>(at) + 1,
+                          stream.begin() + static_cast<long>(at) + 65);
   }
   return tables;
 }
@@ -165,8 +170,8 @@ TEST(StandardTables, huffman_tables_match_the_peers_defaults) {
   cinfo.in_color_space = JCS_RGB;
   cinfo.input_components = 3;
   jpeg_set_defaults(&cinfo);
-  const JHUFF_TBL* peer[4] = {cinfo.dc_huff_tbl_ptrs[0], cinfo.ac_huff_tbl_ptrs[0], cinfo.dc_huff_tbl_ptrs[1],
-                              cinfo.ac_huff_tbl_ptrs[1]};
+  const JHUFF_TBL* peer[4] = {cinfo.dc_huff_tbl_ptrs[0], cinfo.ac_huff_tbl_ptrs[0],
+                              cinfo.dc_huff_tbl_ptrs[1], cinfo.ac_huff_tbl_ptrs[1]};
   const uint8_t classes[4] = {0x00, 0x10, 0x01, 0x11};
   size_t offset = 0;
   for (int t = 0; t < 4; ++t) {
@@ -180,7 +185,8 @@ TEST(StandardTables, huffman_tables_match_the_peers_defaults) {
       EXPECT_EQ(kJpeg_HuffData[offset + l], peer[t]->bits[l]);
       symbols += peer[t]->bits[l];
     }
-    EXPECT_EQ(0, std::memcmp(kJpeg_HuffData + offset + 17, peer[t]->huffval, static_cast<size_t>(symbols)));
+    EXPECT_EQ(0, std::memcmp(kJpeg_HuffData + offset + 17, peer[t]->huffval,
+                             static_cast<size_t>(symbols)));
     offset += 17 + static_cast<size_t>(symbols);
   }
   EXPECT_EQ(offset, static_cast<size_t>(kJpeg_HuffDataBytes));
@@ -209,7 +215,8 @@ TEST(HuffmanCodes, canonical_codes_from_counts) {
   Jpeg_BuildHuffSizes(counts, sizes, &total);
   Jpeg_BuildHuffCodes(sizes, total, codes);
   ASSERT_EQ(total, 12);
-  const uint16_t expected[12] = {0b00, 0b010, 0b011, 0b100, 0b101, 0b110, 0b1110, 0b11110, 0b111110, 0b1111110, 0b11111110, 0b111111110};
+  const uint16_t expected[12] = {0b00,   0b010,   0b011,    0b100,     0b101,      0b110,
+                                 0b1110, 0b11110, 0b111110, 0b1111110, 0b11111110, 0b111111110};
   const uint8_t expectedSizes[12] = {2, 3, 3, 3, 3, 3, 4, 5, 6, 7, 8, 9};
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(codes[i], expected[i]) << i;

@@ -22,7 +22,8 @@ class EncoderLibrary : public quarten_test::StateRootTest {
  protected:
   void SetUp() override {
     StateRootTest::SetUp();
-    module_ = LoadLibraryW(reinterpret_cast<LPCWSTR>(quarten_test::DriverPath("QUARTENJ.DLL").c_str()));
+    module_ =
+        LoadLibraryW(reinterpret_cast<LPCWSTR>(quarten_test::DriverPath("QUARTENJ.DLL").c_str()));
     ASSERT_NE(module_, nullptr);
     encode_ = reinterpret_cast<Jpeg_EncodeStartProc>(GetProcAddress(module_, "Jpeg_EncodeStart"));
     ASSERT_NE(encode_, nullptr);
@@ -51,12 +52,15 @@ class EncoderLibrary : public quarten_test::StateRootTest {
 
 TEST_F(EncoderLibrary, exports_only_the_encoder_and_its_attach) {
   std::string out;
-  ASSERT_EQ(quarten_test::RunCommand("readelf -W --dyn-syms " + quarten_test::DriverDir() + "/QUARTENJ.DLL", &out), 0);
+  ASSERT_EQ(quarten_test::RunCommand(
+                "readelf -W --dyn-syms " + quarten_test::DriverDir() + "/QUARTENJ.DLL", &out),
+            0);
   std::vector<std::string> defined;
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
-    if (line.find(" UND ") != std::string::npos || line.find("GLOBAL") == std::string::npos) continue;
+    if (line.find(" UND ") != std::string::npos || line.find("GLOBAL") == std::string::npos)
+      continue;
     defined.push_back(line.substr(line.rfind(' ') + 1));
   }
   std::sort(defined.begin(), defined.end());
@@ -78,9 +82,12 @@ TEST_F(EncoderLibrary, refused_parameters_return_their_code_and_leave_the_size) 
       {"mode_2", [](Jpeg_Params&, DWORD& mode) { mode = 2; }, 0x2F00},
       {"depth_15", [](Jpeg_Params& p, DWORD&) { p.bitsPerPixel = 15; }, 0x21A0},
       {"depth_1", [](Jpeg_Params& p, DWORD&) { p.bitsPerPixel = 1; }, 0x21A0},
-      {"width_checked_before_quality", [](Jpeg_Params& p, DWORD&) { p.width = 0, p.quality = 0; }, 0x2030},
-      {"quality_checked_before_depth", [](Jpeg_Params& p, DWORD&) { p.quality = 0, p.bitsPerPixel = 15; }, 0x2F00},
-      {"sampling_checked_for_grey_too", [](Jpeg_Params& p, DWORD&) { p.bitsPerPixel = 8, p.sampling = 9; }, 0x2F00},
+      {"width_checked_before_quality", [](Jpeg_Params& p, DWORD&) { p.width = 0, p.quality = 0; },
+       0x2030},
+      {"quality_checked_before_depth",
+       [](Jpeg_Params& p, DWORD&) { p.quality = 0, p.bitsPerPixel = 15; }, 0x2F00},
+      {"sampling_checked_for_grey_too",
+       [](Jpeg_Params& p, DWORD&) { p.bitsPerPixel = 8, p.sampling = 9; }, 0x2F00},
   };
   SourceImage image = FlatSource(8, 8, 24, 1, 1, 2, 3);
   for (const Case& c : cases) {
@@ -99,7 +106,8 @@ TEST_F(EncoderLibrary, grey_8x8_measures_327_and_short_buffers_fail_with_their_c
   SourceImage image = FlatSource(8, 8, 8, 0, 128, 128, 128);
   for (uint8_t quality : {1, 50, 100}) {
     for (uint8_t sampling : {0, 1, 2}) {
-      SCOPED_TRACE(testing::Message() << "quality " << int(quality) << " sampling " << int(sampling));
+      SCOPED_TRACE(testing::Message()
+                   << "quality " << int(quality) << " sampling " << int(sampling));
       Jpeg_Params p = ParamsFor(image, quality, sampling);
       Jpeg_LiveBuffers live{image.bytes.data(), nullptr};
       EXPECT_EQ(encode_(&p, Jpeg_ModeMeasure, &live) & 0xFFFF, 0u);
@@ -115,16 +123,14 @@ TEST_F(EncoderLibrary, grey_8x8_measures_327_and_short_buffers_fail_with_their_c
         uint32_t capacity;
         DWORD expected;
       } shortCases[] = {
-          {326, 0x2005},  // the EOI marker does not fit
-          {325, 0x2005},
-          {324, 0x2085},  // the data byte does not fit
-          {320, 0x2085},  // inside the scan header
-          {310, 0x2075},  // inside the frame header
-          {300, 0x2055},  // the last DQT byte
-          {250, 0x2055},
-          {100, 0x2045},  // inside DHT
-          {10, 0x2095},   // inside APP0
-          {1, 0x2005},    // SOI has no bit of its own
+          {326, 0x2005},                 // the EOI marker does not fit
+          {325, 0x2005}, {324, 0x2085},  // the data byte does not fit
+          {320, 0x2085},                 // inside the scan header
+          {310, 0x2075},                 // inside the frame header
+          {300, 0x2055},                 // the last DQT byte
+          {250, 0x2055}, {100, 0x2045},  // inside DHT
+          {10, 0x2095},                  // inside APP0
+          {1, 0x2005},                   // SOI has no bit of its own
           {0, 0x2005},
       };
       for (const auto& c : shortCases) {

@@ -43,7 +43,8 @@ TEST_P(PeerDecode, every_sampling_quality_and_odd_size_decodes_close_to_the_sour
   const bool grey = depth.bitsPerPixel == 8;
   for (const auto& size : kSizes) {
     std::vector<uint8_t> rgb = PhotoCrop(size.width, size.height);
-    SourceImage image = MakeSource(rgb, size.width, size.height, depth.bitsPerPixel, depth.pixelOrder);
+    SourceImage image =
+        MakeSource(rgb, size.width, size.height, depth.bitsPerPixel, depth.pixelOrder);
     std::vector<uint8_t> expected = image.seenRgb;
     if (grey) {
       expected.clear();
@@ -51,8 +52,8 @@ TEST_P(PeerDecode, every_sampling_quality_and_odd_size_decodes_close_to_the_sour
     }
     for (uint8_t sampling = 0; sampling < 3; ++sampling) {
       for (uint8_t quality : kQualities) {
-        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " sampling " << int(sampling)
-                                        << " quality " << int(quality));
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " sampling "
+                                        << int(sampling) << " quality " << int(quality));
         Encoded e = EncodeWithCore(image, quality, sampling);
         ASSERT_EQ(e.measureResult & 0xFFFF, 0u);
         ASSERT_EQ(e.encodeResult & 0xFFFF, 0u);
@@ -72,8 +73,9 @@ TEST_P(PeerDecode, every_sampling_quality_and_odd_size_decodes_close_to_the_sour
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PeerDecode,
-                         ::testing::Values(DepthCase{8, 0}, DepthCase{16, 0}, DepthCase{16, 1}, DepthCase{24, 0},
-                                           DepthCase{24, 1}, DepthCase{32, 0}, DepthCase{32, 1}),
+                         ::testing::Values(DepthCase{8, 0}, DepthCase{16, 0}, DepthCase{16, 1},
+                                           DepthCase{24, 0}, DepthCase{24, 1}, DepthCase{32, 0},
+                                           DepthCase{32, 1}),
                          [](const auto& info) {
                            return std::to_string(info.param.bitsPerPixel) + "bpp_order" +
                                   std::to_string(info.param.pixelOrder);
@@ -97,21 +99,23 @@ TEST(PeerDecodePhoto, photograph_at_quality_90_is_above_35_db_in_every_mode) {
       ASSERT_TRUE(d.ok) << d.error;
       double psnr = Psnr(d.pixels, expected);
       EXPECT_GT(psnr, 35.0);
-      RecordProperty("psnr_" + std::to_string(bpp) + "_" + std::to_string(sampling), std::to_string(psnr));
+      RecordProperty("psnr_" + std::to_string(bpp) + "_" + std::to_string(sampling),
+                     std::to_string(psnr));
     }
   }
 }
 
 TEST(PeerDecodePhoto, flat_colours_come_back_within_a_few_levels) {
-  const uint8_t kColours[][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
-                                 {0, 0, 255},   {200, 30, 90},   {128, 128, 128}, {16, 240, 160}};
+  const uint8_t kColours[][3] = {{0, 0, 0},   {255, 255, 255}, {255, 0, 0},     {0, 255, 0},
+                                 {0, 0, 255}, {200, 30, 90},   {128, 128, 128}, {16, 240, 160}};
   for (const auto& c : kColours) {
     for (int bpp : {24, 32, 16}) {
       SourceImage image = FlatSource(37, 21, bpp, 1, c[0], c[1], c[2]);
       for (uint8_t sampling = 0; sampling < 3; ++sampling) {
         for (uint8_t quality : {50, 75, 90, 100}) {
-          SCOPED_TRACE(testing::Message() << "colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]) << " "
-                                          << bpp << " bpp sampling " << int(sampling) << " quality " << int(quality));
+          SCOPED_TRACE(testing::Message()
+                       << "colour " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]) << " "
+                       << bpp << " bpp sampling " << int(sampling) << " quality " << int(quality));
           Encoded e = EncodeWithCore(image, quality, sampling);
           ASSERT_FALSE(e.stream.empty());
           Decoded d = DecodeWithPeer(e.stream, true);
@@ -140,7 +144,8 @@ TEST(PeerDecodePhoto, peer_reads_back_the_exact_quantised_coefficients) {
       ASSERT_EQ(peer.blocks.size(), static_cast<size_t>(components));
       for (int ci = 0; ci < components; ++ci) {
         Jpeg_QuantTable table{};
-        for (int k = 0; k < 64; ++k) Jpeg_SetDivisor(&table, k, static_cast<uint16_t>(peer.quantTables[ci][k] * 8));
+        for (int k = 0; k < 64; ++k)
+          Jpeg_SetDivisor(&table, k, static_cast<uint16_t>(peer.quantTables[ci][k] * 8));
         int mismatches = 0;
         for (int by = 0; by < peer.blocksHigh[ci]; ++by) {
           for (int bx = 0; bx < peer.blocksWide[ci]; ++bx) {
@@ -159,7 +164,8 @@ TEST(PeerDecodePhoto, peer_reads_back_the_exact_quantised_coefficients) {
             int16_t quantized[64];
             Jpeg_ForwardDct(samples, coefficients);
             Jpeg_QuantizeBlock(coefficients, &table, quantized);
-            const int16_t* got = &peer.blocks[ci][(static_cast<size_t>(by) * peer.blocksWide[ci] + bx) * 64];
+            const int16_t* got =
+                &peer.blocks[ci][(static_cast<size_t>(by) * peer.blocksWide[ci] + bx) * 64];
             if (std::memcmp(got, quantized, sizeof quantized) != 0) ++mismatches;
           }
         }

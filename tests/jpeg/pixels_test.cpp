@@ -25,10 +25,12 @@ struct ConverterRig {
     state.componentCount = grey ? 1 : 3;
     state.mcuWidth = grey || sampling == 2 ? 8 : 16;
     state.mcuHeight = grey || sampling != 0 ? 8 : 16;
-    state.assembler = sampling == 0 ? Jpeg_AssembleMcu420 : (sampling == 1 ? Jpeg_AssembleMcu422 : Jpeg_AssembleMcu444);
+    state.assembler = sampling == 0 ? Jpeg_AssembleMcu420
+                                    : (sampling == 1 ? Jpeg_AssembleMcu422 : Jpeg_AssembleMcu444);
     Jpeg_ComputeMcuCounts(&state);
   }
-  ConverterRig(SourceImage& image, uint8_t sampling) : ConverterRig(image, sampling, static_cast<uint32_t>(image.bytes.size())) {}
+  ConverterRig(SourceImage& image, uint8_t sampling)
+      : ConverterRig(image, sampling, static_cast<uint32_t>(image.bytes.size())) {}
 };
 
 struct YccCase {
@@ -38,13 +40,9 @@ struct YccCase {
 
 TEST(ColourTransform, values_of_the_fixed_point_transform) {
   const YccCase cases[] = {
-      {255, 255, 255, 255, 128, 128},
-      {0, 0, 255, 29, 255, 107},   // Cb sum of 256 is limited
-      {0, 0, 0, 0, 128, 128},
-      {255, 0, 0, 77, 85, 255},    // Cr limited
-      {0, 255, 0, 149, 43, 21},
-      {128, 128, 128, 128, 128, 128},
-      {1, 2, 3, 2, 129, 127},
+      {255, 255, 255, 255, 128, 128}, {0, 0, 255, 29, 255, 107},  // Cb sum of 256 is limited
+      {0, 0, 0, 0, 128, 128},         {255, 0, 0, 77, 85, 255},   // Cr limited
+      {0, 255, 0, 149, 43, 21},       {128, 128, 128, 128, 128, 128}, {1, 2, 3, 2, 129, 127},
   };
   for (const YccCase& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
@@ -132,7 +130,8 @@ TEST(Converters, partial_mcus_repeat_the_last_column_and_row) {
     const int x0 = (index % 2) * 16, y0 = (index / 2) * 16;
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c)
-        ASSERT_EQ(plane[r * 16 + c], grey(std::min(x0 + c, 16), std::min(y0 + r, 16))) << r << "," << c;
+        ASSERT_EQ(plane[r * 16 + c], grey(std::min(x0 + c, 16), std::min(y0 + r, 16)))
+            << r << "," << c;
     // Chroma of grey is neutral everywhere.
     for (int i = 4 * 64; i < 6 * 64; ++i) ASSERT_EQ(mcu[i], 128);
   }

@@ -184,8 +184,8 @@ TEST(Streams, seek_by_origin) {
   // Both streams start at position 4; the memory stream holds 10 bytes and
   // the counting stream has an extent of 10.
   const SeekCase cases[] = {
-      {3, 0, true, 3, true, 3},     {2, 1, true, 6, true, 6},     {-1, 2, true, 9, true, 9},
-      {0, 2, false, 4, true, 10},   {10, 0, false, 4, true, 10},  {-5, 1, false, 4, false, 4},
+      {3, 0, true, 3, true, 3},   {2, 1, true, 6, true, 6},    {-1, 2, true, 9, true, 9},
+      {0, 2, false, 4, true, 10}, {10, 0, false, 4, true, 10}, {-5, 1, false, 4, false, 4},
       {1, 3, false, 4, false, 4},
   };
   for (const SeekCase& c : cases) {

@@ -11,7 +11,8 @@
 namespace quarten_test {
 
 inline float PhotoHash(int x, int y, int salt) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(salt) * 2246822519u;
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(salt) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
@@ -29,24 +30,29 @@ inline float PhotoNoise(float x, float y, float cell, int salt) {
   return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
 }
 
-inline uint8_t PhotoClamp(float v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v + 0.5f)); }
+inline uint8_t PhotoClamp(float v) {
+  return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v + 0.5f));
+}
 
 // RGB triples, top row first, width * height * 3 bytes. `scale` sets the
 // size of the scene's features in pixels per unit (1 for a small test image
 // up to tens for a page-sized one).
 inline std::vector<uint8_t> SynthesizePhoto(int width, int height, float scale = 1.0f) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  const float sunX = width * 0.7f, sunY = height * 0.18f, sunR = 0.08f * (width < height ? width : height);
+  const float sunX = width * 0.7f, sunY = height * 0.18f,
+              sunR = 0.08f * (width < height ? width : height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       float fy = static_cast<float>(y) / height;
-      float horizon = 0.45f + 0.06f * std::sin(x / (40.0f * scale)) + 0.05f * PhotoNoise(x, 0, 90 * scale, 7);
+      float horizon =
+          0.45f + 0.06f * std::sin(x / (40.0f * scale)) + 0.05f * PhotoNoise(x, 0, 90 * scale, 7);
       float r, g, b;
       if (fy < horizon) {
         // Sky: a vertical gradient, soft clouds and the sun's halo.
         float t = fy / horizon;
         r = 70 + 110 * t, g = 120 + 90 * t, b = 210 + 30 * t;
-        float cloud = PhotoNoise(x, y, 60 * scale, 1) * 0.6f + PhotoNoise(x, y, 20 * scale, 2) * 0.4f;
+        float cloud =
+            PhotoNoise(x, y, 60 * scale, 1) * 0.6f + PhotoNoise(x, y, 20 * scale, 2) * 0.4f;
         cloud = cloud > 0.55f ? (cloud - 0.55f) * 2.2f : 0;
         r += (245 - r) * cloud, g += (245 - g) * cloud, b += (250 - b) * cloud;
         float dx = x - sunX, dy = y - sunY;

@@ -16,8 +16,8 @@ class Files : public quarten_test::StateRootTest {};
 
 TEST_F(Files, write_truncate_and_read_back) {
   std::u16string path = W(root() + "/temp/data.bin");
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_LT(reinterpret_cast<uintptr_t>(file), 0x80000000u);  // fits a 4-byte slot
   const char text[] = "0123456789";
@@ -52,13 +52,15 @@ TEST_F(Files, open_errors_answer_windows_codes) {
       {"/temp/exists.bin", CREATE_NEW, ERROR_FILE_EXISTS},
       {"/temp", OPEN_EXISTING, ERROR_ACCESS_DENIED},
   };
-  HANDLE made = CreateFileW(W(root() + "/temp/exists.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  HANDLE made = CreateFileW(W(root() + "/temp/exists.bin").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, 0, nullptr);
   ASSERT_NE(made, INVALID_HANDLE_VALUE);
   CloseHandle(made);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     SetLastError(0);
-    EXPECT_EQ(CreateFileW(W(root() + c.path).c_str(), GENERIC_READ, 0, nullptr, c.disposition, 0, nullptr),
+    EXPECT_EQ(CreateFileW(W(root() + c.path).c_str(), GENERIC_READ, 0, nullptr, c.disposition, 0,
+                          nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), c.error);
   }
@@ -66,7 +68,8 @@ TEST_F(Files, open_errors_answer_windows_codes) {
 
 TEST_F(Files, drive_paths_live_under_the_state_root_and_delete_on_close) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Forms", nullptr));
-  HANDLE file = CreateFileW(u"C:\\Forms\\one.zfo", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE file =
+      CreateFileW(u"C:\\Forms\\one.zfo", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
   struct stat st {};

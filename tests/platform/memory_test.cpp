@@ -38,7 +38,7 @@ TEST(Memory, destroying_a_heap_frees_what_it_still_holds) {
   EXPECT_EQ(HeapSize(heap, 0, b), 200u);
   EXPECT_TRUE(HeapFree(heap, 0, a));
   EXPECT_FALSE(HeapFree(heap, 0, a));  // not a block of this heap any more
-  EXPECT_TRUE(HeapDestroy(heap));       // b goes with it (the leak checker agrees)
+  EXPECT_TRUE(HeapDestroy(heap));      // b goes with it (the leak checker agrees)
   EXPECT_EQ(HeapAlloc(heap, 0, 10), nullptr);
   EXPECT_FALSE(HeapDestroy(GetProcessHeap()));
 }

@@ -130,14 +130,17 @@ TEST_F(ModuleLoader, ansi_module_path_opens_with_the_ansi_file_calls) {
   // ANSI code page, as the font library opens the model file that way.
   std::string folder = root() + "/caf\xc3\xa9";
   ASSERT_TRUE(CreateDirectoryW(W(folder).c_str(), nullptr));
-  ASSERT_TRUE(CopyFileW(W(kFixtures + "/SIBLING.DLL").c_str(), W(folder + "/SIBLING.DLL").c_str(), FALSE));
+  ASSERT_TRUE(
+      CopyFileW(W(kFixtures + "/SIBLING.DLL").c_str(), W(folder + "/SIBLING.DLL").c_str(), FALSE));
   HMODULE sibling = LoadLibraryW(W(folder + "/SIBLING.DLL").c_str());
   ASSERT_NE(sibling, nullptr);
   char narrow[MAX_PATH];
   DWORD n = GetModuleFileNameA(sibling, narrow, MAX_PATH);
   ASSERT_GT(n, 0u);
-  EXPECT_NE(std::string(narrow, n).find("caf\xe9/SIBLING.DLL"), std::string::npos);  // code page 1252
-  HANDLE file = CreateFileA(narrow, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(std::string(narrow, n).find("caf\xe9/SIBLING.DLL"),
+            std::string::npos);  // code page 1252
+  HANDLE file =
+      CreateFileA(narrow, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
   FreeLibrary(sibling);
@@ -159,7 +162,9 @@ TEST(Deliverables, none_links_another_deliverable) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     std::string output;
-    ASSERT_EQ(quarten_test::RunCommand("readelf -d " + quarten_test::DriverDir() + "/" + name, &output), 0);
+    ASSERT_EQ(
+        quarten_test::RunCommand("readelf -d " + quarten_test::DriverDir() + "/" + name, &output),
+        0);
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
       if (line.find("(NEEDED)") != std::string::npos) {

@@ -28,7 +28,8 @@ TEST(WideText, to_integer_stops_at_the_first_non_digit) {
   struct Case {
     const char16_t* text;
     int value;
-  } cases[] = {{u"42", 42}, {u"  -7x", -7}, {u"+13", 13}, {u"x5", 0}, {u"", 0}, {u"99999999999", INT32_MAX}};
+  } cases[] = {{u"42", 42}, {u"  -7x", -7}, {u"+13", 13},
+               {u"x5", 0},  {u"", 0},       {u"99999999999", INT32_MAX}};
   for (const Case& c : cases) EXPECT_EQ(_wtoi(c.text), c.value);
 }
 
@@ -81,17 +82,19 @@ TEST(CodePages, convert_932_1252_and_utf8) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
-    int n = MultiByteToWideChar(c.codePage, 0, c.bytes.data(), static_cast<int>(c.bytes.size()), nullptr, 0);
+    int n = MultiByteToWideChar(c.codePage, 0, c.bytes.data(), static_cast<int>(c.bytes.size()),
+                                nullptr, 0);
     ASSERT_EQ(n, static_cast<int>(c.text.size()));
     std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(c.codePage, 0, c.bytes.data(), static_cast<int>(c.bytes.size()), wide.data(), n);
+    MultiByteToWideChar(c.codePage, 0, c.bytes.data(), static_cast<int>(c.bytes.size()),
+                        wide.data(), n);
     EXPECT_EQ(wide, c.text);
 
-    int m = WideCharToMultiByte(c.codePage, 0, c.text.data(), static_cast<int>(c.text.size()), nullptr, 0, nullptr,
-                                nullptr);
+    int m = WideCharToMultiByte(c.codePage, 0, c.text.data(), static_cast<int>(c.text.size()),
+                                nullptr, 0, nullptr, nullptr);
     std::string back(static_cast<size_t>(m), '\0');
-    WideCharToMultiByte(c.codePage, 0, c.text.data(), static_cast<int>(c.text.size()), back.data(), m, nullptr,
-                        nullptr);
+    WideCharToMultiByte(c.codePage, 0, c.text.data(), static_cast<int>(c.text.size()), back.data(),
+                        m, nullptr, nullptr);
     EXPECT_EQ(back, c.bytes);
   }
 }

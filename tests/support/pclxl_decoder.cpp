@@ -21,35 +21,92 @@ struct OperatorEntry {
 // Every operator the driver's encoder can write. 0xAA sits in the encoder's
 // table without being an operator of the protocol, so reading it is a fault.
 constexpr OperatorEntry kOperators[] = {
-    {0x41, "BeginSession"},     {0x42, "EndSession"},       {0x43, "BeginPage"},
-    {0x44, "EndPage"},          {0x46, "VendorUnique"},     {0x47, "Comment"},
-    {0x48, "OpenDataSource"},   {0x49, "CloseDataSource"},  {0x4A, "EchoComment"},
-    {0x4B, "Query"},            {0x4C, "Diagnostic3"},      {0x4F, "BeginFontHeader"},
-    {0x50, "ReadFontHeader"},   {0x51, "EndFontHeader"},    {0x52, "BeginChar"},
-    {0x53, "ReadChar"},         {0x54, "EndChar"},          {0x55, "RemoveFont"},
-    {0x56, "SetCharAttributes"}, {0x5B, "BeginStream"},     {0x5C, "ReadStream"},
-    {0x5D, "EndStream"},        {0x5E, "ExecStream"},       {0x5F, "RemoveStream"},
-    {0x60, "PopGS"},            {0x61, "PushGS"},           {0x62, "SetClipReplace"},
-    {0x63, "SetBrushSource"},   {0x64, "SetCharAngle"},     {0x65, "SetCharScale"},
-    {0x66, "SetCharShear"},     {0x67, "SetClipIntersect"}, {0x68, "SetClipRectangle"},
-    {0x69, "SetClipToPage"},    {0x6A, "SetColorSpace"},    {0x6B, "SetCursor"},
-    {0x6C, "SetCursorRel"},     {0x6D, "SetHalftoneMethod"}, {0x6E, "SetFillMode"},
-    {0x6F, "SetFont"},          {0x70, "SetLineDash"},      {0x71, "SetLineCap"},
-    {0x72, "SetLineJoin"},      {0x73, "SetMiterLimit"},    {0x74, "SetPageDefaultCTM"},
-    {0x75, "SetPageOrigin"},    {0x76, "SetPageRotation"},  {0x77, "SetPageScale"},
-    {0x78, "SetPatternTxMode"}, {0x79, "SetPenSource"},     {0x7A, "SetPenWidth"},
-    {0x7B, "SetROP"},           {0x7C, "SetSourceTxMode"},  {0x7D, "SetCharBoldValue"},
-    {0x7F, "SetClipMode"},      {0x80, "SetPathToClip"},    {0x81, "SetCharSubMode"},
-    {0x84, "CloseSubPath"},     {0x85, "NewPath"},          {0x86, "PaintPath"},
-    {0x91, "ArcPath"},          {0x93, "BezierPath"},       {0x95, "BezierRelPath"},
-    {0x96, "Chord"},            {0x97, "ChordPath"},        {0x98, "Ellipse"},
-    {0x99, "EllipsePath"},      {0x9B, "LinePath"},         {0x9D, "LineRelPath"},
-    {0x9E, "Pie"},              {0x9F, "PiePath"},          {0xA0, "Rectangle"},
-    {0xA1, "RectanglePath"},    {0xA2, "RoundRectangle"},   {0xA3, "RoundRectanglePath"},
-    {0xA8, "Text"},             {0xA9, "TextPath"},         {0xB0, "BeginImage"},
-    {0xB1, "ReadImage"},        {0xB2, "EndImage"},         {0xB3, "BeginRastPattern"},
-    {0xB4, "ReadRastPattern"},  {0xB5, "EndRastPattern"},   {0xB6, "BeginScan"},
-    {0xB8, "EndScan"},          {0xB9, "ScanLineRel"},
+    {0x41, "BeginSession"},
+    {0x42, "EndSession"},
+    {0x43, "BeginPage"},
+    {0x44, "EndPage"},
+    {0x46, "VendorUnique"},
+    {0x47, "Comment"},
+    {0x48, "OpenDataSource"},
+    {0x49, "CloseDataSource"},
+    {0x4A, "EchoComment"},
+    {0x4B, "Query"},
+    {0x4C, "Diagnostic3"},
+    {0x4F, "BeginFontHeader"},
+    {0x50, "ReadFontHeader"},
+    {0x51, "EndFontHeader"},
+    {0x52, "BeginChar"},
+    {0x53, "ReadChar"},
+    {0x54, "EndChar"},
+    {0x55, "RemoveFont"},
+    {0x56, "SetCharAttributes"},
+    {0x5B, "BeginStream"},
+    {0x5C, "ReadStream"},
+    {0x5D, "EndStream"},
+    {0x5E, "ExecStream"},
+    {0x5F, "RemoveStream"},
+    {0x60, "PopGS"},
+    {0x61, "PushGS"},
+    {0x62, "SetClipReplace"},
+    {0x63, "SetBrushSource"},
+    {0x64, "SetCharAngle"},
+    {0x65, "SetCharScale"},
+    {0x66, "SetCharShear"},
+    {0x67, "SetClipIntersect"},
+    {0x68, "SetClipRectangle"},
+    {0x69, "SetClipToPage"},
+    {0x6A, "SetColorSpace"},
+    {0x6B, "SetCursor"},
+    {0x6C, "SetCursorRel"},
+    {0x6D, "SetHalftoneMethod"},
+    {0x6E, "SetFillMode"},
+    {0x6F, "SetFont"},
+    {0x70, "SetLineDash"},
+    {0x71, "SetLineCap"},
+    {0x72, "SetLineJoin"},
+    {0x73, "SetMiterLimit"},
+    {0x74, "SetPageDefaultCTM"},
+    {0x75, "SetPageOrigin"},
+    {0x76, "SetPageRotation"},
+    {0x77, "SetPageScale"},
+    {0x78, "SetPatternTxMode"},
+    {0x79, "SetPenSource"},
+    {0x7A, "SetPenWidth"},
+    {0x7B, "SetROP"},
+    {0x7C, "SetSourceTxMode"},
+    {0x7D, "SetCharBoldValue"},
+    {0x7F, "SetClipMode"},
+    {0x80, "SetPathToClip"},
+    {0x81, "SetCharSubMode"},
+    {0x84, "CloseSubPath"},
+    {0x85, "NewPath"},
+    {0x86, "PaintPath"},
+    {0x91, "ArcPath"},
+    {0x93, "BezierPath"},
+    {0x95, "BezierRelPath"},
+    {0x96, "Chord"},
+    {0x97, "ChordPath"},
+    {0x98, "Ellipse"},
+    {0x99, "EllipsePath"},
+    {0x9B, "LinePath"},
+    {0x9D, "LineRelPath"},
+    {0x9E, "Pie"},
+    {0x9F, "PiePath"},
+    {0xA0, "Rectangle"},
+    {0xA1, "RectanglePath"},
+    {0xA2, "RoundRectangle"},
+    {0xA3, "RoundRectanglePath"},
+    {0xA8, "Text"},
+    {0xA9, "TextPath"},
+    {0xB0, "BeginImage"},
+    {0xB1, "ReadImage"},
+    {0xB2, "EndImage"},
+    {0xB3, "BeginRastPattern"},
+    {0xB4, "ReadRastPattern"},
+    {0xB5, "EndRastPattern"},
+    {0xB6, "BeginScan"},
+    {0xB8, "EndScan"},
+    {0xB9, "ScanLineRel"},
 };
 
 // Other names the driver's own documents use for an operator above.
@@ -63,51 +120,96 @@ struct AttributeEntry {
 };
 
 constexpr AttributeEntry kAttributes[] = {
-    {0x02, "PaletteDepth"},        {0x03, "ColorSpace"},
-    {0x04, "NullBrush"},           {0x05, "NullPen"},
-    {0x06, "PaletteData"},         {0x08, "PatternSelectID"},
-    {0x09, "GrayLevel"},           {0x0B, "RGBColor"},
-    {0x0C, "PatternOrigin"},       {0x0D, "NewDestinationSize"},
-    {0x0E, "PrimaryArray"},        {0x0F, "PrimaryDepth"},
-    {0x21, "DeviceMatrix"},        {0x22, "DitherMatrixDataType"},
-    {0x23, "DitherOrigin"},        {0x24, "MediaDestination"},
-    {0x25, "MediaSize"},           {0x26, "MediaSource"},
-    {0x27, "MediaType"},           {0x28, "Orientation"},
-    {0x29, "PageAngle"},           {0x2A, "PageOrigin"},
-    {0x2B, "PageScale"},           {0x2C, "ROP3"},
-    {0x2D, "TxMode"},              {0x2F, "CustomMediaSize"},
-    {0x30, "CustomMediaSizeUnits"}, {0x31, "PageCopies"},
-    {0x32, "DitherMatrixSize"},    {0x33, "DitherMatrixDepth"},
-    {0x34, "SimplexPageMode"},     {0x35, "DuplexPageMode"},
-    {0x36, "DuplexPageSide"},      {0x41, "ArcDirection"},
-    {0x42, "BoundingBox"},         {0x43, "DashOffset"},
-    {0x44, "EllipseDimension"},    {0x45, "EndPoint"},
-    {0x46, "FillMode"},            {0x47, "LineCapStyle"},
-    {0x48, "LineJoinStyle"},       {0x49, "MiterLength"},
-    {0x4A, "LineDashStyle"},       {0x4B, "PenWidth"},
-    {0x4C, "Point"},               {0x4D, "NumberOfPoints"},
-    {0x4E, "SolidLine"},           {0x4F, "StartPoint"},
-    {0x50, "PointType"},           {0x51, "ControlPoint1"},
-    {0x52, "ControlPoint2"},       {0x53, "ClipRegion"},
-    {0x54, "ClipMode"},            {0x62, "ColorDepth"},
-    {0x63, "BlockHeight"},         {0x64, "ColorMapping"},
-    {0x65, "CompressMode"},        {0x66, "DestinationBox"},
-    {0x67, "DestinationSize"},     {0x68, "PatternPersistence"},
-    {0x69, "PatternDefineID"},     {0x6B, "SourceHeight"},
-    {0x6C, "SourceWidth"},         {0x6D, "StartLine"},
-    {0x6E, "PadBytesMultiple"},    {0x6F, "BlockByteLength"},
-    {0x73, "NumberOfScanLines"},   {0x81, "CommentData"},
-    {0x82, "DataOrg"},             {0x86, "Measure"},
-    {0x88, "SourceType"},          {0x89, "UnitsPerMeasure"},
-    {0x8B, "StreamName"},          {0x8C, "StreamDataLength"},
-    {0x8F, "ErrorReport"},         {0xA1, "CharAngle"},
-    {0xA2, "CharCode"},            {0xA3, "CharDataSize"},
-    {0xA4, "CharScale"},           {0xA5, "CharShear"},
-    {0xA6, "CharSize"},            {0xA7, "FontHeaderLength"},
-    {0xA8, "FontName"},            {0xA9, "FontFormat"},
-    {0xAA, "SymbolSet"},           {0xAB, "TextData"},
-    {0xAC, "CharSubModeArray"},    {0xAF, "XSpacingData"},
-    {0xB0, "YSpacingData"},        {0xB1, "CharBoldValue"},
+    {0x02, "PaletteDepth"},
+    {0x03, "ColorSpace"},
+    {0x04, "NullBrush"},
+    {0x05, "NullPen"},
+    {0x06, "PaletteData"},
+    {0x08, "PatternSelectID"},
+    {0x09, "GrayLevel"},
+    {0x0B, "RGBColor"},
+    {0x0C, "PatternOrigin"},
+    {0x0D, "NewDestinationSize"},
+    {0x0E, "PrimaryArray"},
+    {0x0F, "PrimaryDepth"},
+    {0x21, "DeviceMatrix"},
+    {0x22, "DitherMatrixDataType"},
+    {0x23, "DitherOrigin"},
+    {0x24, "MediaDestination"},
+    {0x25, "MediaSize"},
+    {0x26, "MediaSource"},
+    {0x27, "MediaType"},
+    {0x28, "Orientation"},
+    {0x29, "PageAngle"},
+    {0x2A, "PageOrigin"},
+    {0x2B, "PageScale"},
+    {0x2C, "ROP3"},
+    {0x2D, "TxMode"},
+    {0x2F, "CustomMediaSize"},
+    {0x30, "CustomMediaSizeUnits"},
+    {0x31, "PageCopies"},
+    {0x32, "DitherMatrixSize"},
+    {0x33, "DitherMatrixDepth"},
+    {0x34, "SimplexPageMode"},
+    {0x35, "DuplexPageMode"},
+    {0x36, "DuplexPageSide"},
+    {0x41, "ArcDirection"},
+    {0x42, "BoundingBox"},
+    {0x43, "DashOffset"},
+    {0x44, "EllipseDimension"},
+    {0x45, "EndPoint"},
+    {0x46, "FillMode"},
+    {0x47, "LineCapStyle"},
+    {0x48, "LineJoinStyle"},
+    {0x49, "MiterLength"},
+    {0x4A, "LineDashStyle"},
+    {0x4B, "PenWidth"},
+    {0x4C, "Point"},
+    {0x4D, "NumberOfPoints"},
+    {0x4E, "SolidLine"},
+    {0x4F, "StartPoint"},
+    {0x50, "PointType"},
+    {0x51, "ControlPoint1"},
+    {0x52, "ControlPoint2"},
+    {0x53, "ClipRegion"},
+    {0x54, "ClipMode"},
+    {0x62, "ColorDepth"},
+    {0x63, "BlockHeight"},
+    {0x64, "ColorMapping"},
+    {0x65, "CompressMode"},
+    {0x66, "DestinationBox"},
+    {0x67, "DestinationSize"},
+    {0x68, "PatternPersistence"},
+    {0x69, "PatternDefineID"},
+    {0x6B, "SourceHeight"},
+    {0x6C, "SourceWidth"},
+    {0x6D, "StartLine"},
+    {0x6E, "PadBytesMultiple"},
+    {0x6F, "BlockByteLength"},
+    {0x73, "NumberOfScanLines"},
+    {0x81, "CommentData"},
+    {0x82, "DataOrg"},
+    {0x86, "Measure"},
+    {0x88, "SourceType"},
+    {0x89, "UnitsPerMeasure"},
+    {0x8B, "StreamName"},
+    {0x8C, "StreamDataLength"},
+    {0x8F, "ErrorReport"},
+    {0xA1, "CharAngle"},
+    {0xA2, "CharCode"},
+    {0xA3, "CharDataSize"},
+    {0xA4, "CharScale"},
+    {0xA5, "CharShear"},
+    {0xA6, "CharSize"},
+    {0xA7, "FontHeaderLength"},
+    {0xA8, "FontName"},
+    {0xA9, "FontFormat"},
+    {0xAA, "SymbolSet"},
+    {0xAB, "TextData"},
+    {0xAC, "CharSubModeArray"},
+    {0xAF, "XSpacingData"},
+    {0xB0, "YSpacingData"},
+    {0xB1, "CharBoldValue"},
 };
 
 std::string Hex2(unsigned v) {
@@ -118,32 +220,44 @@ std::string Hex2(unsigned v) {
 
 size_t KindSize(Kind kind) {
   switch (kind) {
-    case Kind::UByte: return 1;
+    case Kind::UByte:
+      return 1;
     case Kind::UInt16:
-    case Kind::SInt16: return 2;
+    case Kind::SInt16:
+      return 2;
     case Kind::UInt32:
     case Kind::SInt32:
-    case Kind::Real32: return 4;
+    case Kind::Real32:
+      return 4;
   }
   return 1;
 }
 
 size_t ShapeCount(Shape shape) {
   switch (shape) {
-    case Shape::XY: return 2;
-    case Shape::Box: return 4;
-    default: return 1;
+    case Shape::XY:
+      return 2;
+    case Shape::Box:
+      return 4;
+    default:
+      return 1;
   }
 }
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::UByte: return "ubyte";
-    case Kind::UInt16: return "uint16";
-    case Kind::UInt32: return "uint32";
-    case Kind::SInt16: return "sint16";
-    case Kind::SInt32: return "sint32";
-    case Kind::Real32: return "real32";
+    case Kind::UByte:
+      return "ubyte";
+    case Kind::UInt16:
+      return "uint16";
+    case Kind::UInt32:
+      return "uint32";
+    case Kind::SInt16:
+      return "sint16";
+    case Kind::SInt32:
+      return "sint32";
+    case Kind::Real32:
+      return "real32";
   }
   return "?";
 }
@@ -200,10 +314,18 @@ void ReadElement(Reader& r, Kind kind, Value& v) {
   switch (kind) {
     case Kind::UByte:
     case Kind::UInt16:
-    case Kind::UInt32: v.ints.push_back(static_cast<int64_t>(raw)); break;
-    case Kind::SInt16: v.ints.push_back(static_cast<int16_t>(raw)); break;
-    case Kind::SInt32: v.ints.push_back(static_cast<int32_t>(raw)); break;
-    case Kind::Real32: v.reals.push_back(std::bit_cast<float>(static_cast<uint32_t>(raw))); break;
+    case Kind::UInt32:
+      v.ints.push_back(static_cast<int64_t>(raw));
+      break;
+    case Kind::SInt16:
+      v.ints.push_back(static_cast<int16_t>(raw));
+      break;
+    case Kind::SInt32:
+      v.ints.push_back(static_cast<int32_t>(raw));
+      break;
+    case Kind::Real32:
+      v.reals.push_back(std::bit_cast<float>(static_cast<uint32_t>(raw)));
+      break;
   }
 }
 
@@ -220,20 +342,22 @@ Value ReadValue(Reader& r, TagType type) {
     if (r.AtEnd()) throw DecodeError(at, name + " has no element count");
     uint8_t count_tag = r.Peek();
     if (count_tag != 0xC0 && count_tag != 0xC1)
-      throw DecodeError(r.pos(), "element count of " + name + " must be a ubyte or uint16, found " + Hex2(count_tag));
+      throw DecodeError(r.pos(), "element count of " + name + " must be a ubyte or uint16, found " +
+                                     Hex2(count_tag));
     r.Byte();
     size_t width = count_tag == 0xC0 ? 1 : 2;
     if (r.left() < width) throw DecodeError(at, "truncated element count of " + name);
     count = static_cast<size_t>(r.UInt(width));
     size_t need = count * KindSize(type.kind);
     if (r.left() < need)
-      throw DecodeError(at, name + " of " + std::to_string(count) + " elements needs " + std::to_string(need) +
-                                " bytes, " + std::to_string(r.left()) + " left in the stream");
+      throw DecodeError(at, name + " of " + std::to_string(count) + " elements needs " +
+                                std::to_string(need) + " bytes, " + std::to_string(r.left()) +
+                                " left in the stream");
   } else {
     size_t need = count * KindSize(type.kind);
     if (r.left() < need)
-      throw DecodeError(at, "truncated " + name + " value: needs " + std::to_string(need) + " bytes, " +
-                                std::to_string(r.left()) + " left");
+      throw DecodeError(at, "truncated " + name + " value: needs " + std::to_string(need) +
+                                " bytes, " + std::to_string(r.left()) + " left");
   }
   for (size_t i = 0; i < count; ++i) ReadElement(r, type.kind, v);
   return v;
@@ -250,11 +374,11 @@ std::string AttributeLabel(uint16_t id) {
 // Walks the stream. With stop_at_uel a UEL between two items ends the
 // stream (the job trailer follows); *end receives where reading stopped.
 // Without keep_data, data blocks are only measured.
-Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop_at_uel, bool keep_data,
-                     size_t* end) {
+Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop_at_uel,
+                     bool keep_data, size_t* end) {
   Reader r(stream, binding);
   Operators ops;
-  std::optional<Value> value;  // read, waiting for its attribute id
+  std::optional<Value> value;    // read, waiting for its attribute id
   std::vector<Attribute> attrs;  // waiting for their operator
   bool data_may_follow = false;
   while (!r.AtEnd()) {
@@ -263,7 +387,8 @@ Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop
     if (stop_at_uel && r.StartsWith(kUel)) break;
     if (auto type = TypeOfTag(b)) {
       if (value)
-        throw DecodeError(at, "value at " + std::to_string(value->offset) + " has no attribute id after it");
+        throw DecodeError(
+            at, "value at " + std::to_string(value->offset) + " has no attribute id after it");
       value = ReadValue(r, *type);
       data_may_follow = false;
       continue;
@@ -273,7 +398,8 @@ Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop
       if (r.left() < 1 + width) throw DecodeError(at, "truncated attribute id");
       r.Byte();
       uint16_t id = static_cast<uint16_t>(r.UInt(width));
-      if (!value) throw DecodeError(at, "attribute " + AttributeLabel(id) + " has no value before it");
+      if (!value)
+        throw DecodeError(at, "attribute " + AttributeLabel(id) + " has no value before it");
       attrs.push_back(Attribute{id, AttributeLabel(id), std::move(*value), at});
       value.reset();
       data_may_follow = false;
@@ -281,7 +407,8 @@ Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop
     }
     if (b == 0xFA || b == 0xFB) {
       if (!data_may_follow) {
-        if (ops.empty() && !value && attrs.empty()) throw DecodeError(at, "embedded data before any operator");
+        if (ops.empty() && !value && attrs.empty())
+          throw DecodeError(at, "embedded data before any operator");
         throw DecodeError(at, "embedded data must follow an operator, not a value or attribute");
       }
       size_t width = b == 0xFB ? 1 : 4;
@@ -289,8 +416,9 @@ Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop
       r.Byte();
       uint64_t length = r.UInt(width);
       if (length > r.left())
-        throw DecodeError(at, "embedded data of " + std::to_string(length) + " bytes runs past the end (" +
-                                  std::to_string(r.left()) + " bytes left)");
+        throw DecodeError(at, "embedded data of " + std::to_string(length) +
+                                  " bytes runs past the end (" + std::to_string(r.left()) +
+                                  " bytes left)");
       DataBlock block{b, at, {}};
       r.Take(static_cast<size_t>(length), keep_data ? &block.bytes : nullptr);
       ops.back().data.push_back(std::move(block));
@@ -298,7 +426,8 @@ Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop
     }
     if (const char* name = OperatorName(b)) {
       if (value)
-        throw DecodeError(at, "value at " + std::to_string(value->offset) + " has no attribute id before " + name);
+        throw DecodeError(at, "value at " + std::to_string(value->offset) +
+                                  " has no attribute id before " + name);
       r.Byte();
       ops.push_back(Operator{at, b, name, std::move(attrs), {}});
       attrs.clear();
@@ -311,7 +440,8 @@ Operators DecodeImpl(std::span<const uint8_t> stream, Binding binding, bool stop
   }
   if (value) throw DecodeError(value->offset, "value at the end of the stream has no attribute id");
   if (!attrs.empty())
-    throw DecodeError(attrs.front().offset, "attribute list at the end of the stream has no operator");
+    throw DecodeError(attrs.front().offset,
+                      "attribute list at the end of the stream has no operator");
   if (end) *end = r.pos();
   return ops;
 }
@@ -367,17 +497,23 @@ std::string Quoted(std::string_view s) {
 // ---------------------------------------------------------------- errors
 
 DecodeError::DecodeError(size_t offset, const std::string& reason)
-    : std::runtime_error("PCL XL: byte " + std::to_string(offset) + ": " + reason), offset_(offset), reason_(reason) {}
+    : std::runtime_error("PCL XL: byte " + std::to_string(offset) + ": " + reason),
+      offset_(offset),
+      reason_(reason) {}
 
 // ---------------------------------------------------------------- values
 
 uint8_t TagOf(Kind kind, Shape shape) {
   unsigned k = static_cast<unsigned>(kind);
   switch (shape) {
-    case Shape::Scalar: return static_cast<uint8_t>(0xC0 + k);
-    case Shape::Array: return static_cast<uint8_t>(0xC8 + k);
-    case Shape::XY: return static_cast<uint8_t>(0xD0 + k);
-    case Shape::Box: return static_cast<uint8_t>(0xE0 + k);
+    case Shape::Scalar:
+      return static_cast<uint8_t>(0xC0 + k);
+    case Shape::Array:
+      return static_cast<uint8_t>(0xC8 + k);
+    case Shape::XY:
+      return static_cast<uint8_t>(0xD0 + k);
+    case Shape::Box:
+      return static_cast<uint8_t>(0xE0 + k);
   }
   return 0;
 }
@@ -385,16 +521,24 @@ uint8_t TagOf(Kind kind, Shape shape) {
 std::string TypeName(Kind kind, Shape shape) {
   std::string name = KindName(kind);
   switch (shape) {
-    case Shape::Scalar: break;
-    case Shape::XY: name += "_xy"; break;
-    case Shape::Box: name += "_box"; break;
-    case Shape::Array: name += "_array"; break;
+    case Shape::Scalar:
+      break;
+    case Shape::XY:
+      name += "_xy";
+      break;
+    case Shape::Box:
+      name += "_box";
+      break;
+    case Shape::Array:
+      name += "_array";
+      break;
   }
   return name;
 }
 
 double Value::At(size_t i) const {
-  if (i >= size()) throw LookupError("element " + std::to_string(i) + " of " + ToString() + " does not exist");
+  if (i >= size())
+    throw LookupError("element " + std::to_string(i) + " of " + ToString() + " does not exist");
   return kind == Kind::Real32 ? reals[i] : static_cast<double>(ints[i]);
 }
 
@@ -440,7 +584,9 @@ const Attribute* Operator::Find(std::string_view attr) const {
 
 const Value& Operator::Get(std::string_view attr) const {
   const Attribute* a = Find(attr);
-  if (!a) throw LookupError(name + " at " + std::to_string(offset) + " has no " + std::string(attr) + ": " + Dump());
+  if (!a)
+    throw LookupError(name + " at " + std::to_string(offset) + " has no " + std::string(attr) +
+                      ": " + Dump());
   return a->value;
 }
 
@@ -453,13 +599,15 @@ int64_t Operator::Int(std::string_view attr) const {
 
 double Operator::Real(std::string_view attr) const {
   const Value& v = Get(attr);
-  if (v.shape != Shape::Scalar) throw LookupError(std::string(attr) + " of " + name + " is not a scalar: " + Dump());
+  if (v.shape != Shape::Scalar)
+    throw LookupError(std::string(attr) + " of " + name + " is not a scalar: " + Dump());
   return v.At(0);
 }
 
 std::vector<int64_t> Operator::Ints(std::string_view attr) const {
   const Value& v = Get(attr);
-  if (v.kind == Kind::Real32) throw LookupError(std::string(attr) + " of " + name + " is not integer: " + Dump());
+  if (v.kind == Kind::Real32)
+    throw LookupError(std::string(attr) + " of " + name + " is not integer: " + Dump());
   return v.ints;
 }
 
@@ -498,7 +646,8 @@ std::string Operator::Dump() const {
   std::string out = std::to_string(offset) + " " + name;
   for (const Attribute& a : attributes) out += " " + a.name + "=" + a.value.ToString();
   for (const DataBlock& block : data) {
-    out += " data" + std::string(block.tag == 0xFB ? "FB" : "FA") + "[" + std::to_string(block.bytes.size()) + "]";
+    out += " data" + std::string(block.tag == 0xFB ? "FB" : "FA") + "[" +
+           std::to_string(block.bytes.size()) + "]";
     const size_t shown = std::min<size_t>(block.bytes.size(), 16);
     for (size_t i = 0; i < shown; ++i) {
       char buf[4];
@@ -521,29 +670,40 @@ StreamHeader ParseStreamHeader(std::string_view line) {
   StreamHeader h;
   if (line.empty()) throw DecodeError(0, "empty stream header line");
   switch (line[0]) {
-    case ')': h.binding = Binding::LittleEndian; break;
-    case '(': h.binding = Binding::BigEndian; break;
-    case '`': throw DecodeError(0, "the ASCII binding ('`') is not read by this decoder");
-    default: throw DecodeError(0, "stream header line begins with " + Hex2(static_cast<uint8_t>(line[0])) +
-                                      ", not a binding character");
+    case ')':
+      h.binding = Binding::LittleEndian;
+      break;
+    case '(':
+      h.binding = Binding::BigEndian;
+      break;
+    case '`':
+      throw DecodeError(0, "the ASCII binding ('`') is not read by this decoder");
+    default:
+      throw DecodeError(0, "stream header line begins with " + Hex2(static_cast<uint8_t>(line[0])) +
+                               ", not a binding character");
   }
   if (line.substr(1, kName.size()) != kName)
-    throw DecodeError(1, "stream header line does not name the stream (\"HP-PCL XL;\"): " + Quoted(line));
+    throw DecodeError(
+        1, "stream header line does not name the stream (\"HP-PCL XL;\"): " + Quoted(line));
   size_t pos = 1 + kName.size();
   auto number = [&](int* out) {
     size_t start = pos;
     long v = 0;
-    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && pos - start < 6) v = v * 10 + (line[pos++] - '0');
-    if (pos == start) throw DecodeError(start, "stream header line lacks a protocol class number: " + Quoted(line));
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && pos - start < 6)
+      v = v * 10 + (line[pos++] - '0');
+    if (pos == start)
+      throw DecodeError(start, "stream header line lacks a protocol class number: " + Quoted(line));
     *out = static_cast<int>(v);
   };
   number(&h.class_major);
   if (pos >= line.size() || line[pos] != ';')
-    throw DecodeError(pos, "stream header line: ';' expected between the class numbers: " + Quoted(line));
+    throw DecodeError(
+        pos, "stream header line: ';' expected between the class numbers: " + Quoted(line));
   ++pos;
   number(&h.class_minor);
   if (pos < line.size()) {
-    if (line[pos] != ';') throw DecodeError(pos, "stream header line: ';' expected after the class: " + Quoted(line));
+    if (line[pos] != ';')
+      throw DecodeError(pos, "stream header line: ';' expected after the class: " + Quoted(line));
     ++pos;
   }
   h.rest = std::string(line.substr(pos));
@@ -552,7 +712,8 @@ StreamHeader ParseStreamHeader(std::string_view line) {
 
 Operators DecodeUserStream(std::span<const uint8_t> body) {
   auto lf = std::find(body.begin(), body.end(), uint8_t{'\n'});
-  if (lf == body.end()) throw DecodeError(0, "user stream has no stream header line ended by a line feed");
+  if (lf == body.end())
+    throw DecodeError(0, "user stream has no stream header line ended by a line feed");
   size_t line_len = static_cast<size_t>(lf - body.begin());
   std::string_view line(reinterpret_cast<const char*>(body.data()), line_len);
   StreamHeader h = ParseStreamHeader(line);
@@ -615,7 +776,9 @@ JobParts SplitJob(std::span<const uint8_t> job, bool require_uel) {
   return parts;
 }
 
-JobParts SplitJob(std::string_view job, bool require_uel) { return SplitJob(AsBytes(job), require_uel); }
+JobParts SplitJob(std::string_view job, bool require_uel) {
+  return SplitJob(AsBytes(job), require_uel);
+}
 
 Job DecodeJob(std::span<const uint8_t> job, bool require_uel) {
   Job out;
@@ -630,7 +793,9 @@ Job DecodeJob(std::span<const uint8_t> job, bool require_uel) {
   return out;
 }
 
-Job DecodeJob(std::string_view job, bool require_uel) { return DecodeJob(AsBytes(job), require_uel); }
+Job DecodeJob(std::string_view job, bool require_uel) {
+  return DecodeJob(AsBytes(job), require_uel);
+}
 
 // ---------------------------------------------------------------- names
 
@@ -668,7 +833,8 @@ uint16_t AttributeId(std::string_view name) {
   unsigned id = 0;
   char tail = 0;
   std::string text(name);
-  if (text.starts_with("attr_0x") && std::sscanf(text.c_str() + 7, "%x%c", &id, &tail) == 1 && id <= 0xFFFF)
+  if (text.starts_with("attr_0x") && std::sscanf(text.c_str() + 7, "%x%c", &id, &tail) == 1 &&
+      id <= 0xFFFF)
     return static_cast<uint16_t>(id);
   throw LookupError("no attribute is named \"" + std::string(name) + "\"");
 }
@@ -685,7 +851,8 @@ const Operator* FindOp(const Operators& ops, std::string_view name, size_t nth) 
 const Operator& GetOp(const Operators& ops, std::string_view name, size_t nth) {
   const Operator* op = FindOp(ops, name, nth);
   if (!op)
-    throw LookupError("the stream has no " + std::string(name) + " #" + std::to_string(nth) + ":\n" + Dump(ops));
+    throw LookupError("the stream has no " + std::string(name) + " #" + std::to_string(nth) +
+                      ":\n" + Dump(ops));
   return *op;
 }
 
@@ -697,7 +864,9 @@ std::vector<const Operator*> FindAll(const Operators& ops, std::string_view name
   return out;
 }
 
-size_t CountOps(const Operators& ops, std::string_view name) { return FindAll(ops, name).size(); }
+size_t CountOps(const Operators& ops, std::string_view name) {
+  return FindAll(ops, name).size();
+}
 
 std::vector<std::string> OpNames(const Operators& ops) {
   std::vector<std::string> out;
@@ -771,7 +940,9 @@ Builder& Builder::AttrId(uint16_t id, bool two_byte) {
   return *this;
 }
 
-Builder& Builder::Op(std::string_view name) { return OpByte(OperatorCode(name)); }
+Builder& Builder::Op(std::string_view name) {
+  return OpByte(OperatorCode(name));
+}
 
 Builder& Builder::OpByte(uint8_t code) {
   bytes_.push_back(code);

@@ -16,16 +16,19 @@ namespace quarten_test {
 std::u16string W(const std::string& utf8) {
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  if (n > 0)
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
   return out;
 }
 
 std::string U8(const std::u16string& utf16) {
   if (utf16.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0,
+                              nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), out.data(), n,
+                        nullptr, nullptr);
   return out;
 }
 
@@ -34,10 +37,18 @@ static std::string EnvOr(const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
-std::string DriverDir() { return EnvOr("QUARTEN_DRIVER_DIR", QUARTEN_DEFAULT_DRIVER_DIR); }
-std::string BinDir() { return EnvOr("QUARTEN_BIN_DIR", QUARTEN_DEFAULT_BIN_DIR); }
-std::string SourceDir() { return EnvOr("QUARTEN_SOURCE_DIR", QUARTEN_DEFAULT_SOURCE_DIR); }
-std::u16string DriverPath(const char* fileName) { return W(DriverDir() + "/" + fileName); }
+std::string DriverDir() {
+  return EnvOr("QUARTEN_DRIVER_DIR", QUARTEN_DEFAULT_DRIVER_DIR);
+}
+std::string BinDir() {
+  return EnvOr("QUARTEN_BIN_DIR", QUARTEN_DEFAULT_BIN_DIR);
+}
+std::string SourceDir() {
+  return EnvOr("QUARTEN_SOURCE_DIR", QUARTEN_DEFAULT_SOURCE_DIR);
+}
+std::u16string DriverPath(const char* fileName) {
+  return W(DriverDir() + "/" + fileName);
+}
 
 int RunCommand(const std::string& command, std::string* output) {
   FILE* pipe = popen((command + " 2>&1").c_str(), "r");

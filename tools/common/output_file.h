@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-inline bool Tool_WriteOutputFile(const std::string& path, const void* data, size_t size, std::string& error) {
+inline bool Tool_WriteOutputFile(const std::string& path, const void* data, size_t size,
+                                 std::string& error) {
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {

@@ -13,12 +13,12 @@ namespace {
 // Advance widths (1/1000 em) of the printable ASCII codes 0x20-0x7E for a
 // grotesque and for a roman text design; the other designs derive from them.
 const uint16_t kSansAscii[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // 20-2F
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 30-3F
+    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // 20-2F
+    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 30-3F
     1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // 40-4F
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,   // 50-5F
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,   // 60-6F
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};       // 70-7E
+    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // 50-5F
+    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // 60-6F
+    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // 70-7E
 const uint16_t kSerifAscii[95] = {
     250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278,  // 20-2F
     500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 278, 278, 564, 564, 564, 444,  // 30-3F
@@ -31,53 +31,293 @@ const uint16_t kSerifAscii[95] = {
 const char kLatin1Base[] = "AAAAAAACEEEEIIIIDNOOOOO+OUUUUYPbaaaaaaaceeeeiiiidnooooo+ouuuuypy";
 
 const std::vector<Family> kFamilies = {
-    {"ITC AvantGarde Book", "ITC AvantGarde Demi", 0, Design::kSans, false, 1.04, "ITCAvantGard",
-     {"Bk", "Db", "BkOb", "DbOb"}, {"", "", "", ""}},
-    {"Albertus Extra", nullptr, 0, Design::kSans, false, 1.06, "Albertus", {"Xb", "Xb", "Xb", "Xb"},
+    {"ITC AvantGarde Book",
+     "ITC AvantGarde Demi",
+     0,
+     Design::kSans,
+     false,
+     1.04,
+     "ITCAvantGard",
+     {"Bk", "Db", "BkOb", "DbOb"},
+     {"", "", "", ""}},
+    {"Albertus Extra",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     1.06,
+     "Albertus",
+     {"Xb", "Xb", "Xb", "Xb"},
      {"", "B", "I", "BI"}},
-    {"Albertus Medium", nullptr, 0, Design::kSans, false, 1.0, "Albertus", {"Md", "Md", "Md", "Md"},
+    {"Albertus Medium",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     1.0,
+     "Albertus",
+     {"Md", "Md", "Md", "Md"},
      {"", "B", "I", "BI"}},
-    {"Antique Olive", nullptr, 0, Design::kSans, false, 1.08, "AntiqueOlive", {"", "Bd", "It", "Bd"},
+    {"Antique Olive",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     1.08,
+     "AntiqueOlive",
+     {"", "Bd", "It", "Bd"},
      {"", "", "", "I"}},
-    {"Arial", nullptr, 0, Design::kSans, false, 1.0, "Arial", {"", "Bd", "It", "BdIt"}, {"", "", "", ""}},
-    {"ITC Bookman Light", "ITC Bookman Demi", 0, Design::kSerif, false, 1.12, "ITCBookman",
-     {"Lt", "Db", "LtIt", "DbIt"}, {"", "", "", ""}},
-    {"Clarendon Condensed", nullptr, 0, Design::kSerif, false, 0.82, "Clarendon", {"CdBd", "CdBd", "CdBd", "CdBd"},
+    {"Arial",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     1.0,
+     "Arial",
+     {"", "Bd", "It", "BdIt"},
+     {"", "", "", ""}},
+    {"ITC Bookman Light",
+     "ITC Bookman Demi",
+     0,
+     Design::kSerif,
+     false,
+     1.12,
+     "ITCBookman",
+     {"Lt", "Db", "LtIt", "DbIt"},
+     {"", "", "", ""}},
+    {"Clarendon Condensed",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     0.82,
+     "Clarendon",
+     {"CdBd", "CdBd", "CdBd", "CdBd"},
      {"", "B", "I", "BI"}},
-    {"CG Omega", nullptr, 0, Design::kSans, false, 0.97, "CGOmega", {"", "Bd", "It", "BdIt"}, {"", "", "", ""}},
-    {"CG Times", nullptr, 0, Design::kSerif, false, 1.0, "CGTimes", {"", "Bd", "It", "BdIt"}, {"", "", "", ""}},
-    {"Coronet", nullptr, 0, Design::kScript, false, 0.74, "Coronet", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"Courier", nullptr, 0, Design::kMono, true, 1.0, "Courier", {"", "Bd", "It", "BdIt"}, {"", "", "", ""}},
-    {"Courier PS", nullptr, 0, Design::kMono, true, 1.0, "CourierPS", {"", "Bd", "Ob", "BdOb"}, {"", "", "", ""}},
-    {"Garamond", nullptr, 0, Design::kSerif, false, 0.95, "Garamond", {"Ant", "Hlb", "Krsv", "KrsvHlb"},
+    {"CG Omega",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     0.97,
+     "CGOmega",
+     {"", "Bd", "It", "BdIt"},
      {"", "", "", ""}},
-    {"Helvetica", nullptr, 0, Design::kSans, false, 1.0, "Helvetica", {"", "Bd", "Ob", "BdOb"}, {"", "", "", ""}},
-    {"Helvetica Narrow", nullptr, 0, Design::kSans, false, 0.82, "HelveticaNr", {"", "Bd", "Ob", "BdOb"},
+    {"CG Times",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     1.0,
+     "CGTimes",
+     {"", "Bd", "It", "BdIt"},
      {"", "", "", ""}},
-    {"Letter Gothic", nullptr, 0, Design::kMono, true, 1.0, "LetterGothic", {"", "Bd", "It", "Bd"},
+    {"Coronet",
+     nullptr,
+     0,
+     Design::kScript,
+     false,
+     0.74,
+     "Coronet",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"Courier",
+     nullptr,
+     0,
+     Design::kMono,
+     true,
+     1.0,
+     "Courier",
+     {"", "Bd", "It", "BdIt"},
+     {"", "", "", ""}},
+    {"Courier PS",
+     nullptr,
+     0,
+     Design::kMono,
+     true,
+     1.0,
+     "CourierPS",
+     {"", "Bd", "Ob", "BdOb"},
+     {"", "", "", ""}},
+    {"Garamond",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     0.95,
+     "Garamond",
+     {"Ant", "Hlb", "Krsv", "KrsvHlb"},
+     {"", "", "", ""}},
+    {"Helvetica",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     1.0,
+     "Helvetica",
+     {"", "Bd", "Ob", "BdOb"},
+     {"", "", "", ""}},
+    {"Helvetica Narrow",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     0.82,
+     "HelveticaNr",
+     {"", "Bd", "Ob", "BdOb"},
+     {"", "", "", ""}},
+    {"Letter Gothic",
+     nullptr,
+     0,
+     Design::kMono,
+     true,
+     1.0,
+     "LetterGothic",
+     {"", "Bd", "It", "Bd"},
      {"", "", "", "I"}},
-    {"Marigold", nullptr, 0, Design::kScript, false, 0.8, "Marigold", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"New Century Schoolbook", nullptr, 0, Design::kSerif, false, 1.07, "NewCenturySb", {"Rm", "Bd", "It", "BdIt"},
+    {"Marigold",
+     nullptr,
+     0,
+     Design::kScript,
+     false,
+     0.8,
+     "Marigold",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"New Century Schoolbook",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     1.07,
+     "NewCenturySb",
+     {"Rm", "Bd", "It", "BdIt"},
      {"", "", "", ""}},
-    {"Palatino", nullptr, 0, Design::kSerif, false, 1.0, "Palatino", {"Rm", "Bd", "It", "BdIt"}, {"", "", "", ""}},
-    {"Symbol", nullptr, 2, Design::kSymbol, false, 1.0, "Symbol", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"Symbol PS", nullptr, 2, Design::kSymbol, false, 1.0, "SymbolPS", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"Times", nullptr, 0, Design::kSerif, false, 1.0, "Times", {"Rm", "Bd", "It", "BdIt"}, {"", "", "", ""}},
-    {"Times New Roman", nullptr, 0, Design::kSerif, false, 1.0, "TimesNewRmn", {"", "Bd", "It", "BdIt"},
+    {"Palatino",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     1.0,
+     "Palatino",
+     {"Rm", "Bd", "It", "BdIt"},
      {"", "", "", ""}},
-    {"Univers", nullptr, 0, Design::kSans, false, 1.0, "Univers", {"Md", "Bd", "MdIt", "BdIt"}, {"", "", "", ""}},
-    {"Univers Condensed", nullptr, 0, Design::kSans, false, 0.8, "UniversCd", {"Md", "Bd", "MdIt", "BdIt"},
+    {"Symbol",
+     nullptr,
+     2,
+     Design::kSymbol,
+     false,
+     1.0,
+     "Symbol",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"Symbol PS",
+     nullptr,
+     2,
+     Design::kSymbol,
+     false,
+     1.0,
+     "SymbolPS",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"Times",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     1.0,
+     "Times",
+     {"Rm", "Bd", "It", "BdIt"},
      {"", "", "", ""}},
-    {"Wingdings", nullptr, 2, Design::kPictograph, false, 1.0, "Wingdings", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"ITC Zapf Chancery", nullptr, 0, Design::kScript, false, 0.86, "ITCZapfChanc", {"MdIt", "MdIt", "MdIt", "MdIt"},
+    {"Times New Roman",
+     nullptr,
+     0,
+     Design::kSerif,
+     false,
+     1.0,
+     "TimesNewRmn",
+     {"", "Bd", "It", "BdIt"},
+     {"", "", "", ""}},
+    {"Univers",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     1.0,
+     "Univers",
+     {"Md", "Bd", "MdIt", "BdIt"},
+     {"", "", "", ""}},
+    {"Univers Condensed",
+     nullptr,
+     0,
+     Design::kSans,
+     false,
+     0.8,
+     "UniversCd",
+     {"Md", "Bd", "MdIt", "BdIt"},
+     {"", "", "", ""}},
+    {"Wingdings",
+     nullptr,
+     2,
+     Design::kPictograph,
+     false,
+     1.0,
+     "Wingdings",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"ITC Zapf Chancery",
+     nullptr,
+     0,
+     Design::kScript,
+     false,
+     0.86,
+     "ITCZapfChanc",
+     {"MdIt", "MdIt", "MdIt", "MdIt"},
      {"", "B", "", "B"}},
-    {"ITC Zapf Dingbats", nullptr, 2, Design::kPictograph, false, 0.95, "ZapfDingbats", {"", "", "", ""},
+    {"ITC Zapf Dingbats",
+     nullptr,
+     2,
+     Design::kPictograph,
+     false,
+     0.95,
+     "ZapfDingbats",
+     {"", "", "", ""},
      {"", "B", "I", "BI"}},
-    {"HGGothic-Bold", nullptr, 128, Design::kGothic, true, 1.0, "HGGothicB", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"HGPGothic-Bold", nullptr, 128, Design::kGothic, false, 1.0, "HGPGothicB", {"", "", "", ""},
+    {"HGGothic-Bold",
+     nullptr,
+     128,
+     Design::kGothic,
+     true,
+     1.0,
+     "HGGothicB",
+     {"", "", "", ""},
      {"", "B", "I", "BI"}},
-    {"HGMincho-Light", nullptr, 128, Design::kMincho, true, 1.0, "HGMinchoL", {"", "", "", ""}, {"", "B", "I", "BI"}},
-    {"HGPMincho-Light", nullptr, 128, Design::kMincho, false, 1.0, "HGPMinchoL", {"", "", "", ""},
+    {"HGPGothic-Bold",
+     nullptr,
+     128,
+     Design::kGothic,
+     false,
+     1.0,
+     "HGPGothicB",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"HGMincho-Light",
+     nullptr,
+     128,
+     Design::kMincho,
+     true,
+     1.0,
+     "HGMinchoL",
+     {"", "", "", ""},
+     {"", "B", "I", "BI"}},
+    {"HGPMincho-Light",
+     nullptr,
+     128,
+     Design::kMincho,
+     false,
+     1.0,
+     "HGPMinchoL",
+     {"", "", "", ""},
      {"", "B", "I", "BI"}},
 };
 
@@ -87,20 +327,32 @@ struct VerticalMetrics {
 };
 VerticalMetrics VerticalOf(Design d) {
   switch (d) {
-    case Design::kSans: return {905, 212, 33, 716, 519};
-    case Design::kSerif: return {891, 216, 42, 662, 448};
-    case Design::kMono: return {833, 300, 0, 571, 423};
-    case Design::kScript: return {880, 280, 40, 620, 400};
-    case Design::kSymbol: return {1010, 293, 0, 673, 500};
-    case Design::kPictograph: return {899, 211, 0, 705, 705};
-    case Design::kGothic: return {859, 141, 0, 730, 520};
-    case Design::kMincho: return {859, 141, 0, 710, 480};
+    case Design::kSans:
+      return {905, 212, 33, 716, 519};
+    case Design::kSerif:
+      return {891, 216, 42, 662, 448};
+    case Design::kMono:
+      return {833, 300, 0, 571, 423};
+    case Design::kScript:
+      return {880, 280, 40, 620, 400};
+    case Design::kSymbol:
+      return {1010, 293, 0, 673, 500};
+    case Design::kPictograph:
+      return {899, 211, 0, 705, 705};
+    case Design::kGothic:
+      return {859, 141, 0, 730, 520};
+    case Design::kMincho:
+      return {859, 141, 0, 710, 480};
   }
   return {900, 220, 0, 700, 500};
 }
 
-bool TextDesign(Design d) { return d != Design::kSymbol && d != Design::kPictograph; }
-bool Japanese(const Family& f) { return f.charset == 128; }
+bool TextDesign(Design d) {
+  return d != Design::kSymbol && d != Design::kPictograph;
+}
+bool Japanese(const Family& f) {
+  return f.charset == 128;
+}
 
 // The Unicode character of an ANSI (code page 1252) code, or 0 when the code
 // stands for none.
@@ -113,11 +365,14 @@ char16_t Cp1252Char(uint8_t code) {
   char* outPtr = out;
   size_t inLeft = 1, outLeft = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || outLeft != 2) return 0;
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || outLeft != 2)
+    return 0;
   return static_cast<char16_t>(static_cast<uint8_t>(out[0]) | (static_cast<uint8_t>(out[1]) << 8));
 }
 
-uint16_t Scaled(double width, double scale) { return static_cast<uint16_t>(std::lround(width * scale)); }
+uint16_t Scaled(double width, double scale) {
+  return static_cast<uint16_t>(std::lround(width * scale));
+}
 
 uint16_t LatinWidth(const uint16_t (&ascii)[95], uint8_t code) {
   auto of = [&](char c) { return ascii[static_cast<uint8_t>(c) - 0x20]; };
@@ -131,46 +386,85 @@ uint16_t LatinWidth(const uint16_t (&ascii)[95], uint8_t code) {
     return of(base);
   }
   switch (u) {
-    case 0: return of(' ');
-    case 0xA0: return of(' ');
-    case 0x2013: return of('0');
-    case 0x2014: case 0x2026: case 0x2030: case 0x2122: return 1000;
-    case 0x2018: case 0x2019: case 0x201A: case 0x2039: case 0x203A: return of('\'') + 30;
-    case 0x201C: case 0x201D: case 0x201E: return of('"');
-    case 0x2022: return 350;
-    case 0x00A9: case 0x00AE: return 750;
-    case 0x00BC: case 0x00BD: case 0x00BE: return 834;
-    case 0x00B5: return of('u');
-    case 0x00B0: return 400;
-    case 0x00B1: case 0x00AC: return of('+');
-    case 0x0152: return static_cast<uint16_t>(of('O') + of('E') / 2);
-    case 0x0153: return static_cast<uint16_t>(of('o') + of('e') / 2);
-    case 0x0160: return of('S');
-    case 0x0161: return of('s');
-    case 0x0178: return of('Y');
-    case 0x017D: return of('Z');
-    case 0x017E: return of('z');
-    default: return of('0');
+    case 0:
+      return of(' ');
+    case 0xA0:
+      return of(' ');
+    case 0x2013:
+      return of('0');
+    case 0x2014:
+    case 0x2026:
+    case 0x2030:
+    case 0x2122:
+      return 1000;
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2039:
+    case 0x203A:
+      return of('\'') + 30;
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+      return of('"');
+    case 0x2022:
+      return 350;
+    case 0x00A9:
+    case 0x00AE:
+      return 750;
+    case 0x00BC:
+    case 0x00BD:
+    case 0x00BE:
+      return 834;
+    case 0x00B5:
+      return of('u');
+    case 0x00B0:
+      return 400;
+    case 0x00B1:
+    case 0x00AC:
+      return of('+');
+    case 0x0152:
+      return static_cast<uint16_t>(of('O') + of('E') / 2);
+    case 0x0153:
+      return static_cast<uint16_t>(of('o') + of('e') / 2);
+    case 0x0160:
+      return of('S');
+    case 0x0161:
+      return of('s');
+    case 0x0178:
+      return of('Y');
+    case 0x017D:
+      return of('Z');
+    case 0x017E:
+      return of('z');
+    default:
+      return of('0');
   }
 }
 
 }  // namespace
 
-const std::vector<Family>& Fg_Families() { return kFamilies; }
+const std::vector<Family>& Fg_Families() {
+  return kFamilies;
+}
 
 std::vector<Face> Fg_Faces() {
   std::vector<Face> faces;
   for (size_t k = 0; k < kFamilies.size(); ++k)
-    for (int style = 0; style < 4; ++style) faces.push_back({&kFamilies[k], static_cast<int>(k + 1), style});
+    for (int style = 0; style < 4; ++style)
+      faces.push_back({&kFamilies[k], static_cast<int>(k + 1), style});
   return faces;
 }
 
-std::string Face::FamilyName() const { return bold() && family->boldName ? family->boldName : family->name; }
+std::string Face::FamilyName() const {
+  return bold() && family->boldName ? family->boldName : family->name;
+}
 
 std::string Face::PrinterFontName() const {
   std::string base = family->pclBase;
   std::string code = family->codes[style];
-  if (base.size() + code.size() > 16) throw std::runtime_error("printer font name longer than 16: " + base + code);
+  if (base.size() + code.size() > 16)
+    throw std::runtime_error("printer font name longer than 16: " + base + code);
   std::string name = base + std::string(16 - base.size() - code.size(), ' ') + code;
   std::string marks = family->emulated[style];
   bool boldMark = marks.find('B') != std::string::npos;
@@ -192,10 +486,18 @@ std::vector<uint16_t> Face::Widths() const {
     const uint8_t c = static_cast<uint8_t>(code);
     uint16_t w;
     switch (d) {
-      case Design::kSans: w = Scaled(LatinWidth(kSansAscii, c), scale); break;
-      case Design::kSerif: w = Scaled(LatinWidth(kSerifAscii, c), scale); break;
-      case Design::kScript: w = Scaled(LatinWidth(kSerifAscii, c), scale); break;
-      case Design::kMono: w = 600; break;
+      case Design::kSans:
+        w = Scaled(LatinWidth(kSansAscii, c), scale);
+        break;
+      case Design::kSerif:
+        w = Scaled(LatinWidth(kSerifAscii, c), scale);
+        break;
+      case Design::kScript:
+        w = Scaled(LatinWidth(kSerifAscii, c), scale);
+        break;
+      case Design::kMono:
+        w = 600;
+        break;
       case Design::kSymbol:
         w = code < 0x7F ? kSerifAscii[code - 0x20] : (code < 0xA0 ? 250 : 600 + (code * 37) % 120);
         break;
@@ -211,7 +513,8 @@ std::vector<uint16_t> Face::Widths() const {
         else
           w = Scaled(LatinWidth(d == Design::kGothic ? kSansAscii : kSerifAscii, c), 0.9);
         break;
-      default: w = 500;
+      default:
+        w = 500;
     }
     widths.push_back(w);
   }
@@ -225,7 +528,8 @@ constexpr uint32_t kIfiFixedSize = 184;
 constexpr uint32_t kFontDiffSize = 20;
 constexpr uint16_t kSelItalic = 0x01, kSelBold = 0x20, kSelRegular = 0x40;
 constexpr uint8_t kFixedPitch = 1, kVariablePitch = 2;
-constexpr uint8_t kFfRoman = 0x10, kFfSwiss = 0x20, kFfModern = 0x30, kFfScript = 0x40, kFfDecorative = 0x50;
+constexpr uint8_t kFfRoman = 0x10, kFfSwiss = 0x20, kFfModern = 0x30, kFfScript = 0x40,
+                  kFfDecorative = 0x50;
 
 struct FaceFigures {
   VerticalMetrics v;
@@ -252,34 +556,55 @@ FaceFigures FiguresOf(const Face& face) {
     // metrics of text faces do; symbol faces average over every code.
     long sum = 0, n = 0;
     for (int c = 0x20; c <= 0xFF; ++c)
-      if (!TextDesign(f.design) || c == 0x20 || (c >= 'a' && c <= 'z')) sum += g.widths[c - 0x20], ++n;
+      if (!TextDesign(f.design) || c == 0x20 || (c >= 'a' && c <= 'z'))
+        sum += g.widths[c - 0x20], ++n;
     g.avgWidth = static_cast<int>(sum / n);
     g.maxWidth = *std::max_element(g.widths.begin(), g.widths.end());
   }
   std::string name = face.FamilyName();
   const bool demi = name.find("Demi") != std::string::npos;
-  const bool light = name.find("Light") != std::string::npos || name.find("Book") != std::string::npos;
+  const bool light =
+      name.find("Light") != std::string::npos || name.find("Book") != std::string::npos;
   g.weight = face.bold() ? (demi ? 600 : 700) : (light ? 300 : 400);
   if (f.design == Design::kGothic) g.weight = face.bold() ? 800 : 700;
   const bool slanted = face.italic() || f.design == Design::kScript;
   g.italicAngle = slanted ? -120 : 0;
   uint8_t familyBits = kFfSwiss;
   switch (f.design) {
-    case Design::kSans: familyBits = kFfSwiss; break;
-    case Design::kSerif: familyBits = kFfRoman; break;
-    case Design::kMono: familyBits = kFfModern; break;
-    case Design::kScript: familyBits = kFfScript; break;
-    case Design::kSymbol: case Design::kPictograph: familyBits = kFfDecorative; break;
-    case Design::kGothic: familyBits = f.fixedPitch ? kFfModern : kFfSwiss; break;
-    case Design::kMincho: familyBits = f.fixedPitch ? kFfModern : kFfRoman; break;
+    case Design::kSans:
+      familyBits = kFfSwiss;
+      break;
+    case Design::kSerif:
+      familyBits = kFfRoman;
+      break;
+    case Design::kMono:
+      familyBits = kFfModern;
+      break;
+    case Design::kScript:
+      familyBits = kFfScript;
+      break;
+    case Design::kSymbol:
+    case Design::kPictograph:
+      familyBits = kFfDecorative;
+      break;
+    case Design::kGothic:
+      familyBits = f.fixedPitch ? kFfModern : kFfSwiss;
+      break;
+    case Design::kMincho:
+      familyBits = f.fixedPitch ? kFfModern : kFfRoman;
+      break;
   }
-  g.pitchAndFamily = static_cast<uint8_t>(familyBits | (f.fixedPitch ? kFixedPitch : kVariablePitch));
-  g.selection = static_cast<uint16_t>((face.bold() ? kSelBold : 0) | (face.italic() ? kSelItalic : 0));
+  g.pitchAndFamily =
+      static_cast<uint8_t>(familyBits | (f.fixedPitch ? kFixedPitch : kVariablePitch));
+  g.selection =
+      static_cast<uint16_t>((face.bold() ? kSelBold : 0) | (face.italic() ? kSelItalic : 0));
   if (!g.selection) g.selection = kSelRegular;
   return g;
 }
 
-std::u16string Ascii16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii16(const std::string& s) {
+  return std::u16string(s.begin(), s.end());
+}
 
 const char* StyleName(int style) {
   static const char* const kNames[] = {"Regular", "Bold", "Italic", "Bold Italic"};
@@ -294,7 +619,8 @@ std::string TrimRight(std::string s) {
 void WriteFontDiff(ByteWriter& w, const FaceFigures& g, bool bold, bool italic) {
   w.Zeros(4);
   w.U16(bold ? 700 : g.weight);
-  w.U16(static_cast<uint16_t>((bold ? kSelBold : 0) | (italic ? kSelItalic : 0) | (g.selection & ~kSelRegular)));
+  w.U16(static_cast<uint16_t>((bold ? kSelBold : 0) | (italic ? kSelItalic : 0) |
+                              (g.selection & ~kSelRegular)));
   w.I16(bold ? g.avgWidth + 20 : g.avgWidth);
   w.I16(bold ? g.maxWidth + 20 : g.maxWidth);
   w.I32(italic ? 1 : 0);  // caret run and rise: a slant of about 11 degrees
@@ -344,9 +670,9 @@ Bytes IfiMetricsBlock(const Face& face, const FaceFigures& g) {
   w.I16(600);
   w.I16(0);
   w.I16(350);
-  w.I16(50);    // underscore size and position
+  w.I16(50);  // underscore size and position
   w.I16(-100);
-  w.I16(50);    // strikeout size and position
+  w.I16(50);  // strikeout size and position
   w.I16(g.v.xHeight / 2 + 25);
   w.U8(0x20);  // chFirstChar
   w.U8(0xFF);  // chLastChar
@@ -393,7 +719,8 @@ Bytes IfiMetricsBlock(const Face& face, const FaceFigures& g) {
   std::u16string family = Ascii16(face.FamilyName());
   if (symbol)
     for (char16_t& c : family) c = static_cast<char16_t>(0xF000 | c);
-  const std::string faceName = face.style ? face.FamilyName() + " " + StyleName(face.style) : face.FamilyName();
+  const std::string faceName =
+      face.style ? face.FamilyName() + " " + StyleName(face.style) : face.FamilyName();
   uint32_t offsets[5];
   offsets[0] = static_cast<uint32_t>(w.size());
   w.TextW(family);
@@ -410,7 +737,8 @@ Bytes IfiMetricsBlock(const Face& face, const FaceFigures& g) {
   const size_t simAt = w.size();
   w.Zeros(12);
   uint32_t diff[3] = {0, 0, 0};
-  const bool sims[3] = {!face.bold() && !face.italic(), !face.italic() && !face.bold(), !(face.bold() && face.italic())};
+  const bool sims[3] = {!face.bold() && !face.italic(), !face.italic() && !face.bold(),
+                        !(face.bold() && face.italic())};
   for (int i = 0; i < 3; ++i) {
     if (!sims[i]) continue;
     diff[i] = static_cast<uint32_t>(w.size() - simAt);
@@ -423,9 +751,32 @@ Bytes IfiMetricsBlock(const Face& face, const FaceFigures& g) {
 }
 
 void WriteExtTextMetric(ByteWriter& w, const FaceFigures& g) {
-  const int values[26] = {52, 240, 0, 1000, 3, 1000, 1000, g.v.capHeight, g.v.xHeight, g.v.ascender - 150,
-                          g.v.descender, g.italicAngle ? 120 : 0, -350, 140, 650, 650, 100, 50, 50, 130, 25, 25,
-                          g.v.xHeight / 2 + 25, 50, 0, 0};
+  const int values[26] = {52,
+                          240,
+                          0,
+                          1000,
+                          3,
+                          1000,
+                          1000,
+                          g.v.capHeight,
+                          g.v.xHeight,
+                          g.v.ascender - 150,
+                          g.v.descender,
+                          g.italicAngle ? 120 : 0,
+                          -350,
+                          140,
+                          650,
+                          650,
+                          100,
+                          50,
+                          50,
+                          130,
+                          25,
+                          25,
+                          g.v.xHeight / 2 + 25,
+                          50,
+                          0,
+                          0};
   for (int v : values) w.I16(v);
 }
 
@@ -474,7 +825,9 @@ Bytes Fg_PrinterFontMetrics(const Face& face) {
   const FaceFigures g = FiguresOf(face);
   const Family& f = *face.family;
   // Figures at the printer's 300 dpi for a 12-point em of 50 dots.
-  auto dots = [](int thousandths) { return static_cast<uint16_t>((thousandths * 50 + 500) / 1000); };
+  auto dots = [](int thousandths) {
+    return static_cast<uint16_t>((thousandths * 50 + 500) / 1000);
+  };
   ByteWriter w;
   w.U16(0x0081);  // dfType: device font, scalable
   w.U16(12);      // dfPoints
@@ -526,11 +879,11 @@ Bytes Fg_PrinterFontMetrics(const Face& face) {
     for (uint16_t width : g.widths) w.U16(width);
   }
   const uint32_t driverAt = static_cast<uint32_t>(w.size());
-  w.U16(18);     // size of the driver information
-  w.U16(0x200);  // its version
+  w.U16(18);                                  // size of the driver information
+  w.U16(0x200);                               // its version
   w.U16(f.charset == 128 ? 0x0003 : 0x0001);  // capabilities: scalable (and double-byte)
   w.U16(static_cast<uint16_t>(face.ordinal * 4 + face.style - 3));  // font id
-  w.I16(0);      // vertical adjustment
+  w.I16(0);                                                         // vertical adjustment
   w.I16(0);
   w.U16(0);
   w.I16(0);

@@ -19,9 +19,9 @@ struct Family {
   uint8_t charset;       // 0 ANSI, 2 symbol, 128 Shift-JIS
   Design design;
   bool fixedPitch;
-  double widthScale;     // proportion of the design's widths (condensed, wide)
-  const char* pclBase;   // left part of the 16-character PCL XL font name
-  const char* codes[4];  // right-aligned style code of each face
+  double widthScale;        // proportion of the design's widths (condensed, wide)
+  const char* pclBase;      // left part of the 16-character PCL XL font name
+  const char* codes[4];     // right-aligned style code of each face
   const char* emulated[4];  // "", "B", "I" or "BI": what the printer simulates
 };
 

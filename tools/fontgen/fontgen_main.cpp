@@ -88,16 +88,22 @@ int main(int argc, char** argv) {
     source << "\ndata \"GLYPHSET\" 1 \"glyphset.bin\"\n"
               "data 260 1 \"glyphset.bin\"\n";
 
-    fontgen::VersionInfo version{{1, 0, 0, 1}, 3, 1, 0x0409, 1200,
-                                 {{u"FileDescription", u"Font Resource"}, {u"FileVersion", u"1, 0, 0, 1"}}};
+    fontgen::VersionInfo version{
+        {1, 0, 0, 1},
+        3,
+        1,
+        0x0409,
+        1200,
+        {{u"FileDescription", u"Font Resource"}, {u"FileVersion", u"1, 0, 0, 1"}}};
     Fg_WriteFile(out + "/version.bin", fontgen::Fg_VersionImage(version));
     source << "data version 1 \"version.bin\"\n";
 
     const std::string text = source.str();
     Fg_WriteFile(out + "/quartenf.rsrc", Bytes(text.begin(), text.end()));
-    std::cout << "fontgen: " << out << "/quartenf.rsrc: " << faces.size() << " faces (" << totalBytes
-              << " bytes of metrics), glyph set of " << glyphs.handles.size() << " glyphs in " << glyphs.runs.size()
-              << " runs (" << glyphImage.size() << " bytes)\n";
+    std::cout << "fontgen: " << out << "/quartenf.rsrc: " << faces.size() << " faces ("
+              << totalBytes << " bytes of metrics), glyph set of " << glyphs.handles.size()
+              << " glyphs in " << glyphs.runs.size() << " runs (" << glyphImage.size()
+              << " bytes)\n";
   } catch (const std::exception& e) {
     std::cerr << "fontgen: " << e.what() << "\n";
     return 1;

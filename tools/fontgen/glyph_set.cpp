@@ -11,7 +11,8 @@ namespace {
 class Cp932Decoder {
  public:
   Cp932Decoder() : cd_(iconv_open("UTF-16LE", "CP932")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv has no code page 932 (CP932)");
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("iconv has no code page 932 (CP932)");
   }
   ~Cp932Decoder() { iconv_close(cd_); }
   Cp932Decoder(const Cp932Decoder&) = delete;
@@ -34,21 +35,29 @@ class Cp932Decoder {
     char* outPtr = out;
     size_t outLeft = sizeof out;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return 0;
+    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+      return 0;
     if (sizeof out - outLeft != 2) return 0;
-    return static_cast<char16_t>(static_cast<uint8_t>(out[0]) | (static_cast<uint8_t>(out[1]) << 8));
+    return static_cast<char16_t>(static_cast<uint8_t>(out[0]) |
+                                 (static_cast<uint8_t>(out[1]) << 8));
   }
 
  private:
   iconv_t cd_;
 };
 
-bool IsLeadByte(uint32_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(uint32_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 // Lead bytes 0xF0-0xF9 are the user-defined area: no printer glyph exists.
-bool IsUserDefinedLead(uint32_t b) { return b >= 0xF0 && b <= 0xF9; }
+bool IsUserDefinedLead(uint32_t b) {
+  return b >= 0xF0 && b <= 0xF9;
+}
 // Characters present twice (NEC-selected and IBM extensions) answer with the
 // IBM extension code, the one the printer's Japanese fonts index.
-bool IsIbmExtension(uint32_t code) { return code >= 0xFA00; }
+bool IsIbmExtension(uint32_t code) {
+  return code >= 0xFA00;
+}
 
 }  // namespace
 

@@ -15,8 +15,8 @@ constexpr int64_t kMaxBlockSize = 16 * 1024 * 1024;
 
 struct Token {
   bool is_string = false;
-  std::string word;      // a word, or the raw content of a string literal
-  std::string prefix;    // string prefix: "", "u" or "cp932"
+  std::string word;        // a word, or the raw content of a string literal
+  std::string prefix;      // string prefix: "", "u" or "cp932"
   bool reference = false;  // '&' before a string: the offset of the pooled string
   bool escapes = false;    // "..." (escapes) rather than '...' (verbatim)
 };
@@ -33,8 +33,12 @@ struct Text {
   std::u16string units;
 };
 
-bool Kpdw_IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool Kpdw_IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool Kpdw_IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool Kpdw_IsIdentStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
 bool Kpdw_IsIdentChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
 }
@@ -123,11 +127,23 @@ Text Kpdw_DecodeString(const Token& token, int line) {
     }
     const char e = s[++i];
     switch (e) {
-      case 'n': run += '\n'; break;
-      case 'r': run += '\r'; break;
-      case 't': run += '\t'; break;
-      case '0': run += '\0'; break;
-      case '\\': case '"': case '\'': run += e; break;
+      case 'n':
+        run += '\n';
+        break;
+      case 'r':
+        run += '\r';
+        break;
+      case 't':
+        run += '\t';
+        break;
+      case '0':
+        run += '\0';
+        break;
+      case '\\':
+      case '"':
+      case '\'':
+        run += e;
+        break;
       case 'x':
       case 'u': {
         const size_t digits = e == 'x' ? 2 : 4;
@@ -217,13 +233,13 @@ class ExprParser {
       size_t start = pos_;
       int64_t value = 0;
       while (pos_ < s_.size()) {
-        int digit = base == 16 ? Kpdw_HexValue(s_[pos_])
-                               : (std::isdigit(static_cast<unsigned char>(s_[pos_]))
-                                      ? s_[pos_] - '0'
-                                      : -1);
+        int digit =
+            base == 16 ? Kpdw_HexValue(s_[pos_])
+                       : (std::isdigit(static_cast<unsigned char>(s_[pos_])) ? s_[pos_] - '0' : -1);
         if (digit < 0) break;
         value = value * base + digit;
-        if (value > (int64_t{1} << 40)) throw Error(line_, "number too large in '" + std::string(s_) + "'");
+        if (value > (int64_t{1} << 40))
+          throw Error(line_, "number too large in '" + std::string(s_) + "'");
         ++pos_;
       }
       if (pos_ == start || (pos_ < s_.size() && Kpdw_IsIdentChar(s_[pos_]))) Fail();
@@ -232,9 +248,7 @@ class ExprParser {
     Fail();
   }
 
-  [[noreturn]] void Fail() const {
-    throw Error(line_, "bad value '" + std::string(s_) + "'");
-  }
+  [[noreturn]] void Fail() const { throw Error(line_, "bad value '" + std::string(s_) + "'"); }
 
   std::string_view s_;
   int line_;
@@ -291,7 +305,8 @@ class SourceParser {
       } else if (keyword == "layout") {
         throw Error(line.number, "'layout' must be the first statement");
       } else {
-        throw Error(line.number, "unknown statement '" + keyword + "' (expected section, filetag or data)");
+        throw Error(line.number,
+                    "unknown statement '" + keyword + "' (expected section, filetag or data)");
       }
     }
     out.section_count = file.section_count();
@@ -367,7 +382,8 @@ class SourceParser {
 
   static Text String(const Line& line, size_t index) {
     const Token& token = line.tokens.at(index);
-    if (!token.is_string) throw Error(line.number, "a string is expected, not '" + token.word + "'");
+    if (!token.is_string)
+      throw Error(line.number, "a string is expected, not '" + token.word + "'");
     if (token.reference) throw Error(line.number, "'&' is only for values");
     return Kpdw_DecodeString(token, line.number);
   }
@@ -398,8 +414,8 @@ class SourceParser {
     as_wide.prefix = "u";
     Text t = Kpdw_DecodeString(as_wide, line.number);
     if (t.units.size() > kMaxStringW)
-      throw Error(line.number, "display text is longer than " + std::to_string(kMaxStringW) +
-                                   " characters");
+      throw Error(line.number,
+                  "display text is longer than " + std::to_string(kMaxStringW) + " characters");
     if (t.units.find(u'\0') != std::u16string::npos)
       throw Error(line.number, "display text holds a NUL");
     return t.units;
@@ -440,8 +456,7 @@ class SourceParser {
     if (keyword == "label") {
       Expect(line, 2);
       const std::string& name = Word(line, 1);
-      if (!Kpdw_IsIdentStart(name[0]))
-        throw Error(line.number, "bad label name '" + name + "'");
+      if (!Kpdw_IsIdentStart(name[0])) throw Error(line.number, "bad label name '" + name + "'");
       for (char c : name)
         if (!Kpdw_IsIdentChar(c)) throw Error(line.number, "bad label name '" + name + "'");
       block.DefineLabel(name);
@@ -517,7 +532,8 @@ class SourceParser {
     if (next < line.tokens.size()) {
       if (Word(line, next) != "flags" || line.tokens.size() != next + 2)
         throw Error(line.number, "after the shape only 'flags N' may follow");
-      flags = static_cast<uint32_t>(Constant(line, next + 1, 0, std::numeric_limits<uint32_t>::max()));
+      flags =
+          static_cast<uint32_t>(Constant(line, next + 1, 0, std::numeric_limits<uint32_t>::max()));
     }
     Section& section = file.AddSection(name, shape, flags, line.number);
     section.record_size = record_size;
@@ -526,14 +542,16 @@ class SourceParser {
     switch (shape) {
       case Shape::kKeywords:
         ParseItems(section.body, &line, what, [&](const Line& l, const std::string& kw) {
-          if (kw != "entry") throw Error(l.number, "keywords sections hold 'entry' lines, not '" + kw + "'");
+          if (kw != "entry")
+            throw Error(l.number, "keywords sections hold 'entry' lines, not '" + kw + "'");
           ParseEntry(section, l);
           return true;
         });
         break;
       case Shape::kRows:
         ParseItems(section.body, &line, what, [&](const Line& l, const std::string& kw) {
-          if (kw != "row") throw Error(l.number, "rows sections hold 'row' lines, not '" + kw + "'");
+          if (kw != "row")
+            throw Error(l.number, "rows sections hold 'row' lines, not '" + kw + "'");
           Expect(l, 3);
           section.rows.push_back({NarrowText(l, 1, "row keyword", kValueRowFieldSize - 1),
                                   NarrowText(l, 2, "row value", kValueRowFieldSize - 1), l.number});
@@ -542,15 +560,16 @@ class SourceParser {
         break;
       case Shape::kRecords:
         ParseItems(section.body, &line, what, [&](const Line& l, const std::string& kw) {
-          if (kw != "record") throw Error(l.number, "records sections hold 'record' blocks, not '" + kw + "'");
+          if (kw != "record")
+            throw Error(l.number, "records sections hold 'record' blocks, not '" + kw + "'");
           ParseRecord(section, l);
           return true;
         });
         break;
       case Shape::kRange:
         ParseItems(section.body, &line, what, [&](const Line& l, const std::string& kw) {
-          Expr* target = kw == "min" ? &section.minimum
-                         : kw == "max" ? &section.maximum
+          Expr* target = kw == "min"       ? &section.minimum
+                         : kw == "max"     ? &section.maximum
                          : kw == "default" ? &section.default_value
                                            : nullptr;
           if (!target) return false;
@@ -561,11 +580,11 @@ class SourceParser {
         break;
       case Shape::kRaw:
         ParseItems(section.body, &line, what, [&](const Line& l, const std::string& kw) {
-          Expr* target = kw == "first" ? &section.first_entry
-                         : kw == "count" ? &section.count
+          Expr* target = kw == "first"     ? &section.first_entry
+                         : kw == "count"   ? &section.count
                          : kw == "default" ? &section.default_at
-                         : kw == "table" ? &section.table
-                                         : nullptr;
+                         : kw == "table"   ? &section.table
+                                           : nullptr;
           if (!target) return false;
           Expect(l, 2);
           *target = Value(l, 1);

@@ -1,8 +1,8 @@
 #include "tools/kpdc/kpd_writer.h"
 
+#include <iconv.h>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <unordered_map>
 
 namespace kpdw {
@@ -109,15 +109,24 @@ Expr Kpdw_Binary(Expr::Node::Kind kind, const Expr& a, const Expr& b) {
 
 }  // namespace
 
-Expr operator+(Expr a, Expr b) { return Kpdw_Binary(Expr::Node::Kind::kAdd, a, b); }
-Expr operator-(Expr a, Expr b) { return Kpdw_Binary(Expr::Node::Kind::kSub, a, b); }
-Expr operator*(Expr a, Expr b) { return Kpdw_Binary(Expr::Node::Kind::kMul, a, b); }
-Expr operator/(Expr a, Expr b) { return Kpdw_Binary(Expr::Node::Kind::kDiv, a, b); }
+Expr operator+(Expr a, Expr b) {
+  return Kpdw_Binary(Expr::Node::Kind::kAdd, a, b);
+}
+Expr operator-(Expr a, Expr b) {
+  return Kpdw_Binary(Expr::Node::Kind::kSub, a, b);
+}
+Expr operator*(Expr a, Expr b) {
+  return Kpdw_Binary(Expr::Node::Kind::kMul, a, b);
+}
+Expr operator/(Expr a, Expr b) {
+  return Kpdw_Binary(Expr::Node::Kind::kDiv, a, b);
+}
 
 // ---------------------------------------------------------------------------
 // Blocks
 
-Block::Block(size_t fixed_size, int line) : fixed_size_(fixed_size), fixed_line_(line), line_(line) {}
+Block::Block(size_t fixed_size, int line)
+    : fixed_size_(fixed_size), fixed_line_(line), line_(line) {}
 
 Block& Block::Line(int line) {
   line_ = line;
@@ -126,8 +135,8 @@ Block& Block::Line(int line) {
 
 void Block::Grow(size_t count) {
   if (fixed_size_ && bytes_.size() + count > *fixed_size_)
-    throw Error(line_, "content exceeds the record size of " + std::to_string(*fixed_size_) +
-                           " bytes");
+    throw Error(line_,
+                "content exceeds the record size of " + std::to_string(*fixed_size_) + " bytes");
   bytes_.resize(bytes_.size() + count, 0);
 }
 
@@ -197,9 +206,8 @@ Block& Block::FixedA(std::string_view bytes, size_t field_bytes) {
 
 Block& Block::FixedW(std::u16string_view text, size_t field_bytes) {
   if (2 * (text.size() + 1) > field_bytes)
-    throw Error(line_, "text of " + std::to_string(text.size()) +
-                           " UTF-16 units does not fit a " + std::to_string(field_bytes) +
-                           "-byte field with its NUL");
+    throw Error(line_, "text of " + std::to_string(text.size()) + " UTF-16 units does not fit a " +
+                           std::to_string(field_bytes) + "-byte field with its NUL");
   size_t start = bytes_.size();
   TextW(text);
   return Zeros(field_bytes - (bytes_.size() - start));

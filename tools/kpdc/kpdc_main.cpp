@@ -4,6 +4,7 @@
 //
 // The output is written to a temporary file beside it and renamed into place
 // only when the whole source compiled, so a failed run leaves no output.
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <vector>
 
@@ -29,7 +29,8 @@ bool Kpdc_ReadFile(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-bool Kpdc_WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool Kpdc_WriteFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string& error) {
   return Tool_WriteOutputFile(path, bytes.data(), bytes.size(), error);
 }
 
@@ -46,8 +47,8 @@ std::string Kpdc_FolderOf(const std::string& path) {
 
 // Expands `include "file"` lines (relative to the including file) so that a
 // large model source can be kept in one file per topic.
-bool Kpdc_Expand(const std::string& path, int depth, std::string& out, std::vector<Kpdc_LineOrigin>& origins,
-                 std::string& error) {
+bool Kpdc_Expand(const std::string& path, int depth, std::string& out,
+                 std::vector<Kpdc_LineOrigin>& origins, std::string& error) {
   std::string text;
   if (!Kpdc_ReadFile(path, text)) {
     error = path + ": cannot read: " + std::strerror(errno);
@@ -63,7 +64,8 @@ bool Kpdc_Expand(const std::string& path, int depth, std::string& out, std::vect
       size_t close = open == std::string::npos ? open : line.find('"', open + 1);
       std::string rest = close == std::string::npos ? std::string() : line.substr(close + 1);
       size_t tail = rest.find_first_not_of(" \t");
-      if (close == std::string::npos || close == open + 1 || (tail != std::string::npos && rest[tail] != '#')) {
+      if (close == std::string::npos || close == open + 1 ||
+          (tail != std::string::npos && rest[tail] != '#')) {
         error = path + ":" + std::to_string(number) + ": include needs one quoted file name";
         return false;
       }
@@ -74,7 +76,8 @@ bool Kpdc_Expand(const std::string& path, int depth, std::string& out, std::vect
       std::string name = line.substr(open + 1, close - open - 1);
       std::string included = name[0] == '/' ? name : Kpdc_FolderOf(path) + name;
       if (!Kpdc_Expand(included, depth + 1, out, origins, error)) {
-        if (error.find(':') == included.size()) error = path + ":" + std::to_string(number) + ": " + error;
+        if (error.find(':') == included.size())
+          error = path + ":" + std::to_string(number) + ": " + error;
         return false;
       }
       continue;

@@ -47,7 +47,8 @@ struct Options {
 std::u16string W(const std::string& text) {
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  if (n > 0)
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
 }
 
@@ -59,7 +60,7 @@ std::string DefaultDriverDir(const char* argv0) {
   const size_t slash = path.rfind('/');
   const std::string bin = slash == std::string::npos ? "." : path.substr(0, slash);
   const std::string beside = bin + "/../driver";
-  struct stat info{};
+  struct stat info {};
   if (stat((beside + "/QUARTENX.DLL").c_str(), &info) == 0) return beside;
   return QUARTEN_DEFAULT_DRIVER_DIR;
 }
@@ -82,11 +83,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 // The printer's settings as the driver's settings library makes them for a
 // new printer: its DEVMODE, and the device settings in the eight printer
 // data pieces the rendering side reads.
-bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir, const std::u16string& printerName) {
+bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
+                          const std::u16string& printerName) {
   const std::u16string library = W(driverDir + "/QUARTENU.DLL");
   HMODULE settings = LoadLibraryW(library.c_str());
   if (settings == nullptr) {
-    std::fprintf(stderr, "mainjob: cannot load %s (error %u)\n", (driverDir + "/QUARTENU.DLL").c_str(), GetLastError());
+    std::fprintf(stderr, "mainjob: cannot load %s (error %u)\n",
+                 (driverDir + "/QUARTENU.DLL").c_str(), GetLastError());
     return false;
   }
   auto resetDoc = reinterpret_cast<BOOL(WINAPI*)(DEVMODEW*, OEMDEV*, LPVOID, LPCWSTR)>(
@@ -100,7 +103,8 @@ bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir, const st
     std::memset(devmode.get(), 0, sizeof *devmode);
     std::memset(device.get(), 0, sizeof *device);
     DEVMODEW& pub = devmode->dmPublic;
-    for (size_t i = 0; i < printerName.size() && i + 1 < sizeof pub.dmDeviceName / sizeof(WCHAR); ++i)
+    for (size_t i = 0; i < printerName.size() && i + 1 < sizeof pub.dmDeviceName / sizeof(WCHAR);
+         ++i)
       pub.dmDeviceName[i] = printerName[i];
     pub.dmSpecVersion = DMODE_SPEC_VERSION;
     pub.dmDriverVersion = DMODE_DRIVER_VERSION;
@@ -128,8 +132,8 @@ bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir, const st
     std::u16string name = u"Private DevMode0";
     name += static_cast<char16_t>(u'1' + piece);
     const DWORD size = piece < 7 ? 1024 : sizeof(DMode_DeviceSettings) - 7 * 1024;
-    if (SetPrinterDataW(printer, name.data(), REG_BINARY, const_cast<BYTE*>(bytes + piece * 1024), size) !=
-        ERROR_SUCCESS)
+    if (SetPrinterDataW(printer, name.data(), REG_BINARY, const_cast<BYTE*>(bytes + piece * 1024),
+                        size) != ERROR_SUCCESS)
       return false;
   }
   return true;
@@ -153,9 +157,11 @@ bool SetUpPrinter(const Options& options) {
     ClosePrinter(existing);
     std::printf("printer:       %s (already set up)\n", options.printer.c_str());
   } else {
-    const std::u16string port = W("IP_" + options.port), address = W(options.port), driver = W(kDriverName);
-    if (!Plat_AddPort(port.c_str(), u"Standard TCP/IP Port", PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                      address.c_str(), u"")) {
+    const std::u16string port = W("IP_" + options.port), address = W(options.port),
+                         driver = W(kDriverName);
+    if (!Plat_AddPort(port.c_str(), u"Standard TCP/IP Port",
+                      PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, address.c_str(),
+                      u"")) {
       std::fprintf(stderr, "mainjob: cannot create the port (error %u)\n", GetLastError());
       return false;
     }
@@ -166,7 +172,8 @@ bool SetUpPrinter(const Options& options) {
     info.pDriverName = driverName.data();
     HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
     if (added == nullptr) {
-      std::fprintf(stderr, "mainjob: cannot add printer '%s' (error %u)\n", options.printer.c_str(), GetLastError());
+      std::fprintf(stderr, "mainjob: cannot add printer '%s' (error %u)\n", options.printer.c_str(),
+                   GetLastError());
       return false;
     }
     ClosePrinter(added);
@@ -180,14 +187,16 @@ bool SetUpPrinter(const Options& options) {
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.c_str(), &printer, &access)) {
-    std::fprintf(stderr, "mainjob: cannot open printer '%s' (error %u)\n", options.printer.c_str(), GetLastError());
+    std::fprintf(stderr, "mainjob: cannot open printer '%s' (error %u)\n", options.printer.c_str(),
+                 GetLastError());
     return false;
   }
   bool ok = true;
   if (!HasSettings(printer)) {
     ok = StoreDefaultSettings(printer, options.driverDir, name);
     if (!ok)
-      std::fprintf(stderr, "mainjob: the printer's settings cannot be stored (error %u)\n", GetLastError());
+      std::fprintf(stderr, "mainjob: the printer's settings cannot be stored (error %u)\n",
+                   GetLastError());
     else
       std::printf("settings:      the model's defaults stored for the printer\n");
   }
@@ -212,11 +221,13 @@ bool Summarise(const std::vector<uint8_t>& job) {
     std::printf("PJL lines:     %zu (%zu header, %zu trailer)\n",
                 parts.header_lines.size() + parts.trailer_lines.size(), parts.header_lines.size(),
                 parts.trailer_lines.size());
-    std::printf("PCL XL:        class %d.%d, %zu operators, %zu stream bytes\n", parts.stream_header.class_major,
-                parts.stream_header.class_minor, ops.size(), parts.stream.size());
+    std::printf("PCL XL:        class %d.%d, %zu operators, %zu stream bytes\n",
+                parts.stream_header.class_major, parts.stream_header.class_minor, ops.size(),
+                parts.stream.size());
     return true;
   } catch (const xl::DecodeError& e) {
-    std::fprintf(stderr, "mainjob: the job does not read back at byte %zu: %s\n", e.offset(), e.reason().c_str());
+    std::fprintf(stderr, "mainjob: the job does not read back at byte %zu: %s\n", e.offset(),
+                 e.reason().c_str());
     return false;
   }
 }
@@ -261,11 +272,13 @@ int main(int argc, char** argv) {
   }
   std::printf("job:           %u\n", job);
   std::printf("job file:      %s\n", path);
-  std::printf("drawing calls: %d (%d left undrawn by the driver and the engine)\n", drawn.calls, drawn.refused);
+  std::printf("drawing calls: %d (%d left undrawn by the driver and the engine)\n", drawn.calls,
+              drawn.refused);
   const std::vector<uint8_t> bytes = ReadFile(path);
   if (!options.copyTo.empty()) {
     std::ofstream out(options.copyTo, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
       std::fprintf(stderr, "mainjob: cannot write %s\n", options.copyTo.c_str());
       return 1;

@@ -17,7 +17,9 @@ struct Page {
     if (!ok) ++result->refused;
   }
   // A length in tenths of a millimetre, in device pixels.
-  LONG Mm10(LONG tenths) const { return static_cast<LONG>(static_cast<int64_t>(tenths) * caps.ulLogPixelsX / 254); }
+  LONG Mm10(LONG tenths) const {
+    return static_cast<LONG>(static_cast<int64_t>(tenths) * caps.ulLogPixelsX / 254);
+  }
 
   void Font(const char16_t* face, LONG points, LONG weight = 400) {
     LOGFONTW font{};
@@ -76,7 +78,8 @@ std::vector<uint8_t> Landscape(LONG width, LONG height, LONG* stride) {
       if (sun < 0.08) r = 255, g = 225, b = 120;
       const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0);
       if (v > hill) r = 60 + 40 * std::sin(u * 40.0), g = 120 + 50 * v, b = 50;
-      if (v > 0.8) r = 40 + 30 * std::sin(x * 0.3 + y * 0.2), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
+      if (v > 0.8)
+        r = 40 + 30 * std::sin(x * 0.3 + y * 0.2), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
       uint8_t* pixel = bits.data() + static_cast<size_t>(y) * *stride + x * 3;
       pixel[0] = static_cast<uint8_t>(std::fmin(std::fmax(b, 0), 255));
       pixel[1] = static_cast<uint8_t>(std::fmin(std::fmax(g, 0), 255));
@@ -101,7 +104,8 @@ void TitlePage(Page& p) {
 void ChartPage(Page& p) {
   p.Font(u"DejaVu Sans", 16, 700);
   p.Text(p.Mm10(250), p.Mm10(300), u"Sales by region");
-  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 150, 60), RGB(40, 80, 200), RGB(230, 170, 20)};
+  const COLORREF colours[] = {RGB(200, 40, 40), RGB(40, 150, 60), RGB(40, 80, 200),
+                              RGB(230, 170, 20)};
   const LONG values[] = {620, 880, 450, 1020};
   const LONG base = p.Mm10(1600);
   p.Pen(RGB(0, 0, 0), 2);

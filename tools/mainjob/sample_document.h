@@ -6,9 +6,9 @@
 #include "platform/gdi_session.h"
 
 struct Sample_Result {
-  int pages = 0;      // pages begun and sent
-  int calls = 0;      // drawing calls made
-  int refused = 0;    // drawing calls the driver or the engine answered FALSE
+  int pages = 0;    // pages begun and sent
+  int calls = 0;    // drawing calls made
+  int refused = 0;  // drawing calls the driver or the engine answered FALSE
 };
 
 // Draws the pages into an open document; false when a page cannot be begun

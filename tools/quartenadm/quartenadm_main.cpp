@@ -36,13 +36,18 @@ struct Failure {
   std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& message, int status = 1) { throw Failure{status, message}; }
-[[noreturn]] void Usage(const std::string& message) { Fail(message + "\n" + kUsage, 2); }
+[[noreturn]] void Fail(const std::string& message, int status = 1) {
+  throw Failure{status, message};
+}
+[[noreturn]] void Usage(const std::string& message) {
+  Fail(message + "\n" + kUsage, 2);
+}
 
 std::u16string W(const std::string& text) {
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  if (n > 0)
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
   return out;
 }
 
@@ -50,22 +55,33 @@ std::string U8(const char16_t* text, size_t length = std::string::npos) {
   if (!text) return {};
   if (length == std::string::npos) length = std::char_traits<char16_t>::length(text);
   if (!length) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  int n =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr, nullptr);
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), n, nullptr,
+                        nullptr);
   return out;
 }
 
 std::string Reason(DWORD code) {
   switch (code) {
-    case ERROR_INVALID_PRINTER_NAME: return "no such printer";
-    case ERROR_PRINTER_ALREADY_EXISTS: return "a printer of that name already exists";
-    case ERROR_ACCESS_DENIED: return "access denied";
-    case ERROR_FILE_NOT_FOUND: return "no such value";
-    case ERROR_INVALID_PARAMETER: return "invalid parameter";
-    case ERROR_UNKNOWN_PORT: return "no such port";
-    case ERROR_CANTWRITE: return "the state database cannot be written";
-    default: return "error " + std::to_string(code);
+    case ERROR_INVALID_PRINTER_NAME:
+      return "no such printer";
+    case ERROR_PRINTER_ALREADY_EXISTS:
+      return "a printer of that name already exists";
+    case ERROR_ACCESS_DENIED:
+      return "access denied";
+    case ERROR_FILE_NOT_FOUND:
+      return "no such value";
+    case ERROR_INVALID_PARAMETER:
+      return "invalid parameter";
+    case ERROR_UNKNOWN_PORT:
+      return "no such port";
+    case ERROR_CANTWRITE:
+      return "the state database cannot be written";
+    default:
+      return "error " + std::to_string(code);
   }
 }
 
@@ -129,7 +145,8 @@ std::vector<BYTE> Query(Fn call) {
   DWORD needed = 0;
   std::vector<BYTE> buffer;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (call(buffer.empty() ? nullptr : buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) return buffer;
+    if (call(buffer.empty() ? nullptr : buffer.data(), static_cast<DWORD>(buffer.size()), &needed))
+      return buffer;
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) Fail(Reason(GetLastError()));
     buffer.assign(needed, 0);
   }
@@ -156,7 +173,8 @@ int AddPrinter(const Options& options) {
   std::u16string wideDriver = W(options.Get("--driver").value_or(kDefaultDriver));
   std::u16string deviceId = W(options.Get("--device-id").value_or(""));
   if (!Plat_AddPort(widePort.c_str(), u"Standard TCP/IP Port",
-                    PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, wideAddress.c_str(), deviceId.c_str()))
+                    PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, wideAddress.c_str(),
+                    deviceId.c_str()))
     Fail("cannot create port " + port + ": " + Reason(GetLastError()));
   PRINTER_INFO_2W info{};
   info.pPrinterName = wideName.data();
@@ -167,7 +185,8 @@ int AddPrinter(const Options& options) {
   ClosePrinter(handle);
   if (auto dir = options.Get("--driver-dir")) {
     if (!Plat_SetPrinterDriverDir(wideName.c_str(), dir->c_str()))
-      Fail("printer '" + name + "' added, but its driver folder cannot be set: " + Reason(GetLastError()));
+      Fail("printer '" + name +
+           "' added, but its driver folder cannot be set: " + Reason(GetLastError()));
   }
   std::printf("printer '%s' added on port %s (%s)\n", name.c_str(), port.c_str(), address->c_str());
   return 0;
@@ -177,7 +196,8 @@ int RemovePrinter(const Options& options) {
   ExpectPositional(options, 1, 1, "remove-printer");
   const std::string& name = options.positional[0];
   Printer printer(name, PRINTER_ALL_ACCESS);
-  if (!DeletePrinter(printer.get())) Fail("cannot remove printer '" + name + "': " + Reason(GetLastError()));
+  if (!DeletePrinter(printer.get()))
+    Fail("cannot remove printer '" + name + "': " + Reason(GetLastError()));
   std::printf("printer '%s' removed\n", name.c_str());
   return 0;
 }
@@ -211,8 +231,9 @@ int ListPrinters(const Options& options) {
   for (DWORD i = 0; i < returned; ++i) {
     PRINTER_INFO_2W info;
     std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
-    std::printf("%s: port %s, driver %s, %u job%s%s\n", U8(info.pPrinterName).c_str(), U8(info.pPortName).c_str(),
-                U8(info.pDriverName).c_str(), info.cJobs, info.cJobs == 1 ? "" : "s",
+    std::printf("%s: port %s, driver %s, %u job%s%s\n", U8(info.pPrinterName).c_str(),
+                U8(info.pPortName).c_str(), U8(info.pDriverName).c_str(), info.cJobs,
+                info.cJobs == 1 ? "" : "s",
                 (info.Status & PRINTER_STATUS_PAUSED) ? ", paused" : "");
   }
   return 0;
@@ -227,7 +248,8 @@ std::string JobState(DWORD status) {
 
 int ListJobs(const Options& options) {
   ExpectPositional(options, 0, 1, "list-jobs");
-  std::vector<std::string> printers = options.positional.empty() ? PrinterNames() : options.positional;
+  std::vector<std::string> printers =
+      options.positional.empty() ? PrinterNames() : options.positional;
   int listed = 0;
   for (const auto& name : printers) {
     Printer printer(name, 0);
@@ -262,7 +284,8 @@ int GetData(const Options& options) {
     result = GetPrinterDataW(printer.get(), wideValue.c_str(), &type, data.data(), needed, &needed);
   }
   if (result == ERROR_FILE_NOT_FOUND) Fail("printer '" + name + "' has no value '" + value + "'");
-  if (result != ERROR_SUCCESS) Fail("cannot read value '" + value + "' of printer '" + name + "': " + Reason(result));
+  if (result != ERROR_SUCCESS)
+    Fail("cannot read value '" + value + "' of printer '" + name + "': " + Reason(result));
   data.resize(needed);
   if (type == REG_DWORD && data.size() == 4) {
     DWORD number;
@@ -275,8 +298,8 @@ int GetData(const Options& options) {
     while (!text.empty() && text.back() == 0) text.pop_back();
     std::printf("%s: REG_SZ \"%s\"\n", value.c_str(), U8(text.c_str(), text.size()).c_str());
   } else {
-    std::printf("%s: %s, %zu bytes\n", value.c_str(), type == REG_BINARY ? "REG_BINARY" : "other type",
-                data.size());
+    std::printf("%s: %s, %zu bytes\n", value.c_str(),
+                type == REG_BINARY ? "REG_BINARY" : "other type", data.size());
     for (size_t i = 0; i < data.size(); i += 16) {
       std::printf("  %08zx ", i);
       for (size_t k = i; k < i + 16 && k < data.size(); ++k) std::printf(" %02x", data[k]);
@@ -311,7 +334,8 @@ int SetData(const Options& options) {
   ExpectPositional(options, 2, 2, "set-data");
   const std::string& name = options.positional[0];
   const std::string& value = options.positional[1];
-  if (options.named.size() != 1) Usage("set-data takes exactly one of --dword, --string, --hex, --file");
+  if (options.named.size() != 1)
+    Usage("set-data takes exactly one of --dword, --string, --hex, --file");
   const auto& [kind, argument] = options.named[0];
   DWORD type = REG_BINARY;
   std::vector<BYTE> data;
@@ -339,11 +363,15 @@ int SetData(const Options& options) {
   if (data.size() > 0xFFFFFFFFu) Fail("the value is too large");
   Printer printer(name, PRINTER_ALL_ACCESS);
   std::u16string wideValue = W(value);
-  DWORD result =
-      SetPrinterDataW(printer.get(), wideValue.c_str(), type, data.data(), static_cast<DWORD>(data.size()));
-  if (result != ERROR_SUCCESS) Fail("cannot set value '" + value + "' of printer '" + name + "': " + Reason(result));
+  DWORD result = SetPrinterDataW(printer.get(), wideValue.c_str(), type, data.data(),
+                                 static_cast<DWORD>(data.size()));
+  if (result != ERROR_SUCCESS)
+    Fail("cannot set value '" + value + "' of printer '" + name + "': " + Reason(result));
   std::printf("value '%s' of printer '%s' set (%s, %zu bytes)\n", value.c_str(), name.c_str(),
-              type == REG_DWORD ? "REG_DWORD" : type == REG_SZ ? "REG_SZ" : "REG_BINARY", data.size());
+              type == REG_DWORD ? "REG_DWORD"
+              : type == REG_SZ  ? "REG_SZ"
+                                : "REG_BINARY",
+              data.size());
   return 0;
 }
 
@@ -354,11 +382,12 @@ int CopyJob(const Options& options) {
   char* end = nullptr;
   errno = 0;
   unsigned long long id = std::strtoull(idText.c_str(), &end, 10);
-  if (idText.empty() || !std::isdigit(static_cast<unsigned char>(idText[0])) || *end || errno || id == 0 ||
-      id > 0xFFFFFFFFull)
+  if (idText.empty() || !std::isdigit(static_cast<unsigned char>(idText[0])) || *end || errno ||
+      id == 0 || id > 0xFFFFFFFFull)
     Usage("JOBID must be a job number, not '" + idText + "'");
   char path[4096];
-  if (!Plat_GetJobFile(static_cast<DWORD>(id), path, sizeof path)) Fail("there is no job " + idText);
+  if (!Plat_GetJobFile(static_cast<DWORD>(id), path, sizeof path))
+    Fail("there is no job " + idText);
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("cannot read job " + idText + " (" + path + "): " + std::strerror(errno));
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -382,12 +411,14 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "add-printer")
-      return AddPrinter(Parse(argc, argv, 2, {"--port", "--driver-dir", "--driver", "--device-id"}));
+      return AddPrinter(
+          Parse(argc, argv, 2, {"--port", "--driver-dir", "--driver", "--device-id"}));
     if (command == "remove-printer") return RemovePrinter(Parse(argc, argv, 2, {}));
     if (command == "list-printers") return ListPrinters(Parse(argc, argv, 2, {}));
     if (command == "list-jobs") return ListJobs(Parse(argc, argv, 2, {}));
     if (command == "get-data") return GetData(Parse(argc, argv, 2, {}));
-    if (command == "set-data") return SetData(Parse(argc, argv, 2, {"--dword", "--string", "--hex", "--file"}));
+    if (command == "set-data")
+      return SetData(Parse(argc, argv, 2, {"--dword", "--string", "--hex", "--file"}));
     if (command == "copy-job") return CopyJob(Parse(argc, argv, 2, {}));
     Usage("unknown command '" + command + "'");
   } catch (const Failure& failure) {

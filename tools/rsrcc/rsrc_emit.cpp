@@ -39,19 +39,22 @@ std::string Rsrc_EmitCpp(const Rsrc_Compiled& compiled, const std::string& sourc
   std::vector<const Rsrc_Resource*> sorted;
   for (const Rsrc_Resource& resource : compiled.resources) sorted.push_back(&resource);
   std::sort(sorted.begin(), sorted.end(), [](const Rsrc_Resource* a, const Rsrc_Resource* b) {
-    return std::tie(a->typeIsText, a->typeId, a->typeText, a->nameIsText, a->id, a->nameText, a->language) <
-           std::tie(b->typeIsText, b->typeId, b->typeText, b->nameIsText, b->id, b->nameText, b->language);
+    return std::tie(a->typeIsText, a->typeId, a->typeText, a->nameIsText, a->id, a->nameText,
+                    a->language) < std::tie(b->typeIsText, b->typeId, b->typeText, b->nameIsText,
+                                            b->id, b->nameText, b->language);
   });
 
   std::string out;
-  out += "// Resources compiled by rsrcc from " + sourceName + ". Generated: edit the source instead.\n";
+  out += "// Resources compiled by rsrcc from " + sourceName +
+         ". Generated: edit the source instead.\n";
   out += "#include \"platform/win_resource.h\"\n\nnamespace {\n\n";
   std::string entries;
   for (size_t i = 0; i < sorted.size(); ++i) {
     const Rsrc_Resource& r = *sorted[i];
     const std::string n = std::to_string(i);
     out += "// " + r.origin + "\n";
-    out += "alignas(8) const BYTE kData" + n + "[" + std::to_string(r.bytes.size() + 1) + "] =\n    ";
+    out +=
+        "alignas(8) const BYTE kData" + n + "[" + std::to_string(r.bytes.size() + 1) + "] =\n    ";
     Rsrc_EmitBytes(out, r.bytes);
     out += ";\n";
     std::string type = "nullptr", name = "nullptr";
@@ -63,8 +66,9 @@ std::string Rsrc_EmitCpp(const Rsrc_Compiled& compiled, const std::string& sourc
       name = "kName" + n;
       Rsrc_EmitText(out, name, r.nameText);
     }
-    entries += "    {" + type + ", " + std::to_string(r.typeId) + ", " + name + ", " + std::to_string(r.id) + ", " +
-               std::to_string(r.language) + ", kData" + n + ", " + std::to_string(r.bytes.size()) + "},\n";
+    entries += "    {" + type + ", " + std::to_string(r.typeId) + ", " + name + ", " +
+               std::to_string(r.id) + ", " + std::to_string(r.language) + ", kData" + n + ", " +
+               std::to_string(r.bytes.size()) + "},\n";
   }
   if (sorted.empty()) entries = "    {nullptr, 0, nullptr, 0, 0, nullptr, 0},\n";
   out += "\nconst PlatResourceEntry kEntries[] = {\n" + entries + "};\n\n";

@@ -40,7 +40,9 @@ class Rsrc_Writer {
   Bytes bytes_;
 };
 
-uint16_t Rsrc_Le16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t Rsrc_Le16(const Bytes& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
 uint32_t Rsrc_Le32(const Bytes& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -70,7 +72,8 @@ void Rsrc_WriteMenuLevel(Rsrc_Writer& out, const std::vector<Rsrc_MenuItem>& ite
 
 // Planes and bit count of a DIB image (a BITMAPINFOHEADER of 40 bytes or
 // more); false for other images (PNG-compressed icon images).
-bool Rsrc_DibFormat(const Bytes& file, size_t offset, size_t size, uint16_t& planes, uint16_t& bitCount) {
+bool Rsrc_DibFormat(const Bytes& file, size_t offset, size_t size, uint16_t& planes,
+                    uint16_t& bitCount) {
   if (size < 40 || Rsrc_Le32(file, offset) < 40) return false;
   planes = Rsrc_Le16(file, offset + 12);
   bitCount = Rsrc_Le16(file, offset + 14);
@@ -79,7 +82,8 @@ bool Rsrc_DibFormat(const Bytes& file, size_t offset, size_t size, uint16_t& pla
 
 }  // namespace
 
-std::map<uint16_t, Bytes> Rsrc_BuildStringBlocks(const std::map<uint16_t, std::u16string>& strings) {
+std::map<uint16_t, Bytes> Rsrc_BuildStringBlocks(
+    const std::map<uint16_t, std::u16string>& strings) {
   std::map<uint16_t, Bytes> blocks;
   for (auto it = strings.begin(); it != strings.end();) {
     const unsigned blockIndex = it->first >> 4;
@@ -87,7 +91,8 @@ std::map<uint16_t, Bytes> Rsrc_BuildStringBlocks(const std::map<uint16_t, std::u
     for (unsigned slot = 0; slot < 16; ++slot) {
       const unsigned id = blockIndex * 16 + slot;
       if (it != strings.end() && it->first == id) {
-        if (it->second.size() > 0xFFFF) throw Rsrc_Error("string " + std::to_string(id) + " is too long");
+        if (it->second.size() > 0xFFFF)
+          throw Rsrc_Error("string " + std::to_string(id) + " is too long");
         out.U16(static_cast<uint16_t>(it->second.size()));
         for (char16_t unit : it->second) out.U16(unit);
         ++it;
@@ -150,11 +155,14 @@ Bytes Rsrc_BuildDialog(const Rsrc_Dialog& dialog) {
 }
 
 Bytes Rsrc_BitmapFromFile(const Bytes& file) {
-  if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') throw Rsrc_Error("not a .bmp file");
+  if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M')
+    throw Rsrc_Error("not a .bmp file");
   const uint32_t bitsOffset = Rsrc_Le32(file, 10);
   const uint32_t headerSize = Rsrc_Le32(file, 14);
-  if (headerSize < 12 || headerSize > file.size() - 14) throw Rsrc_Error("truncated .bmp file (bitmap header)");
-  if (bitsOffset < 14 + headerSize || bitsOffset > file.size()) throw Rsrc_Error("truncated .bmp file (pixel data)");
+  if (headerSize < 12 || headerSize > file.size() - 14)
+    throw Rsrc_Error("truncated .bmp file (bitmap header)");
+  if (bitsOffset < 14 + headerSize || bitsOffset > file.size())
+    throw Rsrc_Error("truncated .bmp file (pixel data)");
   return Bytes(file.begin() + 14, file.end());
 }
 
@@ -164,7 +172,8 @@ Rsrc_IconGroup Rsrc_SplitIconFile(const Bytes& file, bool cursor, uint16_t first
     throw Rsrc_Error(std::string("not a ") + kind + " file");
   const uint16_t count = Rsrc_Le16(file, 4);
   if (count == 0) throw Rsrc_Error(std::string(kind) + " file holds no image");
-  if (file.size() < 6 + size_t{count} * 16) throw Rsrc_Error(std::string("truncated ") + kind + " file (directory)");
+  if (file.size() < 6 + size_t{count} * 16)
+    throw Rsrc_Error(std::string("truncated ") + kind + " file (directory)");
   if (size_t{firstId} + count - 1 > 0xFFFF) throw Rsrc_Error("image ids run past 65535");
 
   Rsrc_IconGroup group;
@@ -182,7 +191,8 @@ Rsrc_IconGroup Rsrc_SplitIconFile(const Bytes& file, bool cursor, uint16_t first
     const uint32_t size = Rsrc_Le32(file, entry + 8);
     const uint32_t offset = Rsrc_Le32(file, entry + 12);
     if (size == 0 || offset > file.size() || size > file.size() - offset)
-      throw Rsrc_Error(std::string("truncated ") + kind + " file (image " + std::to_string(i + 1) + ")");
+      throw Rsrc_Error(std::string("truncated ") + kind + " file (image " + std::to_string(i + 1) +
+                       ")");
     const uint16_t id = static_cast<uint16_t>(firstId + i);
     Rsrc_Writer image;
     if (cursor) {
@@ -195,7 +205,8 @@ Rsrc_IconGroup Rsrc_SplitIconFile(const Bytes& file, bool cursor, uint16_t first
     uint16_t planes = cursor ? 1 : field4;
     uint16_t bitCount = cursor ? 0 : field6;
     uint16_t dibPlanes, dibBits;
-    if ((cursor || planes == 0 || bitCount == 0) && Rsrc_DibFormat(file, offset, size, dibPlanes, dibBits)) {
+    if ((cursor || planes == 0 || bitCount == 0) &&
+        Rsrc_DibFormat(file, offset, size, dibPlanes, dibBits)) {
       planes = dibPlanes;
       bitCount = dibBits;
     }

@@ -25,67 +25,167 @@ struct Rsrc_Constant {
 
 // Window, dialog and control styles, as the window manager reads them.
 const Rsrc_Constant kConstants[] = {
-    {"WS_OVERLAPPED", 0x00000000}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000},
-    {"WS_MINIMIZE", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_MAXIMIZE", 0x01000000},
-    {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000}, {"WS_DLGFRAME", 0x00400000},
-    {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000}, {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000},
-    {"WS_MINIMIZEBOX", 0x00020000}, {"WS_MAXIMIZEBOX", 0x00010000},
-    {"WS_EX_DLGMODALFRAME", 0x00000001}, {"WS_EX_NOPARENTNOTIFY", 0x00000004}, {"WS_EX_TOPMOST", 0x00000008},
-    {"WS_EX_ACCEPTFILES", 0x00000010}, {"WS_EX_TRANSPARENT", 0x00000020}, {"WS_EX_TOOLWINDOW", 0x00000080},
-    {"WS_EX_WINDOWEDGE", 0x00000100}, {"WS_EX_CLIENTEDGE", 0x00000200}, {"WS_EX_CONTEXTHELP", 0x00000400},
-    {"WS_EX_RIGHT", 0x00001000}, {"WS_EX_CONTROLPARENT", 0x00010000}, {"WS_EX_STATICEDGE", 0x00020000},
-    {"DS_ABSALIGN", 0x0001}, {"DS_SYSMODAL", 0x0002}, {"DS_3DLOOK", 0x0004}, {"DS_FIXEDSYS", 0x0008},
-    {"DS_NOFAILCREATE", 0x0010}, {"DS_LOCALEDIT", 0x0020}, {"DS_SETFONT", 0x0040}, {"DS_MODALFRAME", 0x0080},
-    {"DS_NOIDLEMSG", 0x0100}, {"DS_SETFOREGROUND", 0x0200}, {"DS_CONTROL", 0x0400}, {"DS_CENTER", 0x0800},
-    {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x0048},
-    {"BS_PUSHBUTTON", 0x0000}, {"BS_DEFPUSHBUTTON", 0x0001}, {"BS_CHECKBOX", 0x0002}, {"BS_AUTOCHECKBOX", 0x0003},
-    {"BS_RADIOBUTTON", 0x0004}, {"BS_3STATE", 0x0005}, {"BS_AUTO3STATE", 0x0006}, {"BS_GROUPBOX", 0x0007},
-    {"BS_USERBUTTON", 0x0008}, {"BS_AUTORADIOBUTTON", 0x0009}, {"BS_OWNERDRAW", 0x000B},
-    {"BS_LEFTTEXT", 0x0020}, {"BS_TEXT", 0x0000}, {"BS_ICON", 0x0040}, {"BS_BITMAP", 0x0080},
-    {"BS_LEFT", 0x0100}, {"BS_RIGHT", 0x0200}, {"BS_CENTER", 0x0300}, {"BS_TOP", 0x0400}, {"BS_BOTTOM", 0x0800},
-    {"BS_VCENTER", 0x0C00}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000},
+    {"WS_OVERLAPPED", 0x00000000},
+    {"WS_POPUP", 0x80000000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_MINIMIZE", 0x20000000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_CLIPSIBLINGS", 0x04000000},
+    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_MAXIMIZE", 0x01000000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_BORDER", 0x00800000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_VSCROLL", 0x00200000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_GROUP", 0x00020000},
+    {"WS_TABSTOP", 0x00010000},
+    {"WS_MINIMIZEBOX", 0x00020000},
+    {"WS_MAXIMIZEBOX", 0x00010000},
+    {"WS_EX_DLGMODALFRAME", 0x00000001},
+    {"WS_EX_NOPARENTNOTIFY", 0x00000004},
+    {"WS_EX_TOPMOST", 0x00000008},
+    {"WS_EX_ACCEPTFILES", 0x00000010},
+    {"WS_EX_TRANSPARENT", 0x00000020},
+    {"WS_EX_TOOLWINDOW", 0x00000080},
+    {"WS_EX_WINDOWEDGE", 0x00000100},
+    {"WS_EX_CLIENTEDGE", 0x00000200},
+    {"WS_EX_CONTEXTHELP", 0x00000400},
+    {"WS_EX_RIGHT", 0x00001000},
+    {"WS_EX_CONTROLPARENT", 0x00010000},
+    {"WS_EX_STATICEDGE", 0x00020000},
+    {"DS_ABSALIGN", 0x0001},
+    {"DS_SYSMODAL", 0x0002},
+    {"DS_3DLOOK", 0x0004},
+    {"DS_FIXEDSYS", 0x0008},
+    {"DS_NOFAILCREATE", 0x0010},
+    {"DS_LOCALEDIT", 0x0020},
+    {"DS_SETFONT", 0x0040},
+    {"DS_MODALFRAME", 0x0080},
+    {"DS_NOIDLEMSG", 0x0100},
+    {"DS_SETFOREGROUND", 0x0200},
+    {"DS_CONTROL", 0x0400},
+    {"DS_CENTER", 0x0800},
+    {"DS_CENTERMOUSE", 0x1000},
+    {"DS_CONTEXTHELP", 0x2000},
+    {"DS_SHELLFONT", 0x0048},
+    {"BS_PUSHBUTTON", 0x0000},
+    {"BS_DEFPUSHBUTTON", 0x0001},
+    {"BS_CHECKBOX", 0x0002},
+    {"BS_AUTOCHECKBOX", 0x0003},
+    {"BS_RADIOBUTTON", 0x0004},
+    {"BS_3STATE", 0x0005},
+    {"BS_AUTO3STATE", 0x0006},
+    {"BS_GROUPBOX", 0x0007},
+    {"BS_USERBUTTON", 0x0008},
+    {"BS_AUTORADIOBUTTON", 0x0009},
+    {"BS_OWNERDRAW", 0x000B},
+    {"BS_LEFTTEXT", 0x0020},
+    {"BS_TEXT", 0x0000},
+    {"BS_ICON", 0x0040},
+    {"BS_BITMAP", 0x0080},
+    {"BS_LEFT", 0x0100},
+    {"BS_RIGHT", 0x0200},
+    {"BS_CENTER", 0x0300},
+    {"BS_TOP", 0x0400},
+    {"BS_BOTTOM", 0x0800},
+    {"BS_VCENTER", 0x0C00},
+    {"BS_PUSHLIKE", 0x1000},
+    {"BS_MULTILINE", 0x2000},
+    {"BS_NOTIFY", 0x4000},
     {"BS_FLAT", 0x8000},
-    {"ES_LEFT", 0x0000}, {"ES_CENTER", 0x0001}, {"ES_RIGHT", 0x0002}, {"ES_MULTILINE", 0x0004},
-    {"ES_UPPERCASE", 0x0008}, {"ES_LOWERCASE", 0x0010}, {"ES_PASSWORD", 0x0020}, {"ES_AUTOVSCROLL", 0x0040},
-    {"ES_AUTOHSCROLL", 0x0080}, {"ES_NOHIDESEL", 0x0100}, {"ES_OEMCONVERT", 0x0400}, {"ES_READONLY", 0x0800},
-    {"ES_WANTRETURN", 0x1000}, {"ES_NUMBER", 0x2000},
-    {"SS_LEFT", 0x0000}, {"SS_CENTER", 0x0001}, {"SS_RIGHT", 0x0002}, {"SS_ICON", 0x0003},
-    {"SS_BLACKRECT", 0x0004}, {"SS_GRAYRECT", 0x0005}, {"SS_WHITERECT", 0x0006}, {"SS_BLACKFRAME", 0x0007},
-    {"SS_GRAYFRAME", 0x0008}, {"SS_WHITEFRAME", 0x0009}, {"SS_SIMPLE", 0x000B}, {"SS_LEFTNOWORDWRAP", 0x000C},
-    {"SS_OWNERDRAW", 0x000D}, {"SS_BITMAP", 0x000E}, {"SS_ETCHEDHORZ", 0x0010}, {"SS_ETCHEDVERT", 0x0011},
-    {"SS_ETCHEDFRAME", 0x0012}, {"SS_NOPREFIX", 0x0080}, {"SS_NOTIFY", 0x0100}, {"SS_CENTERIMAGE", 0x0200},
-    {"SS_RIGHTJUST", 0x0400}, {"SS_REALSIZEIMAGE", 0x0800}, {"SS_SUNKEN", 0x1000}, {"SS_ENDELLIPSIS", 0x4000},
-    {"LBS_NOTIFY", 0x0001}, {"LBS_SORT", 0x0002}, {"LBS_NOREDRAW", 0x0004}, {"LBS_MULTIPLESEL", 0x0008},
-    {"LBS_OWNERDRAWFIXED", 0x0010}, {"LBS_OWNERDRAWVARIABLE", 0x0020}, {"LBS_HASSTRINGS", 0x0040},
-    {"LBS_USETABSTOPS", 0x0080}, {"LBS_NOINTEGRALHEIGHT", 0x0100}, {"LBS_MULTICOLUMN", 0x0200},
-    {"LBS_WANTKEYBOARDINPUT", 0x0400}, {"LBS_EXTENDEDSEL", 0x0800}, {"LBS_DISABLENOSCROLL", 0x1000},
+    {"ES_LEFT", 0x0000},
+    {"ES_CENTER", 0x0001},
+    {"ES_RIGHT", 0x0002},
+    {"ES_MULTILINE", 0x0004},
+    {"ES_UPPERCASE", 0x0008},
+    {"ES_LOWERCASE", 0x0010},
+    {"ES_PASSWORD", 0x0020},
+    {"ES_AUTOVSCROLL", 0x0040},
+    {"ES_AUTOHSCROLL", 0x0080},
+    {"ES_NOHIDESEL", 0x0100},
+    {"ES_OEMCONVERT", 0x0400},
+    {"ES_READONLY", 0x0800},
+    {"ES_WANTRETURN", 0x1000},
+    {"ES_NUMBER", 0x2000},
+    {"SS_LEFT", 0x0000},
+    {"SS_CENTER", 0x0001},
+    {"SS_RIGHT", 0x0002},
+    {"SS_ICON", 0x0003},
+    {"SS_BLACKRECT", 0x0004},
+    {"SS_GRAYRECT", 0x0005},
+    {"SS_WHITERECT", 0x0006},
+    {"SS_BLACKFRAME", 0x0007},
+    {"SS_GRAYFRAME", 0x0008},
+    {"SS_WHITEFRAME", 0x0009},
+    {"SS_SIMPLE", 0x000B},
+    {"SS_LEFTNOWORDWRAP", 0x000C},
+    {"SS_OWNERDRAW", 0x000D},
+    {"SS_BITMAP", 0x000E},
+    {"SS_ETCHEDHORZ", 0x0010},
+    {"SS_ETCHEDVERT", 0x0011},
+    {"SS_ETCHEDFRAME", 0x0012},
+    {"SS_NOPREFIX", 0x0080},
+    {"SS_NOTIFY", 0x0100},
+    {"SS_CENTERIMAGE", 0x0200},
+    {"SS_RIGHTJUST", 0x0400},
+    {"SS_REALSIZEIMAGE", 0x0800},
+    {"SS_SUNKEN", 0x1000},
+    {"SS_ENDELLIPSIS", 0x4000},
+    {"LBS_NOTIFY", 0x0001},
+    {"LBS_SORT", 0x0002},
+    {"LBS_NOREDRAW", 0x0004},
+    {"LBS_MULTIPLESEL", 0x0008},
+    {"LBS_OWNERDRAWFIXED", 0x0010},
+    {"LBS_OWNERDRAWVARIABLE", 0x0020},
+    {"LBS_HASSTRINGS", 0x0040},
+    {"LBS_USETABSTOPS", 0x0080},
+    {"LBS_NOINTEGRALHEIGHT", 0x0100},
+    {"LBS_MULTICOLUMN", 0x0200},
+    {"LBS_WANTKEYBOARDINPUT", 0x0400},
+    {"LBS_EXTENDEDSEL", 0x0800},
+    {"LBS_DISABLENOSCROLL", 0x1000},
     {"LBS_NOSEL", 0x4000},
-    {"CBS_SIMPLE", 0x0001}, {"CBS_DROPDOWN", 0x0002}, {"CBS_DROPDOWNLIST", 0x0003},
-    {"CBS_OWNERDRAWFIXED", 0x0010}, {"CBS_OWNERDRAWVARIABLE", 0x0020}, {"CBS_AUTOHSCROLL", 0x0040},
-    {"CBS_OEMCONVERT", 0x0080}, {"CBS_SORT", 0x0100}, {"CBS_HASSTRINGS", 0x0200},
-    {"CBS_NOINTEGRALHEIGHT", 0x0400}, {"CBS_DISABLENOSCROLL", 0x0800}, {"CBS_UPPERCASE", 0x2000},
+    {"CBS_SIMPLE", 0x0001},
+    {"CBS_DROPDOWN", 0x0002},
+    {"CBS_DROPDOWNLIST", 0x0003},
+    {"CBS_OWNERDRAWFIXED", 0x0010},
+    {"CBS_OWNERDRAWVARIABLE", 0x0020},
+    {"CBS_AUTOHSCROLL", 0x0040},
+    {"CBS_OEMCONVERT", 0x0080},
+    {"CBS_SORT", 0x0100},
+    {"CBS_HASSTRINGS", 0x0200},
+    {"CBS_NOINTEGRALHEIGHT", 0x0400},
+    {"CBS_DISABLENOSCROLL", 0x0800},
+    {"CBS_UPPERCASE", 0x2000},
     {"CBS_LOWERCASE", 0x4000},
-    {"SBS_HORZ", 0x0000}, {"SBS_VERT", 0x0001},
+    {"SBS_HORZ", 0x0000},
+    {"SBS_VERT", 0x0001},
 };
 
 // Resource types by name (either spelling).
 const Rsrc_Constant kTypes[] = {
-    {"cursor", 1}, {"bitmap", 2}, {"icon", 3}, {"menu", 4}, {"dialog", 5}, {"string", 6}, {"fontdir", 7},
-    {"font", 8}, {"accelerator", 9}, {"rcdata", 10}, {"messagetable", 11}, {"group_cursor", 12},
-    {"group_icon", 14}, {"version", 16}, {"anicursor", 21}, {"aniicon", 22}, {"html", 23}, {"manifest", 24},
+    {"cursor", 1},      {"bitmap", 2},    {"icon", 3},          {"menu", 4},
+    {"dialog", 5},      {"string", 6},    {"fontdir", 7},       {"font", 8},
+    {"accelerator", 9}, {"rcdata", 10},   {"messagetable", 11}, {"group_cursor", 12},
+    {"group_icon", 14}, {"version", 16},  {"anicursor", 21},    {"aniicon", 22},
+    {"html", 23},       {"manifest", 24},
 };
 
 // Predefined control classes, stored as their atoms.
 const Rsrc_Constant kClasses[] = {
-    {"button", 0x80}, {"edit", 0x81}, {"static", 0x82}, {"listbox", 0x83}, {"scrollbar", 0x84}, {"combobox", 0x85},
+    {"button", 0x80},  {"edit", 0x81},      {"static", 0x82},
+    {"listbox", 0x83}, {"scrollbar", 0x84}, {"combobox", 0x85},
 };
 
 bool Rsrc_SameWord(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return i == a.size() && !b[i];
 }
@@ -174,12 +274,24 @@ Rsrc_Line Rsrc_Tokenize(const std::string& text) {
         if (i >= text.size()) break;
         const char e = text[i++];
         switch (e) {
-          case '\\': pending += '\\'; break;
-          case '"': pending += '"'; break;
-          case 'n': pending += '\n'; break;
-          case 'r': pending += '\r'; break;
-          case 't': pending += '\t'; break;
-          case '0': pending += '\0'; break;
+          case '\\':
+            pending += '\\';
+            break;
+          case '"':
+            pending += '"';
+            break;
+          case 'n':
+            pending += '\n';
+            break;
+          case 'r':
+            pending += '\r';
+            break;
+          case 't':
+            pending += '\t';
+            break;
+          case '0':
+            pending += '\0';
+            break;
           case 'u': {
             uint32_t unit = 0;
             for (int k = 0; k < 4; ++k) {
@@ -201,8 +313,8 @@ Rsrc_Line Rsrc_Tokenize(const std::string& text) {
       line.tokens.push_back(std::move(token));
     } else {
       size_t start = i;
-      while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '"' && text[i] != '|' &&
-             text[i] != '#')
+      while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '"' &&
+             text[i] != '|' && text[i] != '#')
         ++i;
       line.tokens.push_back({Rsrc_Token::kAtom, text.substr(start, i - start), {}});
     }
@@ -269,7 +381,9 @@ class Rsrc_Reader {
   Source* source_ = nullptr;
   std::string where_;  // "file:line" of the line being read
 
-  [[noreturn]] void Fail(const std::string& message) const { throw Rsrc_Error(where_ + ": " + message); }
+  [[noreturn]] void Fail(const std::string& message) const {
+    throw Rsrc_Error(where_ + ": " + message);
+  }
 
   // Reads the next line of the current source; false at its end.
   bool NextLine(Rsrc_Line& line) {
@@ -307,12 +421,16 @@ class Rsrc_Reader {
 
   // ---- pieces of a statement ----
   std::string Word(Rsrc_Line& line, const char* what) {
-    if (!line.PeekAtom()) Fail(std::string("expected ") + what + (line.AtEnd() ? "" : ", found " + Rsrc_Describe(*line.Peek())));
+    if (!line.PeekAtom())
+      Fail(std::string("expected ") + what +
+           (line.AtEnd() ? "" : ", found " + Rsrc_Describe(*line.Peek())));
     return line.tokens[line.at++].atom;
   }
 
   std::u16string Text(Rsrc_Line& line, const char* what) {
-    if (!line.PeekText()) Fail(std::string("expected ") + what + " in quotes" + (line.AtEnd() ? "" : ", found " + Rsrc_Describe(*line.Peek())));
+    if (!line.PeekText())
+      Fail(std::string("expected ") + what + " in quotes" +
+           (line.AtEnd() ? "" : ", found " + Rsrc_Describe(*line.Peek())));
     return line.tokens[line.at++].text;
   }
 
@@ -341,7 +459,8 @@ class Rsrc_Reader {
     }
     if (negative) Fail("'" + word + "' is not a number");
     if (auto it = defines_.find(word); it != defines_.end()) return it->second;
-    if (const Rsrc_Constant* c = Rsrc_Lookup(kConstants, std::size(kConstants), word, false)) return c->value;
+    if (const Rsrc_Constant* c = Rsrc_Lookup(kConstants, std::size(kConstants), word, false))
+      return c->value;
     Fail("unknown name '" + word + "'");
   }
 
@@ -360,8 +479,8 @@ class Rsrc_Reader {
   int64_t Number(Rsrc_Line& line, const char* what, int64_t low, int64_t high) {
     int64_t value = Expr(line, what);
     if (value < low || value > high)
-      Fail(std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) + " to " +
-           std::to_string(high));
+      Fail(std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(low) +
+           " to " + std::to_string(high));
     return value;
   }
 
@@ -433,8 +552,8 @@ class Rsrc_Reader {
 
   void Add(Rsrc_Resource resource) {
     resource.origin = where_;
-    Key key{resource.typeIsText, resource.typeId, resource.typeText, resource.nameIsText,
-            resource.id, resource.nameText, resource.language};
+    Key key{resource.typeIsText, resource.typeId,   resource.typeText, resource.nameIsText,
+            resource.id,         resource.nameText, resource.language};
     auto [it, inserted] = seen_.emplace(key, where_);
     if (!inserted) Fail("resource defined twice (first at " + it->second + ")");
     result_.resources.push_back(std::move(resource));
@@ -448,7 +567,8 @@ class Rsrc_Reader {
       NoMore(line);
     } else if (Rsrc_SameWord(keyword, "define")) {
       std::string name = Word(line, "a name to define");
-      if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) Fail("'" + name + "' cannot be defined");
+      if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        Fail("'" + name + "' cannot be defined");
       int64_t value = Expr(line, "value");
       NoMore(line);
       if (defines_.count(name)) Fail("'" + name + "' is defined twice");
@@ -516,7 +636,9 @@ class Rsrc_Reader {
       std::u16string text = Text(line, "string text");
       NoMore(line);
       auto [it, inserted] = table.emplace(id, PendingString{std::move(text), where_});
-      if (!inserted) Fail("string " + std::to_string(id) + " defined twice (first at " + it->second.origin + ")");
+      if (!inserted)
+        Fail("string " + std::to_string(id) + " defined twice (first at " + it->second.origin +
+             ")");
     });
   }
 
@@ -599,8 +721,9 @@ class Rsrc_Reader {
     static const struct {
       const char* word;
       uint16_t flag;
-    } kOptions[] = {{"checked", kMenuChecked}, {"grayed", kMenuGrayed},     {"disabled", kMenuDisabled},
-                    {"break", kMenuBreak},     {"barbreak", kMenuBarBreak}, {"help", kMenuHelp}};
+    } kOptions[] = {{"checked", kMenuChecked},   {"grayed", kMenuGrayed},
+                    {"disabled", kMenuDisabled}, {"break", kMenuBreak},
+                    {"barbreak", kMenuBarBreak}, {"help", kMenuHelp}};
     while (!line.AtEnd()) {
       bool known = false;
       for (const auto& option : kOptions)
@@ -653,7 +776,9 @@ class Rsrc_Reader {
     Add(std::move(resource));
   }
 
-  int16_t Coordinate(Rsrc_Line& line) { return static_cast<int16_t>(Number(line, "coordinate", -32768, 32767)); }
+  int16_t Coordinate(Rsrc_Line& line) {
+    return static_cast<int16_t>(Number(line, "coordinate", -32768, 32767));
+  }
 
   Rsrc_NameOrOrdinal NameOrOrdinal(Rsrc_Line& line, const char* what) {
     Rsrc_NameOrOrdinal name;
@@ -770,6 +895,8 @@ class Rsrc_Reader {
 
 }  // namespace
 
-Rsrc_Compiled Rsrc_CompileSource(const std::string& path) { return Rsrc_Reader().Run(path); }
+Rsrc_Compiled Rsrc_CompileSource(const std::string& path) {
+  return Rsrc_Reader().Run(path);
+}
 
 }  // namespace rsrc

@@ -5,8 +5,12 @@ const void* g_paperSizeList = nullptr;
 const void* g_outPaperSizeList = nullptr;
 }  // namespace
 
-const void* Cst_GetPaperSizeItemList(void) { return g_paperSizeList; }
-const void* Cst_GetOutPaperSizeItemList(void) { return g_outPaperSizeList; }
+const void* Cst_GetPaperSizeItemList(void) {
+  return g_paperSizeList;
+}
+const void* Cst_GetOutPaperSizeItemList(void) {
+  return g_outPaperSizeList;
+}
 void Cst_SetPaperItemLists(const void* paperSizeList, const void* outPaperSizeList) {
   g_paperSizeList = paperSizeList;
   g_outPaperSizeList = outPaperSizeList;

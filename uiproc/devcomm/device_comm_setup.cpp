@@ -43,8 +43,9 @@ int32_t g_encKeyId;
 int32_t g_modelId;
 
 // Messages of the authentication and account dialogs.
-const int kAuthMessageIds[AUTH_MESSAGE_IDS] = {403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413,
-                                               414, 415, 416, 417, 418, 419, 420, 421, 422, 423, 424};
+const int kAuthMessageIds[AUTH_MESSAGE_IDS] = {403, 404, 405, 406, 407, 408, 409, 410,
+                                               411, 412, 413, 414, 415, 416, 417, 418,
+                                               419, 420, 421, 422, 423, 424};
 HGLOBAL g_authTexts[AUTH_MESSAGE_IDS];
 
 class LockGuard {
@@ -111,7 +112,8 @@ HMODULE XAPI_LoadLibrary(void) {
   LockGuard guard;
   if (g_module) return g_module;
   WCHAR path[MAX_PATH];
-  if (!Ui_ReplaceOwnFileName(Ui_GetModuleInstance(), XAPI_LIBRARY_FILE_NAME, path, MAX_PATH)) return nullptr;
+  if (!Ui_ReplaceOwnFileName(Ui_GetModuleInstance(), XAPI_LIBRARY_FILE_NAME, path, MAX_PATH))
+    return nullptr;
   HMODULE module = LoadLibraryW(path);
   if (!module) return nullptr;
   FARPROC entries[XAPI_ENTRY_COUNT];
@@ -135,17 +137,25 @@ void XAPI_UnloadLibrary(void) {
   g_module = nullptr;
 }
 
-HMODULE XAPI_GetModule(void) { return g_module; }
+HMODULE XAPI_GetModule(void) {
+  return g_module;
+}
 
-FARPROC XAPI_GetEntry(int index) { return index >= 0 && index < XAPI_ENTRY_COUNT ? g_entries[index] : nullptr; }
+FARPROC XAPI_GetEntry(int index) {
+  return index >= 0 && index < XAPI_ENTRY_COUNT ? g_entries[index] : nullptr;
+}
 
-LPCSTR XAPI_GetEntryName(int index) { return index >= 0 && index < XAPI_ENTRY_COUNT ? kEntryNames[index] : nullptr; }
+LPCSTR XAPI_GetEntryName(int index) {
+  return index >= 0 && index < XAPI_ENTRY_COUNT ? kEntryNames[index] : nullptr;
+}
 
 void Crypt_LoadEncryptionConfig(Kpd_File* file) {
   Crypt_ResetEncryptionConfig();
   Cfg_ForEachValueRow(file, "UI_Encryption", [](const CHAR* keyword, const CHAR* value) {
     if (Kpd_KeywordEquals(keyword, "Encryption"))
-      g_encryptionMode = Kpd_KeywordEquals(value, "AES") ? 2 : Kpd_KeywordEquals(value, "DES") ? 1 : 0;
+      g_encryptionMode = Kpd_KeywordEquals(value, "AES")   ? 2
+                         : Kpd_KeywordEquals(value, "DES") ? 1
+                                                           : 0;
     else if (Kpd_KeywordEquals(keyword, "EncKeyID"))
       g_encKeyId = Kpd_ParseInt(value);
     else if (Kpd_KeywordEquals(keyword, "ModelID"))
@@ -154,9 +164,15 @@ void Crypt_LoadEncryptionConfig(Kpd_File* file) {
   });
 }
 
-int Crypt_GetEncryptionMode(void) { return g_encryptionMode; }
-int32_t Crypt_GetEncKeyId(void) { return g_encKeyId; }
-int32_t Crypt_GetModelId(void) { return g_modelId; }
+int Crypt_GetEncryptionMode(void) {
+  return g_encryptionMode;
+}
+int32_t Crypt_GetEncKeyId(void) {
+  return g_encKeyId;
+}
+int32_t Crypt_GetModelId(void) {
+  return g_modelId;
+}
 void Crypt_ResetEncryptionConfig(void) {
   g_encryptionMode = 0;
   g_encKeyId = 0;

@@ -10,4 +10,6 @@ int Ui_ReadCustomPaperData(HANDLE printer, Cfg_DevicePaperData* block) {
   return Cfg_ReadDevicePaperData(printer, block) ? 0 : -1;
 }
 
-Cfg_DevicePaperData* Ui_GetCustomPaperBlock(void) { return &g_devicePapers; }
+Cfg_DevicePaperData* Ui_GetCustomPaperBlock(void) {
+  return &g_devicePapers;
+}

@@ -36,12 +36,9 @@ Cfg_DispStringRow g_table000[] = {
 };
 
 Cfg_DispStringRow g_table001[] = {
-    {{167}, {}, "Dlg_SaveEasySet"},
-    {{1001}, {}, "SaveEasy_Name"},
-    {{1002}, {}, "SaveEasy_Comment"},
-    {{1003}, {}, "SaveEasy_Icon"},
-    {{1004}, {}, "SaveEasy_Sharing"},
-    {},
+    {{167}, {}, "Dlg_SaveEasySet"},   {{1001}, {}, "SaveEasy_Name"},
+    {{1002}, {}, "SaveEasy_Comment"}, {{1003}, {}, "SaveEasy_Icon"},
+    {{1004}, {}, "SaveEasy_Sharing"}, {},
 };
 
 Cfg_DispStringRow g_table002[] = {
@@ -161,24 +158,14 @@ Cfg_DispStringRow g_table010[] = {
 };
 
 Cfg_DispStringRow g_table011[] = {
-    {{900}, {}, "MRM_Help"},
-    {{900}, {}, "MRM_MyTab"},
-    {{900}, {}, "MRM_AddLeft"},
-    {{900}, {}, "MRM_AddRight"},
-    {{900}, {}, "MRM_Delete"},
-    {{900}, {}, "MRM_Up"},
-    {{900}, {}, "MRM_Down"},
-    {{900}, {}, "MRM_Move"},
-    {},
+    {{900}, {}, "MRM_Help"},     {{900}, {}, "MRM_MyTab"},  {{900}, {}, "MRM_AddLeft"},
+    {{900}, {}, "MRM_AddRight"}, {{900}, {}, "MRM_Delete"}, {{900}, {}, "MRM_Up"},
+    {{900}, {}, "MRM_Down"},     {{900}, {}, "MRM_Move"},   {},
 };
 
 Cfg_DispStringRow g_table012[] = {
-    {{861}, {}, "Dlg_MyTab_Management"},
-    {{1001}, {}, "MT_MngOpen"},
-    {{1002}, {}, "MT_MngShare"},
-    {{1003}, {}, "MT_MngEdit"},
-    {{1004}, {}, "MT_MngGuide"},
-    {},
+    {{861}, {}, "Dlg_MyTab_Management"}, {{1001}, {}, "MT_MngOpen"},  {{1002}, {}, "MT_MngShare"},
+    {{1003}, {}, "MT_MngEdit"},          {{1004}, {}, "MT_MngGuide"}, {},
 };
 
 Cfg_DispStringRow g_table013[] = {
@@ -260,26 +247,16 @@ Cfg_DispStringRow g_table017[] = {
 };
 
 Cfg_DispStringRow g_table018[] = {
-    {{164}, {}, "Dlg_MediaTypeAuto"},
-    {{1001}, {}, "MediaInfo"},
-    {{1002}, {}, "MediaType"},
-    {{1003}, {}, "MediaWeight"},
-    {{1004}, {}, "MediaColor"},
-    {{1005}, {}, "MediaPrePunched"},
-    {{1006}, {}, "DevStatusCopy"},
-    {},
+    {{164}, {}, "Dlg_MediaTypeAuto"}, {{1001}, {}, "MediaInfo"},
+    {{1002}, {}, "MediaType"},        {{1003}, {}, "MediaWeight"},
+    {{1004}, {}, "MediaColor"},       {{1005}, {}, "MediaPrePunched"},
+    {{1006}, {}, "DevStatusCopy"},    {},
 };
 
 Cfg_DispStringRow g_table019[] = {
-    {{130}, {}, "Dlg_MediaType"},
-    {{1001}, {}, "MediaInfo"},
-    {{1002}, {}, "MediaSettings"},
-    {{1003}, {}, "MediaType"},
-    {{1004}, {}, "MediaWeight"},
-    {{1005}, {}, "MediaColor"},
-    {{1006}, {}, "MediaPrePunched"},
-    {{1007}, {}, "DevStatusCopy"},
-    {},
+    {{130}, {}, "Dlg_MediaType"},    {{1001}, {}, "MediaInfo"},     {{1002}, {}, "MediaSettings"},
+    {{1003}, {}, "MediaType"},       {{1004}, {}, "MediaWeight"},   {{1005}, {}, "MediaColor"},
+    {{1006}, {}, "MediaPrePunched"}, {{1007}, {}, "DevStatusCopy"}, {},
 };
 
 Cfg_DispStringRow g_table020[] = {
@@ -343,15 +320,9 @@ Cfg_DispStringRow g_table024[] = {
 };
 
 Cfg_DispStringRow g_table025[] = {
-    {{1}, {}, "InterimDATCDateY"},
-    {{2}, {}, "InterimDATCDateM"},
-    {{3}, {}, "InterimDATCDateD"},
-    {{4}, {}, "InterimDATCTimeH"},
-    {{5}, {}, "InterimDATCTimeM"},
-    {{6}, {}, "InterimDATCTimeZone"},
-    {{7}, {}, "InterimDATCSlush"},
-    {{8}, {}, "InterimDATCColon"},
-    {},
+    {{1}, {}, "InterimDATCDateY"}, {{2}, {}, "InterimDATCDateM"}, {{3}, {}, "InterimDATCDateD"},
+    {{4}, {}, "InterimDATCTimeH"}, {{5}, {}, "InterimDATCTimeM"}, {{6}, {}, "InterimDATCTimeZone"},
+    {{7}, {}, "InterimDATCSlush"}, {{8}, {}, "InterimDATCColon"}, {},
 };
 
 Cfg_DispStringRow g_table026[] = {
@@ -378,12 +349,9 @@ Cfg_DispStringRow g_table026[] = {
 };
 
 Cfg_DispStringRow g_table027[] = {
-    {{116}, {}, "Dlg_SetNupStyle"},
-    {{1001}, {}, "Nup"},
-    {{1002}, {}, "NupStyle"},
-    {{1003}, {}, "BorderLine"},
-    {{1004}, {}, "PosterMarginLine"},
-    {},
+    {{116}, {}, "Dlg_SetNupStyle"},   {{1001}, {}, "Nup"},
+    {{1002}, {}, "NupStyle"},         {{1003}, {}, "BorderLine"},
+    {{1004}, {}, "PosterMarginLine"}, {},
 };
 
 Cfg_DispStringRow g_table028[] = {
@@ -466,12 +434,9 @@ Cfg_DispStringRow g_table031[] = {
 };
 
 Cfg_DispStringRow g_table032[] = {
-    {{163}, {}, "Dlg_PrintPosition"},
-    {{1001}, {}, "PrnPos_TopEdge"},
-    {{1002}, {}, "PrnPos_Center"},
-    {{1003}, {}, "PrnPos_BackEdge"},
-    {{1004}, {}, "PrnPos_Direction_ST"},
-    {},
+    {{163}, {}, "Dlg_PrintPosition"},    {{1001}, {}, "PrnPos_TopEdge"},
+    {{1002}, {}, "PrnPos_Center"},       {{1003}, {}, "PrnPos_BackEdge"},
+    {{1004}, {}, "PrnPos_Direction_ST"}, {},
 };
 
 Cfg_DispStringRow g_table033[] = {
@@ -505,14 +470,10 @@ Cfg_DispStringRow g_table033[] = {
 };
 
 Cfg_DispStringRow g_table034[] = {
-    {{232}, {}, "Dlg_RingBinding"},
-    {{1001}, {}, "RB_FrontFace"},
-    {{1002}, {}, "RB_FrontFaceOut"},
-    {{1003}, {}, "RB_FrontFaceIn"},
-    {{1004}, {}, "RB_BackFace"},
-    {{1005}, {}, "RB_BackFaceOut"},
-    {{1006}, {}, "RB_BackFaceIn"},
-    {},
+    {{232}, {}, "Dlg_RingBinding"},  {{1001}, {}, "RB_FrontFace"},
+    {{1002}, {}, "RB_FrontFaceOut"}, {{1003}, {}, "RB_FrontFaceIn"},
+    {{1004}, {}, "RB_BackFace"},     {{1005}, {}, "RB_BackFaceOut"},
+    {{1006}, {}, "RB_BackFaceIn"},   {},
 };
 
 Cfg_DispStringRow g_table035[] = {
@@ -665,28 +626,17 @@ Cfg_DispStringRow g_table044[] = {
 };
 
 Cfg_DispStringRow g_table045[] = {
-    {{140}, {}, "Dlg_TabPaperSettings"},
-    {{1001}, {}, "TabPaperType"},
-    {{1002}, {}, "TabPaperSettings"},
-    {{1003}, {}, "TabPaperListName"},
-    {{1004}, {}, "TabPaperPaper"},
-    {{1005}, {}, "TabPaperPaperSize"},
-    {{1006}, {}, "TabPaperNumofTab"},
-    {{1007}, {}, "TabPaperPositionAdj"},
-    {{1008}, {}, "TabPaperSpaceAbove"},
-    {{1009}, {}, "TabPaperSpAboveRange"},
-    {{1010}, {}, "TabPaperSpaceBelow"},
-    {{1011}, {}, "TabPaperSpBelowRange"},
-    {{1012}, {}, "TabPaperGap"},
-    {{1013}, {}, "TabPaperGapRange"},
-    {{1014}, {}, "TabPaperTextPosition"},
-    {{1015}, {}, "TabPaperTextPosRange"},
-    {{-1}, {}, "TabPaperViewTopSpace"},
-    {{-1}, {}, "TabPaperViewBtmSpace"},
-    {{-1}, {}, "TabPaperViewGap"},
-    {{-1}, {}, "TabPaperViewTextPos"},
-    {{-1}, {}, "PPView_TabPositionNUM"},
-    {},
+    {{140}, {}, "Dlg_TabPaperSettings"},  {{1001}, {}, "TabPaperType"},
+    {{1002}, {}, "TabPaperSettings"},     {{1003}, {}, "TabPaperListName"},
+    {{1004}, {}, "TabPaperPaper"},        {{1005}, {}, "TabPaperPaperSize"},
+    {{1006}, {}, "TabPaperNumofTab"},     {{1007}, {}, "TabPaperPositionAdj"},
+    {{1008}, {}, "TabPaperSpaceAbove"},   {{1009}, {}, "TabPaperSpAboveRange"},
+    {{1010}, {}, "TabPaperSpaceBelow"},   {{1011}, {}, "TabPaperSpBelowRange"},
+    {{1012}, {}, "TabPaperGap"},          {{1013}, {}, "TabPaperGapRange"},
+    {{1014}, {}, "TabPaperTextPosition"}, {{1015}, {}, "TabPaperTextPosRange"},
+    {{-1}, {}, "TabPaperViewTopSpace"},   {{-1}, {}, "TabPaperViewBtmSpace"},
+    {{-1}, {}, "TabPaperViewGap"},        {{-1}, {}, "TabPaperViewTextPos"},
+    {{-1}, {}, "PPView_TabPositionNUM"},  {},
 };
 
 Cfg_DispStringRow g_table046[] = {
@@ -777,52 +727,32 @@ Cfg_DispStringRow g_table050[] = {
 };
 
 Cfg_DispStringRow g_table051[] = {
-    {{143}, {}, "Dlg_HeaderFooter"},
-    {{1001}, {}, "HF_Numbering"},
-    {{1002}, {}, "HF_Type"},
-    {{1003}, {}, "HF_PagetoPrint"},
-    {{1004}, {}, "HF_StartNumber"},
-    {{1005}, {}, "HF_PageStartNumRange"},
-    {{1006}, {}, "HF_Color"},
-    {},
+    {{143}, {}, "Dlg_HeaderFooter"}, {{1001}, {}, "HF_Numbering"},
+    {{1002}, {}, "HF_Type"},         {{1003}, {}, "HF_PagetoPrint"},
+    {{1004}, {}, "HF_StartNumber"},  {{1005}, {}, "HF_PageStartNumRange"},
+    {{1006}, {}, "HF_Color"},        {},
 };
 
 Cfg_DispStringRow g_table052[] = {
-    {{185}, {}, "Dlg_HeaderFooterEdit"},
-    {{1001}, {}, "HFE_DevSetting"},
-    {{-1}, {}, "HFE_Detail_PrintItem"},
-    {{-1}, {}, "HFE_Detail_Header"},
-    {{-1}, {}, "HFE_Detail_Footer"},
-    {{-1}, {}, "HFE_Detail_String"},
-    {{-1}, {}, "HFE_Detail_DateTime"},
-    {{-1}, {}, "HFE_Detail_SerialNum"},
-    {{-1}, {}, "HFE_Detail_JobNum"},
-    {{-1}, {}, "HFE_Detail_UserName"},
-    {{-1}, {}, "HFE_Detail_ON"},
-    {{-1}, {}, "HFE_Detail_OFF"},
-    {{-1}, {}, "HFE_Detail_Unknown"},
-    {{1013}, {}, "HFE_DistributionNumber"},
-    {{1014}, {}, "HFE_PrintHeader"},
-    {{1015}, {}, "HFE_PrintFooter"},
-    {{1016}, {}, "HFE_StartNumber"},
-    {{1017}, {}, "HFE_DistributionNumEdit"},
-    {{1018}, {}, "HFE_PagetoPrint"},
-    {{1019}, {}, "HFE_TextColor"},
-    {{1020}, {}, "HFE_HeaderPosition"},
-    {{1021}, {}, "HFE_FooterPosition"},
-    {{1022}, {}, "HFE_RefreshOption"},
-    {},
+    {{185}, {}, "Dlg_HeaderFooterEdit"}, {{1001}, {}, "HFE_DevSetting"},
+    {{-1}, {}, "HFE_Detail_PrintItem"},  {{-1}, {}, "HFE_Detail_Header"},
+    {{-1}, {}, "HFE_Detail_Footer"},     {{-1}, {}, "HFE_Detail_String"},
+    {{-1}, {}, "HFE_Detail_DateTime"},   {{-1}, {}, "HFE_Detail_SerialNum"},
+    {{-1}, {}, "HFE_Detail_JobNum"},     {{-1}, {}, "HFE_Detail_UserName"},
+    {{-1}, {}, "HFE_Detail_ON"},         {{-1}, {}, "HFE_Detail_OFF"},
+    {{-1}, {}, "HFE_Detail_Unknown"},    {{1013}, {}, "HFE_DistributionNumber"},
+    {{1014}, {}, "HFE_PrintHeader"},     {{1015}, {}, "HFE_PrintFooter"},
+    {{1016}, {}, "HFE_StartNumber"},     {{1017}, {}, "HFE_DistributionNumEdit"},
+    {{1018}, {}, "HFE_PagetoPrint"},     {{1019}, {}, "HFE_TextColor"},
+    {{1020}, {}, "HFE_HeaderPosition"},  {{1021}, {}, "HFE_FooterPosition"},
+    {{1022}, {}, "HFE_RefreshOption"},   {},
 };
 
 Cfg_DispStringRow g_table053[] = {
-    {{193}, {}, "Dlg_NumberingEdit"},
-    {{1001}, {}, "NME_Type"},
-    {{1002}, {}, "NME_PagetoPrint"},
-    {{1003}, {}, "NME_StartNumber"},
-    {{1004}, {}, "NME_StartNumberRange"},
-    {{1005}, {}, "NME_Color"},
-    {{1006}, {}, "NME_Density"},
-    {},
+    {{193}, {}, "Dlg_NumberingEdit"},     {{1001}, {}, "NME_Type"},
+    {{1002}, {}, "NME_PagetoPrint"},      {{1003}, {}, "NME_StartNumber"},
+    {{1004}, {}, "NME_StartNumberRange"}, {{1005}, {}, "NME_Color"},
+    {{1006}, {}, "NME_Density"},          {},
 };
 
 Cfg_DispStringRow g_table054[] = {
@@ -958,28 +888,17 @@ Cfg_DispStringRow g_table061[] = {
 };
 
 Cfg_DispStringRow g_table062[] = {
-    {{119}, {}, "Dlg_OverlayInfo"},
-    {{1001}, {}, "Ovl_SelectForm"},
-    {{1002}, {}, "OvlInfo_Info"},
-    {{-1}, {}, "OvlInfo_FormName"},
-    {{-1}, {}, "OvlInfo_FileName"},
-    {{-1}, {}, "OvlInfo_Folder"},
-    {{-1}, {}, "OvlInfo_Paper"},
-    {{-1}, {}, "OvlInfo_Orientation"},
-    {{-1}, {}, "OvlInfo_Color"},
-    {{-1}, {}, "OvlInfo_Resolution"},
-    {{1010}, {}, "Ovl_Browse"},
-    {{1011}, {}, "Ovl_Del"},
-    {{1012}, {}, "Ovl_PrintMethod"},
-    {{1013}, {}, "Ovl_Pages"},
-    {{1014}, {}, "Ovl_Placement"},
-    {{1015}, {}, "Ovl_ManageForm"},
-    {{1016}, {}, "Ovl_Download"},
-    {{1017}, {}, "Ovl_Default"},
-    {{1018}, {}, "Ovl_OtherPages"},
-    {{-1}, {}, "OvlInfo_FirstPage"},
-    {{-1}, {}, "OvlInfo_OtherPages"},
-    {},
+    {{119}, {}, "Dlg_OverlayInfo"},   {{1001}, {}, "Ovl_SelectForm"},
+    {{1002}, {}, "OvlInfo_Info"},     {{-1}, {}, "OvlInfo_FormName"},
+    {{-1}, {}, "OvlInfo_FileName"},   {{-1}, {}, "OvlInfo_Folder"},
+    {{-1}, {}, "OvlInfo_Paper"},      {{-1}, {}, "OvlInfo_Orientation"},
+    {{-1}, {}, "OvlInfo_Color"},      {{-1}, {}, "OvlInfo_Resolution"},
+    {{1010}, {}, "Ovl_Browse"},       {{1011}, {}, "Ovl_Del"},
+    {{1012}, {}, "Ovl_PrintMethod"},  {{1013}, {}, "Ovl_Pages"},
+    {{1014}, {}, "Ovl_Placement"},    {{1015}, {}, "Ovl_ManageForm"},
+    {{1016}, {}, "Ovl_Download"},     {{1017}, {}, "Ovl_Default"},
+    {{1018}, {}, "Ovl_OtherPages"},   {{-1}, {}, "OvlInfo_FirstPage"},
+    {{-1}, {}, "OvlInfo_OtherPages"}, {},
 };
 
 Cfg_DispStringRow g_table063[] = {
@@ -1050,16 +969,11 @@ Cfg_DispStringRow g_table063[] = {
 };
 
 Cfg_DispStringRow g_table064[] = {
-    {{3141}, {}, "Dlg_DevOvlDevFile"},
-    {{1001}, {}, "DevOvlDevFileList"},
-    {{-1}, {}, "DevOvlDevListNO"},
-    {{-1}, {}, "DevOvlDevListName"},
-    {{-1}, {}, "DevOvlDevListPaper"},
-    {{-1}, {}, "DevOvlDevListOrientation"},
-    {{-1}, {}, "DevOvlDevListColor"},
-    {{-1}, {}, "DevOvlDevListResolution"},
-    {{-1}, {}, "DevOvlDevListDate"},
-    {},
+    {{3141}, {}, "Dlg_DevOvlDevFile"}, {{1001}, {}, "DevOvlDevFileList"},
+    {{-1}, {}, "DevOvlDevListNO"},     {{-1}, {}, "DevOvlDevListName"},
+    {{-1}, {}, "DevOvlDevListPaper"},  {{-1}, {}, "DevOvlDevListOrientation"},
+    {{-1}, {}, "DevOvlDevListColor"},  {{-1}, {}, "DevOvlDevListResolution"},
+    {{-1}, {}, "DevOvlDevListDate"},   {},
 };
 
 Cfg_DispStringRow g_table065[] = {
@@ -1104,71 +1018,43 @@ Cfg_DispStringRow g_table066[] = {
 };
 
 Cfg_DispStringRow g_table067[] = {
-    {{2055}, {}, "Dlg_DateTimePageEdit"},
-    {{1001}, {}, "DPE_DateTime"},
-    {{1002}, {}, "DPE_DateTimeFormat"},
-    {{1003}, {}, "DPE_DateTimeEdit"},
-    {{1004}, {}, "DPE_DateTimePagetoPrint"},
-    {{1005}, {}, "DPE_DateTimeColor"},
-    {{1006}, {}, "DPE_DateTimePosition"},
-    {{1007}, {}, "DPE_PageNumber"},
-    {{1008}, {}, "DPE_PageNumStartPage"},
-    {{1009}, {}, "DPE_PageNumStartPageRange"},
-    {{1010}, {}, "DPE_PageNumStartNum"},
-    {{1011}, {}, "DPE_PageNumStartNumRange"},
-    {{1012}, {}, "DPE_PageNumStartNum2"},
-    {{1013}, {}, "DPE_PageNumStartNum2Edit"},
-    {{1014}, {}, "DPE_PageNumPrintCover"},
-    {{1015}, {}, "DPE_PageNumColor"},
-    {{1016}, {}, "DPE_PageNumPosition"},
-    {},
+    {{2055}, {}, "Dlg_DateTimePageEdit"},    {{1001}, {}, "DPE_DateTime"},
+    {{1002}, {}, "DPE_DateTimeFormat"},      {{1003}, {}, "DPE_DateTimeEdit"},
+    {{1004}, {}, "DPE_DateTimePagetoPrint"}, {{1005}, {}, "DPE_DateTimeColor"},
+    {{1006}, {}, "DPE_DateTimePosition"},    {{1007}, {}, "DPE_PageNumber"},
+    {{1008}, {}, "DPE_PageNumStartPage"},    {{1009}, {}, "DPE_PageNumStartPageRange"},
+    {{1010}, {}, "DPE_PageNumStartNum"},     {{1011}, {}, "DPE_PageNumStartNumRange"},
+    {{1012}, {}, "DPE_PageNumStartNum2"},    {{1013}, {}, "DPE_PageNumStartNum2Edit"},
+    {{1014}, {}, "DPE_PageNumPrintCover"},   {{1015}, {}, "DPE_PageNumColor"},
+    {{1016}, {}, "DPE_PageNumPosition"},     {},
 };
 
 Cfg_DispStringRow g_table068[] = {
-    {{223}, {}, "Dlg_DateTimePageEdit"},
-    {{1001}, {}, "DPE_DateTime"},
-    {{1002}, {}, "DPE_DateTimeFormat"},
-    {{1003}, {}, "DPE_DateTimeEdit"},
-    {{1004}, {}, "DPE_DateTimePagetoPrint"},
-    {{1005}, {}, "DPE_DateTimeColor"},
-    {{1006}, {}, "DPE_DateTimePosition"},
-    {{1007}, {}, "DPE_PageNumber"},
-    {{1008}, {}, "DPE_PageNumStartPage"},
-    {{1009}, {}, "DPE_PageNumStartPageRange"},
-    {{1010}, {}, "DPE_PageNumStartNum"},
-    {{1011}, {}, "DPE_PageNumStartNum2Edit"},
-    {{1012}, {}, "DPE_PageNumSkipPages"},
-    {{1013}, {}, "DPE_PageNumColor"},
-    {{1014}, {}, "DPE_PageNumPosition"},
-    {{1015}, {}, "DPE_Numbering"},
-    {{1016}, {}, "DPE_NumberingStartNum"},
-    {{1017}, {}, "DPE_NumberingStartNumEdit"},
-    {{1018}, {}, "DPE_Numbering_PagetoPrint"},
-    {{1019}, {}, "DPE_NumberingColor"},
-    {{1020}, {}, "DPE_NumberingPosition"},
-    {},
+    {{223}, {}, "Dlg_DateTimePageEdit"},       {{1001}, {}, "DPE_DateTime"},
+    {{1002}, {}, "DPE_DateTimeFormat"},        {{1003}, {}, "DPE_DateTimeEdit"},
+    {{1004}, {}, "DPE_DateTimePagetoPrint"},   {{1005}, {}, "DPE_DateTimeColor"},
+    {{1006}, {}, "DPE_DateTimePosition"},      {{1007}, {}, "DPE_PageNumber"},
+    {{1008}, {}, "DPE_PageNumStartPage"},      {{1009}, {}, "DPE_PageNumStartPageRange"},
+    {{1010}, {}, "DPE_PageNumStartNum"},       {{1011}, {}, "DPE_PageNumStartNum2Edit"},
+    {{1012}, {}, "DPE_PageNumSkipPages"},      {{1013}, {}, "DPE_PageNumColor"},
+    {{1014}, {}, "DPE_PageNumPosition"},       {{1015}, {}, "DPE_Numbering"},
+    {{1016}, {}, "DPE_NumberingStartNum"},     {{1017}, {}, "DPE_NumberingStartNumEdit"},
+    {{1018}, {}, "DPE_Numbering_PagetoPrint"}, {{1019}, {}, "DPE_NumberingColor"},
+    {{1020}, {}, "DPE_NumberingPosition"},     {},
 };
 
 Cfg_DispStringRow g_table069[] = {
-    {{191}, {}, "Dlg_DateTimePageEdit"},
-    {{1001}, {}, "DPE_DateTime"},
-    {{1002}, {}, "DPE_DateTimePagetoPrint"},
-    {{1003}, {}, "DPE_PageNumber"},
-    {{1004}, {}, "DPE_PageNumStartPage"},
-    {{1005}, {}, "DPE_PageNumStartPageRange"},
-    {{1006}, {}, "DPE_PageNumStartNum"},
-    {{1007}, {}, "DPE_PageNumStartNumRange"},
-    {{1008}, {}, "DPE_PageNumSkipPages"},
-    {},
+    {{191}, {}, "Dlg_DateTimePageEdit"},     {{1001}, {}, "DPE_DateTime"},
+    {{1002}, {}, "DPE_DateTimePagetoPrint"}, {{1003}, {}, "DPE_PageNumber"},
+    {{1004}, {}, "DPE_PageNumStartPage"},    {{1005}, {}, "DPE_PageNumStartPageRange"},
+    {{1006}, {}, "DPE_PageNumStartNum"},     {{1007}, {}, "DPE_PageNumStartNumRange"},
+    {{1008}, {}, "DPE_PageNumSkipPages"},    {},
 };
 
 Cfg_DispStringRow g_table070[] = {
-    {{224}, {}, "Dlg_NumberingEdit2"},
-    {{1001}, {}, "NME2_Style"},
-    {{1002}, {}, "NME2_StartNumber"},
-    {{1003}, {}, "NME2_StartNumberRange"},
-    {{1004}, {}, "NME2_FontSize"},
-    {},
+    {{224}, {}, "Dlg_NumberingEdit2"}, {{1001}, {}, "NME2_Style"},
+    {{1002}, {}, "NME2_StartNumber"},  {{1003}, {}, "NME2_StartNumberRange"},
+    {{1004}, {}, "NME2_FontSize"},     {},
 };
 
 Cfg_DispStringRow g_table071[] = {
@@ -1234,34 +1120,20 @@ Cfg_DispStringRow g_table075[] = {
 };
 
 Cfg_DispStringRow g_table076[] = {
-    {{205}, {}, "Prop_Quality"},
-    {{1001}, {}, "SelectColor_RB"},
-    {{1002}, {}, "FullColor"},
-    {{1003}, {}, "Grayscale"},
-    {{1004}, {}, "SelectColor"},
-    {{1005}, {}, "TwoColors"},
-    {{1006}, {}, "ColorAdjustment"},
-    {{1007}, {}, "ColorSetting"},
-    {{1008}, {}, "Color_Detail"},
-    {{1009}, {}, "Outline"},
-    {{1010}, {}, "Resolution"},
-    {{1011}, {}, "Pattern"},
-    {{1012}, {}, "ImageCompression"},
-    {{1013}, {}, "GlossyMode"},
-    {{1014}, {}, "Dnst_TonerSave"},
-    {{1015}, {}, "Dnst_DraftPrint"},
-    {{1016}, {}, "Smoothing"},
-    {{1017}, {}, "Thinning"},
-    {{1018}, {}, "PrintWithBlack"},
-    {{1019}, {}, "AutoTrapping"},
-    {{1020}, {}, "BlackOverPrint"},
-    {{1021}, {}, "BlackOverPrint_op"},
-    {{1022}, {}, "Point4Character"},
-    {{1023}, {}, "DiminBarcode"},
-    {{1024}, {}, "ColorSeparation"},
-    {{1025}, {}, "FontSetting"},
-    {{1026}, {}, "ThinningArea"},
-    {},
+    {{205}, {}, "Prop_Quality"},      {{1001}, {}, "SelectColor_RB"},
+    {{1002}, {}, "FullColor"},        {{1003}, {}, "Grayscale"},
+    {{1004}, {}, "SelectColor"},      {{1005}, {}, "TwoColors"},
+    {{1006}, {}, "ColorAdjustment"},  {{1007}, {}, "ColorSetting"},
+    {{1008}, {}, "Color_Detail"},     {{1009}, {}, "Outline"},
+    {{1010}, {}, "Resolution"},       {{1011}, {}, "Pattern"},
+    {{1012}, {}, "ImageCompression"}, {{1013}, {}, "GlossyMode"},
+    {{1014}, {}, "Dnst_TonerSave"},   {{1015}, {}, "Dnst_DraftPrint"},
+    {{1016}, {}, "Smoothing"},        {{1017}, {}, "Thinning"},
+    {{1018}, {}, "PrintWithBlack"},   {{1019}, {}, "AutoTrapping"},
+    {{1020}, {}, "BlackOverPrint"},   {{1021}, {}, "BlackOverPrint_op"},
+    {{1022}, {}, "Point4Character"},  {{1023}, {}, "DiminBarcode"},
+    {{1024}, {}, "ColorSeparation"},  {{1025}, {}, "FontSetting"},
+    {{1026}, {}, "ThinningArea"},     {},
 };
 
 Cfg_DispStringRow g_table077[] = {
@@ -1279,12 +1151,9 @@ Cfg_DispStringRow g_table077[] = {
 };
 
 Cfg_DispStringRow g_table078[] = {
-    {{147}, {}, "ColAdj_ColMatching"},
-    {{1001}, {}, "ColAdj_ColorMatchType"},
-    {{1002}, {}, "ColAdj_Brightness"},
-    {{1003}, {}, "ColAdj_Contrast"},
-    {{1004}, {}, "ColAdj_Saturation"},
-    {},
+    {{147}, {}, "ColAdj_ColMatching"}, {{1001}, {}, "ColAdj_ColorMatchType"},
+    {{1002}, {}, "ColAdj_Brightness"}, {{1003}, {}, "ColAdj_Contrast"},
+    {{1004}, {}, "ColAdj_Saturation"}, {},
 };
 
 Cfg_DispStringRow g_table079[] = {
@@ -1298,12 +1167,8 @@ Cfg_DispStringRow g_table079[] = {
 };
 
 Cfg_DispStringRow g_table080[] = {
-    {{148}, {}, "ColAdj_ColBalance"},
-    {{1001}, {}, "ColAdj_Cyan"},
-    {{1002}, {}, "ColAdj_Magenta"},
-    {{1003}, {}, "ColAdj_Yellow"},
-    {{1004}, {}, "ColAdj_Black"},
-    {},
+    {{148}, {}, "ColAdj_ColBalance"}, {{1001}, {}, "ColAdj_Cyan"},  {{1002}, {}, "ColAdj_Magenta"},
+    {{1003}, {}, "ColAdj_Yellow"},    {{1004}, {}, "ColAdj_Black"}, {},
 };
 
 Cfg_DispStringRow g_table081[] = {
@@ -1352,7 +1217,9 @@ Cfg_DispStringRow g_table085[] = {
 };
 
 Cfg_DispStringRow g_table086[] = {
-    {{122, 123, 124, 125, 128, 2505, 2506, 2507, 2508, 2529, 2530, 2589, 2590}, {}, "Dlg_ColorSetting"},
+    {{122, 123, 124, 125, 128, 2505, 2506, 2507, 2508, 2529, 2530, 2589, 2590},
+     {},
+     "Dlg_ColorSetting"},
     {{1001}, {}, "RGBProf"},
     {{1002}, {}, "Text"},
     {{1003}, {}, "Text_RGBProf"},
@@ -1389,35 +1256,22 @@ Cfg_DispStringRow g_table086[] = {
 };
 
 Cfg_DispStringRow g_table087[] = {
-    {{126}, {}, "Dlg_ManageProfile"},
-    {{-1}, {}, "Prof_RGBColor"},
-    {{-1}, {}, "Prof_Simulation"},
-    {{-1}, {}, "Prof_Destination"},
-    {{1004}, {}, "Prof_Available"},
-    {{1005}, {}, "Prof_Add"},
-    {{1006}, {}, "Prof_AddAll"},
-    {{1007}, {}, "Prof_Remove"},
-    {{1008}, {}, "Prof_DrvList"},
-    {{-1}, {}, "Prof_FileNameList"},
-    {{-1}, {}, "Prof_ProfNameList"},
-    {{-1}, {}, "Prof_LocationList"},
-    {{1012}, {}, "Prof_New"},
-    {{1013}, {}, "Prof_Edit"},
-    {{1014}, {}, "Prof_FileName"},
-    {{1015}, {}, "Prof_ProfName"},
-    {{1016}, {}, "Prof_Location"},
-    {},
+    {{126}, {}, "Dlg_ManageProfile"}, {{-1}, {}, "Prof_RGBColor"},
+    {{-1}, {}, "Prof_Simulation"},    {{-1}, {}, "Prof_Destination"},
+    {{1004}, {}, "Prof_Available"},   {{1005}, {}, "Prof_Add"},
+    {{1006}, {}, "Prof_AddAll"},      {{1007}, {}, "Prof_Remove"},
+    {{1008}, {}, "Prof_DrvList"},     {{-1}, {}, "Prof_FileNameList"},
+    {{-1}, {}, "Prof_ProfNameList"},  {{-1}, {}, "Prof_LocationList"},
+    {{1012}, {}, "Prof_New"},         {{1013}, {}, "Prof_Edit"},
+    {{1014}, {}, "Prof_FileName"},    {{1015}, {}, "Prof_ProfName"},
+    {{1016}, {}, "Prof_Location"},    {},
 };
 
 Cfg_DispStringRow g_table088[] = {
-    {{227}, {}, "Dlg_Outline"},
-    {{1001}, {}, "OutlineSelect"},
-    {{1002}, {}, "Smoothing"},
-    {{1003}, {}, "Thinning"},
-    {{1004}, {}, "EdgeType"},
-    {{1005}, {}, "AutoTrapping"},
-    {{1006}, {}, "OutlineArea"},
-    {},
+    {{227}, {}, "Dlg_Outline"},  {{1001}, {}, "OutlineSelect"},
+    {{1002}, {}, "Smoothing"},   {{1003}, {}, "Thinning"},
+    {{1004}, {}, "EdgeType"},    {{1005}, {}, "AutoTrapping"},
+    {{1006}, {}, "OutlineArea"}, {},
 };
 
 Cfg_DispStringRow g_table089[] = {
@@ -1436,26 +1290,16 @@ Cfg_DispStringRow g_table089[] = {
 };
 
 Cfg_DispStringRow g_table090[] = {
-    {{229}, {}, "Dlg_ColorConfDetail"},
-    {{1001}, {}, "CCD_Info"},
-    {{1002}, {}, "CCD_RGBConv"},
-    {{1003}, {}, "CCD_RGBSrcProf"},
-    {{1004}, {}, "CCD_RGBRender"},
-    {{1005}, {}, "CCD_RGBRender_Img"},
-    {{1006}, {}, "CCD_RGBRender_Graph"},
-    {{1007}, {}, "CCD_RGBRender_Text"},
-    {{1008}, {}, "CCD_DestProfMethod"},
-    {{1009}, {}, "CCD_SelectDestProf"},
-    {{1010}, {}, "CCD_DevStatusCopy"},
-    {{1011}, {}, "CCD_RGBDevLink"},
-    {{1012}, {}, "CCD_RGBDevLink_Img"},
-    {{1013}, {}, "CCD_RGBDevLink_Graph"},
-    {{1014}, {}, "CCD_RGBDevLink_Text"},
-    {{1015}, {}, "CCD_ToneCrv"},
-    {{1016}, {}, "CCD_AltCol"},
-    {{-1}, {}, "CCD_Info_FuncName"},
-    {{-1}, {}, "CCD_Info_Default"},
-    {},
+    {{229}, {}, "Dlg_ColorConfDetail"},  {{1001}, {}, "CCD_Info"},
+    {{1002}, {}, "CCD_RGBConv"},         {{1003}, {}, "CCD_RGBSrcProf"},
+    {{1004}, {}, "CCD_RGBRender"},       {{1005}, {}, "CCD_RGBRender_Img"},
+    {{1006}, {}, "CCD_RGBRender_Graph"}, {{1007}, {}, "CCD_RGBRender_Text"},
+    {{1008}, {}, "CCD_DestProfMethod"},  {{1009}, {}, "CCD_SelectDestProf"},
+    {{1010}, {}, "CCD_DevStatusCopy"},   {{1011}, {}, "CCD_RGBDevLink"},
+    {{1012}, {}, "CCD_RGBDevLink_Img"},  {{1013}, {}, "CCD_RGBDevLink_Graph"},
+    {{1014}, {}, "CCD_RGBDevLink_Text"}, {{1015}, {}, "CCD_ToneCrv"},
+    {{1016}, {}, "CCD_AltCol"},          {{-1}, {}, "CCD_Info_FuncName"},
+    {{-1}, {}, "CCD_Info_Default"},      {},
 };
 
 Cfg_DispStringRow g_table091[] = {
@@ -1486,14 +1330,10 @@ Cfg_DispStringRow g_table092[] = {
 };
 
 Cfg_DispStringRow g_table093[] = {
-    {{186}, {}, "Dlg_VersionInfo"},
-    {{-1}, {}, "Version_Driver"},
-    {{-1}, {}, "Version_Core"},
-    {{-1}, {}, "Version_Sub"},
-    {{-1}, {}, "Version_KPD"},
-    {{1005}, {}, "DriverInfo"},
-    {{1006}, {}, "VersionInfo_Close"},
-    {},
+    {{186}, {}, "Dlg_VersionInfo"},    {{-1}, {}, "Version_Driver"},
+    {{-1}, {}, "Version_Core"},        {{-1}, {}, "Version_Sub"},
+    {{-1}, {}, "Version_KPD"},         {{1005}, {}, "DriverInfo"},
+    {{1006}, {}, "VersionInfo_Close"}, {},
 };
 
 Cfg_DispStringRow g_table094[] = {
@@ -1634,35 +1474,22 @@ Cfg_DispStringRow g_table105[] = {
 };
 
 Cfg_DispStringRow g_table106[] = {
-    {{154}, {}, "Dlg_AcquisitionSetting"},
-    {{1001}, {}, "AutoAcquisition"},
-    {{1002}, {}, "DestCustomize"},
-    {{1003}, {}, "DestPrinterPort"},
-    {{1004}, {}, "DestPrinterName"},
-    {{1005}, {}, "ReadCommunityName"},
-    {{1006}, {}, "XAPIDrvUserPassword"},
-    {},
+    {{154}, {}, "Dlg_AcquisitionSetting"}, {{1001}, {}, "AutoAcquisition"},
+    {{1002}, {}, "DestCustomize"},         {{1003}, {}, "DestPrinterPort"},
+    {{1004}, {}, "DestPrinterName"},       {{1005}, {}, "ReadCommunityName"},
+    {{1006}, {}, "XAPIDrvUserPassword"},   {},
 };
 
 Cfg_DispStringRow g_table107[] = {
-    {{208}, {}, "Prop_Settings"},
-    {{1001}, {}, "EMFSpool"},
-    {{1002}, {}, "DisplayConstMsg"},
-    {{1003}, {}, "UseServerForm"},
-    {{1004}, {}, "FirstSheetAll"},
-    {{1005}, {}, "HardSecurityMode"},
-    {{1006}, {}, "VerifyAuthentic"},
-    {{1007}, {}, "PopupAuthenticDlg"},
-    {{1008}, {}, "OutputMethodPreserve"},
-    {{1009}, {}, "Overlay_Shared"},
-    {{1010}, {}, "Overlay_SharedFolder"},
-    {{1011}, {}, "FixSecurePrint"},
-    {{1012}, {}, "PopupUserSettingDlg"},
-    {{1013}, {}, "SecPrintSetting"},
-    {{1014}, {}, "AuthenticSetting"},
-    {{1015}, {}, "MT_Management"},
-    {{1016}, {}, "SetCustomPaper"},
-    {},
+    {{208}, {}, "Prop_Settings"},         {{1001}, {}, "EMFSpool"},
+    {{1002}, {}, "DisplayConstMsg"},      {{1003}, {}, "UseServerForm"},
+    {{1004}, {}, "FirstSheetAll"},        {{1005}, {}, "HardSecurityMode"},
+    {{1006}, {}, "VerifyAuthentic"},      {{1007}, {}, "PopupAuthenticDlg"},
+    {{1008}, {}, "OutputMethodPreserve"}, {{1009}, {}, "Overlay_Shared"},
+    {{1010}, {}, "Overlay_SharedFolder"}, {{1011}, {}, "FixSecurePrint"},
+    {{1012}, {}, "PopupUserSettingDlg"},  {{1013}, {}, "SecPrintSetting"},
+    {{1014}, {}, "AuthenticSetting"},     {{1015}, {}, "MT_Management"},
+    {{1016}, {}, "SetCustomPaper"},       {},
 };
 
 Cfg_DispStringRow g_table108[] = {
@@ -1676,14 +1503,10 @@ Cfg_DispStringRow g_table108[] = {
 };
 
 Cfg_DispStringRow g_table109[] = {
-    {{3467}, {}, "Dlg_AuthenticSetting"},
-    {{1001}, {}, "AuthenticAtPrint"},
-    {{1002}, {}, "VerifyAuthentic"},
-    {{1003}, {}, "PopupAuthenticDlg"},
-    {{1004}, {}, "AuthenticPermission"},
-    {{1005}, {}, "ChkFixUserName"},
-    {{1006}, {}, "ChkFixPassword"},
-    {},
+    {{3467}, {}, "Dlg_AuthenticSetting"}, {{1001}, {}, "AuthenticAtPrint"},
+    {{1002}, {}, "VerifyAuthentic"},      {{1003}, {}, "PopupAuthenticDlg"},
+    {{1004}, {}, "AuthenticPermission"},  {{1005}, {}, "ChkFixUserName"},
+    {{1006}, {}, "ChkFixPassword"},       {},
 };
 
 Cfg_DispStringRow g_table110[] = {
@@ -1838,5 +1661,6 @@ const Ui_DispStringTable* Ui_FindDispStringTable(LPCSTR sectionName, int occurre
 
 void Ui_ClearDispStringTexts(void) {
   for (const Ui_DispStringTable& table : kCatalogue)
-    for (int row = 0; row < table.RowCount; ++row) std::memset(table.Rows[row].Text, 0, sizeof table.Rows[row].Text);
+    for (int row = 0; row < table.RowCount; ++row)
+      std::memset(table.Rows[row].Text, 0, sizeof table.Rows[row].Text);
 }

@@ -6,7 +6,8 @@
 #include "common/kpd_reader.h"
 #include "common/module_path.h"
 
-DLLEXPORT int WINAPI SetDispStringSingle(HINSTANCE module, LPCSTR sectionName, LPCSTR key, LPWSTR text, int reserved) {
+DLLEXPORT int WINAPI SetDispStringSingle(HINSTANCE module, LPCSTR sectionName, LPCSTR key,
+                                         LPWSTR text, int reserved) {
   WCHAR path[MAX_PATH];
   if (!Cfg_BuildSiblingPath(module, u"QUARTEND.KPD", path, MAX_PATH)) return 0;
   Kpd_File* file = Kpd_OpenFileW(path);

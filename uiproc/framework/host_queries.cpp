@@ -20,7 +20,8 @@ DWORD ModelDefault() {
 bool ReadStored(HANDLE printer, LPCWSTR makerName, DWORD* value) {
   WCHAR printerName[kNameChars];
   WCHAR driverName[kNameChars];
-  if (!Ui_GetPrinterName(printer, printerName, kNameChars) || !Ui_GetDriverName(printer, driverName, kNameChars))
+  if (!Ui_GetPrinterName(printer, printerName, kNameChars) ||
+      !Ui_GetDriverName(printer, driverName, kNameChars))
     return false;
   return Cfg_ReadExcelJobCtrl(makerName, driverName, printerName, value);
 }
@@ -43,4 +44,6 @@ bool UiKit_IsHostExcel(void) {
   return lstrcmpiW(path + nameStart, u"EXCEL.EXE") == 0;
 }
 
-int Ui_GetWindowsVersionCode(void) { return 4; }
+int Ui_GetWindowsVersionCode(void) {
+  return 4;
+}

@@ -35,7 +35,9 @@ void WriteDefaultPaper(OEMDEV* oemdev, void* file) {
 
 }  // namespace
 
-void Ui_SetModuleInstance(HINSTANCE instance) { g_instance.store(instance); }
+void Ui_SetModuleInstance(HINSTANCE instance) {
+  g_instance.store(instance);
+}
 
 HINSTANCE Ui_GetModuleInstance(void) {
   if (HINSTANCE instance = g_instance.load()) return instance;

@@ -28,8 +28,8 @@ void FillTemplate(OEMDEV* oemdev, void* context) {
 
 }  // namespace
 
-void Kpd_LoadDefaultSettings(Kpd_File* file, Cfg_DeviceConfig* config, int /*flag*/, LPCSTR paperKey,
-                             HINSTANCE module, LPCWSTR fontLibrary) {
+void Kpd_LoadDefaultSettings(Kpd_File* file, Cfg_DeviceConfig* config, int /*flag*/,
+                             LPCSTR paperKey, HINSTANCE module, LPCWSTR fontLibrary) {
   if (!file || !config) return;
   Kpd_DefaultTargets targets = {};
   targets.perPageRow = reinterpret_cast<BYTE*>(&Pop_DefaultPerPageRow);

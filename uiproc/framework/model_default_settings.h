@@ -13,5 +13,5 @@
 // ExcelJobCtrlDefault from the open file, then the font substitution table
 // from fontLibrary (found beside module). flag is always 1 and not read;
 // paperKey may be null (the PaperSize section's default).
-void Kpd_LoadDefaultSettings(Kpd_File* file, Cfg_DeviceConfig* config, int flag, LPCSTR paperKey, HINSTANCE module,
-                             LPCWSTR fontLibrary);
+void Kpd_LoadDefaultSettings(Kpd_File* file, Cfg_DeviceConfig* config, int flag, LPCSTR paperKey,
+                             HINSTANCE module, LPCWSTR fontLibrary);

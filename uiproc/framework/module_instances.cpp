@@ -15,13 +15,22 @@ std::atomic<HINSTANCE> g_dialogLib{nullptr};
 
 }  // namespace
 
-void Ui_SetImageLibInstance(HINSTANCE instance) { g_imageLib.store(instance); }
-void Ui_SetDialogLibInstance(HINSTANCE instance) { g_dialogLib.store(instance); }
-HINSTANCE Ui_GetDialogLibInstance(void) { return g_dialogLib.load(); }
+void Ui_SetImageLibInstance(HINSTANCE instance) {
+  g_imageLib.store(instance);
+}
+void Ui_SetDialogLibInstance(HINSTANCE instance) {
+  g_dialogLib.store(instance);
+}
+HINSTANCE Ui_GetDialogLibInstance(void) {
+  return g_dialogLib.load();
+}
 
-DLLEXPORT HINSTANCE WINAPI GetImgResInst(void) { return g_imageLib.load(); }
+DLLEXPORT HINSTANCE WINAPI GetImgResInst(void) {
+  return g_imageLib.load();
+}
 
-BOOL Ui_ReplaceOwnFileName(HINSTANCE instance, LPCWSTR fileName, LPWSTR destination, DWORD capacity) {
+BOOL Ui_ReplaceOwnFileName(HINSTANCE instance, LPCWSTR fileName, LPWSTR destination,
+                           DWORD capacity) {
   if (!destination || capacity == 0) return FALSE;
   destination[0] = 0;
   if (!fileName) return FALSE;

@@ -22,4 +22,5 @@ DLLEXPORT HINSTANCE WINAPI GetImgResInst(void);
 // length of the library's own file name, "QUARTENU.DLL") replaced by
 // fileName. FALSE, with an empty destination, when the path is unknown or
 // shorter than 12 characters, or the result does not fit capacity units.
-BOOL Ui_ReplaceOwnFileName(HINSTANCE instance, LPCWSTR fileName, LPWSTR destination, DWORD capacity);
+BOOL Ui_ReplaceOwnFileName(HINSTANCE instance, LPCWSTR fileName, LPWSTR destination,
+                           DWORD capacity);

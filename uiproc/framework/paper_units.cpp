@@ -15,13 +15,14 @@ struct PaperArea {
 };
 
 void CustomMargins(const Cfg_DeviceConfig* config, PaperArea* area) {
-  Cfg_GetCustomPaperMargins(config, &area->margins[0], &area->margins[1], &area->margins[2], &area->margins[3]);
+  Cfg_GetCustomPaperMargins(config, &area->margins[0], &area->margins[1], &area->margins[2],
+                            &area->margins[3]);
 }
 
 // Size and margins of a paper id for the document side, or for the output
 // side when output is set.
-bool PaperExtentAndMargins(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, int paperId, bool output,
-                           PaperArea* area) {
+bool PaperExtentAndMargins(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, int paperId,
+                           bool output, PaperArea* area) {
   if (paperId == CFG_PAPER_ID_USER) {
     const OemDev_Size16& size = output ? oemdev->sizOutUserDefPaperMM : oemdev->sizInUserDefPaperMM;
     area->width = size.cx;
@@ -56,7 +57,9 @@ bool LayoutOutPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, PaperA
   return true;
 }
 
-bool HalvesLayout(const OEMDEV* oemdev) { return oemdev->bLayout && oemdev->nLayoutMode == 7; }
+bool HalvesLayout(const OEMDEV* oemdev) {
+  return oemdev->bLayout && oemdev->nLayoutMode == 7;
+}
 
 void Halve(PaperArea* area) {
   area->width /= 2;
@@ -82,8 +85,8 @@ void Ui_GetUserPaperRangeAll(const Cfg_DeviceConfig* config, SIZE* minimum, SIZE
       widen(config->UserLongLengthPaperWidthMin, config->UserLongLengthPaperWidthMax,
             config->UserLongLengthPaperLengthMin, config->UserLongLengthPaperLengthMax);
     if (config->UseLargeCustomPaper)
-      widen(config->UserLargePaperWidthMin, config->UserLargePaperWidthMax, config->UserLargePaperLengthMin,
-            config->UserLargePaperLengthMax);
+      widen(config->UserLargePaperWidthMin, config->UserLargePaperWidthMax,
+            config->UserLargePaperLengthMin, config->UserLargePaperLengthMax);
     minW = std::max<LONG>(minW, config->UserPaperMinWidth);
     minL = std::max<LONG>(minL, config->UserPaperMinLength);
     maxW = std::min<LONG>(maxW, config->UserPaperMaxWidth);
@@ -109,7 +112,8 @@ int Ui_GetFitZoomPercent(const DEVMODEW* devmode, const OEMDEV* oemdev, const vo
     const LONG p1 = oemdev->InTrayPPFValue.szPPFPaperSize.cx / 100;
     const LONG p2 = oemdev->InTrayPPFValue.szPPFPaperSize.cy / 100;
     CustomMargins(config, &out);
-    const bool bookletByDevice = !(config && config->BookletPrint) && (oemdev->nDuplex == 3 || oemdev->nDuplex == 4);
+    const bool bookletByDevice =
+        !(config && config->BookletPrint) && (oemdev->nDuplex == 3 || oemdev->nDuplex == 4);
     if (bookletByDevice || (oemdev->bLayout && oemdev->nLayoutMode != 7) || oemdev->bMusenToji) {
       out.width = p2 / 2;
       out.length = p1;

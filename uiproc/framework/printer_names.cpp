@@ -11,13 +11,15 @@ namespace {
 template <typename Query>
 bool ReadRecord(Query query, std::vector<BYTE>* record) {
   DWORD needed = 0;
-  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return false;
+  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+    return false;
   record->assign(needed, 0);
   return query(record->data(), needed, &needed) != FALSE;
 }
 
 void CopyName(LPCWSTR name, LPWSTR destination, DWORD size) {
-  lstrcpynW(destination, name ? name : u"", static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
+  lstrcpynW(destination, name ? name : u"",
+            static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
 }
 
 }  // namespace
@@ -25,7 +27,8 @@ void CopyName(LPCWSTR name, LPWSTR destination, DWORD size) {
 BOOL Ui_GetPrinterName(HANDLE printer, LPWSTR destination, DWORD size) {
   if (!destination || size == 0) return FALSE;
   std::vector<BYTE> record;
-  if (!ReadRecord([&](LPBYTE data, DWORD bytes, LPDWORD needed) { return GetPrinterW(printer, 1, data, bytes, needed); },
+  if (!ReadRecord([&](LPBYTE data, DWORD bytes,
+                      LPDWORD needed) { return GetPrinterW(printer, 1, data, bytes, needed); },
                   &record))
     return FALSE;
   CopyName(reinterpret_cast<const PRINTER_INFO_1W*>(record.data())->pName, destination, size);

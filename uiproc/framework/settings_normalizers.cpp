@@ -22,7 +22,9 @@ int Store(BYTE* field, int value) {
 
 }  // namespace
 
-int Ui_NormalizeFeedCode(OEMDEV* oemdev) { return Ui_NormalizeBindingCode(Ui_GetDeviceConfig(), oemdev); }
+int Ui_NormalizeFeedCode(OEMDEV* oemdev) {
+  return Ui_NormalizeBindingCode(Ui_GetDeviceConfig(), oemdev);
+}
 
 int Ui_NormalizeNupOrder(OEMDEV* oemdev) {
   if (!oemdev) return 0;
@@ -55,7 +57,8 @@ int Ui_NormalizeBindingEdge(OEMDEV* oemdev) {
 
 int Ui_NormalizeBindingPosition(OEMDEV* oemdev) {
   if (!oemdev) return 0;
-  const bool portraitSheet = Ui_GetSheetOrientation(Ui_GetDeviceConfig(), oemdev->nOrientation, oemdev) == 1;
+  const bool portraitSheet =
+      Ui_GetSheetOrientation(Ui_GetDeviceConfig(), oemdev->nOrientation, oemdev) == 1;
   const int mode = oemdev->nLayoutMode;
   if (portraitSheet && (mode == 2 || mode == 3)) return Store(&oemdev->nLayoutMode, mode + 2);
   if (!portraitSheet && (mode == 4 || mode == 5)) return Store(&oemdev->nLayoutMode, mode - 2);

@@ -56,7 +56,9 @@ bool FillSlot(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
   if (slot < 0 || slot >= UI_POOL_SLOTS) return true;
   if (slot == job->longSlot) {
     WCHAR text[KPD_LONG_STRINGW_CHARS];
-    if (!job->longText || entry.DisplayText == 0 || !Kpd_ReadLongStringW(file, entry.DisplayText, text)) return true;
+    if (!job->longText || entry.DisplayText == 0 ||
+        !Kpd_ReadLongStringW(file, entry.DisplayText, text))
+      return true;
     if (auto* block = static_cast<WCHAR*>(GlobalLock(job->longText))) {
       CopyCut(block, UI_LONG_TEXT_BYTES / sizeof(WCHAR), text);
       GlobalUnlock(job->longText);
@@ -71,28 +73,68 @@ bool FillSlot(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
 
 }  // namespace
 
-void Ui_AllocMessagePool(void) { Alloc(g_message, false); }
-void Ui_AllocChangeMessagePool(void) { Alloc(g_changeMessage, false); }
-void Ui_AllocConstraintMessagePool(void) { Alloc(g_constraintMessage, false); }
-void Ui_AllocViewTipPool(void) { Alloc(g_viewTip, false); }
-void Ui_AllocTooltipPool(void) { Alloc(g_tooltip, true); }
-void Ui_AllocHintPool(void) { Alloc(g_hint, true); }
+void Ui_AllocMessagePool(void) {
+  Alloc(g_message, false);
+}
+void Ui_AllocChangeMessagePool(void) {
+  Alloc(g_changeMessage, false);
+}
+void Ui_AllocConstraintMessagePool(void) {
+  Alloc(g_constraintMessage, false);
+}
+void Ui_AllocViewTipPool(void) {
+  Alloc(g_viewTip, false);
+}
+void Ui_AllocTooltipPool(void) {
+  Alloc(g_tooltip, true);
+}
+void Ui_AllocHintPool(void) {
+  Alloc(g_hint, true);
+}
 
-HGLOBAL Ui_GetMessagePool(void) { return g_message.block; }
-HGLOBAL Ui_GetChangeMessagePool(void) { return g_changeMessage.block; }
-HGLOBAL Ui_GetConstraintMessagePool(void) { return g_constraintMessage.block; }
-HGLOBAL Ui_GetTooltipPool(void) { return g_tooltip.block; }
-HGLOBAL Ui_GetViewTipPool(void) { return g_viewTip.block; }
-HGLOBAL Ui_GetHintPool(void) { return g_hint.block; }
-HGLOBAL Ui_GetHintLongText(void) { return g_hint.longText; }
-HGLOBAL Ui_GetTooltipLongText(void) { return g_tooltip.longText; }
+HGLOBAL Ui_GetMessagePool(void) {
+  return g_message.block;
+}
+HGLOBAL Ui_GetChangeMessagePool(void) {
+  return g_changeMessage.block;
+}
+HGLOBAL Ui_GetConstraintMessagePool(void) {
+  return g_constraintMessage.block;
+}
+HGLOBAL Ui_GetTooltipPool(void) {
+  return g_tooltip.block;
+}
+HGLOBAL Ui_GetViewTipPool(void) {
+  return g_viewTip.block;
+}
+HGLOBAL Ui_GetHintPool(void) {
+  return g_hint.block;
+}
+HGLOBAL Ui_GetHintLongText(void) {
+  return g_hint.longText;
+}
+HGLOBAL Ui_GetTooltipLongText(void) {
+  return g_tooltip.longText;
+}
 
-void Ui_FreeMessagePool(void) { Free(g_message); }
-void Ui_FreeChangeMessagePool(void) { Free(g_changeMessage); }
-void Ui_FreeConstraintMessagePool(void) { Free(g_constraintMessage); }
-void Ui_FreeTooltipPool(void) { Free(g_tooltip); }
-void Ui_FreeViewTipPool(void) { Free(g_viewTip); }
-void Ui_FreeHintPool(void) { Free(g_hint); }
+void Ui_FreeMessagePool(void) {
+  Free(g_message);
+}
+void Ui_FreeChangeMessagePool(void) {
+  Free(g_changeMessage);
+}
+void Ui_FreeConstraintMessagePool(void) {
+  Free(g_constraintMessage);
+}
+void Ui_FreeTooltipPool(void) {
+  Free(g_tooltip);
+}
+void Ui_FreeViewTipPool(void) {
+  Free(g_viewTip);
+}
+void Ui_FreeHintPool(void) {
+  Free(g_hint);
+}
 
 int Kpd_LoadStringPool(Kpd_File* file, LPCSTR sectionName, WCHAR* lockedPool, int strideChars) {
   // Every slot must hold a whole text inside the pool: a stride past the

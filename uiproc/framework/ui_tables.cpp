@@ -6,8 +6,8 @@
 #include "common/section_entries.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
-#include "uiproc/popups/per_page_list.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/popups/per_page_list.h"
 
 namespace {
 
@@ -18,8 +18,11 @@ struct HintRow {
   HGLOBAL hText;
   HGLOBAL hSlots;
 };
-HintRow g_hintTable[] = {{167, nullptr, nullptr}, {220, nullptr, nullptr}, {2124, nullptr, nullptr},
-                         {145, nullptr, nullptr}, {0, nullptr, nullptr}};
+HintRow g_hintTable[] = {{167, nullptr, nullptr},
+                         {220, nullptr, nullptr},
+                         {2124, nullptr, nullptr},
+                         {145, nullptr, nullptr},
+                         {0, nullptr, nullptr}};
 constexpr size_t kHintRows = sizeof g_hintTable / sizeof g_hintTable[0] - 1;
 
 // ---- stop icons ----
@@ -31,8 +34,8 @@ Ui_PageListSlot* g_pageSlots;
 size_t g_pageSlotCount;
 
 // ---- edit fields ----
-const char* const kEditFieldRules[] = {"WM_String", "Paper_Name", "UserPaper_Width", "UserPaper_Length",
-                                       "Copies", "Zoom"};
+const char* const kEditFieldRules[] = {"WM_String",        "Paper_Name", "UserPaper_Width",
+                                       "UserPaper_Length", "Copies",     "Zoom"};
 constexpr size_t kEditFields = sizeof kEditFieldRules / sizeof kEditFieldRules[0];
 Ui_EditFieldSpec* g_editSpecs[kEditFields];
 
@@ -43,9 +46,9 @@ struct TabTipRow {
   const char* TipSection;
 };
 const TabTipRow kTabTips[UI_TAB_TIPS] = {
-    {"Property_1", "Property_1", "Tab_Prop1"},   {"Property_2", "Property_2", "Tab_Prop2"},
-    {"Property_3", "Property_3", "Tab_Prop3"},   {"Property_4", "Property_4", "Tab_Prop4"},
-    {"Property_6", "Property_6", "Tab_Prop6"},   {"Property_10", "Property_10", "Tab_Prop10"},
+    {"Property_1", "Property_1", "Tab_Prop1"},    {"Property_2", "Property_2", "Tab_Prop2"},
+    {"Property_3", "Property_3", "Tab_Prop3"},    {"Property_4", "Property_4", "Tab_Prop4"},
+    {"Property_6", "Property_6", "Tab_Prop6"},    {"Property_10", "Property_10", "Tab_Prop10"},
     {"Property_11", "Property_11", "Tab_Prop11"}, {"Property_12", "Property_12", "Tab_Prop12"},
     {"Property_13", "Property_13", "Tab_Prop13"},
 };
@@ -87,7 +90,8 @@ bool AppendTip(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
 
 void Ui_AllocHintTable(void) {
   for (size_t i = 0; i < kHintRows; ++i) {
-    if (!g_hintTable[i].hText) g_hintTable[i].hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
+    if (!g_hintTable[i].hText)
+      g_hintTable[i].hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
     if (!g_hintTable[i].hSlots)
       g_hintTable[i].hSlots = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_SLOT_BYTES);
   }
@@ -100,8 +104,12 @@ void Ui_FreeHintTable(void) {
   }
 }
 
-HGLOBAL Ui_GetHintTextBlock(size_t row) { return row < kHintRows ? g_hintTable[row].hText : nullptr; }
-size_t Ui_GetHintTableRows(void) { return kHintRows; }
+HGLOBAL Ui_GetHintTextBlock(size_t row) {
+  return row < kHintRows ? g_hintTable[row].hText : nullptr;
+}
+size_t Ui_GetHintTableRows(void) {
+  return kHintRows;
+}
 
 void Ui_SetStopIconTooltip(size_t row, HWND tooltip) {
   if (row < kStopIcons) g_stopIconTips[row] = tooltip;
@@ -120,14 +128,16 @@ void Ui_AllocPageListBlocks(DWORD ruleCount) {
   if (!config || config->PerPageNumberMax <= 0) return;
   size_t count = static_cast<size_t>(config->PerPageNumberMax);
   if (count > POP_PER_PAGE_ROWS_MAX) count = POP_PER_PAGE_ROWS_MAX;
-  g_pageSlots = static_cast<Ui_PageListSlot*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, count * sizeof(Ui_PageListSlot)));
+  g_pageSlots = static_cast<Ui_PageListSlot*>(
+      GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, count * sizeof(Ui_PageListSlot)));
   if (!g_pageSlots) return;
   g_pageSlotCount = count;
   for (size_t i = 0; i < count; ++i) {
     g_pageSlots[i].hRow = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, POP_PER_PAGE_ROW_SIZE);
     // One value per rule; a file without rules still gets a block to lock.
     size_t values = ruleCount ? ruleCount : 1;
-    g_pageSlots[i].hRuleValues = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, values * sizeof(int32_t));
+    g_pageSlots[i].hRuleValues =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, values * sizeof(int32_t));
     g_pageSlots[i].nRuleValues = 0;
     g_pageSlots[i].bChanged = FALSE;
   }
@@ -156,7 +166,8 @@ void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
     Kpd_Descriptor descriptor;
     DWORD at = Cfg_OpenSection(file, kEditFieldRules[i], &header, &descriptor);
     if (!at) continue;
-    auto* form = static_cast<Ui_EditFieldSpec*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_EditFieldSpec)));
+    auto* form = static_cast<Ui_EditFieldSpec*>(
+        GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_EditFieldSpec)));
     if (!form) continue;
     lstrcpynA(form->Section, kEditFieldRules[i], sizeof form->Section);
     Kpd_RangeRecord range = {};
@@ -164,7 +175,8 @@ void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
       form->Minimum = static_cast<int32_t>(range.Minimum);
       form->Maximum = static_cast<int32_t>(range.Maximum);
       form->Default = static_cast<int32_t>(range.Default);
-      Kpd_ReadAt(file, form->Extra, sizeof form->Extra, at + KPD_RANGE_RECORD_OFFSET + sizeof range);
+      Kpd_ReadAt(file, form->Extra, sizeof form->Extra,
+                 at + KPD_RANGE_RECORD_OFFSET + sizeof range);
     }
     if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Width") == 0) {
       form->Minimum = config->UserPaperWidthMin;
@@ -206,8 +218,12 @@ void UiKit_ClearTabTips(void) {
   std::memset(g_tabTips, 0, sizeof g_tabTips);
 }
 
-const WCHAR* UiKit_GetTabTitle(int tab) { return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTitles[tab] : nullptr; }
-const WCHAR* UiKit_GetTabTip(int tab) { return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTips[tab] : nullptr; }
+const WCHAR* UiKit_GetTabTitle(int tab) {
+  return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTitles[tab] : nullptr;
+}
+const WCHAR* UiKit_GetTabTip(int tab) {
+  return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTips[tab] : nullptr;
+}
 
 void Ui_InitFontDefaults(const Cfg_DeviceConfig* config) {
   if (config && config->Country == kLanguageJapanese)
@@ -216,4 +232,6 @@ void Ui_InitFontDefaults(const Cfg_DeviceConfig* config) {
     lstrcpynW(g_tabFontFace, u"Arial", 32);
 }
 
-const WCHAR* Ui_GetDefaultTabFontFace(void) { return g_tabFontFace; }
+const WCHAR* Ui_GetDefaultTabFontFace(void) {
+  return g_tabFontFace;
+}

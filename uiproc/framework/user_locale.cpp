@@ -11,7 +11,9 @@ namespace {
 
 int UserCountry() {
   WCHAR text[16] = {};
-  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, static_cast<int>(std::size(text)))) return 0;
+  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text,
+                      static_cast<int>(std::size(text))))
+    return 0;
   return _wtoi(text);
 }
 
@@ -33,7 +35,8 @@ LPCSTR Ui_GetDefaultPaperKey(const Cfg_DeviceConfig* config, Kpd_File* file) {
       if (HoldsCountry(*row, country)) return row->Head.Keyword;
   }
   DWORD id = 0;
-  if (!Kpd_GetPaperSizeRecord(file, config, nullptr, &id, nullptr) || static_cast<int32_t>(id) <= 0) return kNone;
+  if (!Kpd_GetPaperSizeRecord(file, config, nullptr, &id, nullptr) || static_cast<int32_t>(id) <= 0)
+    return kNone;
   for (const Cfg_PaperSizeRow* row = config->PaperSize; row->Head.Keyword[0]; ++row)
     if (row->Head.Value == static_cast<int32_t>(id)) return row->Head.Keyword;
   return kNone;
@@ -41,6 +44,8 @@ LPCSTR Ui_GetDefaultPaperKey(const Cfg_DeviceConfig* config, Kpd_File* file) {
 
 int Ui_UsesUsMeasure(void) {
   WCHAR text[4] = {};
-  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, text, static_cast<int>(std::size(text)))) return 0;
+  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, text,
+                      static_cast<int>(std::size(text))))
+    return 0;
   return text[0] == u'1' && text[1] == 0 ? 1 : 0;
 }

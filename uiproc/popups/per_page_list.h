@@ -9,8 +9,8 @@
 
 #include "platform/win_types.h"
 
-#define POP_PER_PAGE_NAME_CHARS 17     // 16 characters and the terminator
-#define POP_PER_PAGE_RANGE_CHARS 33    // 32 characters and the terminator
+#define POP_PER_PAGE_NAME_CHARS 17   // 16 characters and the terminator
+#define POP_PER_PAGE_RANGE_CHARS 33  // 32 characters and the terminator
 #define POP_PER_PAGE_HEAD_SIZE 114
 #define POP_PER_PAGE_ROW_SIZE 1236
 // The most rows one list holds: the popups keep a work entry for each row of
@@ -54,11 +54,14 @@ struct Pop_PerPageRow {
 #pragma pack(pop)
 
 static_assert(sizeof(Pop_TabSetting) == 36);
-static_assert(sizeof(Pop_PerPageHead) == POP_PER_PAGE_HEAD_SIZE && offsetof(Pop_PerPageHead, nRowCount) == 34 &&
-              offsetof(Pop_PerPageHead, RowsSlot) == 38 && offsetof(Pop_PerPageHead, TabSetting1) == 42 &&
+static_assert(sizeof(Pop_PerPageHead) == POP_PER_PAGE_HEAD_SIZE &&
+              offsetof(Pop_PerPageHead, nRowCount) == 34 &&
+              offsetof(Pop_PerPageHead, RowsSlot) == 38 &&
+              offsetof(Pop_PerPageHead, TabSetting1) == 42 &&
               offsetof(Pop_PerPageHead, TabSetting2) == 78);
-static_assert(sizeof(Pop_PerPageRow) == POP_PER_PAGE_ROW_SIZE && offsetof(Pop_PerPageRow, nKind) == 66 &&
-              offsetof(Pop_PerPageRow, nSource) == 70 && offsetof(Pop_PerPageRow, nSinglePage) == 90);
+static_assert(sizeof(Pop_PerPageRow) == POP_PER_PAGE_ROW_SIZE &&
+              offsetof(Pop_PerPageRow, nKind) == 66 && offsetof(Pop_PerPageRow, nSource) == 70 &&
+              offsetof(Pop_PerPageRow, nSinglePage) == 90);
 
 // A list in memory: the head as stored, and its rows (Head.nRowCount of
 // them, a global memory block of their own; null when there are none).

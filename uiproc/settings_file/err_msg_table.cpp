@@ -19,7 +19,8 @@ void SetFile_LoadErrMsgTable(Kpd_File* file) {
   for (int32_t i = 0; i < descriptor.Count && i < SETFILE_ERR_MSGS; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
-    if (!cfg_entries::ReadOptionEntry(file, descriptor, i, CFG_KEYWORD_SIZE - 1, keyword, text)) continue;
+    if (!cfg_entries::ReadOptionEntry(file, descriptor, i, CFG_KEYWORD_SIZE - 1, keyword, text))
+      continue;
     HGLOBAL block = GlobalAlloc(GHND, sizeof text);
     if (!block) continue;
     auto* locked = static_cast<WCHAR*>(GlobalLock(block));

@@ -22,7 +22,9 @@ std::string Pad(std::string text, size_t size) {
 
 // A record built on the heap as the builder makes it, so that freeing it
 // checks what the parsers hung on it.
-ConfigPtr NewConfig() { return ConfigPtr(static_cast<Cfg_DeviceConfig*>(Cfg_AllocBlock(sizeof(Cfg_DeviceConfig)))); }
+ConfigPtr NewConfig() {
+  return ConfigPtr(static_cast<Cfg_DeviceConfig*>(Cfg_AllocBlock(sizeof(Cfg_DeviceConfig))));
+}
 
 // ---- DevInfo ----
 
@@ -44,7 +46,9 @@ TEST_F(DevInfoSectionsTest, devinfo_rows_set_the_machine_fields) {
       {{{"PDLType", "2.1"}}, FIELD(PDLTypeMajor), 2},
       {{{"PDLType", "2.1"}}, FIELD(PDLTypeMinor), 1},
       {{{"pdltype", "3"}}, FIELD(PDLTypeMajor), 3},
-      {{{"PDLType", "2.1"}, {"PDLType", "3"}}, FIELD(PDLTypeMinor), 0},  // both reset before the later row
+      {{{"PDLType", "2.1"}, {"PDLType", "3"}},
+       FIELD(PDLTypeMinor),
+       0},  // both reset before the later row
       {{{"PDLType", "2.1"}, {"PDLType", "XL"}}, FIELD(PDLTypeMajor), 0},
       {{{"MachineEncryption", "aes"}}, FIELD(MachineEncryption), 1},
       {{{"MachineEncryption", "DES"}}, FIELD(MachineEncryption), 2},
@@ -74,7 +78,8 @@ TEST_F(DevInfoSectionsTest, devinfo_row_count_beyond_the_file_is_refused) {
   Bytes image = writer.Build();
   KpdPtr probe = Open(image);
   Kpd_Descriptor d = {};
-  Kpd_ReadDescriptor(probe.get(), Kpd_FindSection(probe.get(), "DevInfo") + KPD_SECTION_HEADER_SIZE, &d);
+  Kpd_ReadDescriptor(probe.get(), Kpd_FindSection(probe.get(), "DevInfo") + KPD_SECTION_HEADER_SIZE,
+                     &d);
   SetU32(image, U32At(image, d.EntryTable), 0xFFFFFFFFu);  // row table count
   Cfg_DeviceConfig config = {};
   Cfg_ParseDevInfo(Open(image).get(), &config);
@@ -110,11 +115,12 @@ Bytes MachineInfoImage(const std::vector<MachineList>& lists, int32_t count) {
 
 TEST_F(DevInfoSectionsTest, machine_info_lists_end_with_a_zero_row_even_when_empty) {
   ConfigPtr config = NewConfig();
-  Cfg_ParseMachineInfo(Open(MachineInfoImage({{"Standard", 2, {{"PrintableWidth", "4960"}, {"Finisher", "Inner"}}},
-                                              {"Basic", 0, {}}},
-                                             2))
-                           .get(),
-                       config.get());
+  Cfg_ParseMachineInfo(
+      Open(MachineInfoImage({{"Standard", 2, {{"PrintableWidth", "4960"}, {"Finisher", "Inner"}}},
+                             {"Basic", 0, {}}},
+                            2))
+          .get(),
+      config.get());
   ASSERT_TRUE(config->MachineInfo);
   EXPECT_EQ(config->MachineInfoCount, 3u);
   const Cfg_MachineInfoRow* rows = config->MachineInfo;
@@ -149,8 +155,9 @@ TEST_F(DevInfoSectionsTest, machine_info_counts_do_not_wrap_or_overrun) {
   // hold: the list reads as empty.
   for (uint32_t items : {0xFFFFu, 0x10000u, 0xFFFFFFFFu, 500u}) {
     ConfigPtr config = NewConfig();
-    Cfg_ParseMachineInfo(Open(MachineInfoImage({{"Big", items, {{"PrintableWidth", "4960"}}}}, 1)).get(),
-                         config.get());
+    Cfg_ParseMachineInfo(
+        Open(MachineInfoImage({{"Big", items, {{"PrintableWidth", "4960"}}}}, 1)).get(),
+        config.get());
     ASSERT_TRUE(config->MachineInfo) << items;
     EXPECT_EQ(config->MachineInfo[0].ItemCount, 1u) << items;
     ASSERT_TRUE(config->MachineInfo[0].Items);
@@ -239,35 +246,92 @@ struct RangeCase {
   std::pair<int64_t, int64_t> expected;
 };
 
-#define LIMITS(max, min) [](const Cfg_DeviceConfig& c) { return std::pair<int64_t, int64_t>(c.max, c.min); }
+#define LIMITS(max, min) \
+  [](const Cfg_DeviceConfig& c) { return std::pair<int64_t, int64_t>(c.max, c.min); }
 
 TEST_F(DevInfoSectionsTest, range_sections_fill_their_limits_with_their_adjustments) {
   const RangeCase cases[] = {
       {"Copies", 1, 9999, Cfg_ParseCopies, LIMITS(CopiesMax, CopiesMin), {9999, 1}},
       {"Copies", 1, 70000, Cfg_ParseCopies, LIMITS(CopiesMax, CopiesMin), {70000 & 0xFFFF, 1}},
-      {"Dnst_Density", -3, 3, Cfg_ParseDnst_Density, LIMITS(DnstDensityMax, DnstDensityMin), {3, -3}},
-      {"ColAdj_Brightness", -50, 50, Cfg_ParseColAdj_Brightness, LIMITS(ColAdjBrightnessMax, ColAdjBrightnessMin),
+      {"Dnst_Density",
+       -3,
+       3,
+       Cfg_ParseDnst_Density,
+       LIMITS(DnstDensityMax, DnstDensityMin),
+       {3, -3}},
+      {"ColAdj_Brightness",
+       -50,
+       50,
+       Cfg_ParseColAdj_Brightness,
+       LIMITS(ColAdjBrightnessMax, ColAdjBrightnessMin),
        {50, -50}},
-      {"ColAdj_Contrast", -50, 50, Cfg_ParseColAdj_Contrast, LIMITS(ColAdjContrastMax, ColAdjContrastMin), {50, -50}},
-      {"DPE_PageNumStartPage", 1, 999, Cfg_ParseDPE_PageNumStartPage,
-       LIMITS(DPEPageNumStartPageMax, DPEPageNumStartPageMin), {999, 1}},
-      {"DPE_PageNumStartNum", 1, 9999, Cfg_ParseDPE_PageNumStartNum,
-       LIMITS(DPEPageNumStartNumMax, DPEPageNumStartNumMin), {9999, 1}},
-      {"CPE_StartNumber", 1, 9999, Cfg_ParseCPE_StartNumber, LIMITS(CPEStartNumberMax, CPEStartNumberMin), {9999, 1}},
-      {"PerPageNumber", 1, 999, Cfg_ParsePerPageNumber, LIMITS(PerPageNumberMax, PerPageNumberMin), {999, 1}},
+      {"ColAdj_Contrast",
+       -50,
+       50,
+       Cfg_ParseColAdj_Contrast,
+       LIMITS(ColAdjContrastMax, ColAdjContrastMin),
+       {50, -50}},
+      {"DPE_PageNumStartPage",
+       1,
+       999,
+       Cfg_ParseDPE_PageNumStartPage,
+       LIMITS(DPEPageNumStartPageMax, DPEPageNumStartPageMin),
+       {999, 1}},
+      {"DPE_PageNumStartNum",
+       1,
+       9999,
+       Cfg_ParseDPE_PageNumStartNum,
+       LIMITS(DPEPageNumStartNumMax, DPEPageNumStartNumMin),
+       {9999, 1}},
+      {"CPE_StartNumber",
+       1,
+       9999,
+       Cfg_ParseCPE_StartNumber,
+       LIMITS(CPEStartNumberMax, CPEStartNumberMin),
+       {9999, 1}},
+      {"PerPageNumber",
+       1,
+       999,
+       Cfg_ParsePerPageNumber,
+       LIMITS(PerPageNumberMax, PerPageNumberMin),
+       {999, 1}},
       {"Zoom", 0, 0, Cfg_ParseZoom, LIMITS(ZoomMax, ZoomMin), {400, 25}},
       {"Zoom", -3, 200, Cfg_ParseZoom, LIMITS(ZoomMax, ZoomMin), {200, 25}},
       {"Zoom", 10, -1, Cfg_ParseZoom, LIMITS(ZoomMax, ZoomMin), {400, 10}},
-      {"PIFInsertPage", 0, 5, Cfg_ParsePIFInsertPage, LIMITS(PIFInsertPageMax, PIFInsertPageMin), {5, 0}},
-      {"PIBInsertPage", -2, -1, Cfg_ParsePIBInsertPage, LIMITS(PIBInsertPageMax, PIBInsertPageMin), {1, 1}},
-      {"PerPageListPIInsert", -7, 99, Cfg_ParsePerPageListPIInsert,
-       LIMITS(PerPageListPIInsertMax, PerPageListPIInsertMin), {99, 1}},
-      {"PerPageListCaptionSize", 6, 72, Cfg_ParsePerPageListCaptionSize,
-       LIMITS(PerPageListCaptionSizeMax, PerPageListCaptionSizeMin), {72, 6}},
-      {"CM_CornerLength", 5, 30, Cfg_ParseCM_CornerLength, LIMITS(CMCornerLengthMax, CMCornerLengthMin), {30, 5}},
+      {"PIFInsertPage",
+       0,
+       5,
+       Cfg_ParsePIFInsertPage,
+       LIMITS(PIFInsertPageMax, PIFInsertPageMin),
+       {5, 0}},
+      {"PIBInsertPage",
+       -2,
+       -1,
+       Cfg_ParsePIBInsertPage,
+       LIMITS(PIBInsertPageMax, PIBInsertPageMin),
+       {1, 1}},
+      {"PerPageListPIInsert",
+       -7,
+       99,
+       Cfg_ParsePerPageListPIInsert,
+       LIMITS(PerPageListPIInsertMax, PerPageListPIInsertMin),
+       {99, 1}},
+      {"PerPageListCaptionSize",
+       6,
+       72,
+       Cfg_ParsePerPageListCaptionSize,
+       LIMITS(PerPageListCaptionSizeMax, PerPageListCaptionSizeMin),
+       {72, 6}},
+      {"CM_CornerLength",
+       5,
+       30,
+       Cfg_ParseCM_CornerLength,
+       LIMITS(CMCornerLengthMax, CMCornerLengthMin),
+       {30, 5}},
       {"CM_OffsetX", -50, 50, Cfg_ParseCM_OffsetX, LIMITS(CMOffsetXMax, CMOffsetXMin), {50, -50}},
       {"CM_OffsetY", -40, 40, Cfg_ParseCM_OffsetY, LIMITS(CMOffsetYMax, CMOffsetYMin), {40, -40}},
-      {"Chapter", 1, 99, Cfg_ParseChapter, LIMITS(ChapterMax, ChapterNumMin), {99, 7}},  // minimum not kept
+      {"Chapter", 1, 99, Cfg_ParseChapter, LIMITS(ChapterMax, ChapterNumMin), {99, 7}},  // minimum
+                                                                                         // not kept
   };
   for (const RangeCase& c : cases) {
     kpdw::SectionFile writer;
@@ -279,27 +343,47 @@ TEST_F(DevInfoSectionsTest, range_sections_fill_their_limits_with_their_adjustme
   }
 }
 
-TEST_F(DevInfoSectionsTest, absent_range_sections_store_zero_or_their_fallback_or_leave_the_fields) {
+TEST_F(DevInfoSectionsTest,
+       absent_range_sections_store_zero_or_their_fallback_or_leave_the_fields) {
   const RangeCase cases[] = {
       // Own parsers leave the fields.
       {"Copies", 0, 0, Cfg_ParseCopies, LIMITS(CopiesMax, CopiesMin), {7, 7}},
       {"CM_OffsetX", 0, 0, Cfg_ParseCM_OffsetX, LIMITS(CMOffsetXMax, CMOffsetXMin), {7, 7}},
-      {"NME_StartNumber", 0, 0, Cfg_ParseNME_StartNumber, LIMITS(NMEStartNumberMax, NMEStartNumberMin), {7, 7}},
+      {"NME_StartNumber",
+       0,
+       0,
+       Cfg_ParseNME_StartNumber,
+       LIMITS(NMEStartNumberMax, NMEStartNumberMin),
+       {7, 7}},
       // The builder stores these whether or not the section exists.
       {"Dnst_Density", 0, 0, Cfg_ParseDnst_Density, LIMITS(DnstDensityMax, DnstDensityMin), {0, 0}},
-      {"DPE_PageNumStartPage", 0, 0, Cfg_ParseDPE_PageNumStartPage,
-       LIMITS(DPEPageNumStartPageMax, DPEPageNumStartPageMin), {0, 0}},
+      {"DPE_PageNumStartPage",
+       0,
+       0,
+       Cfg_ParseDPE_PageNumStartPage,
+       LIMITS(DPEPageNumStartPageMax, DPEPageNumStartPageMin),
+       {0, 0}},
       {"Zoom", 0, 0, Cfg_ParseZoom, LIMITS(ZoomMax, ZoomMin), {400, 25}},
-      {"PIFInsertPage", 0, 0, Cfg_ParsePIFInsertPage, LIMITS(PIFInsertPageMax, PIFInsertPageMin), {0, 0}},
-      {"PerPageListCaptionSize", 0, 0, Cfg_ParsePerPageListCaptionSize,
-       LIMITS(PerPageListCaptionSizeMax, PerPageListCaptionSizeMin), {0, 0}},
+      {"PIFInsertPage",
+       0,
+       0,
+       Cfg_ParsePIFInsertPage,
+       LIMITS(PIFInsertPageMax, PIFInsertPageMin),
+       {0, 0}},
+      {"PerPageListCaptionSize",
+       0,
+       0,
+       Cfg_ParsePerPageListCaptionSize,
+       LIMITS(PerPageListCaptionSizeMax, PerPageListCaptionSizeMin),
+       {0, 0}},
   };
   KpdPtr empty = Open(kpdw::SectionFile().Build());
   for (const RangeCase& c : cases) {
     Cfg_DeviceConfig config = {};
     config.CopiesMax = config.CopiesMin = config.NMEStartNumberMax = config.NMEStartNumberMin = 7;
     config.CMOffsetXMax = config.CMOffsetXMin = config.DnstDensityMax = config.DnstDensityMin = 7;
-    config.DPEPageNumStartPageMax = config.DPEPageNumStartPageMin = config.ZoomMax = config.ZoomMin = 7;
+    config.DPEPageNumStartPageMax = config.DPEPageNumStartPageMin = config.ZoomMax =
+        config.ZoomMin = 7;
     config.PIFInsertPageMax = config.PIFInsertPageMin = 7;
     config.PerPageListCaptionSizeMax = config.PerPageListCaptionSizeMin = 7;
     c.parse(empty.get(), &config);

@@ -34,69 +34,175 @@ struct ListCase {
 
 const ListCase kListCases[] = {
     // Row positions, whatever the records say, and no icon.
-    {"HDDSave", Shape::kRecords, Cfg_ParseHDDSave, TABLE(HDDSaveList), 272, 0,
+    {"HDDSave",
+     Shape::kRecords,
+     Cfg_ParseHDDSave,
+     TABLE(HDDSaveList),
+     272,
+     0,
      {{"HDDSave_Off", 7}, {"HDDSave_On", 9}, {"HDDSave_Popup", -1}},
      {{"HDDSave_Off", 0}, {"HDDSave_On", 1}, {"HDDSave_Popup", 2}}},
-    {"PrintPosition", Shape::kRecords, Cfg_ParsePrintPosition, TABLE(PrintPositionList), 144, 0,
+    {"PrintPosition",
+     Shape::kRecords,
+     Cfg_ParsePrintPosition,
+     TABLE(PrintPositionList),
+     144,
+     0,
      {{"PrnPos_TopEdge", 5}, {"PrnPos_Center", 5}},
      {{"PrnPos_TopEdge", 0}, {"PrnPos_Center", 1}}},
-    {"ThinningArea", Shape::kKeywords, Cfg_ParseThinningArea, TABLE(ThinningAreaList), 144, CFG_ROW_ICON_ID,
+    {"ThinningArea",
+     Shape::kKeywords,
+     Cfg_ParseThinningArea,
+     TABLE(ThinningAreaList),
+     144,
+     CFG_ROW_ICON_ID,
      {{"ThinningArea_Text"}, {"ThinningArea_All"}},
      {{"ThinningArea_Text", 0}, {"ThinningArea_All", 1}}},
     // Record values.
-    {"Folding", Shape::kRecords, Cfg_ParseFolding, TABLE(FoldingList), 272, CFG_ROW_ICON_ID,
+    {"Folding",
+     Shape::kRecords,
+     Cfg_ParseFolding,
+     TABLE(FoldingList),
+     272,
+     CFG_ROW_ICON_ID,
      {{"FoldOff", 0}, {"HalfFoldOut", 4}, {"LetterFoldIn", 5}},
      {{"FoldOff", 0}, {"HalfFoldOut", 4}, {"LetterFoldIn", 5}}},
-    {"Combination", Shape::kRecords, Cfg_ParseCombination, TABLE(Combination), 240, 0,
+    {"Combination",
+     Shape::kRecords,
+     Cfg_ParseCombination,
+     TABLE(Combination),
+     240,
+     0,
      {{"Combination_Off", 0}, {"Booklet", 1}},
      {{"Combination_Off", 0}, {"Booklet", 1}}},
-    {"OutputOrder", Shape::kRecords, Cfg_ParseOutputOrder, TABLE(OutputOrderList), 304, CFG_ROW_ICON_ID,
+    {"OutputOrder",
+     Shape::kRecords,
+     Cfg_ParseOutputOrder,
+     TABLE(OutputOrderList),
+     304,
+     CFG_ROW_ICON_ID,
      {{"FaceDown", 1}, {"FaceUp", -2}},
      {{"FaceDown", 1}, {"FaceUp", -2}}},
-    {"PerPageListGlossyMode", Shape::kRecords, Cfg_ParsePerPageListGlossyMode, TABLE(PerPageListGlossyMode), 240,
-     CFG_ROW_ICON_ID, {{"PPSGlossy_ON", 1}}, {{"PPSGlossy_ON", 1}}},
+    {"PerPageListGlossyMode",
+     Shape::kRecords,
+     Cfg_ParsePerPageListGlossyMode,
+     TABLE(PerPageListGlossyMode),
+     240,
+     CFG_ROW_ICON_ID,
+     {{"PPSGlossy_ON", 1}},
+     {{"PPSGlossy_ON", 1}}},
     // Exact keywords only.
-    {"ZoomAuto", Shape::kRecords, Cfg_ParseZoomAuto, TABLE(ZoomAuto), 144, 0,
+    {"ZoomAuto",
+     Shape::kRecords,
+     Cfg_ParseZoomAuto,
+     TABLE(ZoomAuto),
+     144,
+     0,
      {{"ZoomAuto", 9}, {"ZoomManual", 9}, {"zoomauto", 9}},
      {{"ZoomAuto", 1}, {"ZoomManual", 0}, {"zoomauto", 0}}},
-    {"ColAdj_ColConf", Shape::kKeywords, Cfg_ParseColAdj_ColConf, TABLE(ColAdj_ColConf), 144, CFG_ROW_ICON_ID,
-     {{"ColAdj_ColConf_NoSet"}, {"colAdj_colConf_device"}, {"ColAdj_ColConf_Device"}, {"ColAdj_ColConf_Manual"}},
+    {"ColAdj_ColConf",
+     Shape::kKeywords,
+     Cfg_ParseColAdj_ColConf,
+     TABLE(ColAdj_ColConf),
+     144,
+     CFG_ROW_ICON_ID,
+     {{"ColAdj_ColConf_NoSet"},
+      {"colAdj_colConf_device"},
+      {"ColAdj_ColConf_Device"},
+      {"ColAdj_ColConf_Manual"}},
      {{"ColAdj_ColConf_NoSet", 101},
       {"colAdj_colConf_device", 0},
       {"ColAdj_ColConf_Device", 102},
       {"ColAdj_ColConf_Manual", 103}}},
     // Keyword rules.
-    {"NME_Density", Shape::kKeywords, Cfg_ParseNME_Density, TABLE(NME_Density), 144, CFG_ROW_ICON_ID,
+    {"NME_Density",
+     Shape::kKeywords,
+     Cfg_ParseNME_Density,
+     TABLE(NME_Density),
+     144,
+     CFG_ROW_ICON_ID,
      {{"NME_Density_Light"}, {"NME_Density_Extra"}, {"NME_Density_Dark"}, {"NME_Density_Normal"}},
-     {{"NME_Density_Light", 1}, {"NME_Density_Extra", 2}, {"NME_Density_Dark", 3}, {"NME_Density_Normal", 2}}},
-    {"Smoothing_op", Shape::kKeywords, Cfg_ParseSmoothing_op, TABLE(Smoothing_opList), 144, CFG_ROW_ICON_ID,
+     {{"NME_Density_Light", 1},
+      {"NME_Density_Extra", 2},
+      {"NME_Density_Dark", 3},
+      {"NME_Density_Normal", 2}}},
+    {"Smoothing_op",
+     Shape::kKeywords,
+     Cfg_ParseSmoothing_op,
+     TABLE(Smoothing_opList),
+     144,
+     CFG_ROW_ICON_ID,
      {{"Smoothing_op3"}, {"Smoothing_op12"}, {"Smoothing_Off"}, {"4Smooth"}},
      {{"Smoothing_op3", 3}, {"Smoothing_op12", 2}, {"Smoothing_Off", 0}, {"4Smooth", 4}}},
-    {"Thinning_op", Shape::kKeywords, Cfg_ParseThinning_op, TABLE(Thinning_opList), 144, CFG_ROW_ICON_ID,
+    {"Thinning_op",
+     Shape::kKeywords,
+     Cfg_ParseThinning_op,
+     TABLE(Thinning_opList),
+     144,
+     CFG_ROW_ICON_ID,
      {{"Thinning_op1"}, {"Thinning_op20"}},
      {{"Thinning_op1", 1}, {"Thinning_op20", 0}}},
     // Built-in tables: keyword without case, unknown keywords 0, record
     // values ignored.
-    {"FCover", Shape::kKeywords, Cfg_ParseFCover, TABLE(FCover), 144, CFG_ROW_ICON_ID,
+    {"FCover",
+     Shape::kKeywords,
+     Cfg_ParseFCover,
+     TABLE(FCover),
+     144,
+     CFG_ROW_ICON_ID,
      {{"print_fcover_pjl"}, {"Blank_FCover_PJL"}, {"PrintGlossy_FCover_PJL"}, {"Print_BCover_PJL"}},
-     {{"print_fcover_pjl", 5}, {"Blank_FCover_PJL", 4}, {"PrintGlossy_FCover_PJL", 6}, {"Print_BCover_PJL", 0}}},
-    {"BCover", Shape::kKeywords, Cfg_ParseBCover, TABLE(BCover), 144, CFG_ROW_ICON_ID,
+     {{"print_fcover_pjl", 5},
+      {"Blank_FCover_PJL", 4},
+      {"PrintGlossy_FCover_PJL", 6},
+      {"Print_BCover_PJL", 0}}},
+    {"BCover",
+     Shape::kKeywords,
+     Cfg_ParseBCover,
+     TABLE(BCover),
+     144,
+     CFG_ROW_ICON_ID,
      {{"PrintGlossy_Bcover_PJL"}, {"Blank_BCover_PJL"}},
      {{"PrintGlossy_Bcover_PJL", 6}, {"Blank_BCover_PJL", 4}}},
-    {"BindingEdge_MFP", Shape::kKeywords, Cfg_ParseBindingEdge_MFP, TABLE(BindingEdge_MFP), 144, CFG_ROW_ICON_ID,
+    {"BindingEdge_MFP",
+     Shape::kKeywords,
+     Cfg_ParseBindingEdge_MFP,
+     TABLE(BindingEdge_MFP),
+     144,
+     CFG_ROW_ICON_ID,
      {{"LeftBinding"}, {"TOPBINDING"}, {"SideBinding"}},
      {{"LeftBinding", 15}, {"TOPBINDING", 17}, {"SideBinding", 0}}},
-    {"RGBConversion", Shape::kRecords, Cfg_ParseRGBConversion, TABLE(RGBConversion), 144, CFG_ROW_ICON_ID,
+    {"RGBConversion",
+     Shape::kRecords,
+     Cfg_ParseRGBConversion,
+     TABLE(RGBConversion),
+     144,
+     CFG_ROW_ICON_ID,
      {{"CCD_RGBConv_Src", 99}, {"CCD_RGBConv_Off", 99}, {"CCD_RGBConv_Other", 99}},
      {{"CCD_RGBConv_Src", 3}, {"CCD_RGBConv_Off", 1}, {"CCD_RGBConv_Other", 0}}},
-    {"RGBRender_Text", Shape::kRecords, Cfg_ParseRGBRender_Text, TABLE(RGBRender_Text), 144, CFG_ROW_ICON_ID,
+    {"RGBRender_Text",
+     Shape::kRecords,
+     Cfg_ParseRGBRender_Text,
+     TABLE(RGBRender_Text),
+     144,
+     CFG_ROW_ICON_ID,
      {{"CCD_RGBRender_Text_Strt", 0}, {"CCD_RGBRender_Img_Strt", 0}},
      {{"CCD_RGBRender_Text_Strt", 4}, {"CCD_RGBRender_Img_Strt", 0}}},
-    {"ColAdj_ScrImage", Shape::kRecords, Cfg_ParseColAdj_ScrImage, TABLE(ColAdj_ScrImage), 144, CFG_ROW_ICON_ID,
+    {"ColAdj_ScrImage",
+     Shape::kRecords,
+     Cfg_ParseColAdj_ScrImage,
+     TABLE(ColAdj_ScrImage),
+     144,
+     CFG_ROW_ICON_ID,
      {{"ColAdj_ScrImage_Stochastic", 0}, {"colAdj_scrImage_line1", 0}},
      {{"ColAdj_ScrImage_Stochastic", 4}, {"colAdj_scrImage_line1", 2}}},
-    {"ColAdj_ScrTextGraph", Shape::kRecords, Cfg_ParseColAdj_ScrTextGraph, TABLE(ColAdj_ScrTextGraph), 144,
-     CFG_ROW_ICON_ID, {{"ColAdj_ScrTextGraph_Dot2", 0}}, {{"ColAdj_ScrTextGraph_Dot2", 1}}},
+    {"ColAdj_ScrTextGraph",
+     Shape::kRecords,
+     Cfg_ParseColAdj_ScrTextGraph,
+     TABLE(ColAdj_ScrTextGraph),
+     144,
+     CFG_ROW_ICON_ID,
+     {{"ColAdj_ScrTextGraph_Dot2", 0}},
+     {{"ColAdj_ScrTextGraph_Dot2", 1}}},
 };
 
 TEST_F(OptionSectionsTest, each_section_values_its_rows_by_its_rule) {
@@ -129,12 +235,14 @@ TEST_F(OptionSectionsTest, each_section_values_its_rows_by_its_rule) {
   }
 }
 
-TEST_F(OptionSectionsTest, texts_are_cut_to_their_fields_and_extra_text_goes_where_the_row_has_room) {
+TEST_F(OptionSectionsTest,
+       texts_are_cut_to_their_fields_and_extra_text_goes_where_the_row_has_room) {
   const std::u16string longText(70, u'T');
   std::string fullExtra(128, 'x');  // fills the record's field: no NUL
   kpdw::SectionFile writer;
   AddRecordList(writer, "OutputMethod", {{"SecurePrint", 3, longText, fullExtra}});
-  AddRecordList(writer, "Staple", {{"OneStapleLeftTop", 1, u"Staple top left", "@PJL SET STAPLE=LEFTTOP"}});
+  AddRecordList(writer, "Staple",
+                {{"OneStapleLeftTop", 1, u"Staple top left", "@PJL SET STAPLE=LEFTTOP"}});
   AddRecordList(writer, "HDDSave", {{"HDDSave_On", 1, u"Save", "not copied"}});
   AddRecordList(writer, "OutputOrder", {{"FaceDown", 1, longText, "short"}});
   KpdPtr file = Open(writer.Build());
@@ -143,7 +251,8 @@ TEST_F(OptionSectionsTest, texts_are_cut_to_their_fields_and_extra_text_goes_whe
   Cfg_ParseStaple(file.get(), &config);
   Cfg_ParseHDDSave(file.get(), &config);
   Cfg_ParseOutputOrder(file.get(), &config);
-  ASSERT_TRUE(config.OutputMethod && config.StapleList && config.HDDSaveList && config.OutputOrderList);
+  ASSERT_TRUE(config.OutputMethod && config.StapleList && config.HDDSaveList &&
+              config.OutputOrderList);
 
   EXPECT_EQ(std::u16string(config.OutputMethod[0].Text), longText.substr(0, 47));
   EXPECT_EQ(std::string(config.OutputMethod[0].Extra), fullExtra.substr(0, 127));
@@ -154,8 +263,9 @@ TEST_F(OptionSectionsTest, texts_are_cut_to_their_fields_and_extra_text_goes_whe
   EXPECT_EQ(config.HDDSaveList[0].Extra[0], 0);
   EXPECT_EQ(std::u16string(config.OutputOrderList[0].Text), longText.substr(0, 63));
   EXPECT_EQ(std::string(config.OutputOrderList[0].Extra), "short");
-  for (void* table : {static_cast<void*>(config.OutputMethod), static_cast<void*>(config.StapleList),
-                      static_cast<void*>(config.HDDSaveList), static_cast<void*>(config.OutputOrderList)})
+  for (void* table :
+       {static_cast<void*>(config.OutputMethod), static_cast<void*>(config.StapleList),
+        static_cast<void*>(config.HDDSaveList), static_cast<void*>(config.OutputOrderList)})
     Cfg_FreeBlock(table);
 }
 
@@ -291,9 +401,11 @@ TEST_F(OptionSectionsTest, broken_sections_never_read_or_write_outside_their_spa
     Bytes image = writer.Build();
     KpdPtr probe = Open(image);
     Kpd_Descriptor d = {};
-    Kpd_ReadDescriptor(probe.get(), Kpd_FindSection(probe.get(), "Smoothing_op") + KPD_SECTION_HEADER_SIZE, &d);
+    Kpd_ReadDescriptor(probe.get(),
+                       Kpd_FindSection(probe.get(), "Smoothing_op") + KPD_SECTION_HEADER_SIZE, &d);
     SetU32(image, d.EntryTable, 0xFFFFFFF0u);  // first entry past the end
-    Kpd_ReadDescriptor(probe.get(), Kpd_FindSection(probe.get(), "Staple") + KPD_SECTION_HEADER_SIZE, &d);
+    Kpd_ReadDescriptor(probe.get(),
+                       Kpd_FindSection(probe.get(), "Staple") + KPD_SECTION_HEADER_SIZE, &d);
     SetU32(image, d.EntryTable + 4, static_cast<uint32_t>(image.size()));  // record past the end
     Cfg_DeviceConfig config = {};
     KpdPtr file = Open(image);
@@ -319,7 +431,8 @@ TEST_F(OptionSectionsTest, builtin_value_tables_answer_by_section_name) {
     const char* section;
     std::vector<ExpectedRow> rows;
   } cases[] = {
-      {"BindingEdge_MFP", {{"AutoBinding", 14}, {"LeftBinding", 15}, {"RightBinding", 16}, {"TopBinding", 17}}},
+      {"BindingEdge_MFP",
+       {{"AutoBinding", 14}, {"LeftBinding", 15}, {"RightBinding", 16}, {"TopBinding", 17}}},
       {"fcover", {{"Blank_FCover_PJL", 4}, {"Print_FCover_PJL", 5}, {"PrintGlossy_Fcover_PJL", 6}}},
       {"RGBRender_Graph", {{"CCD_RGBRender_Graph_Pcpt", 3}, {"CCD_RGBRender_Graph_Strt", 4}}},
       {"ColAdj_ScrTextGraph",

@@ -13,7 +13,8 @@
 namespace quarten_test {
 
 struct ListInput {
-  ListInput(std::string keyword, int32_t value = 0, std::u16string text = {}, std::string extra = {})
+  ListInput(std::string keyword, int32_t value = 0, std::u16string text = {},
+            std::string extra = {})
       : keyword(std::move(keyword)), value(value), text(std::move(text)), extra(std::move(extra)) {}
   std::string keyword;
   int32_t value;
@@ -33,13 +34,15 @@ inline kpdw::Block Record148(const ListInput& in) {
 }
 
 // A record list section (entry-offset table -> 148-byte records).
-inline void AddRecordList(kpdw::SectionFile& file, const std::string& name, const std::vector<ListInput>& rows) {
+inline void AddRecordList(kpdw::SectionFile& file, const std::string& name,
+                          const std::vector<ListInput>& rows) {
   auto& section = file.AddRecords(name, 148);
   for (const ListInput& row : rows) section.AddRecord(Record148(row));
 }
 
 // A keyword list section (entry-offset table -> 16-byte entries).
-inline void AddKeywordList(kpdw::SectionFile& file, const std::string& name, const std::vector<ListInput>& rows) {
+inline void AddKeywordList(kpdw::SectionFile& file, const std::string& name,
+                           const std::vector<ListInput>& rows) {
   auto& section = file.AddKeywords(name);
   for (const ListInput& row : rows) section.AddEntry(row.keyword, "", row.text);
 }
@@ -57,7 +60,8 @@ inline std::vector<const Cfg_OptionRow*> Rows(const void* table, size_t rowSize)
 }
 
 inline std::u16string TextAt(const Cfg_OptionRow* row) {
-  return std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(row) + 48));
+  return std::u16string(
+      reinterpret_cast<const char16_t*>(reinterpret_cast<const uint8_t*>(row) + 48));
 }
 
 }  // namespace quarten_test

@@ -35,9 +35,13 @@ TEST(Checksum, is_the_wrapping_sum_of_every_dword_before_it) {
          PutDword(r, 2850, 0x80000003u);
        },
        3},
-      {"every dword 1", [](OEMDEV& r) { for (size_t i = 0; i < OEMDEV_CHECKSUM_DWORDS; ++i) PutDword(r, i, 1); },
+      {"every dword 1",
+       [](OEMDEV& r) {
+         for (size_t i = 0; i < OEMDEV_CHECKSUM_DWORDS; ++i) PutDword(r, i, 1);
+       },
        OEMDEV_CHECKSUM_DWORDS},
-      {"the checksum dword itself does not count", [](OEMDEV& r) { r.dwChecksum = 0xFFFFFFFFu; }, 0},
+      {"the checksum dword itself does not count", [](OEMDEV& r) { r.dwChecksum = 0xFFFFFFFFu; },
+       0},
   };
   for (const ChecksumCase& c : cases) {
     OEMDEV record;
@@ -63,43 +67,58 @@ struct ValidityCase {
 
 TEST(Validity, each_condition_rejects_on_its_own) {
   const ValidityCase cases[] = {
-      {"dmSpecVersion 0x400", [](DMode_DriverDevMode& d) { d.dmPublic.dmSpecVersion = 0x400; }, false, false, false},
-      {"driver version 255", [](DMode_DriverDevMode& d) { d.dmPublic.dmDriverVersion = 255; }, false, false, true},
-      {"public size 221", [](DMode_DriverDevMode& d) { d.dmPublic.dmSize = 221; }, false, false, false},
-      {"driver extra 11,419", [](DMode_DriverDevMode& d) { d.dmPublic.dmDriverExtra = 11419; }, false, false, false},
-      {"signature", [](DMode_DriverDevMode& d) { d.dwSignature = 0x28116118; }, false, false, false},
-      {"second size field", [](DMode_DriverDevMode& d) { d.oemPrivate.dwSize2 = 11407; }, true, false, false},
-      {"model code in lower case", [](DMode_DriverDevMode& d) { std::memcpy(d.oemPrivate.szModelCode, "kt601", 5); },
-       true, false, false},
+      {"dmSpecVersion 0x400", [](DMode_DriverDevMode& d) { d.dmPublic.dmSpecVersion = 0x400; },
+       false, false, false},
+      {"driver version 255", [](DMode_DriverDevMode& d) { d.dmPublic.dmDriverVersion = 255; },
+       false, false, true},
+      {"public size 221", [](DMode_DriverDevMode& d) { d.dmPublic.dmSize = 221; }, false, false,
+       false},
+      {"driver extra 11,419", [](DMode_DriverDevMode& d) { d.dmPublic.dmDriverExtra = 11419; },
+       false, false, false},
+      {"signature", [](DMode_DriverDevMode& d) { d.dwSignature = 0x28116118; }, false, false,
+       false},
+      {"second size field", [](DMode_DriverDevMode& d) { d.oemPrivate.dwSize2 = 11407; }, true,
+       false, false},
+      {"model code in lower case",
+       [](DMode_DriverDevMode& d) { std::memcpy(d.oemPrivate.szModelCode, "kt601", 5); }, true,
+       false, false},
       {"model code with one letter lower case",
        [](DMode_DriverDevMode& d) { d.oemPrivate.szModelCode[0] = 'k'; }, true, false, false},
-      {"model code longer", [](DMode_DriverDevMode& d) { d.oemPrivate.szModelCode[5] = '0'; }, true, false, false},
-      {"model code shorter", [](DMode_DriverDevMode& d) { d.oemPrivate.szModelCode[4] = 0; }, true, false, false},
-      {"language in lower case", [](DMode_DriverDevMode& d) { std::memcpy(d.oemPrivate.szPDL, "pclxl", 5); }, true,
+      {"model code longer", [](DMode_DriverDevMode& d) { d.oemPrivate.szModelCode[5] = '0'; }, true,
        false, false},
-      {"language longer", [](DMode_DriverDevMode& d) { d.oemPrivate.szPDL[5] = '6'; }, true, false, false},
-      {"checksum off by one", [](DMode_DriverDevMode& d) { d.oemPrivate.dwChecksum += 1; }, false, false, false},
+      {"model code shorter", [](DMode_DriverDevMode& d) { d.oemPrivate.szModelCode[4] = 0; }, true,
+       false, false},
+      {"language in lower case",
+       [](DMode_DriverDevMode& d) { std::memcpy(d.oemPrivate.szPDL, "pclxl", 5); }, true, false,
+       false},
+      {"language longer", [](DMode_DriverDevMode& d) { d.oemPrivate.szPDL[5] = '6'; }, true, false,
+       false},
+      {"checksum off by one", [](DMode_DriverDevMode& d) { d.oemPrivate.dwChecksum += 1; }, false,
+       false, false},
       // The language name is text: the settings behind its NUL travel in
       // the same 32 bytes and do not make the DEVMODE foreign.
-      {"setting behind the language name", [](DMode_DriverDevMode& d) { d.oemPrivate.bPassthruOff = 1; }, true, true,
-       true},
-      {"reserved word after the public part", [](DMode_DriverDevMode& d) { d.reserved_0x00DC[0] = 9; }, false, true,
-       true},
+      {"setting behind the language name",
+       [](DMode_DriverDevMode& d) { d.oemPrivate.bPassthruOff = 1; }, true, true, true},
+      {"reserved word after the public part",
+       [](DMode_DriverDevMode& d) { d.reserved_0x00DC[0] = 9; }, false, true, true},
       {"word after the signature", [](DMode_DriverDevMode& d) { d.dwTail = 5; }, false, true, true},
   };
   for (const ValidityCase& c : cases) {
     auto devmode = MakeDriverDevMode(OemDevBuilder().Build());
     c.change(*devmode);
     if (c.recomputeChecksum) DMode_StoreChecksum(&devmode->oemPrivate);
-    EXPECT_EQ(DMode_IsValidDevMode(&devmode->dmPublic, sizeof(DMode_DriverDevMode), true), c.validForInterface)
+    EXPECT_EQ(DMode_IsValidDevMode(&devmode->dmPublic, sizeof(DMode_DriverDevMode), true),
+              c.validForInterface)
         << c.name;
-    EXPECT_EQ(DMode_IsValidDevMode(&devmode->dmPublic, sizeof(DMode_DriverDevMode), false), c.validForRendering)
+    EXPECT_EQ(DMode_IsValidDevMode(&devmode->dmPublic, sizeof(DMode_DriverDevMode), false),
+              c.validForRendering)
         << c.name;
   }
 }
 
 TEST(Validity, any_one_byte_change_of_the_private_part_fails) {
-  auto devmode = MakeDriverDevMode(OemDevBuilder().With([](OEMDEV& o) { o.hPrinter = 0x1234; }).Build());
+  auto devmode =
+      MakeDriverDevMode(OemDevBuilder().With([](OEMDEV& o) { o.hPrinter = 0x1234; }).Build());
   BYTE* bytes = reinterpret_cast<BYTE*>(&devmode->oemPrivate);
   for (size_t offset = 0; offset < sizeof(OEMDEV); ++offset) {
     const BYTE saved = bytes[offset];
@@ -120,7 +139,8 @@ TEST(Validity, short_buffer_is_refused_without_reading_past_it) {
                         sizeof(DMode_DriverDevMode) - 1}) {
     BYTE* buffer = static_cast<BYTE*>(std::malloc(length ? length : 1));
     std::memcpy(buffer, whole.get(), length);
-    EXPECT_FALSE(DMode_IsValidDevMode(reinterpret_cast<const DEVMODEW*>(buffer), length, false)) << length;
+    EXPECT_FALSE(DMode_IsValidDevMode(reinterpret_cast<const DEVMODEW*>(buffer), length, false))
+        << length;
     std::free(buffer);
   }
   EXPECT_FALSE(DMode_IsValidDevMode(nullptr, sizeof(DMode_DriverDevMode), false));
@@ -135,7 +155,8 @@ TEST(Validity, another_drivers_devmode_is_refused) {
   pub.dmSize = DMODE_PUBLIC_SIZE;
   pub.dmDriverExtra = extra;
   std::memcpy(foreign.data(), &pub, sizeof(pub));
-  EXPECT_FALSE(DMode_IsValidDevMode(reinterpret_cast<const DEVMODEW*>(foreign.data()), foreign.size(), true));
+  EXPECT_FALSE(DMode_IsValidDevMode(reinterpret_cast<const DEVMODEW*>(foreign.data()),
+                                    foreign.size(), true));
 }
 
 }  // namespace

@@ -29,9 +29,12 @@ Bytes PaperImage(bool mfpFigure, bool withPaperSize = true) {
   kpdw::SectionFile file;
   if (mfpFigure) file.AddRows("PaperSizeFigure").AddRow("FigureType", "MFP");
   if (withPaperSize) {
-    auto& section = file.AddRecords("PaperSize", sizeof(Kpd_PaperRecord), KPD_SECTION_APPLY_DEFAULT);
-    section.AddRecord(quarten_test::PaperBlock(WithMargins(Paper("A4", 9, 2100, 2970, "A4"), 42, 41, 40, 39)));
-    section.AddRecord(quarten_test::PaperBlock(WithMargins(Paper("Letter", 1, 2159, 2794, "Letter"), 50, 51, 52, 53)));
+    auto& section =
+        file.AddRecords("PaperSize", sizeof(Kpd_PaperRecord), KPD_SECTION_APPLY_DEFAULT);
+    section.AddRecord(
+        quarten_test::PaperBlock(WithMargins(Paper("A4", 9, 2100, 2970, "A4"), 42, 41, 40, 39)));
+    section.AddRecord(quarten_test::PaperBlock(
+        WithMargins(Paper("Letter", 1, 2159, 2794, "Letter"), 50, 51, 52, 53)));
     section.default_record = 1;
   }
   return file.Build();
@@ -53,7 +56,15 @@ TEST_F(DefaultPaperTest, paper_of_the_key_or_default_in_the_models_inch_unit) {
       {"default, hundredths", false, nullptr, 1, 2159, 2794, {50, 51, 52, 53}, 850, 1100},
       {"key in other case", true, "a4", 9, 2100, 2970, {42, 41, 40, 39}, 8268, 11693},
       {"key A4, hundredths", false, "A4", 9, 2100, 2970, {42, 41, 40, 39}, 827, 1169},
-      {"unknown key falls back to the default", true, "A4R", 1, 2159, 2794, {50, 51, 52, 53}, 8500, 11000},
+      {"unknown key falls back to the default",
+       true,
+       "A4R",
+       1,
+       2159,
+       2794,
+       {50, 51, 52, 53},
+       8500,
+       11000},
       {"key that is a prefix only", true, "A", 1, 2159, 2794, {50, 51, 52, 53}, 8500, 11000},
   };
   for (const Case& c : cases) {
@@ -68,7 +79,8 @@ TEST_F(DefaultPaperTest, paper_of_the_key_or_default_in_the_models_inch_unit) {
     EXPECT_EQ(+oemdev.rcMargin.top, c.margins[1]) << c.name;
     EXPECT_EQ(+oemdev.rcMargin.right, c.margins[2]) << c.name;
     EXPECT_EQ(+oemdev.rcMargin.bottom, c.margins[3]) << c.name;
-    for (const OemDev_Size16* mm : {&oemdev.sizInUserDefPaperMM, &oemdev.sizOutUserDefPaperMM, &oemdev.sizOutPaper}) {
+    for (const OemDev_Size16* mm :
+         {&oemdev.sizInUserDefPaperMM, &oemdev.sizOutUserDefPaperMM, &oemdev.sizOutPaper}) {
       EXPECT_EQ(+mm->cx, c.width) << c.name;
       EXPECT_EQ(+mm->cy, c.length) << c.name;
     }
@@ -81,7 +93,12 @@ TEST_F(DefaultPaperTest, paper_of_the_key_or_default_in_the_models_inch_unit) {
 
 TEST_F(DefaultPaperTest, output_paper_of_its_own_keeps_its_size) {
   auto file = Open(PaperImage(true));
-  OEMDEV oemdev = OemDevBuilder().With([](OEMDEV& o) { o.nOutPaperSize = 8; o.sizOutPaper = {2970, 4200}; }).Build();
+  OEMDEV oemdev = OemDevBuilder()
+                      .With([](OEMDEV& o) {
+                        o.nOutPaperSize = 8;
+                        o.sizOutPaper = {2970, 4200};
+                      })
+                      .Build();
   ASSERT_EQ(Kpd_LoadDefaultPaper(file.get(), nullptr, &oemdev), TRUE);
   EXPECT_EQ(+oemdev.sizOutPaper.cx, 2970);
   EXPECT_EQ(+oemdev.sizOutPaper.cy, 4200);

@@ -39,10 +39,12 @@ TEST(ResetDevDMode, writes_head_values_colour_info_and_zero_tail) {
   EXPECT_EQ(LongAt(bytes, 4), 7);
   EXPECT_EQ(LongAt(bytes, 8), 0);
   // COLORINFO from byte 12: x, y, Y per colour, then gammas and dyes.
-  const int32_t colourInfo[30] = {6810, 3050, 0,     2260,  6550,  0,     1810, 500, 0,   2000,
-                                  2450, 0x0000FFFE, 5210, 2100, 0, 4750, 5100, 0, 3324, 3474,
-                                  10000, 10000, 10000, 10000, 1422, 952, 787, 495, 324, 248};
-  for (size_t i = 0; i < 30; ++i) EXPECT_EQ(LongAt(bytes, 12 + 4 * i), colourInfo[i]) << "COLORINFO value " << i;
+  const int32_t colourInfo[30] = {6810, 3050, 0,    2260,       6550,  0,     1810,  500,
+                                  0,    2000, 2450, 0x0000FFFE, 5210,  2100,  0,     4750,
+                                  5100, 0,    3324, 3474,       10000, 10000, 10000, 10000,
+                                  1422, 952,  787,  495,        324,   248};
+  for (size_t i = 0; i < 30; ++i)
+    EXPECT_EQ(LongAt(bytes, 12 + 4 * i), colourInfo[i]) << "COLORINFO value " << i;
   EXPECT_EQ(+settings->ColorInfo.Cyan.Y, 65534);
   for (size_t offset = 7956; offset < 8100; ++offset) EXPECT_EQ(bytes[offset], 0) << offset;
 }
@@ -66,14 +68,16 @@ TEST(ResetDevDMode, device_option_block_holds_only_the_listed_defaults) {
   for (size_t offset : {6848, 7242, 7260}) words[offset] = 1;
   std::set<size_t> ones = {7268, 7270, 7271};  // single bytes
 
-  for (const auto& [offset, value] : words) EXPECT_EQ(WordAt(block, offset), value) << "block offset " << offset;
+  for (const auto& [offset, value] : words)
+    EXPECT_EQ(WordAt(block, offset), value) << "block offset " << offset;
   for (size_t offset = 0; offset < block.size(); ++offset) {
     if (ones.count(offset)) {
       EXPECT_EQ(block[offset], 1) << offset;
       continue;
     }
     if (words.count(offset) || (offset > 0 && words.count(offset - 1))) continue;
-    if (block[offset] != 0) ADD_FAILURE() << "block offset " << offset << " is " << int(block[offset]);
+    if (block[offset] != 0)
+      ADD_FAILURE() << "block offset " << offset << " is " << int(block[offset]);
   }
   // Row 11 stays empty.
   for (size_t offset = 564 * 11; offset < 564 * 12; ++offset) ASSERT_EQ(block[offset], 0) << offset;

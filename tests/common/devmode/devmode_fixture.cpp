@@ -7,7 +7,9 @@
 
 namespace devmode_test {
 
-OemDevBuilder::OemDevBuilder() { DMode_CopyDefaultOemDev(&record_); }
+OemDevBuilder::OemDevBuilder() {
+  DMode_CopyDefaultOemDev(&record_);
+}
 
 OemDevBuilder& OemDevBuilder::With(const std::function<void(OEMDEV&)>& set) {
   set(record_);
@@ -50,13 +52,15 @@ void DevModeTest::SetUp() {
   StateRootTest::SetUp();
   DMode_CopyDefaultOemDev(&savedTemplate_);
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
                            u"MFG:Quarten;MDL:Office MFP;"));
 }
 
 void DevModeTest::TearDown() {
-  DMode_EditDefaultOemDev([](OEMDEV* oemdev, void* saved) { std::memcpy(oemdev, saved, sizeof(OEMDEV)); },
-                          &savedTemplate_);
+  DMode_EditDefaultOemDev(
+      [](OEMDEV* oemdev, void* saved) { std::memcpy(oemdev, saved, sizeof(OEMDEV)); },
+      &savedTemplate_);
   Plat_ResetSpoolerControls();
   StateRootTest::TearDown();
 }
@@ -72,12 +76,14 @@ void DevModeTest::AddPrinter(const std::u16string& name, const std::u16string& d
   ClosePrinter(handle);
 }
 
-void DevModeTest::SetPrinterData(const std::u16string& printer, const char16_t* value, const std::vector<BYTE>& bytes) {
+void DevModeTest::SetPrinterData(const std::u16string& printer, const char16_t* value,
+                                 const std::vector<BYTE>& bytes) {
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE handle = nullptr;
   ASSERT_TRUE(OpenPrinterW(printer.c_str(), &handle, &defaults)) << GetLastError();
-  EXPECT_EQ(SetPrinterDataW(handle, value, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
-            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(
+      SetPrinterDataW(handle, value, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
+      static_cast<DWORD>(ERROR_SUCCESS));
   ClosePrinter(handle);
 }
 

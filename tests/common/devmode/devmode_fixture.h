@@ -56,7 +56,8 @@ class DevModeTest : public quarten_test::StateRootTest {
   // Adds a printer with that driver name.
   void AddPrinter(const std::u16string& name, const std::u16string& driver);
   // Writes a REG_BINARY printer-data value (an empty vector writes 0 bytes).
-  void SetPrinterData(const std::u16string& printer, const char16_t* value, const std::vector<BYTE>& bytes);
+  void SetPrinterData(const std::u16string& printer, const char16_t* value,
+                      const std::vector<BYTE>& bytes);
 
  private:
   OEMDEV savedTemplate_{};

@@ -74,9 +74,9 @@ TEST_F(DocResetTest, monochrome_values_follow_a_driver_name_ending_in_Mono) {
     bool mono;
   };
   const Case cases[] = {
-      {u"Quarten PCL XL Mono", true},   {u"Mono", true},
-      {u"Quarten Mono PCL XL", false},  {u"Quarten PCL XL Monochrome", false},
-      {u"Quarten PCL XL mono", false},  {u"Quarten PCL XL MONO", false},
+      {u"Quarten PCL XL Mono", true},  {u"Mono", true},
+      {u"Quarten Mono PCL XL", false}, {u"Quarten PCL XL Monochrome", false},
+      {u"Quarten PCL XL mono", false}, {u"Quarten PCL XL MONO", false},
       {u"Quarten PCL XL", false},
   };
   SetColourTemplate();
@@ -92,7 +92,8 @@ TEST_F(DocResetTest, monochrome_values_follow_a_driver_name_ending_in_Mono) {
     EXPECT_EQ(DMode_IsMonoDriver(nullptr, printer.c_str()), c.mono) << quarten_test::U8(c.driver);
     HANDLE handle = nullptr;
     ASSERT_TRUE(OpenPrinterW(printer.c_str(), &handle, nullptr));
-    EXPECT_EQ(DMode_IsMonoDriver(handle, nullptr), c.mono) << "through an open handle: " << quarten_test::U8(c.driver);
+    EXPECT_EQ(DMode_IsMonoDriver(handle, nullptr), c.mono)
+        << "through an open handle: " << quarten_test::U8(c.driver);
     ClosePrinter(handle);
   }
 }
@@ -122,7 +123,13 @@ TEST_F(DocResetTest, first_preset_of_exactly_one_record_replaces_everything) {
   const Case cases[] = {
       {"whole record", whole, true},
       {"one byte short", std::vector<BYTE>(whole.begin(), whole.end() - 1), false},
-      {"one byte long", [&] { auto v = whole; v.push_back(0); return v; }(), false},
+      {"one byte long",
+       [&] {
+         auto v = whole;
+         v.push_back(0);
+         return v;
+       }(),
+       false},
       {"consumed marker of one zero byte", std::vector<BYTE>(1, 0), false},
       {"empty value", std::vector<BYTE>(), false},
       {"another model's record", foreign, false},
@@ -179,8 +186,16 @@ TEST_F(DocResetTest, devmode_built_like_the_interface_library_is_valid_with_its_
 
   EXPECT_TRUE(DMode_IsValidDevMode(&pub, sizeof(DMode_DriverDevMode), true));
   const std::vector<BYTE> bytes = BytesOf(work->DevMode);
-  auto word = [&](size_t at) { uint16_t v; std::memcpy(&v, &bytes[at], 2); return v; };
-  auto dword = [&](size_t at) { uint32_t v; std::memcpy(&v, &bytes[at], 4); return v; };
+  auto word = [&](size_t at) {
+    uint16_t v;
+    std::memcpy(&v, &bytes[at], 2);
+    return v;
+  };
+  auto dword = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, &bytes[at], 4);
+    return v;
+  };
   EXPECT_EQ(word(64), 0x401);
   EXPECT_EQ(word(66), 256);
   EXPECT_EQ(word(68), 220);

@@ -32,8 +32,8 @@ class ExportsTest : public DevModeTest {
 };
 
 TEST_F(ExportsTest, library_exports_every_reset_by_name) {
-  for (const char* name :
-       {"Prc_GetDriverVersion", "Prc_ResetDocDMode", "Prc_ResetDevDMode", "Prc_ResetDevOption", "Prc_NormalizeDMode"}) {
+  for (const char* name : {"Prc_GetDriverVersion", "Prc_ResetDocDMode", "Prc_ResetDevDMode",
+                           "Prc_ResetDevOption", "Prc_NormalizeDMode"}) {
     EXPECT_NE(GetProcAddress(library_, name), nullptr) << name;
   }
 }
@@ -55,7 +55,8 @@ TEST_F(ExportsTest, bound_exports_answer_like_the_shared_code) {
   ASSERT_EQ(resetDev(settings.get(), nullptr, nullptr), TRUE);
   auto local = std::make_unique<DMode_DeviceSettings>();
   ASSERT_EQ(DMode_ResetDeviceSettings(local.get()), TRUE);
-  EXPECT_EQ(std::vector<DWORD>(settings->dwHead, settings->dwHead + 3), (std::vector<DWORD>{2, 7, 0}));
+  EXPECT_EQ(std::vector<DWORD>(settings->dwHead, settings->dwHead + 3),
+            (std::vector<DWORD>{2, 7, 0}));
   EXPECT_EQ(BytesOf(settings->ColorInfo), BytesOf(local->ColorInfo));
   EXPECT_EQ(BytesOf(settings->reserved_0x1F14), BytesOf(local->reserved_0x1F14));
 
@@ -83,7 +84,12 @@ TEST_F(ExportsTest, bound_exports_answer_like_the_shared_code) {
 }
 
 TEST_F(ExportsTest, default_paper_comes_from_the_model_file_beside_the_library) {
-  DMode_EditDefaultOemDev([](OEMDEV* o, void*) { o->nPaperSize = 0; o->sizPaper = {0, 0}; }, nullptr);
+  DMode_EditDefaultOemDev(
+      [](OEMDEV* o, void*) {
+        o->nPaperSize = 0;
+        o->sizPaper = {0, 0};
+      },
+      nullptr);
   Ui_SetModuleInstance(library_);
   Ui_BuildModelDefaultDevMode();
   OEMDEV now;

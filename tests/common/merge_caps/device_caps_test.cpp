@@ -51,18 +51,36 @@ TEST_F(DeviceCapsTest, answers_from_the_model_and_the_devmode) {
   pub_.dmFields = 0x1234;
   oem_->byLandscapeRotation = 1;
   const Case cases[] = {
-      {DC_FIELDS, 0x1234},       {DC_DUPLEX, 1},        {DC_SIZE, DMODE_PUBLIC_SIZE}, {DC_EXTRA, DMODE_DRIVER_EXTRA},
-      {DC_VERSION, 0x401},       {DC_DRIVER, 256},      {DC_ORIENTATION, 270},        {DC_COPIES, 999},
-      {DC_COLLATE, 1},           {DC_STAPLE, 1},        {DC_COLORDEVICE, 1},          {DC_PRINTRATE, 30},
-      {DC_PRINTRATEUNIT, 1},     {DC_PRINTRATEPPM, 30}, {DC_BINS, -1},                {DC_BINNAMES, -1},
-      {DC_FILEDEPENDENCIES, -1}, {DC_NUP, -1},          {DC_PRINTERMEM, -1},          {36, -1},
+      {DC_FIELDS, 0x1234},
+      {DC_DUPLEX, 1},
+      {DC_SIZE, DMODE_PUBLIC_SIZE},
+      {DC_EXTRA, DMODE_DRIVER_EXTRA},
+      {DC_VERSION, 0x401},
+      {DC_DRIVER, 256},
+      {DC_ORIENTATION, 270},
+      {DC_COPIES, 999},
+      {DC_COLLATE, 1},
+      {DC_STAPLE, 1},
+      {DC_COLORDEVICE, 1},
+      {DC_PRINTRATE, 30},
+      {DC_PRINTRATEUNIT, 1},
+      {DC_PRINTRATEPPM, 30},
+      {DC_BINS, -1},
+      {DC_BINNAMES, -1},
+      {DC_FILEDEPENDENCIES, -1},
+      {DC_NUP, -1},
+      {DC_PRINTERMEM, -1},
+      {36, -1},
       {0, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.index), c.expect) << "index " << c.index;
   oem_->byLandscapeRotation = 0;
   EXPECT_EQ(Ask(DC_ORIENTATION), 90);
-  EXPECT_EQ(Prc_DeviceCapabilities(nullptr, oem_.get(), &settings_, nullptr, DC_FIELDS, nullptr, nullptr), -1);
-  EXPECT_EQ(Prc_DeviceCapabilities(&pub_, nullptr, &settings_, nullptr, DC_FIELDS, nullptr, nullptr), -1);
+  EXPECT_EQ(
+      Prc_DeviceCapabilities(nullptr, oem_.get(), &settings_, nullptr, DC_FIELDS, nullptr, nullptr),
+      -1);
+  EXPECT_EQ(
+      Prc_DeviceCapabilities(&pub_, nullptr, &settings_, nullptr, DC_FIELDS, nullptr, nullptr), -1);
 }
 
 TEST_F(DeviceCapsTest, truetype_answer_follows_the_font_setting) {
@@ -124,10 +142,14 @@ TEST_F(DeviceCapsTest, a_form_added_after_the_count_never_overruns_the_callers_b
     SCOPED_TRACE(index);
     const LONG told = Ask(index);
     ASSERT_GE(told, 3);
-    AddForm(index == DC_PAPERS ? u"Card 1" : index == DC_PAPERSIZE ? u"Card 2" : index == DC_PAPERNAMES ? u"Card 3" : u"Card 4",
+    AddForm(index == DC_PAPERS       ? u"Card 1"
+            : index == DC_PAPERSIZE  ? u"Card 2"
+            : index == DC_PAPERNAMES ? u"Card 3"
+                                     : u"Card 4",
             150000, 200000);
-    const size_t entryBytes = index == DC_PAPERS ? sizeof(WORD) : index == DC_PAPERSIZE ? sizeof(POINT)
-                                                                                         : CCHPAPERNAME * sizeof(WCHAR);
+    const size_t entryBytes = index == DC_PAPERS      ? sizeof(WORD)
+                              : index == DC_PAPERSIZE ? sizeof(POINT)
+                                                      : CCHPAPERNAME * sizeof(WCHAR);
     // Heap room for exactly the count told: a write past it is caught.
     std::vector<BYTE> buffer(static_cast<size_t>(told) * entryBytes);
     EXPECT_EQ(Ask(index, buffer.data()), told);
@@ -138,7 +160,8 @@ TEST_F(DeviceCapsTest, a_form_added_after_the_count_never_overruns_the_callers_b
   }
   std::vector<WCHAR> names(static_cast<size_t>(Ask(DC_PAPERNAMES)) * CCHPAPERNAME);
   const LONG count = Ask(DC_PAPERNAMES, names.data());
-  EXPECT_EQ(std::u16string(names.data() + static_cast<size_t>(count - 1) * CCHPAPERNAME), u"Card 4");
+  EXPECT_EQ(std::u16string(names.data() + static_cast<size_t>(count - 1) * CCHPAPERNAME),
+            u"Card 4");
 }
 
 TEST_F(DeviceCapsTest, print_rate_follows_the_installed_machine_variant) {

@@ -58,7 +58,8 @@ void MergeCapsTest::SetUp() {
   const struct {
     const char* keyword;
     uint16_t h, v, combined;
-  } resolutions[] = {{"Reso600", 600, 600, 1}, {"Reso1200", 1200, 1200, 2}, {"Reso600Fine", 600, 600, 3}};
+  } resolutions[] = {
+      {"Reso600", 600, 600, 1}, {"Reso1200", 1200, 1200, 2}, {"Reso600Fine", 600, 600, 3}};
   for (int i = 0; i < 3; ++i) {
     Head(c.Resolution[i].Head, sizeof(Cfg_ResolutionRow), resolutions[i].keyword, i);
     c.Resolution[i].Horizontal = resolutions[i].h;
@@ -83,7 +84,8 @@ void MergeCapsTest::SetUp() {
   c.DevInfoStaple = 1;
   c.ColorDevice = 1;
 
-  auto* options = static_cast<Cfg_DeviceOptionRow*>(Cfg_AllocBlock(2 * sizeof(Cfg_DeviceOptionRow)));
+  auto* options =
+      static_cast<Cfg_DeviceOptionRow*>(Cfg_AllocBlock(2 * sizeof(Cfg_DeviceOptionRow)));
   options[0].RowSize = sizeof(Cfg_DeviceOptionRow);
   std::strcpy(options[0].Keyword, "opmachine");
   options[0].Index = 0;
@@ -128,11 +130,12 @@ void MergeCapsTest::SetMachineB(std::initializer_list<MachineItem> items) {
   c.MachineInfo = static_cast<Cfg_MachineInfoRow*>(Cfg_AllocBlock(3 * sizeof(Cfg_MachineInfoRow)));
   std::strcpy(c.MachineInfo[0].Name, "MachineA");
   c.MachineInfo[0].ItemCount = 1;
-  c.MachineInfo[0].Items = static_cast<Cfg_MachineInfoItem*>(Cfg_AllocBlock(sizeof(Cfg_MachineInfoItem)));
+  c.MachineInfo[0].Items =
+      static_cast<Cfg_MachineInfoItem*>(Cfg_AllocBlock(sizeof(Cfg_MachineInfoItem)));
   std::strcpy(c.MachineInfo[1].Name, "machineb");
   c.MachineInfo[1].ItemCount = static_cast<uint32_t>(items.size() + 1);
-  c.MachineInfo[1].Items =
-      static_cast<Cfg_MachineInfoItem*>(Cfg_AllocBlock((items.size() + 1) * sizeof(Cfg_MachineInfoItem)));
+  c.MachineInfo[1].Items = static_cast<Cfg_MachineInfoItem*>(
+      Cfg_AllocBlock((items.size() + 1) * sizeof(Cfg_MachineInfoItem)));
   size_t i = 0;
   for (const MachineItem& item : items) {
     std::strcpy(c.MachineInfo[1].Items[i].Key, item.key);

@@ -92,7 +92,8 @@ TEST_F(MergeTest, copies_are_clamped_to_one_and_the_model_maximum) {
     WORD copiesMax;
     WORD expect;
   };
-  const Case cases[] = {{0, 999, 1}, {-3, 999, 1}, {5, 999, 5}, {999, 999, 999}, {1000, 999, 999}, {7, 0, 1}};
+  const Case cases[] = {{0, 999, 1},     {-3, 999, 1},     {5, 999, 5},
+                        {999, 999, 999}, {1000, 999, 999}, {7, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.copies);
     Config().CopiesMax = c.copiesMax;
@@ -116,7 +117,8 @@ TEST_F(MergeTest, unmarked_or_unoffered_values_are_ignored_field_by_field) {
        [](const OEMDEV& o, const DEVMODEW&) { return o.nOrientation == 1; }},
       {"landscape taken", DM_ORIENTATION, [](DEVMODEW& s) { s.dmOrientation = 2; },
        [](const OEMDEV& o, const DEVMODEW&) { return o.nOrientation == 2; }},
-      {"unmarked landscape ignored", DM_COPIES, [](DEVMODEW& s) { s.dmOrientation = 2, s.dmCopies = 1; },
+      {"unmarked landscape ignored", DM_COPIES,
+       [](DEVMODEW& s) { s.dmOrientation = 2, s.dmCopies = 1; },
        [](const OEMDEV& o, const DEVMODEW&) { return o.nOrientation == 1; }},
       {"offered media type taken", DM_MEDIATYPE, [](DEVMODEW& s) { s.dmMediaType = 260; },
        [](const OEMDEV& o, const DEVMODEW&) { return o.nMediaType == 260; }},
@@ -215,7 +217,8 @@ TEST_F(MergeTest, duplex_on_a_four_edge_model_sets_the_binding_edge) {
       {DMDUP_SIMPLEX, 1, 6, 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.duplex << "/" << int(c.orientation) << "/" << int(c.before));
+    SCOPED_TRACE(testing::Message()
+                 << c.duplex << "/" << int(c.orientation) << "/" << int(c.before));
     OEMDEV oem = *oem_;
     oem.nOrientation = c.orientation;
     oem.nBinding = c.before;

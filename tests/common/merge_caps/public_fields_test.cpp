@@ -24,7 +24,8 @@ TEST_F(PublicFieldsTest, the_fields_follow_the_private_settings) {
   oem_->ColorICM.nMethod = 3;
   oem_->ColorICM.nIntent = 4;
   pub_.dmFields = DM_ORIENTATION;
-  Prc_UpdateCmnDModeArea(&pub_, oem_.get(), nullptr, nullptr, u"A printer name longer than thirty-one characters");
+  Prc_UpdateCmnDModeArea(&pub_, oem_.get(), nullptr, nullptr,
+                         u"A printer name longer than thirty-one characters");
   EXPECT_EQ(std::u16string(pub_.dmDeviceName), u"A printer name longer than thir");
   EXPECT_EQ(pub_.dmOrientation, 2);
   EXPECT_EQ(pub_.dmPaperSize, kA4);
@@ -59,7 +60,8 @@ TEST_F(PublicFieldsTest, truetype_option_and_colour_follow_their_sources) {
   }
 }
 
-TEST_F(PublicFieldsTest, form_name_comes_from_the_paper_list_only_with_device_settings_and_a_context) {
+TEST_F(PublicFieldsTest,
+       form_name_comes_from_the_paper_list_only_with_device_settings_and_a_context) {
   std::memcpy(pub_.dmFormName, u"Old", 4 * sizeof(WCHAR));
   pub_.dmFields |= DM_FORMNAME;
   Prc_UpdateCmnDModeArea(&pub_, oem_.get(), &settings_, nullptr, kPrinter);
@@ -90,11 +92,13 @@ TEST_F(PublicFieldsTest, duplex_follows_the_print_type_unless_the_spreadsheet_ho
       {"one-sided", nullptr, 0, 0, 1, 0, DMDUP_VERTICAL, DMDUP_SIMPLEX},
       {"booklet", nullptr, 0, 0, 3, 0, DMDUP_SIMPLEX, DMDUP_VERTICAL},
       {"perfect binding", nullptr, 0, 0, 2, 1, DMDUP_SIMPLEX, DMDUP_VERTICAL},
-      {"spreadsheet 14 gets one-sided", u"C:\\Office\\EXCEL.EXE", 1, 14, 2, 0, DMDUP_VERTICAL, DMDUP_SIMPLEX},
-      {"spreadsheet 13 leaves the public duplex", u"C:\\Office\\excel.exe", 1, 13, 3, 0, DMDUP_SIMPLEX,
+      {"spreadsheet 14 gets one-sided", u"C:\\Office\\EXCEL.EXE", 1, 14, 2, 0, DMDUP_VERTICAL,
        DMDUP_SIMPLEX},
+      {"spreadsheet 13 leaves the public duplex", u"C:\\Office\\excel.exe", 1, 13, 3, 0,
+       DMDUP_SIMPLEX, DMDUP_SIMPLEX},
       {"switch off", u"C:\\Office\\EXCEL.EXE", 0, 14, 3, 0, DMDUP_SIMPLEX, DMDUP_VERTICAL},
-      {"another extension", u"C:\\Office\\EXCEL.EXE.bak", 1, 14, 3, 0, DMDUP_SIMPLEX, DMDUP_VERTICAL},
+      {"another extension", u"C:\\Office\\EXCEL.EXE.bak", 1, 14, 3, 0, DMDUP_SIMPLEX,
+       DMDUP_VERTICAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,7 +39,9 @@ const BlockCase kBlockCases[] = {
        AddValue(m, "MediaPrePunched", 148, 0);
        AddValue(m, "MediaType", 156, 5);
      },
-     {}, StartTrays, nullptr,
+     {},
+     StartTrays,
+     nullptr,
      [](const DMode_DeviceOptionBlock& b) {
        for (int i = 0; i < DMODE_TRAY_ROWS; ++i) {
          EXPECT_EQ(+b.TrayRows[i].TrayInfo.byPunched, i + 1) << i;
@@ -53,7 +55,9 @@ const BlockCase kBlockCases[] = {
        AddValue(m, "MediaColor", 148, 3);
        AddValue(m, "MediaWeight", 148, 2);
      },
-     {}, StartTrays, "b5",
+     {},
+     StartTrays,
+     "b5",
      [](const DMode_DeviceOptionBlock& b) {
        EXPECT_EQ(+b.TrayRows[0].TrayInfo.nPaperSize, 13);
        EXPECT_EQ(+b.TrayRows[11].TrayInfo.nPaperSize, 13);
@@ -61,15 +65,22 @@ const BlockCase kBlockCases[] = {
        EXPECT_EQ(+b.TrayRows[5].TrayInfo.nWeight, 2);
      }},
     {"fix_secure_print_switch_2_forces_off",
-     [](Model& m) { AddValue(m, "FixSecurePrint", 28, 1); }, {{"FixSecurePrint", "TYPE2"}},
-     [](DMode_DeviceOptionBlock& b) { b.nFixSecurePrint = 1; }, nullptr,
+     [](Model& m) { AddValue(m, "FixSecurePrint", 28, 1); },
+     {{"FixSecurePrint", "TYPE2"}},
+     [](DMode_DeviceOptionBlock& b) { b.nFixSecurePrint = 1; },
+     nullptr,
      [](const DMode_DeviceOptionBlock& b) { EXPECT_EQ(+b.nFixSecurePrint, 0); }},
     {"fix_secure_print_switch_1_takes_the_section",
-     [](Model& m) { AddValue(m, "FixSecurePrint", 28, 1); }, {{"FixSecurePrint", "Enable"}}, nullptr, nullptr,
+     [](Model& m) { AddValue(m, "FixSecurePrint", 28, 1); },
+     {{"FixSecurePrint", "Enable"}},
+     nullptr,
+     nullptr,
      [](const DMode_DeviceOptionBlock& b) { EXPECT_EQ(+b.nFixSecurePrint, 1); }},
     {"fix_secure_print_switch_off_leaves_the_field",
-     [](Model& m) { AddValue(m, "FixSecurePrint", 28, 1); }, {{"FixSecurePrint", "Disable"}},
-     [](DMode_DeviceOptionBlock& b) { b.nFixSecurePrint = 7; }, nullptr,
+     [](Model& m) { AddValue(m, "FixSecurePrint", 28, 1); },
+     {{"FixSecurePrint", "Disable"}},
+     [](DMode_DeviceOptionBlock& b) { b.nFixSecurePrint = 7; },
+     nullptr,
      [](const DMode_DeviceOptionBlock& b) { EXPECT_EQ(+b.nFixSecurePrint, 7); }},
     {"user_name_checks_only_under_their_switch",
      [](Model& m) {
@@ -78,18 +89,27 @@ const BlockCase kBlockCases[] = {
        AddValue(m, "EMFSpool", 28, 1);
        AddValue(m, "Overlay_Shared", 28, 1);
      },
-     {}, [](DMode_DeviceOptionBlock& b) { b.nChkFixUserName = 0, b.nSharedForm = 0, b.nEMFSpool = 0; }, nullptr,
+     {},
+     [](DMode_DeviceOptionBlock& b) { b.nChkFixUserName = 0, b.nSharedForm = 0, b.nEMFSpool = 0; },
+     nullptr,
      [](const DMode_DeviceOptionBlock& b) {
        EXPECT_EQ(+b.nChkFixUserName, 0);
        EXPECT_EQ(+b.nSharedForm, 0);
        EXPECT_EQ(+b.nEMFSpool, 1);
      }},
     {"device_weight_unit_keyword",
-     [](Model& m) { AddValueRecords(m, "MediaType_WeightUnitDev", 148, {{"WeightUnit_kg_Bx1000", 0}}, 0); }, {},
-     nullptr, nullptr, [](const DMode_DeviceOptionBlock& b) { EXPECT_EQ(+b.nWeightUnit, 3); }},
+     [](Model& m) {
+       AddValueRecords(m, "MediaType_WeightUnitDev", 148, {{"WeightUnit_kg_Bx1000", 0}}, 0);
+     },
+     {},
+     nullptr,
+     nullptr,
+     [](const DMode_DeviceOptionBlock& b) { EXPECT_EQ(+b.nWeightUnit, 3); }},
 };
 
-void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlockCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ModelDefaultsBlockTest : public KpdTest, public ::testing::WithParamInterface<BlockCase> {};
 
@@ -109,7 +129,9 @@ TEST_P(ModelDefaultsBlockTest, fills_the_block) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelDefaultsBlockTest, ::testing::ValuesIn(kBlockCases),
-                         [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BlockCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(KpdTest, model_defaults_into_the_library_block) {
   Model model;

@@ -19,8 +19,8 @@ using Model = kpdw::SectionFile;
 // A record section: one record per keyword with its value at byte 12; the
 // record at defaultIndex is the default.
 inline void AddValueRecords(Model& m, const std::string& name, size_t size,
-                            const std::vector<std::pair<std::string, int32_t>>& records, size_t defaultIndex,
-                            uint32_t flags = 0) {
+                            const std::vector<std::pair<std::string, int32_t>>& records,
+                            size_t defaultIndex, uint32_t flags = 0) {
   auto& section = m.AddRecords(name, size, flags);
   for (const auto& [keyword, value] : records) {
     kpdw::Block b(size);
@@ -36,8 +36,8 @@ inline void AddValue(Model& m, const std::string& name, size_t size, int32_t val
 }
 
 // A keyword list whose default entry is keys[defaultIndex].
-inline void AddKeys(Model& m, const std::string& name, const std::vector<std::string>& keys, size_t defaultIndex,
-                    uint32_t flags = 0) {
+inline void AddKeys(Model& m, const std::string& name, const std::vector<std::string>& keys,
+                    size_t defaultIndex, uint32_t flags = 0) {
   auto& section = m.AddKeywords(name, flags);
   for (const auto& key : keys) section.AddEntry(key);
   section.default_entry = defaultIndex;

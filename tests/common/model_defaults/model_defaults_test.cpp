@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "common/devmode_reset.h"
@@ -33,60 +33,178 @@ struct FieldOffset {
   size_t offset;    // in the OEMDEV header
   size_t expected;  // where the model defaults write it
 };
-#define FIELD(f, n) {#f, offsetof(OEMDEV, f), n}
+#define FIELD(f, n) \
+  { #f, offsetof(OEMDEV, f), n }
 const FieldOffset kWrittenFields[] = {
-    FIELD(nOrientation, 72), FIELD(nPaperSize, 74), FIELD(sizPaper.cx, 76), FIELD(sizPaper.cy, 78),
-    FIELD(rcMargin.left, 80), FIELD(rcMargin.top, 82), FIELD(rcMargin.right, 84), FIELD(rcMargin.bottom, 86),
-    FIELD(sizInUserDefPaperMM.cx, 89), FIELD(sizInUserDefPaperMM.cy, 91), FIELD(sizInUserDefPaperIN.cx, 96),
-    FIELD(sizInUserDefPaperIN.cy, 100), FIELD(nOutPaperSize, 104), FIELD(sizOutPaper.cx, 106),
-    FIELD(sizOutPaper.cy, 108), FIELD(sizOutUserDefPaperMM.cx, 111), FIELD(sizOutUserDefPaperMM.cy, 113),
-    FIELD(sizOutUserDefPaperIN.cx, 116), FIELD(sizOutUserDefPaperIN.cy, 120), FIELD(bScaleAuto, 124),
-    FIELD(nScale, 126), FIELD(nDefaultSource, 128), FIELD(nMediaType, 130), FIELD(nFeedDirection, 132),
-    FIELD(byDocWeightUnit, 134), FIELD(PTInfoAuto.nPaperType2, 171), FIELD(PTInfoAuto.nPaperWeight, 173),
-    FIELD(PTInfoAuto.nPaperColor, 177), FIELD(PTInfoAuto.nPaperPrePunched, 179), FIELD(PTInfoEach, 180),
-    FIELD(nCopies, 826), FIELD(bCollate, 828), FIELD(nPrintPosition, 830), FIELD(bHDDSave, 1038),
-    FIELD(bPopupDocNameDlg, 1039), FIELD(bPaperOption1, 1560), FIELD(bPaperOption2, 1561), FIELD(nDuplex, 3152),
-    FIELD(nBinding, 3169), FIELD(bBindingSame, 3170), FIELD(nBindingUp, 3172), FIELD(nBindingDown, 3174),
-    FIELD(nBindingUp_Inch, 3176), FIELD(nBindingDown_Inch, 3178), FIELD(nStapleMode, 3245),
-    FIELD(nStapleWidth, 3246), FIELD(nPunchNum, 3248), FIELD(nOutBin, 3250), FIELD(nOutputMode, 3252),
-    FIELD(nFoldingMode, 3256), FIELD(nLayoutMode, 3259), FIELD(nPageLoopNum, 3262), FIELD(nTabPaperEjection, 3266),
-    FIELD(bPaperArrangement, 3274), FIELD(nCoverTray, 3276), FIELD(PBCoverPPFValue.nPPFIndex, 3405),
-    FIELD(byPB_UserPaperUnit, 3428), FIELD(sizPB_UserPaperMM.cx, 3429), FIELD(sizPB_UserPaperMM.cy, 3431),
-    FIELD(sizPB_UserPaperIN.cx, 3436), FIELD(sizPB_UserPaperIN.cy, 3440), FIELD(nFrontCoverMode, 3453),
-    FIELD(nFrontCoverTray, 3454), FIELD(nBackCoverMode, 3608), FIELD(nBackCoverTray, 3610), FIELD(nOHPMode, 3764),
-    FIELD(nOHPTray, 3766), FIELD(CoverMFP.nPIFCoverTray, 3769), FIELD(CoverMFP.nPIFCoverNum, 3771),
-    FIELD(CoverMFP.nPIBCoverTray, 3774), FIELD(CoverMFP.nPIBCoverNum, 3776), FIELD(wWmkListPos, 3792),
-    FIELD(WmkInfo.szWmkTitle, 3826), FIELD(WmkInfo.szWmkStr, 3890), FIELD(WmkInfo.szFontName, 4148),
-    FIELD(WmkInfo.nStyle, 4212), FIELD(WmkInfo.wSize, 4214), FIELD(WmkInfo.crColor, 4216),
-    FIELD(WmkInfo.nAngle, 4220), FIELD(WmkInfo.ptWmkPos.x, 4222), FIELD(WmkInfo.ptWmkPos.y, 4226),
-    FIELD(WmkInfo.wFrame, 4238), FIELD(nNumberingDensity, 4246), FIELD(nNumberingStartNum, 4250),
-    FIELD(nHFE_HeaderPos, 4276), FIELD(nHFE_FooterPos, 4277), FIELD(nCSE_CopyProtectOp, 4279),
-    FIELD(nStampType, 4357), FIELD(nFixedStamp, 4358), FIELD(nRecordStamp, 4359), FIELD(nBackPattern, 4374),
-    FIELD(nCPE_CP_Density, 4378), FIELD(nCPE_SS_Density, 4384), FIELD(DateTimePageNo.nPN_PrintCover, 4410),
-    FIELD(dwOvlSrcType, 4672), FIELD(nCM_CornerLength, 4700), FIELD(nCM_OffsetX, 4702), FIELD(nCM_OffsetY, 4704),
-    FIELD(nColAdj_ScrImage, 4710), FIELD(nColAdj_ScrTextGraph, 4712), FIELD(ColAdj_ColConfInfo.nIndex, 4714),
-    FIELD(nCCD_RGBConv, 4910), FIELD(nCCD_RGBRender_Img, 5010), FIELD(nCCD_RGBRender_Graph, 5012),
-    FIELD(nCCD_RGBRender_Text, 5014), FIELD(bCCD_AltCol, 5508), FIELD(nColorMode, 5509), FIELD(nColorMatch, 5510),
-    FIELD(ColorAdjustMFP.OthersAll.nPureBlack, 5525), FIELD(ColorAdjustMFP.EachText.Others.nPureBlack, 5536),
+    FIELD(nOrientation, 72),
+    FIELD(nPaperSize, 74),
+    FIELD(sizPaper.cx, 76),
+    FIELD(sizPaper.cy, 78),
+    FIELD(rcMargin.left, 80),
+    FIELD(rcMargin.top, 82),
+    FIELD(rcMargin.right, 84),
+    FIELD(rcMargin.bottom, 86),
+    FIELD(sizInUserDefPaperMM.cx, 89),
+    FIELD(sizInUserDefPaperMM.cy, 91),
+    FIELD(sizInUserDefPaperIN.cx, 96),
+    FIELD(sizInUserDefPaperIN.cy, 100),
+    FIELD(nOutPaperSize, 104),
+    FIELD(sizOutPaper.cx, 106),
+    FIELD(sizOutPaper.cy, 108),
+    FIELD(sizOutUserDefPaperMM.cx, 111),
+    FIELD(sizOutUserDefPaperMM.cy, 113),
+    FIELD(sizOutUserDefPaperIN.cx, 116),
+    FIELD(sizOutUserDefPaperIN.cy, 120),
+    FIELD(bScaleAuto, 124),
+    FIELD(nScale, 126),
+    FIELD(nDefaultSource, 128),
+    FIELD(nMediaType, 130),
+    FIELD(nFeedDirection, 132),
+    FIELD(byDocWeightUnit, 134),
+    FIELD(PTInfoAuto.nPaperType2, 171),
+    FIELD(PTInfoAuto.nPaperWeight, 173),
+    FIELD(PTInfoAuto.nPaperColor, 177),
+    FIELD(PTInfoAuto.nPaperPrePunched, 179),
+    FIELD(PTInfoEach, 180),
+    FIELD(nCopies, 826),
+    FIELD(bCollate, 828),
+    FIELD(nPrintPosition, 830),
+    FIELD(bHDDSave, 1038),
+    FIELD(bPopupDocNameDlg, 1039),
+    FIELD(bPaperOption1, 1560),
+    FIELD(bPaperOption2, 1561),
+    FIELD(nDuplex, 3152),
+    FIELD(nBinding, 3169),
+    FIELD(bBindingSame, 3170),
+    FIELD(nBindingUp, 3172),
+    FIELD(nBindingDown, 3174),
+    FIELD(nBindingUp_Inch, 3176),
+    FIELD(nBindingDown_Inch, 3178),
+    FIELD(nStapleMode, 3245),
+    FIELD(nStapleWidth, 3246),
+    FIELD(nPunchNum, 3248),
+    FIELD(nOutBin, 3250),
+    FIELD(nOutputMode, 3252),
+    FIELD(nFoldingMode, 3256),
+    FIELD(nLayoutMode, 3259),
+    FIELD(nPageLoopNum, 3262),
+    FIELD(nTabPaperEjection, 3266),
+    FIELD(bPaperArrangement, 3274),
+    FIELD(nCoverTray, 3276),
+    FIELD(PBCoverPPFValue.nPPFIndex, 3405),
+    FIELD(byPB_UserPaperUnit, 3428),
+    FIELD(sizPB_UserPaperMM.cx, 3429),
+    FIELD(sizPB_UserPaperMM.cy, 3431),
+    FIELD(sizPB_UserPaperIN.cx, 3436),
+    FIELD(sizPB_UserPaperIN.cy, 3440),
+    FIELD(nFrontCoverMode, 3453),
+    FIELD(nFrontCoverTray, 3454),
+    FIELD(nBackCoverMode, 3608),
+    FIELD(nBackCoverTray, 3610),
+    FIELD(nOHPMode, 3764),
+    FIELD(nOHPTray, 3766),
+    FIELD(CoverMFP.nPIFCoverTray, 3769),
+    FIELD(CoverMFP.nPIFCoverNum, 3771),
+    FIELD(CoverMFP.nPIBCoverTray, 3774),
+    FIELD(CoverMFP.nPIBCoverNum, 3776),
+    FIELD(wWmkListPos, 3792),
+    FIELD(WmkInfo.szWmkTitle, 3826),
+    FIELD(WmkInfo.szWmkStr, 3890),
+    FIELD(WmkInfo.szFontName, 4148),
+    FIELD(WmkInfo.nStyle, 4212),
+    FIELD(WmkInfo.wSize, 4214),
+    FIELD(WmkInfo.crColor, 4216),
+    FIELD(WmkInfo.nAngle, 4220),
+    FIELD(WmkInfo.ptWmkPos.x, 4222),
+    FIELD(WmkInfo.ptWmkPos.y, 4226),
+    FIELD(WmkInfo.wFrame, 4238),
+    FIELD(nNumberingDensity, 4246),
+    FIELD(nNumberingStartNum, 4250),
+    FIELD(nHFE_HeaderPos, 4276),
+    FIELD(nHFE_FooterPos, 4277),
+    FIELD(nCSE_CopyProtectOp, 4279),
+    FIELD(nStampType, 4357),
+    FIELD(nFixedStamp, 4358),
+    FIELD(nRecordStamp, 4359),
+    FIELD(nBackPattern, 4374),
+    FIELD(nCPE_CP_Density, 4378),
+    FIELD(nCPE_SS_Density, 4384),
+    FIELD(DateTimePageNo.nPN_PrintCover, 4410),
+    FIELD(dwOvlSrcType, 4672),
+    FIELD(nCM_CornerLength, 4700),
+    FIELD(nCM_OffsetX, 4702),
+    FIELD(nCM_OffsetY, 4704),
+    FIELD(nColAdj_ScrImage, 4710),
+    FIELD(nColAdj_ScrTextGraph, 4712),
+    FIELD(ColAdj_ColConfInfo.nIndex, 4714),
+    FIELD(nCCD_RGBConv, 4910),
+    FIELD(nCCD_RGBRender_Img, 5010),
+    FIELD(nCCD_RGBRender_Graph, 5012),
+    FIELD(nCCD_RGBRender_Text, 5014),
+    FIELD(bCCD_AltCol, 5508),
+    FIELD(nColorMode, 5509),
+    FIELD(nColorMatch, 5510),
+    FIELD(ColorAdjustMFP.OthersAll.nPureBlack, 5525),
+    FIELD(ColorAdjustMFP.EachText.Others.nPureBlack, 5536),
     FIELD(ColorAdjustMFP.EachPhoto.Others.nPureBlack, 5547),
-    FIELD(ColorAdjustMFP.EachEtcType2.Others.nPureBlack, 5560), FIELD(nMonoDensity, 5563),
-    FIELD(nMonoBrightness, 5564), FIELD(nMonoContrast, 5565), FIELD(byResolution, 5569), FIELD(nResoH, 5570),
-    FIELD(nResoV, 5572), FIELD(nResoHV, 5574), FIELD(nBitsPixel, 5576), FIELD(bSmoothing, 5585),
-    FIELD(nSmoothing, 5586), FIELD(bThinning, 5588), FIELD(nThinning, 5589), FIELD(nPrintBlack, 5591),
-    FIELD(bEdgeType, 5592), FIELD(nEdgeType, 5593), FIELD(bAutoTrapping, 5594), FIELD(ColorImage.nColorChg, 5597),
-    FIELD(ColorImage.nScreen, 5598), FIELD(ColorImage.nMkBlack, 5599), FIELD(ColorChar.nColorChg, 5601),
-    FIELD(ColorChar.nScreen, 5602), FIELD(ColorChar.nMkBlack, 5603), FIELD(ColorGraphics.nColorChg, 5605),
-    FIELD(ColorGraphics.nScreen, 5606), FIELD(ColorGraphics.nMkBlack, 5607), FIELD(nColorGraphics, 5609),
-    FIELD(nSimProfileMode, 5610), FIELD(SimProfile.dwSrcType, 5776), FIELD(nDestProfileMode, 5784),
-    FIELD(DestProfile.dwSrcType, 5950), FIELD(nCommonRGBColor, 5964), FIELD(nImageRGBColor, 5966),
-    FIELD(nCharRGBColor, 5968), FIELD(nGraphicsRGBColor, 5970), FIELD(CharRGBSc.szProfileName, 5972),
-    FIELD(CharRGBSc.dwSrcType, 6136), FIELD(ImageRGBSc.szProfileName, 6144), FIELD(ImageRGBSc.dwSrcType, 6308),
-    FIELD(GraphRGBSc.szProfileName, 6316), FIELD(GraphRGBSc.dwSrcType, 6480), FIELD(nCharDestColor, 6488),
-    FIELD(nImageDestColor, 6490), FIELD(nGraphDestColor, 6492), FIELD(bImageEdgeEnhance, 7010),
-    FIELD(bCharEdgeEnhance, 7011), FIELD(bGraphEdgeEnhance, 7012), FIELD(bMatchPaperColor, 7013),
-    FIELD(nSimCMYKGray, 7014), FIELD(nTTFont, 7018), FIELD(nFontDownLoad, 7019), FIELD(nOutlineArea, 8888),
-    FIELD(bRectOutMode, 8896), FIELD(bChkBlankRatio, 8898), FIELD(nChkBlankRatio, 8899),
-    FIELD(sizServerPaper.cx, 9566), FIELD(sizServerPaper.cy, 9568), FIELD(nThinningArea, 11329),
+    FIELD(ColorAdjustMFP.EachEtcType2.Others.nPureBlack, 5560),
+    FIELD(nMonoDensity, 5563),
+    FIELD(nMonoBrightness, 5564),
+    FIELD(nMonoContrast, 5565),
+    FIELD(byResolution, 5569),
+    FIELD(nResoH, 5570),
+    FIELD(nResoV, 5572),
+    FIELD(nResoHV, 5574),
+    FIELD(nBitsPixel, 5576),
+    FIELD(bSmoothing, 5585),
+    FIELD(nSmoothing, 5586),
+    FIELD(bThinning, 5588),
+    FIELD(nThinning, 5589),
+    FIELD(nPrintBlack, 5591),
+    FIELD(bEdgeType, 5592),
+    FIELD(nEdgeType, 5593),
+    FIELD(bAutoTrapping, 5594),
+    FIELD(ColorImage.nColorChg, 5597),
+    FIELD(ColorImage.nScreen, 5598),
+    FIELD(ColorImage.nMkBlack, 5599),
+    FIELD(ColorChar.nColorChg, 5601),
+    FIELD(ColorChar.nScreen, 5602),
+    FIELD(ColorChar.nMkBlack, 5603),
+    FIELD(ColorGraphics.nColorChg, 5605),
+    FIELD(ColorGraphics.nScreen, 5606),
+    FIELD(ColorGraphics.nMkBlack, 5607),
+    FIELD(nColorGraphics, 5609),
+    FIELD(nSimProfileMode, 5610),
+    FIELD(SimProfile.dwSrcType, 5776),
+    FIELD(nDestProfileMode, 5784),
+    FIELD(DestProfile.dwSrcType, 5950),
+    FIELD(nCommonRGBColor, 5964),
+    FIELD(nImageRGBColor, 5966),
+    FIELD(nCharRGBColor, 5968),
+    FIELD(nGraphicsRGBColor, 5970),
+    FIELD(CharRGBSc.szProfileName, 5972),
+    FIELD(CharRGBSc.dwSrcType, 6136),
+    FIELD(ImageRGBSc.szProfileName, 6144),
+    FIELD(ImageRGBSc.dwSrcType, 6308),
+    FIELD(GraphRGBSc.szProfileName, 6316),
+    FIELD(GraphRGBSc.dwSrcType, 6480),
+    FIELD(nCharDestColor, 6488),
+    FIELD(nImageDestColor, 6490),
+    FIELD(nGraphDestColor, 6492),
+    FIELD(bImageEdgeEnhance, 7010),
+    FIELD(bCharEdgeEnhance, 7011),
+    FIELD(bGraphEdgeEnhance, 7012),
+    FIELD(bMatchPaperColor, 7013),
+    FIELD(nSimCMYKGray, 7014),
+    FIELD(nTTFont, 7018),
+    FIELD(nFontDownLoad, 7019),
+    FIELD(nOutlineArea, 8888),
+    FIELD(bRectOutMode, 8896),
+    FIELD(bChkBlankRatio, 8898),
+    FIELD(nChkBlankRatio, 8899),
+    FIELD(sizServerPaper.cx, 9566),
+    FIELD(sizServerPaper.cy, 9568),
+    FIELD(nThinningArea, 11329),
 };
 #undef FIELD
 
@@ -115,7 +233,7 @@ struct Case {
   const char* name;
   std::function<void(Model&)> model;
   std::function<void(Cfg_DeviceConfig&)> config;  // switches set on the built record
-  std::function<void(OEMDEV&)> start;              // changes to the compiled-in template
+  std::function<void(OEMDEV&)> start;             // changes to the compiled-in template
   const char* paperKey;
   bool usMeasure;
   std::function<void(const Filled&)> check;
@@ -124,27 +242,46 @@ struct Case {
 const Paper kA4 = {"A4", 9, 2100, 2970};
 const Paper kA3 = {"A3", 8, 2970, 4200};
 
-void Papers(Model& m) { AddPapers(m, {kA4, kA3}, 0); }
+void Papers(Model& m) {
+  AddPapers(m, {kA4, kA3}, 0);
+}
 
-void Mfp(Cfg_DeviceConfig& c) { c.FigureTypeMFP = 1; }
+void Mfp(Cfg_DeviceConfig& c) {
+  c.FigureTypeMFP = 1;
+}
 
 void ExpectWide(const WCHAR* field, const std::u16string& expected) {
   EXPECT_EQ(std::u16string(field), expected);
 }
 
 // An 80-byte watermark record.
-kpdw::Block WatermarkRecord(const std::string& key, const std::u16string& title, uint32_t colour, int32_t x) {
+kpdw::Block WatermarkRecord(const std::string& key, const std::u16string& title, uint32_t colour,
+                            int32_t x) {
   kpdw::Block b(80);
   b.U32(kpdw::Expr::PooledA(key)).Zeros(16);
   b.U32(kpdw::Expr::PooledW(title)).Zeros(8).U32(kpdw::Expr::PooledW(u"CONFIDENTIAL")).Zeros(8);
-  b.U32(kpdw::Expr::PooledW(u"Arial")).U16(2).Zeros(2).U16(48).Zeros(2).U32(colour).U16(45).Zeros(2);
+  b.U32(kpdw::Expr::PooledW(u"Arial"))
+      .U16(2)
+      .Zeros(2)
+      .U16(48)
+      .Zeros(2)
+      .U32(colour)
+      .U16(45)
+      .Zeros(2);
   b.U32(static_cast<uint32_t>(x)).U32(7).U16(1);
   return b;
 }
 
 kpdw::Block ResolutionRecord(const std::string& key, uint16_t dpi, uint32_t bitsPerPixel) {
   kpdw::Block b(36);
-  b.U32(kpdw::Expr::PooledA(key)).Zeros(16).U16(dpi).Zeros(2).U16(dpi).Zeros(2).U16(dpi / 100).Zeros(2);
+  b.U32(kpdw::Expr::PooledA(key))
+      .Zeros(16)
+      .U16(dpi)
+      .Zeros(2)
+      .U16(dpi)
+      .Zeros(2)
+      .U16(dpi / 100)
+      .Zeros(2);
   b.U32(bitsPerPixel);
   return b;
 }
@@ -168,7 +305,13 @@ const Case kCases[] = {
      [](Model& m) {
        Papers(m);
        auto& out = m.AddRecords("OutPaperSize", 324);
-       out.AddRecord(kpdw::Block(324).U32(kpdw::Expr::PooledA("SameAsPaper")).Zeros(12).U32(357).Zeros(4).U32(1000).U32(1000));
+       out.AddRecord(kpdw::Block(324)
+                         .U32(kpdw::Expr::PooledA("SameAsPaper"))
+                         .Zeros(12)
+                         .U32(357)
+                         .Zeros(4)
+                         .U32(1000)
+                         .U32(1000));
        out.default_record = 0;
      },
      nullptr, nullptr, "A3", false,
@@ -181,7 +324,13 @@ const Case kCases[] = {
      [](Model& m) {
        Papers(m);
        auto& out = m.AddRecords("OutPaperSize", 324);
-       out.AddRecord(kpdw::Block(324).U32(kpdw::Expr::PooledA("OutB5")).Zeros(12).U32(13).Zeros(4).U32(1820).U32(2570));
+       out.AddRecord(kpdw::Block(324)
+                         .U32(kpdw::Expr::PooledA("OutB5"))
+                         .Zeros(12)
+                         .U32(13)
+                         .Zeros(4)
+                         .U32(1820)
+                         .U32(2570));
        out.default_record = 0;
      },
      nullptr, nullptr, nullptr, false,
@@ -189,7 +338,8 @@ const Case kCases[] = {
        EXPECT_EQ(+f.t.nOutPaperSize, 13);
        EXPECT_EQ(+f.t.sizOutPaper.cx, 1820);
      }},
-    {"unknown_paper_key_falls_back_to_the_default_paper_everywhere", Papers, Mfp, nullptr, "Tabloid", true,
+    {"unknown_paper_key_falls_back_to_the_default_paper_everywhere", Papers, Mfp, nullptr,
+     "Tabloid", true,
      [](const Filled& f) {
        EXPECT_EQ(+f.t.nPaperSize, 9);
        EXPECT_EQ(+f.t.sizInUserDefPaperMM.cx, 2100);
@@ -222,24 +372,26 @@ const Case kCases[] = {
        EXPECT_EQ(+f.t.ImgShiftFronSide.nInterval2, 10000);
        EXPECT_EQ(+f.t.ImgShiftFronSide.nInterval2_Inch, 39370);
      }},
-    {"text_density_300_clamps_to_black",
-     [](Model& m) { AddNumber(m, "WM_TextDensity", 300); }, [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; }, nullptr,
-     nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0); }},
-    {"text_density_minus_5_clamps_to_white",
-     [](Model& m) { AddNumber(m, "WM_TextDensity", -5); }, [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; }, nullptr,
-     nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0xFFFFFF); }},
+    {"text_density_300_clamps_to_black", [](Model& m) { AddNumber(m, "WM_TextDensity", 300); },
+     [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; }, nullptr, nullptr, false,
+     [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0); }},
+    {"text_density_minus_5_clamps_to_white", [](Model& m) { AddNumber(m, "WM_TextDensity", -5); },
+     [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; }, nullptr, nullptr, false,
+     [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0xFFFFFF); }},
     {"text_density_on_a_colour_device_with_grey_switch",
      [](Model& m) { AddNumber(m, "WM_TextDensity", 64); },
      [](Cfg_DeviceConfig& c) { c.ColorDevice = 1, c.WatermarkColor = 2; }, nullptr, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0xBFBFBF); }},
-    {"mono_device_without_density_gets_mid_grey", nullptr, [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; },
+    {"mono_device_without_density_gets_mid_grey", nullptr,
+     [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; },
      [](OEMDEV& t) { t.WmkInfo.crColor = 0x0000FF; }, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0x808080); }},
     {"watermark_default_entry_fills_the_job_watermark",
      [](Model& m) {
        auto& s = m.AddRecords("Watermark", 80);
        s.AddRecord(WatermarkRecord("WM_None", u"none", 0, 0));
-       s.AddRecord(WatermarkRecord("WM_Secret", u"A title that is far longer than thirty-one characters", 0xFF, -20));
+       s.AddRecord(WatermarkRecord(
+           "WM_Secret", u"A title that is far longer than thirty-one characters", 0xFF, -20));
        s.default_record = 1;
      },
      [](Cfg_DeviceConfig& c) { c.ColorDevice = 1; }, nullptr, nullptr, false,
@@ -263,26 +415,29 @@ const Case kCases[] = {
        s.AddRecord(WatermarkRecord("WM_None", u"none", 0, 0));
        s.default_record = 1;
      },
-     [](Cfg_DeviceConfig& c) { c.ColorDevice = 1; }, [](OEMDEV& t) { t.WmkInfo.wSize = 99; }, nullptr, false,
+     [](Cfg_DeviceConfig& c) { c.ColorDevice = 1; }, [](OEMDEV& t) { t.WmkInfo.wSize = 99; },
+     nullptr, false,
      [](const Filled& f) {
        EXPECT_EQ(+f.t.wWmkListPos, 1);
        EXPECT_EQ(+f.t.WmkInfo.wSize, 99);
      }},
-    {"binding_edge_off_forces_an_mfp_edge",
-     nullptr, [](Cfg_DeviceConfig& c) { c.BindingEdge = 0; }, [](OEMDEV& t) { t.nBinding = 3; }, nullptr, false,
+    {"binding_edge_off_forces_an_mfp_edge", nullptr, [](Cfg_DeviceConfig& c) { c.BindingEdge = 0; },
+     [](OEMDEV& t) { t.nBinding = 3; }, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 14); }},
     {"binding_edge_off_takes_the_mfp_default",
-     [](Model& m) { AddKeys(m, "BindingEdge_MFP", {"AutoBinding", "RightBinding"}, 1); },
-     [](Cfg_DeviceConfig& c) { c.BindingEdge = 0; }, [](OEMDEV& t) { t.nBinding = 3; }, nullptr, false,
-     [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 16); }},
+     [](Model& m) {
+       AddKeys(m, "BindingEdge_MFP", {"AutoBinding", "RightBinding"}, 1);
+     },
+     [](Cfg_DeviceConfig& c) { c.BindingEdge = 0; }, [](OEMDEV& t) { t.nBinding = 3; }, nullptr,
+     false, [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 16); }},
     {"binding_edge_on_follows_the_orientation",
      [](Model& m) { AddKey(m, "BindingEdge_PRN_Portrait", "ShortEdgeTop"); },
-     [](Cfg_DeviceConfig& c) { c.BindingEdge = 1; }, [](OEMDEV& t) { t.nOrientation = 1; }, nullptr, false,
-     [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 6); }},
+     [](Cfg_DeviceConfig& c) { c.BindingEdge = 1; }, [](OEMDEV& t) { t.nOrientation = 1; }, nullptr,
+     false, [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 6); }},
     {"binding_edge_on_landscape_without_section_is_long_edge_top",
      [](Model& m) { AddKey(m, "BindingEdge_PRN_Portrait", "ShortEdgeTop"); },
-     [](Cfg_DeviceConfig& c) { c.BindingEdge = 1; }, [](OEMDEV& t) { t.nOrientation = 2; }, nullptr, false,
-     [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 2); }},
+     [](Cfg_DeviceConfig& c) { c.BindingEdge = 1; }, [](OEMDEV& t) { t.nOrientation = 2; }, nullptr,
+     false, [](const Filled& f) { EXPECT_EQ(+f.t.nBinding, 2); }},
     {"binding_shifts_in_thousandths_and_same_flag",
      [](Model& m) {
        AddNumber(m, "BindShift_Front", 127);
@@ -295,17 +450,17 @@ const Case kCases[] = {
        EXPECT_EQ(+f.t.bBindingSame, 1);
      }},
     {"font_substitute_without_apply_flag_keeps_truetype",
-     [](Model& m) { AddKey(m, "FontSubstitute", "FontSubstituteON"); }, nullptr, nullptr, nullptr, false,
-     [](const Filled& f) { EXPECT_EQ(+f.t.nTTFont, 1); }},
+     [](Model& m) { AddKey(m, "FontSubstitute", "FontSubstituteON"); }, nullptr, nullptr, nullptr,
+     false, [](const Filled& f) { EXPECT_EQ(+f.t.nTTFont, 1); }},
     {"font_substitute_on_with_apply_flag_substitutes",
-     [](Model& m) { AddKey(m, "FontSubstitute", "FontSubstituteON", KPD_SECTION_APPLY_DEFAULT); }, nullptr, nullptr,
-     nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.nTTFont, 0); }},
+     [](Model& m) { AddKey(m, "FontSubstitute", "FontSubstituteON", KPD_SECTION_APPLY_DEFAULT); },
+     nullptr, nullptr, nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.nTTFont, 0); }},
     {"font_download_with_apply_flag_takes_its_list_value",
-     [](Model& m) { AddKey(m, "FontDownload", "BitmapDownload", KPD_SECTION_APPLY_DEFAULT); }, nullptr, nullptr,
-     nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.nFontDownLoad, 2); }},
+     [](Model& m) { AddKey(m, "FontDownload", "BitmapDownload", KPD_SECTION_APPLY_DEFAULT); },
+     nullptr, nullptr, nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.nFontDownLoad, 2); }},
     {"font_download_unknown_keyword_is_outline",
-     [](Model& m) { AddKey(m, "FontDownload", "SomethingElse", KPD_SECTION_APPLY_DEFAULT); }, nullptr,
-     [](OEMDEV& t) { t.nFontDownLoad = 3; }, nullptr, false,
+     [](Model& m) { AddKey(m, "FontDownload", "SomethingElse", KPD_SECTION_APPLY_DEFAULT); },
+     nullptr, [](OEMDEV& t) { t.nFontDownLoad = 3; }, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.nFontDownLoad, 1); }},
     {"device_stamps_take_their_position",
      [](Model& m) {
@@ -313,7 +468,8 @@ const Case kCases[] = {
        AddKey(m, "CPDE_Pattern", "cpde_pattern8");
        AddKey(m, "HFE_HeaderPosition", "HFE_HeaderRight");
      },
-     [](Cfg_DeviceConfig& c) { c.CopyProtect = 256; }, [](OEMDEV& t) { t.nHFE_HeaderPos = 0; }, nullptr, false,
+     [](Cfg_DeviceConfig& c) { c.CopyProtect = 256; }, [](OEMDEV& t) { t.nHFE_HeaderPos = 0; },
+     nullptr, false,
      [](const Filled& f) {
        EXPECT_EQ(+f.t.nFixedStamp, 3);
        EXPECT_EQ(+f.t.nBackPattern, 8);
@@ -402,20 +558,26 @@ const Case kCases[] = {
        EXPECT_EQ(f.RowAt<uint16_t>(KPD_PPROW_STAPLE), 5);  // 16 bits of the value
      }},
     {"per_page_paper_source_through_the_tray_table",
-     [](Model& m) { AddValueRecords(m, "PerPageListPaperSrc", 148, {{"NoSuchTray", 0}}, 0); }, nullptr, nullptr,
-     nullptr, false, [](const Filled& f) { EXPECT_EQ(f.RowAt<uint32_t>(KPD_PPROW_PAPER_SOURCE), 0u); }},
+     [](Model& m) {
+       AddValueRecords(m, "PerPageListPaperSrc", 148, {{"NoSuchTray", 0}}, 0);
+     },
+     nullptr, nullptr, nullptr, false,
+     [](const Filled& f) { EXPECT_EQ(f.RowAt<uint32_t>(KPD_PPROW_PAPER_SOURCE), 0u); }},
     {"print_position_keyword_matches_exactly",
-     [](Model& m) { AddValueRecords(m, "PrintPosition", 148, {{"PrnPos_Center", 0}}, 0); }, nullptr, nullptr,
-     nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.nPrintPosition, 1); }},
+     [](Model& m) {
+       AddValueRecords(m, "PrintPosition", 148, {{"PrnPos_Center", 0}}, 0);
+     },
+     nullptr, nullptr, nullptr, false, [](const Filled& f) { EXPECT_EQ(+f.t.nPrintPosition, 1); }},
     {"print_position_in_another_case_is_left",
-     [](Model& m) { AddValueRecords(m, "PrintPosition", 148, {{"prnpos_center", 0}}, 0); }, nullptr,
-     [](OEMDEV& t) { t.nPrintPosition = 2; }, nullptr, false,
+     [](Model& m) {
+       AddValueRecords(m, "PrintPosition", 148, {{"prnpos_center", 0}}, 0);
+     },
+     nullptr, [](OEMDEV& t) { t.nPrintPosition = 2; }, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.nPrintPosition, 2); }},
-    {"excel_job_control_defaults_to_on",
-     nullptr, nullptr, nullptr, nullptr, false, [](const Filled& f) { EXPECT_EQ(f.excelJobCtrl, 1); }},
-    {"excel_job_control_from_its_section",
-     [](Model& m) { AddValue(m, "ExcelJobCtrl", 28, 0); }, nullptr, nullptr, nullptr, false,
-     [](const Filled& f) { EXPECT_EQ(f.excelJobCtrl, 0); }},
+    {"excel_job_control_defaults_to_on", nullptr, nullptr, nullptr, nullptr, false,
+     [](const Filled& f) { EXPECT_EQ(f.excelJobCtrl, 1); }},
+    {"excel_job_control_from_its_section", [](Model& m) { AddValue(m, "ExcelJobCtrl", 28, 0); },
+     nullptr, nullptr, nullptr, false, [](const Filled& f) { EXPECT_EQ(f.excelJobCtrl, 0); }},
     {"media_and_weight_unit_of_the_document",
      [](Model& m) {
        AddValue(m, "MediaType", 156, 4);
@@ -432,11 +594,13 @@ const Case kCases[] = {
        EXPECT_EQ(+f.t.byDocWeightUnit, 2);
      }},
     {"weight_unit_keyword_in_another_case_is_left",
-     [](Model& m) { AddValueRecords(m, "MediaType_WeightUnitDoc", 148, {{"weightunit_g_m2", 0}}, 0); }, nullptr,
-     [](OEMDEV& t) { t.byDocWeightUnit = 5; }, nullptr, false,
+     [](Model& m) {
+       AddValueRecords(m, "MediaType_WeightUnitDoc", 148, {{"weightunit_g_m2", 0}}, 0);
+     },
+     nullptr, [](OEMDEV& t) { t.byDocWeightUnit = 5; }, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.byDocWeightUnit, 5); }},
-    {"cover_lists_follow_the_print_switches",
-     nullptr, [](Cfg_DeviceConfig& c) { c.FCoverPrint = 1, c.BCoverPrint = 0; }, nullptr, nullptr, false,
+    {"cover_lists_follow_the_print_switches", nullptr,
+     [](Cfg_DeviceConfig& c) { c.FCoverPrint = 1, c.BCoverPrint = 0; }, nullptr, nullptr, false,
      [](const Filled& f) {
        EXPECT_EQ(+f.t.nFrontCoverMode, 1);
        EXPECT_EQ(+f.t.nBackCoverMode, 1);
@@ -465,7 +629,9 @@ const Case kCases[] = {
      [](const Filled& f) { EXPECT_EQ(+f.t.wWmkListPos, 3); }},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ModelDefaultsTest : public KpdTest, public ::testing::WithParamInterface<Case> {};
 
@@ -496,7 +662,9 @@ TEST_P(ModelDefaultsTest, fills_the_template) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelDefaultsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- the model's own file ----
 
@@ -513,12 +681,12 @@ TEST_F(KpdTest, shipped_model_defaults_reach_the_template) {
   targets.perPageRow = row.data();
   Kpd_FillDefaultSettings(file.get(), config.get(), nullptr, targets);
   EXPECT_EQ(+t->nCopies, 1);
-  EXPECT_EQ(+t->nPrintPosition, 1);       // PrnPos_Center
-  EXPECT_EQ(+t->nCommonRGBColor, 1);      // sRGB
-  EXPECT_EQ(+t->ColorImage.nColorChg, 1); // Img_Photographic
-  EXPECT_EQ(+t->nFontDownLoad, 0);        // FontDownloadAuto
-  EXPECT_EQ(+t->nTTFont, 1);              // FontSubstituteOFF
-  EXPECT_EQ(+t->wWmkListPos, 0);          // WM_None
+  EXPECT_EQ(+t->nPrintPosition, 1);        // PrnPos_Center
+  EXPECT_EQ(+t->nCommonRGBColor, 1);       // sRGB
+  EXPECT_EQ(+t->ColorImage.nColorChg, 1);  // Img_Photographic
+  EXPECT_EQ(+t->nFontDownLoad, 0);         // FontDownloadAuto
+  EXPECT_EQ(+t->nTTFont, 1);               // FontSubstituteOFF
+  EXPECT_EQ(+t->wWmkListPos, 0);           // WM_None
   EXPECT_EQ(config->ExcelJobCtrlDefault, 1);
   EXPECT_GT(t->sizPaper.cx, 0);
   EXPECT_EQ(+t->sizServerPaper.cx, +t->sizPaper.cx);
@@ -563,7 +731,8 @@ class LoadDefaultSettingsTest : public KpdTest {
     savedRow_ = Pop_DefaultPerPageRow;
   }
   void TearDown() override {
-    DMode_EditDefaultOemDev([](OEMDEV* t, void* saved) { std::memcpy(t, saved, sizeof(OEMDEV)); }, saved_.get());
+    DMode_EditDefaultOemDev([](OEMDEV* t, void* saved) { std::memcpy(t, saved, sizeof(OEMDEV)); },
+                            saved_.get());
     Pop_DefaultPerPageRow = savedRow_;
     for (Cst_FeatureOptionRow* row = Cst_FeatureOptionTable; row->Keyword && row->Keyword[0]; ++row)
       row->OptionList = nullptr;

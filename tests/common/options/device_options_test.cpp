@@ -34,8 +34,10 @@ Bytes OptionImage(const std::vector<OptionDef>& options, bool withValueSections 
   if (withValueSections) {
     for (const OptionDef& option : options) {
       auto& section = file.AddKeywords(option.keyword, 0x100);
-      for (const std::string& value : option.values) section.AddEntry(value, "", W(value + " text"));
-      if (option.defaultIndex >= 0) section.default_entry = static_cast<size_t>(option.defaultIndex);
+      for (const std::string& value : option.values)
+        section.AddEntry(value, "", W(value + " text"));
+      if (option.defaultIndex >= 0)
+        section.default_entry = static_cast<size_t>(option.defaultIndex);
     }
   }
   return file.Build();
@@ -70,13 +72,15 @@ class DeviceOptionTest : public KpdTest {
 
 TEST_F(DeviceOptionTest, seventy_options_are_listed_but_only_sixty_four_get_a_default) {
   std::vector<OptionDef> options;
-  for (int i = 0; i < 70; ++i) options.push_back({"Opt" + std::to_string(i), {"Off", "Low", "High"}, 1 + i % 2});
+  for (int i = 0; i < 70; ++i)
+    options.push_back({"Opt" + std::to_string(i), {"Off", "Low", "High"}, 1 + i % 2});
   block_->nEMFSpool = 0x5A5A;  // the field right behind the 64 values
   OptionListPtr list = Build(options);
   ASSERT_TRUE(list);
   ASSERT_EQ(CountOptions(list.get()), 70u);
   EXPECT_EQ(block_->nDeviceOptionCount, 64u);
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(block_->nOptionValue[i], static_cast<DWORD>(1 + i % 2)) << i;
+  for (int i = 0; i < 64; ++i)
+    EXPECT_EQ(block_->nOptionValue[i], static_cast<DWORD>(1 + i % 2)) << i;
   EXPECT_EQ(block_->nEMFSpool, 0x5A5A);
   const Cfg_DeviceOptionRow& last = list.get()[69];
   EXPECT_STREQ(last.Keyword, "Opt69");
@@ -124,7 +128,8 @@ struct FilterCase {
   std::vector<std::string> fixSecure;
 };
 
-class DeviceOptionFilterTest : public DeviceOptionTest, public ::testing::WithParamInterface<FilterCase> {};
+class DeviceOptionFilterTest : public DeviceOptionTest,
+                               public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(DeviceOptionFilterTest, switches_filter_values_and_renumber) {
   const FilterCase& c = GetParam();
@@ -132,7 +137,8 @@ TEST_P(DeviceOptionFilterTest, switches_filter_values_and_renumber) {
   config_->FixSecurePrint = c.fixSecurePrint;
   OptionListPtr list = Build({
       {"DevUserAuthentication",
-       {"DevUserAuthentic_Dis", "DevUserAuthentic_InterSV", "DevUserAuthentic_Engin", "DevUserAuthentic_GeneralSV"},
+       {"DevUserAuthentic_Dis", "DevUserAuthentic_InterSV", "DevUserAuthentic_Engin",
+        "DevUserAuthentic_GeneralSV"},
        3},
       {"OpFixSecurePrint", {"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}, 1},
   });
@@ -145,18 +151,24 @@ TEST_P(DeviceOptionFilterTest, switches_filter_values_and_renumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceOptionFilterTest,
-    ::testing::Values(
-        FilterCase{"interim_off_fix_1", 0, 1,
-                   {"DevUserAuthentic_Dis=0", "DevUserAuthentic_Engin=1", "DevUserAuthentic_GeneralSV=2"},
-                   {}},
-        FilterCase{"interim_on_fix_2", 1, 2,
-                   {"DevUserAuthentic_Dis=0", "DevUserAuthentic_InterSV=1", "DevUserAuthentic_Engin=2",
-                    "DevUserAuthentic_GeneralSV=3"},
-                   {"DisOpFixSecurePrint=0", "EnaOpFixSecurePrint=1"}},
-        FilterCase{"fix_0", 1, 0,
-                   {"DevUserAuthentic_Dis=0", "DevUserAuthentic_InterSV=1", "DevUserAuthentic_Engin=2",
-                    "DevUserAuthentic_GeneralSV=3"},
-                   {}}),
+    ::testing::Values(FilterCase{"interim_off_fix_1",
+                                 0,
+                                 1,
+                                 {"DevUserAuthentic_Dis=0", "DevUserAuthentic_Engin=1",
+                                  "DevUserAuthentic_GeneralSV=2"},
+                                 {}},
+                      FilterCase{"interim_on_fix_2",
+                                 1,
+                                 2,
+                                 {"DevUserAuthentic_Dis=0", "DevUserAuthentic_InterSV=1",
+                                  "DevUserAuthentic_Engin=2", "DevUserAuthentic_GeneralSV=3"},
+                                 {"DisOpFixSecurePrint=0", "EnaOpFixSecurePrint=1"}},
+                      FilterCase{"fix_0",
+                                 1,
+                                 0,
+                                 {"DevUserAuthentic_Dis=0", "DevUserAuthentic_InterSV=1",
+                                  "DevUserAuthentic_Engin=2", "DevUserAuthentic_GeneralSV=3"},
+                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceOptionTest, current_value_test_is_exact_and_ends_at_sixty_four) {
@@ -186,12 +198,14 @@ struct FixCase {
   bool expected;
 };
 
-class FixSecurePrintTest : public DeviceOptionTest, public ::testing::WithParamInterface<FixCase> {};
+class FixSecurePrintTest : public DeviceOptionTest,
+                           public ::testing::WithParamInterface<FixCase> {};
 
 TEST_P(FixSecurePrintTest, answers_from_switch_option_and_block) {
   const FixCase& c = GetParam();
   config_->FixSecurePrint = c.modelSwitch;
-  OptionListPtr list = Build({{"OpFixSecurePrint", {"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}, 0}});
+  OptionListPtr list =
+      Build({{"OpFixSecurePrint", {"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}, 0}});
   ASSERT_TRUE(list);
   block_->nOptionValue[0] = c.optionEnabled ? 1 : 0;
   block_->nFixSecurePrint = c.blockSetting;
@@ -212,7 +226,8 @@ class FixSettingTest : public DeviceOptionTest {
   void SetUp() override {
     DeviceOptionTest::SetUp();
     std::u16string name = u"Fix Printer", port = u"IP_127.0.0.5", driver = u"Quarten";
-    ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
+    ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr,
+                             PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
                              u"127.0.0.5", u"MFG:Quarten;MDL:Office MFP;"));
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
@@ -232,9 +247,11 @@ class FixSettingTest : public DeviceOptionTest {
     std::vector<uint8_t> value(bytes, 0);
     Cfg_FixSettingList list{};
     list.Count = count >= 0 ? count : static_cast<int32_t>(names.size());
-    for (size_t i = 0; i < names.size() && i < 7; ++i) std::strncpy(list.Names[i], names[i].c_str(), 64);
+    for (size_t i = 0; i < names.size() && i < 7; ++i)
+      std::strncpy(list.Names[i], names[i].c_str(), 64);
     std::memcpy(value.data(), &list, std::min(bytes, sizeof(list)));
-    ASSERT_EQ(SetPrinterDataW(printer_, u"DD-FixSetting", REG_BINARY, value.data(), static_cast<DWORD>(bytes)),
+    ASSERT_EQ(SetPrinterDataW(printer_, u"DD-FixSetting", REG_BINARY, value.data(),
+                              static_cast<DWORD>(bytes)),
               static_cast<DWORD>(ERROR_SUCCESS));
   }
   HANDLE printer_ = nullptr;
@@ -271,15 +288,18 @@ TEST_F(FixSettingTest, counts_beyond_seven_and_unterminated_names_stay_inside_th
 
 TEST_F(FixSettingTest, fixed_output_method_turns_the_fixed_secure_print_off) {
   config_->FixSecurePrint = 1;
-  OptionListPtr list = Build({{"OpFixSecurePrint", {"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}, 0}});
+  OptionListPtr list =
+      Build({{"OpFixSecurePrint", {"DisOpFixSecurePrint", "EnaOpFixSecurePrint"}, 0}});
   block_->nFixSecurePrint = 1;
-  EXPECT_TRUE(Cfg_IsFixSecurePrintActive(config_.get(), block_.get(), list.get(), printer_)) << "no list";
+  EXPECT_TRUE(Cfg_IsFixSecurePrintActive(config_.get(), block_.get(), list.get(), printer_))
+      << "no list";
   Store({"SelectColor"}, 452);
   EXPECT_TRUE(Cfg_IsFixSecurePrintActive(config_.get(), block_.get(), list.get(), printer_));
   Store({"SelectColor", "OutputMethod"}, 452);
   EXPECT_FALSE(Cfg_IsFixSecurePrintActive(config_.get(), block_.get(), list.get(), printer_));
   Store({"OutputMethod"}, 448);
-  EXPECT_TRUE(Cfg_IsFixSecurePrintActive(config_.get(), block_.get(), list.get(), printer_)) << "treated as absent";
+  EXPECT_TRUE(Cfg_IsFixSecurePrintActive(config_.get(), block_.get(), list.get(), printer_))
+      << "treated as absent";
 }
 
 TEST_F(DeviceOptionTest, shipped_model_lists_its_options_with_defaults) {
@@ -291,7 +311,8 @@ TEST_F(DeviceOptionTest, shipped_model_lists_its_options_with_defaults) {
   ASSERT_TRUE(list);
   EXPECT_EQ(block_->nDeviceOptionCount, CountOptions(list.get()));
   EXPECT_TRUE(Cfg_IsDeviceOptionValue(block_.get(), list.get(), "OpMachine", "OpMachineC45"));
-  EXPECT_TRUE(Cfg_IsDeviceOptionValue(block_.get(), list.get(), "DevUserAuthentication", "DevUserAuthentic_Dis"));
+  EXPECT_TRUE(Cfg_IsDeviceOptionValue(block_.get(), list.get(), "DevUserAuthentication",
+                                      "DevUserAuthentic_Dis"));
   for (size_t i = 0; list.get()[i].Keyword[0]; ++i) {
     EXPECT_TRUE(list.get()[i].Text[0]) << list.get()[i].Keyword;
     const size_t values = Cfg_CountOptionRows(list.get()[i].Values, 144);

@@ -20,7 +20,8 @@ struct ListFreer {
 };
 using MediaListPtr = std::unique_ptr<Cfg_MediaTypeList, ListFreer>;
 
-using TextSections = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::u16string>>>>;
+using TextSections =
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::u16string>>>>;
 
 class MediaTypeListTest : public KpdTest {
  protected:
@@ -45,11 +46,11 @@ class MediaTypeListTest : public KpdTest {
     return file_.get();
   }
   void SetOutPaperSizes(const std::vector<std::string>& keywords) {
-    config_->OutPaperSize =
-        static_cast<Cfg_OutPaperSizeRow*>(Cfg_AllocBlock((keywords.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
+    config_->OutPaperSize = static_cast<Cfg_OutPaperSizeRow*>(
+        Cfg_AllocBlock((keywords.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
     for (size_t i = 0; i < keywords.size(); ++i) {
-      Cfg_SetRowHead(&config_->OutPaperSize[i].Head, sizeof(Cfg_OutPaperSizeRow), keywords[i].c_str(),
-                     static_cast<int32_t>(10 + i));
+      Cfg_SetRowHead(&config_->OutPaperSize[i].Head, sizeof(Cfg_OutPaperSizeRow),
+                     keywords[i].c_str(), static_cast<int32_t>(10 + i));
       Cfg_CopyText(config_->OutPaperSize[i].DisplayName[0], 48, W(keywords[i] + " name").c_str());
     }
   }
@@ -60,7 +61,8 @@ class MediaTypeListTest : public KpdTest {
 const TextSections kAllUnknownTexts = {
     {"MediaTypeList_Size", {{"MediaTypeList_Size_Unknown", u"?size"}}},
     {"MediaTypeList_Orient",
-     {{"MediaTypeList_Portrait", u"Portrait"}, {"MediaTypeList_Landscape", u"Landscape"},
+     {{"MediaTypeList_Portrait", u"Portrait"},
+      {"MediaTypeList_Landscape", u"Landscape"},
       {"MediaTypeList_Orient_Unknown", u"?orient"}}},
     {"MediaTypeList_Type", {{"MediaTypeList_Type_Unknown", u"?type"}}},
     {"MediaTypeList_Weight", {{"mediatypelist_weight_unknown", u"?weight"}}},
@@ -69,9 +71,10 @@ const TextSections kAllUnknownTexts = {
 };
 
 TEST_F(MediaTypeListTest, lists_copy_the_tables_then_the_unknown_row) {
-  SetOutPaperSizes({"UsePaperSize", "OutA4", "PaperSizeTwice", "UsePaperProfile", "OutA3", "OutPaperAuto",
-                    "usepapersize"});
-  config_->MediaType = MakeTable<Cfg_ListRow240>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
+  SetOutPaperSizes({"UsePaperSize", "OutA4", "PaperSizeTwice", "UsePaperProfile", "OutA3",
+                    "OutPaperAuto", "usepapersize"});
+  config_->MediaType =
+      MakeTable<Cfg_ListRow240>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
   config_->MediaWeightList = MakeTable<Cfg_MediaWeightRow>({{"Thin", 1, u"Thin"}});
   config_->MediaColorList = MakeTable<Cfg_ListRow240>({{"White", 257, u"White"}});
   config_->MediaPrePunchedList = MakeTable<Cfg_ListRow240>({});
@@ -85,7 +88,8 @@ TEST_F(MediaTypeListTest, lists_copy_the_tables_then_the_unknown_row) {
       {"White=257", "MediaTypeList_Color_Unknown=-1"},
       {"MediaTypeList_Hole_Unknown=255"},
   };
-  for (int slot = 0; slot < CFG_MTL_LISTS; ++slot) EXPECT_EQ(Pairs(list->Lists[slot], 144), expected[slot]) << slot;
+  for (int slot = 0; slot < CFG_MTL_LISTS; ++slot)
+    EXPECT_EQ(Pairs(list->Lists[slot], 144), expected[slot]) << slot;
   EXPECT_EQ(U8(list->Lists[CFG_MTL_SIZES][0].Text), "OutA4 name");
   EXPECT_EQ(U8(list->Lists[CFG_MTL_SIZES][3].Text), "?size");
   EXPECT_EQ(U8(list->Lists[CFG_MTL_TYPES][0].Text), "Plain paper");
@@ -96,11 +100,13 @@ TEST_F(MediaTypeListTest, lists_copy_the_tables_then_the_unknown_row) {
 TEST_F(MediaTypeListTest, missing_texts_leave_the_unknown_rows_out) {
   SetOutPaperSizes({"UsePaperSize", "PaperSizeTwice", "UsePaperProfile", "OutPaperAuto"});
   MediaListPtr list(Kpd_BuildMediaTypeList(
-      OpenTexts({{"MediaTypeList_Orient", {{"MediaTypeList_Landscape", u"Landscape"}}}}), config_.get()));
+      OpenTexts({{"MediaTypeList_Orient", {{"MediaTypeList_Landscape", u"Landscape"}}}}),
+      config_.get()));
   ASSERT_TRUE(list);
   EXPECT_TRUE(Pairs(list->Lists[CFG_MTL_SIZES], 144).empty());
   EXPECT_EQ(list->Lists[CFG_MTL_SIZES][0].Head.RowSize, 144u) << "the started row ends the list";
-  EXPECT_EQ(Pairs(list->Lists[CFG_MTL_ORIENTATIONS], 144), (std::vector<std::string>{"MediaTypeList_Landscape=2"}));
+  EXPECT_EQ(Pairs(list->Lists[CFG_MTL_ORIENTATIONS], 144),
+            (std::vector<std::string>{"MediaTypeList_Landscape=2"}));
   for (int slot : {CFG_MTL_TYPES, CFG_MTL_WEIGHTS, CFG_MTL_COLORS, CFG_MTL_PREPUNCHED})
     EXPECT_TRUE(Pairs(list->Lists[slot], 144).empty()) << slot;
   EXPECT_EQ(Kpd_BuildMediaTypeList(nullptr, config_.get()), nullptr);
@@ -124,7 +130,8 @@ struct ColumnCase {
   int32_t weight, color, hole;  // the three column switches of the case
 };
 
-class MediaColumnTest : public MediaTypeListTest, public ::testing::WithParamInterface<ColumnCase> {};
+class MediaColumnTest : public MediaTypeListTest,
+                        public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(MediaColumnTest, dialog_type_hides_columns) {
   const ColumnCase& c = GetParam();
@@ -136,8 +143,8 @@ TEST_P(MediaColumnTest, dialog_type_hides_columns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MediaColumnTest,
-                         ::testing::Values(ColumnCase{1, 1, 1, 1}, ColumnCase{2, 0, 1, 1}, ColumnCase{3, 0, 0, 0},
-                                           ColumnCase{4, 1, 1, 1}));
+                         ::testing::Values(ColumnCase{1, 1, 1, 1}, ColumnCase{2, 0, 1, 1},
+                                           ColumnCase{3, 0, 0, 0}, ColumnCase{4, 1, 1, 1}));
 
 // One line of the per-tray paper list.
 struct LineCase {
@@ -152,7 +159,8 @@ class MediaLineTest : public MediaTypeListTest, public ::testing::WithParamInter
 
 TEST_P(MediaLineTest, formats_the_line) {
   const LineCase& c = GetParam();
-  config_->MediaType = MakeTable<Cfg_ListRow240>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
+  config_->MediaType =
+      MakeTable<Cfg_ListRow240>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
   MediaListPtr list(Kpd_BuildMediaTypeList(OpenTexts({}), config_.get()));
   ASSERT_TRUE(list);
   Cfg_SetMediaTypeList(list.get());
@@ -162,16 +170,17 @@ TEST_P(MediaLineTest, formats_the_line) {
   EXPECT_EQ(std::u16string(line), std::u16string(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MediaLineTest,
-                         ::testing::Values(LineCase{"seven", 7, u"Thick", 0, u"007-Thick"},
-                                           LineCase{"one", 1, u"A", 0, u"001-A"},
-                                           LineCase{"five_hundred", 500, u"Heavy", 0, u"500-Heavy"},
-                                           LineCase{"five_hundred_one", 501, u"Heavy", 0, u"      "},
-                                           LineCase{"zero", 0, u"Heavy", 0, u"      "},
-                                           LineCase{"negative", -1, u"Heavy", 0, u"      "},
-                                           LineCase{"type_found", -2, u"ignored", 258, u"      Thick"},
-                                           LineCase{"type_missing", -2, u"ignored", 999, u""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediaLineTest,
+    ::testing::Values(LineCase{"seven", 7, u"Thick", 0, u"007-Thick"},
+                      LineCase{"one", 1, u"A", 0, u"001-A"},
+                      LineCase{"five_hundred", 500, u"Heavy", 0, u"500-Heavy"},
+                      LineCase{"five_hundred_one", 501, u"Heavy", 0, u"      "},
+                      LineCase{"zero", 0, u"Heavy", 0, u"      "},
+                      LineCase{"negative", -1, u"Heavy", 0, u"      "},
+                      LineCase{"type_found", -2, u"ignored", 258, u"      Thick"},
+                      LineCase{"type_missing", -2, u"ignored", 999, u""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediaTypeListTest, line_is_cut_to_the_destination) {
   WCHAR line[6];
@@ -183,13 +192,17 @@ TEST_F(MediaTypeListTest, line_is_cut_to_the_destination) {
 
 TEST_F(MediaTypeListTest, weight_units_label_and_per_unit_texts) {
   config_->MediaType_WeightUnit = 1;
-  config_->MediaWeightList = MakeTable<Cfg_MediaWeightRow>({{"Thin", 1, u"Thin base"}, {"Plain", 2, u"Plain base"}});
+  config_->MediaWeightList =
+      MakeTable<Cfg_MediaWeightRow>({{"Thin", 1, u"Thin base"}, {"Plain", 2, u"Plain base"}});
   for (Cfg_MediaWeightRow* row = config_->MediaWeightList; row->Head.Keyword[0]; ++row)
     for (int u = 0; u < CFG_WEIGHT_UNITS; ++u)
-      snprintf(row->Units[u].Key, sizeof(row->Units[u].Key), "%s%s", row->Head.Keyword, Cfg_WeightUnitSuffix(u));
+      snprintf(row->Units[u].Key, sizeof(row->Units[u].Key), "%s%s", row->Head.Keyword,
+               Cfg_WeightUnitSuffix(u));
   Kpd_File* file = OpenTexts({
-      {"MediaType_WeightUnit", {{"WeightUnitTxt_g_m2", u"g/m2"}, {"WeightUnitTxt_Lb_Tagx500", u"lb Tag"},
-                                {"weightunittxt_lb_bondx500", u"case differs"}}},
+      {"MediaType_WeightUnit",
+       {{"WeightUnitTxt_g_m2", u"g/m2"},
+        {"WeightUnitTxt_Lb_Tagx500", u"lb Tag"},
+        {"weightunittxt_lb_bondx500", u"case differs"}}},
       {"MediaWeight_by_Unit", {{"Thin_g_m2", u"52-59 g/m2"}, {"Thin_Lb_Tagx500", u"32-36 lb"}}},
   });
   EXPECT_EQ(Kpd_LoadWeightUnitTexts(file, "MediaType_WeightUnit"), 1);
@@ -204,7 +217,8 @@ TEST_F(MediaTypeListTest, weight_units_label_and_per_unit_texts) {
   const Cfg_MediaWeightRow& plain = config_->MediaWeightList[1];
   EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &thin, 0)), "52-59 g/m2");
   EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &thin, 10)), "32-36 lb");
-  EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &thin, 0x100)), "52-59 g/m2") << "low 8 bits";
+  EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &thin, 0x100)), "52-59 g/m2")
+      << "low 8 bits";
   EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &thin, 3)), "Thin base");
   EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &thin, 11)), "Thin base");
   for (int u = 0; u < CFG_WEIGHT_UNITS; ++u)
@@ -232,17 +246,20 @@ TEST_F(MediaTypeListTest, weight_unit_label_goes_to_the_control_of_the_chosen_un
   wc.lpfnWndProc = DefWindowProcW;
   wc.lpszClassName = u"QtUnitHost";
   ASSERT_NE(RegisterClassExW(&wc), 0);
-  HWND dialog = CreateWindowExW(0, u"QtUnitHost", u"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+  HWND dialog = CreateWindowExW(0, u"QtUnitHost", u"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(dialog, nullptr);
-  HWND label = CreateWindowExW(0, u"Static", u"before", WS_CHILD, 0, 0, 80, 20, dialog,
-                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1200)), nullptr, nullptr);
+  HWND label =
+      CreateWindowExW(0, u"Static", u"before", WS_CHILD, 0, 0, 80, 20, dialog,
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1200)), nullptr, nullptr);
   ASSERT_NE(label, nullptr);
-  Kpd_File* file = OpenTexts({{"MediaType_WeightUnit",
-                               {{"WeightUnitTxt_g_m2", u"g/m2"}, {"WeightUnitTxt_Lb_Bondx500", u"lb Bond"}}}});
+  Kpd_File* file =
+      OpenTexts({{"MediaType_WeightUnit",
+                  {{"WeightUnitTxt_g_m2", u"g/m2"}, {"WeightUnitTxt_Lb_Bondx500", u"lb Bond"}}}});
   ASSERT_EQ(Kpd_LoadWeightUnitTexts(file, "MediaType_WeightUnit"), 1);
   // The device's unit list: keyword = unit keyword, value = unit number.
-  auto* units = MakeTable<Cfg_ListRow144>({{"WeightUnit_g_m2", 0, u"g"}, {"WeightUnit_Lb_Bondx500", 5, u"lb"}});
+  auto* units = MakeTable<Cfg_ListRow144>(
+      {{"WeightUnit_g_m2", 0, u"g"}, {"WeightUnit_Lb_Bondx500", 5, u"lb"}});
   auto text = [label] {
     WCHAR buffer[64];
     GetWindowTextW(label, buffer, 64);
@@ -269,7 +286,8 @@ TEST_F(MediaTypeListTest, shipped_model_builds_every_list) {
   ConfigPtr config(Kpd_BuildDeviceConfig(file_.get()));
   ASSERT_TRUE(config);
   EXPECT_EQ(Kpd_LoadWeightUnitTexts(file_.get(), "MediaType_WeightUnit"), 1);
-  EXPECT_EQ(Kpd_LoadMediaWeightTexts(file_.get(), "MediaWeight_by_Unit", config->MediaWeightList), 1);
+  EXPECT_EQ(Kpd_LoadMediaWeightTexts(file_.get(), "MediaWeight_by_Unit", config->MediaWeightList),
+            1);
   for (int u = 0; u < CFG_WEIGHT_UNITS; ++u) EXPECT_TRUE(Cfg_GetWeightUnitTable()[u].Label[0]) << u;
   MediaListPtr list(Kpd_BuildMediaTypeList(file_.get(), config.get()));
   ASSERT_TRUE(list);
@@ -278,7 +296,8 @@ TEST_F(MediaTypeListTest, shipped_model_builds_every_list) {
     ASSERT_FALSE(rows.empty()) << slot;
     EXPECT_NE(rows.back().find("Unknown"), std::string::npos) << slot;
   }
-  for (const auto& row : Pairs(list->Lists[CFG_MTL_SIZES], 144)) EXPECT_NE(row.rfind("UsePaperSize", 0), 0u) << row;
+  for (const auto& row : Pairs(list->Lists[CFG_MTL_SIZES], 144))
+    EXPECT_NE(row.rfind("UsePaperSize", 0), 0u) << row;
 }
 
 }  // namespace

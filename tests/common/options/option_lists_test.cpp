@@ -16,8 +16,8 @@ struct EntryDef {
   std::u16string text;
 };
 
-void AddSection(kpdw::SectionFile& file, const std::string& name, const std::vector<EntryDef>& entries,
-                uint32_t flags = 0) {
+void AddSection(kpdw::SectionFile& file, const std::string& name,
+                const std::vector<EntryDef>& entries, uint32_t flags = 0) {
   auto& section = file.AddKeywords(name, flags);
   for (const EntryDef& e : entries) section.AddEntry(e.keyword, "", e.text);
 }
@@ -43,7 +43,8 @@ class OptionListTest : public KpdTest {
   static std::vector<Cfg_ListRow144> PlainList(size_t n) {
     std::vector<Cfg_ListRow144> rows(n + 1);
     for (size_t i = 0; i < n; ++i) {
-      Cfg_SetRowHead(&rows[i].Head, 144, ("K" + std::to_string(i)).c_str(), static_cast<int32_t>(i));
+      Cfg_SetRowHead(&rows[i].Head, 144, ("K" + std::to_string(i)).c_str(),
+                     static_cast<int32_t>(i));
       Cfg_CopyText(rows[i].Text, 48, u"old");
     }
     return rows;
@@ -53,7 +54,8 @@ class OptionListTest : public KpdTest {
 
 TEST_F(OptionListTest, relabel_takes_the_later_text_and_ignores_unknown_or_empty_entries) {
   auto rows = PlainList(3);
-  Kpd_File* file = OpenSections({{"L", {{"k1", u"first"}, {"Nope", u"x"}, {"K1", u"second"}, {"K2", u""}}}});
+  Kpd_File* file =
+      OpenSections({{"L", {{"k1", u"first"}, {"Nope", u"x"}, {"K1", u"second"}, {"K2", u""}}}});
   EXPECT_EQ(Kpd_RelabelOptionRows(file, "L", rows.data(), 144), 1);
   EXPECT_EQ(Pairs(rows.data(), 144), (std::vector<std::string>{"K0=0", "K1=1", "K2=2"}));
   EXPECT_EQ(U8(rows[0].Text), "old");
@@ -103,10 +105,11 @@ std::vector<std::string> AllSixteen() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReorderTest,
-    ::testing::Values(ReorderCase{"one_unknown_of_three", {"K5", "Unknown", "k2"}, 0, false, 1, {"K5=5", "K2=2"}},
-                      ReorderCase{"honour_without_flag", {"K5"}, 0, true, 0, AllSixteen()},
-                      ReorderCase{"honour_with_flag", {"K7", "K1"}, 0x100, true, 1, {"K7=7", "K1=1"}},
-                      ReorderCase{"empty_section", {}, 0, false, 1, AllSixteen()}),
+    ::testing::Values(
+        ReorderCase{"one_unknown_of_three", {"K5", "Unknown", "k2"}, 0, false, 1, {"K5=5", "K2=2"}},
+        ReorderCase{"honour_without_flag", {"K5"}, 0, true, 0, AllSixteen()},
+        ReorderCase{"honour_with_flag", {"K7", "K1"}, 0x100, true, 1, {"K7=7", "K1=1"}},
+        ReorderCase{"empty_section", {}, 0, false, 1, AllSixteen()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionListTest, reorder_never_reads_entries_beyond_the_list) {
@@ -135,18 +138,20 @@ TEST_P(RebuildTest, rows_follow_the_section) {
   Kpd_File* file = OpenSections({{c.section, entries}});
   ConfigPtr config = EmptyConfig();
   config->Overlay_Shared = c.overlayShared;
-  int result = Kpd_LoadKeywordList(file, c.section, config.get()) | Kpd_LoadMapList(file, c.section) |
-               Kpd_LoadPositionList(file, c.section);
+  int result = Kpd_LoadKeywordList(file, c.section, config.get()) |
+               Kpd_LoadMapList(file, c.section) | Kpd_LoadPositionList(file, c.section);
   EXPECT_EQ(result, 1);
   const Cfg_BuiltinList* list = Cfg_FindBuiltinList(c.section);
   ASSERT_TRUE(list);
   EXPECT_EQ(Pairs(list->Rows, list->RowSize), c.rows);
   // The closing row of the list's capacity stays empty.
-  auto* closing = reinterpret_cast<const Cfg_OptionRow*>(list->Rows + (list->Capacity - 1) * list->RowSize);
+  auto* closing =
+      reinterpret_cast<const Cfg_OptionRow*>(list->Rows + (list->Capacity - 1) * list->RowSize);
   EXPECT_EQ(closing->Keyword[0], 0);
   if (!c.rows.empty()) {
     EXPECT_EQ(reinterpret_cast<const Cfg_OptionRow*>(list->Rows)->IconId, CFG_ROW_ICON_ID);
-    EXPECT_EQ(U8(RowTextOf(list->Rows, list->RowSize, 0)), c.entries.empty() ? "" : c.entries[0] + " text");
+    EXPECT_EQ(U8(RowTextOf(list->Rows, list->RowSize, 0)),
+              c.entries.empty() ? "" : c.entries[0] + " text");
   }
 }
 
@@ -175,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Color_Photo=2", "Color_Mystery=0", "Color_Disable=9"}},
         RebuildCase{"map_list_cut_at_capacity",
                     "Text_RGBColorMatch",
-                    {"Text_Match", "Text_Vivid", "Text_Proof", "Text_Photographic", "Text_Vivid", "Text_Match"},
+                    {"Text_Match", "Text_Vivid", "Text_Proof", "Text_Photographic", "Text_Vivid",
+                     "Text_Match"},
                     0,
                     {"Text_Match=3", "Text_Vivid=0", "Text_Proof=2", "Text_Photographic=1"}},
         RebuildCase{"map_needs_the_section_prefix",
@@ -195,21 +201,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A=0", "B=1", "C=2"}},
         RebuildCase{"simulation_profile_cut_at_capacity",
                     "SimulationProf",
-                    {"Simu_DIC", "Simu_None", "Simu_SWOP", "Simu_TOYO", "Simu_Euroscale", "Simu_JapanColor",
-                     "Simu_CommercialPress", "Simu_DIC"},
+                    {"Simu_DIC", "Simu_None", "Simu_SWOP", "Simu_TOYO", "Simu_Euroscale",
+                     "Simu_JapanColor", "Simu_CommercialPress", "Simu_DIC"},
                     0,
                     {"Simu_DIC=5", "Simu_None=0", "Simu_SWOP=1", "Simu_TOYO=4", "Simu_Euroscale=2",
                      "Simu_JapanColor=6", "Simu_CommercialPress=3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionListTest, rgb_profile_sections_fill_the_short_list_too) {
-  Kpd_File* file = OpenSections({{"Img_RGBProf", {{"Img_AdobeRGB1998", u"Adobe"}, {"Img_sRGB", u"s"}, {"Img_PAL", u"p"}}}});
+  Kpd_File* file = OpenSections(
+      {{"Img_RGBProf", {{"Img_AdobeRGB1998", u"Adobe"}, {"Img_sRGB", u"s"}, {"Img_PAL", u"p"}}}});
   EXPECT_EQ(Kpd_LoadMapList(file, "Img_RGBProf"), 1);
   const Cfg_BuiltinList* full = Cfg_FindBuiltinList("Img_RGBProf");
   const Cfg_BuiltinList* brief = Cfg_FindBuiltinList("Img_RGBProf", 1);
   ASSERT_TRUE(full && brief);
-  EXPECT_EQ(Pairs(full->Rows, 144), (std::vector<std::string>{"Img_AdobeRGB1998=128", "Img_sRGB=1", "Img_PAL=133"}));
-  EXPECT_EQ(Pairs(brief->Rows, 144), (std::vector<std::string>{"Img_AdobeRGB1998=128", "Img_sRGB=1"}));
+  EXPECT_EQ(Pairs(full->Rows, 144),
+            (std::vector<std::string>{"Img_AdobeRGB1998=128", "Img_sRGB=1", "Img_PAL=133"}));
+  EXPECT_EQ(Pairs(brief->Rows, 144),
+            (std::vector<std::string>{"Img_AdobeRGB1998=128", "Img_sRGB=1"}));
 }
 
 TEST_F(OptionListTest, absent_sections_keep_built_in_rows_except_where_emptied) {
@@ -232,10 +241,12 @@ TEST_F(OptionListTest, absent_sections_keep_built_in_rows_except_where_emptied) 
 }
 
 TEST_F(OptionListTest, binding_edge_lists_take_only_their_own_edges) {
-  Kpd_File* file = OpenSections({{"BindingEdge_PRN_Portrait", {{"ShortEdgeTop", u"Top"}, {"LongEdgeTop", u"?"}}},
-                                 {"BindingEdge_PRN_Landscape", {{"LongEdgeTop", u"Top"}, {"ShortEdgeRight", u"R"}}}});
+  Kpd_File* file = OpenSections(
+      {{"BindingEdge_PRN_Portrait", {{"ShortEdgeTop", u"Top"}, {"LongEdgeTop", u"?"}}},
+       {"BindingEdge_PRN_Landscape", {{"LongEdgeTop", u"Top"}, {"ShortEdgeRight", u"R"}}}});
   Kpd_LoadPrinterBindingEdgeLists(file);
-  EXPECT_EQ(Pairs(Cfg_GetBuiltinRows("BindingEdge_PRN_Portrait"), 144), (std::vector<std::string>{"ShortEdgeTop=6"}));
+  EXPECT_EQ(Pairs(Cfg_GetBuiltinRows("BindingEdge_PRN_Portrait"), 144),
+            (std::vector<std::string>{"ShortEdgeTop=6"}));
   EXPECT_EQ(Pairs(Cfg_GetBuiltinRows("BindingEdge_PRN_Landscape"), 144),
             (std::vector<std::string>{"LongEdgeTop=2", "ShortEdgeRight=5"}));
 }
@@ -251,13 +262,16 @@ struct DestinationCase {
   const char* text;
 };
 
-class DestinationTest : public OptionListTest, public ::testing::WithParamInterface<DestinationCase> {};
+class DestinationTest : public OptionListTest,
+                        public ::testing::WithParamInterface<DestinationCase> {};
 
 TEST_P(DestinationTest, rows_come_from_the_built_in_list) {
   const DestinationCase& c = GetParam();
   Kpd_File* file = OpenSections({{c.section, c.entries}});
   EXPECT_EQ(Kpd_LoadDestinationProfileList(file, c.kind), c.result);
-  const char* listName = c.kind == 2 ? "Img_Destination" : c.kind == 4 ? "Graph_Destination" : "Text_Destination";
+  const char* listName = c.kind == 2   ? "Img_Destination"
+                         : c.kind == 4 ? "Graph_Destination"
+                                       : "Text_Destination";
   BYTE* rows = Cfg_GetBuiltinRows(listName);
   ASSERT_TRUE(rows);
   EXPECT_EQ(Pairs(rows, 144), c.rows);
@@ -266,20 +280,44 @@ TEST_P(DestinationTest, rows_come_from_the_built_in_list) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DestinationTest,
-    ::testing::Values(
-        DestinationCase{"text_auto_relabelled", 1, "Text_Destination", {{"text_destauto", u"Automatic"}}, 1,
-                        {"Text_DestAuto=0"}, "Automatic"},
-        DestinationCase{"image_auto_keeps_built_in_text", 2, "Img_Destination", {{"Img_DestAuto", u""}}, 1,
-                        {"Img_DestAuto=0"}, "Auto"},
-        DestinationCase{"unknown_first_entry_empties_the_list", 4, "Graph_Destination",
-                        {{"Graph_Other", u"x"}, {"Graph_DestAuto", u"Auto"}}, 1, {}, ""},
-        DestinationCase{"absent_section_keeps_the_list", 1, "Other", {{"Text_DestAuto", u"x"}}, 0,
-                        {"Text_DestAuto=0"}, "Auto"},
-        DestinationCase{"other_kind_is_refused", 3, "Text_Destination", {{"Text_DestAuto", u"x"}}, 0,
-                        {"Text_DestAuto=0"}, "Auto"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DestinationTest,
+                         ::testing::Values(DestinationCase{"text_auto_relabelled",
+                                                           1,
+                                                           "Text_Destination",
+                                                           {{"text_destauto", u"Automatic"}},
+                                                           1,
+                                                           {"Text_DestAuto=0"},
+                                                           "Automatic"},
+                                           DestinationCase{"image_auto_keeps_built_in_text",
+                                                           2,
+                                                           "Img_Destination",
+                                                           {{"Img_DestAuto", u""}},
+                                                           1,
+                                                           {"Img_DestAuto=0"},
+                                                           "Auto"},
+                                           DestinationCase{
+                                               "unknown_first_entry_empties_the_list",
+                                               4,
+                                               "Graph_Destination",
+                                               {{"Graph_Other", u"x"}, {"Graph_DestAuto", u"Auto"}},
+                                               1,
+                                               {},
+                                               ""},
+                                           DestinationCase{"absent_section_keeps_the_list",
+                                                           1,
+                                                           "Other",
+                                                           {{"Text_DestAuto", u"x"}},
+                                                           0,
+                                                           {"Text_DestAuto=0"},
+                                                           "Auto"},
+                                           DestinationCase{"other_kind_is_refused",
+                                                           3,
+                                                           "Text_Destination",
+                                                           {{"Text_DestAuto", u"x"}},
+                                                           0,
+                                                           {"Text_DestAuto=0"},
+                                                           "Auto"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionListTest, value_range_reads_minimum_and_maximum) {
   kpdw::SectionFile image;
@@ -309,7 +347,8 @@ TEST_P(StaplePunchTest, integers_follow_the_keyword) {
   const StapleCase& c = GetParam();
   ConfigPtr config = EmptyConfig();
   Cfg_ListRow288*& list = c.punch ? config->HolePunchList : config->StapleList;
-  list = MakeTable<Cfg_ListRow288>({{"Off", 0, u"Off"}, {c.keyword, 3, u"x"}, {"Unrelated", 4, u"y"}});
+  list =
+      MakeTable<Cfg_ListRow288>({{"Off", 0, u"Off"}, {c.keyword, 3, u"x"}, {"Unrelated", 4, u"y"}});
   EXPECT_EQ(Cfg_ApplyStaplePunchTables(config.get()), 1);
   std::vector<int32_t> got(12);
   std::memcpy(got.data(), reinterpret_cast<uint8_t*>(&list[1]) + 240, 48);
@@ -321,14 +360,30 @@ TEST_P(StaplePunchTest, integers_follow_the_keyword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaplePunchTest,
-    ::testing::Values(StapleCase{"one_staple_left_top", "OneStapleLeftTop", false, {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},
-                      StapleCase{"two_staples_right", "TwoStaplesRight", false, {1, 113, 5, 114, 0, 0, 0, 0, 1, 113, 7, 113}},
-                      StapleCase{"two_staples_top", "TwoStaplesTop", false, {1, 114, 5, 114, 1, 114, 6, 112, 0, 0, 0, 0}},
-                      StapleCase{"staple_case_counts", "onestaplelefttop", false, std::vector<int32_t>(12, 0)},
-                      StapleCase{"two_holes_right", "TwoHolesRight", true, {1, 113, 4, 118, 0, 0, 0, 0, 1, 113, 6, 124}},
-                      StapleCase{"four_holes_top", "FourHolesTop", true, {1, 114, 10, 120, 1, 114, 11, 123, 0, 0, 0, 0}},
-                      StapleCase{"stream_holes_left", "StreamHolesLeft", true, {0, 0, 0, 0, 1, 112, 14, 128, 1, 112, 15, 129}},
-                      StapleCase{"punch_keyword_in_staple_list", "TwoHolesLeft", false, std::vector<int32_t>(12, 0)}),
+    ::testing::Values(
+        StapleCase{"one_staple_left_top",
+                   "OneStapleLeftTop",
+                   false,
+                   {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},
+        StapleCase{"two_staples_right",
+                   "TwoStaplesRight",
+                   false,
+                   {1, 113, 5, 114, 0, 0, 0, 0, 1, 113, 7, 113}},
+        StapleCase{"two_staples_top",
+                   "TwoStaplesTop",
+                   false,
+                   {1, 114, 5, 114, 1, 114, 6, 112, 0, 0, 0, 0}},
+        StapleCase{"staple_case_counts", "onestaplelefttop", false, std::vector<int32_t>(12, 0)},
+        StapleCase{
+            "two_holes_right", "TwoHolesRight", true, {1, 113, 4, 118, 0, 0, 0, 0, 1, 113, 6, 124}},
+        StapleCase{
+            "four_holes_top", "FourHolesTop", true, {1, 114, 10, 120, 1, 114, 11, 123, 0, 0, 0, 0}},
+        StapleCase{"stream_holes_left",
+                   "StreamHolesLeft",
+                   true,
+                   {0, 0, 0, 0, 1, 112, 14, 128, 1, 112, 15, 129}},
+        StapleCase{"punch_keyword_in_staple_list", "TwoHolesLeft", false,
+                   std::vector<int32_t>(12, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionListTest, four_binding_edges_keep_the_parsed_integers) {

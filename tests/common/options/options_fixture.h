@@ -55,7 +55,8 @@ Row* MakeTable(const std::vector<std::tuple<std::string, int32_t, std::u16string
   auto* table = static_cast<Row*>(Cfg_AllocBlock((rows.size() + 1) * sizeof(Row)));
   for (size_t i = 0; i < rows.size(); ++i) {
     Cfg_SetRowHead(&table[i].Head, sizeof(Row), std::get<0>(rows[i]).c_str(), std::get<1>(rows[i]));
-    auto* text = reinterpret_cast<WCHAR*>(reinterpret_cast<uint8_t*>(&table[i]) + sizeof(Cfg_OptionRow));
+    auto* text =
+        reinterpret_cast<WCHAR*>(reinterpret_cast<uint8_t*>(&table[i]) + sizeof(Cfg_OptionRow));
     std::memcpy(text, std::get<2>(rows[i]).c_str(), (std::get<2>(rows[i]).size() + 1) * 2);
   }
   return table;

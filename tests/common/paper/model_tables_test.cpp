@@ -69,7 +69,8 @@ TEST_F(ModelTablesTest, size_lists_resolve_against_the_output_sizes) {
   ASSERT_TRUE(c.OutPaperSize);
   EXPECT_EQ(FindRow(c.OutPaperSize, "OutA4")->Head.Value, 260);
   ASSERT_TRUE(c.PerPageListOutPaperSize);
-  EXPECT_EQ(RowCount(c.PerPageListOutPaperSize), 12u) << "every per-page output size is an output size";
+  EXPECT_EQ(RowCount(c.PerPageListOutPaperSize), 12u)
+      << "every per-page output size is an output size";
   EXPECT_EQ(c.PerPageListOutPaperSize[0].Head.Value, 0);
   EXPECT_EQ(FindRow(c.PerPageListOutPaperSize, "OutSRA3")->Head.Value, 2323);
   EXPECT_EQ(c.PerPageListOutPaperSize[11].Head.Value, CFG_USER_PAPER_ID);
@@ -101,9 +102,12 @@ TEST_F(ModelTablesTest, trays_and_tray_lists_resolve_through_the_tray_table) {
     const char* name;
     const Cfg_ListRow144* rows;
   } lists[] = {
-      {"FCoverTray", c.FCoverTray},     {"BCoverTray", c.BCoverTray},
-      {"SeparatePageTray", c.SeparatePageTray}, {"OHPIntTray", c.OHPIntTray},
-      {"PIFrontCover", c.PIFrontCover}, {"PIBackCover", c.PIBackCover},
+      {"FCoverTray", c.FCoverTray},
+      {"BCoverTray", c.BCoverTray},
+      {"SeparatePageTray", c.SeparatePageTray},
+      {"OHPIntTray", c.OHPIntTray},
+      {"PIFrontCover", c.PIFrontCover},
+      {"PIBackCover", c.PIBackCover},
       {"PerPageListPaperSrc", c.PerPageListPaperSrc},
   };
   for (const auto& list : lists) {

@@ -19,7 +19,8 @@ struct PaperSpec {
   Kpd_PaperRecord fields{};
 };
 
-inline PaperSpec Paper(std::string keyword, uint32_t id, uint32_t width, uint32_t length, const char* nameText) {
+inline PaperSpec Paper(std::string keyword, uint32_t id, uint32_t width, uint32_t length,
+                       const char* nameText) {
   PaperSpec form;
   form.keyword = std::move(keyword);
   form.display = W(form.keyword);
@@ -52,8 +53,9 @@ inline void AddPapers(kpdw::SectionFile& file, const std::vector<PaperSpec>& pap
 }
 
 // A 324-byte OutPaperSize record.
-inline kpdw::Block OutPaperBlock(const std::string& keyword, uint32_t id, const std::u16string& display,
-                                 std::u16string second = {}, uint32_t v1 = 0, uint32_t v2 = 0, uint32_t v3 = 0) {
+inline kpdw::Block OutPaperBlock(const std::string& keyword, uint32_t id,
+                                 const std::u16string& display, std::u16string second = {},
+                                 uint32_t v1 = 0, uint32_t v2 = 0, uint32_t v3 = 0) {
   kpdw::Block block(324);
   block.U32(kpdw::Expr::PooledA(keyword)).U32(0).U32(kpdw::Expr::PooledW(display)).U32(0).U32(id);
   block.Zeros(308 - 20);
@@ -62,18 +64,22 @@ inline kpdw::Block OutPaperBlock(const std::string& keyword, uint32_t id, const 
 }
 
 // A 156-byte record of MediaType, InTray and ALL_InTray.
-inline kpdw::Block TrayBlock(const std::string& keyword, uint32_t value, const std::u16string& display,
-                             const std::string& extra = {}, uint32_t present = 1) {
+inline kpdw::Block TrayBlock(const std::string& keyword, uint32_t value,
+                             const std::u16string& display, const std::string& extra = {},
+                             uint32_t present = 1) {
   kpdw::Block block(156);
   block.U32(keyword.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledA(keyword)).U32(0);
-  block.U32(display.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(display)).U32(value).Zeros(8).U32(present);
+  block.U32(display.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(display))
+      .U32(value)
+      .Zeros(8)
+      .U32(present);
   block.FixedA(extra, 128);
   return block;
 }
 
 // A 148-byte record of OutputTray, the media lists and the weight units.
-inline kpdw::Block MediaBlock(const std::string& keyword, uint32_t value, const std::u16string& display,
-                              const std::string& extra = {}) {
+inline kpdw::Block MediaBlock(const std::string& keyword, uint32_t value,
+                              const std::u16string& display, const std::string& extra = {}) {
   kpdw::Block block(148);
   block.U32(kpdw::Expr::PooledA(keyword)).U32(0);
   block.U32(display.empty() ? kpdw::Expr(0) : kpdw::Expr::PooledW(display)).U32(value);

@@ -10,8 +10,12 @@ namespace {
 
 using PaperSizeTest = TrayTableTest;
 
-std::string Str(const CHAR* field) { return field; }
-std::u16string Wide(const WCHAR* field) { return field; }
+std::string Str(const CHAR* field) {
+  return field;
+}
+std::u16string Wide(const WCHAR* field) {
+  return field;
+}
 
 TEST_F(PaperSizeTest, name_text_splits_at_its_first_comma) {
   const std::string full(128, 'N');  // fills the field, no NUL
@@ -31,7 +35,8 @@ TEST_F(PaperSizeTest, name_text_splits_at_its_first_comma) {
   };
   std::vector<PaperSpec> papers;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    papers.push_back(Paper("P" + std::to_string(i), 100 + static_cast<uint32_t>(i), 2100, 2970, ""));
+    papers.push_back(
+        Paper("P" + std::to_string(i), 100 + static_cast<uint32_t>(i), 2100, 2970, ""));
     std::memcpy(papers.back().fields.NameText, cases[i].nameText.data(), cases[i].nameText.size());
   }
   kpdw::SectionFile writer;
@@ -124,12 +129,8 @@ TEST_F(PaperSizeTest, alias_flags_need_keyword_all_three_values_and_text) {
     const char* text;
     uint32_t flag;
   } cases[] = {
-      {"A4", {1, 2, 3}, "A4W,A4WR", 1},
-      {"A4", {1, 0, 3}, "A4W", 0},
-      {"A4", {0, 2, 3}, "A4W", 0},
-      {"A4", {1, 2, 0}, "A4W", 0},
-      {"", {1, 2, 3}, "A4W", 0},
-      {"A4", {1, 2, 3}, "", 0},
+      {"A4", {1, 2, 3}, "A4W,A4WR", 1}, {"A4", {1, 0, 3}, "A4W", 0}, {"A4", {0, 2, 3}, "A4W", 0},
+      {"A4", {1, 2, 0}, "A4W", 0},      {"", {1, 2, 3}, "A4W", 0},   {"A4", {1, 2, 3}, "", 0},
   };
   std::vector<PaperSpec> papers;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -242,16 +243,14 @@ TEST_F(PaperSizeTest, paper_size_figure_is_mfp_only_for_figure_type_mfp) {
     const char* value;  // null: no section
     int32_t expected;
   } cases[] = {
-      {"FigureType", "MFP", 1},
-      {"figuretype", "mfp", 1},
-      {"FigureType", "Printer", 0},
-      {"FigureKind", "MFP", 0},
-      {nullptr, nullptr, 0},
+      {"FigureType", "MFP", 1}, {"figuretype", "mfp", 1}, {"FigureType", "Printer", 0},
+      {"FigureKind", "MFP", 0}, {nullptr, nullptr, 0},
   };
   for (const Case& c : cases) {
     kpdw::SectionFile writer;
     writer.AddRows("Other").AddRow("FigureType", "MFP");
-    if (c.keyword) writer.AddRows("PaperSizeFigure").AddRow("Width", "1").AddRow(c.keyword, c.value);
+    if (c.keyword)
+      writer.AddRows("PaperSizeFigure").AddRow("Width", "1").AddRow(c.keyword, c.value);
     KpdPtr file = Open(writer.Build());
     Cfg_DeviceConfig config = {};
     config.FigureTypeMFP = 7;
@@ -267,8 +266,13 @@ TEST_F(PaperSizeTest, output_sizes_and_tab_paper_rows) {
   out.AddRecord(OutPaperBlock("OutA3", 259, u"A3"));
   auto& tab = writer.AddRecords("TabPaperPaperSize", 28);
   kpdw::Block record(28);
-  record.U32(kpdw::Expr::PooledA("A4Tab")).U32(0).U32(kpdw::Expr::PooledW(u"A4 Tab")).U32(9).U32(2230).U32(2970).U32(
-      2100);
+  record.U32(kpdw::Expr::PooledA("A4Tab"))
+      .U32(0)
+      .U32(kpdw::Expr::PooledW(u"A4 Tab"))
+      .U32(9)
+      .U32(2230)
+      .U32(2970)
+      .U32(2100);
   tab.AddRecord(record);
   ConfigPtr config = Build(writer.Build());
 
@@ -308,7 +312,10 @@ TEST_F(PaperSizeTest, per_page_output_sizes_take_only_known_sizes) {
        true,
        {"PPSOutPaperSizeUserPaper", "OutZero", "outa3"},
        {{"PPSOutPaperSizeUserPaper", 256}, {"outa3", 259}}},
-      {"no output size table", false, {"OutA4", "PPSOutPaperSizeNoSet"}, {{"PPSOutPaperSizeNoSet", 0}}},
+      {"no output size table",
+       false,
+       {"OutA4", "PPSOutPaperSizeNoSet"},
+       {{"PPSOutPaperSizeNoSet", 0}}},
   };
   for (const Case& c : cases) {
     kpdw::SectionFile writer;
@@ -352,7 +359,8 @@ TEST_F(PaperSizeTest, cover_sizes_keep_only_not_set_and_user_paper) {
     const char* keyword;
     int32_t value;
     const char16_t* text;
-  } expected[] = {{"PBCoverSizeNoSet", 0, u"Not set"}, {"pbcoversizeuserpaper", 510, u"Custom size"}};
+  } expected[] = {{"PBCoverSizeNoSet", 0, u"Not set"},
+                  {"pbcoversizeuserpaper", 510, u"Custom size"}};
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_STREQ(rows[i].Head.Keyword, expected[i].keyword);
     EXPECT_EQ(rows[i].Head.RowSize, 344u);

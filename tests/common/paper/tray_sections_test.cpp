@@ -10,7 +10,9 @@ namespace {
 
 using TraySectionsTest = TrayTableTest;
 
-std::u16string Wide(const WCHAR* field) { return field; }
+std::u16string Wide(const WCHAR* field) {
+  return field;
+}
 
 struct TrayRow {
   const char* keyword;
@@ -22,24 +24,72 @@ struct TrayRow {
 // The built-in table as the model's tray keywords are defined.
 const TrayRow kExpectedTrays[] = {
     {"InTrayAuto", 7, 0, {"", "", "", "", "", "", "", ""}},
-    {"SAMEASBODY", 32767, 0, {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody", ""}},
-    {"InTray1", 257, 1, {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1", "Cover_Tray_1"}},
-    {"InTray2", 258, 2, {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2", "Cover_Tray_2"}},
-    {"InTray3", 259, 3, {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3", "Cover_Tray_3"}},
-    {"InTray4", 260, 4, {"FCover_Tray4", "BCover_Tray4", "SPage_Tray4", "OHPInt_Tray4", "", "", "PPSTray4", "Cover_Tray_4"}},
-    {"InTray5", 261, 5, {"FCover_Tray5", "BCover_Tray5", "SPage_Tray5", "OHPInt_Tray5", "", "", "PPSTray5", "Cover_Tray_5"}},
-    {"InTray6", 262, 6, {"FCover_Tray6", "BCover_Tray6", "SPage_Tray6", "OHPInt_Tray6", "", "", "PPSTray6", "Cover_Tray_6"}},
-    {"InTray7", 263, 7, {"FCover_Tray7", "BCover_Tray7", "SPage_Tray7", "OHPInt_Tray7", "", "", "PPSTray7", "Cover_Tray_7"}},
-    {"InTray8", 264, 8, {"FCover_Tray8", "BCover_Tray8", "SPage_Tray8", "OHPInt_Tray8", "", "", "PPSTray8", "Cover_Tray_8"}},
-    {"InTray9", 265, 9, {"FCover_Tray9", "BCover_Tray9", "", "", "", "", "PPSTray9", "Cover_Tray_9"}},
-    {"InTray10", 266, 10, {"FCover_Tray10", "BCover_Tray10", "", "", "", "", "PPSTray10", "Cover_Tray_10"}},
-    {"InTray11", 267, 11, {"FCover_Tray11", "BCover_Tray11", "", "", "", "", "PPSTray11", "Cover_Tray_11"}},
+    {"SAMEASBODY",
+     32767,
+     0,
+     {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody", ""}},
+    {"InTray1",
+     257,
+     1,
+     {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1",
+      "Cover_Tray_1"}},
+    {"InTray2",
+     258,
+     2,
+     {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2",
+      "Cover_Tray_2"}},
+    {"InTray3",
+     259,
+     3,
+     {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3",
+      "Cover_Tray_3"}},
+    {"InTray4",
+     260,
+     4,
+     {"FCover_Tray4", "BCover_Tray4", "SPage_Tray4", "OHPInt_Tray4", "", "", "PPSTray4",
+      "Cover_Tray_4"}},
+    {"InTray5",
+     261,
+     5,
+     {"FCover_Tray5", "BCover_Tray5", "SPage_Tray5", "OHPInt_Tray5", "", "", "PPSTray5",
+      "Cover_Tray_5"}},
+    {"InTray6",
+     262,
+     6,
+     {"FCover_Tray6", "BCover_Tray6", "SPage_Tray6", "OHPInt_Tray6", "", "", "PPSTray6",
+      "Cover_Tray_6"}},
+    {"InTray7",
+     263,
+     7,
+     {"FCover_Tray7", "BCover_Tray7", "SPage_Tray7", "OHPInt_Tray7", "", "", "PPSTray7",
+      "Cover_Tray_7"}},
+    {"InTray8",
+     264,
+     8,
+     {"FCover_Tray8", "BCover_Tray8", "SPage_Tray8", "OHPInt_Tray8", "", "", "PPSTray8",
+      "Cover_Tray_8"}},
+    {"InTray9",
+     265,
+     9,
+     {"FCover_Tray9", "BCover_Tray9", "", "", "", "", "PPSTray9", "Cover_Tray_9"}},
+    {"InTray10",
+     266,
+     10,
+     {"FCover_Tray10", "BCover_Tray10", "", "", "", "", "PPSTray10", "Cover_Tray_10"}},
+    {"InTray11",
+     267,
+     11,
+     {"FCover_Tray11", "BCover_Tray11", "", "", "", "", "PPSTray11", "Cover_Tray_11"}},
     {"PITray1", 1001, 21, {"", "", "", "", "PIFTray1", "PIBTray1", "PPSPITray1", "Cover_Tray_PI1"}},
     {"PITray2", 1002, 22, {"", "", "", "", "PIFTray2", "PIBTray2", "PPSPITray2", "Cover_Tray_PI2"}},
     {"PITray3", 1003, 23, {"", "", "", "", "PIFTray3", "PIBTray3", "PPSPITray3", "Cover_Tray_PI3"}},
     {"PITray4", 1004, 24, {"", "", "", "", "PIFTray4", "PIBTray4", "PPSPITray4", "Cover_Tray_PI4"}},
     {"PITray5", 1005, 25, {"", "", "", "", "PIFTray5", "PIBTray5", "PPSPITray5", "Cover_Tray_PI5"}},
-    {"InTrayManual", 4, 32, {"FCover_Manual", "BCover_Manual", "SPage_Manual", "OHPInt_Manual", "", "", "PPSMANUAL", "Cover_Tray_Manual"}},
+    {"InTrayManual",
+     4,
+     32,
+     {"FCover_Manual", "BCover_Manual", "SPage_Manual", "OHPInt_Manual", "", "", "PPSMANUAL",
+      "Cover_Tray_Manual"}},
     {"InTrayLCT", 1000, 0, {"FCover_LCT", "BCover_LCT", "", "OHPInt_LCT", "", "", "PPSLCT", ""}},
     {"PBTray", 1100, 31, {"", "", "", "", "", "", "", "Cover_Tray_PB"}},
 };
@@ -54,7 +104,8 @@ TEST_F(TraySectionsTest, built_in_tray_table_has_the_twenty_one_model_trays) {
     EXPECT_EQ(row.BinId, want.bin) << want.keyword;
     EXPECT_EQ(row.TrayNumber, want.tray) << want.keyword;
     EXPECT_STREQ(row.TrayName, "") << want.keyword;
-    for (int col = 0; col < CFG_TRAY_COLUMNS; ++col) EXPECT_STREQ(row.Columns[col], want.columns[col]) << want.keyword;
+    for (int col = 0; col < CFG_TRAY_COLUMNS; ++col)
+      EXPECT_STREQ(row.Columns[col], want.columns[col]) << want.keyword;
   }
   EXPECT_EQ(table[CFG_TRAY_KEYWORD_ROWS].Keyword[0], 0) << "an empty row ends the table";
   EXPECT_EQ(table[CFG_TRAY_KEYWORD_ROWS].BinId, 0);
@@ -68,7 +119,8 @@ TEST_F(TraySectionsTest, tray_list_keywords_map_through_their_column) {
   } cases[] = {
       {CFG_TRAYLIST_FCOVER, "fcover_tray2", 258},
       {CFG_TRAYLIST_PI_FRONT_COVER, "PIFTray1", 1001},
-      {CFG_TRAYLIST_OHP_INTERLEAVE, "OHPInt_Tray9", 0},  // InTray9 is not offered for OHP interleave
+      {CFG_TRAYLIST_OHP_INTERLEAVE, "OHPInt_Tray9",
+       0},  // InTray9 is not offered for OHP interleave
       {CFG_TRAYLIST_OHP_INTERLEAVE, "OHPInt_LCT", 1000},
       {CFG_TRAYLIST_SEPARATE_PAGE, "SPage_Auto", 32767},
       {CFG_TRAYLIST_BCOVER, "BCover_Manual", 4},
@@ -79,12 +131,15 @@ TEST_F(TraySectionsTest, tray_list_keywords_map_through_their_column) {
       {3, "FCover_Tray1", 0},                // not a list kind
       {128, "Cover_Tray_PB", 0},             // the cover tray is not a tray list
   };
-  for (const Case& c : cases) EXPECT_EQ(Cfg_MapTrayListValue(c.kind, c.keyword), c.value) << c.kind << " " << c.keyword;
+  for (const Case& c : cases)
+    EXPECT_EQ(Cfg_MapTrayListValue(c.kind, c.keyword), c.value) << c.kind << " " << c.keyword;
 }
 
 TEST_F(TraySectionsTest, tray_list_sections_fill_the_table_of_their_kind) {
   kpdw::SectionFile writer;
-  writer.AddKeywords("FCoverTray").AddEntry("fcover_tray2", "", u"Tray 2").AddEntry("FCover_Bogus", "", u"?");
+  writer.AddKeywords("FCoverTray")
+      .AddEntry("fcover_tray2", "", u"Tray 2")
+      .AddEntry("FCover_Bogus", "", u"?");
   writer.AddKeywords("PIFrontCover").AddEntry("PIFTray1", "", u"Inserter 1");
   writer.AddKeywords("OHPIntTray").AddEntry("OHPInt_Tray9", "", u"Tray 9");
   writer.AddKeywords("PerPageListPaperSrc").AddEntry("PPSTraySameAsBody", "", u"Same as body");
@@ -128,7 +183,8 @@ TEST_F(TraySectionsTest, all_in_tray_renumbers_and_names_trays_for_later_lookups
   all.AddRecord(TrayBlock("intray3", 300, u"", "Tray 3 (2,000 sheets)"));
   all.AddRecord(TrayBlock("PBTray", 1100, u"", "Cover tray"));
   all.AddRecord(TrayBlock("NoSuchTray", 5, u"", "ignored"));
-  all.AddRecord(TrayBlock("InTray4", 0x12345, u"", std::string(127, 'n')));  // bin id kept as 16 bits
+  all.AddRecord(
+      TrayBlock("InTray4", 0x12345, u"", std::string(127, 'n')));  // bin id kept as 16 bits
   writer.AddKeywords("FCoverTray").AddEntry("FCover_Tray3");
   writer.AddKeywords("PBCoverTray")
       .AddEntry("Cover_Tray_3", "", u"Tray 3")
@@ -154,7 +210,7 @@ TEST_F(TraySectionsTest, all_in_tray_renumbers_and_names_trays_for_later_lookups
   } expected[] = {
       {3, "Tray 3 (2,000 sheets)", u"Tray 3"},
       {31, "Cover tray", u"Cover tray"},
-      {0, "", u"LCT"},     // the LCT is no cover tray
+      {0, "", u"LCT"},      // the LCT is no cover tray
       {32, "", u"Bypass"},  // no name given by the model
   };
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -221,7 +277,10 @@ TEST_F(TraySectionsTest, media_type_list_tray_relabels_the_tray_its_key_ends_wit
        {"InTrayLCT"},
        {"AVeryLongMediaTypeListKeyFor_InTrayLCT"},
        {std::string("AVeryLongMediaTypeListKeyFor_InTrayLCT").substr(0, 31)}},
-      {"entries without a tray change nothing", {"InTray1"}, {"", "MediaTypeList_Manual"}, {"InTray1"}},
+      {"entries without a tray change nothing",
+       {"InTray1"},
+       {"", "MediaTypeList_Manual"},
+       {"InTray1"}},
   };
   for (const Case& c : cases) {
     kpdw::SectionFile writer;
@@ -264,8 +323,10 @@ TEST_F(TraySectionsTest, weight_units_match_their_keywords_exactly) {
   };
   kpdw::SectionFile writer;
   auto& dev = writer.AddRecords("MediaType_WeightUnitDev", 148);
-  for (const Case& c : cases) dev.AddRecord(MediaBlock(c.keyword, 99, W(std::string("label ") + c.keyword)));
-  writer.AddRecords("MediaType_WeightUnitDoc", 148).AddRecord(MediaBlock("WeightUnit_Lb_Bondx500", 0, u"lb Bond"));
+  for (const Case& c : cases)
+    dev.AddRecord(MediaBlock(c.keyword, 99, W(std::string("label ") + c.keyword)));
+  writer.AddRecords("MediaType_WeightUnitDoc", 148)
+      .AddRecord(MediaBlock("WeightUnit_Lb_Bondx500", 0, u"lb Bond"));
   ConfigPtr config = Build(writer.Build());
   ASSERT_TRUE(config->WeightUnitDev);
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -284,15 +345,16 @@ TEST_F(TraySectionsTest, media_weights_carry_one_key_per_unit) {
   kpdw::SectionFile writer;
   auto& weights = writer.AddRecords("MediaWeight", 148);
   weights.AddRecord(MediaBlock("Plain", 1, u"Plain (60-90 g/m²)", "PLAIN"));
-  weights.AddRecord(MediaBlock("HeavyweightCardstock", 6, u"Heavy"));  // long keyword: keys cut to 31
+  weights.AddRecord(
+      MediaBlock("HeavyweightCardstock", 6, u"Heavy"));  // long keyword: keys cut to 31
   ConfigPtr config = Build(writer.Build());
   const Cfg_MediaWeightRow* rows = config->MediaWeightList;
   ASSERT_TRUE(rows);
   ASSERT_EQ(RowCount(rows), 2u);
   const char* plainKeys[CFG_WEIGHT_UNITS] = {
-      "Plain_g_m2",         "Plain_kg_46x1000",    "Plain_kg_Ax1000",     "Plain_kg_Bx1000",
-      "Plain_kg_kikux1000", "Plain_Lb_Bondx500",   "Plain_Lb_Bookx500",   "Plain_Lb_Brstlx500",
-      "Plain_Lb_Cvrxl500",  "Plain_Lb_Indexx500",  "Plain_Lb_Tagx500",
+      "Plain_g_m2",         "Plain_kg_46x1000",   "Plain_kg_Ax1000",   "Plain_kg_Bx1000",
+      "Plain_kg_kikux1000", "Plain_Lb_Bondx500",  "Plain_Lb_Bookx500", "Plain_Lb_Brstlx500",
+      "Plain_Lb_Cvrxl500",  "Plain_Lb_Indexx500", "Plain_Lb_Tagx500",
   };
   const auto* bytes = reinterpret_cast<const char*>(&rows[0]);
   for (int u = 0; u < CFG_WEIGHT_UNITS; ++u) EXPECT_STREQ(bytes + 112 + 128 * u, plainKeys[u]) << u;
@@ -310,9 +372,11 @@ TEST_F(TraySectionsTest, media_record_lists_and_their_terminators) {
   types.AddRecord(TrayBlock("Plain", 1, u"Plain", "PLAIN"));
   types.AddRecord(TrayBlock("Thick1", 258, u"Thick 1"));
   writer.AddRecords("MediaColor", 148);  // no entries
-  writer.AddRecords("MediaPrePunched", 148).AddRecord(MediaBlock("PrePunched_3Hole", 3, u"3 holes", "3HOLE"));
+  writer.AddRecords("MediaPrePunched", 148)
+      .AddRecord(MediaBlock("PrePunched_3Hole", 3, u"3 holes", "3HOLE"));
   writer.AddRecords("OutputTray", 148)
-      .AddRecord(MediaBlock("OutputTray_Finisher", 2, std::u16string(60, u'o'), std::string(127, 'x')));
+      .AddRecord(
+          MediaBlock("OutputTray_Finisher", 2, std::u16string(60, u'o'), std::string(127, 'x')));
   ConfigPtr config = Build(writer.Build());
 
   ASSERT_TRUE(config->MediaType);

@@ -22,7 +22,8 @@ struct FitCase {
 class FormFitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    config_.Papers({{"A4", 9, u"A4 (210 x 297 mm)", 2100, 2970}, {"A3", 8, u"A3 (297 x 420 mm)", 2970, 4200}});
+    config_.Papers(
+        {{"A4", 9, u"A4 (210 x 297 mm)", 2100, 2970}, {"A3", 8, u"A3 (297 x 420 mm)", 2970, 4200}});
     config_->UserPaperMinWidth = 900;
     config_->UserPaperMaxWidth = 3300;
     config_->UserPaperMinLength = 1000;

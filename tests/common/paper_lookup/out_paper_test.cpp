@@ -43,16 +43,19 @@ TEST(OutPaperResolution, CodesAndAliasesGiveThePaperTheyMean) {
       {"other_code_is_a_paper", 9, 8, 0, 0, 8},
   };
   for (const ResolveCase& c : cases)
-    EXPECT_EQ(Cfg_ResolveOutPaperSize(config.get(), c.paper, c.code, c.profileIndex, c.profilePaper), c.expected)
+    EXPECT_EQ(
+        Cfg_ResolveOutPaperSize(config.get(), c.paper, c.code, c.profileIndex, c.profilePaper),
+        c.expected)
         << c.name;
 }
 
 TEST(OutPaperResolution, AliasOfUnlistedIdsIsTheIdAndOfUnknownIdsZero) {
   ConfigBuilder config;
   UseAliasModel(config);
-  for (int id : {256, 512, 515, 541, 0x1003}) EXPECT_EQ(Cfg_ResolvePaperAlias(id, config.get()), id) << id;
-  EXPECT_EQ(Cfg_ResolvePaperAlias(77, config.get()), 0);   // no row
-  EXPECT_EQ(Cfg_ResolvePaperAlias(13, config.get()), 0);   // no row names it
+  for (int id : {256, 512, 515, 541, 0x1003})
+    EXPECT_EQ(Cfg_ResolvePaperAlias(id, config.get()), id) << id;
+  EXPECT_EQ(Cfg_ResolvePaperAlias(77, config.get()), 0);  // no row
+  EXPECT_EQ(Cfg_ResolvePaperAlias(13, config.get()), 0);  // no row names it
   EXPECT_EQ(Cfg_ResolvePaperAlias(9, nullptr), 0);
   // A row whose alias flag is clear is never an alias.
   config->PaperSize[3].AliasFlag = 0;
@@ -99,7 +102,8 @@ TEST(OutPaperExtent, FollowsTheCodeAndDoublesForTheAliasCode) {
     oemdev.nPaperSize = static_cast<SHORT>(c.paper);
     oemdev.nOutPaperSize = static_cast<SHORT>(c.outCode);
     LONG width = -1, length = -1;
-    EXPECT_EQ(DMode_GetOutPaperExtent(config.get(), &oemdev, &width, &length), c.expectedResult) << c.name;
+    EXPECT_EQ(DMode_GetOutPaperExtent(config.get(), &oemdev, &width, &length), c.expectedResult)
+        << c.name;
     EXPECT_EQ(width, c.width) << c.name;
     EXPECT_EQ(length, c.length) << c.name;
   }
@@ -128,7 +132,8 @@ TEST(OutPaperInfo, CustomIdsUseTheUserRowAndModelIdsTheirOutputPart) {
   CHAR name[CFG_OUT_PAPER_NAME_SIZE], text[CFG_OUT_PAPER_TEXT_SIZE];
   int id = -1;
 
-  ASSERT_EQ(DMode_GetOutPaperInfo(&descriptor, config.get(), 0x1002, 0, &oemdev, name, &id, text), 1);
+  ASSERT_EQ(DMode_GetOutPaperInfo(&descriptor, config.get(), 0x1002, 0, &oemdev, name, &id, text),
+            1);
   EXPECT_STREQ(name, "UserPaper");
   EXPECT_EQ(id, 0x1002);
   EXPECT_EQ(descriptor.Width, 1485u);   // half the length, toward zero
@@ -191,7 +196,8 @@ TEST(OutPaperInfo, AskedOnlyWhenTheLayoutCanChangeTheOutputPaper) {
     oemdev.bMusenToji = c.musen;
     Cfg_PaperDescriptor descriptor;
     int id = 0;
-    EXPECT_EQ(DMode_QueryOutPaperInfo(config.get(), &oemdev, nullptr, &id, &descriptor, nullptr), c.expected)
+    EXPECT_EQ(DMode_QueryOutPaperInfo(config.get(), &oemdev, nullptr, &id, &descriptor, nullptr),
+              c.expected)
         << c.name;
     if (c.expected) {
       EXPECT_EQ(descriptor.Length, 2100u) << c.name;  // output flag clear: sizPaper

@@ -54,7 +54,8 @@ class PageListsTest : public paper_test::PaperPrinterTest {
     PaperPrinterTest::TearDown();
   }
   void OpenPage() {
-    page_ = CreateDialogIndirectParamW(nullptr, template_.get(), nullptr, PageProc, reinterpret_cast<LPARAM>(&context_));
+    page_ = CreateDialogIndirectParamW(nullptr, template_.get(), nullptr, PageProc,
+                                       reinterpret_cast<LPARAM>(&context_));
     ASSERT_NE(page_, nullptr);
   }
   void ClosePage() {
@@ -82,7 +83,7 @@ TEST_F(PageListsTest, OpeningListsModelCustomAndFittingFormsAndClosingRestoresTh
   WriteCustomData(data);
   const int builtIn = static_cast<int>(BuiltInForms());
   AddForm(u"Same width form", 100049, 104000);  // plain range
-  AddForm(u"Long form", 300000, 1000000);        // fits no range of this model
+  AddForm(u"Long form", 300000, 1000000);       // fits no range of this model
   const int formId = CFG_PAPER_ID_FORM_BASE + builtIn + 1;
 
   OpenPage();
@@ -104,8 +105,9 @@ TEST_F(PageListsTest, OpeningListsModelCustomAndFittingFormsAndClosingRestoresTh
   EXPECT_EQ(mine.nWidth, 1000);  // truncated
   EXPECT_EQ(mine.nWidthMicro, 100049);
   EXPECT_EQ(mine.nLength, 1480);
-  EXPECT_EQ((std::vector<int>{mine.nMargins[0], mine.nMargins[1], mine.nMargins[2], mine.nMargins[3]}),
-            (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(
+      (std::vector<int>{mine.nMargins[0], mine.nMargins[1], mine.nMargins[2], mine.nMargins[3]}),
+      (std::vector<int>{10, 20, 30, 40}));
   EXPECT_EQ(mine.wValue, 0x0203);
 
   const Cfg_PaperListRow& form = papers[4];
@@ -157,7 +159,8 @@ TEST_F(PageListsTest, DevicePaperModelWritesTheRegisterIntoCustomPaperDataWhenAP
   data.nUserCount = 1;
   data.Entries[0] = CustomEntry(u"Mine", 512, 105000, 105000);
   WriteCustomData(data);
-  WriteDevicePapers({DeviceRow("Device A", 521, 1200, 1800), DeviceRow("Device B", 522, 1300, 1900)});
+  WriteDevicePapers(
+      {DeviceRow("Device A", 521, 1200, 1800), DeviceRow("Device B", 522, 1300, 1900)});
 
   OpenPage();
   Cfg_CustomPaperData stored = ReadBack();

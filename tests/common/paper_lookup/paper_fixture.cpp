@@ -11,11 +11,14 @@ ConfigBuilder::ConfigBuilder() {
   config_ = static_cast<Cfg_DeviceConfig*>(Cfg_AllocBlock(sizeof(Cfg_DeviceConfig)));
 }
 
-ConfigBuilder::~ConfigBuilder() { Cfg_FreeDeviceConfig(config_); }
+ConfigBuilder::~ConfigBuilder() {
+  Cfg_FreeDeviceConfig(config_);
+}
 
 ConfigBuilder& ConfigBuilder::Papers(const std::vector<PaperSpec>& papers) {
   Cfg_FreeBlock(config_->PaperSize);
-  auto* rows = static_cast<Cfg_PaperSizeRow*>(Cfg_AllocBlock((papers.size() + 1) * sizeof(Cfg_PaperSizeRow)));
+  auto* rows = static_cast<Cfg_PaperSizeRow*>(
+      Cfg_AllocBlock((papers.size() + 1) * sizeof(Cfg_PaperSizeRow)));
   for (size_t i = 0; i < papers.size(); ++i) {
     const PaperSpec& p = papers[i];
     Cfg_PaperSizeRow& row = rows[i];
@@ -37,7 +40,8 @@ ConfigBuilder& ConfigBuilder::Papers(const std::vector<PaperSpec>& papers) {
 
 ConfigBuilder& ConfigBuilder::OutPapers(const std::vector<PaperSpec>& papers) {
   Cfg_FreeBlock(config_->OutPaperSize);
-  auto* rows = static_cast<Cfg_OutPaperSizeRow*>(Cfg_AllocBlock((papers.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
+  auto* rows = static_cast<Cfg_OutPaperSizeRow*>(
+      Cfg_AllocBlock((papers.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
   for (size_t i = 0; i < papers.size(); ++i) {
     Cfg_SetRowHead(&rows[i].Head, sizeof(Cfg_OutPaperSizeRow), papers[i].keyword, papers[i].id);
     Cfg_CopyText(rows[i].DisplayName[0], 48, papers[i].name.c_str());
@@ -66,7 +70,8 @@ void UseSmallModel(ConfigBuilder& config) {
   config->UserPaperMargins[3] = 8;
 }
 
-Cfg_CustomPaperEntry CustomEntry(const std::u16string& name, int id, LONG width, LONG length, WORD value) {
+Cfg_CustomPaperEntry CustomEntry(const std::u16string& name, int id, LONG width, LONG length,
+                                 WORD value) {
   Cfg_CustomPaperEntry entry{};
   Cfg_CopyText(entry.szName, CFG_CUSTOM_PAPER_NAME_CHARS, name.c_str());
   entry.nWidth = width;
@@ -135,8 +140,8 @@ void PaperPrinterTest::AddForm(const std::u16string& name, LONG width, LONG leng
 Cfg_CustomPaperData PaperPrinterTest::ReadBack() {
   Cfg_CustomPaperData data{};
   DWORD type = 0, needed = 0;
-  EXPECT_EQ(GetPrinterDataW(printer_, CFG_CUSTOM_PAPER_VALUE, &type, reinterpret_cast<BYTE*>(&data), sizeof(data),
-                            &needed),
+  EXPECT_EQ(GetPrinterDataW(printer_, CFG_CUSTOM_PAPER_VALUE, &type, reinterpret_cast<BYTE*>(&data),
+                            sizeof(data), &needed),
             static_cast<DWORD>(ERROR_SUCCESS));
   return data;
 }

@@ -40,7 +40,8 @@ class ConfigBuilder {
 // custom margins 5/6/7/8 and user ranges that no built-in form meets.
 void UseSmallModel(ConfigBuilder& config);
 
-Cfg_CustomPaperEntry CustomEntry(const std::u16string& name, int id, LONG width, LONG length, WORD value = 0);
+Cfg_CustomPaperEntry CustomEntry(const std::u16string& name, int id, LONG width, LONG length,
+                                 WORD value = 0);
 Cfg_DevicePaperRow DeviceRow(const char* name, int id, LONG width, LONG length);
 
 class PaperPrinterTest : public quarten_test::StateRootTest {

@@ -34,10 +34,12 @@ class PaperListTest : public paper_test::PaperPrinterTest {
     return DMode_CountPapers(config_.get(), nullptr, &oemdev_, settings, nullptr, printer);
   }
   int IdAt(int index) {
-    return DMode_GetPaperIdAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), index);
+    return DMode_GetPaperIdAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(),
+                              index);
   }
   int IndexOf(int id) {
-    return DMode_FindPaperIndex(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), id);
+    return DMode_FindPaperIndex(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(),
+                                id);
   }
 
   ConfigBuilder config_;
@@ -48,8 +50,8 @@ class PaperListTest : public paper_test::PaperPrinterTest {
 TEST_F(PaperListTest, FirstFittingFormFollowsModelAndUserPapersWithItsEnumerationPosition) {
   WriteTwoUserPapers();
   const int builtIn = static_cast<int>(BuiltInForms());
-  AddForm(u"Huge sheet", 600000, 600000);         // fits no range and no model paper
-  AddForm(u"Square 105", 105000, 105000);         // plain range
+  AddForm(u"Huge sheet", 600000, 600000);  // fits no range and no model paper
+  AddForm(u"Square 105", 105000, 105000);  // plain range
   AddForm(u"A form whose name runs to forty chars..", 101000, 101000);
   const int square = CFG_PAPER_ID_FORM_BASE + builtIn + 2;
 
@@ -59,35 +61,37 @@ TEST_F(PaperListTest, FirstFittingFormFollowsModelAndUserPapersWithItsEnumeratio
   EXPECT_EQ(IndexOf(square), 5);
   EXPECT_EQ(IndexOf(square - 1), -1);  // the unfitting form is not listed
   EXPECT_EQ(IndexOf(777), -1);
-  EXPECT_EQ(IdAt(7), 30);   // beyond the list: the document paper
+  EXPECT_EQ(IdAt(7), 30);  // beyond the list: the document paper
   EXPECT_EQ(IdAt(-1), 30);
 
   LONG width = -1, length = -1;
-  ASSERT_TRUE(DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 3, &width,
-                                     &length));
+  ASSERT_TRUE(DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr,
+                                     printer(), 3, &width, &length));
   EXPECT_EQ(width, 1000);  // (100,049 + 50) / 100
   EXPECT_EQ(length, 1500);
-  ASSERT_TRUE(DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 2, &width,
-                                     &length));
+  ASSERT_TRUE(DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr,
+                                     printer(), 2, &width, &length));
   EXPECT_EQ(width, 1234);  // the user paper is the settings' user size
   EXPECT_EQ(length, 2345);
   width = length = -1;
-  EXPECT_FALSE(DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 7, &width,
-                                      &length));
+  EXPECT_FALSE(DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr,
+                                      printer(), 7, &width, &length));
   EXPECT_EQ(width, -1);
 
   WCHAR name[32];
-  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 6, name, 32));
+  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(),
+                                   6, name, 32));
   EXPECT_EQ(std::u16string(name), u"A form whose name runs to forty");  // 31 characters
-  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 0, name, 32));
+  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(),
+                                   0, name, 32));
   EXPECT_EQ(std::u16string(name), u"SRA4 (225 x 320 mm)");
 
   LONG m[4] = {};
-  DMode_GetPaperMargins(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 1, &m[0], &m[1], &m[2],
-                        &m[3]);
+  DMode_GetPaperMargins(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 1, &m[0],
+                        &m[1], &m[2], &m[3]);
   EXPECT_EQ(m[0], 42);
-  DMode_GetPaperMargins(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 5, &m[0], &m[1], &m[2],
-                        &m[3]);
+  DMode_GetPaperMargins(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 5, &m[0],
+                        &m[1], &m[2], &m[3]);
   EXPECT_EQ((std::vector<LONG>{m[0], m[1], m[2], m[3]}), (std::vector<LONG>{5, 6, 7, 8}));
 
   DMode_PaperList list;
@@ -118,7 +122,8 @@ TEST_F(PaperListTest, DevicePapersComeFromTheRegisterOrFromTheCustomDataByDialog
   data.Entries[0] = CustomEntry(u"Mine", 512, 105000, 105000);
   data.Entries[1] = CustomEntry(u"Kept device paper", 521, 120000, 180000);
   WriteCustomData(data);
-  WriteDevicePapers({DeviceRow("Register A", 521, 1200, 1800), DeviceRow("Register B", 522, 1300, 1900)});
+  WriteDevicePapers(
+      {DeviceRow("Register A", 521, 1200, 1800), DeviceRow("Register B", 522, 1300, 1900)});
   settings_.OptionBlock.nUseServerForms = 0;
 
   // Not a device-paper model: the device papers are not listed at all.
@@ -131,10 +136,12 @@ TEST_F(PaperListTest, DevicePapersComeFromTheRegisterOrFromTheCustomDataByDialog
   EXPECT_EQ(IdAt(4), 521);
   EXPECT_EQ(IdAt(5), 522);
   WCHAR name[64];
-  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 5, name, 64));
+  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(),
+                                   5, name, 64));
   EXPECT_EQ(std::u16string(name), u"Register B");
   LONG width = 0, length = 0;
-  DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 4, &width, &length);
+  DMode_GetPaperExtentAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 4,
+                         &width, &length);
   EXPECT_EQ(width, 1200);  // the register keeps tenths of a millimetre
   EXPECT_EQ(length, 1800);
   EXPECT_EQ(Cfg_DevicePaperSlot(config_.get(), printer(), 3), -1);
@@ -146,7 +153,8 @@ TEST_F(PaperListTest, DevicePapersComeFromTheRegisterOrFromTheCustomDataByDialog
 
   config_->DeviceCustomPaperDlgOpen = 2;
   EXPECT_EQ(Count(printer(), &settings_), 3 + 1 + 1);
-  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(), 4, name, 64));
+  ASSERT_TRUE(DMode_GetPaperNameAt(config_.get(), nullptr, &oemdev_, &settings_, nullptr, printer(),
+                                   4, name, 64));
   EXPECT_EQ(std::u16string(name), u"Kept device paper");
   EXPECT_EQ(Cfg_DevicePaperSlot(config_.get(), printer(), 4), -1);
 }
@@ -162,12 +170,14 @@ TEST_F(PaperListTest, CustomPaperCountsOutsideTheRecordAreClampedBeforeAnyEntryI
   config_->DeviceCustomPaperDlgOpen = 2;
   settings_.OptionBlock.nUseServerForms = 0;
   const CountsCase cases[] = {
-      {"negative_users", -5, 3, 0, 3},     {"too_many_users", 40, 0, 29, 0}, {"sum_too_large", 20, 20, 20, 9},
-      {"both_at_maximum", 0x7FFF, 0x7FFF, 29, 0}, {"both_negative", -1, -1, 0, 0}, {"devices_only", 0, 40, 0, 29},
+      {"negative_users", -5, 3, 0, 3},  {"too_many_users", 40, 0, 29, 0},
+      {"sum_too_large", 20, 20, 20, 9}, {"both_at_maximum", 0x7FFF, 0x7FFF, 29, 0},
+      {"both_negative", -1, -1, 0, 0},  {"devices_only", 0, 40, 0, 29},
   };
   for (const CountsCase& c : cases) {
     Cfg_CustomPaperData data{};
-    for (int i = 0; i < CFG_CUSTOM_PAPER_ENTRIES; ++i) data.Entries[i] = CustomEntry(u"P", 512 + i % 30, 100000, 100000);
+    for (int i = 0; i < CFG_CUSTOM_PAPER_ENTRIES; ++i)
+      data.Entries[i] = CustomEntry(u"P", 512 + i % 30, 100000, 100000);
     data.nUserCount = c.n;
     data.nDeviceCount = c.m;
     int users = -1, devices = -1;

@@ -22,16 +22,19 @@ namespace {
 
 struct FieldRow {
   const char* name;
-  size_t offset;     // where the header puts it
-  size_t size;       // how wide the header makes it
+  size_t offset;  // where the header puts it
+  size_t size;    // how wide the header makes it
   size_t wantOffset;
   size_t wantSize;
   const char* source;  // who reaches the field at that offset
 };
 
-#define OEM(path) #path, offsetof(OEMDEV, path), sizeof(static_cast<OEMDEV*>(nullptr)->path)
-#define BLK(path) #path, offsetof(DMode_DeviceOptionBlock, path), sizeof(static_cast<DMode_DeviceOptionBlock*>(nullptr)->path)
-#define WORK(path) #path, offsetof(Udc_WorkDevMode, path), sizeof(static_cast<Udc_WorkDevMode*>(nullptr)->path)
+#define OEM(path) #path, offsetof(OEMDEV, path), sizeof(static_cast <OEMDEV*>(nullptr)->path)
+#define BLK(path)                                 \
+#path, offsetof(DMode_DeviceOptionBlock, path), \
+      sizeof(static_cast <DMode_DeviceOptionBlock*>(nullptr)->path)
+#define WORK(path) \
+#path, offsetof(Udc_WorkDevMode, path), sizeof(static_cast <Udc_WorkDevMode*>(nullptr)->path)
 
 void ExpectRowsMatch(const std::vector<FieldRow>& rows) {
   for (const FieldRow& row : rows) {
@@ -51,8 +54,9 @@ void ExpectNoOverlap(std::vector<FieldRow> rows, size_t recordSize) {
     for (size_t j = i + 1; j < rows.size(); ++j) {
       if (rows[j].wantOffset >= rows[i].wantOffset + rows[i].wantSize) break;
       const std::string outer = std::string(rows[i].name) + ".";
-      const bool nested = std::string(rows[j].name).rfind(outer, 0) == 0 &&
-                          rows[j].wantOffset + rows[j].wantSize <= rows[i].wantOffset + rows[i].wantSize;
+      const bool nested =
+          std::string(rows[j].name).rfind(outer, 0) == 0 &&
+          rows[j].wantOffset + rows[j].wantSize <= rows[i].wantOffset + rows[i].wantSize;
       EXPECT_TRUE(nested) << rows[i].name << " overlaps " << rows[j].name;
     }
   }
@@ -67,7 +71,8 @@ const std::vector<FieldRow>& OemDevRows() {
       {OEM(dwVersion), 8, 4, "record header"},
       {OEM(dwSize2), 12, 4, "validity test: second size field"},
       {OEM(szModelCode), 16, 16, "validity test: model code"},
-      {OEM(szPDL), 32, 20, "validity test: language name (its last 12 bytes carry bPassthruOff and spare bytes)"},
+      {OEM(szPDL), 32, 20,
+       "validity test: language name (its last 12 bytes carry bPassthruOff and spare bytes)"},
       {OEM(hPrinter), 64, 4, "printer handle slot filled before every settings export"},
       {OEM(dwChecksum), 11404, 4, "checksum dword"},
       // Model defaults written into the template (T+n).
@@ -83,7 +88,8 @@ const std::vector<FieldRow>& OemDevRows() {
       {OEM(PTInfoAuto.nPaperType2), 171, 2, "model defaults T+171"},
       {OEM(PTInfoAuto.nPaperPrePunched), 179, 1, "model defaults T+179"},
       {OEM(PTInfoEach[0].szKey), 180, 32, "tray paper types: 45-byte entries from T+180"},
-      {OEM(PTInfoEach[10].nPaperPrePunched), 180 + 45 * 10 + 44, 1, "tray paper types: entry 10, + 44"},
+      {OEM(PTInfoEach[10].nPaperPrePunched), 180 + 45 * 10 + 44, 1,
+       "tray paper types: entry 10, + 44"},
       {OEM(nCopies), 826, 2, "model defaults T+826"},
       {OEM(nPrintPosition), 830, 1, "model defaults T+830"},
       {OEM(nStapleWidth), 3246, 1, "model defaults T+3246"},
@@ -148,12 +154,14 @@ const std::vector<FieldRow>& OemDevRows() {
       {OEM(nPassCopyPassLen), 4354, 2, "authentication record, byte 536"},
       {OEM(byAuthCarried), 9520, 1, "authentication record, byte 636"},
       // The constraint bindings (offset and width code).
-      {OEM(ImgShiftFronSide.bImgShiftPOD_Precision), 3202, 1, "constraint binding ImgShiftPOD_Precision"},
+      {OEM(ImgShiftFronSide.bImgShiftPOD_Precision), 3202, 1,
+       "constraint binding ImgShiftPOD_Precision"},
       {OEM(ImgShiftBackSide.byHShift), 3209, 1, "constraint binding ImgShiftMFP_BackH_op"},
       {OEM(ImgShiftBackSide.nOffset_Inch), 3225, 2, "shift group: back side outer shift in inches"},
       {OEM(nTABWidth_mm), 3450, 2, "constraint binding TABImageShift_MM"},
       {OEM(CoverMFP.nPerPageList), 3779, 2, "constraint binding PerPageListName"},
-      {OEM(DevOvlInfo.DevOvlBack.nDevOvlDensity), 4687, 1, "constraint binding DevOvlBackSelDensity"},
+      {OEM(DevOvlInfo.DevOvlBack.nDevOvlDensity), 4687, 1,
+       "constraint binding DevOvlBackSelDensity"},
       {OEM(ColorAdjustMFP.MatchAll.nType), 5517, 1, "colour adjustment group: block at 5,517"},
       {OEM(ColorAdjustMFP.EachPhoto.Match.nType), 5539, 1, "colour adjustment group: photo block"},
       {OEM(bPPTRmvWhiteBkg), 8892, 4, "constraint binding OverlayForPPT, code 3"},
@@ -173,19 +181,28 @@ const std::vector<FieldRow>& OemDevRows() {
       {OEM(nCrease_For_Pos_IN), 11398, 2, "crease popup: last of the ten"},
       {OEM(szOvlFname_PS), 4590, 82, "registered form selection, 82 bytes"},
       // Entry paper name selections, 268 bytes each, then the mask.
-      {OEM(TrayEntryNameSetInfo.InTaryEntryName), 9678, 268, "entry paper name selection of the input tray"},
-      {OEM(TrayEntryNameSetInfo.InTaryEntryName.nValueMediaType), 9678 + 260, 2, "constraint media group: + 260"},
-      {OEM(TrayEntryNameSetInfo.PBTaryEntryName), 9946, 268, "entry paper name selection, cover tray"},
-      {OEM(TrayEntryNameSetInfo.FCTaryEntryName.nValueMediaWeight), 10214 + 262, 2, "constraint media group: + 262"},
-      {OEM(TrayEntryNameSetInfo.BCTaryEntryName.nValueMediaPunch), 10482 + 266, 1, "constraint media group: + 266"},
+      {OEM(TrayEntryNameSetInfo.InTaryEntryName), 9678, 268,
+       "entry paper name selection of the input tray"},
+      {OEM(TrayEntryNameSetInfo.InTaryEntryName.nValueMediaType), 9678 + 260, 2,
+       "constraint media group: + 260"},
+      {OEM(TrayEntryNameSetInfo.PBTaryEntryName), 9946, 268,
+       "entry paper name selection, cover tray"},
+      {OEM(TrayEntryNameSetInfo.FCTaryEntryName.nValueMediaWeight), 10214 + 262, 2,
+       "constraint media group: + 262"},
+      {OEM(TrayEntryNameSetInfo.BCTaryEntryName.nValueMediaPunch), 10482 + 266, 1,
+       "constraint media group: + 266"},
       {OEM(byEntryNameMask), 9678 + 6 * 268, 32, "mask behind the six selection records"},
   };
   return rows;
 }
 
-TEST(OemDevLayout, fields_sit_where_the_rest_of_the_system_reaches_them) { ExpectRowsMatch(OemDevRows()); }
+TEST(OemDevLayout, fields_sit_where_the_rest_of_the_system_reaches_them) {
+  ExpectRowsMatch(OemDevRows());
+}
 
-TEST(OemDevLayout, named_fields_share_no_bytes) { ExpectNoOverlap(OemDevRows(), OEMDEV_SIZE); }
+TEST(OemDevLayout, named_fields_share_no_bytes) {
+  ExpectNoOverlap(OemDevRows(), OEMDEV_SIZE);
+}
 
 TEST(OemDevLayout, checksum_covers_every_byte_before_the_last_dword) {
   EXPECT_EQ(sizeof(OEMDEV), 11408u);
@@ -215,14 +232,20 @@ const std::vector<FieldRow>& OptionBlockRows() {
       {BLK(TrayRows[0].nTrayId), 32, 4, "device query: tray id at row + 32"},
       {BLK(TrayRows[0].TrayInfo.nPaperSize), 36, 2, "tray defaults: paper id at row + 36"},
       {BLK(TrayRows[1].TrayInfo.nFeed), 564 + 38, 2, "tray defaults: orientation at row + 38"},
-      {BLK(TrayRows[2].TrayInfo.nMediaType), 2 * 564 + 40, 2, "tray defaults: media type at row + 40"},
+      {BLK(TrayRows[2].TrayInfo.nMediaType), 2 * 564 + 40, 2,
+       "tray defaults: media type at row + 40"},
       {BLK(TrayRows[3].TrayInfo.nWeight), 3 * 564 + 42, 2, "tray defaults: weight at row + 42"},
       {BLK(TrayRows[4].TrayInfo.nColor), 4 * 564 + 44, 2, "tray defaults: colour at row + 44"},
-      {BLK(TrayRows[5].TrayInfo.byPunched), 5 * 564 + 46, 1, "tray defaults: pre-punched byte at row + 46"},
-      {BLK(TrayRows[6].TrayInfo.szTrayName), 36 + 6 * 564 + 12, 256, "Configure page: TrayInfo[n] at 36 + 564 n, + 12"},
-      {BLK(TrayRows[7].TrayInfo.byDefMediaType), 7 * 564 + 304, 1, "device query: weight unit at row + 304"},
-      {BLK(TrayRows[10].TrayInfo.nPaperProfile), 10 * 564 + 306, 2, "tray defaults: 16-bit value at row + 306"},
-      {BLK(TrayRows[11].TrayInfo.szPaperProfileName), 11 * 564 + 308, 256, "device query: profile name at row + 308"},
+      {BLK(TrayRows[5].TrayInfo.byPunched), 5 * 564 + 46, 1,
+       "tray defaults: pre-punched byte at row + 46"},
+      {BLK(TrayRows[6].TrayInfo.szTrayName), 36 + 6 * 564 + 12, 256,
+       "Configure page: TrayInfo[n] at 36 + 564 n, + 12"},
+      {BLK(TrayRows[7].TrayInfo.byDefMediaType), 7 * 564 + 304, 1,
+       "device query: weight unit at row + 304"},
+      {BLK(TrayRows[10].TrayInfo.nPaperProfile), 10 * 564 + 306, 2,
+       "tray defaults: 16-bit value at row + 306"},
+      {BLK(TrayRows[11].TrayInfo.szPaperProfileName), 11 * 564 + 308, 256,
+       "device query: profile name at row + 308"},
       {BLK(nEncryptionKey), 6768, 2, "model defaults: EncryptionKey"},
       {BLK(szEncryptionKey), 6770, 73, "Configure page: encoded key"},
       {BLK(nEncryptionKeyLen), 6844, 2, "Configure page: key length"},
@@ -277,10 +300,12 @@ TEST(WorkDevModeLayout, parts_sit_where_the_settings_copy_has_them) {
       {WORK(DevSettings), 11648, 8100, "device settings, printer data \"Private DevMode\""},
       {WORK(DevSettings.dwHead), 11648, 12, "three leading integers"},
       {WORK(DevSettings.ColorInfo), 11660, 120, "COLORINFO behind the three integers"},
-      {WORK(DevSettings.ColorInfo.Cyan.Y), 11648 + 12 + 3 * 12 + 8, 4, "cyan Y of the default colour description"},
+      {WORK(DevSettings.ColorInfo.Cyan.Y), 11648 + 12 + 3 * 12 + 8, 4,
+       "cyan Y of the default colour description"},
       {WORK(DevSettings.OptionBlock), 11780, 7824, "option block at PDEV record offset 11,788"},
       {WORK(DevMode.oemPrivate.nCompressMode), 5803, 1, "compression phase: S + 5,803"},
-      {WORK(DevSettings.reserved_0x1F14), 19748 - 144, 144, "zero tail; its last 24 bytes are S + 19,724"},
+      {WORK(DevSettings.reserved_0x1F14), 19748 - 144, 144,
+       "zero tail; its last 24 bytes are S + 19,724"},
   };
   ExpectRowsMatch(rows);
   EXPECT_EQ(kCopyInPdev + offsetof(Udc_WorkDevMode, DevMode.oemPrivate), 232u);
@@ -298,18 +323,23 @@ TEST(RecordSizes, match_the_sizes_that_travel_with_them) {
   };
   const SizeRow rows[] = {
       {"OEMDEV", sizeof(OEMDEV), 11408, "escapes 0x30015, 0x40004: 11,408-byte input"},
-      {"DMode_DriverDevMode", sizeof(DMode_DriverDevMode), 220 + DMODE_DRIVER_EXTRA, "dmSize + dmDriverExtra"},
-      {"DMode_DeviceSettings", sizeof(DMode_DeviceSettings), 8100, "printer data \"Private DevMode\" parts add to 8,100"},
-      {"DMode_DeviceOptionBlock", sizeof(DMode_DeviceOptionBlock), 7824, "escape 0x40020: 7,824-byte input"},
+      {"DMode_DriverDevMode", sizeof(DMode_DriverDevMode), 220 + DMODE_DRIVER_EXTRA,
+       "dmSize + dmDriverExtra"},
+      {"DMode_DeviceSettings", sizeof(DMode_DeviceSettings), 8100,
+       "printer data \"Private DevMode\" parts add to 8,100"},
+      {"DMode_DeviceOptionBlock", sizeof(DMode_DeviceOptionBlock), 7824,
+       "escape 0x40020: 7,824-byte input"},
       {"Udc_WorkDevMode", sizeof(Udc_WorkDevMode), 19752, "builder size query answers 19,752"},
-      {"Tab_WatermarkRecord", sizeof(Tab_WatermarkRecord) + sizeof(WORD), 451, "escape 0x30018: position and record"},
+      {"Tab_WatermarkRecord", sizeof(Tab_WatermarkRecord) + sizeof(WORD), 451,
+       "escape 0x30018: position and record"},
       {"OemDev_PaperProfile", sizeof(OemDev_PaperProfile), 151, "paper profile value"},
       {"OemDev_EntryName", sizeof(OemDev_EntryName), 268, "entry paper name selection"},
       {"OemDev_PaperTypeInfo", sizeof(OemDev_PaperTypeInfo), 45, "tray paper type entry"},
       {"DMode_TrayRow", sizeof(DMode_TrayRow), 564, "tray row of the option block"},
       {"COLORINFO", sizeof(COLORINFO), 120, "30 signed 32-bit values"},
   };
-  for (const SizeRow& row : rows) EXPECT_EQ(row.size, row.want) << row.name << " (" << row.source << ")";
+  for (const SizeRow& row : rows)
+    EXPECT_EQ(row.size, row.want) << row.name << " (" << row.source << ")";
 }
 
 }  // namespace

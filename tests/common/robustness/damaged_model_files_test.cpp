@@ -15,8 +15,8 @@
 #include "common/devmode_records.h"
 #include "common/kpd_reader.h"
 #include "common/rule_file.h"
-#include "render/core/pdev.h"
 #include "platform/win_base.h"
+#include "render/core/pdev.h"
 #include "render/pjl/command_templates.h"
 #include "tests/support/state_root.h"
 
@@ -43,9 +43,11 @@ struct Random {
 std::vector<Bytes> DamagedCopies(const Bytes& good, uint64_t stream) {
   std::vector<Bytes> copies;
   for (size_t cut : {0, 1, 4, 7, 8, 12, 52, 60, 64, 100}) {
-    if (cut < good.size()) copies.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
+    if (cut < good.size())
+      copies.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
   }
-  for (size_t k = 1; k < 48; ++k) copies.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() * k / 48));
+  for (size_t k = 1; k < 48; ++k)
+    copies.emplace_back(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() * k / 48));
   Random random{stream};
   const uint32_t values[] = {0, 1, 0x7F, 0xFF, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
   for (int i = 0; i < 160; ++i) {
@@ -54,7 +56,8 @@ std::vector<Bytes> DamagedCopies(const Bytes& good, uint64_t stream) {
     for (int e = 0; e < edits; ++e) {
       size_t at = random.Next() % (copy.size() - 4);
       at &= ~size_t{3};  // fields are 32-bit aligned in the container
-      uint32_t value = (random.Next() & 1) ? values[random.Next() % std::size(values)] : random.Next();
+      uint32_t value =
+          (random.Next() & 1) ? values[random.Next() % std::size(values)] : random.Next();
       for (int b = 0; b < 4; ++b) copy[at + b] = static_cast<uint8_t>(value >> (8 * b));
     }
     copies.push_back(std::move(copy));
@@ -66,8 +69,9 @@ class DamagedModelFiles : public quarten_test::StateRootTest {
  protected:
   std::u16string Write(const Bytes& bytes, const char* name) {
     std::string path = root() + "/temp/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return quarten_test::W(path);
   }
 };
@@ -97,7 +101,8 @@ TEST_F(DamagedModelFiles, device_description_builds_or_falls_back) {
 
 // A copy of a library in a folder of its own reads the model file beside it
 // when it attaches, and frees everything when it detaches.
-class DamagedModelBesideLibrary : public DamagedModelFiles, public ::testing::WithParamInterface<const char*> {};
+class DamagedModelBesideLibrary : public DamagedModelFiles,
+                                  public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DamagedModelBesideLibrary, library_attaches_or_refuses_and_detaches_cleanly) {
   Bytes good = ReadShipped("QUARTEND.KPD");
@@ -110,7 +115,8 @@ TEST_P(DamagedModelBesideLibrary, library_attaches_or_refuses_and_detaches_clean
   for (size_t i = 0; i < copies.size(); i += 4) {
     SCOPED_TRACE("copy " + std::to_string(i) + ", " + std::to_string(copies[i].size()) + " bytes");
     std::ofstream(folder + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(copies[i].data()), static_cast<std::streamsize>(copies[i].size()));
+        .write(reinterpret_cast<const char*>(copies[i].data()),
+               static_cast<std::streamsize>(copies[i].size()));
     SetLastError(0);
     HMODULE module = LoadLibraryW(library.c_str());
     if (!module) {
@@ -126,7 +132,8 @@ TEST_P(DamagedModelBesideLibrary, library_attaches_or_refuses_and_detaches_clean
 
 // The interface library always attaches; the rendering core refuses to load
 // when it cannot build its configuration.
-INSTANTIATE_TEST_SUITE_P(Libraries, DamagedModelBesideLibrary, ::testing::Values("QUARTENU.DLL", "QUARTENX.DLL"));
+INSTANTIATE_TEST_SUITE_P(Libraries, DamagedModelBesideLibrary,
+                         ::testing::Values("QUARTENU.DLL", "QUARTENX.DLL"));
 
 TEST_F(DamagedModelFiles, rule_file_loads_whole_or_empty) {
   Bytes good = ReadShipped("QUARTENC.KPD");

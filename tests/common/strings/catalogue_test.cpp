@@ -219,7 +219,8 @@ TEST(DispStringCatalogue, every_table_matches_its_catalogue_line_row_for_row) {
 TEST(DispStringCatalogue, menu_rows_carry_the_menu_id_and_date_parts_their_numbers) {
   const Ui_DispStringTable* menu = Ui_FindDispStringTable("MyTab_Right_Menu", 0);
   ASSERT_NE(menu, nullptr);
-  for (int r = 0; r < menu->RowCount; ++r) EXPECT_EQ(menu->Rows[r].ControlIds[0], 900) << menu->Rows[r].Key;
+  for (int r = 0; r < menu->RowCount; ++r)
+    EXPECT_EQ(menu->Rows[r].ControlIds[0], 900) << menu->Rows[r].Key;
   const Ui_DispStringTable* parts = Ui_FindDispStringTable("Dlg_InterimAuthenticSetting", 1);
   ASSERT_NE(parts, nullptr);
   ASSERT_EQ(parts->RowCount, 8);
@@ -284,7 +285,8 @@ TEST_F(CatalogueFillTest, the_model_file_fills_every_table) {
         EXPECT_EQ(tables[t].Rows[r].Text[0], 0) << tables[t].Rows[r].Key;
         continue;
       }
-      EXPECT_NE(tables[t].Rows[r].Text[0], 0) << tables[t].Sections[0] << " / " << tables[t].Rows[r].Key;
+      EXPECT_NE(tables[t].Rows[r].Text[0], 0)
+          << tables[t].Sections[0] << " / " << tables[t].Rows[r].Key;
     }
   }
 }

@@ -27,7 +27,9 @@ Cfg_DispStringRow Row(int32_t id, const char* key, const char16_t* text = u"") {
   return row;
 }
 
-std::u16string Text(const WCHAR* text) { return std::u16string(text); }
+std::u16string Text(const WCHAR* text) {
+  return std::u16string(text);
+}
 
 class DispStringTest : public KpdTest {};
 
@@ -43,9 +45,12 @@ TEST_F(DispStringTest, table_rows_take_the_texts_of_their_keys) {
   auto kpd = Open(file.Build());
   ASSERT_TRUE(kpd);
 
-  std::vector<Cfg_DispStringRow> table = {Row(100, "Dlg_Test"),          Row(1001, "Name"),
-                                          Row(1002, "Name", u"second"),  Row(1003, "NameField"),
-                                          Row(1004, "Kept", u"template"), Row(-1, "Long"),
+  std::vector<Cfg_DispStringRow> table = {Row(100, "Dlg_Test"),
+                                          Row(1001, "Name"),
+                                          Row(1002, "Name", u"second"),
+                                          Row(1003, "NameField"),
+                                          Row(1004, "Kept", u"template"),
+                                          Row(-1, "Long"),
                                           Cfg_DispStringRow{}};
   ASSERT_EQ(Kpd_LoadDispStringTable(kpd.get(), "Dlg_Test", table.data()), 1);
 
@@ -71,7 +76,8 @@ TEST_F(DispStringTest, a_later_section_overrides_only_the_keys_it_shares) {
   file.AddKeywords("First").AddEntry("A", "", u"A1").AddEntry("B", "", u"B1");
   file.AddKeywords("Second").AddEntry("B", "", u"B2").AddEntry("C", "", u"C2");
   auto kpd = Open(file.Build());
-  std::vector<Cfg_DispStringRow> table = {Row(1, "A"), Row(2, "B"), Row(3, "C"), Row(4, "D", u"own"), {}};
+  std::vector<Cfg_DispStringRow> table = {
+      Row(1, "A"), Row(2, "B"), Row(3, "C"), Row(4, "D", u"own"), {}};
   EXPECT_EQ(Kpd_LoadDispStringTable(kpd.get(), "First", table.data()), 1);
   EXPECT_EQ(Kpd_LoadDispStringTable(kpd.get(), "Second", table.data()), 1);
   EXPECT_EQ(Kpd_LoadDispStringTable(kpd.get(), "Missing", table.data()), 0);
@@ -97,7 +103,9 @@ TEST_F(DispStringTest, an_entry_chain_that_loops_ends_at_what_the_file_can_hold)
 
 TEST_F(DispStringTest, single_text_lookup_finds_only_its_own_section) {
   kpdw::SectionFile file;
-  file.AddKeywords("Property_1").AddEntry("Prop_Basic", "", u"Basic").AddEntry("prop_basic", "", u"later");
+  file.AddKeywords("Property_1")
+      .AddEntry("Prop_Basic", "", u"Basic")
+      .AddEntry("prop_basic", "", u"later");
   file.AddKeywords("Property_2").AddEntry("Prop_Layout", "", u"Layout");
   auto kpd = Open(file.Build());
 
@@ -115,7 +123,8 @@ TEST_F(DispStringTest, single_text_lookup_finds_only_its_own_section) {
 TEST_F(DispStringTest, exported_lookup_opens_the_file_beside_the_given_module) {
   quarten_test::ModuleFolder folder(root() + "/driver");
   ASSERT_NE(folder.module(), nullptr) << GetLastError();
-  auto lookup = reinterpret_cast<decltype(&SetDispStringSingle)>(GetProcAddress(folder.module(), "SetDispStringSingle"));
+  auto lookup = reinterpret_cast<decltype(&SetDispStringSingle)>(
+      GetProcAddress(folder.module(), "SetDispStringSingle"));
   ASSERT_NE(lookup, nullptr);
 
   WCHAR text[CFG_SINGLE_TEXT_CHARS];
@@ -213,8 +222,12 @@ TEST_F(StringPoolTest, keywords_name_their_slots_by_their_first_number) {
 
 TEST_F(StringPoolTest, the_two_long_texts_go_to_their_own_blocks) {
   kpdw::SectionFile file;
-  file.AddKeywords("HintStr").AddEntry("Hint307", "", std::u16string(460, u'h')).AddEntry("Hint1", "", u"one");
-  file.AddKeywords("ToolChipStr").AddEntry("Tip340", "", u"tooltip long text").AddEntry("Tip307", "", u"plain");
+  file.AddKeywords("HintStr")
+      .AddEntry("Hint307", "", std::u16string(460, u'h'))
+      .AddEntry("Hint1", "", u"one");
+  file.AddKeywords("ToolChipStr")
+      .AddEntry("Tip340", "", u"tooltip long text")
+      .AddEntry("Tip307", "", u"plain");
   auto kpd = Open(file.Build());
   ASSERT_EQ(Load(kpd.get(), "hintstr", Ui_GetHintPool()), 1);
   ASSERT_EQ(Load(kpd.get(), "ToolChipStr", Ui_GetTooltipPool()), 1);

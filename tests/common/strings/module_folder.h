@@ -17,7 +17,8 @@ class ModuleFolder {
   explicit ModuleFolder(const std::string& folder) : folder_(folder) {
     CreateDirectoryW(W(folder_).c_str(), nullptr);
     std::u16string copy = W(folder_ + "/QUARTENU.DLL");
-    if (CopyFileW(DriverPath("QUARTENU.DLL").c_str(), copy.c_str(), FALSE)) module_ = LoadLibraryW(copy.c_str());
+    if (CopyFileW(DriverPath("QUARTENU.DLL").c_str(), copy.c_str(), FALSE))
+      module_ = LoadLibraryW(copy.c_str());
   }
   ~ModuleFolder() {
     if (module_) FreeLibrary(module_);
@@ -29,7 +30,8 @@ class ModuleFolder {
 
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(folder_ + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
  private:

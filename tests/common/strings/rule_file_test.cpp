@@ -40,7 +40,8 @@ struct RuleFile {
     directory.U32(ruleCountOverride >= 0 ? kpdw::Expr(ruleCountOverride) : kpdw::Expr(rules.size()))
         .U32(kpdw::Expr::At("rules"))
         .U32(0)
-        .U32(conditionCountOverride >= 0 ? kpdw::Expr(conditionCountOverride) : kpdw::Expr(conditionRows))
+        .U32(conditionCountOverride >= 0 ? kpdw::Expr(conditionCountOverride)
+                                         : kpdw::Expr(conditionRows))
         .U32(kpdw::Expr::At("conditions"))
         .U32(0)
         .U32(valueCount)
@@ -55,7 +56,11 @@ struct RuleFile {
     file.DefineLabel("rules");
     for (const RuleSpec& rule : rules) {
       kpdw::Block record(292);
-      record.U32(rule.kind).U8(rule.conditions).Zeros(3).U32(0xDEAD).U32(static_cast<uint32_t>(rule.values));
+      record.U32(rule.kind)
+          .U8(rule.conditions)
+          .Zeros(3)
+          .U32(0xDEAD)
+          .U32(static_cast<uint32_t>(rule.values));
       record.U32(0xBEEF).FixedW(rule.feature, 64).FixedW(rule.option, 64).U32(0);
       record.FixedW(u"Second", 64).FixedW(u"On", 64).U32(0).U8(rule.pairs).Zeros(3).U32(0xF00D);
       file.Append(record);
@@ -63,7 +68,8 @@ struct RuleFile {
     file.DefineLabel("conditions");
     for (uint32_t i = 0; i < conditionRows; ++i) {
       kpdw::Block row(132);
-      std::u16string feature = (emptyFirstCondition && i == 0) ? u"" : u"F" + quarten_test::W(std::to_string(i));
+      std::u16string feature =
+          (emptyFirstCondition && i == 0) ? u"" : u"F" + quarten_test::W(std::to_string(i));
       row.FixedW(feature, 64).FixedW(u"Opt", 64).U32(1005);
       file.Append(row);
     }
@@ -75,7 +81,9 @@ struct RuleFile {
   }
 };
 
-std::u16string Feature(const Cst_RuleNameBlock* block) { return block ? std::u16string(block->Feature) : u"<null>"; }
+std::u16string Feature(const Cst_RuleNameBlock* block) {
+  return block ? std::u16string(block->Feature) : u"<null>";
+}
 
 class RuleFileTest : public KpdTest {
  protected:
@@ -106,7 +114,10 @@ class RuleFileTest : public KpdTest {
 
 TEST_F(RuleFileTest, links_follow_the_counts_and_ignore_the_file) {
   RuleFile file;
-  file.rules = {{1022, 2, 1, 1}, {1022, 0, 0, 0}, {1023, 1, 2, 2, u"MediaType", u"Envelope"}, {1024, 1, 0, 1}};
+  file.rules = {{1022, 2, 1, 1},
+                {1022, 0, 0, 0},
+                {1023, 1, 2, 2, u"MediaType", u"Envelope"},
+                {1024, 1, 0, 1}};
   file.conditionRows = 4;
   file.valueCount = 3;
   file.pairCount = 4;
@@ -194,8 +205,11 @@ TEST_F(RuleFileTest, rules_that_reach_past_their_side_tables_refuse_the_file) {
   RuleFile huge;
   huge.rules = {{1022, 0, 0, 0}};
   huge.ruleCountOverride = 0x10000000;
-  Case cases[] = {{"conditions", conditions}, {"values", values}, {"negative value count", negative},
-                  {"pairs", pairs},           {"rule count", huge}};
+  Case cases[] = {{"conditions", conditions},
+                  {"values", values},
+                  {"negative value count", negative},
+                  {"pairs", pairs},
+                  {"rule count", huge}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Load(c.file.Build()), 0);

@@ -72,13 +72,22 @@ TEST_F(VersionTest, driver_version_comes_from_the_file_beside_the_module) {
 Bytes CommandFile(const std::u16string& version, bool withVersionRow, bool loopBack = false) {
   kpdw::Block file;
   file.U32(0).U32(kpdw::Expr::At("end"));
-  file.FixedA("BeginPage", 32).U32(0).U32(loopBack ? kpdw::Expr(8) : kpdw::Expr::At("second")).U32(0).U32(0);
+  file.FixedA("BeginPage", 32)
+      .U32(0)
+      .U32(loopBack ? kpdw::Expr(8) : kpdw::Expr::At("second"))
+      .U32(0)
+      .U32(0);
   file.DefineLabel("second");
-  file.FixedA(withVersionRow ? "VERSION" : "Other", 32).U32(kpdw::Expr::At("entry1")).U32(kpdw::Expr::At("end"));
+  file.FixedA(withVersionRow ? "VERSION" : "Other", 32)
+      .U32(kpdw::Expr::At("entry1"))
+      .U32(kpdw::Expr::At("end"));
   file.U32(2).U32(0);
   file.DefineLabel("end");
   file.DefineLabel("entry1");
-  file.U32(kpdw::Expr::PooledA("Ver_Other")).U32(0).U32(kpdw::Expr::PooledW(u"x")).U32(kpdw::Expr::At("entry2"));
+  file.U32(kpdw::Expr::PooledA("Ver_Other"))
+      .U32(0)
+      .U32(kpdw::Expr::PooledW(u"x"))
+      .U32(kpdw::Expr::At("entry2"));
   file.DefineLabel("entry2");
   file.U32(kpdw::Expr::PooledA("ver_command")).U32(0).U32(kpdw::Expr::PooledW(version)).U32(0);
   return kpdw::Kpdw_LinkRaw(file);
@@ -151,12 +160,13 @@ TEST_F(VersionTest, the_model_files_carry_every_version) {
   Cst_FreeRuleTables(&directory);
 
   const Ver_Texts* texts = Ver_GetTexts();
-  for (const WCHAR* text : {texts->Basic, texts->Setup, texts->Localize, texts->Command, texts->Constraint, texts->Driver})
+  for (const WCHAR* text : {texts->Basic, texts->Setup, texts->Localize, texts->Command,
+                            texts->Constraint, texts->Driver})
     EXPECT_NE(text[0], 0);
   WCHAR line[6 * VER_TEXT_CHARS];
   Ver_FormatPartsVersion(line, 6 * VER_TEXT_CHARS);
-  EXPECT_EQ(T(line), T(texts->Basic) + u"." + T(texts->Setup) + u"." + T(texts->Localize) + u"." + T(texts->Command) +
-                         u"." + T(texts->Constraint));
+  EXPECT_EQ(T(line), T(texts->Basic) + u"." + T(texts->Setup) + u"." + T(texts->Localize) + u"." +
+                         T(texts->Command) + u"." + T(texts->Constraint));
 }
 
 }  // namespace

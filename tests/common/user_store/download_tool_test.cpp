@@ -17,17 +17,19 @@ using DownloadToolTest = UserStoreTest;
 
 struct PathCase {
   const char* label;
-  const char* modelName;        // DLFileName of the model file; null: none
-  const char16_t* registered;   // application paths entry; null: none
-  const char16_t* folder;       // its Path value
+  const char* modelName;       // DLFileName of the model file; null: none
+  const char16_t* registered;  // application paths entry; null: none
+  const char16_t* folder;      // its Path value
   const char16_t* expected;
 };
 
 const PathCase kPathCases[] = {
-    {"default_name", nullptr, u"TONPRFLD.EXE", u"C:\\Tools\\Profiles", u"C:\\Tools\\Profiles\\TONPRFLD.EXE"},
+    {"default_name", nullptr, u"TONPRFLD.EXE", u"C:\\Tools\\Profiles",
+     u"C:\\Tools\\Profiles\\TONPRFLD.EXE"},
     {"empty_name_is_default", "", u"TONPRFLD.EXE", u"C:\\Tools", u"C:\\Tools\\TONPRFLD.EXE"},
     {"folder_with_backslash", nullptr, u"TONPRFLD.EXE", u"C:\\Tools\\", u"C:\\Tools\\TONPRFLD.EXE"},
-    {"model_name", "PRFLOAD.EXE", u"PRFLOAD.EXE", u"D:\\Colour Tools", u"D:\\Colour Tools\\PRFLOAD.EXE"},
+    {"model_name", "PRFLOAD.EXE", u"PRFLOAD.EXE", u"D:\\Colour Tools",
+     u"D:\\Colour Tools\\PRFLOAD.EXE"},
     {"model_name_case", "prfload.exe", u"PRFLOAD.EXE", u"D:\\T", u"D:\\T\\prfload.exe"},
     {"not_registered", nullptr, nullptr, nullptr, u""},
     {"other_tool_registered", "PRFLOAD.EXE", u"TONPRFLD.EXE", u"C:\\Tools", u""},
@@ -44,12 +46,13 @@ TEST_F(DownloadToolTest, tool_path_is_the_registered_folder_and_a_bare_file_name
   for (const PathCase& c : kPathCases) {
     SCOPED_TRACE(c.label);
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_ALL_ACCESS, &key) ==
-        ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion", 0,
+                      KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
       // Start each case from an empty application paths key.
-      for (const char16_t* stale : {u"App Paths\\TONPRFLD.EXE", u"App Paths\\PRFLOAD.EXE", u"App Paths\\bin\\evil.exe",
-                                    u"App Paths\\bin", u"App Paths\\C:evil.exe", u"App Paths\\bin/evil.exe",
-                                    u"App Paths\\.."})
+      for (const char16_t* stale :
+           {u"App Paths\\TONPRFLD.EXE", u"App Paths\\PRFLOAD.EXE", u"App Paths\\bin\\evil.exe",
+            u"App Paths\\bin", u"App Paths\\C:evil.exe", u"App Paths\\bin/evil.exe",
+            u"App Paths\\.."})
         RegDeleteKeyW(key, stale);
       RegCloseKey(key);
     }
@@ -69,12 +72,13 @@ TEST_F(DownloadToolTest, path_that_does_not_fit_is_not_cut) {
   EXPECT_EQ(ToolPath(5), u"");
   // A folder stored without its terminator reads the same.
   const std::u16string bare = u"C:\\Tools";
-  ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kAppPaths + u"TONPRFLD.EXE", u"Path", REG_SZ, bare.data(),
-                         static_cast<DWORD>(bare.size() * 2)));
+  ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kAppPaths + u"TONPRFLD.EXE", u"Path", REG_SZ,
+                         bare.data(), static_cast<DWORD>(bare.size() * 2)));
   EXPECT_EQ(ToolPath(), full);
   // A folder that is not text is no folder.
   DWORD number = 7;
-  ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kAppPaths + u"TONPRFLD.EXE", u"Path", REG_DWORD, &number, 4));
+  ASSERT_TRUE(
+      WriteValue(HKEY_LOCAL_MACHINE, kAppPaths + u"TONPRFLD.EXE", u"Path", REG_DWORD, &number, 4));
   EXPECT_EQ(ToolPath(), u"");
 }
 
@@ -90,12 +94,14 @@ class InstalledToolTest : public UserStoreTest {
     folder_ = std::u16string(temp, n) + u"Tone Tools";
     ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
     program_ = folder_ + u"\\TONPRFLD.EXE";
-    HANDLE file = CreateFileW(program_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(program_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
   }
-  void Register() { ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, kAppPaths + u"TONPRFLD.EXE", u"Path", folder_)); }
+  void Register() {
+    ASSERT_TRUE(WriteText(HKEY_LOCAL_MACHINE, kAppPaths + u"TONPRFLD.EXE", u"Path", folder_));
+  }
 
   std::u16string folder_;
   std::u16string program_;

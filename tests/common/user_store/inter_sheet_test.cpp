@@ -86,7 +86,8 @@ TEST_F(InterSheetTest, written_list_has_the_stored_layout_and_reads_back_whole) 
   ASSERT_TRUE(back);
   ASSERT_EQ(uint32_t{back->Head.nRowCount}, 2u);
   EXPECT_EQ(Bytes(&back->Head, 114), Bytes(&list->Head, 114));
-  EXPECT_EQ(Bytes(back->pRows, 2 * sizeof(Pop_PerPageRow)), Bytes(list->pRows, 2 * sizeof(Pop_PerPageRow)));
+  EXPECT_EQ(Bytes(back->pRows, 2 * sizeof(Pop_PerPageRow)),
+            Bytes(list->pRows, 2 * sizeof(Pop_PerPageRow)));
 }
 
 // A network printer's name begins with two backslashes; its per-user values
@@ -141,12 +142,14 @@ TEST_F(InterSheetTest, stored_count_is_bounded_by_the_rows_present_and_the_list_
     const std::u16string path = ListPath(kPrinter, list);
     ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, path, u"ISPageListNum", c.storedCount));
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
     Pop_PerPageRow row{};
     for (uint32_t i = 1; i <= c.rowsPresent; ++i) {
       row.nKind = static_cast<int32_t>(i);
       std::u16string name = u"ISPageListData" + quarten_test::W(std::to_string(i));
-      ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<BYTE*>(&row), sizeof row),
+      ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<BYTE*>(&row),
+                               sizeof row),
                 ERROR_SUCCESS);
     }
     RegCloseKey(key);
@@ -164,16 +167,19 @@ TEST_F(InterSheetTest, damaged_head_values_read_as_zeros_and_a_terminated_name) 
   const std::u16string path = ListPath(kPrinter, 1);
   // A name of 17 characters stored without terminator fills the field; a
   // longer one does not fit at all.
-  ASSERT_TRUE(WriteValue(HKEY_CURRENT_USER, path, u"InterSheetListName", REG_SZ, u"ABCDEFGHIJKLMNOPQ", 34));
+  ASSERT_TRUE(
+      WriteValue(HKEY_CURRENT_USER, path, u"InterSheetListName", REG_SZ, u"ABCDEFGHIJKLMNOPQ", 34));
   uint16_t shortCount = 5;
   ASSERT_TRUE(WriteValue(HKEY_CURRENT_USER, path, u"ISPageListNum", REG_DWORD, &shortCount, 2));
-  ASSERT_TRUE(WriteValue(HKEY_CURRENT_USER, path, u"TabSettingData1", REG_BINARY, std::vector<BYTE>(40, 7).data(), 40));
+  ASSERT_TRUE(WriteValue(HKEY_CURRENT_USER, path, u"TabSettingData1", REG_BINARY,
+                         std::vector<BYTE>(40, 7).data(), 40));
   ListPtr back(Cfg_ReadInterSheetList(kMaker, kPrinter, kDriver, 1));
   EXPECT_EQ(NameOf(*back), u"ABCDEFGHIJKLMNOP");
   EXPECT_EQ(uint32_t{back->Head.nRowCount}, 0u);
   EXPECT_EQ(Bytes(&back->Head.TabSetting1, 36), std::vector<BYTE>(36, 0));
 
-  ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, path, u"InterSheetListName", u"A name far too long for the field"));
+  ASSERT_TRUE(WriteText(HKEY_CURRENT_USER, path, u"InterSheetListName",
+                        u"A name far too long for the field"));
   back.reset(Cfg_ReadInterSheetList(kMaker, kPrinter, kDriver, 1));
   EXPECT_EQ(NameOf(*back), u"");
 }
@@ -206,7 +212,8 @@ TEST_F(InterSheetTest, copy_is_deep_and_free_takes_null) {
   ASSERT_TRUE(copy);
   EXPECT_EQ(Bytes(&copy->Head, 114), Bytes(&list->Head, 114));
   ASSERT_NE(copy->pRows, list->pRows);
-  EXPECT_EQ(Bytes(copy->pRows, 2 * sizeof(Pop_PerPageRow)), Bytes(list->pRows, 2 * sizeof(Pop_PerPageRow)));
+  EXPECT_EQ(Bytes(copy->pRows, 2 * sizeof(Pop_PerPageRow)),
+            Bytes(list->pRows, 2 * sizeof(Pop_PerPageRow)));
   list->pRows[0].nKind = 99;
   EXPECT_EQ(int32_t{copy->pRows[0].nKind}, 0);
 

@@ -32,7 +32,7 @@ struct TextCase {
   uint32_t maxNumber;
   uint32_t maxTotal;
   int code;
-  const char16_t* result;   // the rewritten text on success, the overlap text on 5
+  const char16_t* result;  // the rewritten text on success, the overlap text on 5
 };
 
 const TextCase kTextCases[] = {
@@ -138,7 +138,8 @@ TEST_F(PageRangeTest, single_page_mode_takes_one_page_number) {
 }
 
 TEST_F(PageRangeTest, sort_merge_and_format) {
-  PageList_Range ranges[] = {{5, 6, 0, 0, 0}, {1, 10, 0, 0, 0}, {2, 3, 0, 0, 0}, {12, 12, 0, 0, 0}, {11, 11, 0, 0, 0}};
+  PageList_Range ranges[] = {
+      {5, 6, 0, 0, 0}, {1, 10, 0, 0, 0}, {2, 3, 0, 0, 0}, {12, 12, 0, 0, 0}, {11, 11, 0, 0, 0}};
   int32_t count = 5;
   ASSERT_EQ(PageList_SortRanges(ranges, count), PAGELIST_OK);
   EXPECT_EQ(ranges[0].First, 1u);
@@ -190,7 +191,8 @@ const RowsCase kRowsCases[] = {
     {"setting2_listed_pair", 2, Row(u"1-3", 1, 1), Row(u"3", 0, 1), PAGELIST_ERR_OVERLAP},
     {"setting2_unlisted_pair", 2, Row(u"1-3", 1, 1), Row(u"3", 4, 1), PAGELIST_OK},
     {"setting2_single_pages_exempt", 2, Row(u"3", 0, 1, 1), Row(u"3", 0, 1, 2), PAGELIST_OK},
-    {"setting2_single_pages_of_kind_class_2", 2, Row(u"3", 1, 1, 1), Row(u"3", 1, 1, 1), PAGELIST_ERR_OVERLAP},
+    {"setting2_single_pages_of_kind_class_2", 2, Row(u"3", 1, 1, 1), Row(u"3", 1, 1, 1),
+     PAGELIST_ERR_OVERLAP},
     {"other_setting_any_overlap", 3, Row(u"1-3", 1, 1), Row(u"3", 4, 1004), PAGELIST_ERR_OVERLAP},
     {"no_overlap", 3, Row(u"1-2", 1, 1), Row(u"3", 1, 1), PAGELIST_OK},
 };

@@ -17,7 +17,8 @@ class ProfileStoreTest : public UserStoreTest {
  protected:
   void SetUp() override {
     UserStoreTest::SetUp();
-    ASSERT_TRUE(Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED, u"127.1.2.3", nullptr));
+    ASSERT_TRUE(Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED,
+                             u"127.1.2.3", nullptr));
     std::u16string name = kPrinter, port = u"IP_127.1.2.3", driver = kDriver;
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
@@ -44,16 +45,17 @@ struct ListKind {
 };
 
 const ListKind kKinds[] = {
-    {"rgb_source", Cfg_ReadRgbSourceProfiles, Cfg_WriteRgbSourceProfiles, u"RGB Source Profiles", u"RGBScNum",
-     u"RGBSc0", u"RGBSc1"},
-    {"simulation", Cfg_ReadSimulationProfiles, Cfg_WriteSimulationProfiles, u"Simulation Profiles", u"ICCSmNum",
-     u"ICCSm0", u"ICCSm1"},
-    {"destination", Cfg_ReadDestinationProfiles, Cfg_WriteDestinationProfiles, u"Destination Profiles",
-     u"DESTiNum", u"DESTi0", u"DESTi1"},
+    {"rgb_source", Cfg_ReadRgbSourceProfiles, Cfg_WriteRgbSourceProfiles, u"RGB Source Profiles",
+     u"RGBScNum", u"RGBSc0", u"RGBSc1"},
+    {"simulation", Cfg_ReadSimulationProfiles, Cfg_WriteSimulationProfiles, u"Simulation Profiles",
+     u"ICCSmNum", u"ICCSm0", u"ICCSm1"},
+    {"destination", Cfg_ReadDestinationProfiles, Cfg_WriteDestinationProfiles,
+     u"Destination Profiles", u"DESTiNum", u"DESTi0", u"DESTi1"},
 };
 
 std::u16string KeyOf(const ListKind& kind, const char16_t* maker = u"ZEPHRA LUMERIS") {
-  return std::u16string(u"Software\\") + maker + u"\\Quarten PCL XL\\Office MFP\\Printer Resident\\" + kind.key;
+  return std::u16string(u"Software\\") + maker +
+         u"\\Quarten PCL XL\\Office MFP\\Printer Resident\\" + kind.key;
 }
 
 Cfg_ProfileEntry Entry(BYTE fill) {
@@ -99,10 +101,13 @@ TEST_P(ProfileListTest, missing_entries_stay_zero_and_counts_stop_at_the_list_si
   struct Case {
     DWORD stored;
     DWORD expected;
-  } cases[] = {{2, 2}, {CFG_PROFILE_LIST_ENTRIES, CFG_PROFILE_LIST_ENTRIES}, {20, CFG_PROFILE_LIST_ENTRIES},
+  } cases[] = {{2, 2},
+               {CFG_PROFILE_LIST_ENTRIES, CFG_PROFILE_LIST_ENTRIES},
+               {20, CFG_PROFILE_LIST_ENTRIES},
                {0xFFFFFFFF, CFG_PROFILE_LIST_ENTRIES}};
   Cfg_ProfileEntry first = Entry(0x5A);
-  ASSERT_TRUE(WriteValue(HKEY_CURRENT_USER, KeyOf(kind), kind.entry0, REG_BINARY, first.Bytes, 172));
+  ASSERT_TRUE(
+      WriteValue(HKEY_CURRENT_USER, KeyOf(kind), kind.entry0, REG_BINARY, first.Bytes, 172));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored count " << c.stored);
     ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, KeyOf(kind), kind.countValue, c.stored));

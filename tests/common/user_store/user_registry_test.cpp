@@ -13,7 +13,8 @@ LONG CreateWithMarker(const char16_t* subKey, DWORD marker) {
   HKEY key = nullptr;
   LONG status = Cfg_OpenUserRegKey(TRUE, subKey, &key);
   if (status != ERROR_SUCCESS) return status;
-  status = RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker), sizeof marker);
+  status = RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker),
+                          sizeof marker);
   RegCloseKey(key);
   return status;
 }
@@ -27,7 +28,8 @@ DWORD MarkerAt(HKEY root, const std::u16string& path) {
 TEST_F(UserKeyTest, thread_without_token_uses_the_current_user_hive) {
   ASSERT_EQ(CreateWithMarker(u"Software\\Quarten\\Store", 11), ERROR_SUCCESS);
   EXPECT_EQ(MarkerAt(HKEY_CURRENT_USER, u"Software\\Quarten\\Store"), 11u);
-  EXPECT_EQ(MarkerAt(HKEY_USERS, std::u16string(kProcessUser) + u"\\Software\\Quarten\\Store"), 11u);
+  EXPECT_EQ(MarkerAt(HKEY_USERS, std::u16string(kProcessUser) + u"\\Software\\Quarten\\Store"),
+            11u);
   EXPECT_FALSE(KeyExists(HKEY_USERS, std::u16string(kClientUser) + u"\\Software\\Quarten\\Store"));
 }
 
@@ -67,8 +69,9 @@ TEST_F(UserKeyTest, open_and_create_answer_registry_codes) {
     for (const char16_t* subKey : {static_cast<const char16_t*>(nullptr), u""}) {
       ASSERT_EQ(Cfg_OpenUserRegKey(FALSE, subKey, &key), ERROR_SUCCESS);
       DWORD marker = impersonate ? 2 : 1;
-      ASSERT_EQ(RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker), 4),
-                ERROR_SUCCESS);
+      ASSERT_EQ(
+          RegSetValueExW(key, u"Marker", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&marker), 4),
+          ERROR_SUCCESS);
       RegCloseKey(key);
     }
     Plat_RevertToSelf();
@@ -86,7 +89,8 @@ struct SidCase {
 // Authorities whose first two bytes are 0 are written in decimal (even past
 // the 16 bits most SIDs use); any other in twelve hexadecimal digits.
 const SidCase kSidCases[] = {
-    {u"S-1-5-21-1004336348-1177238915-682003330-512", u"S-1-5-21-1004336348-1177238915-682003330-512"},
+    {u"S-1-5-21-1004336348-1177238915-682003330-512",
+     u"S-1-5-21-1004336348-1177238915-682003330-512"},
     {u"S-1-5-18", u"S-1-5-18"},
     {u"S-1-1-0", u"S-1-1-0"},
     {u"S-1-4294967295-4294967295", u"S-1-4294967295-4294967295"},
@@ -128,7 +132,9 @@ TEST_P(SidTextTest, token_user_sid_has_its_standard_text) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversion, SidTextTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "by_hand" : "system_library"; });
+                         [](const auto& info) {
+                           return info.param ? "by_hand" : "system_library";
+                         });
 
 TEST_F(UserStoreTest, sid_text_size_protocol) {
   ASSERT_TRUE(Plat_ImpersonateUser(u"S-1-5-18"));
@@ -145,7 +151,8 @@ TEST_F(UserStoreTest, sid_text_size_protocol) {
                {needed, true, ERROR_SUCCESS},
                {100, true, ERROR_SUCCESS}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "room " << c.room << (c.destination ? " with" : " without") << " buffer");
+    SCOPED_TRACE(testing::Message()
+                 << "room " << c.room << (c.destination ? " with" : " without") << " buffer");
     char16_t buffer[100];
     std::fill(std::begin(buffer), std::end(buffer), u'#');
     DWORD size = c.room;

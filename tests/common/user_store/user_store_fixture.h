@@ -37,8 +37,8 @@ class UserStoreTest : public quarten_test::StateRootTest {
 };
 
 // The raw bytes of a value, or nothing when the key or value is missing.
-inline bool ReadValue(HKEY root, const std::u16string& path, const char16_t* name, std::vector<BYTE>* bytes,
-                      DWORD* type = nullptr) {
+inline bool ReadValue(HKEY root, const std::u16string& path, const char16_t* name,
+                      std::vector<BYTE>* bytes, DWORD* type = nullptr) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   DWORD size = 0;
@@ -58,10 +58,11 @@ inline bool KeyExists(HKEY root, const std::u16string& path) {
   return true;
 }
 
-inline bool WriteValue(HKEY root, const std::u16string& path, const char16_t* name, DWORD type, const void* data,
-                       DWORD size) {
+inline bool WriteValue(HKEY root, const std::u16string& path, const char16_t* name, DWORD type,
+                       const void* data, DWORD size) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return false;
   LONG status = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
   RegCloseKey(key);
@@ -72,8 +73,10 @@ inline bool WriteDword(HKEY root, const std::u16string& path, const char16_t* na
   return WriteValue(root, path, name, REG_DWORD, &value, sizeof value);
 }
 
-inline bool WriteText(HKEY root, const std::u16string& path, const char16_t* name, const std::u16string& text) {
-  return WriteValue(root, path, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * 2));
+inline bool WriteText(HKEY root, const std::u16string& path, const char16_t* name,
+                      const std::u16string& text) {
+  return WriteValue(root, path, name, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * 2));
 }
 
 }  // namespace user_store_test

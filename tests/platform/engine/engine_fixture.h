@@ -41,7 +41,9 @@ struct BrushDeleter {
   void operator()(BRUSHOBJ* b) const { Eng_DeleteBrush(b); }
 };
 using Brush = std::unique_ptr<BRUSHOBJ, BrushDeleter>;
-inline Brush SolidBrush(ULONG color) { return Brush(Eng_CreateBrush(color, nullptr, nullptr, nullptr, nullptr, 0)); }
+inline Brush SolidBrush(ULONG color) {
+  return Brush(Eng_CreateBrush(color, nullptr, nullptr, nullptr, nullptr, 0));
+}
 
 struct ClipDeleter {
   void operator()(CLIPOBJ* c) const { EngDeleteClip(c); }

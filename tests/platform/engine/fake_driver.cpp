@@ -45,16 +45,21 @@ std::string U8(LPCWSTR text) {
   return out;
 }
 
-FakePdev* Pdev(SURFOBJ* so) { return so ? static_cast<FakePdev*>(so->dhpdev) : nullptr; }
+FakePdev* Pdev(SURFOBJ* so) {
+  return so ? static_cast<FakePdev*>(so->dhpdev) : nullptr;
+}
 
-DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR port, ULONG patternCount, HSURF* patterns, ULONG capsSize,
-                            ULONG* caps, ULONG infoSize, DEVINFO* info, HDEV hdev, LPWSTR device, HANDLE printer) {
+DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR port, ULONG patternCount, HSURF* patterns,
+                            ULONG capsSize, ULONG* caps, ULONG infoSize, DEVINFO* info, HDEV hdev,
+                            LPWSTR device, HANDLE printer) {
   (void)patterns;
   auto* pdev = new FakePdev;
   pdev->id = g_nextPdev++;
-  Log("EnablePDEV pdev=%d device=%s port=%s devmode=%s patterns=%u caps=%u info=%u hdev=%d printer=%d", pdev->id,
-      U8(device).c_str(), U8(port).c_str(), devmode ? U8(devmode->dmDeviceName).c_str() : "-", patternCount, capsSize,
-      infoSize, hdev != nullptr, printer != nullptr);
+  Log("EnablePDEV pdev=%d device=%s port=%s devmode=%s patterns=%u caps=%u info=%u hdev=%d "
+      "printer=%d",
+      pdev->id, U8(device).c_str(), U8(port).c_str(),
+      devmode ? U8(devmode->dmDeviceName).c_str() : "-", patternCount, capsSize, infoSize,
+      hdev != nullptr, printer != nullptr);
   if (g_refusePdev) {
     delete pdev;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -86,7 +91,8 @@ void WINAPI DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
 }
 
 BOOL WINAPI DrvResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
-  Log("ResetPDEV old=%d new=%d", static_cast<FakePdev*>(oldPdev)->id, static_cast<FakePdev*>(newPdev)->id);
+  Log("ResetPDEV old=%d new=%d", static_cast<FakePdev*>(oldPdev)->id,
+      static_cast<FakePdev*>(newPdev)->id);
   static_cast<FakePdev*>(newPdev)->pages = static_cast<FakePdev*>(oldPdev)->pages;
   return TRUE;
 }
@@ -118,7 +124,9 @@ void WINAPI DrvDisableSurface(DHPDEV dhpdev) {
   pdev->surface = nullptr;
 }
 
-void WINAPI DrvDisableDriver(void) { Log("DisableDriver"); }
+void WINAPI DrvDisableDriver(void) {
+  Log("DisableDriver");
+}
 
 BOOL WINAPI DrvStartDoc(SURFOBJ* so, LPWSTR name, DWORD jobId) {
   Log("StartDoc pdev=%d name=%s job=%u", Pdev(so)->id, U8(name).c_str(), jobId);
@@ -148,17 +156,20 @@ BOOL WINAPI DrvSendPage(SURFOBJ* so) {
   return TRUE;
 }
 
-BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate,
-                      RECTL* rect, POINTL* srcPoint, POINTL* maskPoint, BRUSHOBJ* brush, POINTL* brushOrigin,
-                      ROP4 rop4) {
+BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                      XLATEOBJ* xlate, RECTL* rect, POINTL* srcPoint, POINTL* maskPoint,
+                      BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
   (void)target;
   (void)mask;
   (void)maskPoint;
   (void)brushOrigin;
-  ULONG firstSource = source && srcPoint ? XLATEOBJ_iXlate(xlate, Eng_GetPixel(source, srcPoint->x, srcPoint->y)) : 0;
-  Log("BitBlt rect=%d,%d,%d,%d rop=%04X source=%s src=%d,%d first=%06X brush=%08X clip=%d", rect->left, rect->top,
-      rect->right, rect->bottom, rop4, source ? "bitmap" : "-", srcPoint ? srcPoint->x : -1,
-      srcPoint ? srcPoint->y : -1, firstSource, brush ? brush->iSolidColor : 0, clip ? clip->iDComplexity : -1);
+  ULONG firstSource = source && srcPoint
+                          ? XLATEOBJ_iXlate(xlate, Eng_GetPixel(source, srcPoint->x, srcPoint->y))
+                          : 0;
+  Log("BitBlt rect=%d,%d,%d,%d rop=%04X source=%s src=%d,%d first=%06X brush=%08X clip=%d",
+      rect->left, rect->top, rect->right, rect->bottom, rop4, source ? "bitmap" : "-",
+      srcPoint ? srcPoint->x : -1, srcPoint ? srcPoint->y : -1, firstSource,
+      brush ? brush->iSolidColor : 0, clip ? clip->iDComplexity : -1);
   if (brush && brush->iSolidColor == 0xFFFFFFFF) {
     void* realised = BRUSHOBJ_pvGetRbrush(brush);
     Log("Rbrush %s %08X", realised ? "yes" : "no", realised ? *static_cast<ULONG*>(realised) : 0);
@@ -166,8 +177,8 @@ BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* 
   return TRUE;
 }
 
-BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
-                            ULONG hatch) {
+BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask,
+                            XLATEOBJ* xlate, ULONG hatch) {
   (void)target;
   (void)mask;
   ULONG* record = static_cast<ULONG*>(BRUSHOBJ_pvAllocRbrush(brush, 16));
@@ -178,8 +189,9 @@ BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, 
   return TRUE;
 }
 
-BOOL WINAPI DrvTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra, RECTL* opaque,
-                       BRUSHOBJ* fore, BRUSHOBJ* opaqueBrush, POINTL* origin, MIX mix) {
+BOOL WINAPI DrvTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip, RECTL* extra,
+                       RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* opaqueBrush, POINTL* origin,
+                       MIX mix) {
   (void)target;
   (void)clip;
   (void)extra;
@@ -199,10 +211,13 @@ BOOL WINAPI DrvTextOut(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* 
       ++inked;
   }
   IFIMETRICS* ifi = FONTOBJ_pifi(font);
-  Log("TextOut glyphs=%u inked=%d at=%d,%d text=%s codepage=%u family=%s type=%X color=%06X mix=%04X", count, inked,
-      count ? glyphs[0].ptl.x : 0, count ? glyphs[0].ptl.y : 0, U8(string->pwszOrg).substr(0, string->cGlyphs).c_str(),
-      STROBJ_dwGetCodePage(string),
-      ifi ? U8(reinterpret_cast<LPCWSTR>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)).c_str() : "-",
+  Log("TextOut glyphs=%u inked=%d at=%d,%d text=%s codepage=%u family=%s type=%X color=%06X "
+      "mix=%04X",
+      count, inked, count ? glyphs[0].ptl.x : 0, count ? glyphs[0].ptl.y : 0,
+      U8(string->pwszOrg).substr(0, string->cGlyphs).c_str(), STROBJ_dwGetCodePage(string),
+      ifi ? U8(reinterpret_cast<LPCWSTR>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName))
+                .c_str()
+          : "-",
       font->flFontType, fore->iSolidColor, mix);
   return TRUE;
 }
@@ -222,57 +237,69 @@ std::string DescribePath(PATHOBJ* path) {
   return out;
 }
 
-BOOL WINAPI DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* brush,
-                          POINTL* origin, LINEATTRS* la, MIX mix) {
+BOOL WINAPI DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
+                          BRUSHOBJ* brush, POINTL* origin, LINEATTRS* la, MIX mix) {
   (void)target;
   (void)clip;
   (void)xform;
   (void)origin;
   Log("StrokePath %s width=%s color=%06X mix=%04X", DescribePath(path).c_str(),
-      (la->fl & LA_GEOMETRIC) ? std::to_string((int)la->elWidth.e).c_str() : "cosmetic", brush->iSolidColor, mix);
+      (la->fl & LA_GEOMETRIC) ? std::to_string((int)la->elWidth.e).c_str() : "cosmetic",
+      brush->iSolidColor, mix);
   return TRUE;
 }
 
-BOOL WINAPI DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* origin, MIX mix,
-                        FLONG options) {
+BOOL WINAPI DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
+                        POINTL* origin, MIX mix, FLONG options) {
   (void)target;
   (void)clip;
   (void)origin;
   (void)mix;
   RECTFX bounds;
   PATHOBJ_vGetBounds(path, &bounds);
-  Log("FillPath %s bounds=%d,%d,%d,%d options=%u color=%06X", DescribePath(path).c_str(), bounds.xLeft, bounds.yTop,
-      bounds.xRight, bounds.yBottom, options, brush->iSolidColor);
+  Log("FillPath %s bounds=%d,%d,%d,%d options=%u color=%06X", DescribePath(path).c_str(),
+      bounds.xLeft, bounds.yTop, bounds.xRight, bounds.yBottom, options, brush->iSolidColor);
   return TRUE;
 }
 
-BOOL WINAPI DrvLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2, LONG y2,
-                      RECTL* bounds, MIX mix) {
+BOOL WINAPI DrvLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2,
+                      LONG y2, RECTL* bounds, MIX mix) {
   (void)target;
   (void)clip;
   (void)mix;
-  Log("LineTo %d,%d-%d,%d bounds=%d,%d,%d,%d color=%06X", x1, y1, x2, y2, bounds->left, bounds->top, bounds->right,
-      bounds->bottom, brush->iSolidColor);
+  Log("LineTo %d,%d-%d,%d bounds=%d,%d,%d,%d color=%06X", x1, y1, x2, y2, bounds->left, bounds->top,
+      bounds->right, bounds->bottom, brush->iSolidColor);
   return TRUE;
 }
 
-ULONG WINAPI DrvEscape(SURFOBJ* so, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+ULONG WINAPI DrvEscape(SURFOBJ* so, ULONG escape, ULONG inSize, PVOID in, ULONG outSize,
+                       PVOID out) {
   Log("Escape pdev=%d code=%X in=%u out=%u", Pdev(so)->id, escape, inSize, outSize);
   if (out && in) memcpy(out, in, inSize < outSize ? inSize : outSize);
   return inSize;
 }
 
-#define ENTRY(index, fn) {index, reinterpret_cast<PFN>(fn)}
+#define ENTRY(index, fn) \
+  { index, reinterpret_cast<PFN>(fn) }
 const DRVFN kTable[] = {
-    ENTRY(INDEX_DrvDisableDriver, DrvDisableDriver), ENTRY(INDEX_DrvEnablePDEV, DrvEnablePDEV),
-    ENTRY(INDEX_DrvResetPDEV, DrvResetPDEV),         ENTRY(INDEX_DrvCompletePDEV, DrvCompletePDEV),
-    ENTRY(INDEX_DrvDisablePDEV, DrvDisablePDEV),     ENTRY(INDEX_DrvEnableSurface, DrvEnableSurface),
-    ENTRY(INDEX_DrvDisableSurface, DrvDisableSurface), ENTRY(INDEX_DrvBitBlt, DrvBitBlt),
-    ENTRY(INDEX_DrvTextOut, DrvTextOut),             ENTRY(INDEX_DrvRealizeBrush, DrvRealizeBrush),
-    ENTRY(INDEX_DrvFillPath, DrvFillPath),           ENTRY(INDEX_DrvLineTo, DrvLineTo),
-    ENTRY(INDEX_DrvStrokePath, DrvStrokePath),       ENTRY(INDEX_DrvStartDoc, DrvStartDoc),
-    ENTRY(INDEX_DrvStartPage, DrvStartPage),         ENTRY(INDEX_DrvSendPage, DrvSendPage),
-    ENTRY(INDEX_DrvEndDoc, DrvEndDoc),               ENTRY(INDEX_DrvEscape, DrvEscape),
+    ENTRY(INDEX_DrvDisableDriver, DrvDisableDriver),
+    ENTRY(INDEX_DrvEnablePDEV, DrvEnablePDEV),
+    ENTRY(INDEX_DrvResetPDEV, DrvResetPDEV),
+    ENTRY(INDEX_DrvCompletePDEV, DrvCompletePDEV),
+    ENTRY(INDEX_DrvDisablePDEV, DrvDisablePDEV),
+    ENTRY(INDEX_DrvEnableSurface, DrvEnableSurface),
+    ENTRY(INDEX_DrvDisableSurface, DrvDisableSurface),
+    ENTRY(INDEX_DrvBitBlt, DrvBitBlt),
+    ENTRY(INDEX_DrvTextOut, DrvTextOut),
+    ENTRY(INDEX_DrvRealizeBrush, DrvRealizeBrush),
+    ENTRY(INDEX_DrvFillPath, DrvFillPath),
+    ENTRY(INDEX_DrvLineTo, DrvLineTo),
+    ENTRY(INDEX_DrvStrokePath, DrvStrokePath),
+    ENTRY(INDEX_DrvStartDoc, DrvStartDoc),
+    ENTRY(INDEX_DrvStartPage, DrvStartPage),
+    ENTRY(INDEX_DrvSendPage, DrvSendPage),
+    ENTRY(INDEX_DrvEndDoc, DrvEndDoc),
+    ENTRY(INDEX_DrvEscape, DrvEscape),
 };
 const ULONG kCount = sizeof(kTable) / sizeof(kTable[0]);
 
@@ -289,7 +316,9 @@ DLLEXPORT ULONG WINAPI QueryFunctionTblPtr(DRVFN* table, ULONG count) {
 }
 
 // ---- controls for the tests ----
-DLLEXPORT const char* FakeDrv_Log(void) { return g_log.c_str(); }
+DLLEXPORT const char* FakeDrv_Log(void) {
+  return g_log.c_str();
+}
 DLLEXPORT void FakeDrv_Reset(FLONG hooks, BOOL bitmapSurface, BOOL refusePdev) {
   g_log.clear();
   g_hooks = hooks;

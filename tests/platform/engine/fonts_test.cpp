@@ -34,7 +34,8 @@ Font MakeFont(const char16_t* face, LONG height, LONG weight = FW_NORMAL, bool i
 std::string Family(FONTOBJ* font) {
   IFIMETRICS* ifi = FONTOBJ_pifi(font);
   if (!ifi) return "";
-  auto* name = reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
+  auto* name =
+      reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFamilyName);
   return quarten_test::U8(name);
 }
 
@@ -45,7 +46,9 @@ std::vector<BYTE> FileOf(FONTOBJ* font) {
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-ULONG Be32(const BYTE* p) { return (ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3]; }
+ULONG Be32(const BYTE* p) {
+  return (ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3];
+}
 
 // The bytes of a table as the file's table directory places them.
 std::vector<BYTE> TableOf(const std::vector<BYTE>& file, const char* tag) {
@@ -107,15 +110,22 @@ TEST_F(EngineTest, faces_are_found_by_name_alias_weight_and_slant) {
   const FaceCase cases[] = {
       {u"Arial", FW_NORMAL, false, ANSI_CHARSET, "DejaVu Sans", 0, FM_SEL_REGULAR, ANSI_CHARSET},
       {u"Arial", FW_NORMAL, true, ANSI_CHARSET, "DejaVu Sans", 0, FM_SEL_ITALIC, ANSI_CHARSET},
-      {u"Times New Roman", FW_BOLD, false, ANSI_CHARSET, "DejaVu Serif", 0, FM_SEL_BOLD, ANSI_CHARSET},
-      {u"Courier New", FW_NORMAL, false, ANSI_CHARSET, "DejaVu Sans Mono", 0, FM_SEL_REGULAR, ANSI_CHARSET},
-      {u"MS Gothic", FW_NORMAL, false, SHIFTJIS_CHARSET, "IPAGothic", 0, FM_SEL_REGULAR, SHIFTJIS_CHARSET},
-      {u"MS Gothic", FW_BOLD, false, SHIFTJIS_CHARSET, "IPAGothic", FO_SIM_BOLD, FM_SEL_BOLD, SHIFTJIS_CHARSET},
-      {u"No Such Face", FW_NORMAL, false, ANSI_CHARSET, "DejaVu Sans", 0, FM_SEL_REGULAR, ANSI_CHARSET},
-      {u"No Such Face", FW_NORMAL, false, SHIFTJIS_CHARSET, "IPAGothic", 0, FM_SEL_REGULAR, SHIFTJIS_CHARSET},
+      {u"Times New Roman", FW_BOLD, false, ANSI_CHARSET, "DejaVu Serif", 0, FM_SEL_BOLD,
+       ANSI_CHARSET},
+      {u"Courier New", FW_NORMAL, false, ANSI_CHARSET, "DejaVu Sans Mono", 0, FM_SEL_REGULAR,
+       ANSI_CHARSET},
+      {u"MS Gothic", FW_NORMAL, false, SHIFTJIS_CHARSET, "IPAGothic", 0, FM_SEL_REGULAR,
+       SHIFTJIS_CHARSET},
+      {u"MS Gothic", FW_BOLD, false, SHIFTJIS_CHARSET, "IPAGothic", FO_SIM_BOLD, FM_SEL_BOLD,
+       SHIFTJIS_CHARSET},
+      {u"No Such Face", FW_NORMAL, false, ANSI_CHARSET, "DejaVu Sans", 0, FM_SEL_REGULAR,
+       ANSI_CHARSET},
+      {u"No Such Face", FW_NORMAL, false, SHIFTJIS_CHARSET, "IPAGothic", 0, FM_SEL_REGULAR,
+       SHIFTJIS_CHARSET},
   };
   for (const FaceCase& c : cases) {
-    std::string label = quarten_test::U8(c.face) + (c.italic ? " italic" : "") + " weight " + std::to_string(c.weight);
+    std::string label = quarten_test::U8(c.face) + (c.italic ? " italic" : "") + " weight " +
+                        std::to_string(c.weight);
     Font font = MakeFont(c.face, -50, c.weight, c.italic, c.charSet);
     ASSERT_NE(font, nullptr) << label;
     EXPECT_EQ(Family(font.get()), c.family) << label;
@@ -140,7 +150,8 @@ TEST_F(EngineTest, font_tables_are_the_bytes_of_the_file) {
     DWORD id = FNT_TABLE_TAG(tag[0], tag[1], tag[2], tag[3]);
     EXPECT_EQ(Fnt_GetFontData(font.get(), id, 0, nullptr, 0), expected.size()) << tag;
     std::vector<BYTE> got(expected.size());
-    ASSERT_EQ(Fnt_GetFontData(font.get(), id, 0, got.data(), (DWORD)got.size()), expected.size()) << tag;
+    ASSERT_EQ(Fnt_GetFontData(font.get(), id, 0, got.data(), (DWORD)got.size()), expected.size())
+        << tag;
     EXPECT_EQ(got, expected) << tag;
     // A read from an offset takes the rest of the table at most.
     std::vector<BYTE> tail(64);
@@ -148,10 +159,12 @@ TEST_F(EngineTest, font_tables_are_the_bytes_of_the_file) {
     ASSERT_EQ(n, 10u) << tag;
     EXPECT_TRUE(std::equal(tail.begin(), tail.begin() + 10, expected.end() - 10)) << tag;
   }
-  EXPECT_EQ(Fnt_GetFontData(font.get(), FNT_TABLE_TAG('z', 'z', 'z', 'z'), 0, nullptr, 0), GDI_ERROR);
+  EXPECT_EQ(Fnt_GetFontData(font.get(), FNT_TABLE_TAG('z', 'z', 'z', 'z'), 0, nullptr, 0),
+            GDI_ERROR);
   DWORD headSize = Fnt_GetFontData(font.get(), FNT_TABLE_TAG('h', 'e', 'a', 'd'), 0, nullptr, 0);
   BYTE byte;
-  EXPECT_EQ(Fnt_GetFontData(font.get(), FNT_TABLE_TAG('h', 'e', 'a', 'd'), headSize + 1, &byte, 1), GDI_ERROR);
+  EXPECT_EQ(Fnt_GetFontData(font.get(), FNT_TABLE_TAG('h', 'e', 'a', 'd'), headSize + 1, &byte, 1),
+            GDI_ERROR);
   EXPECT_EQ(Fnt_GetFontData(font.get(), 0, 0, nullptr, 0), file.size());
   ULONG size = 0;
   auto* image = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(font.get(), &size));
@@ -185,7 +198,9 @@ TEST_F(EngineTest, glyph_bitmaps_and_outlines_come_from_the_face) {
   ASSERT_EQ(Fnt_GetGlyphIndices(font.get(), u"HO", 2, glyphs), 2u);
   ASSERT_NE(glyphs[0], 0xFFFFu);
   GLYPHDATA* data = nullptr;
-  ASSERT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &glyphs[0], reinterpret_cast<PVOID*>(&data)), 1u);
+  ASSERT_EQ(
+      FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &glyphs[0], reinterpret_cast<PVOID*>(&data)),
+      1u);
   const GLYPHBITS* gb = data->gdf.pgb;
   ASSERT_NE(gb, nullptr);
   // 'H' is 1532 units wide in a 2048-unit em.
@@ -196,7 +211,9 @@ TEST_F(EngineTest, glyph_bitmaps_and_outlines_come_from_the_face) {
   EXPECT_GT(InkedBits(gb), 500);
   EXPECT_GT(data->fxInkTop, 0);
 
-  ASSERT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_PATHOBJ, 1, &glyphs[1], reinterpret_cast<PVOID*>(&data)), 1u);
+  ASSERT_EQ(
+      FONTOBJ_cGetGlyphs(font.get(), FO_PATHOBJ, 1, &glyphs[1], reinterpret_cast<PVOID*>(&data)),
+      1u);
   PATHOBJ* outline = data->gdf.ppo;
   ASSERT_NE(outline, nullptr);
   int subpaths = 0, curves = 0;
@@ -219,7 +236,9 @@ TEST_F(EngineTest, glyph_bitmaps_and_outlines_come_from_the_face) {
   EXPECT_GE(bounds.yBottom, -16);
 
   HGLYPH missing = 0x7FFFFFFF;
-  EXPECT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &missing, reinterpret_cast<PVOID*>(&data)), 0u);
+  EXPECT_EQ(
+      FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &missing, reinterpret_cast<PVOID*>(&data)),
+      0u);
   HGLYPH none;
   Fnt_GetGlyphIndices(font.get(), u"\u3042", 1, &none);
   EXPECT_EQ(none, 0xFFFFu);
@@ -233,7 +252,8 @@ TEST_F(EngineTest, japanese_glyph_renders_from_ipa_gothic) {
   ASSERT_EQ(Fnt_GetGlyphIndices(font.get(), u"\u3042", 1, &hg), 1u);  // HIRAGANA LETTER A
   ASSERT_NE(hg, 0xFFFFu);
   GLYPHDATA* data = nullptr;
-  ASSERT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&data)), 1u);
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(font.get(), FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&data)),
+            1u);
   EXPECT_GT(InkedBits(data->gdf.pgb), 200);
   EXPECT_NEAR(data->fxD / 16.0, 64, 1.0);  // a full-width glyph advances one em
 }
@@ -279,8 +299,8 @@ TEST_F(EngineTest, engine_text_inks_inside_the_string_background_only) {
   EngEraseSurface(page.so(), &all, 0xFFFFFF);
   STROBJ* so = Fnt_CreateString(font.get(), u"Hg", 2, 20, 50, 1252, 0);
   Brush black = SolidBrush(0);
-  ASSERT_TRUE(EngTextOut(page.so(), so, font.get(), nullptr, nullptr, nullptr, black.get(), nullptr, nullptr,
-                         R2_COPYPEN | (R2_COPYPEN << 8)));
+  ASSERT_TRUE(EngTextOut(page.so(), so, font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                         nullptr, R2_COPYPEN | (R2_COPYPEN << 8)));
   int inside = 0, outside = 0;
   const RECTL& bk = so->rclBkGround;
   for (LONG y = 0; y < 80; ++y)

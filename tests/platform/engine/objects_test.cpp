@@ -183,8 +183,8 @@ struct Realised {
   static inline ULONG lastHatch = 0;
   static inline LONG lastPatternWidth = 0;
   static inline BOOL answer = TRUE;
-  static BOOL WINAPI Realize(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask, XLATEOBJ* xlate,
-                             ULONG hatch) {
+  static BOOL WINAPI Realize(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, SURFOBJ* mask,
+                             XLATEOBJ* xlate, ULONG hatch) {
     (void)target;
     (void)mask;
     (void)xlate;

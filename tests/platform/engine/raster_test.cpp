@@ -45,28 +45,51 @@ struct Source2x2 {
 
 BOOL Fill(SURFOBJ* so, RECTL r, ULONG color, ROP4 rop, CLIPOBJ* clip = nullptr) {
   Brush brush = SolidBrush(color);
-  return EngBitBlt(so, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush.get(), nullptr, rop);
+  return EngBitBlt(so, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush.get(), nullptr,
+                   rop);
 }
 
 std::vector<DrawCase> Cases() {
   std::vector<DrawCase> cases;
-  cases.push_back({"solid_fill_24bpp", BMF_24BPP, 8, 6,
-                   [](SURFOBJ* so) { return Fill(so, RECTL{2, 1, 5, 4}, 0x123456, 0xF0F0); },
-                   {{2, 1, 0x123456, 0}, {4, 3, 0x123456, 0}, {5, 3, 0, 0}, {2, 4, 0, 0}, {1, 1, 0, 0}}});
-  cases.push_back({"inverted_target_rectangle_is_ordered", BMF_32BPP, 8, 6,
-                   [](SURFOBJ* so) { return Fill(so, RECTL{5, 4, 2, 1}, 0xAABBCCDD, 0xF0F0); },
-                   {{2, 1, 0xAABBCCDD, 0}, {4, 3, 0xAABBCCDD, 0}, {5, 4, 0, 0}}});
-  cases.push_back({"whiteness_and_blackness_1bpp", BMF_1BPP, 16, 4,
+  cases.push_back(
+      {"solid_fill_24bpp",
+       BMF_24BPP,
+       8,
+       6,
+       [](SURFOBJ* so) {
+         return Fill(so, RECTL{2, 1, 5, 4}, 0x123456, 0xF0F0);
+       },
+       {{2, 1, 0x123456, 0}, {4, 3, 0x123456, 0}, {5, 3, 0, 0}, {2, 4, 0, 0}, {1, 1, 0, 0}}});
+  cases.push_back({"inverted_target_rectangle_is_ordered",
+                   BMF_32BPP,
+                   8,
+                   6,
                    [](SURFOBJ* so) {
-                     return Fill(so, RECTL{0, 0, 12, 4}, 0, 0xFFFF) && Fill(so, RECTL{4, 0, 8, 4}, 1, 0x0000);
+                     return Fill(so, RECTL{5, 4, 2, 1}, 0xAABBCCDD, 0xF0F0);
                    },
-                   {{0, 0, 1, 0}, {3, 3, 1, 0}, {4, 0, 0, 0}, {7, 2, 0, 0}, {8, 1, 1, 0}, {12, 0, 0, 0}}});
-  cases.push_back({"pattern_xor_destination", BMF_24BPP, 4, 1,
+                   {{2, 1, 0xAABBCCDD, 0}, {4, 3, 0xAABBCCDD, 0}, {5, 4, 0, 0}}});
+  cases.push_back(
+      {"whiteness_and_blackness_1bpp",
+       BMF_1BPP,
+       16,
+       4,
+       [](SURFOBJ* so) {
+         return Fill(so, RECTL{0, 0, 12, 4}, 0, 0xFFFF) && Fill(so, RECTL{4, 0, 8, 4}, 1, 0x0000);
+       },
+       {{0, 0, 1, 0}, {3, 3, 1, 0}, {4, 0, 0, 0}, {7, 2, 0, 0}, {8, 1, 1, 0}, {12, 0, 0, 0}}});
+  cases.push_back({"pattern_xor_destination",
+                   BMF_24BPP,
+                   4,
+                   1,
                    [](SURFOBJ* so) {
-                     return Fill(so, RECTL{0, 0, 4, 1}, 0x0000FF, 0xF0F0) && Fill(so, RECTL{0, 0, 2, 1}, 0x00FFFF, 0x5A5A);
+                     return Fill(so, RECTL{0, 0, 4, 1}, 0x0000FF, 0xF0F0) &&
+                            Fill(so, RECTL{0, 0, 2, 1}, 0x00FFFF, 0x5A5A);
                    },
                    {{0, 0, 0x00FF00, 0}, {1, 0, 0x00FF00, 0}, {2, 0, 0x0000FF, 0}}});
-  cases.push_back({"copy_through_two_clip_rectangles", BMF_24BPP, 6, 2,
+  cases.push_back({"copy_through_two_clip_rectangles",
+                   BMF_24BPP,
+                   6,
+                   2,
                    [](SURFOBJ* so) {
                      Source2x2 src;
                      RECTL r{0, 0, 6, 2};
@@ -75,8 +98,15 @@ std::vector<DrawCase> Cases() {
                      Clip clip = ClipOf({RECTL{0, 0, 1, 2}, RECTL{1, 1, 2, 2}});
                      return EngCopyBits(so, src.bitmap.so(), clip.get(), nullptr, &r, &at);
                    },
-                   {{0, 0, 0x111111, 0}, {0, 1, 0x333333, 0}, {1, 0, 0, 0}, {1, 1, 0x444444, 0}, {2, 0, 0, 0}}});
-  cases.push_back({"copy_translates_indexed_source", BMF_24BPP, 4, 1,
+                   {{0, 0, 0x111111, 0},
+                    {0, 1, 0x333333, 0},
+                    {1, 0, 0, 0},
+                    {1, 1, 0x444444, 0},
+                    {2, 0, 0, 0}}});
+  cases.push_back({"copy_translates_indexed_source",
+                   BMF_24BPP,
+                   4,
+                   1,
                    [](SURFOBJ* so) {
                      Bitmap mono(4, 1, BMF_1BPP);
                      mono.Set(1, 0, 1);
@@ -89,24 +119,38 @@ std::vector<DrawCase> Cases() {
                      return ok;
                    },
                    {{0, 0, 0, 0}, {1, 0, 0xFF0000, 0}, {2, 0, 0, 0}}});
-  cases.push_back({"stretch_doubles_each_pixel", BMF_24BPP, 4, 4,
+  cases.push_back({"stretch_doubles_each_pixel",
+                   BMF_24BPP,
+                   4,
+                   4,
                    [](SURFOBJ* so) {
                      Source2x2 src;
                      RECTL to{0, 0, 4, 4}, from{0, 0, 2, 2};
-                     return EngStretchBlt(so, src.bitmap.so(), nullptr, nullptr, nullptr, nullptr, nullptr, &to, &from,
-                                          nullptr, COLORONCOLOR);
+                     return EngStretchBlt(so, src.bitmap.so(), nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, &to, &from, nullptr, COLORONCOLOR);
                    },
-                   {{0, 0, 0x111111, 0}, {1, 1, 0x111111, 0}, {2, 0, 0x222222, 0}, {3, 1, 0x222222, 0},
-                    {0, 2, 0x333333, 0}, {3, 3, 0x444444, 0}}});
-  cases.push_back({"stretch_with_inverted_target_mirrors", BMF_24BPP, 2, 2,
-                   [](SURFOBJ* so) {
-                     Source2x2 src;
-                     RECTL to{2, 0, 0, 2}, from{0, 0, 2, 2};
-                     return EngStretchBlt(so, src.bitmap.so(), nullptr, nullptr, nullptr, nullptr, nullptr, &to, &from,
-                                          nullptr, HALFTONE);
-                   },
-                   {{0, 0, 0x222222, 0}, {1, 0, 0x111111, 0}, {0, 1, 0x444444, 0}, {1, 1, 0x333333, 0}}});
-  cases.push_back({"stretch_rop_copies_only_under_the_mask", BMF_32BPP, 2, 2,
+                   {{0, 0, 0x111111, 0},
+                    {1, 1, 0x111111, 0},
+                    {2, 0, 0x222222, 0},
+                    {3, 1, 0x222222, 0},
+                    {0, 2, 0x333333, 0},
+                    {3, 3, 0x444444, 0}}});
+  cases.push_back(
+      {"stretch_with_inverted_target_mirrors",
+       BMF_24BPP,
+       2,
+       2,
+       [](SURFOBJ* so) {
+         Source2x2 src;
+         RECTL to{2, 0, 0, 2}, from{0, 0, 2, 2};
+         return EngStretchBlt(so, src.bitmap.so(), nullptr, nullptr, nullptr, nullptr, nullptr, &to,
+                              &from, nullptr, HALFTONE);
+       },
+       {{0, 0, 0x222222, 0}, {1, 0, 0x111111, 0}, {0, 1, 0x444444, 0}, {1, 1, 0x333333, 0}}});
+  cases.push_back({"stretch_rop_copies_only_under_the_mask",
+                   BMF_32BPP,
+                   2,
+                   2,
                    [](SURFOBJ* so) {
                      Source2x2 src;
                      Bitmap mask(2, 2, BMF_1BPP);
@@ -114,11 +158,15 @@ std::vector<DrawCase> Cases() {
                      mask.Set(1, 1, 1);
                      RECTL to{0, 0, 2, 2}, from{0, 0, 2, 2};
                      POINTL maskAt{0, 0};
-                     return EngStretchBltROP(so, src.bitmap.so(), mask.so(), nullptr, nullptr, nullptr, nullptr, &to,
-                                             &from, &maskAt, HALFTONE, nullptr, 0xAACC);
+                     return EngStretchBltROP(so, src.bitmap.so(), mask.so(), nullptr, nullptr,
+                                             nullptr, nullptr, &to, &from, &maskAt, HALFTONE,
+                                             nullptr, 0xAACC);
                    },
                    {{0, 0, 0x111111, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0x444444, 0}}});
-  cases.push_back({"gradient_rectangle_runs_from_left_to_right_colour", BMF_24BPP, 20, 2,
+  cases.push_back({"gradient_rectangle_runs_from_left_to_right_colour",
+                   BMF_24BPP,
+                   20,
+                   2,
                    [](SURFOBJ* so) {
                      TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {20, 2, 0, 0, 0xFF00, 0}};
                      GRADIENT_RECT g{0, 1};
@@ -128,26 +176,40 @@ std::vector<DrawCase> Cases() {
                    },
                    // 24 bits without a translation: blue in the first byte (0x00RRGGBB).
                    {{0, 0, 0xFF0000, 16}, {19, 1, 0x0000FF, 16}, {10, 0, 0x7F007F, 16}}});
-  cases.push_back({"gradient_triangle_takes_its_corner_colours", BMF_32BPP, 40, 40,
-                   [](SURFOBJ* so) {
-                     TRIVERTEX v[3] = {{0, 0, 0xFF00, 0, 0, 0}, {40, 0, 0, 0xFF00, 0, 0}, {0, 40, 0, 0, 0xFF00, 0}};
-                     GRADIENT_TRIANGLE t{0, 1, 2};
-                     RECTL extents{0, 0, 40, 40};
-                     // With a translation to an RGB palette the colours stay 0x00BBGGRR.
-                     XLATEOBJ* x = Eng_CreateXlate(PAL_RGB, 0, nullptr, PAL_RGB);
-                     BOOL ok = EngGradientFill(so, nullptr, x, v, 3, &t, 1, &extents, nullptr, GRADIENT_FILL_TRIANGLE);
-                     Eng_DeleteXlate(x);
-                     return ok;
-                   },
-                   {{0, 0, 0x0000FF, 16}, {38, 0, 0x00FF00, 16}, {0, 38, 0xFF0000, 16}, {39, 39, 0, 0}}});
-  cases.push_back({"path_fill_of_a_rectangle", BMF_24BPP, 8, 8,
-                   [](SURFOBJ* so) {
-                     Path path = Polygon({{2, 2}, {6, 2}, {6, 5}, {2, 5}});
-                     Brush brush = SolidBrush(0xABCDEF);
-                     return EngFillPath(so, path.get(), nullptr, brush.get(), nullptr, R2_COPYPEN, FP_ALTERNATEMODE);
-                   },
-                   {{2, 2, 0xABCDEF, 0}, {5, 4, 0xABCDEF, 0}, {6, 2, 0, 0}, {2, 5, 0, 0}, {1, 3, 0, 0}}});
-  cases.push_back({"even_odd_leaves_the_inner_square_empty", BMF_1BPP, 12, 12,
+  cases.push_back(
+      {"gradient_triangle_takes_its_corner_colours",
+       BMF_32BPP,
+       40,
+       40,
+       [](SURFOBJ* so) {
+         TRIVERTEX v[3] = {
+             {0, 0, 0xFF00, 0, 0, 0}, {40, 0, 0, 0xFF00, 0, 0}, {0, 40, 0, 0, 0xFF00, 0}};
+         GRADIENT_TRIANGLE t{0, 1, 2};
+         RECTL extents{0, 0, 40, 40};
+         // With a translation to an RGB palette the colours stay 0x00BBGGRR.
+         XLATEOBJ* x = Eng_CreateXlate(PAL_RGB, 0, nullptr, PAL_RGB);
+         BOOL ok = EngGradientFill(so, nullptr, x, v, 3, &t, 1, &extents, nullptr,
+                                   GRADIENT_FILL_TRIANGLE);
+         Eng_DeleteXlate(x);
+         return ok;
+       },
+       {{0, 0, 0x0000FF, 16}, {38, 0, 0x00FF00, 16}, {0, 38, 0xFF0000, 16}, {39, 39, 0, 0}}});
+  cases.push_back(
+      {"path_fill_of_a_rectangle",
+       BMF_24BPP,
+       8,
+       8,
+       [](SURFOBJ* so) {
+         Path path = Polygon({{2, 2}, {6, 2}, {6, 5}, {2, 5}});
+         Brush brush = SolidBrush(0xABCDEF);
+         return EngFillPath(so, path.get(), nullptr, brush.get(), nullptr, R2_COPYPEN,
+                            FP_ALTERNATEMODE);
+       },
+       {{2, 2, 0xABCDEF, 0}, {5, 4, 0xABCDEF, 0}, {6, 2, 0, 0}, {2, 5, 0, 0}, {1, 3, 0, 0}}});
+  cases.push_back({"even_odd_leaves_the_inner_square_empty",
+                   BMF_1BPP,
+                   12,
+                   12,
                    [](SURFOBJ* so) {
                      Path path(EngCreatePath());
                      for (auto square : {RECTL{0, 0, 10, 10}, RECTL{3, 3, 7, 7}}) {
@@ -160,16 +222,24 @@ std::vector<DrawCase> Cases() {
                        PATHOBJ_bCloseFigure(path.get());
                      }
                      Brush brush = SolidBrush(1);
-                     return EngFillPath(so, path.get(), nullptr, brush.get(), nullptr, R2_COPYPEN, FP_ALTERNATEMODE);
+                     return EngFillPath(so, path.get(), nullptr, brush.get(), nullptr, R2_COPYPEN,
+                                        FP_ALTERNATEMODE);
                    },
                    {{1, 1, 1, 0}, {5, 5, 0, 0}, {8, 8, 1, 0}}});
-  cases.push_back({"line_to_leaves_its_end_point", BMF_24BPP, 8, 3,
-                   [](SURFOBJ* so) {
-                     Brush brush = SolidBrush(0x00FF00);
-                     return EngLineTo(so, nullptr, brush.get(), 1, 1, 5, 1, nullptr, R2_COPYPEN);
-                   },
-                   {{1, 1, 0x00FF00, 0}, {4, 1, 0x00FF00, 0}, {5, 1, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}}});
-  cases.push_back({"wide_stroke_covers_its_width", BMF_24BPP, 20, 20,
+  cases.push_back(
+      {"line_to_leaves_its_end_point",
+       BMF_24BPP,
+       8,
+       3,
+       [](SURFOBJ* so) {
+         Brush brush = SolidBrush(0x00FF00);
+         return EngLineTo(so, nullptr, brush.get(), 1, 1, 5, 1, nullptr, R2_COPYPEN);
+       },
+       {{1, 1, 0x00FF00, 0}, {4, 1, 0x00FF00, 0}, {5, 1, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}}});
+  cases.push_back({"wide_stroke_covers_its_width",
+                   BMF_24BPP,
+                   20,
+                   20,
                    [](SURFOBJ* so) {
                      Path path(EngCreatePath());
                      POINTFIX a{LTOFX(2), LTOFX(10)}, b{LTOFX(18), LTOFX(10)};
@@ -179,23 +249,31 @@ std::vector<DrawCase> Cases() {
                      la.fl = LA_GEOMETRIC;
                      la.elWidth.e = 6;
                      Brush brush = SolidBrush(0x0000FF);
-                     return EngStrokePath(so, path.get(), nullptr, nullptr, brush.get(), nullptr, &la, R2_COPYPEN);
+                     return EngStrokePath(so, path.get(), nullptr, nullptr, brush.get(), nullptr,
+                                          &la, R2_COPYPEN);
                    },
                    {{10, 8, 0x0000FF, 0}, {10, 12, 0x0000FF, 0}, {10, 14, 0, 0}, {10, 5, 0, 0}}});
-  cases.push_back({"hatch_brush_draws_its_lines", BMF_24BPP, 16, 8,
-                   [](SURFOBJ* so) {
-                     ULONG colors[2] = {RGB(255, 255, 255), RGB(0, 0, 255)};
-                     XLATEOBJ* x = Eng_CreateXlate(PAL_INDEXED, 2, colors, PAL_BGR);
-                     Brush hatch(Eng_CreateBrush(0xFFFFFFFF, nullptr, nullptr, nullptr, x, HS_HORIZONTAL));
-                     RECTL r{0, 0, 16, 8};
-                     POINTL origin{0, 0};
-                     BOOL ok = EngBitBlt(so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, hatch.get(),
-                                         &origin, 0xF0F0);
-                     Eng_DeleteXlate(x);
-                     return ok;
-                   },
-                   {{0, 3, 0x0000FF, 0}, {12, 3, 0x0000FF, 0}, {0, 2, 0xFFFFFF, 0}, {5, 7, 0xFFFFFF, 0}}});
-  cases.push_back({"erase_fills_32bpp_with_the_colour", BMF_32BPP, 4, 4,
+  cases.push_back(
+      {"hatch_brush_draws_its_lines",
+       BMF_24BPP,
+       16,
+       8,
+       [](SURFOBJ* so) {
+         ULONG colors[2] = {RGB(255, 255, 255), RGB(0, 0, 255)};
+         XLATEOBJ* x = Eng_CreateXlate(PAL_INDEXED, 2, colors, PAL_BGR);
+         Brush hatch(Eng_CreateBrush(0xFFFFFFFF, nullptr, nullptr, nullptr, x, HS_HORIZONTAL));
+         RECTL r{0, 0, 16, 8};
+         POINTL origin{0, 0};
+         BOOL ok = EngBitBlt(so, nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr,
+                             hatch.get(), &origin, 0xF0F0);
+         Eng_DeleteXlate(x);
+         return ok;
+       },
+       {{0, 3, 0x0000FF, 0}, {12, 3, 0x0000FF, 0}, {0, 2, 0xFFFFFF, 0}, {5, 7, 0xFFFFFF, 0}}});
+  cases.push_back({"erase_fills_32bpp_with_the_colour",
+                   BMF_32BPP,
+                   4,
+                   4,
                    [](SURFOBJ* so) {
                      RECTL r{1, 1, 3, 3};
                      return EngEraseSurface(so, &r, 0xFFFFFFFF);
@@ -244,19 +322,22 @@ TEST_F(EngineTest, bitmap_bits_are_cleared_and_rows_padded_to_four_bytes) {
 TEST_F(EngineTest, bad_requests_fail_with_a_reason) {
   EXPECT_EQ(EngCreateBitmap(SIZEL{4, 4}, 0, 7, BMF_TOPDOWN, nullptr), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(EngCreateBitmap(SIZEL{10, 4}, 8, BMF_24BPP, BMF_TOPDOWN, nullptr), nullptr);  // stride below a row
+  EXPECT_EQ(EngCreateBitmap(SIZEL{10, 4}, 8, BMF_24BPP, BMF_TOPDOWN, nullptr),
+            nullptr);  // stride below a row
   EXPECT_EQ(EngCreateBitmap(SIZEL{0, 4}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr), nullptr);
 
   Bitmap target(4, 4, BMF_24BPP);
   RECTL r{0, 0, 4, 4};
   SetLastError(0);
-  EXPECT_FALSE(EngBitBlt(target.so(), nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr, nullptr, nullptr,
+  EXPECT_FALSE(EngBitBlt(target.so(), nullptr, nullptr, nullptr, nullptr, &r, nullptr, nullptr,
+                         nullptr, nullptr,
                          0xCCCC));  // a source ROP without a source
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
   TRIVERTEX v[2] = {};
   GRADIENT_RECT g{0, 5};
-  EXPECT_FALSE(EngGradientFill(target.so(), nullptr, nullptr, v, 2, &g, 1, &r, nullptr, GRADIENT_FILL_RECT_H));
+  EXPECT_FALSE(EngGradientFill(target.so(), nullptr, nullptr, v, 2, &g, 1, &r, nullptr,
+                               GRADIENT_FILL_RECT_H));
 }
 
 TEST_F(EngineTest, device_surface_has_no_pixels_to_draw_into) {

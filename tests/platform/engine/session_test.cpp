@@ -18,9 +18,12 @@ namespace {
 
 using namespace engine_test;
 
-const FLONG kDefaultHooks = HOOK_BITBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_LINETO;
+const FLONG kDefaultHooks =
+    HOOK_BITBLT | HOOK_TEXTOUT | HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_LINETO;
 
-std::u16string DriverFile() { return quarten_test::W(std::string(QUARTEN_ENGFIX_DIR) + "/FAKEDRV.DLL"); }
+std::u16string DriverFile() {
+  return quarten_test::W(std::string(QUARTEN_ENGFIX_DIR) + "/FAKEDRV.DLL");
+}
 
 class SessionTest : public EngineTest {
  protected:
@@ -29,7 +32,8 @@ class SessionTest : public EngineTest {
     module_ = LoadLibraryW(DriverFile().c_str());
     ASSERT_NE(module_, nullptr) << GetLastError();
     log_ = reinterpret_cast<const char* (*)()>(GetProcAddress(module_, "FakeDrv_Log"));
-    reset_ = reinterpret_cast<void (*)(FLONG, BOOL, BOOL)>(GetProcAddress(module_, "FakeDrv_Reset"));
+    reset_ =
+        reinterpret_cast<void (*)(FLONG, BOOL, BOOL)>(GetProcAddress(module_, "FakeDrv_Reset"));
     ASSERT_TRUE(log_ && reset_);
     reset_(kDefaultHooks, FALSE, FALSE);
     devmode_ = DEVMODEW{};
@@ -117,20 +121,24 @@ TEST_F(SessionTest, a_whole_session_runs_in_the_engine_order) {
   ASSERT_TRUE(Gdi_Close(dc));
 
   const std::vector<std::string> expected = {
-      "EnablePDEV", "CompletePDEV", "EnableSurface", "StartDoc",   "StartPage",      "TextOut",
-      "BitBlt",     "LineTo",       "StrokePath",    "FillPath",   "SendPage",       "StartPage",
-      "SendPage",   "Escape",       "EndDoc",        "DisableSurface", "DisablePDEV", "DisableDriver"};
+      "EnablePDEV",     "CompletePDEV", "EnableSurface", "StartDoc",   "StartPage",
+      "TextOut",        "BitBlt",       "LineTo",        "StrokePath", "FillPath",
+      "SendPage",       "StartPage",    "SendPage",      "Escape",     "EndDoc",
+      "DisableSurface", "DisablePDEV",  "DisableDriver"};
   EXPECT_EQ(Calls(), expected) << log_();
 
-  EXPECT_EQ(Entry("EnablePDEV"),
-            "EnablePDEV pdev=1 device= port= devmode=Fake patterns=6 caps=304 info=300 hdev=1 printer=0");
+  EXPECT_EQ(
+      Entry("EnablePDEV"),
+      "EnablePDEV pdev=1 device= port= devmode=Fake patterns=6 caps=304 info=300 hdev=1 printer=0");
   EXPECT_EQ(Entry("StartDoc"), "StartDoc pdev=1 name=Report job=1");
   EXPECT_EQ(Entry("EndDoc"), "EndDoc pdev=1 flags=0");
   // The device palette is PAL_RGB: colours reach the driver as 0x00BBGGRR.
   EXPECT_EQ(Entry("TextOut"),
-            "TextOut glyphs=5 inked=5 at=10,40 text=Hello codepage=1252 family=DejaVu Sans type=8004 color=FF0000 "
+            "TextOut glyphs=5 inked=5 at=10,40 text=Hello codepage=1252 family=DejaVu Sans "
+            "type=8004 color=FF0000 "
             "mix=0D0D");
-  EXPECT_EQ(Entry("BitBlt"), "BitBlt rect=5,6,50,60 rop=F0F0 source=- src=-1,-1 first=000000 brush=000000FF clip=0");
+  EXPECT_EQ(Entry("BitBlt"),
+            "BitBlt rect=5,6,50,60 rop=F0F0 source=- src=-1,-1 first=000000 brush=000000FF clip=0");
   EXPECT_EQ(Entry("LineTo"), "LineTo 1,2-30,2 bounds=1,2,31,3 color=000000");
   EXPECT_EQ(Entry("StrokePath"),
             "StrokePath [1:2@160,160][1A:3@800,320] width=4 color=00FF00 mix=0D0D");
@@ -140,7 +148,8 @@ TEST_F(SessionTest, a_whole_session_runs_in_the_engine_order) {
 
 TEST_F(SessionTest, a_printer_session_spools_the_driver_output_as_a_job) {
   std::u16string name = u"Office", port = u"IP_127.0.0.5", driver = u"Fake Driver";
-  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED, u"127.0.0.5", u""));
+  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED,
+                           u"127.0.0.5", u""));
   PRINTER_INFO_2W info{};
   info.pPrinterName = name.data();
   info.pPortName = port.data();
@@ -161,7 +170,8 @@ TEST_F(SessionTest, a_printer_session_spools_the_driver_output_as_a_job) {
   ASSERT_TRUE(Gdi_Close(dc));
 
   EXPECT_EQ(Entry("EnablePDEV"),
-            "EnablePDEV pdev=1 device=Office port=IP_127.0.0.5 devmode=Fake patterns=6 caps=304 info=300 hdev=1 "
+            "EnablePDEV pdev=1 device=Office port=IP_127.0.0.5 devmode=Fake patterns=6 caps=304 "
+            "info=300 hdev=1 "
             "printer=1");
   EXPECT_EQ(Entry("StartDoc"), "StartDoc pdev=1 name=Spooled job=" + std::to_string(job));
   char path[1024];

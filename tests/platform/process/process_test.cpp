@@ -17,7 +17,8 @@ class ProcessStartTest : public quarten_test::StateRootTest {
     folder_ = std::u16string(temp, n) + u"My Tools";
     ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
     program_ = folder_ + u"\\tool.exe";
-    HANDLE file = CreateFileW(program_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileW(program_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
   }
@@ -25,12 +26,14 @@ class ProcessStartTest : public quarten_test::StateRootTest {
     Plat_SetProcessStartFault(0);
     StateRootTest::TearDown();
   }
-  BOOL Start(const char16_t* application, std::u16string commandLine, BOOL inherit = FALSE, DWORD flags = 0) {
+  BOOL Start(const char16_t* application, std::u16string commandLine, BOOL inherit = FALSE,
+             DWORD flags = 0) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    BOOL started = CreateProcessW(application, commandLine.empty() ? nullptr : commandLine.data(), nullptr, nullptr,
-                                  inherit, flags, nullptr, nullptr, &startup, &info);
+    BOOL started =
+        CreateProcessW(application, commandLine.empty() ? nullptr : commandLine.data(), nullptr,
+                       nullptr, inherit, flags, nullptr, nullptr, &startup, &info);
     if (started) {
       EXPECT_NE(info.dwProcessId, 0u);
       EXPECT_TRUE(CloseHandle(info.hProcess));
@@ -61,7 +64,8 @@ TEST_F(ProcessStartTest, start_is_recorded_with_its_program_and_command_line) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     SetLastError(0);
-    BOOL started = Start(c.application ? program_.c_str() : nullptr, c.commandLine, TRUE, CREATE_NO_WINDOW);
+    BOOL started =
+        Start(c.application ? program_.c_str() : nullptr, c.commandLine, TRUE, CREATE_NO_WINDOW);
     ASSERT_EQ(started != FALSE, c.error == 0);
     if (!started) {
       EXPECT_EQ(GetLastError(), c.error);
@@ -71,7 +75,8 @@ TEST_F(ProcessStartTest, start_is_recorded_with_its_program_and_command_line) {
     ASSERT_EQ(Plat_GetProcessStartCount(), ++recorded);
     WCHAR program[MAX_PATH], line[MAX_PATH];
     DWORD inherit = 0, flags = 0;
-    ASSERT_TRUE(Plat_GetProcessStart(recorded - 1, program, MAX_PATH, line, MAX_PATH, &inherit, &flags));
+    ASSERT_TRUE(
+        Plat_GetProcessStart(recorded - 1, program, MAX_PATH, line, MAX_PATH, &inherit, &flags));
     EXPECT_EQ(std::u16string(program), program_);
     EXPECT_EQ(std::u16string(line), c.commandLine);
     EXPECT_EQ(inherit, 1u);
@@ -96,8 +101,8 @@ TEST_F(ProcessStartTest, reading_starts_and_injected_faults) {
   EXPECT_EQ(Plat_GetProcessStartCount(), 2u);
 
   STARTUPINFOW startup{};
-  EXPECT_FALSE(CreateProcessW(program_.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              nullptr));
+  EXPECT_FALSE(CreateProcessW(program_.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 

@@ -35,7 +35,8 @@ class RegistryTest : public quarten_test::StateRootTest {
 
   HKEY Create(HKEY root, const char16_t* path, REGSAM access = KEY_ALL_ACCESS) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     open_.push_back(key);
     return key;
@@ -47,7 +48,8 @@ class RegistryTest : public quarten_test::StateRootTest {
     return key;
   }
   static LONG SetDword(HKEY key, const char16_t* name, DWORD value) {
-    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value);
   }
   static LONG SetText(HKEY key, const char16_t* name, std::u16string_view text) {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
@@ -56,7 +58,8 @@ class RegistryTest : public quarten_test::StateRootTest {
   // The DWORD stored under name, or -1 with the error in *status.
   static int64_t GetDword(HKEY key, const char16_t* name, LONG* status = nullptr) {
     DWORD value = 0, size = sizeof value, type = 0;
-    LONG result = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    LONG result =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     if (status) *status = result;
     return result == ERROR_SUCCESS && type == REG_DWORD ? value : -1;
   }
@@ -69,13 +72,13 @@ class RegistryTest : public quarten_test::StateRootTest {
 TEST_F(RegistryTest, create_makes_intermediate_keys_and_reports_disposition) {
   DWORD disposition = 0;
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Driver\\Printer", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Driver\\Printer", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
   RegCloseKey(key);
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Driver\\Printer", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Driver\\Printer", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   // Handles fit the 4-byte slots of stored records.
@@ -99,21 +102,26 @@ TEST_F(RegistryTest, paths_and_names_compare_ignoring_case) {
   ASSERT_EQ(SetDword(key, u"formcount", 4), ERROR_SUCCESS);
   char16_t name[32];
   DWORD nameSize = 32;
-  ASSERT_EQ(RegEnumValueW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegEnumValueW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
   EXPECT_EQ(std::u16string(name, nameSize), u"FormCount");
   EXPECT_EQ(GetDword(key, u"FormCount"), 4);
 }
 
 TEST_F(RegistryTest, malformed_paths_are_refused) {
   HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"\\Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"\\Software", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             ERROR_BAD_PATHNAME);
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\\\X", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             ERROR_BAD_PATHNAME);
   std::u16string tooLong(256, u'k');
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, tooLong.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, tooLong.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
             ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, nullptr),
+            ERROR_INVALID_PARAMETER);
   EXPECT_EQ(RegOpenKeyExW(nullptr, u"Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(uintptr_t{0x1234})), ERROR_INVALID_HANDLE);
 }
@@ -121,7 +129,8 @@ TEST_F(RegistryTest, malformed_paths_are_refused) {
 TEST_F(RegistryTest, current_user_is_the_process_users_hive_under_users) {
   HKEY mine = Create(HKEY_CURRENT_USER, u"Software\\Maker");
   ASSERT_EQ(SetDword(mine, u"ExcelJobCtrl", 7), ERROR_SUCCESS);
-  HKEY viaUsers = Open(HKEY_USERS, (std::u16string(kDefaultUser) + u"\\Software\\Maker").c_str(), KEY_READ);
+  HKEY viaUsers =
+      Open(HKEY_USERS, (std::u16string(kDefaultUser) + u"\\Software\\Maker").c_str(), KEY_READ);
   EXPECT_EQ(GetDword(viaUsers, u"ExcelJobCtrl"), 7);
 
   // Impersonating does not move HKEY_CURRENT_USER: it stays the process user's.
@@ -132,10 +141,12 @@ TEST_F(RegistryTest, current_user_is_the_process_users_hive_under_users) {
   // Another process user has another hive.
   ASSERT_TRUE(Plat_SetProcessUser(kOtherUser));
   HKEY other = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Maker", 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Maker", 0, KEY_READ, &other),
+            ERROR_FILE_NOT_FOUND);
   HKEY otherKey = Create(HKEY_CURRENT_USER, u"Software\\Maker");
   ASSERT_EQ(SetDword(otherKey, u"ExcelJobCtrl", 9), ERROR_SUCCESS);
-  EXPECT_EQ(GetDword(Open(HKEY_USERS, (std::u16string(kOtherUser) + u"\\Software\\Maker").c_str(), KEY_READ),
+  EXPECT_EQ(GetDword(Open(HKEY_USERS, (std::u16string(kOtherUser) + u"\\Software\\Maker").c_str(),
+                          KEY_READ),
                      u"ExcelJobCtrl"),
             9);
   EXPECT_EQ(GetDword(viaUsers, u"ExcelJobCtrl"), 7);
@@ -147,8 +158,9 @@ TEST_F(RegistryTest, classes_root_is_below_local_machine) {
   HKEY viaMachine = Open(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.KPD", KEY_READ);
   char16_t text[16] = {};
   DWORD size = sizeof text;
-  ASSERT_EQ(RegQueryValueExW(viaMachine, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegQueryValueExW(viaMachine, u"", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
+      ERROR_SUCCESS);
   EXPECT_EQ(std::u16string(text), u"ModelFile");
 }
 
@@ -180,7 +192,8 @@ TEST_F(RegistryTest, values_come_back_as_the_bytes_stored) {
   };
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Types");
   for (const Case& c : cases)
-    ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type, static_cast<const BYTE*>(c.data), c.size), ERROR_SUCCESS)
+    ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type, static_cast<const BYTE*>(c.data), c.size),
+              ERROR_SUCCESS)
         << quarten_test::U8(c.name);
   for (const Case& c : cases) {
     SCOPED_TRACE(quarten_test::U8(c.name));
@@ -205,31 +218,37 @@ TEST_F(RegistryTest, values_come_back_as_the_bytes_stored) {
 
 TEST_F(RegistryTest, short_buffer_answers_more_data_with_the_size_needed) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Maker\\BoxFileName");
-  ASSERT_EQ(SetText(key, u"BoxFileNameValue", u"A box name of 30 characters..."), ERROR_SUCCESS);  // 62 bytes
+  ASSERT_EQ(SetText(key, u"BoxFileNameValue", u"A box name of 30 characters..."),
+            ERROR_SUCCESS);  // 62 bytes
   BYTE buffer[34];
   std::memset(buffer, 0x5A, sizeof buffer);
   DWORD size = sizeof buffer, type = 0;
-  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, &type, buffer, &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, 62u);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   for (BYTE b : buffer) ASSERT_EQ(b, 0x5A);  // left as it was
   // A zero size with a buffer is short too; the exact size fits.
   size = 0;
-  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, nullptr, buffer, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, nullptr, buffer, &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, 62u);
   BYTE exact[62];
   size = sizeof exact;
-  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, nullptr, exact, &size), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, nullptr, exact, &size),
+            ERROR_SUCCESS);
   // A buffer without a size is a caller's mistake, not a crash.
-  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, nullptr, exact, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegQueryValueExW(key, u"BoxFileNameValue", nullptr, nullptr, exact, nullptr),
+            ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(RegistryTest, missing_values_and_keys_answer_file_not_found) {
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Maker");
   DWORD size = 4;
   DWORD value = 0;
-  EXPECT_EQ(RegQueryValueExW(key, u"Absent", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      RegQueryValueExW(key, u"Absent", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+      ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteValueW(key, u"Absent"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteKeyW(key, u"Absent"), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(SetDword(key, u"WMInfoCnt", 2), ERROR_SUCCESS);
@@ -254,8 +273,9 @@ TEST_F(RegistryTest, rights_of_a_handle_limit_what_it_can_do) {
   HKEY sub = nullptr;
   EXPECT_EQ(RegCreateKeyExW(reader, u"New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
             ERROR_ACCESS_DENIED);
-  ASSERT_EQ(RegCreateKeyExW(reader, u"Existing", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(reader, u"Existing", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+      ERROR_SUCCESS);
   open_.push_back(sub);
   EXPECT_EQ(SetDword(sub, u"Value", 3), ERROR_SUCCESS);
 
@@ -265,7 +285,8 @@ TEST_F(RegistryTest, rights_of_a_handle_limit_what_it_can_do) {
   EXPECT_EQ(status, ERROR_ACCESS_DENIED);
   char16_t name[8];
   DWORD nameSize = 8;
-  EXPECT_EQ(RegEnumKeyExW(writeOnly, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegEnumKeyExW(writeOnly, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_ACCESS_DENIED);
   // The generic rights map onto the key rights.
   HKEY generic = Open(HKEY_CURRENT_USER, u"Software\\Maker\\Existing", GENERIC_READ);
   EXPECT_EQ(GetDword(generic, u"Value"), 3);
@@ -291,8 +312,8 @@ TEST_F(RegistryTest, delete_refuses_keys_with_subkeys_and_orphans_open_handles) 
   EXPECT_EQ(RegCreateKeyExW(child, u"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &grand, nullptr),
             ERROR_KEY_DELETED);
   DWORD values = 0;
-  EXPECT_EQ(RegQueryInfoKeyW(child, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                             nullptr, nullptr),
+  EXPECT_EQ(RegQueryInfoKeyW(child, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                             nullptr, nullptr, nullptr, nullptr),
             ERROR_KEY_DELETED);
 
   // A key made again under the same name is a new key: old handles stay dead
@@ -332,7 +353,8 @@ TEST_F(RegistryTest, enumeration_orders_keys_by_name_and_values_by_first_write) 
     ASSERT_EQ(status, ERROR_SUCCESS);
     keys.emplace_back(name, nameSize);
   }
-  EXPECT_EQ(keys, (std::vector<std::u16string>{u"Alpha", u"beta", u"InterSheetList10", u"InterSheetList2"}));
+  EXPECT_EQ(keys, (std::vector<std::u16string>{u"Alpha", u"beta", u"InterSheetList10",
+                                               u"InterSheetList2"}));
 
   std::vector<std::u16string> values;
   for (index = 0;; ++index) {
@@ -346,18 +368,21 @@ TEST_F(RegistryTest, enumeration_orders_keys_by_name_and_values_by_first_write) 
 
   // Short name and data buffers.
   DWORD nameSize = 5;  // "Alpha" needs 6 with its terminator
-  EXPECT_EQ(RegEnumKeyExW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumKeyExW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_MORE_DATA);
   nameSize = 4;
-  EXPECT_EQ(RegEnumValueW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumValueW(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_MORE_DATA);
   BYTE data[8];
   DWORD dataSize = 8;
   nameSize = 64;
-  EXPECT_EQ(RegEnumValueW(key, 2, name, &nameSize, nullptr, nullptr, data, &dataSize), ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumValueW(key, 2, name, &nameSize, nullptr, nullptr, data, &dataSize),
+            ERROR_MORE_DATA);
   EXPECT_EQ(dataSize, 30u);  // "C:\forms\a.zfo" and its terminator
 
   DWORD subKeys = 0, maxKey = 0, valueCount = 0, maxName = 0, maxValue = 0;
-  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxKey, nullptr, &valueCount, &maxName,
-                             &maxValue, nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxKey, nullptr,
+                             &valueCount, &maxName, &maxValue, nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(subKeys, 4u);
   EXPECT_EQ(maxKey, 16u);  // "InterSheetList10"
@@ -367,8 +392,10 @@ TEST_F(RegistryTest, enumeration_orders_keys_by_name_and_values_by_first_write) 
 
   HKEY empty = Create(key, u"Alpha");
   nameSize = 64;
-  EXPECT_EQ(RegEnumKeyExW(empty, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
-  EXPECT_EQ(RegEnumValueW(empty, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumKeyExW(empty, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumValueW(empty, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+            ERROR_NO_MORE_ITEMS);
 }
 
 // ---- durability ----
@@ -382,7 +409,7 @@ TEST_F(RegistryTest, a_rolled_back_transaction_leaves_the_old_value) {
     ASSERT_EQ(SetDword(key, u"FormCount", 2), ERROR_SUCCESS);
     ASSERT_EQ(SetDword(key, u"SharedFormCount", 5), ERROR_SUCCESS);
     EXPECT_EQ(GetDword(key, u"FormCount"), 2);  // visible inside the transaction
-  }  // never committed
+  }                                             // never committed
   EXPECT_EQ(GetDword(key, u"FormCount"), 1);
   LONG status = 0;
   GetDword(key, u"SharedFormCount", &status);
@@ -396,9 +423,9 @@ std::string RunChild(const std::string& mode, int* status) {
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return "cannot find this program";
   std::string output;
-  *status = quarten_test::RunCommand(std::string(kChildMode) + "=" + mode + " '" + self +
-                                         "' --gtest_filter=RegistryChild.*",
-                                     &output);
+  *status = quarten_test::RunCommand(
+      std::string(kChildMode) + "=" + mode + " '" + self + "' --gtest_filter=RegistryChild.*",
+      &output);
   return output;
 }
 
@@ -436,14 +463,17 @@ TEST(RegistryChild, Run) {
   const char* mode = std::getenv(kChildMode);
   if (!mode) GTEST_SKIP() << "started only by the durability tests";
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Printer", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Printer", 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
   DWORD count = 0, size = sizeof count;
-  ASSERT_EQ(RegQueryValueExW(key, u"ISPageListNum", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
+  ASSERT_EQ(RegQueryValueExW(key, u"ISPageListNum", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(&count), &size),
             ERROR_SUCCESS);
   ASSERT_EQ(count, 3u);
   if (std::string(mode) == "reply") {
     DWORD reply = count + 1;
-    ASSERT_EQ(RegSetValueExW(key, u"Reply", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&reply), sizeof reply),
+    ASSERT_EQ(RegSetValueExW(key, u"Reply", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&reply),
+                             sizeof reply),
               ERROR_SUCCESS);
     RegCloseKey(key);
     return;
@@ -454,7 +484,8 @@ TEST(RegistryChild, Run) {
   DWORD next = 9;
   BYTE row[1236] = {1, 2, 3};
   ASSERT_EQ(RegSetValueExW(key, u"ISPageListData1", 0, REG_BINARY, row, sizeof row), ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueExW(key, u"ISPageListNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next),
+  ASSERT_EQ(RegSetValueExW(key, u"ISPageListNum", 0, REG_DWORD,
+                           reinterpret_cast<const BYTE*>(&next), sizeof next),
             ERROR_SUCCESS);
   std::printf("%s\n", kKilledMark);
   std::fflush(stdout);

@@ -51,7 +51,8 @@ std::u16string TokenUserText(HANDLE token) {
   if (!GetTokenInformation(token, TokenUser, buffer.data(), needed, &needed)) return u"(failed)";
   auto* user = reinterpret_cast<TOKEN_USER*>(buffer.data());
   LPWSTR text = nullptr;
-  if (!IsValidSid(user->User.Sid) || !ConvertSidToStringSidW(user->User.Sid, &text)) return u"(invalid)";
+  if (!IsValidSid(user->User.Sid) || !ConvertSidToStringSidW(user->User.Sid, &text))
+    return u"(invalid)";
   std::u16string result = text;
   LocalFree(text);
   return result;
@@ -79,7 +80,7 @@ TEST(SidText, converts_both_ways_in_the_standard_form) {
       {kDefaultUser, kDefaultUser},
       {u"S-1-5", u"S-1-5"},  // no sub-authority
       {u"s-1-5-32-544", u"S-1-5-32-544"},
-      {u"S-1-4294967295-7", u"S-1-4294967295-7"},  // largest decimal authority
+      {u"S-1-4294967295-7", u"S-1-4294967295-7"},      // largest decimal authority
       {u"S-1-4294967296-7", u"S-1-0x000100000000-7"},  // past 32 bits: hex
       {u"S-1-0x000000000005-18", u"S-1-5-18"},
       {u"S-1-0x0A0B0C0D0E0F-1", u"S-1-0x0a0b0c0d0e0f-1"},
@@ -124,8 +125,8 @@ TEST(SidText, binary_layout_is_the_system_one) {
 
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   PSID built = nullptr;
-  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                       &built));
+  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS,
+                                       0, 0, 0, 0, 0, 0, &built));
   EXPECT_TRUE(EqualSid(sid, built));
   BYTE copy[SECURITY_MAX_SID_SIZE];
   EXPECT_FALSE(CopySid(8, copy, sid));
@@ -198,10 +199,12 @@ TEST_F(SecurityTest, token_information_follows_the_size_protocol) {
 
   // Without TOKEN_QUERY the token cannot be read.
   ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_IMPERSONATE, &token));
-  EXPECT_FALSE(GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &needed));
+  EXPECT_FALSE(GetTokenInformation(token, TokenUser, buffer.data(),
+                                   static_cast<DWORD>(buffer.size()), &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   CloseHandle(token);
-  EXPECT_FALSE(GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &needed));
+  EXPECT_FALSE(GetTokenInformation(token, TokenUser, buffer.data(),
+                                   static_cast<DWORD>(buffer.size()), &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
@@ -254,19 +257,21 @@ TEST_F(SecurityTest, impersonated_user_reaches_own_hive_under_users) {
   HKEY hive = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, kClient, 0, KEY_ALL_ACCESS, &hive), ERROR_SUCCESS);
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(hive, u"Software\\Maker\\Driver\\Printer", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
+  ASSERT_EQ(RegCreateKeyExW(hive, u"Software\\Maker\\Driver\\Printer", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   DWORD value = 42;
-  ASSERT_EQ(RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+      ERROR_SUCCESS);
   RegCloseKey(key);
   RegCloseKey(hive);
   Plat_RevertToSelf();
 
   HKEY mine = nullptr;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Driver\\Printer", 0, KEY_READ, &mine),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Maker\\Driver\\Printer", 0, KEY_READ, &mine),
+      ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(SecurityTest, user_name_is_the_thread_users) {

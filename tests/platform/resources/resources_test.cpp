@@ -30,7 +30,8 @@ uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
   return at + 2 <= b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0xDEAD;
 }
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return at + 4 <= b.size() ? Le16(b, at) | static_cast<uint32_t>(Le16(b, at + 2)) << 16 : 0xDEADBEEF;
+  return at + 4 <= b.size() ? Le16(b, at) | static_cast<uint32_t>(Le16(b, at + 2)) << 16
+                            : 0xDEADBEEF;
 }
 
 // The fixture library, fully loaded for each test.
@@ -46,10 +47,11 @@ class Resources : public quarten_test::StateRootTest {
     StateRootTest::TearDown();
   }
   // The bytes of a resource through find, load, lock and size.
-  std::vector<uint8_t> Bytes(LPCWSTR type, LPCWSTR name, WORD language = 0, HMODULE module = nullptr,
-                             bool exact = false) {
+  std::vector<uint8_t> Bytes(LPCWSTR type, LPCWSTR name, WORD language = 0,
+                             HMODULE module = nullptr, bool exact = false) {
     HMODULE from = module ? module : module_;
-    HRSRC found = exact ? FindResourceExW(from, type, name, language) : FindResourceW(from, name, type);
+    HRSRC found =
+        exact ? FindResourceExW(from, type, name, language) : FindResourceW(from, name, type);
     if (!found) {
       ADD_FAILURE() << "resource not found, error " << GetLastError();
       return {};
@@ -124,7 +126,8 @@ TEST_F(Resources, load_string_misses_say_why) {
 
 TEST_F(Resources, string_blocks_hold_sixteen_counted_strings) {
   // Block 623 holds ids 9952-9967: three names, the unused 9954, the fifth name.
-  std::vector<uint8_t> block = Bytes(RT_STRING, MAKEINTRESOURCEW(9952 / 16 + 1), 1041, nullptr, true);
+  std::vector<uint8_t> block =
+      Bytes(RT_STRING, MAKEINTRESOURCEW(9952 / 16 + 1), 1041, nullptr, true);
   size_t at = 0;
   std::vector<uint16_t> lengths;
   for (int slot = 0; slot < 16; ++slot) {
@@ -154,7 +157,8 @@ const LanguageCase kLanguageCases[] = {
 class FindLanguage : public Resources, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(FindLanguage, chooses_exact_then_primary_then_neutral) {
-  std::vector<uint8_t> bytes = Bytes(RT_RCDATA, MAKEINTRESOURCEW(7), GetParam().wanted, nullptr, true);
+  std::vector<uint8_t> bytes =
+      Bytes(RT_RCDATA, MAKEINTRESOURCEW(7), GetParam().wanted, nullptr, true);
   EXPECT_EQ(bytes, std::vector<uint8_t>{GetParam().answer});
 }
 
@@ -179,7 +183,8 @@ const MissCase kMissCases[] = {
     {"id_not_present", RT_BITMAP, MAKEINTRESOURCEW(999), ERROR_RESOURCE_NAME_NOT_FOUND},
     {"name_not_present", RT_RCDATA, u"OTHER", ERROR_RESOURCE_NAME_NOT_FOUND},
     {"number_text_not_present", RT_BITMAP, u"#179", ERROR_RESOURCE_NAME_NOT_FOUND},
-    {"id_of_another_type", MAKEINTRESOURCEW(259), MAKEINTRESOURCEW(2), ERROR_RESOURCE_NAME_NOT_FOUND},
+    {"id_of_another_type", MAKEINTRESOURCEW(259), MAKEINTRESOURCEW(2),
+     ERROR_RESOURCE_NAME_NOT_FOUND},
 };
 
 class FindMiss : public Resources, public ::testing::WithParamInterface<MissCase> {};
@@ -201,7 +206,8 @@ TEST_F(Resources, modules_without_resources_and_unknown_handles) {
   FreeLibrary(system);
 
   int notAModule = 0;
-  EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(&notAModule), MAKEINTRESOURCEW(1), RT_RCDATA), nullptr);
+  EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(&notAModule), MAKEINTRESOURCEW(1), RT_RCDATA),
+            nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   // An HRSRC that is not one is refused, not read.
   EXPECT_EQ(LoadResource(module_, reinterpret_cast<HRSRC>(&notAModule)), nullptr);
@@ -226,7 +232,8 @@ TEST_F(Resources, the_program_itself_is_module_null) {
   auto* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(data, SizeofResource(nullptr, found)), "prog");
-  EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(178), RT_BITMAP), nullptr) << "the library's are its own";
+  EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(178), RT_BITMAP), nullptr)
+      << "the library's are its own";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
 }
 
@@ -235,7 +242,8 @@ TEST_F(Resources, the_program_itself_is_module_null) {
 TEST_F(Resources, bitmap_is_the_file_without_its_file_header) {
   const std::vector<uint8_t> file = ReadFileBytes(kSources + "/tiny.bmp");
   ASSERT_EQ(file.size(), 70u);
-  EXPECT_EQ(Bytes(RT_BITMAP, MAKEINTRESOURCEW(178)), std::vector<uint8_t>(file.begin() + 14, file.end()));
+  EXPECT_EQ(Bytes(RT_BITMAP, MAKEINTRESOURCEW(178)),
+            std::vector<uint8_t>(file.begin() + 14, file.end()));
 }
 
 TEST_F(Resources, icon_file_splits_into_images_and_a_group) {
@@ -250,7 +258,8 @@ TEST_F(Resources, icon_file_splits_into_images_and_a_group) {
     uint16_t planes, bitCount;
     uint32_t size, fileOffset;
     uint16_t id;
-  } const expected[] = {{2, 1, 32, 64, 38, 1}, {4, 1, 32, 120, 102, 2}};  // the second from its DIB header
+  } const expected[] = {{2, 1, 32, 64, 38, 1},
+                        {4, 1, 32, 120, 102, 2}};  // the second from its DIB header
   for (size_t i = 0; i < 2; ++i) {
     const size_t entry = 6 + 14 * i;
     SCOPED_TRACE(i);
@@ -417,7 +426,9 @@ TEST_F(Resources, data_file_load_runs_no_dllmain_and_shares_a_full_load) {
 }
 
 TEST_F(Resources, data_file_load_refuses_a_file_handle_and_hidden_modules) {
-  EXPECT_EQ(LoadLibraryExW(W(kResFix).c_str(), reinterpret_cast<HANDLE>(1), LOAD_LIBRARY_AS_DATAFILE), nullptr);
+  EXPECT_EQ(
+      LoadLibraryExW(W(kResFix).c_str(), reinterpret_cast<HANDLE>(1), LOAD_LIBRARY_AS_DATAFILE),
+      nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   Plat_HideModule(u"RESFIX.DLL", TRUE);
   EXPECT_EQ(LoadLibraryExW(W(kResFix).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
@@ -446,7 +457,8 @@ TEST_F(Resources, engine_finds_resources_by_number_with_their_size) {
   } const misses[] = {{2, 259}, {1, 261}, {-1, 259}, {1, 0}, {1, 70000}};
   for (const auto& miss : misses) {
     size = 99;
-    EXPECT_EQ(EngFindResource(engine, miss.name, miss.type, &size), nullptr) << miss.name << "/" << miss.type;
+    EXPECT_EQ(EngFindResource(engine, miss.name, miss.type, &size), nullptr)
+        << miss.name << "/" << miss.type;
     EXPECT_EQ(size, 0u);
   }
   size = 99;

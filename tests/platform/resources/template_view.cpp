@@ -47,7 +47,9 @@ class Cursor {
  private:
   bool Need(size_t n) {
     if (ok_ && at_ + n <= size_) return true;
-    if (ok_) ADD_FAILURE() << "template read of " << n << " bytes at " << at_ << " passes its end " << size_;
+    if (ok_)
+      ADD_FAILURE() << "template read of " << n << " bytes at " << at_ << " passes its end "
+                    << size_;
     ok_ = false;
     return false;
   }

@@ -12,7 +12,9 @@ class AdminTool : public SpoolerTest {};
 
 TEST_F(AdminTool, adds_lists_and_removes_printers) {
   std::string output;
-  ASSERT_EQ(RunAdmin("add-printer " + Quote("Second MFP") + " --port 127.0.0.1 --driver-dir /opt/q/driver", &output),
+  ASSERT_EQ(RunAdmin("add-printer " + Quote("Second MFP") +
+                         " --port 127.0.0.1 --driver-dir /opt/q/driver",
+                     &output),
             0)
       << output;
   EXPECT_NE(output.find("printer 'Second MFP' added"), std::string::npos) << output;
@@ -22,7 +24,8 @@ TEST_F(AdminTool, adds_lists_and_removes_printers) {
   BYTE buffer[2048];
   DWORD needed = 0;
   ASSERT_TRUE(GetPrinterW(printer, 2, buffer, sizeof buffer, &needed));
-  EXPECT_EQ(quarten_test::U8(reinterpret_cast<PRINTER_INFO_2W*>(buffer)->pPortName), "IP_127.0.0.1");
+  EXPECT_EQ(quarten_test::U8(reinterpret_cast<PRINTER_INFO_2W*>(buffer)->pPortName),
+            "IP_127.0.0.1");
   ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, buffer, sizeof buffer, &needed));
   EXPECT_EQ(quarten_test::U8(reinterpret_cast<DRIVER_INFO_2W*>(buffer)->pDriverPath),
             "\\opt\\q\\driver\\QUARTENX.DLL");
@@ -57,7 +60,9 @@ TEST_F(AdminTool, lists_jobs_and_copies_their_bytes) {
   ASSERT_EQ(RunAdmin("list-jobs", &output), 0) << output;
   std::string line = "job " + std::to_string(job) + " on 'Office MFP': 'Invoice'";
   EXPECT_NE(output.find(line), std::string::npos) << output;
-  EXPECT_NE(output.find("1 page, " + std::to_string(sizeof bytes) + " bytes, printed"), std::string::npos) << output;
+  EXPECT_NE(output.find("1 page, " + std::to_string(sizeof bytes) + " bytes, printed"),
+            std::string::npos)
+      << output;
 
   // With several printers every one is looked at, and only real records are read.
   ASSERT_EQ(RunAdmin("add-printer \"Second MFP\" --port 127.0.0.2", &output), 0) << output;
@@ -87,7 +92,8 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
       {"remove-printer Nobody", 1, "cannot open printer 'Nobody': no such printer"},
       {"remove-printer", 2, "wrong number of arguments for remove-printer"},
       {"list-jobs Nobody", 1, "no such printer"},
-      {"get-data " + Quote("Office MFP") + " Missing", 1, "printer 'Office MFP' has no value 'Missing'"},
+      {"get-data " + Quote("Office MFP") + " Missing", 1,
+       "printer 'Office MFP' has no value 'Missing'"},
       {"get-data Nobody Value", 1, "cannot open printer 'Nobody'"},
       {"set-data " + Quote("Office MFP") + " V", 2, "exactly one of"},
       {"set-data " + Quote("Office MFP") + " V --dword 4294967296", 2, "--dword takes a number"},
@@ -95,7 +101,8 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
       {"set-data " + Quote("Office MFP") + " V --dword 12abc", 2, "--dword takes a number"},
       {"set-data " + Quote("Office MFP") + " V --hex 0g", 2, "hexadecimal digits"},
       {"set-data " + Quote("Office MFP") + " V --hex abc", 2, "even number of digits"},
-      {"set-data " + Quote("Office MFP") + " V --file /nonexistent/file", 1, "cannot read /nonexistent/file"},
+      {"set-data " + Quote("Office MFP") + " V --file /nonexistent/file", 1,
+       "cannot read /nonexistent/file"},
       {"set-data " + Quote("Office MFP") + " V --string a --hex 00", 2, "exactly one of"},
       {"copy-job 0 out.bin", 2, "JOBID must be a job number"},
       {"copy-job 12x out.bin", 2, "JOBID must be a job number"},

@@ -134,17 +134,22 @@ TEST_F(Jobs, job_control_pauses_resumes_and_deletes) {
     std::function<BOOL()> call;
     DWORD error;
   } cases[] = {
-      {"GetJobW of a deleted job", [&] { return GetJobW(printer, job, 1, buffer, sizeof buffer, &needed); },
+      {"GetJobW of a deleted job",
+       [&] { return GetJobW(printer, job, 1, buffer, sizeof buffer, &needed); },
        ERROR_INVALID_PARAMETER},
-      {"SetJobW of a deleted job", [&] { return SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE); },
+      {"SetJobW of a deleted job",
+       [&] { return SetJobW(printer, job, 0, nullptr, JOB_CONTROL_PAUSE); },
        ERROR_INVALID_PARAMETER},
       {"GetJobW level 3", [&] { return GetJobW(printer, job, 3, buffer, sizeof buffer, &needed); },
        ERROR_INVALID_LEVEL},
       {"WritePrinter without a document", [&] { return WritePrinter(printer, buffer, 1, &needed); },
        ERROR_SPL_NO_STARTDOC},
-      {"EndDocPrinter without a document", [&] { return EndDocPrinter(printer); }, ERROR_SPL_NO_STARTDOC},
-      {"StartPagePrinter without a document", [&] { return StartPagePrinter(printer); }, ERROR_SPL_NO_STARTDOC},
-      {"AbortPrinter without a document", [&] { return AbortPrinter(printer); }, ERROR_SPL_NO_STARTDOC},
+      {"EndDocPrinter without a document", [&] { return EndDocPrinter(printer); },
+       ERROR_SPL_NO_STARTDOC},
+      {"StartPagePrinter without a document", [&] { return StartPagePrinter(printer); },
+       ERROR_SPL_NO_STARTDOC},
+      {"AbortPrinter without a document", [&] { return AbortPrinter(printer); },
+       ERROR_SPL_NO_STARTDOC},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -30,7 +30,8 @@ XcvAnswer AskXcv(HANDLE xcv, const char16_t* dataName) {
   if (answer.reached && status == ERROR_INSUFFICIENT_BUFFER) {
     std::vector<BYTE> buffer(answer.needed);
     DWORD needed = 0;
-    EXPECT_TRUE(XcvDataW(xcv, dataName, nullptr, 0, buffer.data(), answer.needed, &needed, &status));
+    EXPECT_TRUE(
+        XcvDataW(xcv, dataName, nullptr, 0, buffer.data(), answer.needed, &needed, &status));
     EXPECT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
     answer.text.assign(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size() / 2);
     if (!answer.text.empty() && answer.text.back() == 0) answer.text.pop_back();
@@ -39,7 +40,8 @@ XcvAnswer AskXcv(HANDLE xcv, const char16_t* dataName) {
 }
 
 TEST_F(PortsForms, xcv_port_answers_address_and_device_id) {
-  ASSERT_TRUE(Plat_AddPort(u"WSD-1", u"WSD Port", PORT_TYPE_WRITE | PORT_TYPE_READ, nullptr, u"uuid:1234"));
+  ASSERT_TRUE(
+      Plat_AddPort(u"WSD-1", u"WSD Port", PORT_TYPE_WRITE | PORT_TYPE_READ, nullptr, u"uuid:1234"));
   HANDLE ip = Open(SERVER_ACCESS_ADMINISTER, u",XcvPort IP_127.1.2.3");
   HANDLE wsd = Open(0, u"\\\\server\\,XcvPort WSD-1");
   HANDLE monitor = Open(0, u",XcvMonitor Standard TCP/IP Port");
@@ -51,7 +53,8 @@ TEST_F(PortsForms, xcv_port_answers_address_and_device_id) {
     std::string text;
   } cases[] = {
       {"address of an IP port", ip, u"IPAddress", ERROR_INSUFFICIENT_BUFFER, "127.1.2.3"},
-      {"device id of an IP port", ip, u"DeviceID", ERROR_INSUFFICIENT_BUFFER, "MFG:Quarten;MDL:Office MFP;"},
+      {"device id of an IP port", ip, u"DeviceID", ERROR_INSUFFICIENT_BUFFER,
+       "MFG:Quarten;MDL:Office MFP;"},
       {"a port without an address", wsd, u"IPAddress", ERROR_SUCCESS, ""},
       {"device id of a WSD port", wsd, u"DeviceID", ERROR_INSUFFICIENT_BUFFER, "uuid:1234"},
       {"unknown data name", ip, u"HostAddress", ERROR_NOT_SUPPORTED, ""},
@@ -134,12 +137,24 @@ TEST_F(PortsForms, enum_forms_lists_builtin_sizes_in_thousandths_of_a_millimetre
     const char* name;
     LONG cx, cy;
   } cases[] = {
-      {"Letter", 215900, 279400},       {"Legal", 215900, 355600},       {"A3", 297000, 420000},
-      {"A4", 210000, 297000},           {"A5", 148000, 210000},          {"B4 (JIS)", 257000, 364000},
-      {"B5 (JIS)", 182000, 257000},     {"Executive", 184150, 266700},   {"Tabloid", 279400, 431800},
-      {"Statement", 139700, 215900},    {"Folio", 215900, 330200},       {"11x17", 279400, 431800},
-      {"Envelope #10", 104775, 241300}, {"Envelope DL", 110000, 220000}, {"Envelope C5", 162000, 229000},
-      {"Envelope B5", 176000, 250000},  {"Envelope Monarch", 98425, 190500}, {"A6", 105000, 148000},
+      {"Letter", 215900, 279400},
+      {"Legal", 215900, 355600},
+      {"A3", 297000, 420000},
+      {"A4", 210000, 297000},
+      {"A5", 148000, 210000},
+      {"B4 (JIS)", 257000, 364000},
+      {"B5 (JIS)", 182000, 257000},
+      {"Executive", 184150, 266700},
+      {"Tabloid", 279400, 431800},
+      {"Statement", 139700, 215900},
+      {"Folio", 215900, 330200},
+      {"11x17", 279400, 431800},
+      {"Envelope #10", 104775, 241300},
+      {"Envelope DL", 110000, 220000},
+      {"Envelope C5", 162000, 229000},
+      {"Envelope B5", 176000, 250000},
+      {"Envelope Monarch", 98425, 190500},
+      {"A6", 105000, 148000},
       {"Japanese Postcard", 100000, 148000},
   };
   for (const Case& c : cases) {
@@ -171,18 +186,24 @@ TEST_F(PortsForms, user_forms_are_added_replaced_and_deleted_builtin_ones_stay) 
     std::function<BOOL()> call;
     DWORD error;
   } cases[] = {
-      {"add a name in use", [&] { return AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&form)); }, ERROR_FILE_EXISTS},
-      {"add without a name", [&] { return AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&unnamed)); },
+      {"add a name in use", [&] { return AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&form)); },
+       ERROR_FILE_EXISTS},
+      {"add without a name",
+       [&] { return AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&unnamed)); },
        ERROR_INVALID_PARAMETER},
-      {"replace with no height", [&] { return SetFormW(printer, name.c_str(), 1, reinterpret_cast<LPBYTE>(&flat)); },
+      {"replace with no height",
+       [&] { return SetFormW(printer, name.c_str(), 1, reinterpret_cast<LPBYTE>(&flat)); },
        ERROR_INVALID_FORM_SIZE},
       {"imageable area beyond the sheet",
        [&] { return SetFormW(printer, name.c_str(), 1, reinterpret_cast<LPBYTE>(&outside)); },
        ERROR_INVALID_FORM_SIZE},
       {"replace a built-in form",
-       [&] { return SetFormW(printer, u"Letter", 1, reinterpret_cast<LPBYTE>(&builtin)); }, ERROR_INVALID_PARAMETER},
-      {"delete a built-in form", [&] { return DeleteFormW(printer, u"A4"); }, ERROR_INVALID_PARAMETER},
-      {"delete an unknown form", [&] { return DeleteFormW(printer, u"Nope"); }, ERROR_INVALID_FORM_NAME},
+       [&] { return SetFormW(printer, u"Letter", 1, reinterpret_cast<LPBYTE>(&builtin)); },
+       ERROR_INVALID_PARAMETER},
+      {"delete a built-in form", [&] { return DeleteFormW(printer, u"A4"); },
+       ERROR_INVALID_PARAMETER},
+      {"delete an unknown form", [&] { return DeleteFormW(printer, u"Nope"); },
+       ERROR_INVALID_FORM_NAME},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -99,7 +99,8 @@ TEST_F(Printers, every_level_answers_the_size_probe_and_points_into_the_buffer) 
 
   std::vector<BYTE> b2 = ReadLevel(printer, 2);
   auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(b2.data());
-  ASSERT_TRUE(Inside(b2, p2->pPrinterName) && Inside(b2, p2->pPortName) && Inside(b2, p2->pDriverName));
+  ASSERT_TRUE(Inside(b2, p2->pPrinterName) && Inside(b2, p2->pPortName) &&
+              Inside(b2, p2->pDriverName));
   EXPECT_EQ(U8(p2->pPrinterName), "Office MFP");
   EXPECT_EQ(U8(p2->pPortName), "IP_127.1.2.3");
   EXPECT_EQ(U8(p2->pDriverName), "Quarten PCL XL");
@@ -185,11 +186,14 @@ TEST_F(Printers, set_printer_refuses_what_the_handle_may_not_do_or_a_broken_devm
   EXPECT_TRUE(SetPrinterW(admin, 7, reinterpret_cast<LPBYTE>(&publish), 0));
   EXPECT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
   std::vector<BYTE> b6 = ReadLevel(admin, 6);
-  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_6*>(b6.data())->dwStatus, static_cast<DWORD>(PRINTER_STATUS_PAUSED));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_6*>(b6.data())->dwStatus,
+            static_cast<DWORD>(PRINTER_STATUS_PAUSED));
   DWORD offline = PRINTER_STATUS_OFFLINE;
-  EXPECT_TRUE(SetPrinterW(admin, 0, reinterpret_cast<LPBYTE>(&offline), PRINTER_CONTROL_SET_STATUS));
+  EXPECT_TRUE(
+      SetPrinterW(admin, 0, reinterpret_cast<LPBYTE>(&offline), PRINTER_CONTROL_SET_STATUS));
   std::vector<BYTE> b2 = ReadLevel(admin, 2);
-  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(b2.data())->Status, static_cast<DWORD>(PRINTER_STATUS_OFFLINE));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(b2.data())->Status,
+            static_cast<DWORD>(PRINTER_STATUS_OFFLINE));
 }
 
 TEST_F(Printers, printer_data_keeps_type_and_bytes_with_the_size_protocol) {
@@ -212,10 +216,12 @@ TEST_F(Printers, printer_data_keeps_type_and_bytes_with_the_size_protocol) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.name));
-    ASSERT_EQ(SetPrinterDataW(printer, c.name, c.type, c.data, c.size), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(SetPrinterDataW(printer, c.name, c.type, c.data, c.size),
+              static_cast<DWORD>(ERROR_SUCCESS));
     DWORD type = 0, needed = 0xFFFF;
     if (c.size) {
-      EXPECT_EQ(GetPrinterDataW(printer, c.name, &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+      EXPECT_EQ(GetPrinterDataW(printer, c.name, &type, nullptr, 0, &needed),
+                static_cast<DWORD>(ERROR_MORE_DATA));
       EXPECT_EQ(needed, c.size);
       EXPECT_EQ(type, c.type);
       std::vector<BYTE> part(c.size - 1);
@@ -223,7 +229,8 @@ TEST_F(Printers, printer_data_keeps_type_and_bytes_with_the_size_protocol) {
                 static_cast<DWORD>(ERROR_MORE_DATA));
     }
     std::vector<BYTE> back(c.size + 8, 0xEE);
-    EXPECT_EQ(GetPrinterDataW(printer, c.name, &type, back.data(), static_cast<DWORD>(back.size()), &needed),
+    EXPECT_EQ(GetPrinterDataW(printer, c.name, &type, back.data(), static_cast<DWORD>(back.size()),
+                              &needed),
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(needed, c.size);
     EXPECT_EQ(type, c.type);
@@ -232,15 +239,18 @@ TEST_F(Printers, printer_data_keeps_type_and_bytes_with_the_size_protocol) {
   }
   // Names ignore case; a deleted value is missing again.
   DWORD type = 0, needed = 0, value = 0;
-  EXPECT_EQ(GetPrinterDataW(printer, u"exceljobctrl", &type, reinterpret_cast<LPBYTE>(&value), 4, &needed),
+  EXPECT_EQ(GetPrinterDataW(printer, u"exceljobctrl", &type, reinterpret_cast<LPBYTE>(&value), 4,
+                            &needed),
             static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(value, number);
   EXPECT_EQ(DeletePrinterDataW(printer, u"ExcelJobCtrl"), static_cast<DWORD>(ERROR_SUCCESS));
-  EXPECT_EQ(GetPrinterDataW(printer, u"ExcelJobCtrl", &type, reinterpret_cast<LPBYTE>(&value), 4, &needed),
+  EXPECT_EQ(GetPrinterDataW(printer, u"ExcelJobCtrl", &type, reinterpret_cast<LPBYTE>(&value), 4,
+                            &needed),
             static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(DeletePrinterDataW(printer, u"ExcelJobCtrl"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   // The Ex forms share the store: the plain ones live in "PrinterDriverData".
-  EXPECT_EQ(GetPrinterDataExW(printer, u"PrinterDriverData", u"DD-FixSetting", &type, nullptr, 0, &needed),
+  EXPECT_EQ(GetPrinterDataExW(printer, u"PrinterDriverData", u"DD-FixSetting", &type, nullptr, 0,
+                              &needed),
             static_cast<DWORD>(ERROR_MORE_DATA));
   EXPECT_EQ(GetPrinterDataExW(printer, u"OtherKey", u"DD-FixSetting", &type, nullptr, 0, &needed),
             static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -280,7 +290,8 @@ TEST_F(Printers, value_limit_refuses_larger_values_and_keeps_nothing) {
     EXPECT_EQ(SetPrinterDataW(printer, c.name, REG_BINARY, data.data(), c.size), c.result);
     DWORD type = 0, needed = 0;
     DWORD read = GetPrinterDataW(printer, c.name, &type, nullptr, 0, &needed);
-    EXPECT_EQ(read, static_cast<DWORD>(c.result == ERROR_SUCCESS ? ERROR_MORE_DATA : ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(read, static_cast<DWORD>(c.result == ERROR_SUCCESS ? ERROR_MORE_DATA
+                                                                 : ERROR_FILE_NOT_FOUND));
   }
   Plat_SetPrinterDataLimit(0);
   EXPECT_EQ(SetPrinterDataW(printer, u"Private DevMode", REG_BINARY, data.data(), 8100),
@@ -296,7 +307,9 @@ TEST_F(Printers, printer_data_survives_into_another_process) {
   ASSERT_EQ(RunAdmin("get-data " + Quote("Office MFP") + " WMInfoCnt", &output), 0) << output;
   EXPECT_NE(output.find("REG_DWORD 7"), std::string::npos) << output;
 
-  ASSERT_EQ(RunAdmin("set-data " + Quote("Office MFP") + " InitDataBackup --hex 00ff10", &output), 0) << output;
+  ASSERT_EQ(RunAdmin("set-data " + Quote("Office MFP") + " InitDataBackup --hex 00ff10", &output),
+            0)
+      << output;
   BYTE back[8] = {};
   DWORD type = 0, needed = 0;
   ASSERT_EQ(GetPrinterDataW(printer, u"InitDataBackup", &type, back, sizeof back, &needed),
@@ -331,7 +344,8 @@ TEST_F(Printers, deleted_printer_is_gone_for_open_handles_and_new_opens) {
   HANDLE fresh = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
   ASSERT_NE(fresh, nullptr);
   DWORD type = 0;
-  EXPECT_EQ(GetPrinterDataW(fresh, u"X", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetPrinterDataW(fresh, u"X", &type, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info)), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRINTER_ALREADY_EXISTS));
   ClosePrinter(fresh);

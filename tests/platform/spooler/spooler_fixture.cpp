@@ -8,7 +8,8 @@ namespace spool_test {
 void SpoolerTest::SetUp() {
   StateRootTest::SetUp();
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
                            u"MFG:Quarten;MDL:Office MFP;"));
   std::u16string name = kPrinter, port = kPort, driver = u"Quarten PCL XL";
   PRINTER_INFO_2W info{};
@@ -60,7 +61,8 @@ std::string Quote(const std::string& text) {
 }
 
 int RunAdmin(const std::string& arguments, std::string* output) {
-  return quarten_test::RunCommand(Quote(quarten_test::BinDir() + "/quartenadm") + " " + arguments, output);
+  return quarten_test::RunCommand(Quote(quarten_test::BinDir() + "/quartenadm") + " " + arguments,
+                                  output);
 }
 
 }  // namespace spool_test

@@ -16,8 +16,10 @@ TEST_F(ControlTest, button_clicks_by_kind) {
     DWORD style;
     std::vector<LRESULT> checksAfterClicks;
   } cases[] = {
-      {"auto check box", BS_AUTOCHECKBOX, {1, 0, 1}}, {"check box (the application checks it)", BS_CHECKBOX, {0, 0, 0}},
-      {"auto three-state", BS_AUTO3STATE, {1, 2, 0}}, {"auto radio", BS_AUTORADIOBUTTON, {1, 1, 1}},
+      {"auto check box", BS_AUTOCHECKBOX, {1, 0, 1}},
+      {"check box (the application checks it)", BS_CHECKBOX, {0, 0, 0}},
+      {"auto three-state", BS_AUTO3STATE, {1, 2, 0}},
+      {"auto radio", BS_AUTORADIOBUTTON, {1, 1, 1}},
       {"push button", BS_PUSHBUTTON, {0, 0, 0}},
   };
   int id = 10;
@@ -84,9 +86,12 @@ TEST_F(ControlTest, typing_into_edits) {
     int beeps;
     int maxTextNotes;
   } cases[] = {
-      {"replaces the old text", 0, 0, u"cd", u"cd", 2, 0, 0}, {"digits only", ES_NUMBER, 0, u"12a3", u"123", 3, 1, 0},
-      {"text limit", 0, 4, u"123456", u"1234", 4, 0, 2},      {"upper case", ES_UPPERCASE, 0, u"abC", u"ABC", 3, 0, 0},
-      {"read-only", ES_READONLY, 0, u"x", u"old", 0, 1, 0},   {"backspace", 0, 0, u"abc\b\bd", u"ad", 6, 0, 0},
+      {"replaces the old text", 0, 0, u"cd", u"cd", 2, 0, 0},
+      {"digits only", ES_NUMBER, 0, u"12a3", u"123", 3, 1, 0},
+      {"text limit", 0, 4, u"123456", u"1234", 4, 0, 2},
+      {"upper case", ES_UPPERCASE, 0, u"abC", u"ABC", 3, 0, 0},
+      {"read-only", ES_READONLY, 0, u"x", u"old", 0, 1, 0},
+      {"backspace", 0, 0, u"abc\b\bd", u"ad", 6, 0, 0},
       {"backspace on nothing", 0, 0, u"\b\b", u"", 1, 0, 0},
   };
   int id = 100;
@@ -135,7 +140,8 @@ TEST_F(ControlTest, edit_text_from_code) {
   for (const Sel& s : selections) {
     SendMessageW(single, EM_SETSEL, static_cast<WPARAM>(s.start), s.end);
     DWORD a = 99, b = 99;
-    LRESULT packed = SendMessageW(single, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    LRESULT packed =
+        SendMessageW(single, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
     EXPECT_EQ(a, s.wantStart) << s.start << "," << s.end;
     EXPECT_EQ(b, s.wantEnd) << s.start << "," << s.end;
     EXPECT_EQ(packed, MAKELRESULT(s.wantStart, s.wantEnd));
@@ -243,7 +249,8 @@ class ItemListTest : public WindowTest, public ::testing::WithParamInterface<boo
       LPARAM lParam = reinterpret_cast<LPARAM>(s.text);
       if (s.op == Op::GetText) lParam = reinterpret_cast<LPARAM>(buffer);
       if (s.op == Op::SetData) lParam = 99;
-      EXPECT_EQ(SendMessageW(list, Message(s.op), static_cast<WPARAM>(s.index), lParam), s.result) << "row " << row;
+      EXPECT_EQ(SendMessageW(list, Message(s.op), static_cast<WPARAM>(s.index), lParam), s.result)
+          << "row " << row;
       if (s.op == Op::GetText && s.result >= 0) {
         EXPECT_EQ(std::u16string(buffer), s.text) << "row " << row;
       }
@@ -333,13 +340,16 @@ TEST_F(ControlTest, user_selection_notifies_as_the_system_does) {
   HWND quiet = Control(u"ListBox", 0, 6);
   HWND notifying = Control(u"ListBox", LBS_NOTIFY, 7);
   for (HWND h : {drop, simple})
-    for (const char16_t* s : {u"A4", u"Letter"}) SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char16_t* s : {u"A4", u"Letter"})
+      SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   for (HWND h : {quiet, notifying})
-    for (const char16_t* s : {u"A4", u"Letter"}) SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char16_t* s : {u"A4", u"Letter"})
+      SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
 
   // The parent reads the selection when the choice is reported.
   static LRESULT selAtEndOk;
-  SetWindowLongPtrW(host_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+  SetWindowLongPtrW(host_, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
                       if (m == WM_COMMAND && HIWORD(w) == CBN_SELENDOK)
                         selAtEndOk = SendMessageW(reinterpret_cast<HWND>(l), CB_GETCURSEL, 0, 0);
                       return wm_test::HostProc(h, m, w, l);
@@ -352,8 +362,18 @@ TEST_F(ControlTest, user_selection_notifies_as_the_system_does) {
     BOOL done;
     std::vector<Note> notes;
   } cases[] = {
-      {drop, 1, TRUE, {{4, CBN_SETFOCUS}, {4, CBN_DROPDOWN}, {4, CBN_SELCHANGE}, {4, CBN_SELENDOK}, {4, CBN_CLOSEUP}}},
-      {simple, 0, TRUE, {{4, CBN_KILLFOCUS}, {5, CBN_SETFOCUS}, {5, CBN_SELCHANGE}, {5, CBN_SELENDOK}}},
+      {drop,
+       1,
+       TRUE,
+       {{4, CBN_SETFOCUS},
+        {4, CBN_DROPDOWN},
+        {4, CBN_SELCHANGE},
+        {4, CBN_SELENDOK},
+        {4, CBN_CLOSEUP}}},
+      {simple,
+       0,
+       TRUE,
+       {{4, CBN_KILLFOCUS}, {5, CBN_SETFOCUS}, {5, CBN_SELCHANGE}, {5, CBN_SELENDOK}}},
       {quiet, 1, TRUE, {{5, CBN_KILLFOCUS}}},
       {notifying, 1, TRUE, {{7, LBN_SETFOCUS}, {7, LBN_SELCHANGE}}},
       {notifying, 2, FALSE, {}},
@@ -361,7 +381,8 @@ TEST_F(ControlTest, user_selection_notifies_as_the_system_does) {
   };
   for (const Case& c : cases) {
     Notes().clear();
-    EXPECT_EQ(Plat_UserSelect(c.control, c.index), c.done) << GetDlgCtrlID(c.control) << " " << c.index;
+    EXPECT_EQ(Plat_UserSelect(c.control, c.index), c.done)
+        << GetDlgCtrlID(c.control) << " " << c.index;
     EXPECT_EQ(Notes(), c.notes) << GetDlgCtrlID(c.control) << " " << c.index;
   }
   EXPECT_EQ(selAtEndOk, 0);  // the last drop-list choice was the simple combo's item 0
@@ -393,10 +414,14 @@ TEST_F(ControlTest, owner_drawn_list_without_strings_keeps_item_data) {
   HWND list = Control(u"ListBox", LBS_OWNERDRAWFIXED | LBS_SORT, 1);
   int items[3] = {30, 10, 20};
   for (int& item : items) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(&item));
-  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 0, 0), reinterpret_cast<LPARAM>(&items[0]));  // no sorting by text
-  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&items[2])), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 0, 0),
+            reinterpret_cast<LPARAM>(&items[0]));  // no sorting by text
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(&items[2])),
+            2);
   LPARAM out = 0;
-  EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(&out)), static_cast<LRESULT>(sizeof(LPARAM)));
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(&out)),
+            static_cast<LRESULT>(sizeof(LPARAM)));
   EXPECT_EQ(out, reinterpret_cast<LPARAM>(&items[1]));
 }
 

@@ -10,18 +10,22 @@ using wm_test::DialogBuilder;
 using wm_test::Note;
 using wm_test::WindowTest;
 
-constexpr int kStaple = 101, kPortrait = 201, kLandscape = 202, kCopies = 301, kPaper = 401, kLabel = 501;
+constexpr int kStaple = 101, kPortrait = 201, kLandscape = 202, kCopies = 301, kPaper = 401,
+              kLabel = 501;
 
 DialogBuilder Sample(bool extended, DWORD extraStyle = 0) {
   DialogBuilder b(extended, WS_POPUP | WS_CAPTION | DS_MODALFRAME | extraStyle, u"Sample");
   b.Font(8, u"MS Shell Dlg")
       .Item(0x0080, u"&Staple", kStaple, BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 7, 7, 60, 10)
-      .Item(0x0080, u"Portrait", kPortrait, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 7, 20, 60, 10)
+      .Item(0x0080, u"Portrait", kPortrait, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE,
+            7, 20, 60, 10)
       .Item(0x0080, u"Landscape", kLandscape, BS_AUTORADIOBUTTON | WS_VISIBLE, 7, 32, 60, 10)
-      .Item(u"edit", u"1", kCopies, ES_NUMBER | WS_GROUP | WS_TABSTOP | WS_VISIBLE | WS_BORDER, 7, 46, 40, 12)
+      .Item(u"edit", u"1", kCopies, ES_NUMBER | WS_GROUP | WS_TABSTOP | WS_VISIBLE | WS_BORDER, 7,
+            46, 40, 12)
       .Item(0x0085, u"", kPaper, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE, 7, 62, 80, 60)
       .Item(0x0082, u"Copies:", kLabel, SS_LEFT | WS_VISIBLE, 60, 46, 40, 8)
-      .Item(0x0080, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 100, 90, 40, 14)
+      .Item(0x0080, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 100, 90, 40,
+            14)
       .Item(0x0080, u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 150, 90, 40, 14);
   return b;
 }
@@ -83,7 +87,8 @@ class DialogLayoutTest : public DialogTest, public ::testing::WithParamInterface
 TEST_P(DialogLayoutTest, template_items_become_controls) {
   DialogBuilder b = Sample(GetParam());
   Session s;
-  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc, reinterpret_cast<LPARAM>(&s));
+  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                           reinterpret_cast<LPARAM>(&s));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(s.initParam, reinterpret_cast<LPARAM>(&s));
   EXPECT_EQ(s.initFocus, GetDlgItem(dialog, kStaple));  // the first tab stop
@@ -97,10 +102,14 @@ TEST_P(DialogLayoutTest, template_items_become_controls) {
     std::u16string text;
     RECT pixels;  // 6 x 13 pixels per 4 x 8 dialog units
   } items[] = {
-      {kStaple, u"Button", u"&Staple", {10, 11, 100, 27}},      {kPortrait, u"Button", u"Portrait", {10, 32, 100, 48}},
-      {kLandscape, u"Button", u"Landscape", {10, 52, 100, 68}}, {kCopies, u"Edit", u"1", {10, 74, 70, 94}},
-      {kPaper, u"ComboBox", u"", {10, 100, 130, 198}},          {kLabel, u"Static", u"Copies:", {90, 74, 150, 87}},
-      {IDOK, u"Button", u"OK", {150, 146, 210, 169}},           {IDCANCEL, u"Button", u"Cancel", {225, 146, 285, 169}},
+      {kStaple, u"Button", u"&Staple", {10, 11, 100, 27}},
+      {kPortrait, u"Button", u"Portrait", {10, 32, 100, 48}},
+      {kLandscape, u"Button", u"Landscape", {10, 52, 100, 68}},
+      {kCopies, u"Edit", u"1", {10, 74, 70, 94}},
+      {kPaper, u"ComboBox", u"", {10, 100, 130, 198}},
+      {kLabel, u"Static", u"Copies:", {90, 74, 150, 87}},
+      {IDOK, u"Button", u"OK", {150, 146, 210, 169}},
+      {IDCANCEL, u"Button", u"Cancel", {225, 146, 285, 169}},
   };
   HWND expectedNext = GetWindow(dialog, GW_CHILD);
   for (const Expect& e : items) {
@@ -117,8 +126,9 @@ TEST_P(DialogLayoutTest, template_items_become_controls) {
     MapWindowPoints(item, dialog, &corner, 1);
     RECT size;
     GetClientRect(item, &size);
-    EXPECT_EQ((std::vector<LONG>{corner.x, corner.y, corner.x + size.right, corner.y + size.bottom}),
-              (std::vector<LONG>{e.pixels.left, e.pixels.top, e.pixels.right, e.pixels.bottom}))
+    EXPECT_EQ(
+        (std::vector<LONG>{corner.x, corner.y, corner.x + size.right, corner.y + size.bottom}),
+        (std::vector<LONG>{e.pixels.left, e.pixels.top, e.pixels.right, e.pixels.bottom}))
         << e.id;
   }
   EXPECT_EQ(GetDlgItem(dialog, 999), nullptr);
@@ -129,15 +139,19 @@ TEST_P(DialogLayoutTest, template_items_become_controls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DialogLayoutTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "DLGTEMPLATEEX" : "DLGTEMPLATE"; });
+                         [](const auto& info) {
+                           return info.param ? "DLGTEMPLATEEX" : "DLGTEMPLATE";
+                         });
 
 TEST_F(DialogTest, unanswered_messages_fall_back_to_default_handling) {
   DialogBuilder b = Sample(true);
   Session s;
-  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc, reinterpret_cast<LPARAM>(&s));
+  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                           reinterpret_cast<LPARAM>(&s));
   ASSERT_NE(dialog, nullptr);
 
-  EXPECT_EQ(SendMessageW(dialog, WM_USER + 5, 0, 0), 1234);  // handled: the result is DWLP_MSGRESULT
+  EXPECT_EQ(SendMessageW(dialog, WM_USER + 5, 0, 0),
+            1234);  // handled: the result is DWLP_MSGRESULT
   EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_USER), reinterpret_cast<LONG_PTR>(&s));
   EXPECT_EQ(GetWindowLongW(dialog, DWL_USER), static_cast<LONG>(reinterpret_cast<LONG_PTR>(&s)));
   EXPECT_EQ(GetWindowTextLengthW(dialog), 6);  // not handled: the default answers
@@ -152,13 +166,15 @@ TEST_F(DialogTest, unanswered_messages_fall_back_to_default_handling) {
     SendMessageW(dialog, WM_NEXTDLGCTL, 0, 0);
     order.push_back(GetDlgCtrlID(GetFocus()));
   }
-  EXPECT_EQ(order, (std::vector<int>{kPortrait, kCopies, kPaper, IDOK, IDCANCEL, kStaple, kPortrait}));
+  EXPECT_EQ(order,
+            (std::vector<int>{kPortrait, kCopies, kPaper, IDOK, IDCANCEL, kStaple, kPortrait}));
   SendMessageW(dialog, WM_NEXTDLGCTL, 1, 0);  // backwards
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kStaple);
   SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kCopies)), TRUE);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kCopies);
   DWORD start = 9, end = 9;
-  SendDlgItemMessageW(dialog, kCopies, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendDlgItemMessageW(dialog, kCopies, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                      reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);  // entering an edit selects its text
   EXPECT_EQ(end, 1u);
 }
@@ -168,7 +184,8 @@ TEST_F(DialogTest, modal_dialog_ends_with_a_click_posted_at_init) {
   Session s;
   s.owner = host_;
   s.clickOkOnInit = true;
-  INT_PTR result = DialogBoxIndirectParamW(nullptr, b.Template(), host_, SessionProc, reinterpret_cast<LPARAM>(&s));
+  INT_PTR result = DialogBoxIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                           reinterpret_cast<LPARAM>(&s));
   EXPECT_EQ(result, 1001);
   EXPECT_EQ(s.commands, (std::vector<Note>{{IDOK, BN_CLICKED}}));
   EXPECT_FALSE(s.ownerEnabledWhileShown);
@@ -196,12 +213,15 @@ TEST_F(DialogTest, modal_dialog_driven_by_the_idle_handler) {
         }
       },
       &s);
-  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.Template(), nullptr, SessionProc, reinterpret_cast<LPARAM>(&s)), 1025);
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.Template(), nullptr, SessionProc,
+                                    reinterpret_cast<LPARAM>(&s)),
+            1025);
   EXPECT_EQ(s.idleSteps, 2);
   // Typing: the edit takes the focus, "2" and "5" change it, "x" is refused;
   // the click moves the focus away from the edit.
-  std::vector<Note> expected = {{kCopies, EN_SETFOCUS},   {kCopies, EN_UPDATE}, {kCopies, EN_CHANGE},
-                                {kCopies, EN_UPDATE},     {kCopies, EN_CHANGE}, {kCopies, EN_KILLFOCUS},
+  std::vector<Note> expected = {{kCopies, EN_SETFOCUS},   {kCopies, EN_UPDATE},
+                                {kCopies, EN_CHANGE},     {kCopies, EN_UPDATE},
+                                {kCopies, EN_CHANGE},     {kCopies, EN_KILLFOCUS},
                                 {kLandscape, BN_CLICKED}, {IDOK, BN_CLICKED}};
   EXPECT_EQ(s.commands, expected);
 }
@@ -214,7 +234,8 @@ TEST_F(DialogTest, modal_dialog_without_a_script_is_cancelled) {
   for (const Case& c : cases) {
     Session s;
     s.endOnCancel = c.endOnCancel;
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.Template(), nullptr, SessionProc, reinterpret_cast<LPARAM>(&s)),
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.Template(), nullptr, SessionProc,
+                                      reinterpret_cast<LPARAM>(&s)),
               IDCANCEL)
         << c.endOnCancel;
     // Escape once; a dialog that stays open is then ended for it.
@@ -229,12 +250,15 @@ TEST_F(DialogTest, a_control_that_cannot_be_created_fails_the_dialog) {
     b.Item(u"NoSuchControl", u"", 900, WS_VISIBLE, 0, 0, 10, 10);
     Session s;
     SetLastError(0);
-    HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc, reinterpret_cast<LPARAM>(&s));
+    HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                             reinterpret_cast<LPARAM>(&s));
     if (!noFail) {
       EXPECT_EQ(dialog, nullptr);
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
       EXPECT_EQ(s.dialog, nullptr);  // never initialised
-      EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.Template(), host_, SessionProc, reinterpret_cast<LPARAM>(&s)), -1);
+      EXPECT_EQ(DialogBoxIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                        reinterpret_cast<LPARAM>(&s)),
+                -1);
     } else {
       ASSERT_NE(dialog, nullptr);
       EXPECT_NE(GetDlgItem(dialog, IDOK), nullptr);
@@ -250,7 +274,8 @@ TEST_F(DialogTest, a_control_that_cannot_be_created_fails_the_dialog) {
 TEST_F(DialogTest, dialog_item_numbers) {
   DialogBuilder b = Sample(true);
   Session s;
-  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc, reinterpret_cast<LPARAM>(&s));
+  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                           reinterpret_cast<LPARAM>(&s));
   ASSERT_NE(dialog, nullptr);
   struct Case {
     std::u16string text;
@@ -274,7 +299,8 @@ TEST_F(DialogTest, dialog_item_numbers) {
   for (const Case& c : cases) {
     SetDlgItemTextW(dialog, kCopies, c.text.c_str());
     BOOL translated = -1;
-    EXPECT_EQ(GetDlgItemInt(dialog, kCopies, &translated, c.isSigned), c.value) << quarten_test::U8(c.text);
+    EXPECT_EQ(GetDlgItemInt(dialog, kCopies, &translated, c.isSigned), c.value)
+        << quarten_test::U8(c.text);
     EXPECT_EQ(translated, c.translated) << quarten_test::U8(c.text);
   }
   SetDlgItemInt(dialog, kCopies, static_cast<UINT>(-12), TRUE);
@@ -310,10 +336,16 @@ class DialogResourceTest : public DialogTest {
     g_whole = Sample(true).Bytes();
     size_t cutAt[3] = {10, g_whole.size() / 2, g_whole.size() - 1};
     for (int i = 0; i < 3; ++i) g_cuts[i].assign(g_whole.begin(), g_whole.begin() + cutAt[i]);
-    g_entries[0] = PlatResourceEntry{nullptr, 5, nullptr, 300, 0, g_whole.data(), static_cast<DWORD>(g_whole.size())};
+    g_entries[0] = PlatResourceEntry{
+        nullptr, 5, nullptr, 300, 0, g_whole.data(), static_cast<DWORD>(g_whole.size())};
     for (int i = 0; i < 3; ++i)
-      g_entries[i + 1] = PlatResourceEntry{
-          nullptr, 5, nullptr, static_cast<WORD>(301 + i), 0, g_cuts[i].data(), static_cast<DWORD>(g_cuts[i].size())};
+      g_entries[i + 1] = PlatResourceEntry{nullptr,
+                                           5,
+                                           nullptr,
+                                           static_cast<WORD>(301 + i),
+                                           0,
+                                           g_cuts[i].data(),
+                                           static_cast<DWORD>(g_cuts[i].size())};
     Plat_RegisterResources(&g_directory);
   }
   void TearDown() override {
@@ -325,11 +357,13 @@ class DialogResourceTest : public DialogTest {
 TEST_F(DialogResourceTest, templates_come_from_the_module_resources) {
   Session s;
   s.clickOkOnInit = true;
-  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(300), host_, SessionProc, reinterpret_cast<LPARAM>(&s)), 1001);
+  EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(300), host_, SessionProc,
+                            reinterpret_cast<LPARAM>(&s)),
+            1001);
 
   Session modeless;
-  HWND dialog =
-      CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), host_, SessionProc, reinterpret_cast<LPARAM>(&modeless));
+  HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(300), host_, SessionProc,
+                                   reinterpret_cast<LPARAM>(&modeless));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(modeless.initParam, reinterpret_cast<LPARAM>(&modeless));
   EXPECT_NE(GetDlgItem(dialog, kPaper), nullptr);
@@ -343,11 +377,14 @@ TEST_F(DialogResourceTest, cut_templates_fail_cleanly) {
   for (WORD id = 301; id <= 303; ++id) {
     Session s;
     SetLastError(0);
-    EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(id), host_, SessionProc, reinterpret_cast<LPARAM>(&s)),
+    EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(id), host_, SessionProc,
+                                 reinterpret_cast<LPARAM>(&s)),
               nullptr)
         << id;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA)) << id;
-    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(id), host_, SessionProc, reinterpret_cast<LPARAM>(&s)), -1);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(id), host_, SessionProc,
+                              reinterpret_cast<LPARAM>(&s)),
+              -1);
     EXPECT_EQ(s.dialog, nullptr) << id;
   }
   int topLevel = 0;

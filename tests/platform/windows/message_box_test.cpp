@@ -41,7 +41,8 @@ TEST_F(MessageBoxTest, unscripted_boxes_answer_their_default_button) {
   SetLastError(0);
   EXPECT_EQ(MessageBoxW(host_, u"text", u"caption", 7), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MSGBOX_STYLE));
-  EXPECT_EQ(Plat_GetMessageBoxCount(), static_cast<int>(std::size(cases)));  // the refused one was not shown
+  EXPECT_EQ(Plat_GetMessageBoxCount(),
+            static_cast<int>(std::size(cases)));  // the refused one was not shown
 }
 
 TEST_F(MessageBoxTest, scripted_answers_are_used_in_order_and_recorded) {
@@ -59,7 +60,8 @@ TEST_F(MessageBoxTest, scripted_answers_are_used_in_order_and_recorded) {
     int answer;
   } expected[] = {
       {host_, u"Delete the form?", u"Forms", MB_YESNO | MB_ICONQUESTION, IDNO},
-      {nullptr, u"Second", u"Error", MB_OKCANCEL, IDCANCEL},  // the system's caption when none is given
+      {nullptr, u"Second", u"Error", MB_OKCANCEL,
+       IDCANCEL},  // the system's caption when none is given
       {nullptr, u"", u"Third", MB_YESNO, IDYES},
   };
   ASSERT_EQ(Plat_GetMessageBoxCount(), 3);

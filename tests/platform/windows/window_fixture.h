@@ -47,8 +47,8 @@ class WindowTest : public quarten_test::StateRootTest {
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = u"QtHost";
     ASSERT_NE(RegisterClassExW(&wc), 0);
-    host_ = CreateWindowExW(0, u"QtHost", u"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 200, 400, 300, nullptr,
-                            nullptr, nullptr, nullptr);
+    host_ = CreateWindowExW(0, u"QtHost", u"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 200, 400,
+                            300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host_, nullptr);
   }
   void TearDown() override {
@@ -58,8 +58,9 @@ class WindowTest : public quarten_test::StateRootTest {
   }
 
   HWND Control(const char16_t* cls, DWORD style, int id, const char16_t* text = u"") {
-    HWND hwnd = CreateWindowExW(0, cls, text, style | WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, host_,
-                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, cls, text, style | WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, host_,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
     EXPECT_NE(hwnd, nullptr);
     return hwnd;
   }
@@ -92,7 +93,8 @@ class DialogBuilder {
     face_ = std::move(face);
     return *this;
   }
-  DialogBuilder& Item(ClassRef cls, std::u16string text, DWORD id, DWORD style, short x, short y, short cx, short cy) {
+  DialogBuilder& Item(ClassRef cls, std::u16string text, DWORD id, DWORD style, short x, short y,
+                      short cx, short cy) {
     items_.push_back(ItemSpec{cls, std::move(text), id, style, x, y, cx, cy});
     return *this;
   }

@@ -47,7 +47,8 @@ class WindowTreeTest : public WindowTest {
     WindowTest::TearDown();
   }
   HWND Make(HWND parent, const char16_t* name = u"", DWORD style = WS_CHILD | WS_VISIBLE) {
-    return CreateWindowExW(0, u"QtLog", name, style, 10, 20, 50, 40, parent, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"QtLog", name, style, 10, 20, 50, 40, parent, nullptr, nullptr,
+                           nullptr);
   }
   std::vector<Seen> Only(UINT a, UINT b) {
     std::vector<Seen> out;
@@ -67,11 +68,14 @@ TEST_F(WindowTreeTest, creation_failures_name_their_cause) {
   } cases[] = {
       {"unknown class", u"NoSuchClass", WS_CHILD, host_, ERROR_CANNOT_FIND_WND_CLASS},
       {"child without parent", u"QtLog", WS_CHILD, nullptr, ERROR_TLW_WITH_WSCHILD},
-      {"parent gone", u"QtLog", WS_CHILD, reinterpret_cast<HWND>(0x7FFFFFF0), ERROR_INVALID_WINDOW_HANDLE},
+      {"parent gone", u"QtLog", WS_CHILD, reinterpret_cast<HWND>(0x7FFFFFF0),
+       ERROR_INVALID_WINDOW_HANDLE},
   };
   for (const Case& c : cases) {
     SetLastError(0);
-    EXPECT_EQ(CreateWindowExW(0, c.cls, u"", c.style, 0, 0, 1, 1, c.parent, nullptr, nullptr, nullptr), nullptr)
+    EXPECT_EQ(
+        CreateWindowExW(0, c.cls, u"", c.style, 0, 0, 1, 1, c.parent, nullptr, nullptr, nullptr),
+        nullptr)
         << c.what;
     EXPECT_EQ(GetLastError(), c.error) << c.what;
   }
@@ -120,18 +124,20 @@ TEST_F(WindowTreeTest, destroying_a_parent_destroys_its_children_in_order) {
   Log().clear();
 
   bool childrenAliveDuringDestroy = false;
-  SetWindowLongPtrW(
-      parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_DESTROY)
-          *reinterpret_cast<bool*>(GetWindowLongPtrW(h, GWLP_USERDATA)) = IsWindow(GetWindow(h, GW_CHILD)) != FALSE;
-        return LogProc(h, m, w, l);
-      }));
+  SetWindowLongPtrW(parent, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                      if (m == WM_DESTROY)
+                        *reinterpret_cast<bool*>(GetWindowLongPtrW(h, GWLP_USERDATA)) =
+                            IsWindow(GetWindow(h, GW_CHILD)) != FALSE;
+                      return LogProc(h, m, w, l);
+                    }));
   SetWindowLongPtrW(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&childrenAliveDuringDestroy));
 
   EXPECT_TRUE(DestroyWindow(parent));
   std::vector<Seen> expected = {
-      {parent, WM_DESTROY},  {first, WM_DESTROY},  {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
-      {first, WM_NCDESTROY}, {second, WM_DESTROY}, {second, WM_NCDESTROY},   {parent, WM_NCDESTROY},
+      {parent, WM_DESTROY},       {first, WM_DESTROY},    {grandchild, WM_DESTROY},
+      {grandchild, WM_NCDESTROY}, {first, WM_NCDESTROY},  {second, WM_DESTROY},
+      {second, WM_NCDESTROY},     {parent, WM_NCDESTROY},
   };
   EXPECT_EQ(Only(WM_DESTROY, WM_NCDESTROY), expected);
   EXPECT_TRUE(childrenAliveDuringDestroy);
@@ -202,7 +208,8 @@ TEST_F(WindowTreeTest, text_reads_back_through_short_buffers) {
     std::u16string buffer(40, u'#');
     EXPECT_EQ(GetWindowTextW(w, buffer.data(), c.size), c.copied) << c.size;
     EXPECT_EQ(std::u16string(buffer.c_str()), c.text) << c.size;
-    EXPECT_EQ(buffer[static_cast<size_t>(c.size)], u'#') << "wrote past the buffer, size " << c.size;
+    EXPECT_EQ(buffer[static_cast<size_t>(c.size)], u'#')
+        << "wrote past the buffer, size " << c.size;
   }
   WCHAR untouched = u'#';
   EXPECT_EQ(GetWindowTextW(w, &untouched, 0), 0);
@@ -220,8 +227,10 @@ TEST_F(WindowTreeTest, text_goes_through_the_window_procedure) {
   HWND w = Make(host_, u"x");
   static WNDPROC previous;
   previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_SETTEXT) return CallWindowProcW(previous, h, m, wp, reinterpret_cast<LPARAM>(u"[subclassed]"));
+      w, GWLP_WNDPROC,
+      reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_SETTEXT)
+          return CallWindowProcW(previous, h, m, wp, reinterpret_cast<LPARAM>(u"[subclassed]"));
         return CallWindowProcW(previous, h, m, wp, lp);
       })));
   EXPECT_EQ(previous, &LogProc);
@@ -287,9 +296,11 @@ TEST_F(WindowTreeTest, geometry_is_kept_in_parent_coordinates) {
   HWND child = Make(host_);  // at (10, 20), 50 x 40 inside the host at (100, 200)
   RECT r;
   ASSERT_TRUE(GetWindowRect(child, &r));
-  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{110, 220, 160, 260}));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+            (std::vector<LONG>{110, 220, 160, 260}));
   ASSERT_TRUE(GetClientRect(child, &r));
-  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 50, 40}));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+            (std::vector<LONG>{0, 0, 50, 40}));
 
   Log().clear();
   MoveWindow(child, 30, 40, 70, 10, TRUE);

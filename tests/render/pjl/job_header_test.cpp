@@ -46,12 +46,15 @@ TEST_F(JobHeaderTest, template_lines_unescape_expand_and_omit) {
   SetDocumentName(u"Plan");
   const LineCase cases[] = {
       {"quoted with escapes", R"("@PJL SET A=\"1\"\\x\r\n")", 1, "@PJL SET A=\"1\"\\x\r\n"},
-      {"hex escapes either case", R"("\x1B%-12345X\x1b\x41")", 1, "\x1B%-12345X\x1B" "A"},
+      {"hex escapes either case", R"("\x1B%-12345X\x1b\x41")", 1,
+       "\x1B%-12345X\x1B"
+       "A"},
       {"other escapes give the character", R"("\q\x4\n")", 1, "qx4\n"},
       {"unquoted text", "@PJL\\r\\n", 1, "@PJL\r\n"},
       {"text ends at the closing quote", R"("A"B)", 1, "A"},
       {"placeholder", R"("N=%s{API(JobName),80,,}\r\n")", 1, "N=Plan\r\n"},
-      {"a % without s{ keeps the rest literal", R"("50% %s{API(JobName),80,,}")", 1, "50% %s{API(JobName),80,,}"},
+      {"a % without s{ keeps the rest literal", R"("50% %s{API(JobName),80,,}")", 1,
+       "50% %s{API(JobName),80,,}"},
       {"omit with an empty value", R"("N=%s{VAL(Unknown),80,,}\r\n"/OMIT)", 1, ""},
       {"no omit marker", R"("N=%s{VAL(Unknown),80,,}\r\n")", 1, "N=\r\n"},
       {"omit with a value", R"("N=%s{API(JobName),80,,}"/OMIT)", 1, "N=Plan"},
@@ -103,15 +106,24 @@ TEST_F(JobHeaderTest, des_lines_are_written_by_count_and_aes_lines_as_text) {
 
 // Handlers that note which slot ran for which group.
 std::vector<std::pair<int, DWORD>> g_embeddedCalls;
-void Slot0(Rdr_Pdev*, DWORD group) { g_embeddedCalls.push_back({0, group}); }
-void Slot1(Rdr_Pdev*, DWORD group) { g_embeddedCalls.push_back({1, group}); }
+void Slot0(Rdr_Pdev*, DWORD group) {
+  g_embeddedCalls.push_back({0, group});
+}
+void Slot1(Rdr_Pdev*, DWORD group) {
+  g_embeddedCalls.push_back({1, group});
+}
 
 TEST_F(JobHeaderTest, embedded_groups_run_the_handler_of_their_number) {
   g_embeddedCalls.clear();
   Pjl_EmbeddedHandler old0 = Pjl_SetEmbeddedHandler(0, Slot0);
   Pjl_EmbeddedHandler old1 = Pjl_SetEmbeddedHandler(1, Slot1);
-  Load(StartCommands({{"Embeded_0", {}}, {"Embeded_11", {}}, {"Embeded_2", {}}, {"Embeded_257", {}},
-                      {"Embeded", {}}, {"Embeded_1", {}}, {"Embeded_5", {}}}));
+  Load(StartCommands({{"Embeded_0", {}},
+                      {"Embeded_11", {}},
+                      {"Embeded_2", {}},
+                      {"Embeded_257", {}},
+                      {"Embeded", {}},
+                      {"Embeded_1", {}},
+                      {"Embeded_5", {}}}));
   Pjl_WriteJobHeader(pdev_);
   Pjl_SetEmbeddedHandler(0, old0);
   Pjl_SetEmbeddedHandler(1, old1);
@@ -122,19 +134,22 @@ TEST_F(JobHeaderTest, embedded_groups_run_the_handler_of_their_number) {
 
 TEST_F(JobHeaderTest, group_names_are_matched_with_case) {
   SetDocumentName(u"Doc");
-  Load(StartCommands({{"jobname", {{"JobNameAuto", R"("lower\r\n")"}}},
-                      {"JobName", {{"JobNameAuto", R"("@PJL SET JOBNAME=\"%s{API(JobName),80,,}\"\r\n")"}}},
-                      {"Unknown", {{"JobNameAuto", R"("never\r\n")"}}},
-                      {"HostName", {{"Other", R"("never\r\n")"}}}}));
+  Load(StartCommands(
+      {{"jobname", {{"JobNameAuto", R"("lower\r\n")"}}},
+       {"JobName", {{"JobNameAuto", R"("@PJL SET JOBNAME=\"%s{API(JobName),80,,}\"\r\n")"}}},
+       {"Unknown", {{"JobNameAuto", R"("never\r\n")"}}},
+       {"HostName", {{"Other", R"("never\r\n")"}}}}));
   Pjl_WriteJobHeader(pdev_);
   EXPECT_EQ(FinishJob(), "@PJL SET JOBNAME=\"Doc\"\r\n");
 }
 
 TEST_F(JobHeaderTest, collate_and_language_rows) {
-  Load(StartCommands({{"Collate", {{"CollateON", R"("C=ON\r\n")"}, {"CollateOFF", R"("C=OFF\r\n")"}}},
-                      {"NonUI2",
-                       {{"OsType32bit", R"("OS\r\n")"}, {"DrvLanguageJapanese", R"("JA\r\n")"},
-                        {"EnterLang", R"("ENTER\r\n")"}}}}));
+  Load(StartCommands(
+      {{"Collate", {{"CollateON", R"("C=ON\r\n")"}, {"CollateOFF", R"("C=OFF\r\n")"}}},
+       {"NonUI2",
+        {{"OsType32bit", R"("OS\r\n")"},
+         {"DrvLanguageJapanese", R"("JA\r\n")"},
+         {"EnterLang", R"("ENTER\r\n")"}}}}));
   const struct {
     SHORT dmCollate;
     BYTE bCollate;
@@ -181,17 +196,20 @@ TEST_F(JobHeaderTest, colour_preset_follows_the_colour_mode) {
   Rdr_ColorSettingItem auto_[2] = {{"Img_RGBProf", "Img_sRGB"}, {}};
   Rdr_ColorSettingItem photo[2] = {{"Img_RGBProf", "Img_DeviceRGB"}, {}};
   Rdr_ColorSettingItem disable[1] = {{}};
-  Rdr_ColorSettingCommand commands[] = {{"Color_Auto", auto_}, {"Color_Photo", photo}, {"Color_Disable", disable}, {}};
+  Rdr_ColorSettingCommand commands[] = {
+      {"Color_Auto", auto_}, {"Color_Photo", photo}, {"Color_Disable", disable}, {}};
   Rdr_PdevLive* live = Rdr_LiveOf(pdev_);
   Rdr_SetSlot(pdev_->pColorCommands, live->pColorCommands, commands);
   const struct {
     BYTE colorMatch;
     const Rdr_ColorSettingItem* rows;
   } cases[] = {{2, photo}, {3, nullptr}, {9, disable}, {0, auto_}, {7, auto_}};
-  for (const auto& c : cases) EXPECT_EQ(Pjl_FindColorPreset(pdev_, c.colorMatch), c.rows) << int(c.colorMatch);
+  for (const auto& c : cases)
+    EXPECT_EQ(Pjl_FindColorPreset(pdev_, c.colorMatch), c.rows) << int(c.colorMatch);
   EXPECT_EQ(Pjl_FindColorPresetItem(photo, "Img_RGBProf"), 0u);
   EXPECT_EQ(Pjl_FindColorPresetItem(photo, "img_rgbprof"), 1u);
-  Rdr_SetSlot(pdev_->pColorCommands, live->pColorCommands, static_cast<Rdr_ColorSettingCommand*>(nullptr));
+  Rdr_SetSlot(pdev_->pColorCommands, live->pColorCommands,
+              static_cast<Rdr_ColorSettingCommand*>(nullptr));
 }
 
 TEST_F(JobHeaderTest, fixed_secure_print_turns_the_job_into_secure_print) {
@@ -215,8 +233,8 @@ TEST_F(JobHeaderTest, device_custom_papers_are_appended_to_the_list) {
     row.nLength = 2000 + r;
     row.wPaperId = static_cast<WORD>(521 + r);
   }
-  ASSERT_EQ(SetPrinterDataW(printer(), CFG_DEVICE_PAPER_VALUE, REG_BINARY, reinterpret_cast<LPBYTE>(&block),
-                            sizeof block),
+  ASSERT_EQ(SetPrinterDataW(printer(), CFG_DEVICE_PAPER_VALUE, REG_BINARY,
+                            reinterpret_cast<LPBYTE>(&block), sizeof block),
             static_cast<DWORD>(ERROR_SUCCESS));
   const struct {
     SHORT users;
@@ -284,8 +302,10 @@ TEST_F(JobHeaderTest, model_header_for_default_settings_is_valid_pjl) {
   EXPECT_EQ(lines.front(), "@PJL JOB");
   EXPECT_EQ(lines.back(), "@PJL ENTER LANGUAGE=PCLXL");
   // The document name cannot end its quoted value or start a line of its own.
-  EXPECT_NE(header.find("@PJL SET JOBNAME=\"Budget 2014@PJL ENTER LANGUAGE=PCL\"\r\n"), std::string::npos);
-  for (size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_NE(lines[i].rfind("@PJL ENTER", 0), 0u) << lines[i];
+  EXPECT_NE(header.find("@PJL SET JOBNAME=\"Budget 2014@PJL ENTER LANGUAGE=PCL\"\r\n"),
+            std::string::npos);
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    EXPECT_NE(lines[i].rfind("@PJL ENTER", 0), 0u) << lines[i];
   EXPECT_NE(header.find("@PJL SET USERNAME=\"carol\"\r\n"), std::string::npos) << header;
 
   ASSERT_EQ(trailer.rfind(kUel, 0), 0u) << trailer;

@@ -30,15 +30,18 @@ class JobValuesTest : public PjlTest {
     PjlTest::TearDown();
   }
   void SetHostName(const std::u16string& name) {
-    BYTE* tail = reinterpret_cast<BYTE*>(&Rdr_GetSettings(pdev_)->DevSettings) + PJL_HOST_NAME_OFFSET;
+    BYTE* tail =
+        reinterpret_cast<BYTE*>(&Rdr_GetSettings(pdev_)->DevSettings) + PJL_HOST_NAME_OFFSET;
     std::memset(tail, 0, (PJL_HOST_NAME_CHARS + 8) * sizeof(WCHAR));
-    std::memcpy(tail, name.data(), std::min<size_t>(name.size(), PJL_HOST_NAME_CHARS + 8) * sizeof(WCHAR));
+    std::memcpy(tail, name.data(),
+                std::min<size_t>(name.size(), PJL_HOST_NAME_CHARS + 8) * sizeof(WCHAR));
   }
   std::string Value(const char* placeholder) {
     char value[PJL_VALUE_CAPACITY] = {};
     DWORD length = 0;
     BYTE cipher = 0;
-    if (!Pjl_ExpandPlaceholder(pdev_, placeholder, value, sizeof value, &length, &cipher)) return "<dropped>";
+    if (!Pjl_ExpandPlaceholder(pdev_, placeholder, value, sizeof value, &length, &cipher))
+      return "<dropped>";
     return std::string(value, length);
   }
 };

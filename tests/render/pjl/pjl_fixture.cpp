@@ -24,7 +24,8 @@ constexpr char16_t kPort[] = u"IP_127.9.8.7";
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Directory {
@@ -36,7 +37,8 @@ struct Directory {
 
 void SectionData(Block& data, const TemplateSection& section, const std::string& prefix) {
   data.DefineLabel(prefix + "_table");
-  for (size_t g = 0; g < section.groups.size(); ++g) data.U32(Expr::At(prefix + "_g" + std::to_string(g)));
+  for (size_t g = 0; g < section.groups.size(); ++g)
+    data.U32(Expr::At(prefix + "_g" + std::to_string(g)));
   for (size_t g = 0; g < section.groups.size(); ++g) {
     const TemplateGroup& group = section.groups[g];
     std::string gl = prefix + "_g" + std::to_string(g);
@@ -54,11 +56,15 @@ void SectionData(Block& data, const TemplateSection& section, const std::string&
   for (size_t g = 0; g < section.groups.size(); ++g)
     for (size_t r = 0; r < section.groups[g].rows.size(); ++r) {
       std::string cl = prefix + "_g" + std::to_string(g) + "_c" + std::to_string(r);
-      data.DefineLabel(cl + "_text").Bytes(section.groups[g].rows[r].text).U8(0).DefineLabel(cl + "_end");
+      data.DefineLabel(cl + "_text")
+          .Bytes(section.groups[g].rows[r].text)
+          .U8(0)
+          .DefineLabel(cl + "_end");
     }
 }
 
-void ValueTable(Block& data, const std::string& prefix, size_t count, const std::function<void(Block&, size_t)>& row) {
+void ValueTable(Block& data, const std::string& prefix, size_t count,
+                const std::function<void(Block&, size_t)>& row) {
   data.DefineLabel(prefix + "_table").U32(Expr::At(prefix + "_pair"));
   data.DefineLabel(prefix + "_pair").U32(count).U32(Expr::At(prefix + "_rows"));
   data.DefineLabel(prefix + "_rows");
@@ -72,7 +78,8 @@ Bytes TemplateImage::Build() const {
   for (size_t i = 0; i < sections.size(); ++i) {
     const TemplateSection& s = sections[i];
     Expr count = s.groupCount >= 0 ? Expr(s.groupCount) : Expr(s.groups.size());
-    rows.push_back({s.name, "s" + std::to_string(i), count, Expr::At("s" + std::to_string(i) + "_table")});
+    rows.push_back(
+        {s.name, "s" + std::to_string(i), count, Expr::At("s" + std::to_string(i) + "_table")});
   }
   if (!encryption.empty()) rows.push_back({"PJL_Encryption", "enc", 1, Expr::At("enc_table")});
   if (!aesModels.empty()) rows.push_back({"PJL_ModelKeyAES", "aes", 1, Expr::At("aes_table")});
@@ -83,23 +90,36 @@ Bytes TemplateImage::Build() const {
   for (size_t k = 0; k < rows.size(); ++k) {
     Expr next = k + 1 < rows.size() ? Expr::At(rows[k + 1].label)
                                     : (pastEnd.empty() ? Expr::At("dir_end") : Expr::At("p0"));
-    image.DefineLabel(rows[k].label).FixedA(rows[k].name, 32).U32(0).U32(next).U32(rows[k].count).U32(rows[k].table);
+    image.DefineLabel(rows[k].label)
+        .FixedA(rows[k].name, 32)
+        .U32(0)
+        .U32(next)
+        .U32(rows[k].count)
+        .U32(rows[k].table);
   }
   image.DefineLabel("dir_end");
   for (size_t k = 0; k < pastEnd.size(); ++k) {
     std::string label = "p" + std::to_string(k);
     Expr next = k + 1 < pastEnd.size() ? Expr::At("p" + std::to_string(k + 1)) : Expr(0);
-    image.DefineLabel(label).FixedA(pastEnd[k].name, 32).U32(0).U32(next).U32(pastEnd[k].groups.size());
+    image.DefineLabel(label)
+        .FixedA(pastEnd[k].name, 32)
+        .U32(0)
+        .U32(next)
+        .U32(pastEnd[k].groups.size());
     image.U32(Expr::At(label + "_table"));
   }
-  for (size_t i = 0; i < sections.size(); ++i) SectionData(image, sections[i], "s" + std::to_string(i));
-  for (size_t k = 0; k < pastEnd.size(); ++k) SectionData(image, pastEnd[k], "p" + std::to_string(k));
+  for (size_t i = 0; i < sections.size(); ++i)
+    SectionData(image, sections[i], "s" + std::to_string(i));
+  for (size_t k = 0; k < pastEnd.size(); ++k)
+    SectionData(image, pastEnd[k], "p" + std::to_string(k));
   if (!encryption.empty())
     ValueTable(image, "enc", encryption.size(), [this](Block& b, size_t i) {
       b.FixedA(encryption[i].first, 32).FixedA(encryption[i].second, 32);
     });
   auto models = [](const std::vector<ModelKeyRow>& keys) {
-    return [&keys](Block& b, size_t i) { b.FixedA(keys[i].model, 32).U32(keys[i].keyId).U32(keys[i].modelId); };
+    return [&keys](Block& b, size_t i) {
+      b.FixedA(keys[i].model, 32).U32(keys[i].keyId).U32(keys[i].modelId);
+    };
   };
   if (!aesModels.empty()) ValueTable(image, "aes", aesModels.size(), models(aesModels));
   if (!desModels.empty()) ValueTable(image, "des", desModels.size(), models(desModels));
@@ -120,7 +140,8 @@ void PjlTest::SetUp() {
   folder_ = root() + "/driver";
   CreateDirectoryW(W(folder_).c_str(), nullptr);
   for (const char* name : {"QUARTENX.DLL", "QUARTEND.KPD", "QUARTENM.KPD"})
-    ASSERT_TRUE(CopyFileW(DriverPath(name).c_str(), W(folder_ + "/" + name).c_str(), FALSE)) << name;
+    ASSERT_TRUE(CopyFileW(DriverPath(name).c_str(), W(folder_ + "/" + name).c_str(), FALSE))
+        << name;
   // Mapped for its path only: its own attach does not run.
   module_ = LoadLibraryExW(W(folder_ + "/QUARTENX.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module_, nullptr);
@@ -163,15 +184,22 @@ void PjlTest::Load(const TemplateImage& image) {
   Pjl_LoadCommandTemplatesFrom(pdev_, W(path).c_str());
 }
 
-void PjlTest::LoadModelTemplates() { Pjl_LoadCommandTemplates(pdev_); }
+void PjlTest::LoadModelTemplates() {
+  Pjl_LoadCommandTemplates(pdev_);
+}
 
-Cfg_DeviceConfig* PjlTest::config() { return Rdr_GetConfig(); }
+Cfg_DeviceConfig* PjlTest::config() {
+  return Rdr_GetConfig();
+}
 
-OEMDEV* PjlTest::settings() { return &Rdr_GetSettings(pdev_)->DevMode.oemPrivate; }
+OEMDEV* PjlTest::settings() {
+  return &Rdr_GetSettings(pdev_)->DevMode.oemPrivate;
+}
 
 void PjlTest::SetDocumentName(const std::u16string& name) {
   std::fill(std::begin(pdev_->szDocName), std::end(pdev_->szDocName), 0);
-  std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), RDR_TEXT_CHARS - 1), pdev_->szDocName);
+  std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), RDR_TEXT_CHARS - 1),
+            pdev_->szDocName);
 }
 
 void PjlTest::StartJob() {
@@ -179,7 +207,8 @@ void PjlTest::StartJob() {
     StartDocument();
     return;
   }
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
                            u"MFG:Test;"));
   std::u16string name = u"PJL Test Printer", port = kPort, driver = u"Quarten Test Driver";
   PRINTER_INFO_2W info{};

@@ -101,7 +101,8 @@ class ExpandTest : public PjlTest {
     std::vector<char> value(PJL_VALUE_CAPACITY, 0);
     DWORD length = 0xDEAD;
     BYTE cipher = 0xEE;
-    int result = Pjl_ExpandPlaceholder(pdev_, text.c_str(), value.data(), PJL_VALUE_CAPACITY, &length, &cipher);
+    int result = Pjl_ExpandPlaceholder(pdev_, text.c_str(), value.data(), PJL_VALUE_CAPACITY,
+                                       &length, &cipher);
     lastCipher_ = cipher;
     return {result, std::string(value.data(), length == 0xDEAD ? 0 : length)};
   }
@@ -138,7 +139,8 @@ TEST_F(ExpandTest, document_name_through_lengths_forms_and_names) {
 // Decodes the upper-case hexadecimal form.
 std::string FromHex(const std::string& hex) {
   std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return bytes;
 }
 
@@ -155,8 +157,8 @@ TEST_F(ExpandTest, aes_model_writes_the_ciphertext_as_upper_case_hex) {
   std::vector<BYTE> buffer(cipher.begin(), cipher.end());
   buffer.resize(128, 0);
   int32_t keyId = 0, modelId = 0;
-  Pjl_SelectModelKey(config(), &Rdr_GetSettings(pdev_)->DevSettings.OptionBlock, Rdr_GetDeviceOptionList(), &keyId,
-                     &modelId);
+  Pjl_SelectModelKey(config(), &Rdr_GetSettings(pdev_)->DevSettings.OptionBlock,
+                     Rdr_GetDeviceOptionList(), &keyId, &modelId);
   ASSERT_EQ(Crypt_DecryptAes(buffer.data(), 80, 128, nullptr, keyId, modelId), 72u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.data())), std::string(72, 'p'));
 }

@@ -16,9 +16,11 @@ class TemplateFileTest : public PjlTest {};
 
 TemplateImage ThreeSections() {
   TemplateImage image;
-  image.sections.push_back({"BeginPage", {{"BP_InTray", {{"InTray1", "\"4\""}, {"InTray2", "\"5\""}}}}});
+  image.sections.push_back(
+      {"BeginPage", {{"BP_InTray", {{"InTray1", "\"4\""}, {"InTray2", "\"5\""}}}}});
   image.sections.push_back({"PJL_StartCommand",
-                            {{"NonUI1", {{"StartJob", "\"@PJL JOB\\r\\n\""}}}, {"JobName", {{"JobNameAuto", "\"x\""}}}}});
+                            {{"NonUI1", {{"StartJob", "\"@PJL JOB\\r\\n\""}}},
+                             {"JobName", {{"JobNameAuto", "\"x\""}}}}});
   image.sections.push_back({"PJL_EndCommand", {{"Trailer", {{"EndJob", "\"@PJL EOJ\\r\\n\""}}}}});
   return image;
 }
@@ -65,10 +67,12 @@ TEST_F(TemplateFileTest, text_length_field_is_cut_to_the_row_and_zero_reads_noth
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(std::string(c.section) + " " + std::to_string(c.storedLength));
     TemplateImage image;
-    image.sections.push_back({c.section, {{"G", {{"Row", std::string(2000, 'a'), c.storedLength}}}}});
+    image.sections.push_back(
+        {c.section, {{"G", {{"Row", std::string(2000, 'a'), c.storedLength}}}}});
     Load(image);
-    const char* text = std::string(c.section) == "BeginPage" ? Pjl_GetBeginPageTemplates(pdev_)[0].Rows[0].Text
-                                                              : Pjl_GetStartCommandTemplates(pdev_)[0].Rows[0].Text;
+    const char* text = std::string(c.section) == "BeginPage"
+                           ? Pjl_GetBeginPageTemplates(pdev_)[0].Rows[0].Text
+                           : Pjl_GetStartCommandTemplates(pdev_)[0].Rows[0].Text;
     EXPECT_EQ(std::strlen(text), c.expected);
   }
 }
@@ -95,7 +99,8 @@ TEST_F(TemplateFileTest, section_behind_the_directory_end_counts_as_absent) {
 }
 
 TEST_F(TemplateFileTest, an_empty_group_name_ends_the_array) {
-  Load(StartCommands({{"First", {{"R", "\"1\""}}}, {"", {{"R", "\"2\""}}}, {"Third", {{"R", "\"3\""}}}}));
+  Load(StartCommands(
+      {{"First", {{"R", "\"1\""}}}, {"", {{"R", "\"2\""}}}, {"Third", {{"R", "\"3\""}}}}));
   Pjl_CommandGroup* start = Pjl_GetStartCommandTemplates(pdev_);
   ASSERT_NE(start, nullptr);
   EXPECT_STREQ(start[0].Name, "First");

@@ -118,8 +118,10 @@ TEST_F(ValueEncryptionTest, device_key_replaces_the_table_key_when_present) {
     ASSERT_EQ(n, 16u);
     BYTE copy[64];
     std::memcpy(copy, value, sizeof copy);
-    DWORD decoded = c.deviceKeyUsed ? Crypt_DecryptAes(copy, n, sizeof copy, reinterpret_cast<const BYTE*>(deviceKey), 0, 0)
-                                    : Crypt_DecryptAes(copy, n, sizeof copy, nullptr, 11, 0);
+    DWORD decoded =
+        c.deviceKeyUsed
+            ? Crypt_DecryptAes(copy, n, sizeof copy, reinterpret_cast<const BYTE*>(deviceKey), 0, 0)
+            : Crypt_DecryptAes(copy, n, sizeof copy, nullptr, 11, 0);
     ASSERT_EQ(decoded, 8u);
     EXPECT_STREQ(reinterpret_cast<char*>(copy), "PIN-4711");
   }
@@ -217,8 +219,9 @@ TEST_F(ValueEncryptionTest, stored_secrets_round_trip_with_each_cipher) {
     DWORD n = c.aesText ? Crypt_EncryptAesTextWith(&c.settings, printer(), buffer, sizeof buffer)
                         : Crypt_EncryptSecretWith(&c.settings, printer(), buffer, sizeof buffer);
     ASSERT_EQ(n, c.encoded);
-    DWORD clear = c.aesText ? Crypt_DecryptAesTextWith(&c.settings, printer(), buffer, n, sizeof buffer)
-                            : Crypt_DecryptSecretWith(&c.settings, printer(), buffer, n, sizeof buffer);
+    DWORD clear = c.aesText
+                      ? Crypt_DecryptAesTextWith(&c.settings, printer(), buffer, n, sizeof buffer)
+                      : Crypt_DecryptSecretWith(&c.settings, printer(), buffer, n, sizeof buffer);
     EXPECT_EQ(clear, 6u);
     EXPECT_STREQ(reinterpret_cast<char*>(buffer), "s3cr3t");
   }
@@ -232,7 +235,8 @@ TEST_F(ValueEncryptionTest, printer_key_material_replaces_the_default_key) {
   ASSERT_EQ(Crypt_EncryptSecretWith(&settings, printer(), before, sizeof before), 16u);
   BYTE material[64];
   for (int i = 0; i < 64; ++i) material[i] = static_cast<BYTE>(i * 7 + 1);
-  ASSERT_EQ(SetPrinterDataW(printer(), CRYPT_PRINTER_MATERIAL_VALUE, REG_BINARY, material, sizeof material),
+  ASSERT_EQ(SetPrinterDataW(printer(), CRYPT_PRINTER_MATERIAL_VALUE, REG_BINARY, material,
+                            sizeof material),
             static_cast<DWORD>(ERROR_SUCCESS));
   CHAR key[CRYPT_PRINTER_KEY_SIZE];
   ASSERT_EQ(Crypt_GetPrinterKey(printer(), 0, key), 1);

@@ -26,22 +26,44 @@ struct ExpectedFamily {
   WORD charset;
 };
 inline const ExpectedFamily kFamilies[XLFONT_FAMILY_COUNT] = {
-    {"ITC AvantGarde Book", 0}, {"Albertus Extra", 0}, {"Albertus Medium", 0},
-    {"Antique Olive", 0},       {"Arial", 0},          {"ITC Bookman Light", 0},
-    {"Clarendon Condensed", 0}, {"CG Omega", 0},       {"CG Times", 0},
-    {"Coronet", 0},             {"Courier", 0},        {"Courier PS", 0},
-    {"Garamond", 0},            {"Helvetica", 0},      {"Helvetica Narrow", 0},
-    {"Letter Gothic", 0},       {"Marigold", 0},       {"New Century Schoolbook", 0},
-    {"Palatino", 0},            {"Symbol", 2},         {"Symbol PS", 2},
-    {"Times", 0},               {"Times New Roman", 0}, {"Univers", 0},
-    {"Univers Condensed", 0},   {"Wingdings", 2},      {"ITC Zapf Chancery", 0},
-    {"ITC Zapf Dingbats", 2},   {"HGGothic-Bold", 128}, {"HGPGothic-Bold", 128},
-    {"HGMincho-Light", 128},    {"HGPMincho-Light", 128},
+    {"ITC AvantGarde Book", 0},
+    {"Albertus Extra", 0},
+    {"Albertus Medium", 0},
+    {"Antique Olive", 0},
+    {"Arial", 0},
+    {"ITC Bookman Light", 0},
+    {"Clarendon Condensed", 0},
+    {"CG Omega", 0},
+    {"CG Times", 0},
+    {"Coronet", 0},
+    {"Courier", 0},
+    {"Courier PS", 0},
+    {"Garamond", 0},
+    {"Helvetica", 0},
+    {"Helvetica Narrow", 0},
+    {"Letter Gothic", 0},
+    {"Marigold", 0},
+    {"New Century Schoolbook", 0},
+    {"Palatino", 0},
+    {"Symbol", 2},
+    {"Symbol PS", 2},
+    {"Times", 0},
+    {"Times New Roman", 0},
+    {"Univers", 0},
+    {"Univers Condensed", 0},
+    {"Wingdings", 2},
+    {"ITC Zapf Chancery", 0},
+    {"ITC Zapf Dingbats", 2},
+    {"HGGothic-Bold", 128},
+    {"HGPGothic-Bold", 128},
+    {"HGMincho-Light", 128},
+    {"HGPMincho-Light", 128},
 };
 
 // A model file with the sections the font code reads; absent ones are left out.
-inline Bytes FontModelImage(const std::optional<UserRows>& userRows,
-                            const std::optional<std::vector<std::pair<std::string, std::string>>>& subList = {}) {
+inline Bytes FontModelImage(
+    const std::optional<UserRows>& userRows,
+    const std::optional<std::vector<std::pair<std::string, std::string>>>& subList = {}) {
   kpdw::SectionFile file;
   file.AddKeywords("Version").AddEntry("Ver_Basic", "", u"1");
   if (userRows) {
@@ -72,13 +94,15 @@ class FontFolderTest : public StateRootTest {
     namespace fs = std::filesystem;
     folder_ = root() + "/driver";
     fs::create_directories(folder_);
-    fs::copy_file(DriverDir() + "/QUARTENF.DLL", folder_ + "/QUARTENF.DLL", fs::copy_options::overwrite_existing);
+    fs::copy_file(DriverDir() + "/QUARTENF.DLL", folder_ + "/QUARTENF.DLL",
+                  fs::copy_options::overwrite_existing);
     if (model) WriteModel(*model);
     return folder_;
   }
   void WriteModel(const Bytes& image) {
     std::ofstream out(folder_ + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
   }
   std::u16string FolderPath(const char* file) const { return W(folder_ + "/" + file); }
 

@@ -106,15 +106,20 @@ TEST_P(FontFilterTest, user_rows_remove_disabled_families_and_keep_ordinals) {
 const std::string k32 = std::string(32, 'A');
 INSTANTIATE_TEST_SUITE_P(
     Rows, FontFilterTest,
-    ::testing::Values(
-        FilterCase{"arial_off_any_case", {{"arial", 0}}, {5}},
-        FilterCase{"symbol_family_compared_by_its_masked_name", {{"Wingdings", 0}}, {26}},
-        FilterCase{"enabled_and_unknown_rows_change_nothing", {{"Arial", 1}, {"No Such Font", 0}, {"", 0}}, {}},
-        FilterCase{"first_matching_row_decides", {{"COURIER", 0}, {"courier", 1}, {"Times", 7}, {"times", 0}}, {11}},
-        FilterCase{"japanese_and_symbol_families", {{"HGPMincho-Light", 0}, {"symbol ps", 0}, {"Symbol", 0}},
-                   {20, 21, 32}},
-        FilterCase{"name_filling_its_field_matches_nothing", {{k32, 0}}, {}},
-        FilterCase{"empty_section_lists_everything", {}, {}}),
+    ::testing::Values(FilterCase{"arial_off_any_case", {{"arial", 0}}, {5}},
+                      FilterCase{
+                          "symbol_family_compared_by_its_masked_name", {{"Wingdings", 0}}, {26}},
+                      FilterCase{"enabled_and_unknown_rows_change_nothing",
+                                 {{"Arial", 1}, {"No Such Font", 0}, {"", 0}},
+                                 {}},
+                      FilterCase{"first_matching_row_decides",
+                                 {{"COURIER", 0}, {"courier", 1}, {"Times", 7}, {"times", 0}},
+                                 {11}},
+                      FilterCase{"japanese_and_symbol_families",
+                                 {{"HGPMincho-Light", 0}, {"symbol ps", 0}, {"Symbol", 0}},
+                                 {20, 21, 32}},
+                      FilterCase{"name_filling_its_field_matches_nothing", {{k32, 0}}, {}},
+                      FilterCase{"empty_section_lists_everything", {}, {}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(FontListTest, left_out_family_leaves_a_gap_in_the_ordinals) {

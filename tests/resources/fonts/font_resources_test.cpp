@@ -52,7 +52,9 @@ class FontResourcesTest : public ::testing::Test {
 };
 HMODULE FontResourcesTest::module_ = nullptr;
 
-bool FixedPitchFamily(int k) { return k == 11 || k == 12 || k == 16 || k == 29 || k == 31; }
+bool FixedPitchFamily(int k) {
+  return k == 11 || k == 12 || k == 16 || k == 29 || k == 31;
+}
 
 std::u16string TextW(const BYTE* p, const BYTE* end) {
   std::u16string s;
@@ -62,7 +64,8 @@ std::u16string TextW(const BYTE* p, const BYTE* end) {
 
 TEST_F(FontResourcesTest, faces_come_in_128_records_of_each_type) {
   for (int type : {XLFONT_RT_METRICS, XLFONT_RT_PRINTER_METRICS}) {
-    for (int id = 1; id <= 128; ++id) EXPECT_NE(Find(MAKEINTRESOURCEW(type), id).data, nullptr) << type << "/" << id;
+    for (int id = 1; id <= 128; ++id)
+      EXPECT_NE(Find(MAKEINTRESOURCEW(type), id).data, nullptr) << type << "/" << id;
     EXPECT_EQ(Find(MAKEINTRESOURCEW(type), 129).data, nullptr);
   }
 }
@@ -140,10 +143,14 @@ TEST_F(FontResourcesTest, faces_in_a_group_may_carry_their_own_family_name) {
     const char* printerName;
   };
   const Case cases[] = {
-      {1, "ITC AvantGarde Book", "ITCAvantGard  Bk"}, {2, "ITC AvantGarde Demi", "ITCAvantGard  Db"},
-      {4, "ITC AvantGarde Demi", nullptr},            {22, "ITC Bookman Demi", nullptr},
-      {24, "ITC Bookman Demi", nullptr},              {54, "Helvetica", "Helvetica     Bd"},
-      {8, "Albertus Extra", "Albertus      Xb BI"},   {6, "Albertus Extra", "Albertus      Xb B"},
+      {1, "ITC AvantGarde Book", "ITCAvantGard  Bk"},
+      {2, "ITC AvantGarde Demi", "ITCAvantGard  Db"},
+      {4, "ITC AvantGarde Demi", nullptr},
+      {22, "ITC Bookman Demi", nullptr},
+      {24, "ITC Bookman Demi", nullptr},
+      {54, "Helvetica", "Helvetica     Bd"},
+      {8, "Albertus Extra", "Albertus      Xb BI"},
+      {6, "Albertus Extra", "Albertus      Xb B"},
       {7, "Albertus Extra", "Albertus      Xb  I"},
   };
   for (const Case& c : cases) {
@@ -154,7 +161,8 @@ TEST_F(FontResourcesTest, faces_in_a_group_may_carry_their_own_family_name) {
     EXPECT_EQ(U8(TextW(ifi + U32(ifi + 8), ifi + U32(ifi))), c.family);
     if (c.printerName) {
       const BYTE* block = r.data + U32(r.data + 12);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + 6), U16(block + 4)), c.printerName);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block + 6), U16(block + 4)),
+                c.printerName);
     }
     Resource p = Find(MAKEINTRESOURCEW(XLFONT_RT_PRINTER_METRICS), c.id);
     ASSERT_NE(p.data, nullptr);
@@ -224,17 +232,19 @@ TEST_F(FontResourcesTest, characters_with_two_codes_take_the_ibm_extension_code)
     uint32_t glyph = 0;
     for (uint32_t run = 0; run < U32(g.data + 12); ++run) {
       const uint16_t first = U16(g.data + 16 + 8 * run), count = U16(g.data + 18 + 8 * run);
-      if (unit >= first && unit < first + count) return U32(g.data + 33992 + 4 * (glyph + unit - first));
+      if (unit >= first && unit < first + count)
+        return U32(g.data + 33992 + 4 * (glyph + unit - first));
       glyph += count;
     }
     return 0;
   };
   const std::pair<char16_t, uint32_t> cases[] = {
-      {u' ', 0x20},      {u'~', 0x7E},      {u'\uFF61', 0xA1}, {u'\u3042', 0x82A0},
+      {u' ', 0x20},        {u'~', 0x7E},        {u'\uFF61', 0xA1},   {u'\u3042', 0x82A0},
       {u'\uFFE5', 0x818F}, {u'\u7E8A', 0xFA5C}, {u'\u2235', 0xFA5B}, {u'\uFFE2', 0xFA54},
       {u'\u2170', 0xFA40}, {u'\u2252', 0x81E0}, {u'\u9ED1', 0xFC4B}, {u'\uE000', 0},
   };
-  for (const auto& [unit, code] : cases) EXPECT_EQ(handleOf(unit), code) << std::hex << static_cast<int>(unit);
+  for (const auto& [unit, code] : cases)
+    EXPECT_EQ(handleOf(unit), code) << std::hex << static_cast<int>(unit);
 }
 
 TEST_F(FontResourcesTest, glyph_set_is_offered_under_the_numeric_type_too) {
@@ -261,7 +271,7 @@ TEST_F(FontResourcesTest, version_block_names_the_library) {
   EXPECT_EQ(TextW(v.data + 6, v.data + v.size), u"VS_VERSION_INFO");
   const BYTE* fixed = v.data + 40;
   EXPECT_EQ(U32(fixed), 0xFEEF04BDu);
-  EXPECT_EQ(U32(fixed + 8), 0x00010000u);  // 1.0
+  EXPECT_EQ(U32(fixed + 8), 0x00010000u);   // 1.0
   EXPECT_EQ(U32(fixed + 12), 0x00000001u);  // .0.1
   const std::u16string all(reinterpret_cast<const char16_t*>(v.data), v.size / 2);
   EXPECT_NE(all.find(u"FileDescription"), std::u16string::npos);

@@ -101,14 +101,17 @@ class FontSubstitutionTest : public FontFolderTest {
     Bytes image = model ? *model : FontModelImage(std::nullopt, SubList{{"Arial", "Arial"}});
     std::string path = root() + "/MODEL.KPD";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     Kpd_File* file = Kpd_OpenFileW(W(path).c_str());
     ASSERT_NE(file, nullptr);
     Kpd_LoadFontSubstitutes(module_, file, library, oemdev_.get());
     Kpd_CloseFile(file);
   }
 
-  std::vector<Pair> BuiltIn() const { return std::vector<Pair>(std::begin(kBuiltIn), std::end(kBuiltIn)); }
+  std::vector<Pair> BuiltIn() const {
+    return std::vector<Pair>(std::begin(kBuiltIn), std::end(kBuiltIn));
+  }
 
   std::unique_ptr<OEMDEV> oemdev_;
   HMODULE module_ = nullptr;
@@ -123,7 +126,8 @@ struct SubCase {
   std::vector<Pair> expected;
 };
 
-class FontSubListTest : public FontSubstitutionTest, public ::testing::WithParamInterface<SubCase> {};
+class FontSubListTest : public FontSubstitutionTest,
+                        public ::testing::WithParamInterface<SubCase> {};
 
 TEST_P(FontSubListTest, pairs_follow_the_list_and_the_device_fonts) {
   const SubCase& c = GetParam();
@@ -137,22 +141,32 @@ const std::string k40(40, 'N');
 INSTANTIATE_TEST_SUITE_P(
     Cases, FontSubListTest,
     ::testing::Values(
-        SubCase{"device_name_in_any_case", std::nullopt, SubList{{"Courier New", "cOURIER"}},
+        SubCase{"device_name_in_any_case",
+                std::nullopt,
+                SubList{{"Courier New", "cOURIER"}},
                 {{"Courier New", "cOURIER", 11, 0}}},
         SubCase{"disabled_family_uses_no_entry",
                 UserRows{{"Arial", 0}},
                 SubList{{"Arial", "Arial"}, {"Arial Black", "Arial"}, {"Courier New", "Courier"}},
                 {{"Courier New", "Courier", 11, 0}}},
-        SubCase{"unknown_family_is_skipped", std::nullopt,
-                SubList{{"Tahoma", "Tahoma"}, {"", "Times"}, {"Verdana", ""}, {"Wingdings", "Wingdings"}},
-                {{"", "Times", 22, 0}, {"Wingdings", "Wingdings", 26, 0}}},
-        SubCase{"long_names_are_cut_to_31", std::nullopt, SubList{{k40, "Symbol PS"}},
+        SubCase{
+            "unknown_family_is_skipped",
+            std::nullopt,
+            SubList{
+                {"Tahoma", "Tahoma"}, {"", "Times"}, {"Verdana", ""}, {"Wingdings", "Wingdings"}},
+            {{"", "Times", 22, 0}, {"Wingdings", "Wingdings", 26, 0}}},
+        SubCase{"long_names_are_cut_to_31",
+                std::nullopt,
+                SubList{{k40, "Symbol PS"}},
                 {{k40.substr(0, 31), "Symbol PS", 21, 0}}},
         SubCase{"no_section_gives_an_empty_table", std::nullopt, std::nullopt, {}},
-        SubCase{"japanese_faces_by_their_cp932_names", UserRows{{"HGMincho-Light", 0}},
-                SubList{{kBuiltIn[5].trueType, "HGGothic-Bold"}, {kBuiltIn[7].trueType, "HGMincho-Light"},
+        SubCase{"japanese_faces_by_their_cp932_names",
+                UserRows{{"HGMincho-Light", 0}},
+                SubList{{kBuiltIn[5].trueType, "HGGothic-Bold"},
+                        {kBuiltIn[7].trueType, "HGMincho-Light"},
                         {kBuiltIn[8].trueType, "hgpmincho-light"}},
-                {{kBuiltIn[5].trueType, "HGGothic-Bold", 29, 0}, {kBuiltIn[8].trueType, "hgpmincho-light", 32, 0}}}),
+                {{kBuiltIn[5].trueType, "HGGothic-Bold", 29, 0},
+                 {kBuiltIn[8].trueType, "hgpmincho-light", 32, 0}}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(FontSubstitutionTest, at_most_27_usable_pairs_enter_the_table) {
@@ -196,7 +210,8 @@ TEST_F(FontSubstitutionTest, built_in_pairs_stay_when_the_library_cannot_answer)
 
 TEST_F(FontSubstitutionTest, null_arguments_change_nothing) {
   MakeDriverFolder(FontModelImage(std::nullopt, SubList{}));
-  HMODULE module = LoadLibraryExW(FolderPath("QUARTENF.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module =
+      LoadLibraryExW(FolderPath("QUARTENF.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   Kpd_File* file = Kpd_OpenFileW(FolderPath("QUARTEND.KPD").c_str());
   ASSERT_NE(file, nullptr);
   Kpd_LoadFontSubstitutes(module, nullptr, u"QUARTENF.DLL", oemdev_.get());
@@ -210,7 +225,8 @@ TEST_F(FontSubstitutionTest, null_arguments_change_nothing) {
 // The model's own files: its XLFontSubList gives the nine built-in pairs.
 TEST(FontSubstitutesModel, the_models_list_matches_the_built_in_pairs) {
   auto oemdev = NewOemDev();
-  HMODULE module = LoadLibraryExW(DriverPath("QUARTENF.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module =
+      LoadLibraryExW(DriverPath("QUARTENF.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
   Kpd_File* file = Kpd_OpenFileW(DriverPath("QUARTEND.KPD").c_str());
   ASSERT_NE(file, nullptr);

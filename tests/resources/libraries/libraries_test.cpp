@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -36,9 +36,15 @@ constexpr uint32_t kStaticKind = 0x1F;
 constexpr uint32_t kStaticIcon = 0x3;
 constexpr uint32_t kListOwnerDrawFixed = 0x10, kListHasStrings = 0x40, kListNotify = 0x1;
 
-uint16_t Le16(const uint8_t* b) { return static_cast<uint16_t>(b[0] | b[1] << 8); }
-uint32_t Le32(const uint8_t* b) { return Le16(b) | static_cast<uint32_t>(Le16(b + 2)) << 16; }
-int32_t Sle32(const uint8_t* b) { return static_cast<int32_t>(Le32(b)); }
+uint16_t Le16(const uint8_t* b) {
+  return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+uint32_t Le32(const uint8_t* b) {
+  return Le16(b) | static_cast<uint32_t>(Le16(b + 2)) << 16;
+}
+int32_t Sle32(const uint8_t* b) {
+  return static_cast<int32_t>(Le32(b));
+}
 
 struct Bytes {
   const uint8_t* data = nullptr;
@@ -103,7 +109,8 @@ bool ReadVersionNode(const uint8_t* at, size_t room, VersionNode& node) {
   const bool text = Le16(at + 4) == 1;
   if (length < 6 || length > room) return false;
   size_t pos = 6;
-  while (pos + 2 <= length && Le16(at + pos)) node.key += static_cast<char16_t>(Le16(at + pos)), pos += 2;
+  while (pos + 2 <= length && Le16(at + pos))
+    node.key += static_cast<char16_t>(Le16(at + pos)), pos += 2;
   pos = (pos + 2 + 3) & ~size_t{3};
   node.valueBytes = text ? valueLength * 2 : valueLength;
   if (pos + node.valueBytes > length && node.valueBytes) return false;
@@ -173,9 +180,9 @@ TEST_F(ResourceLibraries, menu_900_is_the_my_tab_context_menu_in_english) {
   };
   // Popups carry 0x10, the last item of a level 0x80, the separator 0x800.
   const Row expected[] = {
-      {0, 0x90, 0, u"MyTAB"},    {1, 0x00, 901, u"Help"},    {1, 0x800, 0, u""},
-      {1, 0x90, 0, u"MyTAB"},    {2, 0x00, 902, u"to &left"}, {2, 0x00, 903, u"to &right"},
-      {2, 0x00, 904, u"&up"},    {2, 0x00, 905, u"&down"},   {2, 0x80, 906, u"dele&te"},
+      {0, 0x90, 0, u"MyTAB"}, {1, 0x00, 901, u"Help"},     {1, 0x800, 0, u""},
+      {1, 0x90, 0, u"MyTAB"}, {2, 0x00, 902, u"to &left"}, {2, 0x00, 903, u"to &right"},
+      {2, 0x00, 904, u"&up"}, {2, 0x00, 905, u"&down"},    {2, 0x80, 906, u"dele&te"},
   };
   ASSERT_EQ(rows.size(), std::size(expected));
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -195,11 +202,17 @@ struct DialogCase {
 };
 
 const DialogCase kDialogs[] = {
-    {800, u"My TAB", 0, 0, 452, 300,
-     {1199, 1235, 1123, 1131, 1132, 1133, 1134, 836, 1069, 1074, 1878, 811, 1032, 1130, 1201, 3150, 3010}},
+    {800,
+     u"My TAB",
+     0,
+     0,
+     452,
+     300,
+     {1199, 1235, 1123, 1131, 1132, 1133, 1134, 836, 1069, 1074, 1878, 811, 1032, 1130, 1201, 3150,
+      3010}},
     {802, u"", 0, 0, 274, 195, {1135, 812, 815, 816, 813, 814}},
-    {820, u"Edit My Tab", 0, 0, 327, 281,
-     {821, 843, 851, 822, 827, 828, 844, 852, 824, 826, 845, 846, 823, 825, 830, 831, 838, 829, 1, 2, 1032, 9}},
+    {820, u"Edit My Tab", 0, 0, 327, 281, {821, 843, 851, 822, 827, 828, 844, 852, 824, 826,  845,
+                                           846, 823, 825, 830, 831, 838, 829, 1,   2,   1032, 9}},
     {840, u"", 37, 48, 200, 100, {841, 842}},
     {861, u"My Tab Setting", 0, 0, 230, 108, {862, 863, 864, 865, 1, 2, 9}},
 };
@@ -237,9 +250,9 @@ TEST_F(ResourceLibraries, my_tab_controls_keep_the_positions_the_layout_code_rel
     int16_t x, y, cx, cy;
   };
   const Placed placed[] = {
-      {800, 1199, 3, 5, 165, 276},  {800, 836, 436, 24, 9, 256},  {800, 1069, 173, 23, 276, 1},
+      {800, 1199, 3, 5, 165, 276},   {800, 836, 436, 24, 9, 256},    {800, 1069, 173, 23, 276, 1},
       {800, 1074, 173, 280, 276, 1}, {800, 1878, 168, 24, 268, 256}, {800, 811, 175, 283, 90, 14},
-      {800, 1032, 375, 283, 55, 14}, {802, 812, 17, 3, 245, 62},    {820, 843, 7, 19, 313, 87},
+      {800, 1032, 375, 283, 55, 14}, {802, 812, 17, 3, 245, 62},     {820, 843, 7, 19, 313, 87},
       {820, 844, 7, 129, 313, 121},
   };
   std::map<WORD, res_test::DialogView> views;
@@ -297,7 +310,9 @@ TEST_F(ResourceLibraries, waiting_and_setting_dialogs_carry_their_texts) {
   const struct {
     uint32_t id;
     const char16_t* text;
-  } boxes[] = {{862, u"Show My Tab"}, {863, u"Share the arrangement"}, {864, u"Forbit to edit"},
+  } boxes[] = {{862, u"Show My Tab"},
+               {863, u"Share the arrangement"},
+               {864, u"Forbit to edit"},
                {865, u"Show the guide"}};
   const auto* open = Control(setting, 862);
   ASSERT_NE(open, nullptr);
@@ -313,7 +328,9 @@ TEST_F(ResourceLibraries, waiting_and_setting_dialogs_carry_their_texts) {
   }
 }
 
-INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM) {
+  return FALSE;
+}
 
 TEST_F(ResourceLibraries, window_manager_builds_the_dialogs_of_predefined_controls) {
   // The popup parents the page, the page its item area, as the sheet does.
@@ -328,12 +345,13 @@ TEST_F(ResourceLibraries, window_manager_builds_the_dialogs_of_predefined_contro
   const std::pair<HWND, WORD> built[] = {{setting, 861}, {page, 800}, {area, 802}};
   for (const auto& [window, id] : built) {
     const DialogCase& c = *std::find_if(std::begin(kDialogs), std::end(kDialogs),
-                                         [id = id](const DialogCase& d) { return d.id == id; });
+                                        [id = id](const DialogCase& d) { return d.id == id; });
     SCOPED_TRACE(c.id);
     char16_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
     EXPECT_EQ(std::u16string(caption), c.caption);
-    for (uint32_t control : c.controls) EXPECT_NE(GetDlgItem(window, static_cast<int>(control)), nullptr) << control;
+    for (uint32_t control : c.controls)
+      EXPECT_NE(GetDlgItem(window, static_cast<int>(control)), nullptr) << control;
   }
   char16_t text[64] = {};
   GetWindowTextW(GetDlgItem(setting, 864), text, 64);
@@ -374,7 +392,8 @@ void ExpectGroupResolves(HMODULE module, WORD group, bool cursor, WORD language)
 }
 
 TEST_F(ResourceLibraries, dialog_library_icons_resolve_to_their_images) {
-  for (WORD group : {920, 921, 922, 923, 925, 926, 927}) ExpectGroupResolves(dialogs_, group, false, kEnglish);
+  for (WORD group : {920, 921, 922, 923, 925, 926, 927})
+    ExpectGroupResolves(dialogs_, group, false, kEnglish);
 }
 
 // ---- both libraries ----
@@ -415,7 +434,9 @@ TEST_F(ResourceLibraries, each_library_exports_only_its_entry) {
   for (const char* file : {"QUARTENS.DLL", "QUARTENR.DLL"}) {
     SCOPED_TRACE(file);
     std::string out;
-    ASSERT_EQ(quarten_test::RunCommand("nm -D --defined-only '" + DriverDir() + "/" + file + "'", &out), 0);
+    ASSERT_EQ(
+        quarten_test::RunCommand("nm -D --defined-only '" + DriverDir() + "/" + file + "'", &out),
+        0);
     std::set<std::string> exported;
     size_t at = 0;
     while (at < out.size()) {
@@ -424,7 +445,8 @@ TEST_F(ResourceLibraries, each_library_exports_only_its_entry) {
       const std::string line = out.substr(at, end - at);
       at = end + 1;
       const size_t space = line.rfind(' ');
-      if (space != std::string::npos && space >= 2 && (line[space - 1] == 'T' || line[space - 1] == 'W'))
+      if (space != std::string::npos && space >= 2 &&
+          (line[space - 1] == 'T' || line[space - 1] == 'W'))
         exported.insert(line.substr(space + 1));
     }
     EXPECT_EQ(exported, (std::set<std::string>{"DllInitialize", "DllMain"}));
@@ -434,7 +456,8 @@ TEST_F(ResourceLibraries, each_library_exports_only_its_entry) {
     using Entry = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
     auto entry = reinterpret_cast<Entry>(GetProcAddress(module, "DllInitialize"));
     ASSERT_NE(entry, nullptr);
-    for (DWORD reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH})
+    for (DWORD reason :
+         {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH})
       EXPECT_EQ(entry(module, reason, nullptr), TRUE) << reason;
     FreeLibrary(module);
   }
@@ -448,15 +471,16 @@ struct IdRange {
 
 // Every text the Part lists by range, 8001 to 8975 apart (groups inside it).
 const IdRange kStringRanges[] = {
-    {1, 17},       {2001, 2051},  {4008, 4009},  {4026, 4029},  {4039, 4047}, {6027, 6039}, {6054, 6058},
-    {6061, 6061},  {6063, 6065},  {6073, 6076},  {6078, 6088},  {6101, 6111}, {6201, 6215}, {7227, 7231},
-    {7237, 7237},  {7245, 7247},  {7301, 7308},  {7501, 7505},  {7507, 7523}, {7900, 7901}, {9001, 9002},
-    {9004, 9062},  {9950, 9953},  {9955, 9955},
+    {1, 17},      {2001, 2051}, {4008, 4009}, {4026, 4029}, {4039, 4047}, {6027, 6039},
+    {6054, 6058}, {6061, 6061}, {6063, 6065}, {6073, 6076}, {6078, 6088}, {6101, 6111},
+    {6201, 6215}, {7227, 7231}, {7237, 7237}, {7245, 7247}, {7301, 7308}, {7501, 7505},
+    {7507, 7523}, {7900, 7901}, {9001, 9002}, {9004, 9062}, {9950, 9953}, {9955, 9955},
 };
 
 TEST_F(ResourceLibraries, every_listed_string_id_resolves_and_nothing_outside_the_ranges) {
   for (const auto& r : kStringRanges)
-    for (UINT id = r.first; id <= r.last; ++id) EXPECT_FALSE(Text(images_, id).empty()) << "string " << id;
+    for (UINT id = r.first; id <= r.last; ++id)
+      EXPECT_FALSE(Text(images_, id).empty()) << "string " << id;
   int total = 0, paperNames = 0;
   for (UINT id = 0; id <= 0xFFFF; ++id) {
     if (Text(images_, id).empty()) continue;
@@ -465,8 +489,9 @@ TEST_F(ResourceLibraries, every_listed_string_id_resolves_and_nothing_outside_th
       ++paperNames;
       continue;
     }
-    const bool listed = std::any_of(std::begin(kStringRanges), std::end(kStringRanges),
-                                    [id](const IdRange& r) { return id >= r.first && id <= r.last; });
+    const bool listed =
+        std::any_of(std::begin(kStringRanges), std::end(kStringRanges),
+                    [id](const IdRange& r) { return id >= r.first && id <= r.last; });
     EXPECT_TRUE(listed) << "string " << id << " is outside the listed ranges";
   }
   EXPECT_EQ(total, 512);
@@ -480,19 +505,28 @@ TEST_F(ResourceLibraries, strings_with_fixed_texts_read_as_given) {
     UINT id;
     const char16_t* text;
   } fixed[] = {
-      {9950, u"PaperCassette1"}, {9951, u"PaperCassette2"}, {9952, u"PaperCassette3"},
-      {9953, u"PaperCassette4"}, {9955, u"PaperCassette5"}, {9954, u""},
-      {9015, u"None"},           {9016, u"DuplexNoTumble"}, {9017, u"DuplexTumble"},
+      {9950, u"PaperCassette1"},
+      {9951, u"PaperCassette2"},
+      {9952, u"PaperCassette3"},
+      {9953, u"PaperCassette4"},
+      {9955, u"PaperCassette5"},
+      {9954, u""},
+      {9015, u"None"},
+      {9016, u"DuplexNoTumble"},
+      {9017, u"DuplexTumble"},
       {9002, u"ドライババージョン : %x.%02x"},
       {17, u"%sは、%sが%sのときに使用できます。"},
-      {18, u""},                 {2052, u""},               {8000, u""},
+      {18, u""},
+      {2052, u""},
+      {8000, u""},
   };
   for (const auto& f : fixed) EXPECT_EQ(Text(images_, f.id), f.text) << "string " << f.id;
 
   // The message that names two conflicting settings fills four placeholders.
   const std::u16string conflict = Text(images_, 4);
   size_t placeholders = 0;
-  for (size_t at = conflict.find(u"%s"); at != std::u16string::npos; at = conflict.find(u"%s", at + 2))
+  for (size_t at = conflict.find(u"%s"); at != std::u16string::npos;
+       at = conflict.find(u"%s", at + 2))
     ++placeholders;
   EXPECT_EQ(placeholders, 4u);
 }
@@ -503,7 +537,8 @@ TEST_F(ResourceLibraries, string_table_is_japanese_only) {
     EXPECT_TRUE(Find(images_, RT_STRING, block, kJapanese)) << block;
     HRSRC english = FindResourceExW(images_, RT_STRING, MAKEINTRESOURCEW(block), kEnglish);
     ASSERT_NE(english, nullptr) << "falls back to the only language";
-    EXPECT_EQ(LockResource(LoadResource(images_, english)), Find(images_, RT_STRING, block, kJapanese).data);
+    EXPECT_EQ(LockResource(LoadResource(images_, english)),
+              Find(images_, RT_STRING, block, kJapanese).data);
   }
 }
 
@@ -515,10 +550,10 @@ struct PairCase {
 };
 
 const PairCase kPairs[] = {
-    {178, 180, 160, 32},   {371, 372, 144, 135}, {480, 481, 16, 64},   {482, 483, 16, 32},
-    {1067, 1063, 16, 16},  {1068, 1063, 16, 16}, {1069, 1063, 16, 16}, {1070, 1063, 16, 16},
-    {1071, 1063, 16, 16},  {1072, 1063, 16, 16}, {1073, 1063, 16, 16}, {5191, 5190, 128, 32},
-    {6050, 6051, 160, 32}, {9956, 9957, 24, 16}, {10034, 10035, 45, 15}, {11000, 11001, 32, 32},
+    {178, 180, 160, 32},    {371, 372, 144, 135},   {480, 481, 16, 64},     {482, 483, 16, 32},
+    {1067, 1063, 16, 16},   {1068, 1063, 16, 16},   {1069, 1063, 16, 16},   {1070, 1063, 16, 16},
+    {1071, 1063, 16, 16},   {1072, 1063, 16, 16},   {1073, 1063, 16, 16},   {5191, 5190, 128, 32},
+    {6050, 6051, 160, 32},  {9956, 9957, 24, 16},   {10034, 10035, 45, 15}, {11000, 11001, 32, 32},
     {11002, 11003, 32, 32}, {11309, 11310, 16, 16}, {11307, 11310, 16, 16}, {11308, 11310, 16, 16},
     {11311, 11306, 16, 16}, {11312, 11306, 16, 16}, {11305, 11306, 16, 16},
 };

@@ -33,7 +33,9 @@ Bytes Concat(const Bytes& a, const Bytes& b) {
   return out;
 }
 
-std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string Str(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
 
 // ------------------------------------------------------------ value round trips
 
@@ -75,8 +77,13 @@ const TypeCase kTypeCases[] = {
 TEST(PclXlValues, every_type_and_shape_reads_back_what_was_written_in_both_byte_orders) {
   for (Binding binding : {Binding::LittleEndian, Binding::BigEndian}) {
     for (const TypeCase& c : kTypeCases) {
-      SCOPED_TRACE(xl::TypeName(c.kind, c.shape) + (binding == Binding::BigEndian ? " big-endian" : ""));
-      Bytes stream = xl::Builder(binding).Put(c.kind, c.shape, c.elements).Attr("PageScale").Op("SetPageScale").bytes();
+      SCOPED_TRACE(xl::TypeName(c.kind, c.shape) +
+                   (binding == Binding::BigEndian ? " big-endian" : ""));
+      Bytes stream = xl::Builder(binding)
+                         .Put(c.kind, c.shape, c.elements)
+                         .Attr("PageScale")
+                         .Op("SetPageScale")
+                         .bytes();
       EXPECT_EQ(stream[0], c.tag);
       xl::Operators ops = xl::Decode(stream, binding);
       ASSERT_EQ(ops.size(), 1u);
@@ -86,7 +93,8 @@ TEST(PclXlValues, every_type_and_shape_reads_back_what_was_written_in_both_byte_
       EXPECT_EQ(v.shape, c.shape);
       EXPECT_EQ(v.tag, c.tag);
       ASSERT_EQ(v.size(), c.elements.size());
-      for (size_t i = 0; i < c.elements.size(); ++i) EXPECT_EQ(v.At(i), c.elements[i]) << "element " << i;
+      for (size_t i = 0; i < c.elements.size(); ++i)
+        EXPECT_EQ(v.At(i), c.elements[i]) << "element " << i;
       EXPECT_EQ(ops[0].offset, stream.size() - 1);
     }
   }
@@ -102,15 +110,17 @@ TEST(PclXlValues, the_test_writer_refuses_a_value_of_the_wrong_element_count) {
 // Written by hand: little-endian is least significant byte first, and the
 // array count is its own uint16 value.
 TEST(PclXlValues, multi_byte_values_are_read_in_the_binding_byte_order) {
-  Bytes little = B({0xD3, 0xC0, 0xE3, 0x64, 0x00, 0xF8, 0x4C, 0x6C,  // sint16_xy (-7232, 100) Point SetCursorRel
-                    0xC9, 0xC1, 0x02, 0x00, 0x3C, 0x00, 0x1E, 0x00, 0xF8, 0x4A,  // uint16_array (60, 30)
-                    0xC1, 0x00, 0x00, 0xF8, 0x43, 0x70});                       // uint16 0 DashOffset SetLineDash
+  Bytes little = B(
+      {0xD3, 0xC0, 0xE3, 0x64, 0x00, 0xF8, 0x4C, 0x6C,  // sint16_xy (-7232, 100) Point SetCursorRel
+       0xC9, 0xC1, 0x02, 0x00, 0x3C, 0x00, 0x1E, 0x00, 0xF8, 0x4A,  // uint16_array (60, 30)
+       0xC1, 0x00, 0x00, 0xF8, 0x43, 0x70});  // uint16 0 DashOffset SetLineDash
   xl::Operators ops = xl::Decode(little);
   ASSERT_EQ(ops.size(), 2u) << xl::Dump(ops);
   EXPECT_EQ(ops[0].Ints("Point"), (std::vector<int64_t>{-7232, 100}));
   EXPECT_EQ(ops[1].Ints("LineDashStyle"), (std::vector<int64_t>{60, 30}));
 
-  Bytes big = B({0xD3, 0xE3, 0xC0, 0x00, 0x64, 0xF8, 0x4C, 0x6C, 0xC5, 0xC0, 0x20, 0x00, 0x00, 0xF9, 0x00, 0xA4, 0x65});
+  Bytes big = B({0xD3, 0xE3, 0xC0, 0x00, 0x64, 0xF8, 0x4C, 0x6C, 0xC5, 0xC0, 0x20, 0x00, 0x00, 0xF9,
+                 0x00, 0xA4, 0x65});
   ops = xl::Decode(big, Binding::BigEndian);
   ASSERT_EQ(ops.size(), 2u) << xl::Dump(ops);
   EXPECT_EQ(ops[0].Ints("Point"), (std::vector<int64_t>{-7232, 100}));
@@ -134,35 +144,92 @@ struct OpName {
 
 // The operators the driver's encoder can write, by their codes.
 const OpName kDriverOperators[] = {
-    {0x41, "BeginSession"},      {0x42, "EndSession"},        {0x43, "BeginPage"},
-    {0x44, "EndPage"},           {0x46, "VendorUnique"},      {0x47, "Comment"},
-    {0x48, "OpenDataSource"},    {0x49, "CloseDataSource"},   {0x4A, "EchoComment"},
-    {0x4B, "Query"},             {0x4C, "Diagnostic3"},       {0x4F, "BeginFontHeader"},
-    {0x50, "ReadFontHeader"},    {0x51, "EndFontHeader"},     {0x52, "BeginChar"},
-    {0x53, "ReadChar"},          {0x54, "EndChar"},           {0x55, "RemoveFont"},
-    {0x5B, "BeginStream"},       {0x5C, "ReadStream"},        {0x5D, "EndStream"},
-    {0x5E, "ExecStream"},        {0x60, "PopGS"},             {0x61, "PushGS"},
-    {0x62, "SetClipReplace"},    {0x63, "SetBrushSource"},    {0x64, "SetCharAngle"},
-    {0x65, "SetCharScale"},      {0x56, "SetCharAttributes"}, {0x66, "SetCharShear"},
-    {0x67, "SetClipIntersect"},  {0x68, "SetClipRectangle"},  {0x69, "SetClipToPage"},
-    {0x6A, "SetColorSpace"},     {0x6B, "SetCursor"},         {0x6C, "SetCursorRel"},
-    {0x6D, "SetHalftoneMethod"}, {0x6E, "SetFillMode"},       {0x6F, "SetFont"},
-    {0x70, "SetLineDash"},       {0x71, "SetLineCap"},        {0x72, "SetLineJoin"},
-    {0x73, "SetMiterLimit"},     {0x74, "SetPageDefaultCTM"}, {0x75, "SetPageOrigin"},
-    {0x76, "SetPageRotation"},   {0x77, "SetPageScale"},      {0x78, "SetPatternTxMode"},
-    {0x79, "SetPenSource"},      {0x7A, "SetPenWidth"},       {0x7B, "SetROP"},
-    {0x7C, "SetSourceTxMode"},   {0x7D, "SetCharBoldValue"},  {0x7F, "SetClipMode"},
-    {0x80, "SetPathToClip"},     {0x81, "SetCharSubMode"},    {0x84, "CloseSubPath"},
-    {0x85, "NewPath"},           {0x86, "PaintPath"},         {0x91, "ArcPath"},
-    {0x93, "BezierPath"},        {0x95, "BezierRelPath"},     {0x96, "Chord"},
-    {0x97, "ChordPath"},         {0x98, "Ellipse"},           {0x99, "EllipsePath"},
-    {0x9B, "LinePath"},          {0x9D, "LineRelPath"},       {0x9E, "Pie"},
-    {0x9F, "PiePath"},           {0xA0, "Rectangle"},         {0xA1, "RectanglePath"},
-    {0xA2, "RoundRectangle"},    {0xA3, "RoundRectanglePath"}, {0xA8, "Text"},
-    {0xA9, "TextPath"},          {0xB0, "BeginImage"},        {0xB1, "ReadImage"},
-    {0xB2, "EndImage"},          {0xB3, "BeginRastPattern"},  {0xB4, "ReadRastPattern"},
-    {0xB5, "EndRastPattern"},    {0xB6, "BeginScan"},         {0xB8, "EndScan"},
-    {0xB9, "ScanLineRel"},       {0x5F, "RemoveStream"},
+    {0x41, "BeginSession"},
+    {0x42, "EndSession"},
+    {0x43, "BeginPage"},
+    {0x44, "EndPage"},
+    {0x46, "VendorUnique"},
+    {0x47, "Comment"},
+    {0x48, "OpenDataSource"},
+    {0x49, "CloseDataSource"},
+    {0x4A, "EchoComment"},
+    {0x4B, "Query"},
+    {0x4C, "Diagnostic3"},
+    {0x4F, "BeginFontHeader"},
+    {0x50, "ReadFontHeader"},
+    {0x51, "EndFontHeader"},
+    {0x52, "BeginChar"},
+    {0x53, "ReadChar"},
+    {0x54, "EndChar"},
+    {0x55, "RemoveFont"},
+    {0x5B, "BeginStream"},
+    {0x5C, "ReadStream"},
+    {0x5D, "EndStream"},
+    {0x5E, "ExecStream"},
+    {0x60, "PopGS"},
+    {0x61, "PushGS"},
+    {0x62, "SetClipReplace"},
+    {0x63, "SetBrushSource"},
+    {0x64, "SetCharAngle"},
+    {0x65, "SetCharScale"},
+    {0x56, "SetCharAttributes"},
+    {0x66, "SetCharShear"},
+    {0x67, "SetClipIntersect"},
+    {0x68, "SetClipRectangle"},
+    {0x69, "SetClipToPage"},
+    {0x6A, "SetColorSpace"},
+    {0x6B, "SetCursor"},
+    {0x6C, "SetCursorRel"},
+    {0x6D, "SetHalftoneMethod"},
+    {0x6E, "SetFillMode"},
+    {0x6F, "SetFont"},
+    {0x70, "SetLineDash"},
+    {0x71, "SetLineCap"},
+    {0x72, "SetLineJoin"},
+    {0x73, "SetMiterLimit"},
+    {0x74, "SetPageDefaultCTM"},
+    {0x75, "SetPageOrigin"},
+    {0x76, "SetPageRotation"},
+    {0x77, "SetPageScale"},
+    {0x78, "SetPatternTxMode"},
+    {0x79, "SetPenSource"},
+    {0x7A, "SetPenWidth"},
+    {0x7B, "SetROP"},
+    {0x7C, "SetSourceTxMode"},
+    {0x7D, "SetCharBoldValue"},
+    {0x7F, "SetClipMode"},
+    {0x80, "SetPathToClip"},
+    {0x81, "SetCharSubMode"},
+    {0x84, "CloseSubPath"},
+    {0x85, "NewPath"},
+    {0x86, "PaintPath"},
+    {0x91, "ArcPath"},
+    {0x93, "BezierPath"},
+    {0x95, "BezierRelPath"},
+    {0x96, "Chord"},
+    {0x97, "ChordPath"},
+    {0x98, "Ellipse"},
+    {0x99, "EllipsePath"},
+    {0x9B, "LinePath"},
+    {0x9D, "LineRelPath"},
+    {0x9E, "Pie"},
+    {0x9F, "PiePath"},
+    {0xA0, "Rectangle"},
+    {0xA1, "RectanglePath"},
+    {0xA2, "RoundRectangle"},
+    {0xA3, "RoundRectanglePath"},
+    {0xA8, "Text"},
+    {0xA9, "TextPath"},
+    {0xB0, "BeginImage"},
+    {0xB1, "ReadImage"},
+    {0xB2, "EndImage"},
+    {0xB3, "BeginRastPattern"},
+    {0xB4, "ReadRastPattern"},
+    {0xB5, "EndRastPattern"},
+    {0xB6, "BeginScan"},
+    {0xB8, "EndScan"},
+    {0xB9, "ScanLineRel"},
+    {0x5F, "RemoveStream"},
 };
 
 TEST(PclXlNames, every_operator_the_driver_writes_decodes_with_its_name) {
@@ -179,7 +246,8 @@ TEST(PclXlNames, every_operator_the_driver_writes_decodes_with_its_name) {
     EXPECT_EQ(xl::OperatorCode(c.name), c.code);
   }
   std::vector<uint8_t> codes = xl::OperatorCodes();
-  EXPECT_EQ(std::set<uint8_t>(codes.begin(), codes.end()), expected) << "the table holds an operator the driver cannot write";
+  EXPECT_EQ(std::set<uint8_t>(codes.begin(), codes.end()), expected)
+      << "the table holds an operator the driver cannot write";
 }
 
 TEST(PclXlNames, bytes_that_are_no_operator_are_refused) {
@@ -205,28 +273,39 @@ struct AttrName {
 
 // The attributes the driver writes, by their ids.
 const AttrName kDriverAttributes[] = {
-    {0x02, "PaletteDepth"},      {0x03, "ColorSpace"},       {0x04, "NullBrush"},
-    {0x05, "NullPen"},           {0x06, "PaletteData"},      {0x08, "PatternSelectID"},
-    {0x09, "GrayLevel"},         {0x0B, "RGBColor"},         {0x25, "MediaSize"},
-    {0x26, "MediaSource"},       {0x27, "MediaType"},        {0x28, "Orientation"},
-    {0x29, "PageAngle"},         {0x2A, "PageOrigin"},       {0x2B, "PageScale"},
-    {0x2C, "ROP3"},              {0x2D, "TxMode"},           {0x31, "PageCopies"},
-    {0x34, "SimplexPageMode"},   {0x35, "DuplexPageMode"},   {0x42, "BoundingBox"},
-    {0x43, "DashOffset"},        {0x45, "EndPoint"},         {0x46, "FillMode"},
-    {0x47, "LineCapStyle"},      {0x48, "LineJoinStyle"},    {0x4A, "LineDashStyle"},
-    {0x4B, "PenWidth"},          {0x4C, "Point"},            {0x4D, "NumberOfPoints"},
-    {0x4E, "SolidLine"},         {0x50, "PointType"},        {0x53, "ClipRegion"},
-    {0x54, "ClipMode"},          {0x62, "ColorDepth"},       {0x63, "BlockHeight"},
-    {0x64, "ColorMapping"},      {0x65, "CompressMode"},     {0x67, "DestinationSize"},
-    {0x68, "PatternPersistence"}, {0x69, "PatternDefineID"}, {0x6B, "SourceHeight"},
-    {0x6C, "SourceWidth"},       {0x6D, "StartLine"},        {0x82, "DataOrg"},
-    {0x86, "Measure"},           {0x88, "SourceType"},       {0x89, "UnitsPerMeasure"},
-    {0x8B, "StreamName"},        {0x8C, "StreamDataLength"}, {0x8F, "ErrorReport"},
-    {0xA1, "CharAngle"},         {0xA2, "CharCode"},         {0xA3, "CharDataSize"},
-    {0xA4, "CharScale"},         {0xA5, "CharShear"},        {0xA6, "CharSize"},
-    {0xA7, "FontHeaderLength"},  {0xA8, "FontName"},         {0xA9, "FontFormat"},
-    {0xAA, "SymbolSet"},         {0xAB, "TextData"},         {0xAF, "XSpacingData"},
-    {0xB0, "YSpacingData"},      {0xB1, "CharBoldValue"},
+    {0x02, "PaletteDepth"},    {0x03, "ColorSpace"},
+    {0x04, "NullBrush"},       {0x05, "NullPen"},
+    {0x06, "PaletteData"},     {0x08, "PatternSelectID"},
+    {0x09, "GrayLevel"},       {0x0B, "RGBColor"},
+    {0x25, "MediaSize"},       {0x26, "MediaSource"},
+    {0x27, "MediaType"},       {0x28, "Orientation"},
+    {0x29, "PageAngle"},       {0x2A, "PageOrigin"},
+    {0x2B, "PageScale"},       {0x2C, "ROP3"},
+    {0x2D, "TxMode"},          {0x31, "PageCopies"},
+    {0x34, "SimplexPageMode"}, {0x35, "DuplexPageMode"},
+    {0x42, "BoundingBox"},     {0x43, "DashOffset"},
+    {0x45, "EndPoint"},        {0x46, "FillMode"},
+    {0x47, "LineCapStyle"},    {0x48, "LineJoinStyle"},
+    {0x4A, "LineDashStyle"},   {0x4B, "PenWidth"},
+    {0x4C, "Point"},           {0x4D, "NumberOfPoints"},
+    {0x4E, "SolidLine"},       {0x50, "PointType"},
+    {0x53, "ClipRegion"},      {0x54, "ClipMode"},
+    {0x62, "ColorDepth"},      {0x63, "BlockHeight"},
+    {0x64, "ColorMapping"},    {0x65, "CompressMode"},
+    {0x67, "DestinationSize"}, {0x68, "PatternPersistence"},
+    {0x69, "PatternDefineID"}, {0x6B, "SourceHeight"},
+    {0x6C, "SourceWidth"},     {0x6D, "StartLine"},
+    {0x82, "DataOrg"},         {0x86, "Measure"},
+    {0x88, "SourceType"},      {0x89, "UnitsPerMeasure"},
+    {0x8B, "StreamName"},      {0x8C, "StreamDataLength"},
+    {0x8F, "ErrorReport"},     {0xA1, "CharAngle"},
+    {0xA2, "CharCode"},        {0xA3, "CharDataSize"},
+    {0xA4, "CharScale"},       {0xA5, "CharShear"},
+    {0xA6, "CharSize"},        {0xA7, "FontHeaderLength"},
+    {0xA8, "FontName"},        {0xA9, "FontFormat"},
+    {0xAA, "SymbolSet"},       {0xAB, "TextData"},
+    {0xAF, "XSpacingData"},    {0xB0, "YSpacingData"},
+    {0xB1, "CharBoldValue"},
 };
 
 TEST(PclXlNames, every_attribute_the_driver_writes_decodes_with_its_name) {
@@ -253,14 +332,17 @@ TEST(PclXlNames, an_unnamed_attribute_id_reads_under_its_number) {
 // ------------------------------------------------------------ session bytes
 
 TEST(PclXlSession, begin_session_and_open_data_source_bytes_decode_to_their_attributes) {
-  Bytes begin = B({0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F, 0x41});
+  Bytes begin = B({0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02,
+                   0xF8, 0x8F, 0x41});
   Bytes open = B({0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48});
   xl::Operators ops = xl::Decode(Concat(begin, open));
-  ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"BeginSession", "OpenDataSource"})) << xl::Dump(ops);
+  ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"BeginSession", "OpenDataSource"}))
+      << xl::Dump(ops);
 
   const xl::Operator& session = ops[0];
   EXPECT_EQ(session.offset, 15u);
-  EXPECT_EQ(session.AttributeNames(), (std::vector<std::string>{"UnitsPerMeasure", "Measure", "ErrorReport"}));
+  EXPECT_EQ(session.AttributeNames(),
+            (std::vector<std::string>{"UnitsPerMeasure", "Measure", "ErrorReport"}));
   const xl::Value& units = session.Get("UnitsPerMeasure");
   EXPECT_EQ(units.kind, Kind::UInt16);
   EXPECT_EQ(units.shape, Shape::XY);
@@ -276,9 +358,10 @@ TEST(PclXlSession, begin_session_and_open_data_source_bytes_decode_to_their_attr
   EXPECT_EQ(open_op.Int("SourceType"), 0);
   EXPECT_EQ(open_op.Int("DataOrg"), 1);
 
-  EXPECT_EQ(xl::Dump(ops),
-            "15 BeginSession UnitsPerMeasure=uint16_xy(600, 600) Measure=ubyte(0) ErrorReport=ubyte(2)\n"
-            "24 OpenDataSource SourceType=ubyte(0) DataOrg=ubyte(1)\n");
+  EXPECT_EQ(
+      xl::Dump(ops),
+      "15 BeginSession UnitsPerMeasure=uint16_xy(600, 600) Measure=ubyte(0) ErrorReport=ubyte(2)\n"
+      "24 OpenDataSource SourceType=ubyte(0) DataOrg=ubyte(1)\n");
 }
 
 // ------------------------------------------------------------ embedded data
@@ -303,8 +386,17 @@ TEST(PclXlData, blocks_in_both_length_forms_belong_to_the_operator_before_them) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     Bytes data = Pattern(c.length);
-    Bytes stream = xl::Builder().UInt16(0).Attr("StartLine").UInt16(1).Attr("BlockHeight").UByte(0).Attr("CompressMode")
-                       .Op("ReadImage").Data(data).Op("EndImage").bytes();
+    Bytes stream = xl::Builder()
+                       .UInt16(0)
+                       .Attr("StartLine")
+                       .UInt16(1)
+                       .Attr("BlockHeight")
+                       .UByte(0)
+                       .Attr("CompressMode")
+                       .Op("ReadImage")
+                       .Data(data)
+                       .Op("EndImage")
+                       .bytes();
     ASSERT_EQ(Bytes(stream.begin() + 15, stream.begin() + 15 + c.announce.size()), c.announce);
     xl::Operators ops = xl::Decode(stream);
     ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"ReadImage", "EndImage"}));
@@ -320,8 +412,14 @@ TEST(PclXlData, blocks_in_both_length_forms_belong_to_the_operator_before_them) 
 // always are); several blocks may follow one operator.
 TEST(PclXlData, several_blocks_after_one_operator_are_kept_apart_and_in_order) {
   Bytes first = Pattern(100), second = Pattern(3);
-  Bytes stream = xl::Builder().UInt16(100).Attr("FontHeaderLength").Op("ReadFontHeader").DataLong(first).Data(second)
-                     .Op("EndFontHeader").bytes();
+  Bytes stream = xl::Builder()
+                     .UInt16(100)
+                     .Attr("FontHeaderLength")
+                     .Op("ReadFontHeader")
+                     .DataLong(first)
+                     .Data(second)
+                     .Op("EndFontHeader")
+                     .bytes();
   ASSERT_EQ(Bytes(stream.begin() + 6, stream.begin() + 11), B({0xFA, 0x64, 0x00, 0x00, 0x00}));
   xl::Operators ops = xl::Decode(stream);
   ASSERT_EQ(ops.size(), 2u);
@@ -336,19 +434,31 @@ TEST(PclXlData, several_blocks_after_one_operator_are_kept_apart_and_in_order) {
 // tags or a UEL are never read as such.
 TEST(PclXlData, data_bytes_that_look_like_stream_items_are_not_read) {
   Bytes tricky = Concat(B({0x41, 0xF8, 0xC0, 0xFA, 0xFF, 0xFF}), Bytes(kUel.begin(), kUel.end()));
-  xl::Operators ops = xl::Decode(xl::Builder().Op("ReadRastPattern").Data(tricky).Op("EndRastPattern").bytes());
+  xl::Operators ops =
+      xl::Decode(xl::Builder().Op("ReadRastPattern").Data(tricky).Op("EndRastPattern").bytes());
   ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"ReadRastPattern", "EndRastPattern"}));
   EXPECT_EQ(ops[0].Data(), tricky);
 }
 
 TEST(PclXlData, a_user_stream_body_decodes_with_its_own_header_line) {
-  Bytes inner = xl::Builder().Op("NewPath").Put(Kind::SInt16, Shape::Box, {0, 0, 10, 10}).Attr("BoundingBox")
-                    .Op("Rectangle").bytes();
+  Bytes inner = xl::Builder()
+                    .Op("NewPath")
+                    .Put(Kind::SInt16, Shape::Box, {0, 0, 10, 10})
+                    .Attr("BoundingBox")
+                    .Op("Rectangle")
+                    .bytes();
   const std::string header = ") HP-PCL XL;2;1\n";
   Bytes body = Concat(Bytes(header.begin(), header.end()), inner);
-  Bytes stream = xl::Builder().Put(Kind::UByte, Shape::Array, {'O', '1'}).Attr("StreamName").Op("BeginStream")
-                     .UInt32(static_cast<uint32_t>(body.size())).Attr("StreamDataLength").Op("ReadStream")
-                     .DataLong(body).Op("EndStream").bytes();
+  Bytes stream = xl::Builder()
+                     .Put(Kind::UByte, Shape::Array, {'O', '1'})
+                     .Attr("StreamName")
+                     .Op("BeginStream")
+                     .UInt32(static_cast<uint32_t>(body.size()))
+                     .Attr("StreamDataLength")
+                     .Op("ReadStream")
+                     .DataLong(body)
+                     .Op("EndStream")
+                     .bytes();
   xl::Operators ops = xl::Decode(stream);
   const xl::Operator& read = xl::GetOp(ops, "ReadStream");
   EXPECT_EQ(read.Int("StreamDataLength"), static_cast<int64_t>(body.size()));
@@ -380,29 +490,41 @@ const Malformed kMalformed[] = {
     {"no operator of the protocol", B({0x41, 0xAA}), 1, "unknown operator code 0xAA"},
     {"control byte", B({0x41, 0x0A}), 1, "unexpected byte 0x0A"},
     {"truncated scalar", B({0x42, 0xC1, 0x58}), 1, "truncated uint16 value"},
-    {"truncated pair", B({0xD1, 0x58, 0x02, 0x58}), 0, "truncated uint16_xy value: needs 4 bytes, 3 left"},
+    {"truncated pair", B({0xD1, 0x58, 0x02, 0x58}), 0,
+     "truncated uint16_xy value: needs 4 bytes, 3 left"},
     {"truncated real32 box", B({0xE5, 0, 0, 0, 0, 0, 0, 0}), 0, "truncated real32_box"},
-    {"attribute without value", B({0xF8, 0x89, 0x41}), 0, "attribute UnitsPerMeasure has no value before it"},
-    {"attribute after attribute", B({0xC0, 0x00, 0xF8, 0x86, 0xF8, 0x8F, 0x41}), 4, "ErrorReport has no value"},
+    {"attribute without value", B({0xF8, 0x89, 0x41}), 0,
+     "attribute UnitsPerMeasure has no value before it"},
+    {"attribute after attribute", B({0xC0, 0x00, 0xF8, 0x86, 0xF8, 0x8F, 0x41}), 4,
+     "ErrorReport has no value"},
     {"attribute id cut off", B({0xC0, 0x00, 0xF8}), 2, "truncated attribute id"},
     {"two-byte attribute id cut off", B({0xC0, 0x00, 0xF9, 0x86}), 2, "truncated attribute id"},
-    {"value before operator", B({0xC0, 0x00, 0x41}), 2, "value at 0 has no attribute id before BeginSession"},
-    {"two values in a row", B({0xC0, 0x00, 0xC0, 0x01, 0xF8, 0x86}), 2, "value at 0 has no attribute id after it"},
+    {"value before operator", B({0xC0, 0x00, 0x41}), 2,
+     "value at 0 has no attribute id before BeginSession"},
+    {"two values in a row", B({0xC0, 0x00, 0xC0, 0x01, 0xF8, 0x86}), 2,
+     "value at 0 has no attribute id after it"},
     {"value at the end", B({0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02}), 4, "has no attribute id"},
-    {"attributes without operator", B({0x41, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F}), 3, "has no operator"},
+    {"attributes without operator", B({0x41, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F}), 3,
+     "has no operator"},
     {"array without count", B({0xC8}), 0, "has no element count"},
-    {"array count of another type", B({0xC8, 0xC2, 0x01, 0, 0, 0, 0x41}), 1, "must be a ubyte or uint16, found 0xC2"},
+    {"array count of another type", B({0xC8, 0xC2, 0x01, 0, 0, 0, 0x41}), 1,
+     "must be a ubyte or uint16, found 0xC2"},
     {"array count cut off", B({0xC9, 0xC1, 0x02}), 0, "truncated element count"},
     {"array longer than the stream", B({0xC8, 0xC1, 0x10, 0x00, 'a', 'b', 0xF8, 0xA8, 0x4F}), 0,
      "ubyte_array of 16 elements needs 16 bytes, 5 left"},
-    {"array with a half element", B({0xC9, 0xC1, 0x02, 0x00, 0x01, 0x02, 0x03}), 0, "needs 4 bytes, 3 left"},
-    {"short data longer than the stream", B({0xB1, 0xFB, 0x05, 0x01, 0x02}), 1, "embedded data of 5 bytes runs past the end (2 bytes left)"},
-    {"long data longer than the stream", B({0xB1, 0xFA, 0x00, 0x01, 0x00, 0x00, 0x01}), 1, "embedded data of 256 bytes"},
-    {"data length near 4 GB", B({0xB1, 0xFA, 0xFF, 0xFF, 0xFF, 0xFF}), 1, "embedded data of 4294967295 bytes"},
+    {"array with a half element", B({0xC9, 0xC1, 0x02, 0x00, 0x01, 0x02, 0x03}), 0,
+     "needs 4 bytes, 3 left"},
+    {"short data longer than the stream", B({0xB1, 0xFB, 0x05, 0x01, 0x02}), 1,
+     "embedded data of 5 bytes runs past the end (2 bytes left)"},
+    {"long data longer than the stream", B({0xB1, 0xFA, 0x00, 0x01, 0x00, 0x00, 0x01}), 1,
+     "embedded data of 256 bytes"},
+    {"data length near 4 GB", B({0xB1, 0xFA, 0xFF, 0xFF, 0xFF, 0xFF}), 1,
+     "embedded data of 4294967295 bytes"},
     {"data length cut off", B({0xB1, 0xFA, 0x01, 0x00}), 1, "truncated embedded data length"},
     {"short data length missing", B({0xB1, 0xFB}), 1, "truncated embedded data length"},
     {"data before any operator", B({0xFB, 0x00}), 0, "embedded data before any operator"},
-    {"data after an attribute", B({0xB1, 0xC0, 0x00, 0xF8, 0x65, 0xFB, 0x00}), 5, "must follow an operator"},
+    {"data after an attribute", B({0xB1, 0xC0, 0x00, 0xF8, 0x65, 0xFB, 0x00}), 5,
+     "must follow an operator"},
 };
 
 TEST(PclXlMalformed, each_fault_is_refused_with_its_byte_position) {
@@ -414,7 +536,9 @@ TEST(PclXlMalformed, each_fault_is_refused_with_its_byte_position) {
     } catch (const xl::DecodeError& e) {
       EXPECT_EQ(e.offset(), c.offset) << e.what();
       EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("byte " + std::to_string(c.offset) + ":"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("byte " + std::to_string(c.offset) + ":"),
+                std::string::npos)
+          << e.what();
     }
   }
 }
@@ -423,18 +547,36 @@ TEST(PclXlMalformed, each_fault_is_refused_with_its_byte_position) {
 
 Bytes SampleStream() {
   return xl::Builder()
-      .Put(Kind::UInt16, Shape::XY, {600, 600}).Attr("UnitsPerMeasure").UByte(0).Attr("Measure").UByte(2)
-      .Attr("ErrorReport").Op("BeginSession")
-      .UByte(0).Attr("SourceType").UByte(1).Attr("DataOrg").Op("OpenDataSource")
-      .UByte(0).Attr("Orientation").UByte(2).Attr("MediaSize").Op("BeginPage")
+      .Put(Kind::UInt16, Shape::XY, {600, 600})
+      .Attr("UnitsPerMeasure")
+      .UByte(0)
+      .Attr("Measure")
+      .UByte(2)
+      .Attr("ErrorReport")
+      .Op("BeginSession")
+      .UByte(0)
+      .Attr("SourceType")
+      .UByte(1)
+      .Attr("DataOrg")
+      .Op("OpenDataSource")
+      .UByte(0)
+      .Attr("Orientation")
+      .UByte(2)
+      .Attr("MediaSize")
+      .Op("BeginPage")
       // Image data that holds a UEL must not end the stream.
-      .Op("ReadImage").Data(Concat(Bytes(kUel.begin(), kUel.end()), B({0x0D, 0x0A})))
-      .UInt16(1).Attr("PageCopies").Op("EndPage")
-      .Op("CloseDataSource").Op("EndSession")
+      .Op("ReadImage")
+      .Data(Concat(Bytes(kUel.begin(), kUel.end()), B({0x0D, 0x0A})))
+      .UInt16(1)
+      .Attr("PageCopies")
+      .Op("EndPage")
+      .Op("CloseDataSource")
+      .Op("EndSession")
       .bytes();
 }
 
-const std::string kHeader = kUel + "@PJL \r\n@PJL JOB NAME=\"report\"\r\n@PJL ENTER LANGUAGE=PCLXL\r\n";
+const std::string kHeader =
+    kUel + "@PJL \r\n@PJL JOB NAME=\"report\"\r\n@PJL ENTER LANGUAGE=PCLXL\r\n";
 const std::string kStreamLine = ") HP-PCL XL;2;1;\n";
 const std::string kTrailer = kUel + "@PJL EOJ NAME=\"report\"\r\n" + kUel;
 
@@ -443,8 +585,8 @@ TEST(PclXlJob, a_job_splits_into_pjl_lines_stream_and_trailer) {
   std::string job = kHeader + kStreamLine + Str(stream) + kTrailer;
   xl::JobParts parts = xl::SplitJob(job);
   EXPECT_EQ(parts.pjl_header, kHeader);
-  EXPECT_EQ(parts.header_lines,
-            (std::vector<std::string>{"@PJL ", "@PJL JOB NAME=\"report\"", "@PJL ENTER LANGUAGE=PCLXL"}));
+  EXPECT_EQ(parts.header_lines, (std::vector<std::string>{"@PJL ", "@PJL JOB NAME=\"report\"",
+                                                          "@PJL ENTER LANGUAGE=PCLXL"}));
   EXPECT_EQ(parts.stream_header_line, ") HP-PCL XL;2;1;");
   EXPECT_EQ(parts.stream_header.binding, Binding::LittleEndian);
   EXPECT_EQ(parts.stream_header.class_major, 2);
@@ -456,8 +598,8 @@ TEST(PclXlJob, a_job_splits_into_pjl_lines_stream_and_trailer) {
 
   xl::Job decoded = xl::DecodeJob(job);
   EXPECT_EQ(xl::OpNames(decoded.ops),
-            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "ReadImage", "EndPage",
-                                      "CloseDataSource", "EndSession"}));
+            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "ReadImage",
+                                      "EndPage", "CloseDataSource", "EndSession"}));
   EXPECT_EQ(xl::GetOp(decoded.ops, "BeginPage").Int("MediaSize"), 2);
   // Positions are positions in the job.
   const xl::Operator& image = xl::GetOp(decoded.ops, "ReadImage");
@@ -489,13 +631,18 @@ TEST(PclXlJob, jobs_without_uel_or_stream_header_are_refused_with_a_position) {
     const char* reason;
   };
   const Case cases[] = {
-      {"no UEL", "@PJL ENTER LANGUAGE=PCLXL\r\n" + kStreamLine + body, 0, "does not begin with the UEL"},
+      {"no UEL", "@PJL ENTER LANGUAGE=PCLXL\r\n" + kStreamLine + body, 0,
+       "does not begin with the UEL"},
       {"no stream header", kHeader + body + kTrailer, kAtEnd, "no PCL XL stream header line"},
-      {"header not at a line start", kUel + "@PJL x ) HP-PCL XL;2;1;\n" + body, kAtEnd, "no PCL XL stream header line"},
-      {"header without line feed", kHeader + ") HP-PCL XL;2;1;", kHeader.size(), "not ended by a line feed"},
+      {"header not at a line start", kUel + "@PJL x ) HP-PCL XL;2;1;\n" + body, kAtEnd,
+       "no PCL XL stream header line"},
+      {"header without line feed", kHeader + ") HP-PCL XL;2;1;", kHeader.size(),
+       "not ended by a line feed"},
       {"ASCII binding", kHeader + "` HP-PCL XL;2;1;\n" + body, kHeader.size(), "ASCII binding"},
-      {"no class numbers", kHeader + ") HP-PCL XL;;\n" + body, kHeader.size() + 12, "protocol class number"},
-      {"class without separator", kHeader + ") HP-PCL XL;2.1;\n" + body, kHeader.size() + 13, "';' expected"},
+      {"no class numbers", kHeader + ") HP-PCL XL;;\n" + body, kHeader.size() + 12,
+       "protocol class number"},
+      {"class without separator", kHeader + ") HP-PCL XL;2.1;\n" + body, kHeader.size() + 13,
+       "';' expected"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,7 +670,8 @@ TEST(PclXlJob, a_malformed_stream_in_a_job_is_reported_at_its_job_position) {
     ADD_FAILURE() << "decoded";
   } catch (const xl::DecodeError& e) {
     EXPECT_EQ(e.offset(), parts.stream_offset + bad) << e.what();
-    EXPECT_NE(e.reason().find("stream byte 20: unknown data type tag 0xC6"), std::string::npos) << e.what();
+    EXPECT_NE(e.reason().find("stream byte 20: unknown data type tag 0xC6"), std::string::npos)
+        << e.what();
   }
 }
 
@@ -542,7 +690,8 @@ TEST(PclXlLookup, questions_without_an_answer_fail_loudly_with_the_stream) {
     xl::GetOp(ops, "EndPage", 1);
     ADD_FAILURE() << "found a second EndPage";
   } catch (const xl::LookupError& e) {
-    EXPECT_NE(std::string(e.what()).find("BeginPage Orientation=ubyte(0) MediaSize=ubyte(2)"), std::string::npos)
+    EXPECT_NE(std::string(e.what()).find("BeginPage Orientation=ubyte(0) MediaSize=ubyte(2)"),
+              std::string::npos)
         << e.what();
   }
   EXPECT_EQ(xl::FindOp(ops, "EndPage", 1), nullptr);
@@ -552,10 +701,17 @@ TEST(PclXlLookup, questions_without_an_answer_fail_loudly_with_the_stream) {
 }
 
 TEST(PclXlLookup, the_dump_shows_text_arrays_reals_and_data) {
-  Bytes stream = xl::Builder().Put(Kind::UByte, Shape::Array, {'F', '1'}).Attr("FontName")
-                     .Put(Kind::Real32, Shape::XY, {1.5, -0.25}).Attr("CharScale")
-                     .Put(Kind::UInt16, Shape::Array, std::vector<double>(40, 9)).Attr("XSpacingData")
-                     .Op("SetFont").Op("ReadChar").Data(Bytes(20, 0xAB)).bytes();
+  Bytes stream = xl::Builder()
+                     .Put(Kind::UByte, Shape::Array, {'F', '1'})
+                     .Attr("FontName")
+                     .Put(Kind::Real32, Shape::XY, {1.5, -0.25})
+                     .Attr("CharScale")
+                     .Put(Kind::UInt16, Shape::Array, std::vector<double>(40, 9))
+                     .Attr("XSpacingData")
+                     .Op("SetFont")
+                     .Op("ReadChar")
+                     .Data(Bytes(20, 0xAB))
+                     .bytes();
   std::string dump = xl::Dump(xl::Decode(stream));
   EXPECT_NE(dump.find("FontName=ubyte_array[2]\"F1\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("CharScale=real32_xy(1.5, -0.25)"), std::string::npos) << dump;

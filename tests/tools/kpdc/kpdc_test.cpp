@@ -5,13 +5,13 @@
 
 #include "tests/support/state_root.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/tools/kpdc/kpd_view.h"
@@ -102,11 +102,13 @@ std::vector<KpdEntryView> ChainEntries(const KpdView& kpd, const KpdSectionHead&
 
 std::vector<KpdEntryView> TableEntries(const KpdView& kpd, const KpdSectionHead& head) {
   std::vector<KpdEntryView> entries;
-  for (uint32_t i = 0; i < head.count; ++i) entries.push_back(kpd.Entry(kpd.U32(head.table + 4 * i)));
+  for (uint32_t i = 0; i < head.count; ++i)
+    entries.push_back(kpd.Entry(kpd.U32(head.table + 4 * i)));
   return entries;
 }
 
-std::vector<std::pair<std::string, std::string>> Rows(const KpdView& kpd, const KpdSectionHead& head) {
+std::vector<std::pair<std::string, std::string>> Rows(const KpdView& kpd,
+                                                      const KpdSectionHead& head) {
   std::vector<std::pair<std::string, std::string>> rows;
   const uint32_t row_table = kpd.U32(head.table);
   const uint32_t first = kpd.U32(row_table + 8);
@@ -148,7 +150,8 @@ TEST(kpdc_writer, keyword_list_reads_the_same_as_chain_and_as_table) {
 TEST(kpdc_writer, every_shape_keeps_its_layout_behind_the_descriptor) {
   SectionFile file;
   kpdw::Section& papers = file.AddRecords("PaperSize", 148);
-  papers.AddRecord(Block().U32(9).U32(Expr::PooledA("A4")).U16(2100).U16(2970).DefineLabel("a4_end"));
+  papers.AddRecord(
+      Block().U32(9).U32(Expr::PooledA("A4")).U16(2100).U16(2970).DefineLabel("a4_end"));
   papers.AddRecord(Block().U32(1).U32(Expr::At("a4_end")));
   papers.default_record = 1;
   file.AddRange("Copies", 1, 9999, 1).body.U32(0xabcd);
@@ -176,8 +179,8 @@ TEST(kpdc_writer, every_shape_keeps_its_layout_behind_the_descriptor) {
 
   KpdSectionHead dev = kpd.Section("DevInfo");
   EXPECT_EQ(dev.count, 1u);
-  EXPECT_EQ(Rows(kpd, dev),
-            (std::vector<std::pair<std::string, std::string>>{{"PDLType", "2.1"}, {"ColorDevice", "TRUE"}}));
+  EXPECT_EQ(Rows(kpd, dev), (std::vector<std::pair<std::string, std::string>>{
+                                {"PDLType", "2.1"}, {"ColorDevice", "TRUE"}}));
   for (uint32_t i = 0; i < 12; i += 4) EXPECT_EQ(kpd.U32(dev.default_at + i), 0u);
 
   KpdSectionHead empty = kpd.Section("Empty");
@@ -232,7 +235,8 @@ TEST(kpdc_writer, misuse_is_an_error_with_its_line) {
   EXPECT_EQ(line_of([] { Block().Line(3).FixedA("abcd", 4); }), 3);
   EXPECT_EQ(line_of([] { kpdw::Kpdw_LinkRaw(Block().Line(5).U32(Expr::At("nowhere"))); }), 5);
   EXPECT_EQ(line_of([] { kpdw::Kpdw_LinkRaw(Block().Line(6).U16(0x10000)); }), 6);
-  EXPECT_EQ(line_of([] { SectionFile().AddSection(std::string(32, 'x'), kpdw::Shape::kRows, 0, 9); }), 9);
+  EXPECT_EQ(
+      line_of([] { SectionFile().AddSection(std::string(32, 'x'), kpdw::Shape::kRows, 0, 9); }), 9);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,7 +259,8 @@ TEST(kpdc_source, string_literals_give_their_bytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.literal);
-    kpdw::CompiledFile compiled = kpdw::Kpdw_CompileSource(std::string("layout raw\ntext ") + c.literal);
+    kpdw::CompiledFile compiled =
+        kpdw::Kpdw_CompileSource(std::string("layout raw\ntext ") + c.literal);
     EXPECT_EQ(compiled.bytes, c.bytes);
   }
 }
@@ -323,7 +328,8 @@ TEST_F(kpdc_compiler, source_of_every_shape_reads_back_section_by_section) {
   EXPECT_EQ(kpd.U32(0), 0x4b5044u);
   std::vector<std::string> names;
   for (uint32_t at : kpd.HeaderChain()) names.push_back(kpd.Head(at).name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Version", "PaperSize", "Copies", "DevInfo", "MachineInfo"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Version", "PaperSize", "Copies", "DevInfo", "MachineInfo"}));
 
   KpdSectionHead version = kpd.Section("Version");
   EXPECT_EQ(version.flags, 0x100u);
@@ -354,8 +360,8 @@ TEST_F(kpdc_compiler, source_of_every_shape_reads_back_section_by_section) {
   EXPECT_EQ(kpd.U32(copies.offset + 108), 1u);
   EXPECT_EQ(kpd.U32(copies.offset + 112), 7u);
 
-  EXPECT_EQ(Rows(kpd, kpd.Section("DevInfo")),
-            (std::vector<std::pair<std::string, std::string>>{{"PDLType", "2.1"}, {"ColorDevice", "TRUE"}}));
+  EXPECT_EQ(Rows(kpd, kpd.Section("DevInfo")), (std::vector<std::pair<std::string, std::string>>{
+                                                   {"PDLType", "2.1"}, {"ColorDevice", "TRUE"}}));
 
   KpdSectionHead machine = kpd.Section("MachineInfo");
   EXPECT_EQ(machine.count, 1u);
@@ -375,14 +381,18 @@ TEST_F(kpdc_compiler, malformed_source_names_file_and_line_and_leaves_no_output)
       {"unclosed string", "section A keywords\n  entry K text \"abc\nend\n", 2, "no closing"},
       {"section without end", "# c\nsection A rows\n  row a b\n", 2, "has no 'end'"},
       {"end without block", "layout raw\nu8 1\nend\n", 3, "'end' without an open block"},
-      {"long section name", "section ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 rows\nend\n", 1, "longer than 31"},
-      {"same section twice", "section A rows\nend\nsection a rows\nend\n", 3, "already defined at line 1"},
+      {"long section name", "section ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 rows\nend\n", 1,
+       "longer than 31"},
+      {"same section twice", "section A rows\nend\nsection a rows\nend\n", 3,
+       "already defined at line 1"},
       {"unknown shape", "section A table\nend\n", 1, "unknown section shape"},
       {"wrong line in keywords", "section A keywords\n  row a b\nend\n", 2, "'entry' lines"},
       {"row value too long", "section A rows\n  row a 0123456789012345678901234567890123\nend\n", 2,
        "longer than 31"},
-      {"record of another size", "section P records 148\n  record 16\n  end\nend\n", 2, "148-byte records"},
-      {"record content too large", "layout raw\nrecord 4\n  u32 1\n  u8 2\nend\n", 4, "exceeds the record size"},
+      {"record of another size", "section P records 148\n  record 16\n  end\nend\n", 2,
+       "148-byte records"},
+      {"record content too large", "layout raw\nrecord 4\n  u32 1\n  u8 2\nend\n", 4,
+       "exceeds the record size"},
       {"undefined label", "layout raw\nu32 0\nu32 @nowhere\n", 3, "label 'nowhere' is not defined"},
       {"label defined twice", "layout raw\nlabel x\nu8 0\nlabel x\n", 4, "defined twice"},
       {"value too wide", "layout raw\nu8 256\n", 2, "does not fit 8 bits"},
@@ -418,11 +428,13 @@ TEST_F(kpdc_compiler, included_parts_compile_as_one_source_and_errors_name_the_p
   fs::create_directory(dir_ / "parts");
   Write("parts/a.kpds", "section A rows\n  row a 1\nend\n");
   Write("parts/b.kpds", "# second part\nsection B rows\n  row b 2\nend\n");
-  fs::path whole = Write("WHOLE.kpds", "include \"parts/a.kpds\"\ninclude \"parts/b.kpds\"  # both\n");
+  fs::path whole =
+      Write("WHOLE.kpds", "include \"parts/a.kpds\"\ninclude \"parts/b.kpds\"  # both\n");
   RunResult run = Run(whole, dir_ / "WHOLE.KPD");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   KpdView kpd(ReadBytes(dir_ / "WHOLE.KPD"));
-  EXPECT_EQ(Rows(kpd, kpd.Section("B")), (std::vector<std::pair<std::string, std::string>>{{"b", "2"}}));
+  EXPECT_EQ(Rows(kpd, kpd.Section("B")),
+            (std::vector<std::pair<std::string, std::string>>{{"b", "2"}}));
   fs::remove(dir_ / "WHOLE.KPD");
 
   struct Case {
@@ -430,7 +442,8 @@ TEST_F(kpdc_compiler, included_parts_compile_as_one_source_and_errors_name_the_p
     const char* part;
     std::string where;
   } cases[] = {
-      {"error inside a part", "section C rows\n  row c 3\nbogus\n", (dir_ / "parts/c.kpds").string() + ":3: "},
+      {"error inside a part", "section C rows\n  row c 3\nbogus\n",
+       (dir_ / "parts/c.kpds").string() + ":3: "},
       {"missing part", nullptr, whole.string() + ":1: "},
   };
   for (const Case& c : cases) {
@@ -475,12 +488,14 @@ TEST(kpdc_model_files, installed_files_answer_the_keys_the_driver_reads) {
   KpdView templates(ReadBytes(driver / "QUARTENM.KPD"));
   std::vector<std::string> sections;
   std::u16string command_version;
-  for (uint32_t at = 8; at < templates.chain_end() && sections.size() < 100; at = templates.U32(at + 36)) {
+  for (uint32_t at = 8; at < templates.chain_end() && sections.size() < 100;
+       at = templates.U32(at + 36)) {
     sections.push_back(templates.FixedA(at, 32));
     if (sections.back() != "Version") continue;
     uint32_t entry = templates.U32(at + 32);
     for (uint32_t i = 0; i < templates.U32(at + 40); ++i, entry = templates.Entry(entry).next)
-      if (templates.Entry(entry).keyword == "Ver_Command") command_version = templates.Entry(entry).text;
+      if (templates.Entry(entry).keyword == "Ver_Command")
+        command_version = templates.Entry(entry).text;
   }
   // The sections the template loader looks up are all there, in a chain that ends.
   for (const char* name : {"Version", "BeginPage", "PJL_StartCommand", "PJL_EndCommand"})

@@ -17,7 +17,8 @@ namespace xl = quarten_test::xl;
 class MainJobTest : public quarten_test::StateRootTest {
  protected:
   int Run(const std::string& arguments, std::string* output) {
-    return quarten_test::RunCommand(quarten_test::BinDir() + "/mainjob " + arguments + " 2>&1", output);
+    return quarten_test::RunCommand(quarten_test::BinDir() + "/mainjob " + arguments + " 2>&1",
+                                    output);
   }
   std::string Args(const std::string& copy) {
     return "--driver-dir '" + quarten_test::DriverDir() + "' --copy-to '" + copy + "'";
@@ -38,7 +39,8 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
 
   const std::vector<uint8_t> job = Read(copy);
   ASSERT_FALSE(job.empty());
-  EXPECT_NE(output.find("bytes:         " + std::to_string(job.size()) + "\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("bytes:         " + std::to_string(job.size()) + "\n"), std::string::npos)
+      << output;
   xl::JobParts parts;
   xl::Operators ops;
   try {
@@ -59,7 +61,8 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
   EXPECT_EQ(ops.back().name, "EndSession");
   const size_t pjl = parts.header_lines.size() + parts.trailer_lines.size();
   EXPECT_GT(parts.header_lines.size(), 0u);
-  EXPECT_NE(output.find("PJL lines:     " + std::to_string(pjl) + " "), std::string::npos) << output;
+  EXPECT_NE(output.find("PJL lines:     " + std::to_string(pjl) + " "), std::string::npos)
+      << output;
 }
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {

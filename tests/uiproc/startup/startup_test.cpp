@@ -10,8 +10,8 @@
 
 #include "common/disp_strings.h"
 #include "common/media_type_list.h"
-#include "common/option_lists.h"
 #include "common/option_catalogue.h"
+#include "common/option_lists.h"
 #include "common/user_registry.h"
 #include "common/version_strings.h"
 #include "platform/plat_control.h"
@@ -38,9 +38,13 @@ using quarten_test::W;
 
 constexpr const char* kFixtures = QUARTEN_STARTUP_FIXTURES;
 
-void Record(const char* step, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(step); }
+void Record(const char* step, void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back(step);
+}
 
-std::string Text(const WCHAR* text) { return text ? U8(text) : std::string("<null>"); }
+std::string Text(const WCHAR* text) {
+  return text ? U8(text) : std::string("<null>");
+}
 
 // Texts of packed records may lie at odd addresses: read them by copying.
 std::string FieldAt(const void* record, size_t offset, size_t chars) {
@@ -48,8 +52,9 @@ std::string FieldAt(const void* record, size_t offset, size_t chars) {
   std::memcpy(copy.data(), static_cast<const BYTE*>(record) + offset, chars * sizeof(char16_t));
   return U8(copy.c_str());
 }
-#define FIELD(record, member) \
-  FieldAt(record, offsetof(Tab_WatermarkRecord, member), sizeof(Tab_WatermarkRecord::member) / sizeof(WCHAR))
+#define FIELD(record, member)                            \
+  FieldAt(record, offsetof(Tab_WatermarkRecord, member), \
+          sizeof(Tab_WatermarkRecord::member) / sizeof(WCHAR))
 
 class StartupTest : public quarten_test::StateRootTest {
  protected:
@@ -69,11 +74,12 @@ class StartupTest : public quarten_test::StateRootTest {
 
   // Copies a shipped file of the build's driver folder beside the library.
   void Ship(const char* name) {
-    ASSERT_TRUE(CopyFileW(DriverPath(name).c_str(), W(folder_ + "/" + name).c_str(), FALSE)) << name;
+    ASSERT_TRUE(CopyFileW(DriverPath(name).c_str(), W(folder_ + "/" + name).c_str(), FALSE))
+        << name;
   }
   void ShipAll() {
-    for (const char* name : {"QUARTENR.DLL", "QUARTENS.DLL", "QUARTEND.KPD", "QUARTENC.KPD", "QUARTEN_.KPD",
-                             "QUARTENM.KPD"})
+    for (const char* name : {"QUARTENR.DLL", "QUARTENS.DLL", "QUARTEND.KPD", "QUARTENC.KPD",
+                             "QUARTEN_.KPD", "QUARTENM.KPD"})
       Ship(name);
   }
   // A stand-in sibling built beside this test (folder device, web_full, web_partial).
@@ -84,7 +90,8 @@ class StartupTest : public quarten_test::StateRootTest {
   void WriteModel(const std::string& source) {
     std::vector<uint8_t> bytes = kpdw::Kpdw_CompileSource(source).bytes;
     std::ofstream out(folder_ + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   // The library's copy, mapped without running its own attach: the attach
@@ -117,20 +124,20 @@ TEST_F(StartupTest, attach_and_detach_run_their_steps_in_order) {
   Ui_SetLifecycleTrace(Record, &log);
   Attach();
   const std::vector<std::string> attach = {
-      "Ui_SetModuleInstance", "Ui_SetImageLibInstance", "Ui_SetDialogLibInstance", "XAPI_LoadLibrary",
-      "Ui_AllocHintTable", "Cst_ClearCachedItemIndexes",
+      "Ui_SetModuleInstance", "Ui_SetImageLibInstance", "Ui_SetDialogLibInstance",
+      "XAPI_LoadLibrary", "Ui_AllocHintTable", "Cst_ClearCachedItemIndexes",
       // the loader: defaults while the file is open, the template after it is closed
       "Kpd_OpenFileW", "Kpd_LoadDefaultSettings", "Kpd_LoadModelDefaults", "Kpd_CloseFile",
-      "Ui_BuildModelDefaultDevMode", "Kpd_LoadUiConfig",
-      "Kpd_LoadRuleTables", "Cfg_BindDeviceLib", "Ui_AllocPageListBlocks", "Cst_BuildItems",
-      "Cst_RenameBindingEdgeItem", "Cst_BuildRuleIndex", "Ver_LoadRuleFileVersion"};
+      "Ui_BuildModelDefaultDevMode", "Kpd_LoadUiConfig", "Kpd_LoadRuleTables", "Cfg_BindDeviceLib",
+      "Ui_AllocPageListBlocks", "Cst_BuildItems", "Cst_RenameBindingEdgeItem", "Cst_BuildRuleIndex",
+      "Ver_LoadRuleFileVersion"};
   EXPECT_EQ(log, attach);
   log.clear();
   Detach();
-  const std::vector<std::string> detach = {"Ui_FreeHintPool", "Ui_FreePageListBlocks", "XAPI_DeleteLock",
-                                           "FreeImageLib", "Cst_FreeRuleTables", "Cst_FreeRuleIndex",
-                                           "Ui_FreeLoadedConfig", "Cst_FreeGlobal", "SetFile_FreeErrMsgTable",
-                                           "Cfg_UnbindDeviceLib"};
+  const std::vector<std::string> detach = {
+      "Ui_FreeHintPool",         "Ui_FreePageListBlocks", "XAPI_DeleteLock",     "FreeImageLib",
+      "Cst_FreeRuleTables",      "Cst_FreeRuleIndex",     "Ui_FreeLoadedConfig", "Cst_FreeGlobal",
+      "SetFile_FreeErrMsgTable", "Cfg_UnbindDeviceLib"};
   EXPECT_EQ(log, detach);
 }
 
@@ -176,7 +183,8 @@ TEST_P(SiblingTest, binds_what_is_there_and_leaves_the_rest_null) {
   EXPECT_EQ(GetImgResInst() != nullptr, c.resources);
   EXPECT_EQ(Ui_GetDialogLibInstance() != nullptr, c.resources);
   EXPECT_EQ(XAPI_GetModule() != nullptr, c.expectWebService);
-  for (int i = 0; i < XAPI_ENTRY_COUNT; ++i) EXPECT_EQ(XAPI_GetEntry(i) != nullptr, c.expectWebService) << i;
+  for (int i = 0; i < XAPI_ENTRY_COUNT; ++i)
+    EXPECT_EQ(XAPI_GetEntry(i) != nullptr, c.expectWebService) << i;
   // An incomplete web-service library is not kept loaded.
   EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENO.DLL"), c.expectWebService ? 1 : 0);
 
@@ -206,12 +214,13 @@ TEST_P(SiblingTest, binds_what_is_there_and_leaves_the_rest_null) {
     EXPECT_EQ(Plat_GetModuleRefCount(name), 0) << U8(name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Siblings, SiblingTest,
-                         ::testing::Values(SiblingCase{"all_present", true, "web_full", true, true},
-                                           SiblingCase{"none_present", false, nullptr, false, false},
-                                           SiblingCase{"web_service_lacks_an_entry", true, "web_partial", true, false},
-                                           SiblingCase{"only_resources", true, nullptr, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Siblings, SiblingTest,
+    ::testing::Values(SiblingCase{"all_present", true, "web_full", true, true},
+                      SiblingCase{"none_present", false, nullptr, false, false},
+                      SiblingCase{"web_service_lacks_an_entry", true, "web_partial", true, false},
+                      SiblingCase{"only_resources", true, nullptr, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, siblings_come_from_the_library_folder_not_the_driver_folder) {
   // The build's driver folder holds a QUARTEND.DLL; the library's own folder
@@ -290,20 +299,22 @@ TEST_F(StartupTest, attach_and_detach_twice_free_everything) {
     EXPECT_NE(Cst_GetRuleIndex(nullptr), nullptr);
     EXPECT_NE(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
     EXPECT_EQ(Crypt_GetEncryptionMode(), 2);
-    for (const char16_t* name : {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
+    for (const char16_t* name :
+         {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
       EXPECT_EQ(Plat_GetModuleRefCount(name), 1) << U8(name);
     Detach();
     EXPECT_FALSE(Ui_IsAttached());
-    for (HGLOBAL pool : {Ui_GetMessagePool(), Ui_GetChangeMessagePool(), Ui_GetConstraintMessagePool(),
-                         Ui_GetTooltipPool(), Ui_GetViewTipPool(), Ui_GetHintPool(), Ui_GetHintLongText(),
-                         Ui_GetTooltipLongText()})
+    for (HGLOBAL pool : {Ui_GetMessagePool(), Ui_GetChangeMessagePool(),
+                         Ui_GetConstraintMessagePool(), Ui_GetTooltipPool(), Ui_GetViewTipPool(),
+                         Ui_GetHintPool(), Ui_GetHintLongText(), Ui_GetTooltipLongText()})
       EXPECT_EQ(pool, nullptr);
     EXPECT_EQ(Ui_GetHintTextBlock(0), nullptr);
     EXPECT_EQ(Cfg_GetMediaTypeList(), nullptr);
     EXPECT_EQ(Cst_GetRuleIndex(nullptr), nullptr);
     EXPECT_EQ(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
     EXPECT_EQ(Ui_GetRuleDirectory()->RuleCount, 0u);
-    for (const char16_t* name : {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
+    for (const char16_t* name :
+         {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
       EXPECT_EQ(Plat_GetModuleRefCount(name), 0) << U8(name);
   }
 }
@@ -318,7 +329,8 @@ TEST_F(StartupTest, the_shipped_library_attaches_and_detaches_on_load_and_free) 
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTEND.DLL"), 1);
     EXPECT_EQ(Plat_GetModuleRefCount(u"QUARTENR.DLL"), 1);
-    auto company = reinterpret_cast<void(WINAPI*)(LPWSTR, int)>(GetProcAddress(library, "GetCompanyName"));
+    auto company =
+        reinterpret_cast<void(WINAPI*)(LPWSTR, int)>(GetProcAddress(library, "GetCompanyName"));
     ASSERT_NE(company, nullptr);
     WCHAR maker[64];
     company(maker, 64);
@@ -332,9 +344,12 @@ TEST_F(StartupTest, the_shipped_library_attaches_and_detaches_on_load_and_free) 
 // ---------------------------------------------------------------------------
 // The loader's script on small model files
 
-std::string Features(const std::string& rows) { return "section FeatureSetting rows\n" + rows + "end\n"; }
+std::string Features(const std::string& rows) {
+  return "section FeatureSetting rows\n" + rows + "end\n";
+}
 
-std::string KeywordSection(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries,
+std::string KeywordSection(const std::string& name,
+                           const std::vector<std::pair<std::string, std::string>>& entries,
                            const std::string& defaultKey = "") {
   std::string s = "section " + name + " keywords\n";
   for (const auto& [key, text] : entries)
@@ -343,14 +358,17 @@ std::string KeywordSection(const std::string& name, const std::vector<std::pair<
 }
 
 std::string WatermarkRecord(const std::string& key, const std::string& title, int size) {
-  return "  record\n    u32 &\"" + key + "\"\n    zeros 16\n    u32 &u\"" + title + "\"\n    zeros 8\n    u32 &u\"" +
-         title + " text\"\n    zeros 8\n    u32 &u\"Verdana\"\n    u32 1 " + std::to_string(size) +
+  return "  record\n    u32 &\"" + key + "\"\n    zeros 16\n    u32 &u\"" + title +
+         "\"\n    zeros 8\n    u32 &u\"" + title +
+         " text\"\n    zeros 8\n    u32 &u\"Verdana\"\n    u32 1 " + std::to_string(size) +
          " 0x123456 30 -5 7 2\n    u8 1 0 1\n  end\n";
 }
 
 TEST_F(StartupTest, watermark_none_entry_names_the_none_label_and_takes_no_slot) {
-  std::string source = "section Watermark records 80\n" + WatermarkRecord("WM_None", "(no mark)", 0);
-  for (int i = 1; i <= 25; ++i) source += WatermarkRecord("WM_" + std::to_string(100 + i), "Mark" + std::to_string(i), i);
+  std::string source =
+      "section Watermark records 80\n" + WatermarkRecord("WM_None", "(no mark)", 0);
+  for (int i = 1; i <= 25; ++i)
+    source += WatermarkRecord("WM_" + std::to_string(100 + i), "Mark" + std::to_string(i), i);
   source += "end\n";
   WriteModel(source);
   Attach();
@@ -379,10 +397,12 @@ TEST_F(StartupTest, watermark_none_entry_names_the_none_label_and_takes_no_slot)
 
 TEST_F(StartupTest, watermark_fonts_take_the_first_32_and_the_default) {
   std::vector<std::pair<std::string, std::string>> fonts;
-  for (int i = 0; i < 40; ++i) fonts.push_back({"Font" + std::to_string(i), "Face " + std::to_string(i)});
+  for (int i = 0; i < 40; ++i)
+    fonts.push_back({"Font" + std::to_string(i), "Face " + std::to_string(i)});
   WriteModel(KeywordSection("WM_Font", fonts, "Font5"));
   Attach();
-  for (int i = 0; i < UI_WM_FONTS; ++i) EXPECT_EQ(Text(Ui_GetWatermarkFontName(i)), "Face " + std::to_string(i));
+  for (int i = 0; i < UI_WM_FONTS; ++i)
+    EXPECT_EQ(Text(Ui_GetWatermarkFontName(i)), "Face " + std::to_string(i));
   EXPECT_EQ(Ui_GetWatermarkFontName(UI_WM_FONTS), nullptr);
   EXPECT_EQ(U8(Ui_GetDefaultWatermarkFontName()), "Face 5");
   EXPECT_EQ(FIELD(Ui_GetNewWatermarkTemplate(), szFontName), "Face 5");
@@ -392,14 +412,16 @@ TEST_F(StartupTest, without_watermark_sections_the_builtin_ones_stay) {
   WriteModel(Features("  row CropMark Enable\n"));
   Attach();
   EXPECT_EQ(U8(Ui_GetDefaultWatermarkFontName()), "Arial");
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(std::string(Ui_GetDefaultWatermark(i)->szKey), "WM_00" + std::to_string(i + 1));
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(std::string(Ui_GetDefaultWatermark(i)->szKey), "WM_00" + std::to_string(i + 1));
 }
 
-std::string NameValueSection(const std::string& name, const std::string& key, const std::string& valueItems) {
+std::string NameValueSection(const std::string& name, const std::string& key,
+                             const std::string& valueItems) {
   // The entry-offset table's one slot points at the row table.
-  return "section " + name + " raw\n  count 1\n  table @" + name + "_s\nend\ndata\n  label " + name + "_s\n  u32 @" +
-         name + "_t\n  label " + name + "_t\n  u32 1 0 @" +
-         name + "_r\n  label " + name + "_r\n  record 288\n    fixed 32 \"" + key + "\"\n" + valueItems +
+  return "section " + name + " raw\n  count 1\n  table @" + name + "_s\nend\ndata\n  label " +
+         name + "_s\n  u32 @" + name + "_t\n  label " + name + "_t\n  u32 1 0 @" + name +
+         "_r\n  label " + name + "_r\n  record 288\n    fixed 32 \"" + key + "\"\n" + valueItems +
          "  end\nend\n";
 }
 
@@ -411,9 +433,10 @@ TEST_F(StartupTest, vendor_name_fills_the_maker_name_as_far_as_it_fits) {
     bytes += " " + std::to_string('A' + i % 26);
     expected += static_cast<char>('A' + i % 26);
   }
-  WriteModel(NameValueSection("RegistryKeySetting", "VendorName", bytes + "\n") +
-             NameValueSection("ConsumSetting", "url", "    fixed 256 \"https://example.test/shop\"\n") +
-             "section Velmshop records 20\n  record\n    zeros 16\n    u32 0x1234500\n  end\nend\n");
+  WriteModel(
+      NameValueSection("RegistryKeySetting", "VendorName", bytes + "\n") +
+      NameValueSection("ConsumSetting", "url", "    fixed 256 \"https://example.test/shop\"\n") +
+      "section Velmshop records 20\n  record\n    zeros 16\n    u32 0x1234500\n  end\nend\n");
   Attach();
   EXPECT_EQ(U8(Cfg_GetMakerName()), expected.substr(0, CFG_MAKER_NAME_CHARS - 1));
   WCHAR shortName[8];
@@ -446,19 +469,20 @@ struct RangeCase {
 
 TEST_F(StartupTest, value_ranges_are_scaled_or_keep_their_builtin_pair) {
   auto range = [](const std::string& name, int lo, int hi) {
-    return "section " + name + " range\n  min " + std::to_string(lo) + "\n  max " + std::to_string(hi) +
-           "\n  default 0\nend\n";
+    return "section " + name + " range\n  min " + std::to_string(lo) + "\n  max " +
+           std::to_string(hi) + "\n  default 0\nend\n";
   };
   WriteModel(range("ImgShiftPOD_FrontI", -200, 200) + range("ImgShiftPrn_BackV", -30, 40) +
-             range("DivideFinish", 2, 500) + range("TABImageShiftValue", 20, 40) + range("PIBInsertPage", 2, 5));
+             range("DivideFinish", 2, 500) + range("TABImageShiftValue", 20, 40) +
+             range("PIBInsertPage", 2, 5));
   Attach();
   const RangeCase cases[] = {
       {"ImgShiftPOD_FrontI", -20000, 20000},  // scale 100
       {"ImgShiftPrn_BackV", -300, 400},       // scale 10
       {"DivideFinish", 2, 500},
-      {"PBSpinWidth", 20, 40},                // taken from TABImageShiftValue
+      {"PBSpinWidth", 20, 40},  // taken from TABImageShiftValue
       {"PIBInsertPage", 2, 5},
-      {"BindShift_Back", 0, 50},              // absent: built-in
+      {"BindShift_Back", 0, 50},  // absent: built-in
       {"ImgShiftMFP_FrontO", 0, 500},
       {"ImgShiftPOD_BackI", -25000, 25000},
   };

@@ -20,8 +20,9 @@ DLLEXPORT int WINAPI Prc_GetDefaultInPaperKey(LPSTR key, int length, Kpd_File* f
 // DC_PAPERS (2): 16-bit ids; DC_PAPERSIZE (3): pairs of 32-bit values in
 // tenths of a millimetre. Form 0x1002 is listed by id but has no size
 // entry, so only the first two entries pair up.
-DLLEXPORT LONG WINAPI Prc_DeviceCapabilities(DEVMODEW* devmode, OEMDEV* oemdev, DMode_DeviceSettings* settings,
-                                             LPVOID context, WORD index, LPVOID output, HANDLE printer) {
+DLLEXPORT LONG WINAPI Prc_DeviceCapabilities(DEVMODEW* devmode, OEMDEV* oemdev,
+                                             DMode_DeviceSettings* settings, LPVOID context,
+                                             WORD index, LPVOID output, HANDLE printer) {
   (void)devmode;
   (void)oemdev;
   (void)settings;

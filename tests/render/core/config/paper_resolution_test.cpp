@@ -45,7 +45,8 @@ class PaperResolutionTest : public RenderTest {
   std::string WriteModel(const Bytes& image) {
     std::string path = root() + "/model.kpd";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     return path;
   }
 
@@ -146,7 +147,8 @@ TEST_F(PaperResolutionTest, output_same_as_paper) {
     oemdev().nPaperSize = 256;
     oemdev().nOutPaperSize = c.outPaper;
     if (c.booklet) Booklet();
-    EXPECT_EQ(Rdr_IsOutputSameAsPaper(config_.get(), &oemdev()), c.answer) << c.outPaper << " " << c.booklet;
+    EXPECT_EQ(Rdr_IsOutputSameAsPaper(config_.get(), &oemdev()), c.answer)
+        << c.outPaper << " " << c.booklet;
   }
 }
 
@@ -168,8 +170,8 @@ TEST_F(PaperResolutionTest, custom_paper_values_of_the_job_header) {
   data->Entries[0] = {};
   data->Entries[0].nWidth = 100000;
   data->Entries[0].nLength = 148000;
-  data->Entries[0].wValue = 0x0101;  // the low byte is the unit flag
-  data->Entries[1].nWidth = 50000;   // narrower than the minimum
+  data->Entries[0].wValue = 0x0101;   // the low byte is the unit flag
+  data->Entries[1].nWidth = 50000;    // narrower than the minimum
   data->Entries[1].nLength = 400000;  // longer than the maximum
   data->Entries[1].wValue = 1;
   data->Entries[2].nWidth = 200000;
@@ -191,7 +193,9 @@ TEST_F(PaperResolutionTest, custom_paper_values_of_the_job_header) {
     DWORD position = 7, size[2] = {7, 7};
     WORD id = 7;
     BYTE unit = 7;
-    EXPECT_EQ(Rdr_ResolvePaperSize(config_.get(), &oemdev(), data.get(), &position, &id, &unit, size), c.answer)
+    EXPECT_EQ(
+        Rdr_ResolvePaperSize(config_.get(), &oemdev(), data.get(), &position, &id, &unit, size),
+        c.answer)
         << c.name;
     EXPECT_EQ(position, c.position) << c.name;
     EXPECT_EQ(id, c.id) << c.name;
@@ -206,7 +210,8 @@ TEST_F(PaperResolutionTest, custom_paper_values_of_the_job_header) {
   DWORD position, size[2];
   WORD id;
   BYTE unit;
-  ASSERT_EQ(Rdr_ResolvePaperSize(config_.get(), &oemdev(), data.get(), &position, &id, &unit, size), 1);
+  ASSERT_EQ(Rdr_ResolvePaperSize(config_.get(), &oemdev(), data.get(), &position, &id, &unit, size),
+            1);
   EXPECT_EQ(unit, 1);
   EXPECT_EQ(size[0], 3937u);
   EXPECT_EQ(size[1], 5906u);
@@ -215,7 +220,8 @@ TEST_F(PaperResolutionTest, custom_paper_values_of_the_job_header) {
   data->nDeviceCount = -3;
   config_->SetCustomPaper_Device = 1;
   oemdev().nOutPaperSize = 541;
-  EXPECT_EQ(Rdr_ResolvePaperSize(config_.get(), &oemdev(), data.get(), &position, &id, &unit, size), 1);
+  EXPECT_EQ(Rdr_ResolvePaperSize(config_.get(), &oemdev(), data.get(), &position, &id, &unit, size),
+            1);
 }
 
 TEST_F(PaperResolutionTest, user_paper_limits_take_long_length_paper_when_in_use) {

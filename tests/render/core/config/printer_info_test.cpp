@@ -18,7 +18,9 @@ namespace {
 
 using PrinterInfoTest = RenderTest;
 
-std::u16string Text(const std::vector<BYTE>& bytes) { return reinterpret_cast<const char16_t*>(bytes.data()); }
+std::u16string Text(const std::vector<BYTE>& bytes) {
+  return reinterpret_cast<const char16_t*>(bytes.data());
+}
 
 TEST_F(PrinterInfoTest, text_kinds_answer_the_spooler_names_cut_to_the_destination) {
   const std::u16string longName(40, u'P');
@@ -39,7 +41,8 @@ TEST_F(PrinterInfoTest, text_kinds_answer_the_spooler_names_cut_to_the_destinati
     std::vector<BYTE> destination(c.bytes + 2, 0xAA);
     EXPECT_EQ(Rdr_GetPrinterInfo(printer, 0, destination.data(), c.bytes, c.kind), 1) << c.kind;
     EXPECT_EQ(Text(destination), c.expected) << c.kind << " " << c.bytes;
-    for (DWORD i = c.expected.size() * 2; i < c.bytes; ++i) ASSERT_EQ(destination[i], 0) << "byte " << i;
+    for (DWORD i = c.expected.size() * 2; i < c.bytes; ++i)
+      ASSERT_EQ(destination[i], 0) << "byte " << i;
     EXPECT_EQ(destination[c.bytes], 0xAA) << "wrote past the destination";
   }
   std::vector<BYTE> help(520, 0xAA);
@@ -96,7 +99,9 @@ TEST_F(PrinterInfoTest, driver_directory_needs_room_for_its_suffix_and_nul) {
   };
   for (const Case& c : cases) {
     std::vector<BYTE> destination(c.chars * 2, 0xAA);
-    EXPECT_EQ(Rdr_GetPrinterInfo(nullptr, 0, destination.data(), c.chars * 2, RDR_INFO_DRIVER_DIRECTORY), c.answer)
+    EXPECT_EQ(
+        Rdr_GetPrinterInfo(nullptr, 0, destination.data(), c.chars * 2, RDR_INFO_DRIVER_DIRECTORY),
+        c.answer)
         << c.chars;
     if (c.answer)
       EXPECT_EQ(Text(destination), Text(folder) + u"\\3");
@@ -105,12 +110,15 @@ TEST_F(PrinterInfoTest, driver_directory_needs_room_for_its_suffix_and_nul) {
   }
 }
 
-TEST_F(PrinterInfoTest, unknown_kinds_and_failing_spooler_calls_answer_zero_with_a_cleared_destination) {
+TEST_F(PrinterInfoTest,
+       unknown_kinds_and_failing_spooler_calls_answer_zero_with_a_cleared_destination) {
   HANDLE printer = AddPrinter(u"Office");
   struct Case {
     HANDLE printer;
     DWORD kind;
-  } cases[] = {{printer, 1}, {printer, 99}, {reinterpret_cast<HANDLE>(0x7777), RDR_INFO_PRINTER_NAME},
+  } cases[] = {{printer, 1},
+               {printer, 99},
+               {reinterpret_cast<HANDLE>(0x7777), RDR_INFO_PRINTER_NAME},
                {reinterpret_cast<HANDLE>(0x7777), RDR_INFO_DEFAULT_DEVMODE},
                {reinterpret_cast<HANDLE>(0x7777), RDR_INFO_HELP_FILE}};
   for (const Case& c : cases) {
@@ -175,15 +183,14 @@ TEST_F(PrinterInfoTest, conversions_always_leave_a_terminated_destination) {
     int bytes;  // of the UTF-16 destination
     std::u16string wide;
   } back[] = {
-      {"fits", "Office", -1, 32, u"Office"},
-      {"cut", "Office printer", -1, 8, u"Off"},
-      {"odd size", "Office", -1, 9, u"Off"},
-      {"cp932", "\x93\xfa\x96\x7b", 932, 6, u"\u65e5\u672c"},
+      {"fits", "Office", -1, 32, u"Office"}, {"cut", "Office printer", -1, 8, u"Off"},
+      {"odd size", "Office", -1, 9, u"Off"}, {"cp932", "\x93\xfa\x96\x7b", 932, 6, u"\u65e5\u672c"},
       {"too small", "abc", -1, 1, u""},
   };
   for (const Back& b : back) {
     std::vector<BYTE> destination(static_cast<size_t>(b.bytes) + 2, 0x55);
-    int n = Rdr_AnsiToWide(b.ansi.c_str(), -1, reinterpret_cast<LPWSTR>(destination.data()), b.bytes, b.codePage);
+    int n = Rdr_AnsiToWide(b.ansi.c_str(), -1, reinterpret_cast<LPWSTR>(destination.data()),
+                           b.bytes, b.codePage);
     EXPECT_EQ(n, static_cast<int>(b.wide.size())) << b.name;
     if (b.bytes >= 2) {
       EXPECT_EQ(Text(destination), b.wide) << b.name;

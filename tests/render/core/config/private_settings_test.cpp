@@ -36,7 +36,8 @@ TEST_F(PrivateSettingsTest, only_the_drivers_own_devmode_passes) {
     int answer;
   } cases[] = {
       {"as made", [](DMode_DriverDevMode*) {}, 1},
-      {"any driver version", [](DMode_DriverDevMode* d) { d->dmPublic.dmDriverVersion = 0x7777; }, 1},
+      {"any driver version", [](DMode_DriverDevMode* d) { d->dmPublic.dmDriverVersion = 0x7777; },
+       1},
       {"dmSpecVersion", [](DMode_DriverDevMode* d) { d->dmPublic.dmSpecVersion = 0x400; }, 0},
       {"public size", [](DMode_DriverDevMode* d) { d->dmPublic.dmSize = 156; }, 0},
       {"extra size", [](DMode_DriverDevMode* d) { d->dmPublic.dmDriverExtra = 100; }, 0},
@@ -77,10 +78,11 @@ TEST_F(PrivateSettingsTest, resolution_falls_to_the_first_row_that_keeps_the_pag
     WORD h, v, hv, bits;
   } rows[] = {{3, 2400, 2400, 2424, 1}, {1, 600, 600, 606, 24}, {2, 1200, 1200, 1212, 24}};
   Cfg_FreeBlock(config->Resolution);
-  config->Resolution = static_cast<Cfg_ResolutionRow*>(Cfg_AllocBlock(4 * sizeof(Cfg_ResolutionRow)));
+  config->Resolution =
+      static_cast<Cfg_ResolutionRow*>(Cfg_AllocBlock(4 * sizeof(Cfg_ResolutionRow)));
   for (int i = 0; i < 3; ++i) {
-    Cfg_SetRowHead(&config->Resolution[i].Head, sizeof(Cfg_ResolutionRow), ("R" + std::to_string(i)).c_str(),
-                   rows[i].number);
+    Cfg_SetRowHead(&config->Resolution[i].Head, sizeof(Cfg_ResolutionRow),
+                   ("R" + std::to_string(i)).c_str(), rows[i].number);
     config->Resolution[i].Horizontal = rows[i].h;
     config->Resolution[i].Vertical = rows[i].v;
     config->Resolution[i].Combined = rows[i].hv;
@@ -129,14 +131,16 @@ TEST_F(PrivateSettingsTest, nup_mode_of_the_settings_copy) {
     settings->DevMode.oemPrivate.nNup = c.nNup;
     EXPECT_EQ(Rdr_GetNupMode(settings.get()), c.mode);
   }
-  EXPECT_EQ(reinterpret_cast<BYTE*>(Rdr_GetDeviceSettings(settings.get())) - reinterpret_cast<BYTE*>(settings.get()),
+  EXPECT_EQ(reinterpret_cast<BYTE*>(Rdr_GetDeviceSettings(settings.get())) -
+                reinterpret_cast<BYTE*>(settings.get()),
             11648);
 }
 
 std::vector<BYTE> ReadValue(HANDLE printer, const std::u16string& name, DWORD* status) {
   DWORD needed = 0, type = 0;
   std::vector<BYTE> bytes(9000);
-  *status = GetPrinterDataW(printer, name.c_str(), &type, bytes.data(), static_cast<DWORD>(bytes.size()), &needed);
+  *status = GetPrinterDataW(printer, name.c_str(), &type, bytes.data(),
+                            static_cast<DWORD>(bytes.size()), &needed);
   bytes.resize(*status == ERROR_SUCCESS ? needed : 0);
   return bytes;
 }
@@ -151,7 +155,8 @@ TEST_F(PrivateSettingsTest, device_settings_are_stored_in_eight_values_the_last_
   std::vector<BYTE> joined;
   for (int n = 1; n <= 8; ++n) {
     DWORD status = 0;
-    std::vector<BYTE> piece = ReadValue(printer, u"Private DevMode0" + std::u16string(1, u'0' + n), &status);
+    std::vector<BYTE> piece =
+        ReadValue(printer, u"Private DevMode0" + std::u16string(1, u'0' + n), &status);
     ASSERT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS)) << n;
     EXPECT_EQ(piece.size(), n < 8 ? 1024u : 932u) << n;
     joined.insert(joined.end(), piece.begin(), piece.end());
@@ -192,7 +197,8 @@ TEST_F(PrivateSettingsTest, a_refused_write_stops_the_store) {
   HANDLE readOnly = nullptr;
   PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
   ASSERT_TRUE(OpenPrinterW(u"Office", &readOnly, &use));
-  EXPECT_EQ(Rdr_StoreDeviceSettingsLimited(settings.get(), readOnly, 1000), 0) << "no right to write";
+  EXPECT_EQ(Rdr_StoreDeviceSettingsLimited(settings.get(), readOnly, 1000), 0)
+      << "no right to write";
   ClosePrinter(readOnly);
 }
 

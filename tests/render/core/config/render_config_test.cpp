@@ -20,12 +20,17 @@ namespace {
 using RenderConfigTest = RenderTest;
 
 // A RegistryKeySetting section: one row table of 288-byte name/value rows.
-void AddRegistryRows(kpdw::SectionFile& file, const std::vector<std::pair<std::string, std::string>>& rows) {
+void AddRegistryRows(kpdw::SectionFile& file,
+                     const std::vector<std::pair<std::string, std::string>>& rows) {
   auto& section = file.AddRaw("RegistryKeySetting");
   section.count = 1;
   section.table = kpdw::Expr::At("registry_slots");
   file.trailer().DefineLabel("registry_slots").U32(kpdw::Expr::At("registry_table"));
-  file.trailer().DefineLabel("registry_table").U32(rows.size()).U32(0).U32(kpdw::Expr::At("registry_rows"));
+  file.trailer()
+      .DefineLabel("registry_table")
+      .U32(rows.size())
+      .U32(0)
+      .U32(kpdw::Expr::At("registry_rows"));
   file.trailer().DefineLabel("registry_rows");
   for (const auto& [name, value] : rows) file.trailer().FixedA(name, 32).FixedA(value, 256);
 }
@@ -63,7 +68,8 @@ TEST_F(RenderConfigTest, a_missing_or_unusable_model_file_holds_nothing) {
   };
   std::vector<Case> cases;
   cases.push_back({"missing", nullptr});
-  cases.push_back({"garbage", std::make_unique<Bytes>(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'k', 'p', 'd'})});
+  cases.push_back(
+      {"garbage", std::make_unique<Bytes>(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'k', 'p', 'd'})});
   cases.push_back({"no device options", std::make_unique<Bytes>([] {
                      kpdw::SectionFile file;
                      file.AddRows("FeatureSetting").AddRow("CopyProtect", "Driver");
@@ -75,7 +81,8 @@ TEST_F(RenderConfigTest, a_missing_or_unusable_model_file_holds_nothing) {
     std::remove(path.c_str());
     if (c.model) {
       std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(c.model->data()), static_cast<std::streamsize>(c.model->size()));
+      out.write(reinterpret_cast<const char*>(c.model->data()),
+                static_cast<std::streamsize>(c.model->size()));
     }
     EXPECT_EQ(Rdr_AcquireConfig(), 0) << c.name;
     EXPECT_EQ(Rdr_GetConfigRefCount(), 0) << c.name;
@@ -94,7 +101,8 @@ TEST_F(RenderConfigTest, the_library_refuses_to_load_without_its_model_file) {
 
   Bytes model = RenderModel();
   std::ofstream(lib + "/QUARTEND.KPD", std::ios::binary)
-      .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+      .write(reinterpret_cast<const char*>(model.data()),
+             static_cast<std::streamsize>(model.size()));
   HMODULE library = LoadLibraryW(copy.c_str());
   ASSERT_NE(library, nullptr) << GetLastError();
   EXPECT_TRUE(FreeLibrary(library));
@@ -140,7 +148,10 @@ TEST_F(RenderConfigTest, default_paper_comes_from_the_user_interface_library_els
     if (!c.withPapers) {
       kpdw::SectionFile file;
       file.AddRecords("DeviceOption", 28)
-          .AddRecord(kpdw::Block(28).U32(kpdw::Expr::PooledA("OpHDD")).U32(0).U32(kpdw::Expr::PooledW(u"HDD")));
+          .AddRecord(kpdw::Block(28)
+                         .U32(kpdw::Expr::PooledA("OpHDD"))
+                         .U32(0)
+                         .U32(kpdw::Expr::PooledW(u"HDD")));
       file.AddKeywords("OpHDD").AddEntry("Installed");
       model = file.Build();
     }
@@ -161,7 +172,9 @@ TEST_F(RenderConfigTest, vendor_name_takes_the_last_vendor_row) {
     std::vector<std::pair<std::string, std::string>> rows;
     std::u16string expected;
   } cases[] = {
-      {"two rows", {{"VendorName", "First Maker"}, {"Other", "x"}, {"vendorname", "Second Maker"}}, u"Second Maker"},
+      {"two rows",
+       {{"VendorName", "First Maker"}, {"Other", "x"}, {"vendorname", "Second Maker"}},
+       u"Second Maker"},
       {"none", {{"VendorNameX", "Not This"}}, u"ZEPHRA LUMERIS"},
       {"long", {{"VendorName", std::string(200, 'v')}}, std::u16string(127, u'v')},
   };
@@ -170,7 +183,8 @@ TEST_F(RenderConfigTest, vendor_name_takes_the_last_vendor_row) {
     Rdr_ResetConfigDefaults();
     Bytes model = RenderModel({}, [&](kpdw::SectionFile& file) { AddRegistryRows(file, c.rows); });
     std::ofstream(folder() + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
+        .write(reinterpret_cast<const char*>(model.data()),
+               static_cast<std::streamsize>(model.size()));
     ASSERT_EQ(Rdr_AcquireConfig(), 1) << c.name;
     EXPECT_EQ(std::u16string(Rdr_GetVendorName()), c.expected) << c.name;
     Rdr_ReleaseConfig();
@@ -227,7 +241,8 @@ TEST_F(RenderConfigTest, copy_protect_texts_stay_built_in_unless_the_driver_draw
   ASSERT_EQ(rows.size(), 9u);
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(rows[static_cast<size_t>(i)],
-              (CopyProtectRowView{"CPDE_String" + std::to_string(i + 1), static_cast<uint32_t>(i + 1), u""}));
+              (CopyProtectRowView{"CPDE_String" + std::to_string(i + 1),
+                                  static_cast<uint32_t>(i + 1), u""}));
   EXPECT_EQ(rows[8], (CopyProtectRowView{"CPDE_Custom", 100, u""}));
   EXPECT_EQ(std::u16string(Rdr_GetFallbackFont()), u"");
 }
@@ -235,10 +250,15 @@ TEST_F(RenderConfigTest, copy_protect_texts_stay_built_in_unless_the_driver_draw
 TEST_F(RenderConfigTest, colour_setting_commands_are_listed_with_their_items) {
   Bytes model = RenderModel({}, [](kpdw::SectionFile& file) {
     auto& section = file.AddRecords("ColorSettingCommand", 40);
-    section.AddRecord(kpdw::Block(40).FixedA("RGBSOURCE", 32).U32(2).U32(kpdw::Expr::At("rgb_items")));
+    section.AddRecord(
+        kpdw::Block(40).FixedA("RGBSOURCE", 32).U32(2).U32(kpdw::Expr::At("rgb_items")));
     section.AddRecord(kpdw::Block(40).FixedA(std::string(31, 'L'), 32).U32(0).U32(0));
     file.trailer().DefineLabel("rgb_items");
-    file.trailer().FixedA("SRGB", 32).FixedA("ON", 32).FixedA(std::string(31, 'k'), 32).FixedA("VALUE", 32);
+    file.trailer()
+        .FixedA("SRGB", 32)
+        .FixedA("ON", 32)
+        .FixedA(std::string(31, 'k'), 32)
+        .FixedA("VALUE", 32);
   });
   UseFolder(&model);
   Rdr_ColorSettingCommand* list = nullptr;
@@ -259,7 +279,8 @@ TEST_F(RenderConfigTest, colour_setting_commands_are_listed_with_their_items) {
 
   Bytes without = RenderModel();
   std::ofstream(folder() + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(without.data()), static_cast<std::streamsize>(without.size()));
+      .write(reinterpret_cast<const char*>(without.data()),
+             static_cast<std::streamsize>(without.size()));
   Rdr_LoadColorSettingCommands(&list);
   EXPECT_EQ(list, nullptr);
 }
@@ -276,14 +297,13 @@ TEST_F(RenderConfigTest, device_option_values_are_chosen_by_exact_keywords) {
     int answer;
     DWORD machine, hdd;
   } cases[] = {
-      {"OpHDD", "Installed", 1, 0, 1},
-      {"OpMachine", "MachineB", 1, 1, 1},
+      {"OpHDD", "Installed", 1, 0, 1},    {"OpMachine", "MachineB", 1, 1, 1},
       {"ophdd", "NotInstalled", 0, 1, 1},  // case counts
-      {"OpHDD", "installed", 0, 1, 1},
-      {"OpNone", "Installed", 0, 1, 1},
+      {"OpHDD", "installed", 0, 1, 1},    {"OpNone", "Installed", 0, 1, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Rdr_SelectDeviceOptionValue(block.get(), list, c.option, c.value), c.answer) << c.option << c.value;
+    EXPECT_EQ(Rdr_SelectDeviceOptionValue(block.get(), list, c.option, c.value), c.answer)
+        << c.option << c.value;
     EXPECT_EQ(block->nOptionValue[0], c.machine);
     EXPECT_EQ(block->nOptionValue[1], c.hdd);
   }
@@ -295,7 +315,10 @@ TEST_F(RenderConfigTest, device_option_values_are_chosen_by_exact_keywords) {
 
 TEST_F(RenderConfigTest, encryption_settings_are_read_with_the_configuration) {
   Bytes model = RenderModel({}, [](kpdw::SectionFile& file) {
-    file.AddRows("UI_Encryption").AddRow("Encryption", "aes").AddRow("EncKeyID", "7").AddRow("ModelID", "12");
+    file.AddRows("UI_Encryption")
+        .AddRow("Encryption", "aes")
+        .AddRow("EncKeyID", "7")
+        .AddRow("ModelID", "12");
   });
   UseFolder(&model);
   ASSERT_EQ(Rdr_AcquireConfig(), 1);
@@ -305,7 +328,8 @@ TEST_F(RenderConfigTest, encryption_settings_are_read_with_the_configuration) {
   Rdr_ReleaseConfig();
   Bytes plain = RenderModel();
   std::ofstream(folder() + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+      .write(reinterpret_cast<const char*>(plain.data()),
+             static_cast<std::streamsize>(plain.size()));
   ASSERT_EQ(Rdr_AcquireConfig(), 1);
   EXPECT_EQ(Rdr_GetEncryptionMode(), 0);
   EXPECT_EQ(Rdr_GetEncKeyId(), 1);

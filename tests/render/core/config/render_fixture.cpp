@@ -21,17 +21,20 @@ kpdw::Block OptionRecord(const std::string& keyword) {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
 
-Bytes RenderModel(const FeatureRows& features, const std::function<void(kpdw::SectionFile&)>& extra) {
+Bytes RenderModel(const FeatureRows& features,
+                  const std::function<void(kpdw::SectionFile&)>& extra) {
   kpdw::SectionFile file;
   auto& rows = file.AddRows("FeatureSetting");
   for (const auto& [keyword, value] : features) rows.AddRow(keyword, value);
 
-  std::vector<PaperSpec> papers = {Paper("A4", 9, 2100, 2970, "A4,A4FB"), Paper("A3", 8, 2970, 4200, "A3"),
+  std::vector<PaperSpec> papers = {Paper("A4", 9, 2100, 2970, "A4,A4FB"),
+                                   Paper("A3", 8, 2970, 4200, "A3"),
                                    Paper("UserPaper", 256, 900, 1400, "Custom")};
   for (PaperSpec& paper : papers) paper.fields.MarginFlag = 1;
   for (uint32_t m = 0; m < 4; ++m) {
@@ -64,7 +67,8 @@ void RenderTest::SetUp() {
   Rdr_ResetConfigDefaults();
   folder_ = root() + "/driver";
   CreateDirectoryW(W(folder_).c_str(), nullptr);
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
                            u"MFG:Test;"));
 }
 

@@ -22,7 +22,8 @@ using FeatureRows = std::vector<std::pair<std::string, std::string>>;
 // A model with FeatureSetting rows, papers A4 (9, the section default), A3
 // (8) and the user paper (256), a device option OpMachine with two values,
 // and whatever `extra` adds.
-Bytes RenderModel(const FeatureRows& features = {}, const std::function<void(kpdw::SectionFile&)>& extra = {});
+Bytes RenderModel(const FeatureRows& features = {},
+                  const std::function<void(kpdw::SectionFile&)>& extra = {});
 
 class RenderTest : public StateRootTest {
  protected:
@@ -35,7 +36,8 @@ class RenderTest : public StateRootTest {
   const std::string& folder() const { return folder_; }
 
   // A printer on a fresh port, opened with every right.
-  HANDLE AddPrinter(const std::u16string& name, const std::u16string& driver = u"Quarten Test Driver");
+  HANDLE AddPrinter(const std::u16string& name,
+                    const std::u16string& driver = u"Quarten Test Driver");
 
  private:
   std::string folder_;

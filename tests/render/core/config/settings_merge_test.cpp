@@ -80,8 +80,8 @@ class SettingsMergeTest : public RenderTest {
 
   void SetResolutions(const std::vector<ResolutionSpec>& rows) {
     Cfg_FreeBlock(config_->Resolution);
-    config_->Resolution =
-        static_cast<Cfg_ResolutionRow*>(Cfg_AllocBlock((rows.size() + 1) * sizeof(Cfg_ResolutionRow)));
+    config_->Resolution = static_cast<Cfg_ResolutionRow*>(
+        Cfg_AllocBlock((rows.size() + 1) * sizeof(Cfg_ResolutionRow)));
     for (size_t i = 0; i < rows.size(); ++i) {
       Cfg_ResolutionRow& row = config_->Resolution[i];
       Cfg_SetRowHead(&row.Head, sizeof row, ("R" + std::to_string(i)).c_str(), rows[i].number);
@@ -94,11 +94,11 @@ class SettingsMergeTest : public RenderTest {
 
   void SetOutPapers(const std::vector<int>& ids) {
     Cfg_FreeBlock(config_->OutPaperSize);
-    config_->OutPaperSize =
-        static_cast<Cfg_OutPaperSizeRow*>(Cfg_AllocBlock((ids.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
+    config_->OutPaperSize = static_cast<Cfg_OutPaperSizeRow*>(
+        Cfg_AllocBlock((ids.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
     for (size_t i = 0; i < ids.size(); ++i)
-      Cfg_SetRowHead(&config_->OutPaperSize[i].Head, sizeof(Cfg_OutPaperSizeRow), ("O" + std::to_string(i)).c_str(),
-                     ids[i]);
+      Cfg_SetRowHead(&config_->OutPaperSize[i].Head, sizeof(Cfg_OutPaperSizeRow),
+                     ("O" + std::to_string(i)).c_str(), ids[i]);
   }
 
   OEMDEV& oem() { return settings_->DevMode.oemPrivate; }
@@ -178,7 +178,10 @@ TEST_F(SettingsMergeTest, marked_public_fields_are_merged_as_the_rendering_side_
          EXPECT_EQ(o.sizPaper.cy, 4200);
          EXPECT_EQ(o.rcMargin.left, 50);
        }},
-      {"the same model paper keeps its stored margins", [](OEMDEV& o) { o.rcMargin = {7, 7, 7, 7}; },
+      {"the same model paper keeps its stored margins",
+       [](OEMDEV& o) {
+         o.rcMargin = {7, 7, 7, 7};
+       },
        [](DEVMODEW& a) {
          a.dmFields = DM_PAPERSIZE;
          a.dmPaperSize = 9;
@@ -276,7 +279,8 @@ TEST_F(SettingsMergeTest, copies_are_bounded_by_the_model_as_collate_decides) {
     SHORT copies;
     WORD expected;
   } cases[] = {
-      {1, 1000, 999}, {0, 1000, 1}, {1, -1, 1}, {0, -1, 1}, {1, 0, 1}, {0, 0, 1}, {0, 999, 999}, {1, 7, 7},
+      {1, 1000, 999}, {0, 1000, 1}, {1, -1, 1},    {0, -1, 1},
+      {1, 0, 1},      {0, 0, 1},    {0, 999, 999}, {1, 7, 7},
   };
   for (const Case& c : cases) {
     ResetSettings();
@@ -289,7 +293,8 @@ TEST_F(SettingsMergeTest, copies_are_bounded_by_the_model_as_collate_decides) {
   }
 }
 
-TEST_F(SettingsMergeTest, a_foreign_devmode_gives_its_public_fields_and_keeps_the_users_private_part) {
+TEST_F(SettingsMergeTest,
+       a_foreign_devmode_gives_its_public_fields_and_keeps_the_users_private_part) {
   oem().bNup = 1;
   oem().nNup = 2;
   oem().nCopies = 3;
@@ -329,7 +334,8 @@ TEST_F(SettingsMergeTest, the_spreadsheet_host_rule_keeps_the_print_type) {
     ResetSettings();
     config_->ExcelJobCtrlDefault = c.excelJobCtrl;
     std::memset(oem().wszAppName, 0, sizeof oem().wszAppName);
-    std::memcpy(oem().wszAppName, c.program, std::char_traits<char16_t>::length(c.program) * sizeof(char16_t));
+    std::memcpy(oem().wszAppName, c.program,
+                std::char_traits<char16_t>::length(c.program) * sizeof(char16_t));
     DEVMODEW source = AppDevMode(DM_DUPLEX);
     source.dmDuplex = DMDUP_VERTICAL;
     Rdr_MergePublicFields(settings_.get(), &source, nullptr, nullptr);
@@ -444,8 +450,10 @@ TEST_F(SettingsMergeTest, an_unusable_output_paper_falls_back_to_the_default_pap
   for (const Case& c : cases) {
     ResetSettings();
     config_->UseLargeCustomPaper = 1;
-    config_->UserPaperWidthMin = config_->UserLongLengthPaperWidthMin = config_->UserLargePaperWidthMin = 900;
-    config_->UserPaperLengthMin = config_->UserLongLengthPaperLengthMin = config_->UserLargePaperLengthMin = 1400;
+    config_->UserPaperWidthMin = config_->UserLongLengthPaperWidthMin =
+        config_->UserLargePaperWidthMin = 900;
+    config_->UserPaperLengthMin = config_->UserLongLengthPaperLengthMin =
+        config_->UserLargePaperLengthMin = 1400;
     config_->UserPaperWidthMax = config_->UserLongLengthPaperWidthMax = 3000;
     config_->UserPaperLengthMax = config_->UserLongLengthPaperLengthMax = 4500;
     config_->UserLargePaperWidthMax = 3300;
@@ -480,9 +488,11 @@ TEST_F(SettingsMergeTest, a_spooler_form_takes_its_size_from_the_paper_list) {
   EXPECT_EQ(Rdr_QueryFormPaperSize(settings_.get(), 0x1001, size, u"Office"), 1);
   EXPECT_EQ(size[0], 1200);
   EXPECT_EQ(size[1], 1800);
-  EXPECT_EQ(Rdr_QueryFormPaperSize(settings_.get(), 0x1002, size, u"Office"), 0) << "no size of its own";
+  EXPECT_EQ(Rdr_QueryFormPaperSize(settings_.get(), 0x1002, size, u"Office"), 0)
+      << "no size of its own";
   EXPECT_EQ(Rdr_QueryFormPaperSize(settings_.get(), 0x1003, size, u"Office"), 0);
-  EXPECT_EQ(Rdr_QueryFormPaperSize(settings_.get(), 0x1001, size, u"Nobody"), 0) << "no such printer";
+  EXPECT_EQ(Rdr_QueryFormPaperSize(settings_.get(), 0x1001, size, u"Nobody"), 0)
+      << "no such printer";
 
   DEVMODEW source = AppDevMode(DM_PAPERSIZE);
   source.dmPaperSize = 0x1001;
@@ -517,7 +527,8 @@ TEST_F(SettingsMergeTest, a_shipped_model_vendor_name_is_found) {
   });
   const std::string otherPath = folder() + "/OTHER.KPD";
   std::ofstream(otherPath, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(other.data()), static_cast<std::streamsize>(other.size()));
+      .write(reinterpret_cast<const char*>(other.data()),
+             static_cast<std::streamsize>(other.size()));
   Kpd_File* file = Kpd_OpenFileW(W(otherPath).c_str());
   ASSERT_NE(file, nullptr);
   Rdr_LoadVendorName(file);
@@ -573,7 +584,8 @@ TEST_F(FormListTest, a_form_added_while_the_list_is_read_is_found_with_its_own_s
   Bytes shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(shipped.empty());
   UseFolder(&shipped);
-  ASSERT_TRUE(CopyFileW(DriverPath("QUARTENU.DLL").c_str(), W(folder() + "/QUARTENU.DLL").c_str(), FALSE));
+  ASSERT_TRUE(
+      CopyFileW(DriverPath("QUARTENU.DLL").c_str(), W(folder() + "/QUARTENU.DLL").c_str(), FALSE));
   HANDLE printer = AddPrinter(u"Office");
   auto settings = std::make_unique<Udc_WorkDevMode>();
   settings->DevMode.dmPublic.dmSize = sizeof(DEVMODEW);
@@ -598,7 +610,8 @@ TEST_F(FormListTest, a_form_added_while_the_list_is_read_is_found_with_its_own_s
     adder.call = 0;
     adder.addAt = at;
     size[0] = size[1] = 0;
-    EXPECT_EQ(Rdr_QueryFormPaperSize(settings.get(), lateId, size, u"Office"), 1) << "added at reading " << at;
+    EXPECT_EQ(Rdr_QueryFormPaperSize(settings.get(), lateId, size, u"Office"), 1)
+        << "added at reading " << at;
     EXPECT_EQ(size[0], 2000) << at;
     EXPECT_EQ(size[1], 2500) << at;
     adder.addAt = 0;

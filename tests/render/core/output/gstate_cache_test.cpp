@@ -97,19 +97,24 @@ INSTANTIATE_TEST_SUITE_P(
         TwiceCase{"clip_mode", [](Rdr_Pdev* p) { Xl_SetClipModeCached(p, 0); },
                   [](Rdr_Pdev* p) { Xl_SetClipModeCached(p, 1); }, "SetClipMode", "ClipMode"},
         TwiceCase{"dash_60_30_then_60_45", [](Rdr_Pdev* p) { Xl_SetLineDash(p, kDash6030, 2); },
-                  [](Rdr_Pdev* p) { Xl_SetLineDash(p, kDash6045, 2); }, "SetLineDash", "LineDashStyle"},
-        TwiceCase{"solid_line", [](Rdr_Pdev* p) { Xl_SetLineDash(p, nullptr, RDR_DASH_COUNT_SOLID); },
+                  [](Rdr_Pdev* p) { Xl_SetLineDash(p, kDash6045, 2); }, "SetLineDash",
+                  "LineDashStyle"},
+        TwiceCase{"solid_line",
+                  [](Rdr_Pdev* p) { Xl_SetLineDash(p, nullptr, RDR_DASH_COUNT_SOLID); },
                   [](Rdr_Pdev* p) { Xl_SetLineDash(p, kDash6030, 2); }, "SetLineDash", "SolidLine"},
         TwiceCase{"rgb_pen", [](Rdr_Pdev* p) { Xl_SetPenSource(p, kRed); },
                   [](Rdr_Pdev* p) { Xl_SetPenSource(p, kGreen); }, "SetPenSource", "RGBColor"},
         TwiceCase{"null_pen", [](Rdr_Pdev* p) { Xl_SetPenSource(p, nullptr); },
                   [](Rdr_Pdev* p) { Xl_SetPenSource(p, kRed); }, "SetPenSource", "NullPen"},
         TwiceCase{"pattern_select", [](Rdr_Pdev* p) { Xl_SelectPatternCached(p, 7); },
-                  [](Rdr_Pdev* p) { Xl_SelectPatternCached(p, 8); }, "SetBrushSource", "PatternSelectID"},
+                  [](Rdr_Pdev* p) { Xl_SelectPatternCached(p, 8); }, "SetBrushSource",
+                  "PatternSelectID"},
         TwiceCase{"char_shear", [](Rdr_Pdev* p) { Xl_SetCharShearCached(p, 0.5f, 0.0f); },
-                  [](Rdr_Pdev* p) { Xl_SetCharShearCached(p, 0.5f, 0.25f); }, "SetCharShear", "CharShear"},
+                  [](Rdr_Pdev* p) { Xl_SetCharShearCached(p, 0.5f, 0.25f); }, "SetCharShear",
+                  "CharShear"},
         TwiceCase{"char_bold", [](Rdr_Pdev* p) { Xl_SetCharBoldCached(p, 0.1f); },
-                  [](Rdr_Pdev* p) { Xl_SetCharBoldCached(p, 0.2f); }, "SetCharBoldValue", "CharBoldValue"},
+                  [](Rdr_Pdev* p) { Xl_SetCharBoldCached(p, 0.2f); }, "SetCharBoldValue",
+                  "CharBoldValue"},
         TwiceCase{"char_angle", [](Rdr_Pdev* p) { Xl_SetCharAngleCached(p, 90); },
                   [](Rdr_Pdev* p) { Xl_SetCharAngleCached(p, 180); }, "SetCharAngle", "CharAngle"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -131,9 +136,13 @@ TEST_F(CacheTest, built_in_dash_styles_scale_with_the_resolution) {
     std::vector<int64_t> dash;  // empty: solid
   };
   const StyleCase cases[] = {
-      {600, 1, {60, 30}},   {1200, 1, {120, 60}}, {300, 2, {7, 15}},
-      {600, 3, {15, 30, 60, 30}}, {600, 4, {60, 30, 15, 30, 15, 30}},
-      {600, 0, {}},         {600, 9, {}},
+      {600, 1, {60, 30}},
+      {1200, 1, {120, 60}},
+      {300, 2, {7, 15}},
+      {600, 3, {15, 30, 60, 30}},
+      {600, 4, {60, 30, 15, 30, 15, 30}},
+      {600, 0, {}},
+      {600, 9, {}},
   };
   for (const StyleCase& c : cases) {
     Rdr_ResetGraphicsStateCache(pdev());
@@ -147,7 +156,8 @@ TEST_F(CacheTest, built_in_dash_styles_scale_with_the_resolution) {
       EXPECT_EQ(ops[0].Ints("LineDashStyle"), c.dash) << c.reso << " style " << c.style;
   }
   Xl_SetLineStyle(pdev(), 1, kDash6045, 2);
-  EXPECT_EQ(TakeOps()[0].Ints("LineDashStyle"), (std::vector<int64_t>{60, 45})) << "a caller's own array wins";
+  EXPECT_EQ(TakeOps()[0].Ints("LineDashStyle"), (std::vector<int64_t>{60, 45}))
+      << "a caller's own array wins";
 }
 
 TEST_F(CacheTest, colour_space_with_and_without_palette) {
@@ -249,10 +259,12 @@ TEST_F(CacheTest, slot_compare_rules) {
   const BYTE palette[] = {1, 2, 3};
   ASSERT_TRUE(Rdr_StoreBrush(pdev(), RDR_BRUSH_GRAY, grey, 1));
   EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_GRAY, grey, 1), 1);
-  EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_GRAY, nullptr, 1), 0) << "a missing value never compares equal";
+  EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_GRAY, nullptr, 1), 0)
+      << "a missing value never compares equal";
   EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_RGB, grey, 1), 0);
   ASSERT_TRUE(Rdr_StoreBrush(pdev(), RDR_BRUSH_PATTERN_DEFINED, grey, 1));
-  EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_PATTERN_DEFINED, grey, 1), 0) << "a just-defined pattern";
+  EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_PATTERN_DEFINED, grey, 1), 0)
+      << "a just-defined pattern";
   ASSERT_TRUE(Rdr_StoreBrush(pdev(), RDR_BRUSH_NULL, nullptr, 0));
   EXPECT_EQ(Rdr_CompareBrush(pdev(), RDR_BRUSH_NULL, nullptr, 0), 1);
   ASSERT_TRUE(Rdr_StoreColorSpace(pdev(), RDR_CS_PALETTE, RDR_CS_RGB, palette, 3));
@@ -320,7 +332,8 @@ TEST(MixTable, converts_both_ways) {
   EXPECT_EQ(Rdr_MixToRop3(16, TRUE), 0x00FF0062);
   EXPECT_EQ(Rdr_MixToRop3(0, TRUE), -1);
   EXPECT_EQ(Rdr_MixToRop3(17, TRUE), -1);
-  for (LONG mix = 2; mix <= 16; ++mix) EXPECT_EQ(Rdr_MixToRop3(Rdr_MixToRop3(mix, TRUE), FALSE), mix) << mix;
+  for (LONG mix = 2; mix <= 16; ++mix)
+    EXPECT_EQ(Rdr_MixToRop3(Rdr_MixToRop3(mix, TRUE), FALSE), mix) << mix;
   EXPECT_EQ(Rdr_MixToRop3(0xFFFF, FALSE), 1) << "codes below 0x10000";
   EXPECT_EQ(Rdr_MixToRop3(0x00F01234, FALSE), 13) << "only the ROP3 byte is compared";
   EXPECT_EQ(Rdr_MixToRop3(0x00110000, FALSE), -1);

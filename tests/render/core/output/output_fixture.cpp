@@ -73,8 +73,9 @@ xl::Operators CaptureTest::TakeOps() {
 void JobTest::SetUp() {
   StateRootTest::SetUp();
   std::u16string name = u"Output Printer", port = u"IP_127.0.0.9", driver = u"Quarten";
-  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                           u"127.0.0.9", u"MFG:Quarten;"));
+  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.0.0.9",
+                           u"MFG:Quarten;"));
   PRINTER_INFO_2W info{};
   info.pPrinterName = name.data();
   info.pPortName = port.data();

@@ -47,7 +47,8 @@ TEST_P(OutputBufferTest, holds_until_full_and_sends_large_blocks_directly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputBufferTest,
     ::testing::Values(BufferCase{"bytes_511_held", std::vector<size_t>(511, 1), 0, 511},
-                      BufferCase{"byte_512_flushes_511_then_is_held", std::vector<size_t>(512, 1), 511, 1},
+                      BufferCase{"byte_512_flushes_511_then_is_held", std::vector<size_t>(512, 1),
+                                 511, 1},
                       BufferCase{"block_513_after_10_goes_direct", {10, 513}, 523, 0},
                       BufferCase{"block_512_fills_the_buffer", {512}, 0, 512},
                       BufferCase{"reaching_capacity_flushes_first", {10, 502}, 10, 502},

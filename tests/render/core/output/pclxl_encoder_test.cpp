@@ -33,16 +33,21 @@ const BYTE kName[] = {'P', '1'};
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncoderBytesTest,
     ::testing::Values(
-        BytesCase{"begin_session_600_dpi", Xl_BeginSession, "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 02 F8 8F 41"},
+        BytesCase{"begin_session_600_dpi", Xl_BeginSession,
+                  "D1 58 02 58 02 F8 89 C0 00 F8 86 C0 02 F8 8F 41"},
         BytesCase{"open_data_source", Xl_OpenDataSource, "C0 00 F8 88 C0 01 F8 82 48"},
-        BytesCase{"close_and_end", [](Rdr_Pdev* p) { Xl_CloseDataSource(p), Xl_EndSession(p); }, "49 42"},
-        BytesCase{"data_length_255_short_form", [](Rdr_Pdev* p) { Xl_WriteDataLength(p, 255); }, "FB FF"},
-        BytesCase{"data_length_256_long_form", [](Rdr_Pdev* p) { Xl_WriteDataLength(p, 256); }, "FA 00 01 00 00"},
+        BytesCase{"close_and_end", [](Rdr_Pdev* p) { Xl_CloseDataSource(p), Xl_EndSession(p); },
+                  "49 42"},
+        BytesCase{"data_length_255_short_form", [](Rdr_Pdev* p) { Xl_WriteDataLength(p, 255); },
+                  "FB FF"},
+        BytesCase{"data_length_256_long_form", [](Rdr_Pdev* p) { Xl_WriteDataLength(p, 256); },
+                  "FA 00 01 00 00"},
         BytesCase{"read_stream_long_length", [](Rdr_Pdev* p) { Xl_ReadStream(p, 16); },
                   "C2 10 00 00 00 F8 8C 5C FA 10 00 00 00"},
         BytesCase{"cursor_in_range", [](Rdr_Pdev* p) { Xl_SetCursor(p, -32768, 32767); },
                   "D3 00 80 FF 7F F8 4C 6B"},
-        BytesCase{"cursor_split_past_minus_32768", [](Rdr_Pdev* p) { Xl_SetCursor(p, -40000, 100); },
+        BytesCase{"cursor_split_past_minus_32768",
+                  [](Rdr_Pdev* p) { Xl_SetCursor(p, -40000, 100); },
                   "D3 00 80 00 00 F8 4C 6B D3 C0 E3 64 00 F8 4C 6C"},
         BytesCase{"cursor_split_on_y_only", [](Rdr_Pdev* p) { Xl_SetCursor(p, 7, -65536); },
                   "D3 00 00 00 80 F8 4C 6B D3 07 00 00 80 F8 4C 6C"},
@@ -54,15 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(Xl_SetCursorAtChecked(p, 2, xy), 1);
                   },
                   "D3 01 00 02 00 F8 4C 6B"},
-        BytesCase{"vendor_unique_prefix_only", [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/"); }, "46"},
-        BytesCase{"vendor_unique_items", [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/248_194/194_3/"); },
+        BytesCase{"vendor_unique_prefix_only", [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/"); },
+                  "46"},
+        BytesCase{"vendor_unique_items",
+                  [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/248_194/194_3/"); },
                   "F8 C2 C2 03 00 00 00 46"},
         BytesCase{"vendor_unique_unknown_type_and_unended_item",
-                  [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/7_5/200_AB/194_9"); }, "C8 C1 02 00 41 42 46"},
+                  [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/7_5/200_AB/194_9"); },
+                  "C8 C1 02 00 41 42 46"},
         BytesCase{"vendor_unique_overlong_items_skipped",
-                  [](Rdr_Pdev* p) { Xl_WriteVendorUnique(p, "VDU/0194_1/200_0123456789012345678901234567890123/194_2/"); },
+                  [](Rdr_Pdev* p) {
+                    Xl_WriteVendorUnique(
+                        p, "VDU/0194_1/200_0123456789012345678901234567890123/194_2/");
+                  },
                   "C2 02 00 00 00 46"},
-        BytesCase{"page_scale_from_millionths", [](Rdr_Pdev* p) { Xl_SetPageScale(p, 1500000, -2500000); },
+        BytesCase{"page_scale_from_millionths",
+                  [](Rdr_Pdev* p) { Xl_SetPageScale(p, 1500000, -2500000); },
                   "D5 00 00 C0 3F 00 00 20 C0 F8 2B 77"},
         BytesCase{"page_origin_from_the_record",
                   [](Rdr_Pdev* p) {
@@ -78,13 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "E3 FF FF 02 00 03 00 04 00 F8 42 C0 00 F8 53 68 "
                   "E1 FF FF 02 00 03 00 04 00 F8 42 C0 01 F8 53 68"},
-        BytesCase{"stream_name_operators",
-                  [](Rdr_Pdev* p) {
-                    Xl_BeginStream(p, kName, 2);
-                    Xl_ExecStream(p, kName, 2);
-                    Xl_RemoveStream(p, kName, 2);
-                  },
-                  "C8 C1 02 00 50 31 F8 8B 5B C8 C1 02 00 50 31 F8 8B 5E C8 C1 02 00 50 31 F8 8B 5F"},
+        BytesCase{
+            "stream_name_operators",
+            [](Rdr_Pdev* p) {
+              Xl_BeginStream(p, kName, 2);
+              Xl_ExecStream(p, kName, 2);
+              Xl_RemoveStream(p, kName, 2);
+            },
+            "C8 C1 02 00 50 31 F8 8B 5B C8 C1 02 00 50 31 F8 8B 5E C8 C1 02 00 50 31 F8 8B 5F"},
         BytesCase{"arrays_with_uint16_counts",
                   [](Rdr_Pdev* p) {
                     const WORD u[2] = {1, 0x1234};
@@ -111,13 +124,19 @@ struct FixedCase {
 
 TEST(FixedToReal32, converts_millionths_to_single_patterns) {
   const FixedCase cases[] = {
-      {-2500000, 0xC0200000u}, {1500000, 0x3FC00000u},  {100000, 0x3DCCCCCDu}, {31999999, 0x42000000u},
-      {0, 0u},                 {1000000, 0x3F800000u},  {-1000000, 0xBF800000u},
+      {-2500000, 0xC0200000u},
+      {1500000, 0x3FC00000u},
+      {100000, 0x3DCCCCCDu},
+      {31999999, 0x42000000u},
+      {0, 0u},
+      {1000000, 0x3F800000u},
+      {-1000000, 0xBF800000u},
       // Cut and raised by one: one unit above the nearest single.
-      {1, 0x358637BEu},        {2147483647, 0x450637BEu}, {-2147483647 - 1, 0xC50637BEu},
+      {1, 0x358637BEu},
+      {2147483647, 0x450637BEu},
+      {-2147483647 - 1, 0xC50637BEu},
   };
-  for (const FixedCase& c : cases)
-    EXPECT_EQ(Rdr_FixedToReal32(c.value), c.bits) << c.value;
+  for (const FixedCase& c : cases) EXPECT_EQ(Rdr_FixedToReal32(c.value), c.bits) << c.value;
 }
 
 TEST(EncoderTexts, decimal_numeric_and_vendor_tests) {
@@ -143,28 +162,93 @@ TEST(EncoderTexts, decimal_numeric_and_vendor_tests) {
 // Every operator number of the table against the decoder's name for its byte.
 TEST(EncoderTables, operator_numbers_give_the_protocol_operators) {
   const std::pair<int, const char*> named[] = {
-      {0, "BeginSession"},     {1, "EndSession"},        {2, "BeginPage"},        {3, "EndPage"},
-      {4, "VendorUnique"},     {5, "Comment"},           {6, "OpenDataSource"},   {7, "CloseDataSource"},
-      {8, "EchoComment"},      {9, "Query"},             {10, "Diagnostic3"},     {23, "BeginFontHeader"},
-      {24, "ReadFontHeader"},  {25, "EndFontHeader"},    {27, "BeginChar"},       {28, "ReadChar"},
-      {30, "EndChar"},         {31, "RemoveFont"},       {41, "BeginStream"},     {42, "ReadStream"},
-      {43, "EndStream"},       {44, "ExecStream"},       {45, "PopGS"},           {46, "PushGS"},
-      {47, "SetClipReplace"},  {48, "SetBrushSource"},   {57, "SetCharAngle"},    {58, "SetCharScale"},
-      {59, "SetCharAttributes"}, {60, "SetCharShear"},   {71, "SetClipIntersect"}, {72, "SetClipRectangle"},
-      {73, "SetClipToPage"},   {74, "SetColorSpace"},    {81, "SetCursor"},       {82, "SetCursorRel"},
-      {84, "SetHalftoneMethod"}, {85, "SetFillMode"},    {86, "SetFont"},         {87, "SetLineDash"},
-      {88, "SetLineCap"},      {89, "SetLineJoin"},      {90, "SetMiterLimit"},   {91, "SetPageDefaultCTM"},
-      {92, "SetPageOrigin"},   {93, "SetPageRotation"},  {94, "SetPageScale"},    {95, "SetPatternTxMode"},
-      {96, "SetPenSource"},    {105, "SetPenWidth"},     {106, "SetROP"},         {107, "SetSourceTxMode"},
-      {108, "SetCharBoldValue"}, {109, "SetClipMode"},   {110, "SetPathToClip"},  {111, "SetCharSubMode"},
-      {112, "CloseSubPath"},   {114, "NewPath"},         {115, "PaintPath"},      {118, "ArcPath"},
-      {120, "BezierPath"},     {122, "BezierRelPath"},   {124, "Chord"},          {125, "ChordPath"},
-      {126, "Ellipse"},        {127, "EllipsePath"},     {128, "LinePath"},       {129, "LineRelPath"},
-      {130, "Pie"},            {131, "PiePath"},         {132, "Rectangle"},      {133, "RectanglePath"},
-      {134, "RoundRectangle"}, {135, "RoundRectanglePath"}, {142, "Text"},        {143, "TextPath"},
-      {145, "BeginImage"},     {146, "ReadImage"},       {147, "EndImage"},       {153, "BeginRastPattern"},
-      {154, "ReadRastPattern"}, {158, "EndRastPattern"}, {159, "BeginScan"},      {161, "EndScan"},
-      {162, "ScanLineRel"},    {163, "RemoveStream"},    {164, "VendorUnique"},
+      {0, "BeginSession"},
+      {1, "EndSession"},
+      {2, "BeginPage"},
+      {3, "EndPage"},
+      {4, "VendorUnique"},
+      {5, "Comment"},
+      {6, "OpenDataSource"},
+      {7, "CloseDataSource"},
+      {8, "EchoComment"},
+      {9, "Query"},
+      {10, "Diagnostic3"},
+      {23, "BeginFontHeader"},
+      {24, "ReadFontHeader"},
+      {25, "EndFontHeader"},
+      {27, "BeginChar"},
+      {28, "ReadChar"},
+      {30, "EndChar"},
+      {31, "RemoveFont"},
+      {41, "BeginStream"},
+      {42, "ReadStream"},
+      {43, "EndStream"},
+      {44, "ExecStream"},
+      {45, "PopGS"},
+      {46, "PushGS"},
+      {47, "SetClipReplace"},
+      {48, "SetBrushSource"},
+      {57, "SetCharAngle"},
+      {58, "SetCharScale"},
+      {59, "SetCharAttributes"},
+      {60, "SetCharShear"},
+      {71, "SetClipIntersect"},
+      {72, "SetClipRectangle"},
+      {73, "SetClipToPage"},
+      {74, "SetColorSpace"},
+      {81, "SetCursor"},
+      {82, "SetCursorRel"},
+      {84, "SetHalftoneMethod"},
+      {85, "SetFillMode"},
+      {86, "SetFont"},
+      {87, "SetLineDash"},
+      {88, "SetLineCap"},
+      {89, "SetLineJoin"},
+      {90, "SetMiterLimit"},
+      {91, "SetPageDefaultCTM"},
+      {92, "SetPageOrigin"},
+      {93, "SetPageRotation"},
+      {94, "SetPageScale"},
+      {95, "SetPatternTxMode"},
+      {96, "SetPenSource"},
+      {105, "SetPenWidth"},
+      {106, "SetROP"},
+      {107, "SetSourceTxMode"},
+      {108, "SetCharBoldValue"},
+      {109, "SetClipMode"},
+      {110, "SetPathToClip"},
+      {111, "SetCharSubMode"},
+      {112, "CloseSubPath"},
+      {114, "NewPath"},
+      {115, "PaintPath"},
+      {118, "ArcPath"},
+      {120, "BezierPath"},
+      {122, "BezierRelPath"},
+      {124, "Chord"},
+      {125, "ChordPath"},
+      {126, "Ellipse"},
+      {127, "EllipsePath"},
+      {128, "LinePath"},
+      {129, "LineRelPath"},
+      {130, "Pie"},
+      {131, "PiePath"},
+      {132, "Rectangle"},
+      {133, "RectanglePath"},
+      {134, "RoundRectangle"},
+      {135, "RoundRectanglePath"},
+      {142, "Text"},
+      {143, "TextPath"},
+      {145, "BeginImage"},
+      {146, "ReadImage"},
+      {147, "EndImage"},
+      {153, "BeginRastPattern"},
+      {154, "ReadRastPattern"},
+      {158, "EndRastPattern"},
+      {159, "BeginScan"},
+      {161, "EndScan"},
+      {162, "ScanLineRel"},
+      {163, "RemoveStream"},
+      {164, "VendorUnique"},
   };
   int withOperator = 0;
   for (int n = 0; n < XL_OP_COUNT; ++n) {
@@ -225,12 +309,14 @@ TEST_F(CaptureTest, decoder_reads_back_every_operation) {
   xl::Operators ops;
   ASSERT_NO_THROW(ops = TakeOps());
   EXPECT_EQ(OpNames(ops),
-            (std::vector<std::string>{"BeginSession", "OpenDataSource", "SetPageOrigin", "SetPageRotation",
-                                      "SetPageScale", "SetPageDefaultCTM", "PushGS", "PopGS", "BeginStream",
-                                      "ReadStream", "EndStream", "ExecStream", "RemoveStream", "SetClipReplace",
-                                      "SetClipIntersect", "SetClipRectangle", "SetClipRectangle", "SetClipToPage",
-                                      "SetClipMode", "NewPath", "SetCursor", "SetCursorRel", "VendorUnique",
-                                      "CloseDataSource", "EndSession"}))
+            (std::vector<std::string>{
+                "BeginSession",     "OpenDataSource",    "SetPageOrigin",    "SetPageRotation",
+                "SetPageScale",     "SetPageDefaultCTM", "PushGS",           "PopGS",
+                "BeginStream",      "ReadStream",        "EndStream",        "ExecStream",
+                "RemoveStream",     "SetClipReplace",    "SetClipIntersect", "SetClipRectangle",
+                "SetClipRectangle", "SetClipToPage",     "SetClipMode",      "NewPath",
+                "SetCursor",        "SetCursorRel",      "VendorUnique",     "CloseDataSource",
+                "EndSession"}))
       << xl::Dump(ops);
   EXPECT_EQ(ops[0].Ints("UnitsPerMeasure"), (std::vector<int64_t>{1200, 600}));
   EXPECT_EQ(ops[0].Int("Measure"), 0);
@@ -276,7 +362,10 @@ TEST_F(CaptureTest, decoder_reads_back_every_value_writer) {
       {[&] { Xl_WriteUInt16XY(p, 600, 1200); }, xl::Kind::UInt16, xl::Shape::XY, {600, 1200}},
       {[&] { Xl_WriteSInt16XY(p, -1, 1); }, xl::Kind::SInt16, xl::Shape::XY, {-1, 1}},
       {[&] { Xl_WriteUInt16Box(p, 1, 2, 3, 4); }, xl::Kind::UInt16, xl::Shape::Box, {1, 2, 3, 4}},
-      {[&] { Xl_WriteSInt16Box(p, -1, -2, 3, 4); }, xl::Kind::SInt16, xl::Shape::Box, {-1, -2, 3, 4}},
+      {[&] { Xl_WriteSInt16Box(p, -1, -2, 3, 4); },
+       xl::Kind::SInt16,
+       xl::Shape::Box,
+       {-1, -2, 3, 4}},
       {[&] { Xl_WriteUByteArray(p, bytes, 3); }, xl::Kind::UByte, xl::Shape::Array, {7, 8, 9}},
       {[&] { Xl_WriteUInt16Array(p, words, 2); }, xl::Kind::UInt16, xl::Shape::Array, {1, 65535}},
       {[&] { Xl_WriteSInt16Array(p, shorts, 2); }, xl::Kind::SInt16, xl::Shape::Array, {-1, 32767}},

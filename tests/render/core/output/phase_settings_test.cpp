@@ -52,7 +52,8 @@ class PhaseTest : public StateRootTest {
   void SetUp() override {
     StateRootTest::SetUp();
     std::u16string name = kPrinter, port = u"IP_127.0.0.7", driver = kDriver;
-    ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
+    ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr,
+                             PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
                              u"127.0.0.7", u"MFG:Quarten;"));
     PRINTER_INFO_2W info{};
     info.pPrinterName = name.data();
@@ -81,14 +82,15 @@ class PhaseTest : public StateRootTest {
   }
 
   void SetShared(const std::vector<Tab_WatermarkRecord>& records, DWORD count) {
-    SetPrinterDataW(printer_, u"WMInfoCnt", REG_BINARY, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    SetPrinterDataW(printer_, u"WMInfoCnt", REG_BINARY, reinterpret_cast<const BYTE*>(&count),
+                    sizeof count);
     for (size_t i = 0; i < records.size(); ++i)
       SetPrinterDataW(printer_, Numbered(u"WaterMark", static_cast<int>(i + 1)).c_str(), REG_BINARY,
                       reinterpret_cast<const BYTE*>(&records[i]), sizeof(Tab_WatermarkRecord));
   }
   HKEY UserKey(const char16_t* tail) {
-    std::u16string path = u"Software\\" + std::u16string(Rdr_GetVendorName()) + u"\\" + kDriver + u"\\" +
-                          kPrinter + tail;
+    std::u16string path = u"Software\\" + std::u16string(Rdr_GetVendorName()) + u"\\" + kDriver +
+                          u"\\" + kPrinter + tail;
     HKEY key = nullptr;
     EXPECT_EQ(Cfg_OpenUserRegKey(TRUE, path.c_str(), &key), ERROR_SUCCESS);
     return key;
@@ -96,7 +98,8 @@ class PhaseTest : public StateRootTest {
   void SetUser(const std::vector<Tab_WatermarkRecord>& records) {
     HKEY key = UserKey(u"");
     DWORD count = static_cast<DWORD>(records.size());
-    RegSetValueExW(key, u"WMInfoCnt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    RegSetValueExW(key, u"WMInfoCnt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count),
+                   sizeof count);
     for (size_t i = 0; i < records.size(); ++i)
       RegSetValueExW(key, Numbered(u"WaterMark", static_cast<int>(i + 1)).c_str(), 0, REG_BINARY,
                      reinterpret_cast<const BYTE*>(&records[i]), sizeof(Tab_WatermarkRecord));
@@ -107,7 +110,8 @@ class PhaseTest : public StateRootTest {
     for (size_t i = 0; i < entries.size(); ++i) {
       WCHAR name[32];
       Plat_FormatW(name, 32, u"WMOrder%02d", static_cast<int>(i));
-      RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&entries[i]), sizeof entries[i]);
+      RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&entries[i]),
+                     sizeof entries[i]);
     }
     RegCloseKey(key);
   }
@@ -191,12 +195,14 @@ struct FontMemoryModel {
 TEST(PhaseFontMemory, chosen_machine_value_names_the_font_memory) {
   FontMemoryModel m;
   m.block.nOptionValue[1] = 0;
-  EXPECT_EQ(Rdr_FindFontMemorySize(m.config, m.options, &m.block), 2048u) << "the last matching item wins";
+  EXPECT_EQ(Rdr_FindFontMemorySize(m.config, m.options, &m.block), 2048u)
+      << "the last matching item wins";
   // "machinetypeb-plus" against the row "MACHINETYPEB": the shorter length, case aside.
   m.block.nOptionValue[1] = 1;
   EXPECT_EQ(Rdr_FindFontMemorySize(m.config, m.options, &m.block), 512u);
   m.block.nOptionValue[1] = 5;
-  EXPECT_EQ(Rdr_FindFontMemorySize(m.config, m.options, &m.block), 0u) << "no value at that position";
+  EXPECT_EQ(Rdr_FindFontMemorySize(m.config, m.options, &m.block), 0u)
+      << "no value at that position";
   m.config->MachineInfoCount = 0;
   EXPECT_EQ(Rdr_FindFontMemorySize(m.config, m.options, &m.block), 0u);
   EXPECT_EQ(Rdr_FindFontMemorySize(nullptr, m.options, &m.block), 0u);
@@ -248,7 +254,8 @@ TEST_F(PhaseTest, paper_data_of_another_size_stays_zero) {
 TEST_F(PhaseTest, end_doc_and_start_page_change_nothing) {
   Rdr_PhaseSettings(pdev_, settings_, RDR_PHASE_CREATE);
   pdev_->dwNoOutput = 1;
-  std::vector<BYTE> before(reinterpret_cast<BYTE*>(pdev_), reinterpret_cast<BYTE*>(pdev_) + RDR_PDEV_SIZE);
+  std::vector<BYTE> before(reinterpret_cast<BYTE*>(pdev_),
+                           reinterpret_cast<BYTE*>(pdev_) + RDR_PDEV_SIZE);
   for (int phase : {RDR_PHASE_END_DOC, RDR_PHASE_START_PAGE}) {
     EXPECT_EQ(Rdr_PhaseSettings(pdev_, settings_, phase), 1);
     EXPECT_EQ(std::memcmp(before.data(), pdev_, RDR_PDEV_SIZE), 0) << phase;
@@ -317,7 +324,8 @@ TEST_F(PhaseTest, shared_list_is_all_or_nothing_and_bounded) {
     for (size_t i = 0; i < c.stored; ++i) records.push_back(Watermark("K", u"W"));
     SetShared(records, c.count);
     if (c.shortThird)
-      SetPrinterDataW(printer_, u"WaterMark3", REG_BINARY, reinterpret_cast<const BYTE*>(&records[2]), 448);
+      SetPrinterDataW(printer_, u"WaterMark3", REG_BINARY,
+                      reinterpret_cast<const BYTE*>(&records[2]), 448);
     Tab_WatermarkRecord* list = nullptr;
     EXPECT_EQ(Rdr_ReadSharedWatermarks(printer_, &list), c.kept) << c.name;
     EXPECT_EQ(list != nullptr, c.kept != 0 || (c.count == 0)) << c.name;
@@ -332,7 +340,8 @@ TEST_F(PhaseTest, shared_list_is_all_or_nothing_and_bounded) {
 TEST_F(PhaseTest, order_drops_deleted_entries_and_appends_missing_ones) {
   SetShared({Watermark("S1", u"One"), Watermark("S2", u"Two")}, 2);
   SetUser({Watermark("", u"Mine"), Watermark("", u"New")});
-  SetOrder({Order("S2", 1, u"Two"), Order("", 0, u"Deleted"), Order("", 0, u"Mine"), Order("S1", 0, u"One")});
+  SetOrder({Order("S2", 1, u"Two"), Order("", 0, u"Deleted"), Order("", 0, u"Mine"),
+            Order("S1", 0, u"One")});
   Rdr_PhaseSettings(pdev_, settings_, RDR_PHASE_CREATE);
   ASSERT_EQ(pdev_->dwWmkOrderCount, 4u);
   const Tab_WatermarkOrder* order = OrderList();
@@ -350,16 +359,19 @@ TEST_F(PhaseTest, order_keeps_at_most_shared_plus_user_entries) {
   SetShared(shared, 30);
   SetUser(user);
   std::vector<Tab_WatermarkOrder> entries;
-  for (int i = 0; i < 60; ++i) entries.push_back(Order(("S" + std::to_string(i % 30)).c_str(), 1, u"s"));
+  for (int i = 0; i < 60; ++i)
+    entries.push_back(Order(("S" + std::to_string(i % 30)).c_str(), 1, u"s"));
   SetOrder(entries);
   Rdr_PhaseSettings(pdev_, settings_, RDR_PHASE_CREATE);
   EXPECT_EQ(pdev_->dwWmkOrderCount, 50u);
-  EXPECT_EQ(std::string(OrderList()[49].szKey), "S19") << "read entries only; no room left for the missing ones";
+  EXPECT_EQ(std::string(OrderList()[49].szKey), "S19")
+      << "read entries only; no room left for the missing ones";
 }
 
 TEST_F(PhaseTest, list_position_past_the_order_selects_the_first_entry) {
   std::vector<Tab_WatermarkRecord> shared;
-  for (int i = 0; i < 5; ++i) shared.push_back(Watermark(("S" + std::to_string(i)).c_str(), u"Title"));
+  for (int i = 0; i < 5; ++i)
+    shared.push_back(Watermark(("S" + std::to_string(i)).c_str(), u"Title"));
   shared[0].szWmkStr[0] = u'X';
   SetShared(shared, 5);
   OEMDEV& oemdev = settings_->DevMode.oemPrivate;
@@ -367,7 +379,8 @@ TEST_F(PhaseTest, list_position_past_the_order_selects_the_first_entry) {
   Rdr_PhaseSettings(pdev_, settings_, RDR_PHASE_CREATE);
   ASSERT_EQ(pdev_->dwWmkOrderCount, 5u);
   EXPECT_EQ(oemdev.wWmkListPos, 0);
-  EXPECT_EQ(std::string(oemdev.WmkInfo.szKey), "S0") << "the job's watermark becomes the selected one";
+  EXPECT_EQ(std::string(oemdev.WmkInfo.szKey), "S0")
+      << "the job's watermark becomes the selected one";
   EXPECT_EQ(oemdev.WmkInfo.szWmkStr[0], u'X');
 
   // The same title and text: the settings keep their own record.

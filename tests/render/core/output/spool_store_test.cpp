@@ -21,7 +21,9 @@ Bytes Pattern(size_t count, uint8_t start) {
   return out;
 }
 
-std::string NameOf(const Spl_Store* store) { return U8(std::u16string(store->szFileName)); }
+std::string NameOf(const Spl_Store* store) {
+  return U8(std::u16string(store->szFileName));
+}
 
 using SpoolStoreTest = StateRootTest;
 
@@ -60,7 +62,8 @@ TEST_F(SpoolStoreTest, reads_refuse_positions_at_the_size_and_empty_counts) {
   EXPECT_EQ(read, 4u) << "a read past the end delivers what there is";
   EXPECT_FALSE(Spl_WriteAt(store, 0, data.data(), 0));
   EXPECT_FALSE(Spl_WriteAt(store, 0, nullptr, 3));
-  EXPECT_FALSE(Spl_WriteAt(store, 0xFFFFFFF0u, data.data(), 0x20)) << "positions past 4 GB are refused";
+  EXPECT_FALSE(Spl_WriteAt(store, 0xFFFFFFF0u, data.data(), 0x20))
+      << "positions past 4 GB are refused";
   Spl_FreeStore(store);
 }
 

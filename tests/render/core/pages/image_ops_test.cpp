@@ -22,13 +22,19 @@ TEST_F(ImageOpsTest, operator_byte_counts) {
     std::function<void()> write;
     size_t bytes;
   } cases[] = {
-      {"BeginImage", [&] { Xl_BeginImage(pdev(), 300, 200, RDR_BMF_24BPP, XL_DIRECT_PIXEL, &dest); }, 26},
-      {"ReadImage head and short length", [&] { Xl_ReadImageBlock(pdev(), row.data(), 0, 1, 100, 1); }, 15 + 2 + 100},
-      {"ReadImage head and long length", [&] { Xl_ReadImageBlock(pdev(), row.data(), 0, 1, 300, 1); }, 15 + 5 + 300},
+      {"BeginImage",
+       [&] { Xl_BeginImage(pdev(), 300, 200, RDR_BMF_24BPP, XL_DIRECT_PIXEL, &dest); }, 26},
+      {"ReadImage head and short length",
+       [&] { Xl_ReadImageBlock(pdev(), row.data(), 0, 1, 100, 1); }, 15 + 2 + 100},
+      {"ReadImage head and long length",
+       [&] { Xl_ReadImageBlock(pdev(), row.data(), 0, 1, 300, 1); }, 15 + 5 + 300},
       {"EndImage", [&] { Xl_EndImage(pdev()); }, 1},
-      {"BeginRastPattern", [&] { Xl_BeginRastPattern(pdev(), 7, 8, 8, 8, 8, RDR_BMF_1BPP, XL_INDEXED_PIXEL); }, 35},
-      {"ReadRastPattern of 255", [&] { Xl_ReadRastPatternBlock(pdev(), row.data(), 0, 8, 255, 0); }, 15 + 2 + 255},
-      {"ReadRastPattern of 256", [&] { Xl_ReadRastPatternBlock(pdev(), row.data(), 0, 8, 256, 0); }, 15 + 5 + 256},
+      {"BeginRastPattern",
+       [&] { Xl_BeginRastPattern(pdev(), 7, 8, 8, 8, 8, RDR_BMF_1BPP, XL_INDEXED_PIXEL); }, 35},
+      {"ReadRastPattern of 255", [&] { Xl_ReadRastPatternBlock(pdev(), row.data(), 0, 8, 255, 0); },
+       15 + 2 + 255},
+      {"ReadRastPattern of 256", [&] { Xl_ReadRastPatternBlock(pdev(), row.data(), 0, 8, 256, 0); },
+       15 + 5 + 256},
       {"EndRastPatternAndSelect", [&] { Xl_EndRastPatternAndSelect(pdev(), 7); }, 7},
       {"DefineRastPattern of 8 x 8", [&] { Xl_DefineRastPattern(pdev(), 3, row.data(), 8, 8, 8); },
        35 + 15 + 2 + 32 + 1},
@@ -90,8 +96,8 @@ TEST_F(ImageOpsTest, raster_pattern_defines_selects_and_marks_the_brush) {
   Xl_EndCurrentRastPattern(pdev());
   EXPECT_EQ(pdev()->byBrushKind, RDR_BRUSH_RGB) << "ending the pattern leaves the cache";
   xl::Operators ops = xl::Decode(Take());
-  ASSERT_EQ(xl::OpNames(ops),
-            (std::vector<std::string>{"BeginRastPattern", "ReadRastPattern", "EndRastPattern", "SetBrushSource"}));
+  ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"BeginRastPattern", "ReadRastPattern",
+                                                        "EndRastPattern", "SetBrushSource"}));
   EXPECT_EQ(ops[0].Int("PatternDefineID"), 12);
   EXPECT_EQ(ops[0].Int("PatternPersistence"), 1);
   EXPECT_EQ(ops[0].Ints("DestinationSize"), (std::vector<int64_t>{3, 2}));
@@ -101,7 +107,8 @@ TEST_F(ImageOpsTest, raster_pattern_defines_selects_and_marks_the_brush) {
   Rdr_GetSettings(pdev())->DevMode.oemPrivate.nColorPattern = 1;
   ASSERT_TRUE(Xl_BeginCurrentRastPattern(pdev(), 3, 2, RDR_BMF_24BPP, XL_DIRECT_PIXEL));
   EXPECT_EQ(xl::Decode(Take())[0].Ints("DestinationSize"), (std::vector<int64_t>{12, 8}));
-  ASSERT_TRUE(Xl_BeginCurrentRastPatternSized(pdev(), 3, 2, 30, 20, RDR_BMF_24BPP, XL_DIRECT_PIXEL));
+  ASSERT_TRUE(
+      Xl_BeginCurrentRastPatternSized(pdev(), 3, 2, 30, 20, RDR_BMF_24BPP, XL_DIRECT_PIXEL));
   EXPECT_EQ(xl::Decode(Take())[0].Ints("DestinationSize"), (std::vector<int64_t>{30, 20}));
 }
 
@@ -109,7 +116,8 @@ TEST_F(ImageOpsTest, one_call_pattern_pads_rows_to_four_bytes) {
   Bytes brush = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
   ASSERT_TRUE(Xl_DefineRastPattern(pdev(), -5, brush.data(), 8, 8, 8));
   xl::Operators ops = xl::Decode(Take());
-  ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"BeginRastPattern", "ReadRastPattern", "EndRastPattern"}));
+  ASSERT_EQ(xl::OpNames(ops),
+            (std::vector<std::string>{"BeginRastPattern", "ReadRastPattern", "EndRastPattern"}));
   EXPECT_EQ(ops[0].Int("ColorMapping"), 1);
   EXPECT_EQ(ops[0].Int("ColorDepth"), 0);
   EXPECT_EQ(ops[0].Int("PatternDefineID"), -5);
@@ -123,7 +131,8 @@ TEST_F(ImageOpsTest, one_call_pattern_pads_rows_to_four_bytes) {
   // 5-byte rows become 8; 40 x 8 bytes need the four-byte length.
   Rdr_GetSettings(pdev())->DevMode.oemPrivate.nColorPattern = 1;
   Bytes wide(5 * 40, 0x11);
-  ASSERT_TRUE(Xl_DefineRastPattern(pdev(), 2, wide.data(), static_cast<DWORD>(wide.size()), 40, 40));
+  ASSERT_TRUE(
+      Xl_DefineRastPattern(pdev(), 2, wide.data(), static_cast<DWORD>(wide.size()), 40, 40));
   ops = xl::Decode(Take());
   EXPECT_EQ(ops[0].Ints("DestinationSize"), (std::vector<int64_t>{32, 32}));
   ASSERT_EQ(ops[1].data.size(), 1u);

@@ -7,13 +7,13 @@
 
 #include "common/tray_sections.h"
 #include "render/core/page_ops.h"
-#include "render/core/private_settings.h"
 #include "render/core/pdev.h"
+#include "render/core/private_settings.h"
 #include "render/core/render_config.h"
 #include "render/core/spool_store.h"
-#include "uiproc/popups/per_page_list.h"
 #include "tests/render/core/config/render_fixture.h"
 #include "tests/render/core/output/output_fixture.h"
+#include "uiproc/popups/per_page_list.h"
 
 namespace quarten_test {
 namespace {
@@ -51,7 +51,8 @@ class PageTest : public RenderTest {
     Private().nPaperSize = 9;
   }
   void TearDown() override {
-    Rdr_SetSlot(pdev_->pPjlBeginPage, Rdr_LiveOf(pdev_)->pPjlBeginPage, static_cast<Pjl_PageCommandGroup*>(nullptr));
+    Rdr_SetSlot(pdev_->pPjlBeginPage, Rdr_LiveOf(pdev_)->pPjlBeginPage,
+                static_cast<Pjl_PageCommandGroup*>(nullptr));
     Spl_FreeStore(store_);
     Rdr_FreePdev(pdev_);
     config_->InTray = savedInTray_;
@@ -88,7 +89,8 @@ class PageTest : public RenderTest {
   }
 
   // A page information block.
-  Bytes Block(SHORT paper, WORD source = 257, WORD media = 1, BYTE orientation = 1, BYTE duplex = 1) {
+  Bytes Block(SHORT paper, WORD source = 257, WORD media = 1, BYTE orientation = 1,
+              BYTE duplex = 1) {
     Bytes block(520, 0);
     std::memcpy(&block[RDR_PI_PAPER_CODE], &paper, 2);
     std::memcpy(&block[RDR_PI_PAPER_SOURCE], &source, 2);
@@ -157,7 +159,8 @@ TEST_F(PageTest, media_size_from_the_paper_entry) {
 }
 
 TEST_F(PageTest, user_size_values_of_every_slot_range) {
-  const std::pair<int, int> cases[] = {{0, 50}, {9, 59}, {10, 140}, {19, 149}, {20, 200}, {29, 209}, {30, 80}};
+  const std::pair<int, int> cases[] = {{0, 50},   {9, 59},   {10, 140}, {19, 149},
+                                       {20, 200}, {29, 209}, {30, 80}};
   for (auto [slot, value] : cases) EXPECT_EQ(Rdr_UserSizeMediaBase(slot), value) << slot;
 }
 
@@ -184,12 +187,9 @@ TEST_F(PageTest, media_source_values) {
     const char* entry;  // the Tray1 entry; null: none
     int expected;
   } cases[] = {
-      {"built-in name", 257, "eUpperCassette", 4},
-      {"tray 5 name", 257, "eTray5", 255},
-      {"unknown name", 257, "eNoSuchTray", 1},
-      {"numeric", 257, "12", 12},
-      {"no entry for the row", 257, nullptr, 1},
-      {"no InTray row", 999, "eUpperCassette", 1},
+      {"built-in name", 257, "eUpperCassette", 4}, {"tray 5 name", 257, "eTray5", 255},
+      {"unknown name", 257, "eNoSuchTray", 1},     {"numeric", 257, "12", 12},
+      {"no entry for the row", 257, nullptr, 1},   {"no InTray row", 999, "eUpperCassette", 1},
   };
   for (const auto& c : cases) {
     Entries tray;
@@ -240,8 +240,10 @@ TEST_F(PageTest, sides_written_only_with_the_double_sides_group) {
   xl::Operators ops = Begin(Block(9, 257, 1, 1, 1));
   EXPECT_EQ(ops[0].Int("SimplexPageMode"), 0);
   EXPECT_FALSE(Begin(Block(9, 257, 1, 1, 1))[0].Has("SimplexPageMode")) << "unchanged";
-  EXPECT_EQ(Begin(Block(9, 257, 1, 1, 2))[0].Int("DuplexPageMode"), 0) << "portrait, side not turned";
-  EXPECT_EQ(Begin(Block(9, 257, 1, 2, 3))[0].Int("DuplexPageMode"), 1) << "landscape, side not turned";
+  EXPECT_EQ(Begin(Block(9, 257, 1, 1, 2))[0].Int("DuplexPageMode"), 0)
+      << "portrait, side not turned";
+  EXPECT_EQ(Begin(Block(9, 257, 1, 2, 3))[0].Int("DuplexPageMode"), 1)
+      << "landscape, side not turned";
 
   Templates({});
   Begin(Block(9, 257, 1, 1, 1));
@@ -254,7 +256,8 @@ TEST_F(PageTest, orientation_latched_for_n_up_sheets) {
   Private().nNup = 2;
   ASSERT_NE(Rdr_GetNupMode(&pdev_->Settings), 0);
   EXPECT_EQ(Rdr_PageOrientationValue(pdev_, Block(9, 257, 1, 2).data()), 1);
-  EXPECT_EQ(Rdr_PageOrientationValue(pdev_, Block(9, 257, 1, 1).data()), 1) << "the sheet's first page decides";
+  EXPECT_EQ(Rdr_PageOrientationValue(pdev_, Block(9, 257, 1, 1).data()), 1)
+      << "the sheet's first page decides";
   Private().bNup = 0;
   EXPECT_EQ(Rdr_PageOrientationValue(pdev_, Block(9, 257, 1, 1).data()), 0);
   EXPECT_EQ(pdev_->bySheetOrientation, 0);
@@ -335,7 +338,8 @@ class TabSheetTest : public PageTest {
     list_.Head.TabSetting2.nPaperCode = 1;  // letter tab sheet
     Rdr_SetSlot(pdev_->pPerPageList, Rdr_LiveOf(pdev_)->pPerPageList, &list_);
     Private().CoverMFP.bUsePerPageSet = 1;
-    Templates({{RDR_BP_OUT_PAPER_SIZE, {{"A4", "eA4Paper"}, {"A4TAB", "151"}, {"LetterTAB", "152"}}}});
+    Templates(
+        {{RDR_BP_OUT_PAPER_SIZE, {{"A4", "eA4Paper"}, {"A4TAB", "151"}, {"LetterTAB", "152"}}}});
   }
   void TearDown() override {
     Rdr_SetSlot(pdev_->pPerPageList, Rdr_LiveOf(pdev_)->pPerPageList, static_cast<void*>(nullptr));
@@ -346,7 +350,8 @@ class TabSheetTest : public PageTest {
     list_.Head.nRowCount = static_cast<uint32_t>(rows_.size());
     list_.pRows = rows_.data();
   }
-  static Pop_PerPageRow Row(const char16_t* pages, int32_t kind, int32_t tab, const char16_t* text = u"") {
+  static Pop_PerPageRow Row(const char16_t* pages, int32_t kind, int32_t tab,
+                            const char16_t* text = u"") {
     Pop_PerPageRow row{};
     std::memcpy(row.szPages, pages, (std::char_traits<char16_t>::length(pages) + 1) * 2);
     row.nKind = kind;

@@ -23,7 +23,8 @@ Bytes Rle(const Bytes& row) {
 
 Bytes Delta(const Bytes& row, const Bytes& reference) {
   Bytes out(Xl_DeltaRowBound(row.size()));
-  out.resize(Xl_DeltaRowEncode(row.data(), reference.data(), out.data(), static_cast<LONG>(row.size())));
+  out.resize(
+      Xl_DeltaRowEncode(row.data(), reference.data(), out.data(), static_cast<LONG>(row.size())));
   return out;
 }
 
@@ -33,7 +34,9 @@ Bytes Literal(const Bytes& row) {
   return out;
 }
 
-Bytes Repeat(size_t n, uint8_t value) { return Bytes(n, value); }
+Bytes Repeat(size_t n, uint8_t value) {
+  return Bytes(n, value);
+}
 Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -45,7 +48,8 @@ Bytes UnRle(const Bytes& in) {
   for (size_t i = 0; i < in.size();) {
     int8_t header = static_cast<int8_t>(in[i++]);
     if (header >= 0) {
-      out.insert(out.end(), in.begin() + static_cast<long>(i), in.begin() + static_cast<long>(i) + header + 1);
+      out.insert(out.end(), in.begin() + static_cast<long>(i),
+                 in.begin() + static_cast<long>(i) + header + 1);
       i += static_cast<size_t>(header) + 1;
     } else {
       out.insert(out.end(), static_cast<size_t>(1 - header), in[i++]);
@@ -115,7 +119,8 @@ TEST(RowCompression, run_length_literal_keeping_a_run_byte_can_grow_the_row_by_h
 TEST(RowCompression, bounded_run_length_refuses_rows_that_do_not_fit) {
   Bytes row = Hex("41 42 42 43 43 44 44 45");
   Bytes out(row.size() - 1, 0xCC);
-  EXPECT_EQ(Xl_RunLengthEncodeBounded(out.data(), out.size(), row.data(), 8), 0u) << "send it uncompressed";
+  EXPECT_EQ(Xl_RunLengthEncodeBounded(out.data(), out.size(), row.data(), 8), 0u)
+      << "send it uncompressed";
   Bytes flat = Repeat(40, 0);
   EXPECT_EQ(Xl_RunLengthEncodeBounded(out.data(), flat.size() - 1, flat.data(), 40), 2u);
   EXPECT_EQ(Xl_RunLengthEncodeBounded(out.data(), 1, flat.data(), 40), 0u);
@@ -212,7 +217,8 @@ Bytes DeltaByRule(const Bytes& row, const Bytes& reference) {
       for (; rest >= 255; rest -= 255) out.push_back(255);
       out.push_back(static_cast<uint8_t>(rest));
     }
-    out.insert(out.end(), row.begin() + static_cast<long>(start), row.begin() + static_cast<long>(end));
+    out.insert(out.end(), row.begin() + static_cast<long>(start),
+               row.begin() + static_cast<long>(end));
     ref = end;
     pending = 0;
   };
@@ -240,8 +246,10 @@ TEST(RowCompression, word_wise_encoders_match_the_rules_on_mixed_rows) {
       uint8_t flat = static_cast<uint8_t>(random() % 3);
       for (size_t k = 0; k < len && i < n; ++k, ++i) {
         reference[i] = static_cast<uint8_t>(random() % 4 == 0 ? random() : flat);
-        row[i] = kind == 0 ? static_cast<uint8_t>(random()) : kind == 1 ? flat : kind == 2 ? reference[i]
-                                                                                 : static_cast<uint8_t>(random() % 2);
+        row[i] = kind == 0   ? static_cast<uint8_t>(random())
+                 : kind == 1 ? flat
+                 : kind == 2 ? reference[i]
+                             : static_cast<uint8_t>(random() % 2);
       }
     }
     Bytes rle = Rle(row);
@@ -294,10 +302,12 @@ std::vector<GeneratedRow> GeneratedRows() {
   auto add = [&](std::string name, Bytes row) {
     rows.push_back({name + " (far)", row, Bytes(row.size(), 0)});
     for (auto& b : rows.back().reference) b = static_cast<uint8_t>(~b);
-    for (unsigned oneIn : {2u, 9u, 40u}) rows.push_back({name + " (1 in " + std::to_string(oneIn) + ")", row, nearCopy(row, oneIn)});
+    for (unsigned oneIn : {2u, 9u, 40u})
+      rows.push_back({name + " (1 in " + std::to_string(oneIn) + ")", row, nearCopy(row, oneIn)});
   };
 
-  for (size_t n : {1u, 2u, 3u, 15u, 16u, 17u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 255u, 256u, 257u, 1000u, 14880u}) {
+  for (size_t n : {1u, 2u, 3u, 15u, 16u, 17u, 63u, 64u, 65u, 127u, 128u, 129u, 130u, 255u, 256u,
+                   257u, 1000u, 14880u}) {
     Bytes noise(n);
     for (auto& b : noise) b = byte();
     add("random " + std::to_string(n), noise);
@@ -337,7 +347,8 @@ std::vector<GeneratedRow> GeneratedRows() {
       for (size_t at = gap; at + changed <= row.size(); at += gap + changed) {
         for (size_t k = 0; k < changed; ++k) row[at + k] = static_cast<uint8_t>(~row[at + k]);
       }
-      rows.push_back({"gap " + std::to_string(gap) + ", changed " + std::to_string(changed), row, reference});
+      rows.push_back(
+          {"gap " + std::to_string(gap) + ", changed " + std::to_string(changed), row, reference});
     }
   }
   // Text-like: white with 3-byte strokes; flat: boxes of colour; photo-like:
@@ -387,10 +398,14 @@ TEST_P(GeneratedRowTest, encoders_match_the_rules) {
       ASSERT_EQ(Bytes(o, o + rle.size()), rle);
       // The bounded form: exact room fits, one byte less does not.
       Bytes exact(rle.size() + shift, 0xCC);
-      ASSERT_EQ(Xl_RunLengthEncodeBounded(exact.data() + shift, rle.size(), r, static_cast<DWORD>(n)), rle.size());
+      ASSERT_EQ(
+          Xl_RunLengthEncodeBounded(exact.data() + shift, rle.size(), r, static_cast<DWORD>(n)),
+          rle.size());
       ASSERT_EQ(Bytes(exact.begin() + static_cast<long>(shift), exact.end()), rle);
       Bytes tight(rle.size() - 1 + shift);
-      ASSERT_EQ(Xl_RunLengthEncodeBounded(tight.data() + shift, rle.size() - 1, r, static_cast<DWORD>(n)), 0u);
+      ASSERT_EQ(
+          Xl_RunLengthEncodeBounded(tight.data() + shift, rle.size() - 1, r, static_cast<DWORD>(n)),
+          0u);
 
       const Bytes delta = DeltaByRule(g.row, g.reference);
       Bytes dout(Xl_DeltaRowBound(n) + shift);
@@ -411,7 +426,9 @@ TEST_P(GeneratedRowTest, encoders_match_the_rules) {
 
 INSTANTIATE_TEST_SUITE_P(RowCompression, GeneratedRowTest, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) -> std::string {
-                           return info.param == 0 ? "portable" : info.param == 1 ? "avx2" : "avx512";
+                           return info.param == 0   ? "portable"
+                                  : info.param == 1 ? "avx2"
+                                                    : "avx512";
                          });
 
 TEST(RowCompression, worst_case_rows_stay_inside_the_bounds) {
@@ -439,7 +456,8 @@ TEST(RowCompression, direct_ink_test) {
   } cases[] = {
       {"24-bit FF FE FE is ink", Hex("FF FE FE"), 24, 24, 1},
       {"24-bit FE FE FF is blank", Hex("FE FE FF"), 24, 24, 0},
-      {"24-bit blank triples", Hex("FF FF FF FE FE FE FF FE FF FE FE FF FF FF FE FE FF FE"), 24, 144, 0},
+      {"24-bit blank triples", Hex("FF FF FF FE FE FE FF FE FF FE FE FF FF FF FE FE FF FE"), 24,
+       144, 0},
       {"32-bit fourth byte ignored", Hex("FF FF FF 00"), 32, 32, 0},
       {"32-bit ink", Hex("FF FF FF 00 00 FF FF 00"), 32, 64, 1},
       {"8-bit near white", Hex("FF FE FF"), 8, 24, 0},
@@ -450,7 +468,8 @@ TEST(RowCompression, direct_ink_test) {
       {"1-bit row reads its own bytes only", Hex("FF FF 00"), 1, 16, 0},
       {"other depth", Hex("00"), 2, 8, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Rdr_RowHasInk(c.row.data(), c.bits, c.count), c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(Rdr_RowHasInk(c.row.data(), c.bits, c.count), c.expected) << c.name;
 }
 
 TEST(RowCompression, indexed_ink_test) {
@@ -478,8 +497,9 @@ TEST(RowCompression, indexed_ink_test) {
       {"index past the palette", Hex("09"), 1, grayMixed, 3, 8, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Rdr_IndexedRowHasInk(pdev, c.row.data(), static_cast<DWORD>(c.row.size()), c.space, c.palette.data(),
-                                   static_cast<DWORD>(c.palette.size()), c.depth, c.bits),
+    EXPECT_EQ(Rdr_IndexedRowHasInk(pdev, c.row.data(), static_cast<DWORD>(c.row.size()), c.space,
+                                   c.palette.data(), static_cast<DWORD>(c.palette.size()), c.depth,
+                                   c.bits),
               c.expected)
         << c.name;
   }
@@ -496,7 +516,8 @@ TEST(RowCompression, indexed_ink_test) {
 class CompressionChoiceTest : public RenderTest {
  protected:
   void UseClass(const std::string& pdlType) {
-    Bytes model = RenderModel({}, [&](kpdw::SectionFile& file) { file.AddRows("DevInfo").AddRow("PDLType", pdlType); });
+    Bytes model = RenderModel(
+        {}, [&](kpdw::SectionFile& file) { file.AddRows("DevInfo").AddRow("PDLType", pdlType); });
     UseFolder(&model);
     ASSERT_EQ(Rdr_AcquireConfig(), 1);
     pdev_ = Rdr_AllocPdev();

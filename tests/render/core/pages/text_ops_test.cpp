@@ -47,7 +47,8 @@ TEST_F(TextOpsTest, font_header_sequence_and_counter) {
   const Bytes read = Hex("C1 64 00 F8 A7 50 FA 64 00 00 00");
   EXPECT_NE(HexOf(bytes).find(HexOf(read)), std::string::npos) << HexOf(bytes);
   xl::Operators ops = xl::Decode(bytes);
-  ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"BeginFontHeader", "ReadFontHeader", "EndFontHeader"}));
+  ASSERT_EQ(xl::OpNames(ops),
+            (std::vector<std::string>{"BeginFontHeader", "ReadFontHeader", "EndFontHeader"}));
   EXPECT_EQ(ops[0].Text("FontName"), "QF000001") << "no terminating NUL";
   EXPECT_EQ(ops[0].Int("FontFormat"), 0);
   EXPECT_EQ(ops[1].Data(), header);
@@ -74,12 +75,14 @@ TEST_F(TextOpsTest, remove_and_select_fonts) {
   std::memset(full.Name, 'A', sizeof full.Name);
   Xl_SetFont(pdev(), &full, FALSE);
   xl::Operators ops = xl::Decode(Take());
-  ASSERT_EQ(xl::OpNames(ops), (std::vector<std::string>{"RemoveFont", "SetFont", "SetFont", "SetFont"}));
+  ASSERT_EQ(xl::OpNames(ops),
+            (std::vector<std::string>{"RemoveFont", "SetFont", "SetFont", "SetFont"}));
   EXPECT_EQ(ops[0].Text("FontName"), "QF1");
   EXPECT_EQ(ops[1].Text("FontName"), "Courier");
   EXPECT_EQ(ops[1].Int("CharSize"), 600);
   EXPECT_EQ(ops[1].Int("SymbolSet"), 277);
-  EXPECT_EQ(ops[2].Get("FontName").kind, xl::Kind::UInt16) << "a wide name goes as 16-bit characters";
+  EXPECT_EQ(ops[2].Get("FontName").kind, xl::Kind::UInt16)
+      << "a wide name goes as 16-bit characters";
   EXPECT_EQ(ops[2].Ints("FontName"), (std::vector<int64_t>{'M', 'i', 'n', 'c', 'h', 'o'}));
   EXPECT_EQ(ops[3].Text("FontName"), std::string(64, 'A'));
   EXPECT_EQ(pdev()->dwDownloadBytes, 0u);
@@ -164,8 +167,15 @@ TEST_F(TextOpsTest, blank_text_does_not_mark_the_page) {
 TEST(TextNumbers, hypot_swap_and_non_zero) {
   const struct {
     LONG a, b, expected;
-  } cases[] = {{3, 4, 5}, {1, 1, 2}, {0, -7, 7}, {-9, 0, 9}, {5, 12, 13}, {5, 13, 14},
-               {-2147483647 - 1, -2147483647 - 1, 0x7FFFFFFF}, {100000, 1, 100001}, {46341, 46341, 65537}};
+  } cases[] = {{3, 4, 5},
+               {1, 1, 2},
+               {0, -7, 7},
+               {-9, 0, 9},
+               {5, 12, 13},
+               {5, 13, 14},
+               {-2147483647 - 1, -2147483647 - 1, 0x7FFFFFFF},
+               {100000, 1, 100001},
+               {46341, 46341, 65537}};
   for (const auto& c : cases) EXPECT_EQ(Rdr_Hypot(c.a, c.b), c.expected) << c.a << "," << c.b;
   EXPECT_EQ(Rdr_SwapUInt32(0x11223344u), 0x44332211u);
   const SHORT values[] = {0, 0, 3};
@@ -182,7 +192,8 @@ struct Table {
 };
 
 void PutBig32(Bytes& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
 // A font file: the directory, then each table at a four-byte boundary.
@@ -203,12 +214,14 @@ Bytes FontFile(const std::vector<Table>& tables) {
   return file;
 }
 
-DWORD Tag(const char* t) { return FNT_TABLE_TAG(t[0], t[1], t[2], t[3]); }
+DWORD Tag(const char* t) {
+  return FNT_TABLE_TAG(t[0], t[1], t[2], t[3]);
+}
 
-DWORD TableOf(const Bytes& file, const char* tag, BYTE* buffer = nullptr, DWORD length = 0, DWORD offset = 0,
-              DWORD base = 0) {
-  return Rdr_GetTrueTypeTableData(nullptr, file.data(), static_cast<DWORD>(file.size()), Tag(tag), offset, buffer,
-                                  length, base);
+DWORD TableOf(const Bytes& file, const char* tag, BYTE* buffer = nullptr, DWORD length = 0,
+              DWORD offset = 0, DWORD base = 0) {
+  return Rdr_GetTrueTypeTableData(nullptr, file.data(), static_cast<DWORD>(file.size()), Tag(tag),
+                                  offset, buffer, length, base);
 }
 
 TEST(TrueTypeTables, file_in_memory_tables_and_sizes) {
@@ -227,10 +240,15 @@ TEST(TrueTypeTables, file_in_memory_tables_and_sizes) {
   EXPECT_EQ(Rdr_SumTrueTypeTableSizes(nullptr, file.data(), static_cast<DWORD>(file.size())), 80u);
 
   BYTE whole[8];
-  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, file.data(), static_cast<DWORD>(file.size()), 0, 0, whole, 8, 0), 8u);
+  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, file.data(), static_cast<DWORD>(file.size()), 0, 0,
+                                     whole, 8, 0),
+            8u);
   EXPECT_EQ(whole[1], 1);
-  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, file.data(), static_cast<DWORD>(file.size()), 0, 0, nullptr, 8, 0), 0u);
-  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, nullptr, 0, Tag("head"), 0, nullptr, 0, 0), 0u) << "neither";
+  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, file.data(), static_cast<DWORD>(file.size()), 0, 0,
+                                     nullptr, 8, 0),
+            0u);
+  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, nullptr, 0, Tag("head"), 0, nullptr, 0, 0), 0u)
+      << "neither";
 }
 
 TEST(TrueTypeTables, damaged_files_are_refused_without_reading_past_them) {
@@ -245,24 +263,28 @@ TEST(TrueTypeTables, damaged_files_are_refused_without_reading_past_them) {
   struct DamageCase {
     const char* name;
     Bytes file;
-  } cases[] = {{"table count", manyTables}, {"table offset", farTable}, {"table length", longTable},
+  } cases[] = {{"table count", manyTables},
+               {"table offset", farTable},
+               {"table length", longTable},
                {"shorter than a directory", shortHead}};
   for (const auto& c : cases) {
     // A heap copy of exactly the file's size: any read past it is caught.
     std::vector<BYTE> exact(c.file.begin(), c.file.end());
-    EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, exact.data(), static_cast<DWORD>(exact.size()), Tag("cvt "), 0,
-                                       nullptr, 0, 0),
+    EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, exact.data(), static_cast<DWORD>(exact.size()),
+                                       Tag("cvt "), 0, nullptr, 0, 0),
               GDI_ERROR)
         << c.name;
-    EXPECT_LE(Rdr_SumTrueTypeTableSizes(nullptr, exact.data(), static_cast<DWORD>(exact.size())), 8u) << c.name;
+    EXPECT_LE(Rdr_SumTrueTypeTableSizes(nullptr, exact.data(), static_cast<DWORD>(exact.size())),
+              8u)
+        << c.name;
   }
   // Copies whose range leaves the file copy nothing.
   BYTE buffer[16];
   std::memset(buffer, 0xEE, sizeof buffer);
   EXPECT_EQ(TableOf(good, "prep", buffer, 16, 0, 0), GDI_ERROR) << "length past the end";
   EXPECT_EQ(TableOf(good, "prep", buffer, 4, 0, 1000), GDI_ERROR) << "base before the file";
-  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, good.data(), static_cast<DWORD>(good.size()), 0, 0xFFFFFFF0u, buffer, 32,
-                                     0),
+  EXPECT_EQ(Rdr_GetTrueTypeTableData(nullptr, good.data(), static_cast<DWORD>(good.size()), 0,
+                                     0xFFFFFFF0u, buffer, 32, 0),
             GDI_ERROR);
   EXPECT_EQ(buffer[0], 0xEE);
 }
@@ -281,14 +303,16 @@ TEST(TrueTypeTables, engine_font_and_its_file_give_the_same_sizes) {
 
   const DWORD fromFont = Rdr_SumTrueTypeTableSizes(font, nullptr, 0);
   EXPECT_GT(fromFont, 0u);
-  EXPECT_EQ(fromFont, Rdr_SumTrueTypeTableSizes(nullptr, file.data(), static_cast<DWORD>(file.size())));
+  EXPECT_EQ(fromFont,
+            Rdr_SumTrueTypeTableSizes(nullptr, file.data(), static_cast<DWORD>(file.size())));
   const DWORD headSize = Rdr_GetTrueTypeTableData(font, nullptr, 0, Tag("head"), 0, nullptr, 0, 0);
   EXPECT_EQ(headSize, 54u);
   BYTE viaFont[54], viaFile[54];
   ASSERT_EQ(Rdr_GetTrueTypeTableData(font, nullptr, 0, Tag("head"), 0, viaFont, 54, 0), 54u);
   ASSERT_EQ(TableOf(file, "head", viaFile, 54), 54u);
   EXPECT_EQ(Bytes(viaFont, viaFont + 54), Bytes(viaFile, viaFile + 54));
-  EXPECT_EQ(Rdr_GetTrueTypeTableData(font, file.data(), 0, Tag("head"), 0, nullptr, 0, 0), 0u) << "both given";
+  EXPECT_EQ(Rdr_GetTrueTypeTableData(font, file.data(), 0, Tag("head"), 0, nullptr, 0, 0), 0u)
+      << "both given";
   Fnt_DeleteFont(font);
 }
 

@@ -54,7 +54,8 @@ class CapsTest : public PdevTest {
     *config_ = saved_;
     PdevTest::TearDown();
   }
-  Rdr_Pdev* EnableWith(CapsBuffers* buffers, ULONG capsSize = sizeof(GDIINFO), ULONG infoSize = sizeof(DEVINFO)) {
+  Rdr_Pdev* EnableWith(CapsBuffers* buffers, ULONG capsSize = sizeof(GDIINFO),
+                       ULONG infoSize = sizeof(DEVINFO)) {
     pdev_test::Seal(stored_.get());
     StoreSettings(*stored_, device_);
     Rdr_Pdev* pdev = Enable(nullptr, buffers, capsSize, infoSize);
@@ -116,7 +117,9 @@ TEST_F(CapsTest, portrait_colour_capabilities) {
   EXPECT_EQ(c.ciDevice.Red.x, 6810);
   EXPECT_EQ(c.ciDevice.AlignmentWhite.Y, 10000);
   EXPECT_EQ(c.ciDevice.MagentaInYellowDye, 248);
-  EXPECT_EQ(c.ulNumPalReg | c.flRaster | c.ulDACRed | c.ulVRefresh | c.ulBltAlignment | c.flShadeBlend, 0u);
+  EXPECT_EQ(
+      c.ulNumPalReg | c.flRaster | c.ulDACRed | c.ulVRefresh | c.ulBltAlignment | c.flShadeBlend,
+      0u);
   EXPECT_EQ(At<ULONG>(pdev, 37776), c.ulHorzRes);
   EXPECT_EQ(At<ULONG>(pdev, 37780), c.ulVertRes);
 }
@@ -168,8 +171,10 @@ TEST_P(CopySizes, only_the_bytes_asked_for_are_written) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CopySizes,
-                         ::testing::Values(CopySizeCase{"short", 100, 50}, CopySizeCase{"exact", 304, 300},
-                                           CopySizeCase{"long", 304 + 32, 300 + 32}, CopySizeCase{"none", 0, 0}),
+                         ::testing::Values(CopySizeCase{"short", 100, 50},
+                                           CopySizeCase{"exact", 304, 300},
+                                           CopySizeCase{"long", 304 + 32, 300 + 32},
+                                           CopySizeCase{"none", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct WidthCase {

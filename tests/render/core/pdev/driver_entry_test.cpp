@@ -16,10 +16,13 @@ namespace {
 using pdev_test::PdevTest;
 
 // The engine's function numbers in the order the table hands them over.
-constexpr ULONG kTableOrder[RDR_DDI_ENTRIES] = {8,  0,  7,  1,  2,  3,  4,  18, 20, 19, 68, 69, 23, 37, 12, 17,
-                                                15, 16, 31, 14, 35, 33, 32, 34, 57, 58, 26, 27, 28, 43, 49, 24};
+constexpr ULONG kTableOrder[RDR_DDI_ENTRIES] = {8,  0,  7,  1,  2,  3,  4,  18, 20, 19, 68,
+                                                69, 23, 37, 12, 17, 15, 16, 31, 14, 35, 33,
+                                                32, 34, 57, 58, 26, 27, 28, 43, 49, 24};
 
-TEST(DdiTable, null_table_answers_the_entry_count) { EXPECT_EQ(QueryFunctionTblPtr(nullptr, 0), 32u); }
+TEST(DdiTable, null_table_answers_the_entry_count) {
+  EXPECT_EQ(QueryFunctionTblPtr(nullptr, 0), 32u);
+}
 
 TEST(DdiTable, short_buffer_answers_bad_driver_level_and_copies_nothing) {
   DRVFN table[RDR_DDI_ENTRIES];
@@ -49,7 +52,8 @@ TEST(DdiTable, copies_the_entries_in_the_engine_order_and_no_more) {
 TEST_F(PdevTest, library_exports_only_the_table_query_and_set_child_info) {
   HMODULE library = LoadLibraryW(quarten_test::DriverPath("QUARTENX.DLL").c_str());
   ASSERT_NE(library, nullptr) << GetLastError();
-  auto query = reinterpret_cast<PFN_QueryFunctionTblPtr>(GetProcAddress(library, "QueryFunctionTblPtr"));
+  auto query =
+      reinterpret_cast<PFN_QueryFunctionTblPtr>(GetProcAddress(library, "QueryFunctionTblPtr"));
   ASSERT_NE(query, nullptr);
   EXPECT_EQ(query(nullptr, 0), 32u);
   auto child = reinterpret_cast<ULONG(WINAPI*)(ULONG_PTR)>(GetProcAddress(library, "SetChildInfo"));
@@ -91,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordMarks,
                                            MarkCase{"second_mark_missing", 42400, 2, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecordMarks, null_record_is_not_valid) { EXPECT_EQ(Rdr_IsValidPdev(nullptr), FALSE); }
+TEST(RecordMarks, null_record_is_not_valid) {
+  EXPECT_EQ(Rdr_IsValidPdev(nullptr), FALSE);
+}
 
 TEST(WideCopies, bounded_copy_keeps_n_minus_one_characters_and_terminates) {
   std::u16string source(300, u'x');
@@ -119,7 +125,9 @@ TEST(RecordAreas, job_state_and_private_settings_lie_where_the_format_puts_them)
   Rdr_Pdev* pdev = Rdr_AllocPdev();
   ASSERT_NE(pdev, nullptr);
   EXPECT_EQ(Rdr_GetJobState(pdev) - reinterpret_cast<BYTE*>(pdev), 36900);
-  EXPECT_EQ(reinterpret_cast<BYTE*>(Rdr_GetPrivateSettings(&pdev->Settings)) - reinterpret_cast<BYTE*>(pdev), 232);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(Rdr_GetPrivateSettings(&pdev->Settings)) -
+                reinterpret_cast<BYTE*>(pdev),
+            232);
   Rdr_FreePdev(pdev);
 }
 
@@ -177,12 +185,17 @@ TEST_F(ConfigValues, option_tests_need_both_the_setting_and_the_model) {
     int32_t Cfg_DeviceConfig::*allowed;
   };
   const Case cases[] = {
-      {"booklet", Rdr_IsBookletMode, [](OEMDEV& d) { d.nDuplex = 3; }, &Cfg_DeviceConfig::BookletPrint},
-      {"booklet_4", Rdr_IsBookletMode, [](OEMDEV& d) { d.nDuplex = 4; }, &Cfg_DeviceConfig::BookletPrint},
+      {"booklet", Rdr_IsBookletMode, [](OEMDEV& d) { d.nDuplex = 3; },
+       &Cfg_DeviceConfig::BookletPrint},
+      {"booklet_4", Rdr_IsBookletMode, [](OEMDEV& d) { d.nDuplex = 4; },
+       &Cfg_DeviceConfig::BookletPrint},
       {"ohp", Rdr_IsOhpInterleave, [](OEMDEV& d) { d.bOHP = 1; }, &Cfg_DeviceConfig::OHPPrint},
-      {"front_cover", Rdr_IsFrontCover, [](OEMDEV& d) { d.bFrontCover = 1; }, &Cfg_DeviceConfig::FCoverPrint},
-      {"back_cover", Rdr_IsBackCover, [](OEMDEV& d) { d.bBackCover = 1; }, &Cfg_DeviceConfig::BCoverPrint},
-      {"image_shift", Rdr_IsImageShift, [](OEMDEV& d) { d.bImgShift = 1; }, &Cfg_DeviceConfig::ImageShiftPrint},
+      {"front_cover", Rdr_IsFrontCover, [](OEMDEV& d) { d.bFrontCover = 1; },
+       &Cfg_DeviceConfig::FCoverPrint},
+      {"back_cover", Rdr_IsBackCover, [](OEMDEV& d) { d.bBackCover = 1; },
+       &Cfg_DeviceConfig::BCoverPrint},
+      {"image_shift", Rdr_IsImageShift, [](OEMDEV& d) { d.bImgShift = 1; },
+       &Cfg_DeviceConfig::ImageShiftPrint},
   };
   for (const Case& c : cases) {
     OEMDEV plain = o;
@@ -208,7 +221,8 @@ TEST_F(ConfigValues, sheet_layout_is_nup_except_posters_or_booklet) {
     BYTE nNup;
     int expected;
   };
-  for (const Case& c : {Case{0, 2, 0}, Case{1, 1, 1}, Case{1, 5, 1}, Case{1, 7, 0}, Case{1, 8, 0}, Case{1, 9, 0}}) {
+  for (const Case& c :
+       {Case{0, 2, 0}, Case{1, 1, 1}, Case{1, 5, 1}, Case{1, 7, 0}, Case{1, 8, 0}, Case{1, 9, 0}}) {
     o.bNup = c.bNup;
     o.nNup = c.nNup;
     EXPECT_EQ(Rdr_IsSheetLayout(&o), c.expected) << int(c.bNup) << "/" << int(c.nNup);

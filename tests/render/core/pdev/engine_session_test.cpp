@@ -33,7 +33,8 @@ TEST_F(PdevTest, one_empty_page_from_enable_to_disable_leaves_nothing_behind) {
   ASSERT_NE(pdev, nullptr);
   EXPECT_EQ(At<WORD>(pdev, 0), 0x8940);
   EXPECT_EQ(At<WORD>(pdev, 42400), 0x8940);
-  EXPECT_EQ(At<DWORD>(pdev, 25484), static_cast<DWORD>(reinterpret_cast<uintptr_t>(Gdi_GetEngineDevice(dc))));
+  EXPECT_EQ(At<DWORD>(pdev, 25484),
+            static_cast<DWORD>(reinterpret_cast<uintptr_t>(Gdi_GetEngineDevice(dc))));
   GDIINFO caps{};
   DEVINFO info{};
   ASSERT_TRUE(Gdi_GetDeviceInfo(dc, &caps, &info));
@@ -42,7 +43,8 @@ TEST_F(PdevTest, one_empty_page_from_enable_to_disable_leaves_nothing_behind) {
 
   const DWORD job = Gdi_StartDoc(dc, u"Session\nsecond line");
   ASSERT_NE(job, 0u) << GetLastError();
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(static_cast<BYTE*>(pdev) + 23960)), u"Session");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(static_cast<BYTE*>(pdev) + 23960)),
+            u"Session");
   EXPECT_EQ(At<DWORD>(pdev, 25000), job);
   EXPECT_EQ(At<DWORD>(pdev, 38060), job);
   EXPECT_TRUE(Gdi_StartPage(dc));

@@ -50,12 +50,15 @@ TEST_F(LifecycleTest, enabled_record_carries_marks_names_handles_and_one_config_
   EXPECT_NE(At<DWORD>(pdev, 19760), 0u) << "settings copy in use";
   EXPECT_EQ(Rdr_GetSettings(pdev), &pdev->Settings);
   EXPECT_EQ(At<DWORD>(pdev, 11640), DMODE_SIGNATURE);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 22920)),
-            pdev_test::kPrinter);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 23440)),
-            pdev_test::kPort);
+  EXPECT_EQ(
+      std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 22920)),
+      pdev_test::kPrinter);
+  EXPECT_EQ(
+      std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 23440)),
+      pdev_test::kPort);
   EXPECT_EQ(At<DWORD>(pdev, 25480), static_cast<DWORD>(reinterpret_cast<uintptr_t>(printer())));
-  EXPECT_EQ(static_cast<HANDLE>(pdev->hPrinter), printer()) << "the slot gives the handle back whole";
+  EXPECT_EQ(static_cast<HANDLE>(pdev->hPrinter), printer())
+      << "the slot gives the handle back whole";
   EXPECT_EQ(At<DWORD>(pdev, 25484), 0u) << "engine handle comes with DrvCompletePDEV";
   EXPECT_NE(At<DWORD>(pdev, 25488), 0u) << "default palette";
   EXPECT_NE(At<DWORD>(pdev, 25496), 0u) << "font resource module";
@@ -68,8 +71,12 @@ TEST_F(LifecycleTest, enabled_record_carries_marks_names_handles_and_one_config_
   EXPECT_EQ(At<DWORD>(pdev, 32848), At<DWORD>(pdev, 19768));
   EXPECT_EQ(At<DWORD>(pdev, 32860), At<DWORD>(pdev, 22764));
   // The three geometry copies agree.
-  EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(pdev) + 25004, reinterpret_cast<BYTE*>(pdev) + 25044, 40), 0);
-  EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(pdev) + 25004, reinterpret_cast<BYTE*>(pdev) + 25084, 40), 0);
+  EXPECT_EQ(
+      std::memcmp(reinterpret_cast<BYTE*>(pdev) + 25004, reinterpret_cast<BYTE*>(pdev) + 25044, 40),
+      0);
+  EXPECT_EQ(
+      std::memcmp(reinterpret_cast<BYTE*>(pdev) + 25004, reinterpret_cast<BYTE*>(pdev) + 25084, 40),
+      0);
 
   live_.clear();
   DrvDisablePDEV(pdev);
@@ -108,14 +115,15 @@ TEST_P(EnableFailures, failed_enable_holds_nothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnableFailures,
     ::testing::Values(EnableFailure{"palette", [] { Eng_FailCalls("EngCreatePalette", 1); }},
-                      EnableFailure{"font_module_missing", [] { Plat_HideModule(u"QUARTENF.DLL", TRUE); }}),
+                      EnableFailure{"font_module_missing",
+                                    [] { Plat_HideModule(u"QUARTENF.DLL", TRUE); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LifecycleTest, enable_without_a_readable_printer_fails) {
   const LONG before = Rdr_GetConfigRefCount();
   std::u16string port = pdev_test::kPort;
-  EXPECT_EQ(DrvEnablePDEV(nullptr, port.data(), 0, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr,
-                          reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FFF0))),
+  EXPECT_EQ(DrvEnablePDEV(nullptr, port.data(), 0, nullptr, 0, nullptr, 0, nullptr, nullptr,
+                          nullptr, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(0x7FFF0))),
             nullptr);
   EXPECT_EQ(Rdr_GetConfigRefCount(), before);
 }
@@ -161,14 +169,16 @@ TEST_P(DocNames, document_name_is_bounded_and_cut_at_the_first_line_feed) {
   ASSERT_NE(pdev, nullptr);
   std::u16string name = GetParam().given;
   ASSERT_EQ(DrvStartDoc(SurfaceOf(pdev), name.data(), 12), TRUE);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 23960)),
-            GetParam().kept);
+  EXPECT_EQ(
+      std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(pdev) + 23960)),
+      GetParam().kept);
   EXPECT_EQ(At<WCHAR>(pdev, 23960 + 259 * 2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocNames,
                          ::testing::Values(DocNameCase{"plain", u"Report.docx", u"Report.docx"},
-                                           DocNameCase{"long", std::u16string(300, u'n'), std::u16string(259, u'n')},
+                                           DocNameCase{"long", std::u16string(300, u'n'),
+                                                       std::u16string(259, u'n')},
                                            DocNameCase{"line_feed", u"abc\ndef", u"abc"},
                                            DocNameCase{"line_feed_first", u"\nabc", u""},
                                            DocNameCase{"carriage_return_kept", u"ab\rc", u"ab\rc"}),
@@ -233,7 +243,8 @@ struct SecurePrintCase {
   bool copied;
 };
 
-class ResetSecurePrint : public LifecycleTest, public ::testing::WithParamInterface<SecurePrintCase> {};
+class ResetSecurePrint : public LifecycleTest,
+                         public ::testing::WithParamInterface<SecurePrintCase> {};
 
 TEST_P(ResetSecurePrint, secure_print_values_follow_an_open_document_into_a_fresh_record) {
   const SecurePrintCase& c = GetParam();
@@ -279,7 +290,8 @@ TEST_F(LifecycleTest, reset_carries_the_document_into_the_new_record) {
   ASSERT_EQ(DrvResetPDEV(oldPdev, newPdev), TRUE);
   // The old page was ended before the state moved.
   // (Its EndPage found no spooler job here, so the stopped bit may be set too.)
-  EXPECT_EQ(At<DWORD>(newPdev, 32964) & ~RDR_STATE_STOPPED, RDR_STATE_JOB_BEGUN | RDR_STATE_PAGE_ENDED);
+  EXPECT_EQ(At<DWORD>(newPdev, 32964) & ~RDR_STATE_STOPPED,
+            RDR_STATE_JOB_BEGUN | RDR_STATE_PAGE_ENDED);
   EXPECT_EQ(At<DWORD>(newPdev, 26544), 4u);
   EXPECT_EQ(At<DWORD>(newPdev, 26548), 6u);
   EXPECT_EQ(std::u16string(newPdev->szDocName), u"Quarterly");
@@ -292,13 +304,15 @@ TEST_F(LifecycleTest, reset_carries_the_document_into_the_new_record) {
   EXPECT_EQ(Rdr_LiveOf(newPdev)->pPerPageList, &perPageList);
   EXPECT_EQ(Rdr_LiveOf(oldPdev)->pPerPageList, nullptr) << "only one record owns the list";
   EXPECT_EQ(At<DWORD>(oldPdev, 38088), 0u);
-  Rdr_SetSlot(newPdev->pPerPageList, Rdr_LiveOf(newPdev)->pPerPageList, static_cast<void*>(nullptr));
+  Rdr_SetSlot(newPdev->pPerPageList, Rdr_LiveOf(newPdev)->pPerPageList,
+              static_cast<void*>(nullptr));
 }
 
 class ResetUserValues : public LifecycleTest {
  protected:
   std::u16string KeyPath(const char16_t* subKey) {
-    return std::u16string(u"Software\\ZEPHRA LUMERIS\\") + pdev_test::kDriver + u"\\" + pdev_test::kPrinter + subKey;
+    return std::u16string(u"Software\\ZEPHRA LUMERIS\\") + pdev_test::kDriver + u"\\" +
+           pdev_test::kPrinter + subKey;
   }
   bool KeyExists(const char16_t* subKey) {
     HKEY key = nullptr;
@@ -306,10 +320,12 @@ class ResetUserValues : public LifecycleTest {
     RegCloseKey(key);
     return true;
   }
-  void SetValue(const char16_t* subKey, const char16_t* name, DWORD type, const void* data, DWORD size) {
+  void SetValue(const char16_t* subKey, const char16_t* name, DWORD type, const void* data,
+                DWORD size) {
     HKEY key = nullptr;
     ASSERT_EQ(Cfg_OpenUserRegKey(TRUE, KeyPath(subKey).c_str(), &key), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
     RegCloseKey(key);
   }
   Rdr_Pdev* Reset() {
@@ -341,7 +357,8 @@ TEST_F(ResetUserValues, stored_values_are_read_and_long_texts_stay_terminated) {
   const DWORD method = 0x105;
   SetValue(u"\\OutputMethod", u"OutputMethodValue", REG_DWORD, &method, sizeof method);
   std::u16string longName(40, u'f');
-  SetValue(u"\\BoxFileName", u"BoxFileNameValue", REG_SZ, longName.c_str(), (longName.size() + 1) * 2);
+  SetValue(u"\\BoxFileName", u"BoxFileNameValue", REG_SZ, longName.c_str(),
+           (longName.size() + 1) * 2);
   SetValue(u"\\BoxNumber", u"BoxNumberValue", REG_SZ, u"12345", 12);
   Rdr_Pdev* pdev = Reset();
   ASSERT_NE(pdev, nullptr);
@@ -359,7 +376,8 @@ TEST_F(ResetUserValues, unreadable_output_method_becomes_zero_and_is_stored) {
   HKEY key = nullptr;
   ASSERT_EQ(Cfg_OpenUserRegKey(FALSE, KeyPath(u"\\OutputMethod").c_str(), &key), ERROR_SUCCESS);
   DWORD value = 9, type = 0, size = sizeof value;
-  EXPECT_EQ(RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+  EXPECT_EQ(RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type,
+                             reinterpret_cast<BYTE*>(&value), &size),
             ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(value, 0u);

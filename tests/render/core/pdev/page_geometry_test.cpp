@@ -101,45 +101,63 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GeometryCases,
     ::testing::Values(
         // Listed resolution: the row's pixel size and its margins for 600 dpi.
-        GeometryCase{"portrait_listed", NoEdit, 1, {2100, 2970, 2016, 2886, 4960, 7014, 4740, 6774, 100, 110}},
+        GeometryCase{"portrait_listed",
+                     NoEdit,
+                     1,
+                     {2100, 2970, 2016, 2886, 4960, 7014, 4740, 6774, 100, 110}},
         // Landscape turned by 270 degrees: top margin across, right margin down.
-        GeometryCase{"landscape_270", NoEdit, 2, {2970, 2100, 2886, 2016, 7014, 4960, 6774, 4740, 110, 120}},
-        GeometryCase{"landscape_90", [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) { o.byLandscapeRotation = 0; },
-                     2, {2970, 2100, 2886, 2016, 7014, 4960, 6774, 4740, 130, 100}},
+        GeometryCase{
+            "landscape_270", NoEdit, 2, {2970, 2100, 2886, 2016, 7014, 4960, 6774, 4740, 110, 120}},
+        GeometryCase{
+            "landscape_90",
+            [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) { o.byLandscapeRotation = 0; },
+            2,
+            {2970, 2100, 2886, 2016, 7014, 4960, 6774, 4740, 130, 100}},
         // A resolution the row does not list: size from the paper, no margins.
-        GeometryCase{"unlisted_resolution",
-                     [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) { o.nResoH = o.nResoV = 300; },
-                     1, {2100, 2970, 2016, 2886, 2480, 3507, 2480, 3507, 0, 0}},
+        GeometryCase{
+            "unlisted_resolution",
+            [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) { o.nResoH = o.nResoV = 300; },
+            1,
+            {2100, 2970, 2016, 2886, 2480, 3507, 2480, 3507, 0, 0}},
         // Turned page: its width runs along the vertical resolution.
         GeometryCase{"landscape_unlisted_non_square",
                      [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) {
                        o.nResoH = 300;
                        o.nResoV = 600;
                      },
-                     2, {2970, 2100, 2886, 2016, 7015, 2480, 7015, 2480, 0, 0}},
+                     2,
+                     {2970, 2100, 2886, 2016, 7015, 2480, 7015, 2480, 0, 0}},
         // Margins in 0.1 mm: 42 -> 165 thousandths of an inch -> 99 pixels.
-        GeometryCase{"margins_in_tenths",
-                     [](OEMDEV&, Cfg_DeviceConfig&, Cfg_PaperSizeRow& r) { r.ResolutionMarginFlag = 0; },
-                     1, {2100, 2970, 2016, 2886, 4960, 7014, 4762, 6816, 99, 99}},
+        GeometryCase{
+            "margins_in_tenths",
+            [](OEMDEV&, Cfg_DeviceConfig&, Cfg_PaperSizeRow& r) { r.ResolutionMarginFlag = 0; },
+            1,
+            {2100, 2970, 2016, 2886, 4960, 7014, 4762, 6816, 99, 99}},
         GeometryCase{"row_without_margins",
-                     [](OEMDEV&, Cfg_DeviceConfig&, Cfg_PaperSizeRow& r) { r.ResolutionMarginFlag = r.MarginFlag = 0; },
-                     1, {2100, 2970, 2016, 2886, 4960, 7014, 4960, 7014, 0, 0}},
+                     [](OEMDEV&, Cfg_DeviceConfig&, Cfg_PaperSizeRow& r) {
+                       r.ResolutionMarginFlag = r.MarginFlag = 0;
+                     },
+                     1,
+                     {2100, 2970, 2016, 2886, 4960, 7014, 4960, 7014, 0, 0}},
         GeometryCase{"full_bleed",
                      [](OEMDEV& o, Cfg_DeviceConfig& c, Cfg_PaperSizeRow&) {
                        c.FullBleed = 1;
                        o.nFullBleed = 1;
                      },
-                     1, {2100, 2970, 2100, 2970, 4960, 7014, 4960, 7014, 0, 0}},
+                     1,
+                     {2100, 2970, 2100, 2970, 4960, 7014, 4960, 7014, 0, 0}},
         GeometryCase{"full_bleed_by_disk_store",
                      [](OEMDEV& o, Cfg_DeviceConfig& c, Cfg_PaperSizeRow&) {
                        c.FullBleed = 1;
                        o.nOutputMethod = 15;
                        o.bHDDSave = 1;
                      },
-                     1, {2100, 2970, 2100, 2970, 4960, 7014, 4960, 7014, 0, 0}},
+                     1,
+                     {2100, 2970, 2100, 2970, 4960, 7014, 4960, 7014, 0, 0}},
         GeometryCase{"full_bleed_not_offered_by_model",
                      [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) { o.nFullBleed = 1; },
-                     1, {2100, 2970, 2016, 2886, 4960, 7014, 4740, 6774, 100, 110}},
+                     1,
+                     {2100, 2970, 2016, 2886, 4960, 7014, 4740, 6774, 100, 110}},
         // A user size the merge kept unclamped must not wrap into a huge page.
         GeometryCase{"negative_user_size",
                      [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) {
@@ -147,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                        o.sizPaper = {-50, 1000};
                        o.rcMargin = {0, 0, 0, 0};
                      },
-                     1, {-50, 1000, -50, 1000, 0, 2362, 0, 2362, 0, 0}}),
+                     1,
+                     {-50, 1000, -50, 1000, 0, 2362, 0, 2362, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BandSettings, one_band_with_the_order_of_the_orientation) {
@@ -157,7 +176,8 @@ TEST(BandSettings, one_band_with_the_order_of_the_orientation) {
     BYTE rotation;
     DWORD order;
   };
-  for (const Case& c : {Case{1, 0, 17}, Case{1, 1, 17}, Case{2, 1, 18}, Case{2, 0, 34}, Case{2, 2, 34}}) {
+  for (const Case& c :
+       {Case{1, 0, 17}, Case{1, 1, 17}, Case{2, 1, 18}, Case{2, 0, 34}, Case{2, 2, 34}}) {
     settings.DevMode.oemPrivate.byLandscapeRotation = c.rotation;
     Rdr_BandSettings band;
     std::memset(&band, 0x5A, sizeof band);
@@ -184,8 +204,9 @@ TEST(DefaultFonts, twelve_points_at_the_horizontal_resolution_in_three_faces) {
       BYTE pitch;
       std::u16string face;
     };
-    const Expect expect[3] = {
-        {128, 17, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"}, {0, 34, u"Helvetica"}, {0, 49, u"Courier"}};
+    const Expect expect[3] = {{128, 17, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"},
+                              {0, 34, u"Helvetica"},
+                              {0, 49, u"Courier"}};
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(fonts[i].lfHeight, height) << dpi;
       EXPECT_EQ(fonts[i].lfWidth, 0);

@@ -31,7 +31,9 @@ std::unique_ptr<DMode_DriverDevMode> MakeDevMode() {
   return devmode;
 }
 
-void Seal(DMode_DriverDevMode* devmode) { DMode_StoreChecksum(&devmode->oemPrivate); }
+void Seal(DMode_DriverDevMode* devmode) {
+  DMode_StoreChecksum(&devmode->oemPrivate);
+}
 
 namespace {
 
@@ -71,7 +73,8 @@ void PdevTest::SetUp() {
   ASSERT_NE(uicore_, nullptr) << GetLastError();
   Rdr_SetModuleInstance(uicore_);
 
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr, PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.4.5.6",
+  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.4.5.6",
                            u"MFG:Quarten;MDL:Office MFP;"));
   std::u16string name = kPrinter, port = kPort, driver = kDriver;
   PRINTER_INFO_2W info{};
@@ -99,7 +102,8 @@ void PdevTest::TearDown() {
   StateRootTest::TearDown();
 }
 
-void PdevTest::StoreSettings(const DMode_DriverDevMode& devmode, const DMode_DeviceSettings& device, DWORD shortBy) {
+void PdevTest::StoreSettings(const DMode_DriverDevMode& devmode, const DMode_DeviceSettings& device,
+                             DWORD shortBy) {
   PRINTER_INFO_2W* info = nullptr;
   DWORD needed = 0;
   GetPrinterW(printer_, 2, nullptr, 0, &needed);
@@ -111,7 +115,8 @@ void PdevTest::StoreSettings(const DMode_DriverDevMode& devmode, const DMode_Dev
   const BYTE* bytes = reinterpret_cast<const BYTE*>(&device);
   for (DWORD piece = 0; piece < 8; ++piece) {
     WCHAR name[32];
-    std::u16string text = u"Private DevMode0" + std::u16string(1, static_cast<char16_t>(u'1' + piece));
+    std::u16string text =
+        u"Private DevMode0" + std::u16string(1, static_cast<char16_t>(u'1' + piece));
     std::memcpy(name, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
     DWORD size = piece < 7 ? 1024 : 932 - shortBy;
     ASSERT_EQ(SetPrinterDataW(printer_, name, REG_BINARY, bytes + piece * 1024, size),
@@ -119,16 +124,17 @@ void PdevTest::StoreSettings(const DMode_DriverDevMode& devmode, const DMode_Dev
   }
 }
 
-Rdr_Pdev* PdevTest::Enable(const DEVMODEW* devmode, CapsBuffers* buffers, ULONG capsSize, ULONG infoSize) {
+Rdr_Pdev* PdevTest::Enable(const DEVMODEW* devmode, CapsBuffers* buffers, ULONG capsSize,
+                           ULONG infoSize) {
   CapsBuffers local;
   CapsBuffers* b = buffers != nullptr ? buffers : &local;
   std::memset(b, 0xCD, sizeof *b);
-  HSURF patterns[4] = {reinterpret_cast<HSURF>(1), reinterpret_cast<HSURF>(2), reinterpret_cast<HSURF>(3),
-                       reinterpret_cast<HSURF>(4)};
+  HSURF patterns[4] = {reinterpret_cast<HSURF>(1), reinterpret_cast<HSURF>(2),
+                       reinterpret_cast<HSURF>(3), reinterpret_cast<HSURF>(4)};
   std::u16string port = kPort, name = kPrinter;
   DHPDEV pdev = DrvEnablePDEV(const_cast<DEVMODEW*>(devmode), port.data(), 4, patterns, capsSize,
-                              reinterpret_cast<ULONG*>(b->caps), infoSize, reinterpret_cast<DEVINFO*>(b->info),
-                              nullptr, name.data(), printer_);
+                              reinterpret_cast<ULONG*>(b->caps), infoSize,
+                              reinterpret_cast<DEVINFO*>(b->info), nullptr, name.data(), printer_);
   if (pdev != nullptr) {
     for (HSURF pattern : patterns) EXPECT_EQ(pattern, nullptr);
   }

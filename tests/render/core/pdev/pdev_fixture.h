@@ -41,10 +41,11 @@ class PdevTest : public quarten_test::StateRootTest {
   // The printer's stored settings: its DEVMODE and the device settings in
   // the eight printer-data pieces (the last `shortBy` bytes of piece 8
   // left out, 0 for whole pieces).
-  void StoreSettings(const DMode_DriverDevMode& devmode, const DMode_DeviceSettings& device, DWORD shortBy = 0);
+  void StoreSettings(const DMode_DriverDevMode& devmode, const DMode_DeviceSettings& device,
+                     DWORD shortBy = 0);
   // DrvEnablePDEV on the printer; the record, or null.
-  Rdr_Pdev* Enable(const DEVMODEW* devmode, CapsBuffers* buffers = nullptr, ULONG capsSize = sizeof(GDIINFO),
-                   ULONG infoSize = sizeof(DEVINFO));
+  Rdr_Pdev* Enable(const DEVMODEW* devmode, CapsBuffers* buffers = nullptr,
+                   ULONG capsSize = sizeof(GDIINFO), ULONG infoSize = sizeof(DEVINFO));
   // A surface object carrying the record, for the document entries.
   SURFOBJ* SurfaceOf(Rdr_Pdev* pdev);
 

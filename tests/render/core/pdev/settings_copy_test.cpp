@@ -33,7 +33,8 @@ class SettingsCopyTest : public PdevTest {
   std::unique_ptr<Udc_WorkDevMode> Build(const DEVMODEW* devmode) {
     auto out = std::make_unique<Udc_WorkDevMode>();
     std::memset(out.get(), 0xEE, sizeof *out);
-    EXPECT_EQ(Rdr_BuildSettingsCopy(out.get(), devmode, printer(), pdev_test::kPrinter, RDR_SETTINGS_FOR_PDEV, 1),
+    EXPECT_EQ(Rdr_BuildSettingsCopy(out.get(), devmode, printer(), pdev_test::kPrinter,
+                                    RDR_SETTINGS_FOR_PDEV, 1),
               RDR_SETTINGS_SIZE);
     return out;
   }
@@ -55,7 +56,8 @@ struct SourceCase {
   BYTE expectedWeightUnit;
 };
 
-class SettingsSources : public SettingsCopyTest, public ::testing::WithParamInterface<SourceCase> {};
+class SettingsSources : public SettingsCopyTest,
+                        public ::testing::WithParamInterface<SourceCase> {};
 
 TEST_P(SettingsSources, stored_settings_are_used_only_when_whole) {
   const SourceCase& c = GetParam();
@@ -71,12 +73,13 @@ TEST_P(SettingsSources, stored_settings_are_used_only_when_whole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsSources,
-    ::testing::Values(SourceCase{"stored_whole", true, 0, false, false, 3, 2},
-                      SourceCase{"nothing_stored", false, 0, false, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
-                      SourceCase{"last_piece_short", true, 4, false, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
-                      SourceCase{"stored_devmode_invalid", true, 0, true, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
-                      // Without the defaults' export the copy keeps what it had: nothing.
-                      SourceCase{"defaults_export_missing", false, 0, false, true, 0, 0}),
+    ::testing::Values(
+        SourceCase{"stored_whole", true, 0, false, false, 3, 2},
+        SourceCase{"nothing_stored", false, 0, false, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
+        SourceCase{"last_piece_short", true, 4, false, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
+        SourceCase{"stored_devmode_invalid", true, 0, true, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
+        // Without the defaults' export the copy keeps what it had: nothing.
+        SourceCase{"defaults_export_missing", false, 0, false, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsCopyTest, a_valid_devmode_brings_its_private_settings) {
@@ -130,7 +133,8 @@ TEST_P(OutputMethods, secure_print_without_an_id_falls_back_unless_fixed) {
   config->FixSecurePrint = c.modelFixSecurePrint;
   stored_->oemPrivate.nOutputMethod = c.method;
   std::memset(stored_->oemPrivate.szSecurePrintID, 0, sizeof stored_->oemPrivate.szSecurePrintID);
-  std::memcpy(stored_->oemPrivate.szSecurePrintID, c.secureId, std::char_traits<char16_t>::length(c.secureId) * 2);
+  std::memcpy(stored_->oemPrivate.szSecurePrintID, c.secureId,
+              std::char_traits<char16_t>::length(c.secureId) * 2);
   pdev_test::Seal(stored_.get());
   device_.OptionBlock.nFixSecurePrint = c.fixSecurePrint;
   device_.OptionBlock.nPopupUserSettingDlg = c.popupUserSetting;
@@ -141,21 +145,22 @@ TEST_P(OutputMethods, secure_print_without_an_id_falls_back_unless_fixed) {
   EXPECT_EQ(copy->DevMode.oemPrivate.dwChecksum, DMode_ComputeChecksum(&copy->DevMode.oemPrivate));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputMethods,
-                         ::testing::Values(OutputCase{"no_id_no_device_values", 3, u"", 0, 0, 0, 0},
-                                           OutputCase{"with_id", 3, u"2501", 0, 0, 0, 3},
-                                           OutputCase{"popup_asks_for_id", 3, u"", 0, 1, 0, 3},
-                                           OutputCase{"device_fixes_but_model_does_not", 3, u"", 1, 0, 0, 3},
-                                           OutputCase{"fixed_secure_print_active", 3, u"", 1, 0, 1, 3},
-                                           OutputCase{"fixed_secure_print_forces", 0, u"", 1, 0, 2, 3},
-                                           OutputCase{"other_method_kept", 1, u"", 0, 0, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputMethods,
+    ::testing::Values(OutputCase{"no_id_no_device_values", 3, u"", 0, 0, 0, 0},
+                      OutputCase{"with_id", 3, u"2501", 0, 0, 0, 3},
+                      OutputCase{"popup_asks_for_id", 3, u"", 0, 1, 0, 3},
+                      OutputCase{"device_fixes_but_model_does_not", 3, u"", 1, 0, 0, 3},
+                      OutputCase{"fixed_secure_print_active", 3, u"", 1, 0, 1, 3},
+                      OutputCase{"fixed_secure_print_forces", 0, u"", 1, 0, 2, 3},
+                      OutputCase{"other_method_kept", 1, u"", 0, 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsCopyTest, enabled_record_prints_with_the_built_copy) {
   StoreSettings(*stored_, device_);
   std::u16string port = pdev_test::kPort, name = pdev_test::kPrinter;
-  DHPDEV pdev = DrvEnablePDEV(nullptr, port.data(), 0, nullptr, 0, nullptr, 0, nullptr, nullptr, name.data(),
-                              printer());
+  DHPDEV pdev = DrvEnablePDEV(nullptr, port.data(), 0, nullptr, 0, nullptr, 0, nullptr, nullptr,
+                              name.data(), printer());
   ASSERT_NE(pdev, nullptr);
   EXPECT_EQ(At<WORD>(pdev, 232 + 826), 3) << "nCopies of the stored settings";
   EXPECT_EQ(At<BYTE>(pdev, 11788 + 7296), 2) << "device-option block at 11,788";

@@ -49,11 +49,36 @@ TEST_F(SequenceTest, hold_decision_follows_the_job_settings) {
       {"form_creation_dialog_1", 1, 0, [](OEMDEV* o) { o->bCreateForm = 1; }, 3},
       {"form_creation_dialog_1_ignored_by_2", 2, 0, [](OEMDEV* o) { o->bCreateForm = 1; }, 0},
       {"form_creation_dialog_2", 2, 0, [](OEMDEV* o) { o->nOverlay_Switch_op = 4; }, 3},
-      {"overlay_use", 1, 0, [](OEMDEV* o) { o->bOverlay = 1; o->nFormListPos = 0; }, 3},
-      {"overlay_without_form", 1, 0, [](OEMDEV* o) { o->bOverlay = 1; o->nFormListPos = -1; }, 0},
-      {"overlay_use_dialog_2", 2, 0, [](OEMDEV* o) { o->nOverlay_Switch_op = 2; o->nFormListPos = 3; }, 3},
-      {"poster", 0, 0, [](OEMDEV* o) { o->bNup = 1; o->nNup = 8; }, 3},
-      {"four_up", 0, 0, [](OEMDEV* o) { o->bNup = 1; o->nNup = 2; }, 0},
+      {"overlay_use", 1, 0,
+       [](OEMDEV* o) {
+         o->bOverlay = 1;
+         o->nFormListPos = 0;
+       },
+       3},
+      {"overlay_without_form", 1, 0,
+       [](OEMDEV* o) {
+         o->bOverlay = 1;
+         o->nFormListPos = -1;
+       },
+       0},
+      {"overlay_use_dialog_2", 2, 0,
+       [](OEMDEV* o) {
+         o->nOverlay_Switch_op = 2;
+         o->nFormListPos = 3;
+       },
+       3},
+      {"poster", 0, 0,
+       [](OEMDEV* o) {
+         o->bNup = 1;
+         o->nNup = 8;
+       },
+       3},
+      {"four_up", 0, 0,
+       [](OEMDEV* o) {
+         o->bNup = 1;
+         o->nNup = 2;
+       },
+       0},
       {"blank_ratio", 0, 1, [](OEMDEV* o) { o->bChkBlankRatio = 1; }, 1},
       {"blank_ratio_not_configured", 0, 0, [](OEMDEV* o) { o->bChkBlankRatio = 1; }, 0},
   };
@@ -77,7 +102,9 @@ TEST_F(SequenceTest, hold_decision_follows_the_job_settings) {
 // Pages that leave no ink are dropped from a job that stops blank paper;
 // the others are assembled between the job's own prologue and epilogue.
 TEST_F(SequenceTest, held_job_drops_blank_pages_and_writes_the_rest) {
-  ASSERT_NE(OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bStopBlankPaper = 1; }), nullptr);
+  ASSERT_NE(
+      OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bStopBlankPaper = 1; }),
+      nullptr);
   ASSERT_NE(EnableSurface(), nullptr);
   StartDoc();
   Page([&] { pdev_->dwInkMask = 1; });
@@ -93,8 +120,8 @@ TEST_F(SequenceTest, held_job_drops_blank_pages_and_writes_the_rest) {
   EXPECT_TRUE(endDocResult_);
   EXPECT_EQ(sequence_test::Names(job.ops, {"BeginSession", "OpenDataSource", "BeginPage", "EndPage",
                                            "CloseDataSource", "EndSession"}),
-            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "EndPage", "BeginPage",
-                                      "EndPage", "CloseDataSource", "EndSession"}));
+            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "EndPage",
+                                      "BeginPage", "EndPage", "CloseDataSource", "EndSession"}));
   EXPECT_FALSE(job.parts.header_lines.empty());
   EXPECT_FALSE(job.parts.trailer_lines.empty());
   EXPECT_EQ(Rdr_LiveOf(pdev_)->pPageStore, nullptr) << "stores freed at job end";
@@ -105,7 +132,8 @@ TEST_F(SequenceTest, held_job_drops_blank_pages_and_writes_the_rest) {
 TEST_F(SequenceTest, form_creation_keeps_only_the_first_page) {
   ConfigEdit config;
   config->Overlay_DlgType = 1;
-  ASSERT_NE(OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bCreateForm = 1; }), nullptr);
+  ASSERT_NE(OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bCreateForm = 1; }),
+            nullptr);
   ASSERT_NE(EnableSurface(), nullptr);
   StartDoc();
   for (int i = 0; i < 3; ++i) Page([&] { pdev_->dwInkMask = 1; });
@@ -117,7 +145,9 @@ TEST_F(SequenceTest, form_creation_keeps_only_the_first_page) {
 }
 
 TEST_F(SequenceTest, held_pages_on_a_discarded_job_are_not_written) {
-  ASSERT_NE(OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bStopBlankPaper = 1; }), nullptr);
+  ASSERT_NE(
+      OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bStopBlankPaper = 1; }),
+      nullptr);
   ASSERT_NE(EnableSurface(), nullptr);
   StartDoc();
   Page([&] { pdev_->dwInkMask = 1; });
@@ -145,7 +175,8 @@ TEST_F(SequenceTest, downloaded_fonts_are_removed_by_name_once_per_entry) {
   const auto ops = quarten_test::xl::Decode(bytes);
   std::vector<std::string> removed;
   for (const auto& op : ops) removed.push_back(op.name + ":" + op.Text("FontName"));
-  EXPECT_EQ(removed, (std::vector<std::string>{"RemoveFont:Arial", "RemoveFont:Arial", "RemoveFont:Courier"}));
+  EXPECT_EQ(removed, (std::vector<std::string>{"RemoveFont:Arial", "RemoveFont:Arial",
+                                               "RemoveFont:Courier"}));
   EXPECT_EQ(pdev_->wFontGroupCount, 0);
   EXPECT_EQ(pdev_->wFontSearch1, 0xFFFF);
   EXPECT_EQ(groups[0].ppBlocks, nullptr);
@@ -186,7 +217,8 @@ TEST_F(SequenceTest, reset_inside_a_job_carries_the_counters_and_breaks_the_shee
     DWORD sidesBefore;
     DWORD sidesAfter;
     DWORD impressionsAfter;
-  } cases[] = {{"same_paper", 9, 3, 3, 3}, {"new_paper_odd", 8, 3, 4, 5}, {"new_paper_even", 8, 4, 4, 3}};
+  } cases[] = {
+      {"same_paper", 9, 3, 3, 3}, {"new_paper_odd", 8, 3, 4, 5}, {"new_paper_even", 8, 4, 4, 3}};
   for (const auto& c : cases) {
     ASSERT_NE(OpenRecord([](Rdr_Pdev* pdev) {
                 pdev->Settings.DevMode.oemPrivate.nPaperSize = 9;
@@ -209,7 +241,8 @@ TEST_F(SequenceTest, reset_inside_a_job_carries_the_counters_and_breaks_the_shee
     EXPECT_EQ(newPdev->dwSideCounter, c.sidesAfter) << c.name;
     EXPECT_EQ(newPdev->dwImpressions, c.impressionsAfter) << c.name;
     EXPECT_EQ(newPdev->dwSheetBreak, 0u) << c.name;
-    EXPECT_EQ(newPdev->Settings.DevMode.oemPrivate.nPaperSize, c.newPaper) << "the page takes the new paper";
+    EXPECT_EQ(newPdev->Settings.DevMode.oemPrivate.nPaperSize, c.newPaper)
+        << "the page takes the new paper";
     EXPECT_EQ(newPdev->dwNoOutput, 1u);
     EXPECT_EQ(newPdev->Settings.DevMode.oemPrivate.nCopies, 2);
     DrvDisablePDEV(newPdev);

@@ -20,8 +20,8 @@ using sequence_test::DecodeJob;
 using sequence_test::Names;
 using sequence_test::SequenceTest;
 
-const std::vector<std::string> kFrame = {"BeginSession", "OpenDataSource", "BeginPage",      "EndPage",
-                                         "CloseDataSource", "EndSession"};
+const std::vector<std::string> kFrame = {"BeginSession", "OpenDataSource",  "BeginPage",
+                                         "EndPage",      "CloseDataSource", "EndSession"};
 
 TEST_F(SequenceTest, two_page_job_is_framed_in_order) {
   ASSERT_NE(OpenRecord(), nullptr);
@@ -37,9 +37,9 @@ TEST_F(SequenceTest, two_page_job_is_framed_in_order) {
   const auto bytes = EndDoc();
   EXPECT_TRUE(endDocResult_);
   const auto job = DecodeJob(bytes);
-  EXPECT_EQ(Names(job.ops, kFrame), (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage",
-                                                             "EndPage", "BeginPage", "EndPage", "CloseDataSource",
-                                                             "EndSession"}));
+  EXPECT_EQ(Names(job.ops, kFrame),
+            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "EndPage",
+                                      "BeginPage", "EndPage", "CloseDataSource", "EndSession"}));
   ASSERT_FALSE(job.ops.empty());
   EXPECT_EQ(job.ops.front().name, "BeginSession") << "the session opens the stream";
   EXPECT_EQ(job.ops.back().name, "EndSession");
@@ -53,8 +53,8 @@ TEST_F(SequenceTest, two_page_job_is_framed_in_order) {
   // The model's PCL XL class goes into the stream header as it is.
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   ASSERT_NE(config, nullptr);
-  EXPECT_EQ(job.parts.stream_header_line,
-            ") HP-PCL XL;" + std::to_string(config->PDLTypeMajor) + ";" + std::to_string(config->PDLTypeMinor) + ";");
+  EXPECT_EQ(job.parts.stream_header_line, ") HP-PCL XL;" + std::to_string(config->PDLTypeMajor) +
+                                              ";" + std::to_string(config->PDLTypeMinor) + ";");
   EXPECT_FALSE(job.parts.header_lines.empty()) << "PJL job header";
   EXPECT_FALSE(job.parts.trailer_lines.empty()) << "PJL trailer";
   EXPECT_EQ(pdev_->dwOutputState, 0u);
@@ -69,7 +69,8 @@ TEST_F(SequenceTest, stream_header_carries_the_class_the_model_gives) {
   const struct {
     uint16_t major, minor;
     const char* line;
-  } cases[] = {{3, 0, ") HP-PCL XL;3;0;\n"}, {2, 1, ") HP-PCL XL;2;1;\n"}, {2, 0, ") HP-PCL XL;2;0;\n"}};
+  } cases[] = {
+      {3, 0, ") HP-PCL XL;3;0;\n"}, {2, 1, ") HP-PCL XL;2;1;\n"}, {2, 0, ") HP-PCL XL;2;0;\n"}};
   for (const auto& c : cases) {
     config->PDLTypeMajor = c.major;
     config->PDLTypeMinor = c.minor;
@@ -99,7 +100,9 @@ TEST_F(SequenceTest, side_counter_counts_both_sides_of_one_sided_sheets) {
     DWORD sides;
   } cases[] = {{1, 6}, {2, 3}};
   for (const auto& c : cases) {
-    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.nDuplex = c.duplex; }), nullptr);
+    ASSERT_NE(
+        OpenRecord([&](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.nDuplex = c.duplex; }),
+        nullptr);
     ASSERT_NE(EnableSurface(), nullptr);
     StartDoc();
     for (int i = 0; i < 3; ++i) Page();
@@ -148,9 +151,9 @@ TEST_F(SequenceTest, four_up_job_of_five_pages_ends_its_last_sheet_at_job_end) {
   for (int i = 0; i < 5; ++i) Page();
   EXPECT_EQ(pdev_->wSheetPosition, 5);
   const auto job = DecodeJob(EndDoc());
-  EXPECT_EQ(Names(job.ops, kFrame), (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage",
-                                                             "EndPage", "BeginPage", "EndPage", "CloseDataSource",
-                                                             "EndSession"}));
+  EXPECT_EQ(Names(job.ops, kFrame),
+            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "EndPage",
+                                      "BeginPage", "EndPage", "CloseDataSource", "EndSession"}));
   EXPECT_EQ(pdev_->wSheetPosition, 0);
 }
 

@@ -102,12 +102,14 @@ std::vector<uint8_t> Capture(Rdr_Pdev* pdev, const std::function<void()>& fn) {
 std::vector<std::string> Names(const xl::Operators& ops, const std::vector<std::string>& only) {
   std::vector<std::string> names;
   for (const auto& op : ops)
-    if (only.empty() || std::find(only.begin(), only.end(), op.name) != only.end()) names.push_back(op.name);
+    if (only.empty() || std::find(only.begin(), only.end(), op.name) != only.end())
+      names.push_back(op.name);
   return names;
 }
 
 size_t Count(const xl::Operators& ops, const std::string& name) {
-  return static_cast<size_t>(std::count_if(ops.begin(), ops.end(), [&](const auto& op) { return op.name == name; }));
+  return static_cast<size_t>(
+      std::count_if(ops.begin(), ops.end(), [&](const auto& op) { return op.name == name; }));
 }
 
 Job DecodeJob(const std::vector<uint8_t>& bytes) {

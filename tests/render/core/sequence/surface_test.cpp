@@ -70,7 +70,8 @@ TEST_P(BandLayout, bands_cover_the_page_in_their_order) {
     const Rdr_BandEntry& band = pdev->Bands[i];
     EXPECT_EQ(horizontal ? band.y : band.x, c.table[i].first) << "band " << i;
     EXPECT_EQ(horizontal ? band.lHeight : band.lWidth, c.table[i].second) << "band " << i;
-    EXPECT_EQ(horizontal ? band.lWidth : band.lHeight, horizontal ? c.width : c.height) << "band " << i;
+    EXPECT_EQ(horizontal ? band.lWidth : band.lHeight, horizontal ? c.width : c.height)
+        << "band " << i;
     EXPECT_EQ(band.lStride, c.stride);
     EXPECT_EQ(band.dwFlags, RDR_BAND_DRAWN) << "band " << i;
   }
@@ -94,15 +95,71 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BandLayout,
     ::testing::Values(
         // Portrait order: from the top, the remainder band last.
-        LayoutCase{"rows_top_down", 800, 1000, 4, 1, 17, 0, 3, {800, 334}, 2400, 3, {{0, 334}, {334, 334}, {668, 332}}},
+        LayoutCase{"rows_top_down",
+                   800,
+                   1000,
+                   4,
+                   1,
+                   17,
+                   0,
+                   3,
+                   {800, 334},
+                   2400,
+                   3,
+                   {{0, 334}, {334, 334}, {668, 332}}},
         // Any other horizontal order starts at the bottom with the remainder.
-        LayoutCase{"rows_bottom_up", 800, 1000, 4, 1, 33, 0, 3, {800, 334}, 2400, 3, {{668, 332}, {334, 334}, {0, 334}}},
+        LayoutCase{"rows_bottom_up",
+                   800,
+                   1000,
+                   4,
+                   1,
+                   33,
+                   0,
+                   3,
+                   {800, 334},
+                   2400,
+                   3,
+                   {{668, 332}, {334, 334}, {0, 334}}},
         // Landscape strips turned by 90 degrees: from the right edge.
-        LayoutCase{"strips_from_right", 1000, 500, 3, 1, 34, 0, 3, {334, 500}, 1002, 3, {{668, 332}, {334, 334}, {0, 334}}},
-        LayoutCase{"strips_from_left", 1000, 500, 3, 1, 18, 0, 3, {334, 500}, 1002, 3, {{0, 334}, {334, 334}, {668, 332}}},
+        LayoutCase{"strips_from_right",
+                   1000,
+                   500,
+                   3,
+                   1,
+                   34,
+                   0,
+                   3,
+                   {334, 500},
+                   1002,
+                   3,
+                   {{668, 332}, {334, 334}, {0, 334}}},
+        LayoutCase{"strips_from_left",
+                   1000,
+                   500,
+                   3,
+                   1,
+                   18,
+                   0,
+                   3,
+                   {334, 500},
+                   1002,
+                   3,
+                   {{0, 334}, {334, 334}, {668, 332}}},
         // Row stride aligned to 4 bytes: 3 x 101 = 303 -> 304.
-        LayoutCase{"one_band_aligned_stride", 101, 50, 4, 1, 17, 0, 1, {101, 50}, 304, 1, {{0, 50}}},
-        LayoutCase{"extra_whole_page_band", 800, 1000, 4, 1, 17, 1, 2, {800, 500}, 2400, 3, {{0, 500}, {500, 500}}},
+        LayoutCase{
+            "one_band_aligned_stride", 101, 50, 4, 1, 17, 0, 1, {101, 50}, 304, 1, {{0, 50}}},
+        LayoutCase{"extra_whole_page_band",
+                   800,
+                   1000,
+                   4,
+                   1,
+                   17,
+                   1,
+                   2,
+                   {800, 500},
+                   2400,
+                   3,
+                   {{0, 500}, {500, 500}}},
         // A count beyond the table is held to 128 bands; 0 counts as one.
         LayoutCase{"count_held_to_table", 10, 1000, 4, 1, 17, 0, 500, {10, 8}, 32, 125, {{0, 8}}},
         LayoutCase{"count_zero", 10, 20, 4, 1, 17, 0, 0, {10, 20}, 32, 1, {{0, 20}}}),
@@ -159,7 +216,8 @@ struct SurfaceFailure {
   ULONG made;  // surfaces made before the failure, each deleted again
 };
 
-class SurfaceFailures : public SequenceTest, public ::testing::WithParamInterface<SurfaceFailure> {};
+class SurfaceFailures : public SequenceTest,
+                        public ::testing::WithParamInterface<SurfaceFailure> {};
 
 TEST_P(SurfaceFailures, answer_null_with_out_of_memory_and_leave_nothing) {
   const SurfaceFailure& c = GetParam();
@@ -181,8 +239,7 @@ TEST_P(SurfaceFailures, answer_null_with_out_of_memory_and_leave_nothing) {
   Eng_ClearFailures();
   EXPECT_EQ(pdev_->hSurface, nullptr);
   EXPECT_EQ(Rdr_OutputBufferBytes(pdev_), nullptr);
-  EXPECT_EQ(Eng_GetCallCount("EngDeleteSurface"), c.made)
-      << "every surface made is deleted again";
+  EXPECT_EQ(Eng_GetCallCount("EngDeleteSurface"), c.made) << "every surface made is deleted again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +266,8 @@ TEST_F(SequenceTest, band_count_candidates_run_from_minimum_to_the_table_size) {
     Eng_FailCalls("EngCreateDeviceSurface", 1000);
     EXPECT_EQ(DrvEnableSurface(pdev_), nullptr);
     Eng_ClearFailures();
-    EXPECT_EQ(Eng_GetCallCount("EngCreateDeviceSurface"), c.tries) << c.minimum << ".." << c.maximum;
+    EXPECT_EQ(Eng_GetCallCount("EngCreateDeviceSurface"), c.tries)
+        << c.minimum << ".." << c.maximum;
     CloseRecord();
   }
 }
@@ -253,7 +311,8 @@ TEST_F(SequenceTest, banded_bitmap_page_runs_band_by_band) {
   ASSERT_EQ(pdev_->dwBandCount, 3u);
   StartDoc();
   ASSERT_TRUE(DrvStartPage(surface_));
-  EXPECT_EQ(pdev_->dwOutputState & RDR_STATE_PAGE_BEGUN, 0u) << "the page begins with its first band";
+  EXPECT_EQ(pdev_->dwOutputState & RDR_STATE_PAGE_BEGUN, 0u)
+      << "the page begins with its first band";
   POINTL origin{5, 5};
   ASSERT_TRUE(DrvStartBanding(surface_, &origin));
   EXPECT_EQ(origin.y, 0);
