@@ -1,6 +1,6 @@
 // Process and thread attach/detach of QUARTENX.DLL.
 #include "platform/win_base.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "render/core/row_compression.h"
+#include "render/device/row_compression.h"
 #include "tests/jpeg/synthetic_photo.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 namespace {
 

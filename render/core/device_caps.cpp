@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "render/core/host_copies.h"
-#include "render/core/render_config.h"
+#include "render/device/host_copies.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "common/devmode_records.h"
 #include "platform/win_ddi.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define RDR_GDIINFO_VERSION 0x400
 #define RDR_TEXT_CAPS 0x419

@@ -7,7 +7,7 @@
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/pending_services.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/oemdev.h"
 #include "platform/win_ddi.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define RDR_DDI_ENTRIES 32
 

@@ -5,14 +5,14 @@
 
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
-#include "render/core/output_sink.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_sequence.h"
-#include "render/core/pclxl_encoder.h"
 #include "render/core/phase_settings.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
-#include "render/core/spool_store.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/render_config.h"
+#include "render/device/spool_store.h"
 
 namespace {
 
@@ -196,9 +196,7 @@ void Rdr_WriteStreamHeader(Rdr_Pdev* pdev) {
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   const unsigned major = config != nullptr ? config->PDLTypeMajor : 0;
   const unsigned minor = config != nullptr ? config->PDLTypeMinor : 0;
-  char line[64];
-  const int length = std::snprintf(line, sizeof line, ") HP-PCL XL;%u;%u;\n", major, minor);
-  Rdr_WriteOutput(pdev, line, static_cast<DWORD>(length));
+  Xl_WriteStreamHeader(Rdr_OutputOf(pdev), major, minor);
 }
 
 void Rdr_BeginJob(Rdr_Pdev* pdev) {
@@ -217,14 +215,16 @@ void Rdr_BeginJob(Rdr_Pdev* pdev) {
   if (pdev->byJobStarted != 0) return;
   Rdr_WriteJobHeader(pdev);
   Rdr_WriteStreamHeader(pdev);
-  Xl_BeginSession(pdev);
-  Xl_OpenDataSource(pdev);
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  Xl_BeginSession(out, static_cast<WORD>(pdev->nResoH), static_cast<WORD>(pdev->nResoV));
+  Xl_OpenDataSource(out);
   if (Rdr_IsHolding(pdev) && JobStore(pdev) != nullptr)
     Spl_SaveJobPart(pdev, RDR_JOB_PART_PROLOGUE);
   pdev->byJobStarted = 1;
 }
 
 void Rdr_EndJob(Rdr_Pdev* pdev) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   const bool holding = Rdr_IsHolding(pdev) != 0;
   const bool sheetLayout = Rdr_IsSheetLayout(SettingsOf(pdev)) != 0;
   if (holding) {
@@ -241,8 +241,8 @@ void Rdr_EndJob(Rdr_Pdev* pdev) {
   }
   Rdr_RemoveDownloadedFonts(pdev);
   Rdr_ResetFontTable(pdev, FALSE);
-  Xl_CloseDataSource(pdev);
-  Xl_EndSession(pdev);
+  Xl_CloseDataSource(out);
+  Xl_EndSession(out);
   Rdr_WriteJobTrailer(pdev);
   Pjl_SetPageSideCounter(pdev, 0);
   pdev->dwSheetBegun = 0;
@@ -272,6 +272,7 @@ void Rdr_EndJob(Rdr_Pdev* pdev) {
 }
 
 void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   auto* groups = static_cast<Rdr_FontGroup*>(Rdr_LiveOf(pdev)->pFontTable);
   if (groups != nullptr) {
     const WORD count =
@@ -281,9 +282,8 @@ void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
       // The name is text of at most 64 bytes; an unterminated one is cut.
       const size_t length = strnlen(reinterpret_cast<const char*>(group.Entry), sizeof group.Entry);
       for (WORD b = 0; b < group.wBlockCount; ++b) {
-        Xl_WriteUByteArray(pdev, group.Entry, static_cast<WORD>(length));
-        Xl_WriteAttr(pdev, XL_A_FONT_NAME);
-        Xl_EmitOperator(pdev, XL_OP_REMOVE_FONT);
+        Xl_WriteUByteArrayAttr(out, group.Entry, static_cast<WORD>(length), Xl_Attr::FontName);
+        Xl_EmitOperator(out, Xl_Op::RemoveFont);
         if (group.ppBlocks != nullptr) GlobalFree(group.ppBlocks[b]);
       }
       GlobalFree(group.ppBlocks);

@@ -7,7 +7,7 @@
 
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 // The part kinds of the job part list.
 #define RDR_JOB_PART_PROLOGUE 1u

@@ -6,7 +6,7 @@
 
 #include "common/paper_sections.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 
 namespace {
 

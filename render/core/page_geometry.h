@@ -5,7 +5,7 @@
 
 #include "common/devmode_records.h"
 #include "platform/win_gdi_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define RDR_ORIENT_PORTRAIT 1
 #define RDR_ORIENT_LANDSCAPE 2

@@ -8,9 +8,11 @@
 #include "common/tray_sections.h"
 #include "render/core/driver_entry.h"
 #include "render/core/paper_resolution.h"
-#include "render/core/pclxl_encoder.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/render_config.h"
+#include "render/device/template_text.h"
 #include "uiproc/popups/per_page_list.h"
 
 namespace {
@@ -80,7 +82,7 @@ void UseEntry(Rdr_Pdev* pdev, const Pjl_PageCommandRow* entries, LPCSTR name, Us
   used->text[PJL_PAGE_TEXT_SIZE] = 0;
   if (Rdr_IsNonNumericText(used->text) && Rdr_IsVendorUniqueText(used->text)) {
     used->vendorUnique = true;
-    Xl_WriteVendorUnique(pdev, used->text);
+    Xl_WriteVendorUnique(Rdr_OutputOf(pdev), used->text);
   } else {
     used->isName = Rdr_IsNonNumericText(used->text) != 0;
   }
@@ -208,6 +210,7 @@ BYTE Rdr_PageOrientationValue(Rdr_Pdev* pdev, const BYTE* block) {
 }
 
 void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (pdev == nullptr || block == nullptr) return;
   Udc_WorkDevMode* settings = Rdr_GetSettings(pdev);
   const OEMDEV* oemdev = &settings->DevMode.oemPrivate;
@@ -299,13 +302,11 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
           value = Rdr_DecimalToInt(trayEntry.text);
         }
       }
-      Xl_WriteUByte(pdev, static_cast<BYTE>(value));
-      Xl_WriteAttr(pdev, XL_A_MEDIA_SOURCE);
+      Xl_WriteUByteAttr(out, static_cast<BYTE>(value), Xl_Attr::MediaSource);
     }
   }
 
-  Xl_WriteUByte(pdev, Rdr_PageOrientationValue(pdev, block));
-  Xl_WriteAttr(pdev, XL_A_ORIENTATION);
+  Xl_WriteUByteAttr(out, Rdr_PageOrientationValue(pdev, block), Xl_Attr::Orientation);
 
   if (!paperEntry.vendorUnique) {
     int value;
@@ -329,16 +330,14 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
         value = Rdr_DecimalToInt(fullBleed ? second : first);
       }
     }
-    Xl_WriteUByte(pdev, static_cast<BYTE>(value));
-    Xl_WriteAttr(pdev, XL_A_MEDIA_SIZE);
+    Xl_WriteUByteAttr(out, static_cast<BYTE>(value), Xl_Attr::MediaSize);
   }
 
   if (mediaType != pdev->wMediaType) {
     pdev->wMediaType = static_cast<WORD>(mediaType);
     if (mediaEntry.found && mediaEntry.isName && !mediaEntry.vendorUnique) {
-      Xl_WriteUByteArray(pdev, reinterpret_cast<const BYTE*>(mediaEntry.text),
-                         static_cast<WORD>(std::strlen(mediaEntry.text)));
-      Xl_WriteAttr(pdev, XL_A_MEDIA_TYPE);
+      Xl_WriteUByteArrayAttr(out, reinterpret_cast<const BYTE*>(mediaEntry.text),
+                             static_cast<WORD>(std::strlen(mediaEntry.text)), Xl_Attr::MediaType);
     }
   }
 
@@ -348,20 +347,18 @@ void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
     pdev->byLastDuplexWritten = duplex;
     if (hasDoubleSides) {
       if (duplex == 1) {
-        Xl_WriteUByte(pdev, 0);
-        Xl_WriteAttr(pdev, XL_A_SIMPLEX_PAGE_MODE);
+        Xl_WriteUByteAttr(out, 0, Xl_Attr::SimplexPageMode);
       } else {
         const bool booklet = Rdr_IsBookletMode(oemdev) != 0;
         const int orientation = booklet ? pdev->bySheetOrientation : block[RDR_PI_ORIENTATION];
         const int rotated = Rdr_IsRotatedSide(booklet ? 1 : 0, orientation, block);
         const BYTE binding = orientation == 1 ? (rotated != 0 ? 1 : 0) : (rotated == 0 ? 1 : 0);
-        Xl_WriteUByte(pdev, binding);
-        Xl_WriteAttr(pdev, XL_A_DUPLEX_PAGE_MODE);
+        Xl_WriteUByteAttr(out, binding, Xl_Attr::DuplexPageMode);
       }
     }
   }
 
-  Xl_EmitOperator(pdev, XL_OP_BEGIN_PAGE);
+  Xl_EmitOperator(out, Xl_Op::BeginPage);
   Rdr_TileCopyProtect(pdev, 1);
 }
 
@@ -378,15 +375,16 @@ DWORD Rdr_EndPageSideAdvance(Rdr_Pdev* pdev) {
 }
 
 void Xl_EndPageWithCopies(Rdr_Pdev* pdev, WORD copies) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (pdev == nullptr) return;
   Rdr_TileCopyProtect(pdev, 0);
   const DWORD advance = Rdr_EndPageSideAdvance(pdev);
   pdev->dwImpressions += static_cast<DWORD>(copies) * advance;
   pdev->dwSideCounter += advance;
   pdev->wLastEndCopies = copies;
-  Xl_WriteUInt16(pdev, pdev->wPageCopyOverride != 0 ? pdev->wPageCopyOverride : copies);
-  Xl_WriteAttr(pdev, XL_A_PAGE_COPIES);
-  Xl_EmitOperator(pdev, XL_OP_END_PAGE);
+  Xl_WriteUInt16Attr(out, pdev->wPageCopyOverride != 0 ? pdev->wPageCopyOverride : copies,
+                     Xl_Attr::PageCopies);
+  Xl_EmitOperator(out, Xl_Op::EndPage);
 }
 
 void Xl_EndPageFromSettings(Rdr_Pdev* pdev) {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 #include "render/pjl/command_templates.h"
 
 // Fields of the page information block read here.

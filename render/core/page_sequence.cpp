@@ -4,12 +4,13 @@
 
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
-#include "render/core/gstate_cache.h"
 #include "render/core/job_sequence.h"
-#include "render/core/pclxl_encoder.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
-#include "render/core/spool_store.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/render_config.h"
+#include "render/device/spool_store.h"
 
 namespace {
 
@@ -336,6 +337,7 @@ __attribute__((weak)) BYTE Rdr_PageOrientationValue(Rdr_Pdev* pdev, const BYTE* 
 }
 
 __attribute__((weak)) void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   // The PCL XL sizes of the common papers; any other paper prints on A4.
   SHORT paper = 0;
   std::memcpy(&paper, block, sizeof paper);
@@ -347,11 +349,8 @@ __attribute__((weak)) void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* blo
   else if (paper == 8)
     mediaSize = 3;  // A3
   pdev->byLastDuplex = block[kInfoDuplex];
-  Xl_WriteUByte(pdev, Rdr_PageOrientationValue(pdev, block));
-  Xl_WriteAttr(pdev, XL_A_ORIENTATION);
-  Xl_WriteUByte(pdev, mediaSize);
-  Xl_WriteAttr(pdev, XL_A_MEDIA_SIZE);
-  Xl_EmitOperator(pdev, XL_OP_BEGIN_PAGE);
+  Xl_WriteUByteAttr(out, Rdr_PageOrientationValue(pdev, block), Xl_Attr::Orientation);
+  Xl_WriteUByteOperator(out, mediaSize, Xl_Attr::MediaSize, Xl_Op::BeginPage);
 }
 
 __attribute__((weak)) void Xl_BeginPageFromSettings(Rdr_Pdev* pdev) {
@@ -361,13 +360,14 @@ __attribute__((weak)) void Xl_BeginPageFromSettings(Rdr_Pdev* pdev) {
 }
 
 __attribute__((weak)) void Xl_EndPageWithCopies(Rdr_Pdev* pdev, WORD copies) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   const DWORD advance = Rdr_SideAdvance(pdev);
   pdev->dwImpressions += copies * advance;
   Pjl_AddPageSideCounter(pdev, advance);
   pdev->wLastEndCopies = copies;
-  Xl_WriteUInt16(pdev, pdev->wPageCopyOverride != 0 ? pdev->wPageCopyOverride : copies);
-  Xl_WriteAttr(pdev, XL_A_PAGE_COPIES);
-  Xl_EmitOperator(pdev, XL_OP_END_PAGE);
+  Xl_WriteUInt16Attr(out, pdev->wPageCopyOverride != 0 ? pdev->wPageCopyOverride : copies,
+                     Xl_Attr::PageCopies);
+  Xl_EmitOperator(out, Xl_Op::EndPage);
 }
 
 __attribute__((weak)) void Xl_EndPageFromSettings(Rdr_Pdev* pdev) {

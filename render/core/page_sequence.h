@@ -8,7 +8,7 @@
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define RDR_PAGE_INFO_SIZE 520u
 

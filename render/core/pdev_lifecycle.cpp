@@ -16,12 +16,12 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/device_caps.h"
 #include "render/core/driver_entry.h"
-#include "render/core/output_sink.h"
 #include "render/core/page_geometry.h"
 #include "render/core/pending_services.h"
-#include "render/core/printer_info.h"
-#include "render/core/render_config.h"
 #include "render/core/settings_copy.h"
+#include "render/device/output_sink.h"
+#include "render/device/printer_info.h"
+#include "render/device/render_config.h"
 
 namespace {
 

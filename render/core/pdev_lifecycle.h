@@ -6,7 +6,7 @@
 #include "common/devmode_records.h"
 #include "platform/win_ddi.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 // The maker word of the per-user key that DrvResetPDEV reads.
 #define RDR_RESET_MAKER_NAME u"ZEPHRA LUMERIS"

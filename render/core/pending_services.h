@@ -5,11 +5,11 @@
 
 #include "common/devmode_records.h"
 #include "render/core/job_sequence.h"
-#include "render/core/output_sink.h"
 #include "render/core/page_sequence.h"
-#include "render/core/pdev.h"
 #include "render/core/phase_settings.h"
 #include "render/core/private_settings.h"
+#include "render/device/output_sink.h"
+#include "render/device/pdev.h"
 #include "render/pjl/job_header.h"
 
 // ---- drawing side ----

@@ -8,10 +8,11 @@
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
-#include "render/core/gstate_cache.h"
-#include "render/core/pclxl_encoder.h"
-#include "render/core/printer_info.h"
-#include "render/core/render_config.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/printer_info.h"
+#include "render/device/render_config.h"
+#include "render/device/template_text.h"
 #include "render/pjl/command_templates.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 // List capacities of the record.
 #define RDR_SHARED_WMK_MAX 30

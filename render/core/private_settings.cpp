@@ -9,7 +9,7 @@
 #include "common/tray_sections.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "render/core/printer_info.h"
+#include "render/device/printer_info.h"
 
 namespace {
 

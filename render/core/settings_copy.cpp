@@ -10,9 +10,9 @@
 #include "common/module_path.h"
 #include "platform/win_base.h"
 #include "render/core/pending_services.h"
-#include "render/core/printer_info.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
+#include "render/device/printer_info.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "platform/win_base.h"
 #include "platform/win_devcaps.h"
 #include "platform/win_spool.h"
-#include "render/core/host_copies.h"
-#include "render/core/printer_info.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
+#include "render/device/host_copies.h"
+#include "render/device/printer_info.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
-#include "render/core/output_sink.h"
 #include "render/core/page_sequence.h"
 #include "render/core/pending_services.h"
+#include "render/device/output_sink.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/win_ddi.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 // BitBlt, StretchBlt, TextOut, Paint, StrokePath, FillPath,
 // StrokeAndFillPath, LineTo, CopyBits, StretchBltROP and GradientFill.

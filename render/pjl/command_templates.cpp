@@ -9,7 +9,7 @@
 
 #include "common/crypt/cipher.h"
 #include "common/module_path.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 
 #include "common/kpd_reader.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define PJL_TEMPLATE_FILE u"QUARTENM.KPD"
 #define PJL_SECTION_BEGIN_PAGE "BeginPage"

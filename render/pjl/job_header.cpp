@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/custom_paper.h"
-#include "render/core/output_sink.h"
+#include "render/device/output_sink.h"
 #include "render/pjl/placeholder.h"
 #include "render/pjl/value_encryption.h"
 

@@ -18,8 +18,8 @@
 #include "common/device_options.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
-#include "render/core/render_config.h"
+#include "render/device/pdev.h"
+#include "render/device/render_config.h"
 #include "render/pjl/command_templates.h"
 
 #define PJL_LINE_SIZE 2048

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define PJL_ENCODING_UTF8 1
 #define PJL_ENCODING_ANSI 2

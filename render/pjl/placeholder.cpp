@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win_base.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "render/pjl/value_encryption.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #define PJL_VALUE_CAPACITY 1024
 #define PJL_MAX_NAME_CHARS 31

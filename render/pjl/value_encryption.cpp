@@ -4,8 +4,8 @@
 
 #include "common/crypt/cipher.h"
 #include "common/kpd_reader.h"
-#include "render/core/host_copies.h"
-#include "render/core/render_config.h"
+#include "render/device/host_copies.h"
+#include "render/device/render_config.h"
 #include "render/pjl/command_templates.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "common/kpd_reader.h"
 #include "common/rule_file.h"
 #include "platform/win_base.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 #include "render/pjl/command_templates.h"
 #include "tests/support/state_root.h"
 

@@ -10,7 +10,7 @@
 #include "common/custom_paper.h"
 #include "platform/plat_control.h"
 #include "platform/win_spool.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "render/pjl/job_header.h"
 #include "render/pjl/value_encryption.h"
 #include "tests/render/pjl/pjl_fixture.h"

@@ -9,7 +9,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "render/pjl/command_templates.h"
 #include "tools/kpdc/kpd_writer.h"
 

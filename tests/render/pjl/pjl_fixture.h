@@ -11,7 +11,7 @@
 
 #include "common/device_config.h"
 #include "platform/win_types.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 #include "tests/support/state_root.h"
 
 namespace quarten_test {

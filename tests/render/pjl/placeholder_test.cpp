@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/crypt/cipher.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "render/pjl/command_templates.h"
 #include "render/pjl/placeholder.h"
 #include "render/pjl/value_encryption.h"

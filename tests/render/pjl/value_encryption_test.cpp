@@ -8,7 +8,7 @@
 
 #include "common/crypt/cipher.h"
 #include "platform/win_spool.h"
-#include "render/core/host_copies.h"
+#include "render/device/host_copies.h"
 #include "render/pjl/command_templates.h"
 #include "render/pjl/value_encryption.h"
 #include "tests/render/pjl/pjl_fixture.h"

@@ -10,7 +10,7 @@
 #include "platform/win_base.h"
 #include "platform/win_devmode.h"
 #include "platform/win_spool.h"
-#include "render/core/printer_info.h"
+#include "render/device/printer_info.h"
 #include "tests/render/core/config/render_fixture.h"
 
 namespace quarten_test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/win_base.h"
-#include "render/core/host_copies.h"
-#include "render/core/render_config.h"
+#include "render/device/host_copies.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/config/render_fixture.h"
 
 namespace quarten_test {

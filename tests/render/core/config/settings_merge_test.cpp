@@ -19,7 +19,7 @@
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/config/render_fixture.h"
 
 namespace quarten_test {

@@ -7,12 +7,12 @@
 
 #include "common/tray_sections.h"
 #include "render/core/page_ops.h"
-#include "render/core/pdev.h"
 #include "render/core/private_settings.h"
-#include "render/core/render_config.h"
-#include "render/core/spool_store.h"
+#include "render/device/pdev.h"
+#include "render/device/render_config.h"
+#include "render/device/spool_store.h"
 #include "tests/render/core/config/render_fixture.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "tests/render/device/output_fixture.h"
 #include "uiproc/popups/per_page_list.h"
 
 namespace quarten_test {

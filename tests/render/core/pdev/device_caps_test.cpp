@@ -9,7 +9,7 @@
 #include "common/paper_sections.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/device_caps.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/gdi_session.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/pdev_lifecycle.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/paper_sections.h"
 #include "render/core/page_geometry.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 
 namespace {

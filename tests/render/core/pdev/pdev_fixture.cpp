@@ -13,7 +13,7 @@
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 
 namespace pdev_test {
 

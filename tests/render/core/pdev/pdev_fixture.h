@@ -11,7 +11,7 @@
 
 #include "common/devmode_records.h"
 #include "platform/win_ddi.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 #include "tests/support/state_root.h"
 
 namespace pdev_test {

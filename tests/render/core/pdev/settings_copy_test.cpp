@@ -9,8 +9,8 @@
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/render_config.h"
 #include "render/core/settings_copy.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/pdev/fixtures/reset_self_dmode.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "render/core/job_sequence.h"
 #include "render/core/page_sequence.h"
 #include "render/core/phase_settings.h"
-#include "render/core/render_config.h"
-#include "render/core/spool_store.h"
+#include "render/device/render_config.h"
+#include "render/device/spool_store.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {

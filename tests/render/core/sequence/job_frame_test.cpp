@@ -10,7 +10,7 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/job_sequence.h"
 #include "render/core/page_sequence.h"
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/win_spool.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
-#include "render/core/spool_store.h"
+#include "render/device/spool_store.h"
 
 namespace sequence_test {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/win_ddi.h"
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 #include "tests/support/pclxl_decoder.h"
 

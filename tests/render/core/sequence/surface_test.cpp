@@ -7,8 +7,8 @@
 #include "platform/engine_control.h"
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/output_sink.h"
 #include "render/core/surface.h"
+#include "render/device/output_sink.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {

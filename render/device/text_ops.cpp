@@ -1,4 +1,4 @@
-#include "render/core/text_ops.h"
+#include "render/device/text_ops.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,9 +9,10 @@
 
 #include "platform/engine_control.h"
 #include "platform/win_gdi_types.h"
-#include "render/core/pclxl_encoder.h"
-#include "render/core/pdev.h"
-#include "render/core/row_compression.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
+#include "render/device/row_compression.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ WORD NameLength(LPCSTR name) {
 }
 
 void WriteName(Rdr_Pdev* pdev, LPCSTR name) {
-  Xl_WriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name), NameLength(name));
-  Xl_WriteAttr(pdev, XL_A_FONT_NAME);
+  Xl_WriteUByteArrayAttr(Rdr_OutputOf(pdev), reinterpret_cast<const BYTE*>(name), NameLength(name),
+                         Xl_Attr::FontName);
 }
 
 void AddDownload(Rdr_Pdev* pdev, DWORD bytes) {
@@ -47,32 +48,30 @@ bool InsideFile(DWORD fileSize, int64_t start, DWORD length) {
 
 void Xl_BeginFontHeader(Rdr_Pdev* pdev, LPCSTR name) {
   WriteName(pdev, name);
-  Xl_WriteUByte(pdev, 0);
-  Xl_WriteAttr(pdev, XL_A_FONT_FORMAT);
-  Xl_EmitOperator(pdev, XL_OP_BEGIN_FONT_HEADER);
+  Xl_WriteUByteOperator(Rdr_OutputOf(pdev), 0, Xl_Attr::FontFormat, Xl_Op::BeginFontHeader);
   AddDownload(pdev, RDR_FONT_HEADER_COST);
 }
 
 BOOL Xl_ReadFontHeader(Rdr_Pdev* pdev, const BYTE* data, DWORD length) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if ((data == nullptr && length != 0) || length > 0xFFFF) return FALSE;
-  Xl_WriteUInt16(pdev, static_cast<WORD>(length));
-  Xl_WriteAttr(pdev, XL_A_FONT_HEADER_LENGTH);
-  Xl_EmitOperator(pdev, XL_OP_READ_FONT_HEADER);
-  Xl_WriteDataLengthLong(pdev, length);
-  Xl_WriteRaw(pdev, data, length);
+  Xl_WriteUInt16Attr(out, static_cast<WORD>(length), Xl_Attr::FontHeaderLength);
+  Xl_EmitOperator(out, Xl_Op::ReadFontHeader);
+  Xl_WriteDataLengthLong(out, length);
+  Xl_WriteRaw(out, data, length);
   AddDownload(pdev, length);
   return TRUE;
 }
 
 void Xl_EndFontHeader(Rdr_Pdev* pdev) {
-  Xl_EmitOperator(pdev, XL_OP_END_FONT_HEADER);
+  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::EndFontHeader);
   AddDownload(pdev, RDR_FONT_HEADER_END_COST);
 }
 
 void Xl_BeginChar(Rdr_Pdev* pdev, LPCSTR name) {
   if (pdev->dwCharBlockOpen == 0) {
     WriteName(pdev, name);
-    Xl_EmitOperator(pdev, XL_OP_BEGIN_CHAR);
+    Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::BeginChar);
     pdev->dwCharBlockOpen = 1;
   }
   AddDownload(pdev, RDR_CHAR_BEGIN_COST);
@@ -80,17 +79,18 @@ void Xl_BeginChar(Rdr_Pdev* pdev, LPCSTR name) {
 
 void Xl_EndChar(Rdr_Pdev* pdev) {
   if (pdev->dwCharBlockOpen == 0) return;
-  Xl_EmitOperator(pdev, XL_OP_END_CHAR);
+  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::EndChar);
   pdev->dwCharBlockOpen = 0;
   AddDownload(pdev, RDR_CHAR_END_COST);
 }
 
 void Xl_RemoveFont(Rdr_Pdev* pdev, LPCSTR name) {
   WriteName(pdev, name);
-  Xl_EmitOperator(pdev, XL_OP_REMOVE_FONT);
+  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::RemoveFont);
 }
 
 void Xl_SetFont(Rdr_Pdev* pdev, const Rdr_FontSelection* selection, BOOL wide) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (selection == nullptr) return;
   if (wide) {
     WORD chars[32];
@@ -100,18 +100,16 @@ void Xl_SetFont(Rdr_Pdev* pdev, const Rdr_FontSelection* selection, BOOL wide) {
           static_cast<WORD>(selection->Name[2 * count] | (selection->Name[2 * count + 1] << 8));
       if (chars[count] == 0) break;
     }
-    Xl_WriteUInt16Array(pdev, chars, count);
+    Xl_WriteUInt16Array(out, chars, count);
   } else {
-    Xl_WriteUByteArray(pdev, selection->Name,
+    Xl_WriteUByteArray(out, selection->Name,
                        static_cast<WORD>(strnlen(reinterpret_cast<const char*>(selection->Name),
                                                  sizeof selection->Name)));
   }
-  Xl_WriteAttr(pdev, XL_A_FONT_NAME);
-  Xl_WriteUInt16(pdev, selection->wCharSize);
-  Xl_WriteAttr(pdev, XL_A_CHAR_SIZE);
-  Xl_WriteUInt16(pdev, selection->wSymbolSet);
-  Xl_WriteAttr(pdev, XL_A_SYMBOL_SET);
-  Xl_EmitOperator(pdev, XL_OP_SET_FONT);
+  Xl_WriteAttr(out, Xl_Attr::FontName);
+  Xl_WriteUInt16Attr(out, selection->wCharSize, Xl_Attr::CharSize);
+  Xl_WriteUInt16Attr(out, selection->wSymbolSet, Xl_Attr::SymbolSet);
+  Xl_EmitOperator(out, Xl_Op::SetFont);
 }
 
 int Rdr_TextHasInk(BOOL wide, BOOL untestable, BOOL doubleByte, const void* text, DWORD count) {
@@ -142,6 +140,7 @@ int Rdr_AnyNonZero(DWORD count, const SHORT* values) {
 
 void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const void* text,
              const SHORT* xSpacing, const SHORT* ySpacing, WORD count) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (text == nullptr) count = 0;
   if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.bStopBlankPaper &&
       (pdev->dwInkMask & RDR_INK_TEXT) == 0 && pdev->dwHostDrawing == 0 &&
@@ -152,22 +151,20 @@ void Xl_Text(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte, const 
     // Copied out: the caller's text need not be aligned for 16-bit reads.
     std::vector<WORD> codes(count);
     if (count != 0) std::memcpy(codes.data(), text, 2 * static_cast<size_t>(count));
-    Xl_WriteUInt16Array(pdev, codes.data(), count);
+    Xl_WriteUInt16Array(out, codes.data(), count);
   } else {
-    Xl_WriteUByteArray(pdev, static_cast<const BYTE*>(text), count);
+    Xl_WriteUByteArray(out, static_cast<const BYTE*>(text), count);
   }
-  Xl_WriteAttr(pdev, XL_A_TEXT_DATA);
+  Xl_WriteAttr(out, Xl_Attr::TextData);
   if (count > 1) {
     if (Rdr_AnyNonZero(count, xSpacing)) {
-      Xl_WriteSInt16Array(pdev, xSpacing, count);
-      Xl_WriteAttr(pdev, XL_A_X_SPACING_DATA);
+      Xl_WriteSInt16ArrayAttr(out, xSpacing, count, Xl_Attr::XSpacingData);
     }
     if (Rdr_AnyNonZero(count, ySpacing)) {
-      Xl_WriteSInt16Array(pdev, ySpacing, count);
-      Xl_WriteAttr(pdev, XL_A_Y_SPACING_DATA);
+      Xl_WriteSInt16ArrayAttr(out, ySpacing, count, Xl_Attr::YSpacingData);
     }
   }
-  Xl_EmitOperator(pdev, XL_OP_TEXT);
+  Xl_EmitOperator(out, Xl_Op::Text);
 }
 
 DWORD Rdr_SwapUInt32(DWORD value) {

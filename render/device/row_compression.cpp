@@ -1,4 +1,4 @@
-#include "render/core/row_compression.h"
+#include "render/device/row_compression.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,8 @@
 #endif
 
 #include "common/device_config.h"
-#include "render/core/pdev.h"
-#include "render/core/render_config.h"
+#include "render/device/pdev.h"
+#include "render/device/render_config.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "render/core/gstate_cache.h"
-#include "render/core/image_ops.h"
-#include "render/core/pdev.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/image_ops.h"
+#include "render/device/pdev.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {

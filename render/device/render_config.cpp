@@ -1,4 +1,4 @@
-#include "render/core/render_config.h"
+#include "render/device/render_config.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "common/module_path.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
-#include "render/core/host_copies.h"
-#include "render/core/printer_info.h"
+#include "render/device/host_copies.h"
+#include "render/device/printer_info.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/core/printer_info.h"
+#include "render/device/printer_info.h"
 
 #include <algorithm>
 #include <cstdint>

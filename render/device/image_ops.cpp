@@ -1,48 +1,46 @@
-#include "render/core/image_ops.h"
+#include "render/device/image_ops.h"
 
 #include <vector>
 
-#include "render/core/gstate_cache.h"
-#include "render/core/pclxl_encoder.h"
-#include "render/core/pdev.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 
 namespace {
 
-void WriteUByteAttr(Rdr_Pdev* pdev, BYTE value, BYTE attr) {
-  Xl_WriteUByte(pdev, value);
-  Xl_WriteAttr(pdev, attr);
-}
-
-void WriteUInt16Attr(Rdr_Pdev* pdev, DWORD value, BYTE attr) {
-  Xl_WriteUInt16(pdev, static_cast<WORD>(value));
-  Xl_WriteAttr(pdev, attr);
-}
-
 // ColorMapping, ColorDepth, SourceWidth, SourceHeight, DestinationSize:
 // the head shared by images and patterns.
-void WriteRasterHead(Rdr_Pdev* pdev, BYTE mapping, int depth, DWORD width, DWORD height,
+void WriteRasterHead(Rdr_Sink out, BYTE mapping, int depth, DWORD width, DWORD height,
                      DWORD destWidth, DWORD destHeight) {
-  WriteUByteAttr(pdev, mapping, XL_A_COLOR_MAPPING);
-  WriteUByteAttr(pdev, static_cast<BYTE>(depth), XL_A_COLOR_DEPTH);
-  WriteUInt16Attr(pdev, width, XL_A_SOURCE_WIDTH);
-  WriteUInt16Attr(pdev, height, XL_A_SOURCE_HEIGHT);
-  Xl_WriteUInt16XY(pdev, static_cast<WORD>(destWidth), static_cast<WORD>(destHeight));
-  Xl_WriteAttr(pdev, XL_A_DESTINATION_SIZE);
+  Xl_WriteUByteAttr(out, mapping, Xl_Attr::ColorMapping);
+  Xl_WriteUByteAttr(out, static_cast<BYTE>(depth), Xl_Attr::ColorDepth);
+  Xl_WriteUInt16Attr(out, static_cast<WORD>(width), Xl_Attr::SourceWidth);
+  Xl_WriteUInt16Attr(out, static_cast<WORD>(height), Xl_Attr::SourceHeight);
+  Xl_WriteUInt16XYAttr(out, static_cast<WORD>(destWidth), static_cast<WORD>(destHeight),
+                       Xl_Attr::DestinationSize);
 }
 
-void WriteBlockHead(Rdr_Pdev* pdev, DWORD startLine, DWORD blockHeight, BYTE method, BYTE op) {
-  WriteUInt16Attr(pdev, startLine, XL_A_START_LINE);
-  WriteUInt16Attr(pdev, blockHeight, XL_A_BLOCK_HEIGHT);
-  WriteUByteAttr(pdev, method, XL_A_COMPRESS_MODE);
-  Xl_EmitOperator(pdev, op);
+// PatternDefineID and PatternPersistence, then BeginRastPattern.
+void WritePatternStart(Rdr_Sink out, SHORT id) {
+  Xl_WriteSInt16Attr(out, id, Xl_Attr::PatternDefineID);
+  Xl_WriteUByteAttr(out, XL_PAGE_PATTERN, Xl_Attr::PatternPersistence);
+  Xl_EmitOperator(out, Xl_Op::BeginRastPattern);
+}
+
+void WriteBlockHead(Rdr_Sink out, DWORD startLine, DWORD blockHeight, BYTE method, Xl_Op op) {
+  Xl_WriteUInt16Attr(out, static_cast<WORD>(startLine), Xl_Attr::StartLine);
+  Xl_WriteUInt16Attr(out, static_cast<WORD>(blockHeight), Xl_Attr::BlockHeight);
+  Xl_WriteUByteOperator(out, method, Xl_Attr::CompressMode, op);
 }
 
 BOOL WriteBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight, DWORD length,
-                BYTE method, BYTE op) {
+                BYTE method, Xl_Op op) {
   if (pdev == nullptr || (data == nullptr && length != 0)) return FALSE;
-  WriteBlockHead(pdev, startLine, blockHeight, method, op);
-  Xl_WriteDataLength(pdev, length);
-  Xl_WriteRaw(pdev, data, length);
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  WriteBlockHead(out, startLine, blockHeight, method, op);
+  Xl_WriteDataLength(out, length);
+  Xl_WriteRaw(out, data, length);
   return TRUE;
 }
 
@@ -70,31 +68,30 @@ BOOL Xl_BeginImage(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD format, BYTE
                    const RECTL* destination) {
   const int depth = Rdr_ColorDepthOf(format);
   if (pdev == nullptr || destination == nullptr || depth < 0) return FALSE;
-  WriteRasterHead(pdev, colorMapping, depth, width, height,
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  WriteRasterHead(out, colorMapping, depth, width, height,
                   static_cast<DWORD>(destination->right - destination->left),
                   static_cast<DWORD>(destination->bottom - destination->top));
-  Xl_EmitOperator(pdev, XL_OP_BEGIN_IMAGE);
+  Xl_EmitOperator(out, Xl_Op::BeginImage);
   return TRUE;
 }
 
 BOOL Xl_ReadImageBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight,
                        DWORD length, BYTE method) {
-  return WriteBlock(pdev, data, startLine, blockHeight, length, method, XL_OP_READ_IMAGE);
+  return WriteBlock(pdev, data, startLine, blockHeight, length, method, Xl_Op::ReadImage);
 }
 
 void Xl_EndImage(Rdr_Pdev* pdev) {
-  if (pdev != nullptr) Xl_EmitOperator(pdev, XL_OP_END_IMAGE);
+  if (pdev != nullptr) Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::EndImage);
 }
 
 BOOL Xl_BeginRastPattern(Rdr_Pdev* pdev, SHORT id, DWORD width, DWORD height, DWORD destWidth,
                          DWORD destHeight, DWORD format, BYTE colorMapping) {
   const int depth = Rdr_ColorDepthOf(format);
   if (pdev == nullptr || depth < 0) return FALSE;
-  WriteRasterHead(pdev, colorMapping, depth, width, height, destWidth, destHeight);
-  Xl_WriteSInt16(pdev, id);
-  Xl_WriteAttr(pdev, XL_A_PATTERN_DEFINE_ID);
-  WriteUByteAttr(pdev, XL_PAGE_PATTERN, XL_A_PATTERN_PERSISTENCE);
-  Xl_EmitOperator(pdev, XL_OP_BEGIN_RAST_PATTERN);
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  WriteRasterHead(out, colorMapping, depth, width, height, destWidth, destHeight);
+  WritePatternStart(out, id);
   Rdr_StoreBrush(pdev, RDR_BRUSH_PATTERN_DEFINED, nullptr, 0);
   return TRUE;
 }
@@ -117,15 +114,15 @@ BOOL Xl_BeginCurrentRastPattern(Rdr_Pdev* pdev, DWORD width, DWORD height, DWORD
 BOOL Xl_ReadRastPatternBlock(Rdr_Pdev* pdev, const BYTE* data, DWORD startLine, DWORD blockHeight,
                              DWORD length, BYTE method) {
   if (method == RDR_RAST_METHOD_DEFAULT) method = 3;
-  return WriteBlock(pdev, data, startLine, blockHeight, length, method, XL_OP_READ_RAST_PATTERN);
+  return WriteBlock(pdev, data, startLine, blockHeight, length, method, Xl_Op::ReadRastPattern);
 }
 
 void Xl_EndRastPatternAndSelect(Rdr_Pdev* pdev, SHORT id) {
   if (pdev == nullptr) return;
-  Xl_EmitOperator(pdev, XL_OP_END_RAST_PATTERN);
-  Xl_WriteSInt16(pdev, id);
-  Xl_WriteAttr(pdev, XL_A_PATTERN_SELECT_ID);
-  Xl_EmitOperator(pdev, XL_OP_SET_BRUSH_SOURCE);
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  Xl_EmitOperator(out, Xl_Op::EndRastPattern);
+  Xl_WriteSInt16Attr(out, id, Xl_Attr::PatternSelectID);
+  Xl_EmitOperator(out, Xl_Op::SetBrushSource);
 }
 
 void Xl_EndCurrentRastPattern(Rdr_Pdev* pdev) {
@@ -143,14 +140,12 @@ BOOL Xl_DefineRastPattern(Rdr_Pdev* pdev, SHORT id, const BYTE* data, DWORD leng
       rows[static_cast<size_t>(y) * padded + x] = data[y * rowBytes + x];
   }
   const DWORD size = ColorPatternOn(pdev) ? 32 : 8;
-  WriteRasterHead(pdev, XL_INDEXED_PIXEL, 0, width, height, size, size);
-  Xl_WriteSInt16(pdev, id);
-  Xl_WriteAttr(pdev, XL_A_PATTERN_DEFINE_ID);
-  WriteUByteAttr(pdev, XL_PAGE_PATTERN, XL_A_PATTERN_PERSISTENCE);
-  Xl_EmitOperator(pdev, XL_OP_BEGIN_RAST_PATTERN);
-  WriteBlockHead(pdev, 0, height, 0, XL_OP_READ_RAST_PATTERN);
-  Xl_WriteDataLength(pdev, static_cast<DWORD>(rows.size()));
-  Xl_WriteRaw(pdev, rows.data(), static_cast<DWORD>(rows.size()));
-  Xl_EmitOperator(pdev, XL_OP_END_RAST_PATTERN);
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  WriteRasterHead(out, XL_INDEXED_PIXEL, 0, width, height, size, size);
+  WritePatternStart(out, id);
+  WriteBlockHead(out, 0, height, 0, Xl_Op::ReadRastPattern);
+  Xl_WriteDataLength(out, static_cast<DWORD>(rows.size()));
+  Xl_WriteRaw(out, rows.data(), static_cast<DWORD>(rows.size()));
+  Xl_EmitOperator(out, Xl_Op::EndRastPattern);
   return TRUE;
 }

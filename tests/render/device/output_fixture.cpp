@@ -1,4 +1,4 @@
-#include "tests/render/core/output/output_fixture.h"
+#include "tests/render/device/output_fixture.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
-#include "render/core/output_sink.h"
+#include "render/device/output_sink.h"
 
 namespace quarten_test {
 

@@ -11,10 +11,10 @@
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
-#include "render/core/gstate_cache.h"
 #include "render/core/phase_settings.h"
-#include "render/core/render_config.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/render_config.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {

@@ -1,13 +1,13 @@
 // The output sink: page store while pages are held, else the output buffer
 // and WritePrinter.
-#include "render/core/output_sink.h"
+#include "render/device/output_sink.h"
 
 #include <cstring>
 
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "render/core/pdev.h"
-#include "render/core/spool_store.h"
+#include "render/device/pdev.h"
+#include "render/device/spool_store.h"
 
 namespace {
 
@@ -39,7 +39,15 @@ void WriteToPrinter(Rdr_Pdev* pdev, const BYTE* bytes, DWORD count) {
   }
 }
 
+void WriteThrough(void* context, const BYTE* bytes, DWORD count) {
+  Rdr_WriteOutput(static_cast<Rdr_Pdev*>(context), bytes, count);
+}
+
 }  // namespace
+
+Rdr_Sink Rdr_OutputOf(Rdr_Pdev* pdev) {
+  return Rdr_Sink{pdev, &WriteThrough};
+}
 
 BYTE* Rdr_OutputBufferBytes(Rdr_Pdev* pdev) {
   auto* area = static_cast<BYTE*>(Rdr_LiveOf(pdev)->WorkAreas[kOutputArea]);

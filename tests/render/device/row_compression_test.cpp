@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "render/core/pdev.h"
-#include "render/core/render_config.h"
-#include "render/core/row_compression.h"
+#include "render/device/pdev.h"
+#include "render/device/render_config.h"
+#include "render/device/row_compression.h"
 #include "tests/render/core/config/render_fixture.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {

@@ -1,5 +1,5 @@
 // Allocation of device records with their live pointers.
-#include "render/core/pdev.h"
+#include "render/device/pdev.h"
 
 #include <new>
 

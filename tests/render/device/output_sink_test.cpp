@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "platform/spool_control.h"
-#include "render/core/output_sink.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "render/device/output_sink.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {

@@ -7,8 +7,8 @@
 #include <numeric>
 
 #include "platform/memory_control.h"
-#include "render/core/spool_store.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "render/device/spool_store.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {

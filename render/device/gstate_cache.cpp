@@ -1,12 +1,13 @@
 // The graphics-state cache and its cached setters.
-#include "render/core/gstate_cache.h"
+#include "render/device/gstate_cache.h"
 
 #include <bit>
 #include <cstring>
 
 #include "platform/win_base.h"
-#include "render/core/pclxl_encoder.h"
-#include "render/core/pdev.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ void FreeSlot(Rdr_PtrSlot& slot, Live*& live) {
 bool SameBytes(const void* copy, WORD copyLength, const void* value, WORD length, size_t unit = 1) {
   return value != nullptr && copy != nullptr && length == copyLength &&
          std::memcmp(copy, value, static_cast<size_t>(length) * unit) == 0;
-}
-
-// The emitters of a single value, its attribute and the operator.
-void UByteOperator(Rdr_Pdev* pdev, BYTE value, BYTE attr, BYTE op) {
-  Xl_WriteUByte(pdev, value);
-  Xl_WriteAttr(pdev, attr);
-  Xl_EmitOperator(pdev, op);
 }
 
 // Built-in dash styles 1..4 in 1/600 inch; zero ends a style.
@@ -190,51 +184,25 @@ void Rdr_ResetGraphicsStateCache(Rdr_Pdev* pdev) {
   pdev->wBlankPatternCount = 0;
 }
 
-// ---- uncached emitters ----
-
-void Xl_SetPatternTxMode(Rdr_Pdev* pdev, BYTE mode) {
-  UByteOperator(pdev, mode, XL_A_TX_MODE, XL_OP_SET_PATTERN_TX_MODE);
-}
-
-void Xl_SetSourceTxMode(Rdr_Pdev* pdev, BYTE mode) {
-  UByteOperator(pdev, mode, XL_A_TX_MODE, XL_OP_SET_SOURCE_TX_MODE);
-}
-
-void Xl_SetROP(Rdr_Pdev* pdev, BYTE rop3) {
-  UByteOperator(pdev, rop3, XL_A_ROP3, XL_OP_SET_ROP);
-}
-
-void Xl_SetPenWidth(Rdr_Pdev* pdev, WORD width) {
-  Xl_WriteUInt16(pdev, width);
-  Xl_WriteAttr(pdev, XL_A_PEN_WIDTH);
-  Xl_EmitOperator(pdev, XL_OP_SET_PEN_WIDTH);
-}
-
-void Xl_SetLineJoin(Rdr_Pdev* pdev, BYTE join) {
-  UByteOperator(pdev, join, XL_A_LINE_JOIN_STYLE, XL_OP_SET_LINE_JOIN);
-}
-
-void Xl_SetLineCap(Rdr_Pdev* pdev, BYTE cap) {
-  UByteOperator(pdev, cap, XL_A_LINE_CAP_STYLE, XL_OP_SET_LINE_CAP);
-}
-
-void Xl_SetFillMode(Rdr_Pdev* pdev, BYTE mode) {
-  UByteOperator(pdev, mode, XL_A_FILL_MODE, XL_OP_SET_FILL_MODE);
+void Xl_PopGS(Rdr_Pdev* pdev) {
+  Rdr_ResetGraphicsStateCache(pdev);
+  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::PopGS);
 }
 
 // ---- cached setters ----
 
 void Xl_SetRopOpaque(Rdr_Pdev* pdev, DWORD rop3) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (pdev->byPatternTransparency != 0) {
-    Xl_SetPatternTxMode(pdev, 0);
+    Xl_SetPatternTxMode(out, 0);
     pdev->byPatternTransparency = 0;
   }
   if (pdev->bySourceTransparency != 0) {
-    Xl_SetSourceTxMode(pdev, 0);
+    Xl_SetSourceTxMode(out, 0);
     pdev->bySourceTransparency = 0;
   }
   if (rop3 != pdev->dwLastRop3) {
-    Xl_SetROP(pdev, static_cast<BYTE>(rop3));
+    Xl_SetROP(out, static_cast<BYTE>(rop3));
     pdev->dwLastRop3 = rop3;
   }
 }
@@ -242,47 +210,46 @@ void Xl_SetRopOpaque(Rdr_Pdev* pdev, DWORD rop3) {
 void Xl_SetPenWidthCached(Rdr_Pdev* pdev, DWORD width) {
   WORD w = static_cast<WORD>(width);
   if (w == pdev->wLastPenWidth) return;
-  Xl_SetPenWidth(pdev, w);
+  Xl_SetPenWidth(Rdr_OutputOf(pdev), w);
   pdev->wLastPenWidth = w;
 }
 
 void Xl_SetRoundJoin(Rdr_Pdev* pdev) {
   if (pdev->byLineJoin == 1) return;
-  Xl_SetLineJoin(pdev, 1);
+  Xl_SetLineJoin(Rdr_OutputOf(pdev), 1);
   pdev->byLineJoin = 1;
 }
 
 void Xl_SetRoundCap(Rdr_Pdev* pdev) {
   if (pdev->byLineCap == 1) return;
-  Xl_SetLineCap(pdev, 1);
+  Xl_SetLineCap(Rdr_OutputOf(pdev), 1);
   pdev->byLineCap = 1;
 }
 
 void Xl_SetFillModeCached(Rdr_Pdev* pdev, BYTE mode) {
   if (mode == pdev->byFillMode) return;
-  Xl_SetFillMode(pdev, mode);
+  Xl_SetFillMode(Rdr_OutputOf(pdev), mode);
   pdev->byFillMode = mode;
 }
 
 void Xl_SetClipModeCached(Rdr_Pdev* pdev, BYTE mode) {
   if (mode == pdev->byClipMode) return;
-  Xl_SetClipMode(pdev, mode);
+  Xl_SetClipMode(Rdr_OutputOf(pdev), mode);
   pdev->byClipMode = mode;
 }
 
 void Xl_SetLineDash(Rdr_Pdev* pdev, const WORD* elements, WORD count) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (count == RDR_DASH_COUNT_SOLID) {
     if (pdev->byDashKind == RDR_DASH_SOLID) return;
-    UByteOperator(pdev, 0, XL_A_SOLID_LINE, XL_OP_SET_LINE_DASH);
+    Xl_WriteUByteOperator(out, 0, Xl_Attr::SolidLine, Xl_Op::SetLineDash);
     Rdr_StoreDash(pdev, RDR_DASH_SOLID, nullptr, 0);
     return;
   }
   if (elements == nullptr || Rdr_CompareDash(pdev, RDR_DASH_ARRAY, elements, count)) return;
-  Xl_WriteUInt16Array(pdev, elements, count);
-  Xl_WriteAttr(pdev, XL_A_LINE_DASH_STYLE);
-  Xl_WriteUInt16(pdev, 0);
-  Xl_WriteAttr(pdev, XL_A_DASH_OFFSET);
-  Xl_EmitOperator(pdev, XL_OP_SET_LINE_DASH);
+  Xl_WriteUInt16ArrayAttr(out, elements, count, Xl_Attr::LineDashStyle);
+  Xl_WriteUInt16Attr(out, 0, Xl_Attr::DashOffset);
+  Xl_EmitOperator(out, Xl_Op::SetLineDash);
   Rdr_StoreDash(pdev, RDR_DASH_ARRAY, elements, count);
 }
 
@@ -315,62 +282,61 @@ int Rdr_PaletteHasColor(BYTE space, const BYTE* palette, WORD length) {
 }
 
 void Xl_SetColorSpace(Rdr_Pdev* pdev, BYTE space, const BYTE* palette, WORD length) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (palette != nullptr && length != 0) {
     if (Rdr_CompareColorSpace(pdev, RDR_CS_PALETTE, space, palette, length)) return;
-    Xl_WriteUByte(pdev, space);
-    Xl_WriteAttr(pdev, XL_A_COLOR_SPACE);
-    Xl_WriteUByte(pdev, 2);  // e8Bit
-    Xl_WriteAttr(pdev, XL_A_PALETTE_DEPTH);
-    Xl_WriteUByteArray(pdev, palette, length);
-    Xl_WriteAttr(pdev, XL_A_PALETTE_DATA);
-    Xl_EmitOperator(pdev, XL_OP_SET_COLOR_SPACE);
+    Xl_WriteUByteAttr(out, space, Xl_Attr::ColorSpace);
+    Xl_WriteUByte(out, 2);  // e8Bit
+    Xl_WriteAttr(out, Xl_Attr::PaletteDepth);
+    Xl_WriteUByteArrayAttr(out, palette, length, Xl_Attr::PaletteData);
+    Xl_EmitOperator(out, Xl_Op::SetColorSpace);
     if (Rdr_StoreColorSpace(pdev, RDR_CS_PALETTE, space, palette, length))
       pdev->byPaletteHasColor = static_cast<BYTE>(Rdr_PaletteHasColor(space, palette, length));
     return;
   }
   if (Rdr_CompareColorSpace(pdev, RDR_CS_PLAIN, space, nullptr, 0)) return;
-  UByteOperator(pdev, space, XL_A_COLOR_SPACE, XL_OP_SET_COLOR_SPACE);
+  Xl_WriteUByteOperator(out, space, Xl_Attr::ColorSpace, Xl_Op::SetColorSpace);
   Rdr_StoreColorSpace(pdev, RDR_CS_PLAIN, space, nullptr, 0);
 }
 
 void Xl_SetPenSource(Rdr_Pdev* pdev, const BYTE* rgb) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (rgb == nullptr) {
     if (pdev->byPenKind == RDR_PEN_NULL) return;
-    UByteOperator(pdev, 0, XL_A_NULL_PEN, XL_OP_SET_PEN_SOURCE);
+    Xl_WriteUByteOperator(out, 0, Xl_Attr::NullPen, Xl_Op::SetPenSource);
     Rdr_StorePen(pdev, RDR_PEN_NULL, nullptr, 0);
     pdev->byPenWhite = 0;
     return;
   }
   if (Rdr_GetSettings(pdev)->DevMode.oemPrivate.nColorMode == 1) {
     if (Rdr_ComparePen(pdev, RDR_PEN_GRAY, rgb, 1)) return;
-    UByteOperator(pdev, rgb[0], XL_A_GRAY_LEVEL, XL_OP_SET_PEN_SOURCE);
+    Xl_WriteUByteOperator(out, rgb[0], Xl_Attr::GrayLevel, Xl_Op::SetPenSource);
     if (Rdr_StorePen(pdev, RDR_PEN_GRAY, rgb, 1)) pdev->byPenWhite = rgb[0] == 0xFF ? 1 : 0;
     return;
   }
   if (Rdr_ComparePen(pdev, RDR_PEN_RGB, rgb, 3)) return;
-  Xl_WriteUByteArray(pdev, rgb, 3);
-  Xl_WriteAttr(pdev, XL_A_RGB_COLOR);
-  Xl_EmitOperator(pdev, XL_OP_SET_PEN_SOURCE);
+  Xl_WriteUByteArrayAttr(out, rgb, 3, Xl_Attr::RGBColor);
+  Xl_EmitOperator(out, Xl_Op::SetPenSource);
   if (Rdr_StorePen(pdev, RDR_PEN_RGB, rgb, 3))
     pdev->byPenWhite = rgb[0] == 0xFF && rgb[1] == 0xFF && rgb[2] == 0xFF ? 1 : 0;
 }
 
 void Xl_SelectPatternCached(Rdr_Pdev* pdev, SHORT id) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   WORD bits = static_cast<WORD>(id);
   const BYTE value[2] = {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8)};
   if (Rdr_CompareBrush(pdev, RDR_BRUSH_PATTERN, value, 2)) return;
-  Xl_WriteSInt16(pdev, id);
-  Xl_WriteAttr(pdev, XL_A_PATTERN_SELECT_ID);
-  Xl_EmitOperator(pdev, XL_OP_SET_BRUSH_SOURCE);
+  Xl_WriteSInt16Attr(out, id, Xl_Attr::PatternSelectID);
+  Xl_EmitOperator(out, Xl_Op::SetBrushSource);
   Rdr_StoreBrush(pdev, RDR_BRUSH_PATTERN, value, 2);
 }
 
 void Xl_SetCharScaleCached(Rdr_Pdev* pdev, float x, float y) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (std::bit_cast<DWORD>(x) != std::bit_cast<DWORD>(pdev->CharScaleX) ||
       std::bit_cast<DWORD>(y) != std::bit_cast<DWORD>(pdev->CharScaleY)) {
-    Xl_WriteReal32XY(pdev, x, y);
-    Xl_WriteAttr(pdev, XL_A_CHAR_SCALE);
-    Xl_EmitOperator(pdev, XL_OP_SET_CHAR_SCALE);
+    Xl_WriteReal32XYAttr(out, x, y, Xl_Attr::CharScale);
+    Xl_EmitOperator(out, Xl_Op::SetCharScale);
     // The printer applies a new scale to the angle too: send it again.
     pdev->wLastCharAngle = RDR_GS_UNSET_WORD;
   }
@@ -379,31 +345,31 @@ void Xl_SetCharScaleCached(Rdr_Pdev* pdev, float x, float y) {
 }
 
 void Xl_SetCharShearCached(Rdr_Pdev* pdev, float x, float y) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (std::bit_cast<DWORD>(x) != std::bit_cast<DWORD>(pdev->CharShearX) ||
       std::bit_cast<DWORD>(y) != std::bit_cast<DWORD>(pdev->CharShearY)) {
-    Xl_WriteReal32XY(pdev, x, y);
-    Xl_WriteAttr(pdev, XL_A_CHAR_SHEAR);
-    Xl_EmitOperator(pdev, XL_OP_SET_CHAR_SHEAR);
+    Xl_WriteReal32XYAttr(out, x, y, Xl_Attr::CharShear);
+    Xl_EmitOperator(out, Xl_Op::SetCharShear);
   }
   pdev->CharShearX = x;
   pdev->CharShearY = y;
 }
 
 void Xl_SetCharBoldCached(Rdr_Pdev* pdev, float value) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   if (std::bit_cast<DWORD>(value) != std::bit_cast<DWORD>(pdev->CharBold)) {
-    Xl_WriteReal32(pdev, value);
-    Xl_WriteAttr(pdev, XL_A_CHAR_BOLD_VALUE);
-    Xl_EmitOperator(pdev, XL_OP_SET_CHAR_BOLD_VALUE);
+    Xl_WriteReal32Attr(out, value, Xl_Attr::CharBoldValue);
+    Xl_EmitOperator(out, Xl_Op::SetCharBoldValue);
   }
   pdev->CharBold = value;
 }
 
 void Xl_SetCharAngleCached(Rdr_Pdev* pdev, SHORT angle) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
   WORD bits = static_cast<WORD>(angle);
   if (bits != pdev->wLastCharAngle) {
-    Xl_WriteSInt16(pdev, angle);
-    Xl_WriteAttr(pdev, XL_A_CHAR_ANGLE);
-    Xl_EmitOperator(pdev, XL_OP_SET_CHAR_ANGLE);
+    Xl_WriteSInt16Attr(out, angle, Xl_Attr::CharAngle);
+    Xl_EmitOperator(out, Xl_Op::SetCharAngle);
   }
   pdev->wLastCharAngle = bits;
 }

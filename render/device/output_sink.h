@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "render/device/byte_sink.h"
 
 struct Rdr_Pdev;
 
@@ -22,6 +23,10 @@ struct Rdr_Pdev;
 // A WritePrinter answer of "success, nothing taken" is retried this many
 // times in a row before it counts as a failed write.
 #define RDR_WRITE_STALL_LIMIT 16u
+
+// The record's output as a sink for the writers: bytes go to
+// Rdr_WriteOutput, and a failure is kept in the record's output state.
+Rdr_Sink Rdr_OutputOf(Rdr_Pdev* pdev);
 
 // Rdr_BufferOutput, or Spl_Append to the page store while pages are held.
 // TRUE, or FALSE once output has failed (or the store write failed).

@@ -1,4 +1,4 @@
-#include "render/core/host_copies.h"
+#include "render/device/host_copies.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include "common/user_registry.h"
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
-#include "render/core/printer_info.h"
+#include "render/device/printer_info.h"
 
 namespace {
 

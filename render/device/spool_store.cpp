@@ -1,5 +1,5 @@
 // Spool stores and held-part records.
-#include "render/core/spool_store.h"
+#include "render/device/spool_store.h"
 
 #include <cstring>
 #include <mutex>

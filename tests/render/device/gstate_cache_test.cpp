@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_control.h"
-#include "render/core/gstate_cache.h"
-#include "render/core/pclxl_encoder.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/pclxl_writer.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {
@@ -40,7 +40,7 @@ TEST_F(CacheTest, rop_opaque_writes_both_tx_modes_and_the_rop_once) {
   Xl_SetRopOpaque(pdev(), 0xF0);
   EXPECT_EQ(Written(), (Names{"SetROP"}));
   // The uncached transparent switch of a drawing core does not touch the states.
-  Xl_SetPatternTxMode(pdev(), 1);
+  Xl_SetPatternTxMode(out(), 1);
   Take();
   Xl_SetRopOpaque(pdev(), 0xF0);
   EXPECT_TRUE(Take().empty());

@@ -8,10 +8,10 @@
 
 #include "platform/engine_control.h"
 #include "platform/win_gdi_types.h"
-#include "render/core/pdev.h"
-#include "render/core/row_compression.h"
-#include "render/core/text_ops.h"
-#include "tests/render/core/output/output_fixture.h"
+#include "render/device/pdev.h"
+#include "render/device/row_compression.h"
+#include "render/device/text_ops.h"
+#include "tests/render/device/output_fixture.h"
 
 namespace quarten_test {
 namespace {

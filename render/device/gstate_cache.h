@@ -1,7 +1,8 @@
 // The graphics-state cache: the last values sent to the printer's graphics
 // state, kept in the device record so that an operator is written only when
-// its value changes. The setters here wrap the encoder's operators; drawing
-// code calls them instead of writing the operators itself.
+// its value changes. The setters here wrap the writer's operators
+// (pclxl_writer.h); drawing code calls them instead of writing the operators
+// itself.
 //
 // A cached value that cannot be kept (its private copy cannot be allocated)
 // leaves its slot unset, so the next request writes again: a stale cached
@@ -63,14 +64,9 @@ BOOL Rdr_StoreDash(Rdr_Pdev* pdev, BYTE kind, const WORD* elements, WORD count);
 int Rdr_CompareDash(Rdr_Pdev* pdev, BYTE kind, const WORD* elements, WORD count);
 void Rdr_ResetDash(Rdr_Pdev* pdev);
 
-// ---- uncached single emitters ----
-void Xl_SetPatternTxMode(Rdr_Pdev* pdev, BYTE mode);
-void Xl_SetSourceTxMode(Rdr_Pdev* pdev, BYTE mode);
-void Xl_SetROP(Rdr_Pdev* pdev, BYTE rop3);
-void Xl_SetPenWidth(Rdr_Pdev* pdev, WORD width);
-void Xl_SetLineJoin(Rdr_Pdev* pdev, BYTE join);
-void Xl_SetLineCap(Rdr_Pdev* pdev, BYTE cap);
-void Xl_SetFillMode(Rdr_Pdev* pdev, BYTE mode);
+// PopGS, after resetting the whole cache: the printer's state after PopGS
+// is not what the cache remembers.
+void Xl_PopGS(Rdr_Pdev* pdev);
 
 // ---- cached setters ----
 // Both transparency modes to opaque (when not already) and the ROP3.
