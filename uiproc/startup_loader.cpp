@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/crypt/library_cipher.h"
 #include "common/devmode_reset.h"
 #include "common/disp_strings.h"
 #include "common/media_type_list.h"
@@ -858,6 +859,7 @@ void Script::Run() {
   UiKit_LoadTabTips(f);
   SetFile_LoadErrMsgTable(f);
   Crypt_LoadEncryptionConfig(f);
+  Crypt_LoadKeyTables(f);
   Cfg_SetMediaTypeList(Kpd_BuildMediaTypeList(f, c));
   Auth_LoadMessageTexts(f);
 }
@@ -935,6 +937,7 @@ void ResetBuiltins() {
   Kpd_ClearVersionDialogTexts();
   UiKit_ClearTabTips();
   Crypt_ResetEncryptionConfig();
+  Crypt_ResetKeyTables();
   ResetLabels();
   for (RangeRow& row : g_ranges) {
     row.Minimum = row.BuiltinMinimum;

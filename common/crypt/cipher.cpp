@@ -5,6 +5,8 @@
 #include <nettle/des.h>
 #include <nettle/sha2.h>
 
+#include <string.h>
+
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,6 +14,7 @@
 
 #include "common/device_config.h"
 #include "common/section_entries.h"
+#include "platform/win_com.h"
 #include "platform/win_spool.h"
 
 namespace {
@@ -21,6 +24,8 @@ constexpr BYTE kDesPad = '+';
 // "InitDataBackup" shorter than this (its lowest bit aside) holds too little
 // to derive a key from.
 constexpr DWORD kMinPrinterMaterial = 42;
+// Larger values are not material this driver made.
+constexpr DWORD kMaxPrinterMaterial = 4096;
 
 struct KeyTables {
   std::vector<Crypt_DesKeyRow> des;  // the end row last
@@ -112,8 +117,8 @@ void AesKeyAndIv(const BYTE material[CRYPT_KEY_MATERIAL_BYTES], aes256_ctx* cont
   else
     aes256_set_decrypt_key(context, key);
   std::memcpy(iv, second, CRYPT_AES_BLOCK);
-  std::memset(key, 0, sizeof key);
-  std::memset(second, 0, sizeof second);
+  Crypt_Wipe(key, sizeof key);
+  Crypt_Wipe(second, sizeof second);
 }
 
 // The material for an AES call; false when none can be had.
@@ -139,7 +144,7 @@ bool DesContext(int32_t keyId, int32_t modelId, des_ctx* context) {
   BYTE key[8];
   DesKeyOf(SelectRow(tables->des, keyId, modelId), key);
   des_set_key(context, key);  // weak keys are the table's business; the schedule is still made
-  std::memset(key, 0, sizeof key);
+  Crypt_Wipe(key, sizeof key);
   return true;
 }
 
@@ -183,6 +188,7 @@ DWORD Crypt_EncryptDes(BYTE* buffer, DWORD capacity, int32_t keyId, int32_t mode
   // A full block of PKCS #5 padding follows the 64 bytes.
   std::memset(buffer + CRYPT_DES_TEXT_BYTES, 8, CRYPT_DES_OUTPUT_BYTES - CRYPT_DES_TEXT_BYTES);
   des_encrypt(&context, CRYPT_DES_OUTPUT_BYTES, buffer, buffer);
+  Crypt_Wipe(&context, sizeof context);
   if (capacity > CRYPT_DES_OUTPUT_BYTES) buffer[CRYPT_DES_OUTPUT_BYTES] = 0;
   return CRYPT_DES_OUTPUT_BYTES;
 }
@@ -196,6 +202,7 @@ DWORD Crypt_DecryptDes(BYTE* buffer, DWORD capacity, DWORD length, int32_t keyId
   if (!DesContext(keyId, modelId, &context)) return 0;
   DWORD bytes = blocks * DES_BLOCK_SIZE;
   des_decrypt(&context, bytes, buffer, buffer);
+  Crypt_Wipe(&context, sizeof context);
   BYTE pad = buffer[bytes - 1];
   if (pad >= 1 && pad <= 8) buffer[bytes - pad] = 0;
   DWORD text = 0;
@@ -215,10 +222,12 @@ DWORD Crypt_EncryptAes(const BYTE* material, BYTE* buffer, DWORD capacity, int32
   aes256_ctx context;
   BYTE iv[CRYPT_AES_BLOCK];
   AesKeyAndIv(key, &context, true, iv);
-  std::memset(key, 0, sizeof key);
+  Crypt_Wipe(key, sizeof key);
   std::memset(buffer + n, static_cast<int>(out - n - 1), out - n);
   cbc_encrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes256_encrypt), CRYPT_AES_BLOCK, iv,
               out, buffer, buffer);
+  Crypt_Wipe(&context, sizeof context);
+  Crypt_Wipe(iv, sizeof iv);
   if (out < capacity) buffer[out] = 0;
   return static_cast<DWORD>(out);
 }
@@ -234,12 +243,14 @@ DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* m
   aes256_ctx context;
   BYTE iv[CRYPT_AES_BLOCK];
   AesKeyAndIv(key, &context, false, iv);
-  std::memset(key, 0, sizeof key);
+  Crypt_Wipe(key, sizeof key);
   cbc_decrypt(&context, reinterpret_cast<nettle_cipher_func*>(aes256_decrypt), CRYPT_AES_BLOCK, iv,
               bytes, buffer, buffer);
+  Crypt_Wipe(&context, sizeof context);
+  Crypt_Wipe(iv, sizeof iv);
   DWORD pad = buffer[bytes - 1];
   if (pad + 1 >= bytes) {
-    std::memset(buffer, 0, bytes);
+    Crypt_Wipe(buffer, bytes);
     return 0;
   }
   DWORD text = bytes - pad - 1;
@@ -248,26 +259,72 @@ DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* m
   return text;
 }
 
+namespace {
+
+// Reads "InitDataBackup" when it is binary material long enough to derive a
+// key from (at least 42 bytes, at most kMaxPrinterMaterial).
+bool ReadPrinterMaterial(HANDLE printer, std::vector<BYTE>* data) {
+  DWORD type = 0;
+  DWORD needed = 0;
+  GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, nullptr, 0, &needed);
+  if (type != REG_BINARY || (needed & ~1u) < kMinPrinterMaterial - 1 ||
+      needed > kMaxPrinterMaterial)
+    return false;
+  data->assign(needed, 0);
+  DWORD got = 0;
+  if (GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, data->data(), needed, &got) !=
+          ERROR_SUCCESS ||
+      type != REG_BINARY || (got & ~1u) < kMinPrinterMaterial - 1 || got > needed) {
+    Crypt_Wipe(data->data(), data->size());
+    return false;
+  }
+  data->resize(got);
+  return true;
+}
+
+}  // namespace
+
+void Crypt_Wipe(void* data, size_t size) {
+  if (data && size) explicit_bzero(data, size);
+}
+
 int Crypt_GetPrinterKey(HANDLE printer, int32_t keyId, CHAR key[CRYPT_PRINTER_KEY_SIZE]) {
   if (!key) return 0;
   key[0] = 0;
   if (keyId != 0 || !printer) return 0;
-  DWORD type = 0;
-  DWORD needed = 0;
-  GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, nullptr, 0, &needed);
-  if ((needed & ~1u) < kMinPrinterMaterial - 1) return 0;
-  std::vector<BYTE> data(needed, 0);
-  if (GetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, &type, data.data(), needed, &needed) !=
-      ERROR_SUCCESS)
-    return 0;
+  std::vector<BYTE> data;
+  if (!ReadPrinterMaterial(printer, &data)) return 0;
   static const char kHex[] = "0123456789ABCDEF";
-  for (DWORD i = 0; i < 10; ++i) {
-    BYTE sum = static_cast<BYTE>(data[i] + data[needed - 1 - i]);
+  const size_t n = data.size();
+  for (size_t i = 0; i < 10; ++i) {
+    BYTE sum = static_cast<BYTE>(data[i] + data[n - 1 - i]);
     key[2 * i] = kHex[sum >> 4];
     key[2 * i + 1] = kHex[sum & 15];
   }
   key[20] = 0;
+  Crypt_Wipe(data.data(), n);
   return 1;
+}
+
+int Crypt_MakePrinterKeyMaterial(HANDLE printer) {
+  if (!printer) return 0;
+  std::vector<BYTE> existing;
+  if (ReadPrinterMaterial(printer, &existing)) {
+    // Material that already gives a key stays: every secret stored under it
+    // must keep decoding.
+    Crypt_Wipe(existing.data(), existing.size());
+    return 1;
+  }
+  GUID guids[CRYPT_PRINTER_MATERIAL_BYTES / sizeof(GUID)];
+  for (GUID& guid : guids)
+    if (CoCreateGuid(&guid) != S_OK) {
+      Crypt_Wipe(guids, sizeof guids);
+      return 0;
+    }
+  DWORD status = SetPrinterDataW(printer, CRYPT_PRINTER_MATERIAL_VALUE, REG_BINARY,
+                                 reinterpret_cast<BYTE*>(guids), sizeof guids);
+  Crypt_Wipe(guids, sizeof guids);
+  return status == ERROR_SUCCESS ? 1 : 0;
 }
 
 DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BYTE* buffer,
@@ -282,7 +339,7 @@ DWORD Crypt_DecryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BY
     result = Crypt_DecryptAes(buffer, length, capacity,
                               own ? reinterpret_cast<const BYTE*>(key) : nullptr, settings->KeyId,
                               settings->ModelId);
-    std::memset(key, 0, sizeof key);
+    Crypt_Wipe(key, sizeof key);
   } else {
     result = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(buffer), capacity));
   }
@@ -301,7 +358,7 @@ DWORD Crypt_EncryptSecretWith(const Crypt_Settings* settings, HANDLE printer, BY
     bool own = Crypt_GetPrinterKey(printer, settings->KeyId, key) != 0;
     result = Crypt_EncryptAes(own ? reinterpret_cast<const BYTE*>(key) : nullptr, buffer, capacity,
                               settings->KeyId, settings->ModelId);
-    std::memset(key, 0, sizeof key);
+    Crypt_Wipe(key, sizeof key);
   } else {
     result = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(buffer), capacity));
   }

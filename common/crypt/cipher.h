@@ -30,6 +30,8 @@
 #define CRYPT_SHA256_BYTES 32
 // A derived per-printer key: 20 hexadecimal digits and a NUL.
 #define CRYPT_PRINTER_KEY_SIZE 21
+// The per-printer key material: four GUIDs in their memory form.
+#define CRYPT_PRINTER_MATERIAL_BYTES 64
 
 #define CRYPT_DES_SECTION "CipherKeyDES"
 #define CRYPT_AES_SECTION "CipherKeyAES"
@@ -72,6 +74,9 @@ int Crypt_HasKeyTables(void);
 void Crypt_ResetKeyTables(void);
 
 // ---- primitives ----
+// Clears memory that held a secret, key or key schedule; the compiler may
+// not drop it as a dead store.
+void Crypt_Wipe(void* data, size_t size);
 BYTE* Crypt_Sha256(const void* data, size_t length, BYTE digest[CRYPT_SHA256_BYTES]);
 
 // Pads the text in buffer with "+" to 64 bytes and encrypts those 64 bytes
@@ -98,8 +103,15 @@ DWORD Crypt_DecryptAes(BYTE* buffer, DWORD length, DWORD capacity, const BYTE* m
 
 // ---- per-printer key and stored secrets ----
 // The key derived from the printer data "InitDataBackup" (only for key id
-// 0): 1 with the 20 digits and a NUL in key, else 0.
+// 0): 1 with the 20 digits and a NUL in key, else 0. Only binary material
+// of 42 bytes or more gives a key: byte i plus byte n-1-i, i = 0 to 9, as
+// upper-case hexadecimal.
 int Crypt_GetPrinterKey(HANDLE printer, int32_t keyId, CHAR key[CRYPT_PRINTER_KEY_SIZE]);
+// Makes the printer's key material (four fresh GUIDs, 64 bytes, printer data
+// "InitDataBackup") unless the printer already has material that gives a
+// key: replacing it would make every secret stored under it undecodable.
+// 1 when the printer has usable material afterwards.
+int Crypt_MakePrinterKeyMaterial(HANDLE printer);
 // Decodes a stored secret in place with the settings' cipher (mode 0 leaves
 // the text). The clear length; a NUL follows it when it is shorter than
 // capacity. A null buffer gives 0.

@@ -1,7 +1,6 @@
 #include "render/device/host_copies.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -14,10 +13,6 @@
 namespace {
 
 constexpr DWORD kNameChars = 260;
-
-std::atomic<int> g_encryptionMode{0};
-std::atomic<int32_t> g_encKeyId{1};
-std::atomic<int32_t> g_modelId{0};
 
 bool Inside(LONG v, uint16_t minimum, uint16_t maximum) {
   return v >= minimum && v <= maximum;
@@ -103,32 +98,4 @@ void Rdr_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceOptionB
     }
     return;
   }
-}
-
-void Rdr_LoadEncryptionConfig(Kpd_File* file) {
-  g_encryptionMode = 0;
-  g_encKeyId = 1;
-  g_modelId = 0;
-  if (!file) return;
-  Cfg_ForEachValueRow(file, "UI_Encryption", [](const CHAR* name, const CHAR* value) {
-    if (Kpd_KeywordEquals(name, "Encryption"))
-      g_encryptionMode = Kpd_KeywordEquals(value, "AES")   ? 2
-                         : Kpd_KeywordEquals(value, "DES") ? 1
-                                                           : 0;
-    else if (Kpd_KeywordEquals(name, "EncKeyID"))
-      g_encKeyId = Kpd_ParseFirstInt(value);
-    else if (Kpd_KeywordEquals(name, "ModelID"))
-      g_modelId = Kpd_ParseFirstInt(value);
-    return true;
-  });
-}
-
-int Rdr_GetEncryptionMode(void) {
-  return g_encryptionMode;
-}
-int32_t Rdr_GetEncKeyId(void) {
-  return g_encKeyId;
-}
-int32_t Rdr_GetModelId(void) {
-  return g_modelId;
 }

@@ -38,11 +38,3 @@ int Rdr_ClassifyUserPaperSize(const Cfg_DeviceConfig* config, LONG width, LONG l
 // missing.
 void Rdr_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
                              const Cfg_DeviceOptionRow* list);
-
-// Section UI_Encryption (a name/value row table): "Encryption" AES gives
-// mode 2, DES 1, anything else 0; "EncKeyID" and "ModelID" their numbers.
-// Without the section: mode 0, key id 1, model id 0.
-void Rdr_LoadEncryptionConfig(Kpd_File* file);
-int Rdr_GetEncryptionMode(void);
-int32_t Rdr_GetEncKeyId(void);
-int32_t Rdr_GetModelId(void);

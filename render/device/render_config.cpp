@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "common/crypt/library_cipher.h"
 #include "common/model_defaults.h"
 #include "common/module_path.h"
 #include "common/section_entries.h"
@@ -186,7 +187,7 @@ int Rdr_AcquireConfig(void) {
   g_options = options;
   ++g_refs;
   Rdr_LoadVendorName(file);
-  Rdr_LoadEncryptionConfig(file);
+  Crypt_LoadEncryptionConfig(file);
   Rdr_LoadCopyProtectTexts(file, config);
   Kpd_CloseFile(file);
   return 1;

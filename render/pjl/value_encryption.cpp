@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/crypt/cipher.h"
+#include "common/crypt/library_cipher.h"
 #include "common/kpd_reader.h"
 #include "render/device/host_copies.h"
 #include "render/device/render_config.h"
@@ -123,14 +123,4 @@ DWORD Pjl_EncryptValueWith(const Cfg_DeviceConfig* config, HANDLE printer,
   }
   if (result > 0 && result < bufferSize) buffer[result] = 0;
   return result;
-}
-
-DWORD Crypt_DecryptSecret(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity) {
-  Crypt_Settings settings = {Rdr_GetEncryptionMode(), Rdr_GetEncKeyId(), Rdr_GetModelId()};
-  return Crypt_DecryptSecretWith(&settings, printer, buffer, length, capacity);
-}
-
-DWORD Crypt_DecryptAesText(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity) {
-  Crypt_Settings settings = {Rdr_GetEncryptionMode(), Rdr_GetEncKeyId(), Rdr_GetModelId()};
-  return Crypt_DecryptAesTextWith(&settings, printer, buffer, length, capacity);
 }

@@ -41,10 +41,3 @@ void Pjl_SelectModelKey(const Cfg_DeviceConfig* config, const DMode_DeviceOption
                         const Cfg_DeviceOptionRow* list, int32_t* keyId, int32_t* modelId);
 void Pjl_SelectBitCipherKey(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
                             const Cfg_DeviceOptionRow* list, int32_t* keyId, int32_t* modelId);
-
-// The stored-secret decoder of the rendering core, with the cipher settings
-// of its UI_Encryption section: decodes buffer in place and answers the
-// clear length (a NUL follows when shorter than capacity).
-DWORD Crypt_DecryptSecret(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity);
-// The same for the middle-server answers (always AES unless encoding is off).
-DWORD Crypt_DecryptAesText(HANDLE printer, BYTE* buffer, DWORD length, DWORD capacity);

@@ -38,10 +38,6 @@ bool g_lockReady;
 HMODULE g_module;
 FARPROC g_entries[XAPI_ENTRY_COUNT];
 
-int g_encryptionMode;
-int32_t g_encKeyId;
-int32_t g_modelId;
-
 // Messages of the authentication and account dialogs.
 const int kAuthMessageIds[AUTH_MESSAGE_IDS] = {403, 404, 405, 406, 407, 408, 409, 410,
                                                411, 412, 413, 414, 415, 416, 417, 418,
@@ -147,36 +143,6 @@ FARPROC XAPI_GetEntry(int index) {
 
 LPCSTR XAPI_GetEntryName(int index) {
   return index >= 0 && index < XAPI_ENTRY_COUNT ? kEntryNames[index] : nullptr;
-}
-
-void Crypt_LoadEncryptionConfig(Kpd_File* file) {
-  Crypt_ResetEncryptionConfig();
-  Cfg_ForEachValueRow(file, "UI_Encryption", [](const CHAR* keyword, const CHAR* value) {
-    if (Kpd_KeywordEquals(keyword, "Encryption"))
-      g_encryptionMode = Kpd_KeywordEquals(value, "AES")   ? 2
-                         : Kpd_KeywordEquals(value, "DES") ? 1
-                                                           : 0;
-    else if (Kpd_KeywordEquals(keyword, "EncKeyID"))
-      g_encKeyId = Kpd_ParseInt(value);
-    else if (Kpd_KeywordEquals(keyword, "ModelID"))
-      g_modelId = Kpd_ParseInt(value);
-    return true;
-  });
-}
-
-int Crypt_GetEncryptionMode(void) {
-  return g_encryptionMode;
-}
-int32_t Crypt_GetEncKeyId(void) {
-  return g_encKeyId;
-}
-int32_t Crypt_GetModelId(void) {
-  return g_modelId;
-}
-void Crypt_ResetEncryptionConfig(void) {
-  g_encryptionMode = 0;
-  g_encKeyId = 0;
-  g_modelId = 0;
 }
 
 int Auth_LoadMessageTexts(Kpd_File* file) {

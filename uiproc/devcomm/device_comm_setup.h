@@ -1,7 +1,7 @@
 // What the library attach sets up for device communication: the lock and
 // the binding of the device web-service client library QUARTENO (outside
-// the shipped files: absent, or incomplete, it is simply not used), the
-// model's encryption settings and the authentication message texts.
+// the shipped files: absent, or incomplete, it is simply not used) and the
+// authentication message texts.
 #pragma once
 
 #include "common/kpd_reader.h"
@@ -24,14 +24,6 @@ HMODULE XAPI_GetModule(void);
 // Entry i (0 to 18) in binding order; null while the library is not bound.
 FARPROC XAPI_GetEntry(int index);
 LPCSTR XAPI_GetEntryName(int index);
-
-// Section UI_Encryption: mode 2 for AES, 1 for DES, else 0, and the key and
-// model ids of the stored-password cipher.
-void Crypt_LoadEncryptionConfig(Kpd_File* file);
-int Crypt_GetEncryptionMode(void);
-int32_t Crypt_GetEncKeyId(void);
-int32_t Crypt_GetModelId(void);
-void Crypt_ResetEncryptionConfig(void);
 
 // The MessageStr texts the authentication dialogs show, each backslash-n
 // pair turned into a blank and a line feed. 1 when the section exists.

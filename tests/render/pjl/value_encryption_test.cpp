@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/crypt/cipher.h"
+#include "common/crypt/library_cipher.h"
 #include "platform/win_spool.h"
 #include "render/device/host_copies.h"
 #include "render/pjl/command_templates.h"
@@ -101,8 +101,7 @@ TEST_F(ValueEncryptionTest, device_key_replaces_the_table_key_when_present) {
   const char deviceKey[] = "DEVICEKEY-0123456789";
   BYTE stored[73] = {};
   std::memcpy(stored, deviceKey, sizeof deviceKey - 1);
-  Crypt_Settings storeSettings = {Rdr_GetEncryptionMode(), Rdr_GetEncKeyId(), Rdr_GetModelId()};
-  DWORD storedLength = Crypt_EncryptSecretWith(&storeSettings, nullptr, stored, sizeof stored);
+  DWORD storedLength = Crypt_EncryptSecret(nullptr, stored, sizeof stored);
   block_.nEncryptionKey = 1;
   std::memcpy(block_.szEncryptionKey, stored, sizeof stored);
 

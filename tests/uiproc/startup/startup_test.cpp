@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crypt/library_cipher.h"
 #include "common/disp_strings.h"
 #include "common/media_type_list.h"
 #include "common/option_catalogue.h"

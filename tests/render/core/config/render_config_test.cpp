@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/crypt/library_cipher.h"
 #include "platform/win_base.h"
 #include "render/device/host_copies.h"
 #include "render/device/render_config.h"
@@ -322,17 +323,17 @@ TEST_F(RenderConfigTest, encryption_settings_are_read_with_the_configuration) {
   });
   UseFolder(&model);
   ASSERT_EQ(Rdr_AcquireConfig(), 1);
-  EXPECT_EQ(Rdr_GetEncryptionMode(), 2);
-  EXPECT_EQ(Rdr_GetEncKeyId(), 7);
-  EXPECT_EQ(Rdr_GetModelId(), 12);
+  EXPECT_EQ(Crypt_GetEncryptionMode(), 2);
+  EXPECT_EQ(Crypt_GetEncKeyId(), 7);
+  EXPECT_EQ(Crypt_GetModelId(), 12);
   Rdr_ReleaseConfig();
   Bytes plain = RenderModel();
   std::ofstream(folder() + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(plain.data()),
              static_cast<std::streamsize>(plain.size()));
   ASSERT_EQ(Rdr_AcquireConfig(), 1);
-  EXPECT_EQ(Rdr_GetEncryptionMode(), 0);
-  EXPECT_EQ(Rdr_GetEncKeyId(), 1);
+  EXPECT_EQ(Crypt_GetEncryptionMode(), 0);
+  EXPECT_EQ(Crypt_GetEncKeyId(), 1);
 }
 
 }  // namespace
