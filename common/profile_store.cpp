@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 
+#include "common/printer_names.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
 #include "platform/win_process.h"
 #include "platform/win_registry.h"
-#include "uiproc/framework/printer_names.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "common/printer_names.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/printer_names.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // counts, and the process user's hive whoever the thread impersonates.
 #include <cstring>
 
+#include "common/printer_names.h"
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "tests/common/user_store/user_store_fixture.h"
-#include "uiproc/framework/printer_names.h"
 
 namespace user_store_test {
 namespace {

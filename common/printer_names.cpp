@@ -1,4 +1,4 @@
-#include "uiproc/framework/printer_names.h"
+#include "common/printer_names.h"
 
 #include <vector>
 
