@@ -392,7 +392,10 @@ int Auth_ReadControlInfo(HANDLE printer, MiddleServerForm* form) {
     form->nCount = r->nCount;
     const int kept = std::min<int>(r->nCount, MS_KEPT_ITEMS);
     for (int i = 0; i < kept; ++i) DecodeItem(printer, &r->Items[i], &form->Items[i]);
-    Decode(printer, r->bySettingId, r->nSettingIdLen, form->szSettingId);
+    // The identifier keeps 31 characters, as the form's id does.
+    std::memset(form->szSettingId, 0, sizeof form->szSettingId);
+    Auth_DecodeTextField(printer, r->bySettingId, sizeof r->bySettingId, r->nSettingIdLen,
+                         form->szSettingId, sizeof form->szFormId);
   }
   Crypt_Wipe(r, sizeof *r);
   return 1;
