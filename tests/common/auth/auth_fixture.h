@@ -17,6 +17,7 @@
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
 #include "tests/common/kpd_fixture.h"
+#include "tests/common/user_store/user_store_fixture.h"
 
 namespace auth_test {
 
@@ -93,30 +94,8 @@ class AuthTest : public quarten_test::KpdTest {
 };
 
 // Registry access from outside the code under test.
-inline bool ReadValue(HKEY root, const std::u16string& path, const char16_t* name,
-                      std::vector<BYTE>* bytes, DWORD* type = nullptr) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  DWORD size = 0;
-  LONG status = RegQueryValueExW(key, name, nullptr, type, nullptr, &size);
-  if (status == ERROR_SUCCESS) {
-    bytes->assign(size, 0);
-    status = RegQueryValueExW(key, name, nullptr, type, bytes->data(), &size);
-  }
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS;
-}
-
-inline bool WriteValue(HKEY root, const std::u16string& path, const char16_t* name, DWORD type,
-                       const void* data, DWORD size) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  LONG status = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
-  RegCloseKey(key);
-  return status == ERROR_SUCCESS;
-}
+using user_store_test::ReadValue;
+using user_store_test::WriteValue;
 
 inline bool ValueExists(HKEY root, const std::u16string& path, const char16_t* name) {
   std::vector<BYTE> bytes;
