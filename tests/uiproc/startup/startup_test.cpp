@@ -300,11 +300,14 @@ TEST_F(StartupTest, attach_and_detach_twice_free_everything) {
     EXPECT_NE(Cst_GetRuleIndex(nullptr), nullptr);
     EXPECT_NE(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
     EXPECT_EQ(Crypt_GetEncryptionMode(), 2);
+    EXPECT_EQ(Crypt_HasKeyTables(), 1);
     for (const char16_t* name :
          {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
       EXPECT_EQ(Plat_GetModuleRefCount(name), 1) << U8(name);
     Detach();
     EXPECT_FALSE(Ui_IsAttached());
+    EXPECT_EQ(Crypt_HasKeyTables(), 0);
+    EXPECT_EQ(Crypt_GetEncKeyId(), 1);
     for (HGLOBAL pool : {Ui_GetMessagePool(), Ui_GetChangeMessagePool(),
                          Ui_GetConstraintMessagePool(), Ui_GetTooltipPool(), Ui_GetViewTipPool(),
                          Ui_GetHintPool(), Ui_GetHintLongText(), Ui_GetTooltipLongText()})
