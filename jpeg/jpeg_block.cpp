@@ -1,8 +1,10 @@
 // Block coding: the MCU loop, the accurate integer forward DCT, quantisation
 // and the Huffman coding of each block into the scan's entropy-coded data.
+#include <cstddef>
 #include <cstring>
 
 #include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_kernels.h"
 #include "jpeg/jpeg_tables.h"
 
 namespace {
@@ -198,14 +200,11 @@ inline int CommitRun(Jpeg_EncoderState* s, bool direct, const uint8_t* start, ui
 
 namespace {
 
-// Both passes of the transform; the same source compiles once for the
-// baseline instruction set and once for AVX2, with identical results since
-// the arithmetic is exact 32-bit integer either way.
-template <int kVariant>
-[[gnu::always_inline]] inline void ForwardDctBody(const uint8_t* samples, int32_t* coefficients) {
+// Both passes of the transform in exact 32-bit integer arithmetic.
+void ForwardDctBody(const uint8_t* samples, ptrdiff_t stride, int32_t* coefficients) {
   int32_t in[8][8], rowOut[8][8], colOut[8][8];
   for (int k = 0; k < 8; ++k)
-    for (int row = 0; row < 8; ++row) in[k][row] = samples[row * 8 + k] - 128;
+    for (int row = 0; row < 8; ++row) in[k][row] = samples[row * stride + k] - 128;
   Dct8Lanes<kPass1Bits, 0, kConstBits - kPass1Bits>(in, rowOut);  // rowOut[u][row]
   for (int row = 0; row < 8; ++row)
     for (int u = 0; u < 8; ++u) in[row][u] = rowOut[u][row];
@@ -217,9 +216,9 @@ template <int kVariant>
 // where d = 8 v. Dividing by 8 first and then by v gives the same floor, and
 // the dividend then stays below 2^12, where multiplying by
 // ceil(2^20 / v) and shifting by 20 divides exactly for every v up to 255.
-template <int kVariant>
-[[gnu::always_inline]] inline void QuantizeBody(const int32_t* coefficients,
-                                                const Jpeg_QuantTable* table, int16_t* quantized) {
+template <typename Coefficient>
+void QuantizeBody(const Coefficient* coefficients, const Jpeg_QuantTable* table,
+                  int16_t* quantized) {
   for (int i = 0; i < 64; ++i) {
     int32_t c = coefficients[i];
     int32_t sign = c >> 31;
@@ -229,80 +228,45 @@ template <int kVariant>
   }
 }
 
-void ForwardDctBaseline(const uint8_t* samples, int32_t* coefficients) {
-  ForwardDctBody<0>(samples, coefficients);
-}
-void QuantizeBaseline(const int32_t* c, const Jpeg_QuantTable* t, int16_t* q) {
-  QuantizeBody<0>(c, t, q);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void ForwardDctAvx2(const uint8_t* samples, int32_t* coefficients) {
-  ForwardDctBody<1>(samples, coefficients);
-}
-__attribute__((target("avx2"))) void QuantizeAvx2(const int32_t* c, const Jpeg_QuantTable* t,
-                                                  int16_t* q) {
-  QuantizeBody<1>(c, t, q);
-}
-bool CpuHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-#else
-bool CpuHasAvx2() {
-  return false;
-}
-#define ForwardDctAvx2 ForwardDctBaseline
-#define QuantizeAvx2 QuantizeBaseline
-#endif
-
-struct VectorPath {
-  void (*dct)(const uint8_t*, int32_t*);
-  void (*quantize)(const int32_t*, const Jpeg_QuantTable*, int16_t*);
-};
-
-VectorPath PathFor(bool wide) {
-  return wide ? VectorPath{ForwardDctAvx2, QuantizeAvx2}
-              : VectorPath{ForwardDctBaseline, QuantizeBaseline};
-}
-
-bool& WideActive() {
-  static bool wide = CpuHasAvx2();
-  return wide;
-}
-
-VectorPath& CurrentPath() {
-  static VectorPath path = PathFor(WideActive());
-  return path;
+uint64_t NonzeroMask(const int16_t* quantized) {
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(quantized[i] != 0) << i;
+  return mask;
 }
 
 }  // namespace
 
-int Jpeg_UseWideVectors(int enable) {
-  static const bool available = CpuHasAvx2();
-  bool wide = enable && available;
-  WideActive() = wide;
-  CurrentPath() = PathFor(wide);
-  return wide;
+void Jpeg_PortableTransformPair(const uint8_t* a, const uint8_t* b, ptrdiff_t stride,
+                                const Jpeg_QuantTable* table, int16_t* outA, int16_t* outB,
+                                uint64_t* masks) {
+  int32_t coefficients[64];
+  ForwardDctBody(a, stride, coefficients);
+  QuantizeBody(coefficients, table, outA);
+  masks[0] = NonzeroMask(outA);
+  ForwardDctBody(b, stride, coefficients);
+  QuantizeBody(coefficients, table, outB);
+  masks[1] = NonzeroMask(outB);
 }
 
-bool Jpeg_WideVectorsActive() {
-  return WideActive();
+void Jpeg_PortableQuantize(const int16_t* coefficients, const Jpeg_QuantTable* table,
+                           int16_t* out) {
+  QuantizeBody(coefficients, table, out);
 }
 
 void Jpeg_ForwardDct(const uint8_t* samples, int32_t* coefficients) {
-  CurrentPath().dct(samples, coefficients);
+  ForwardDctBody(samples, 8, coefficients);
 }
 
 void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor) {
   uint32_t value = divisor >= 8 ? divisor / 8u : 1u;
   table->divisors[index] = static_cast<uint16_t>(value * 8);
   table->reciprocals[index] = ((1u << 20) + value - 1) / value;
+  table->reciprocals16[index] = static_cast<uint16_t>((1u << 16) / (value * 8));
 }
 
 void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* table,
                         int16_t* quantized) {
-  CurrentPath().quantize(coefficients, table, quantized);
+  QuantizeBody(coefficients, table, quantized);
 }
 
 int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, int difference) {
@@ -349,12 +313,9 @@ int Jpeg_EncodeBlock(Jpeg_EncoderState* s, int component, const int16_t* coeffic
   return CommitRun(s, direct, acStart, static_cast<uint32_t>(sink.out - acStart));
 }
 
-int Jpeg_EncodeMcus(Jpeg_EncoderState* s) {
-  for (Jpeg_Component& c : s->components) c.dcPredictor = 0;
-  s->output->bitAccumulator = 0;
-  s->output->bitCount = 0;
+int Jpeg_EncodeMcusByBlock(Jpeg_EncoderState* s) {
   alignas(16) uint8_t mcu[512];
-  const VectorPath path = CurrentPath();
+  const Jpeg_Kernels& kernels = Jpeg_ActiveKernels();
   for (; s->mcuIndex < s->totalMcus; ++s->mcuIndex) {
     if (!s->converter(s, mcu)) return 0;
     const uint8_t* block = mcu;
@@ -362,13 +323,20 @@ int Jpeg_EncodeMcus(Jpeg_EncoderState* s) {
       const Jpeg_Component& c = s->components[ci];
       for (int v = 0; v < c.vSampling; ++v)
         for (int h = 0; h < c.hSampling; ++h, block += 64) {
-          int32_t coefficients[64];
-          int16_t quantized[64];
-          path.dct(block, coefficients);
-          path.quantize(coefficients, c.quantTable, quantized);
-          if (!s->blockCoder(s, ci, quantized)) return 0;
+          alignas(32) int16_t quantized[2][64];
+          uint64_t masks[2];
+          kernels.transformPair(block, block, 8, c.quantTable, quantized[0], quantized[1], masks);
+          if (!s->blockCoder(s, ci, quantized[0])) return 0;
         }
     }
   }
+  return 1;
+}
+
+int Jpeg_EncodeMcus(Jpeg_EncoderState* s) {
+  for (Jpeg_Component& c : s->components) c.dcPredictor = 0;
+  s->output->bitAccumulator = 0;
+  s->output->bitCount = 0;
+  if (!Jpeg_EncodeScan(s)) return 0;
   return s->output->FlushBits(s->output);
 }

@@ -1,7 +1,9 @@
 // Records and stage functions of the encoder inside QUARTENJ. Everything here
-// lives on the stack of one pass; nothing is allocated.
+// lives on the stack of one pass, except the per-thread scan cache that
+// carries the size pass's coded scan over to the encode pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "jpeg/jpeg_params.h"
@@ -57,6 +59,8 @@ struct Jpeg_QuantTable {
   uint16_t divisors[64];  // natural order, 8 x the written value
   // ceil(2^20 / (divisor / 8)): lets the quantiser divide by multiplying.
   uint32_t reciprocals[64];
+  // floor(2^16 / divisor): the 16-bit kernels' first estimate of a quotient.
+  uint16_t reciprocals16[64];
 };
 
 struct Jpeg_HuffTable {
@@ -80,6 +84,19 @@ typedef int (*Jpeg_Converter)(Jpeg_EncoderState* s, uint8_t* mcu);
 typedef int (*Jpeg_BlockCoder)(Jpeg_EncoderState* s, int component, const int16_t* coefficients);
 typedef void (*Jpeg_McuAssembler)(uint8_t* mcu, const uint8_t* y, const uint8_t* cb,
                                   const uint8_t* cr);
+
+// The coded scan of a size pass, kept for the encode pass of the same image:
+// the entropy-coded bytes up to the last complete byte, and the bits of the
+// partial byte that the final flush pads.
+struct Jpeg_ScanCapture {
+  uint8_t* data;
+  uint32_t length;
+  uint32_t capacity;
+  size_t limit;  // the capture is abandoned rather than grow past this
+  bool abandoned;
+  uint32_t bitAccumulator;
+  uint32_t bitCount;
+};
 
 enum : uint16_t {
   Jpeg_PassMeasure = 2,
@@ -106,7 +123,9 @@ struct Jpeg_EncoderState {
   Jpeg_Stream* output;
   Jpeg_Converter converter;
   Jpeg_BlockCoder blockCoder;
-  Jpeg_McuAssembler assembler;  // none for grey
+  Jpeg_McuAssembler assembler;     // none for grey
+  Jpeg_ScanCapture* capture;       // size pass: where the coded scan is kept, if anywhere
+  const Jpeg_ScanCapture* replay;  // encode pass: a coded scan known to match, if any
   // The table records the DQT and DHT segments fill.
   Jpeg_QuantTable quantTables[2];
   Jpeg_HuffTable dcTables[2];
@@ -119,6 +138,8 @@ struct Jpeg_Options {
   uint16_t passKind;
   Jpeg_Converter converter;
   Jpeg_BlockCoder blockCoder;
+  Jpeg_ScanCapture* capture;
+  const Jpeg_ScanCapture* replay;
 };
 
 // ---- encoder interface (jpeg_interface.cpp) ----
@@ -155,14 +176,40 @@ int Jpeg_EncodeBlock(Jpeg_EncoderState* s, int component, const int16_t* coeffic
 int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, int difference);
 int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s,
                               const int16_t* coefficients);
-// Stores a divisor (8 x a value of 1 to 255) with its reciprocal.
+// Stores a divisor (8 x a value of 1 to 255) with its reciprocals.
 void Jpeg_SetDivisor(Jpeg_QuantTable* table, int index, uint16_t divisor);
-// Chooses the AVX2 or the baseline build of the transform, the quantiser and
-// the colour converters (AVX2 only where the processor has it); returns
-// whether AVX2 is in use. Both give identical results; the choice is
-// process-wide.
-int Jpeg_UseWideVectors(int enable);
-bool Jpeg_WideVectorsActive();
+// The MCU loop one block coder call at a time, from the state's MCU index
+// to the last MCU (no final flush).
+int Jpeg_EncodeMcusByBlock(Jpeg_EncoderState* s);
+// The MCU loop of the scan (jpeg_scan.cpp), from the first MCU to the last
+// (no final flush): the coded scan of a matching size pass copied, else the
+// MCUs coded a chunk at a time, with the block coder taking over wherever
+// the source or the output buffer ends.
+int Jpeg_EncodeScan(Jpeg_EncoderState* s);
+// The portable forms of the block kernels (jpeg_kernels.h).
+void Jpeg_PortableTransformPair(const uint8_t* a, const uint8_t* b, ptrdiff_t stride,
+                                const Jpeg_QuantTable* table, int16_t* outA, int16_t* outB,
+                                uint64_t* masks);
+void Jpeg_PortableQuantize(const int16_t* coefficients, const Jpeg_QuantTable* table, int16_t* out);
+
+// ---- scan cache (jpeg_scan_cache.cpp) ----
+// The size pass of a thread keeps its coded scan, keyed by the parameters
+// and a checksum of the source rows; the thread's next encode pass copies it
+// when both still match and encodes afresh otherwise. One capture per
+// thread, bounded by Jpeg_SetScanCacheLimit, released by the encode pass,
+// at thread exit and when the library detaches.
+Jpeg_ScanCapture* Jpeg_BeginCapture(const Jpeg_Params* params, const uint8_t* source,
+                                    uint32_t sourceSize);
+void Jpeg_EndCapture(Jpeg_ScanCapture* capture, bool keep);
+const Jpeg_ScanCapture* Jpeg_FindCapture(const Jpeg_Params* params, const uint8_t* source,
+                                         uint32_t sourceSize);
+void Jpeg_ReleaseCapture();
+void Jpeg_ReleaseAllCaptures();
+// Largest coded scan a thread keeps (0 keeps none); returns the previous
+// limit.
+size_t Jpeg_SetScanCacheLimit(size_t bytes);
+// Bytes the captures of all threads hold.
+size_t Jpeg_ScanCacheBytes();
 
 // ---- stream layout (jpeg_layout.cpp) ----
 int Jpeg_WriteStream(Jpeg_EncoderState* s);

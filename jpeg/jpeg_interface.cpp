@@ -1,5 +1,7 @@
 // The encoder's call: parameter checks, then the size pass or the encode
-// pass, each on its own stack-held state and streams.
+// pass, each on its own stack-held state and streams. The size pass keeps
+// its coded scan in the thread's scan cache; the encode pass that follows
+// copies it when the parameters and the source rows still match.
 #include "jpeg/jpeg_encoder.h"
 
 namespace {
@@ -76,6 +78,8 @@ int Jpeg_SetupEncoder(const Jpeg_Params* params, const Jpeg_Options* options,
   state->passKind = options->passKind;
   state->converter = options->converter;
   state->blockCoder = options->blockCoder;
+  state->capture = options->capture;
+  state->replay = options->replay;
   state->input->SetReadByteOrder(state->input, 1);
   state->output->SetWriteByteOrder(state->output, 0);
   state->sourceStart = state->input->GetPosition(state->input);
@@ -110,7 +114,11 @@ uint32_t Jpeg_MeasurePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* liv
   Jpeg_MemStream(&input, b.sourceSize, b.source);
   Jpeg_CountStream(&output);
   options->passKind = Jpeg_PassMeasure;
-  return RunPass(params, options, &input, &output) ? output.capacity : 0;
+  options->capture = Jpeg_BeginCapture(params, b.source, b.sourceSize);
+  options->replay = nullptr;
+  const bool ok = RunPass(params, options, &input, &output);
+  Jpeg_EndCapture(options->capture, ok);
+  return ok ? output.capacity : 0;
 }
 
 uint32_t Jpeg_EncodePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live,
@@ -120,7 +128,11 @@ uint32_t Jpeg_EncodePass(const Jpeg_Params* params, const Jpeg_LiveBuffers* live
   Jpeg_MemStream(&input, b.sourceSize, b.source);
   Jpeg_MemStream(&output, b.outputSize, b.output);
   options->passKind = Jpeg_PassEncode;
-  return RunPass(params, options, &input, &output) ? output.position : 0;
+  options->capture = nullptr;
+  options->replay = Jpeg_FindCapture(params, b.source, b.sourceSize);
+  const bool ok = RunPass(params, options, &input, &output);
+  Jpeg_ReleaseCapture();
+  return ok ? output.position : 0;
 }
 
 DWORD Jpeg_Encode(Jpeg_Params* params, DWORD mode, const Jpeg_LiveBuffers* live) {

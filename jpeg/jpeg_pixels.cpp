@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_kernels.h"
 
 namespace {
 
@@ -89,34 +90,7 @@ template <typename Layout>
 }
 
 template <typename Layout>
-void ConvertRowBaseline(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
-  ConvertRow<Layout>(px, count, y, cb, cr);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-template <typename Layout>
-__attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y,
-                                                    uint8_t* cb, uint8_t* cr) {
-  ConvertRow<Layout>(px, count, y, cb, cr);
-}
-bool RowsUseAvx2() {
-  return Jpeg_WideVectorsActive();
-}
-#else
-template <typename Layout>
-void ConvertRowAvx2(const uint8_t* px, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
-  ConvertRow<Layout>(px, count, y, cb, cr);
-}
-bool RowsUseAvx2() {
-  return false;
-}
-#endif
-
-template <typename Layout>
 int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
-  // Eight-pixel rows gain nothing from the wide build.
-  const auto convertRow =
-      s->mcuWidth == 16 && RowsUseAvx2() ? ConvertRowAvx2<Layout> : ConvertRowBaseline<Layout>;
   McuPlace p = PlaceMcu(s);
   if (p.valid == 0 || p.rowsLeft == 0) return 0;
   const int width = s->mcuWidth;
@@ -139,8 +113,8 @@ int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
       return 0;
     }
     in->position = static_cast<uint32_t>(end);
-    convertRow(in->base + (end - static_cast<uint64_t>(p.valid) * Layout::kBytes), p.valid, yRow,
-               cbRow, crRow);
+    ConvertRow<Layout>(in->base + (end - static_cast<uint64_t>(p.valid) * Layout::kBytes), p.valid,
+                       yRow, cbRow, crRow);
     if (p.valid < static_cast<uint32_t>(width)) {
       uint32_t pad = width - p.valid;
       std::memset(yRow + p.valid, yRow[p.valid - 1], pad);
@@ -153,6 +127,26 @@ int ConvertColour(Jpeg_EncoderState* s, uint8_t* mcu) {
 }
 
 }  // namespace
+
+void Jpeg_PortableConvertRow(Jpeg_PixelLayout layout, const uint8_t* pixels, uint32_t count,
+                             uint8_t* y, uint8_t* cb, uint8_t* cr) {
+  switch (layout) {
+    case Jpeg_LayoutBgr24:
+      return ConvertRow<Bgr24>(pixels, count, y, cb, cr);
+    case Jpeg_LayoutRgb24:
+      return ConvertRow<Rgb24>(pixels, count, y, cb, cr);
+    case Jpeg_LayoutBgrx32:
+      return ConvertRow<Bgrx32>(pixels, count, y, cb, cr);
+    case Jpeg_LayoutRgbx32:
+      return ConvertRow<Rgbx32>(pixels, count, y, cb, cr);
+    case Jpeg_LayoutBgr555:
+      return ConvertRow<Bgr555>(pixels, count, y, cb, cr);
+    case Jpeg_LayoutRgb555:
+      return ConvertRow<Rgb555>(pixels, count, y, cb, cr);
+    default:
+      return;
+  }
+}
 
 void Jpeg_RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
   ToYcc(r, g, b, y, cb, cr);

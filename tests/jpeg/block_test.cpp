@@ -73,27 +73,6 @@ TEST(ForwardDct, stays_within_rounding_of_the_exact_transform) {
   }
 }
 
-TEST(ForwardDct, vector_builds_agree_bit_for_bit) {
-  Jpeg_QuantTable table{};
-  for (int i = 0; i < 64; ++i) Jpeg_SetDivisor(&table, i, static_cast<uint16_t>(8 * (1 + i * 4)));
-  std::vector<std::vector<int32_t>> dct[2];
-  std::vector<std::vector<int16_t>> quantized[2];
-  for (int wide = 0; wide < 2; ++wide) {
-    Jpeg_UseWideVectors(wide);
-    for (const auto& block : TestBlocks()) {
-      std::vector<int32_t> c(64);
-      std::vector<int16_t> q(64);
-      Jpeg_ForwardDct(block.data(), c.data());
-      Jpeg_QuantizeBlock(c.data(), &table, q.data());
-      dct[wide].push_back(c);
-      quantized[wide].push_back(q);
-    }
-  }
-  Jpeg_UseWideVectors(1);
-  EXPECT_EQ(dct[0], dct[1]);
-  EXPECT_EQ(quantized[0], quantized[1]);
-}
-
 TEST(Quantize, rounds_to_the_nearest_multiple_halves_away_from_zero) {
   struct Case {
     int32_t coefficient;

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_kernels.h"
 #include "jpeg/jpeg_tables.h"
 #include "tests/jpeg/jpeg_fixtures.h"
 #include "tests/jpeg/synthetic_photo.h"
@@ -267,18 +268,22 @@ TEST(StreamLayout, frames_larger_than_16_bits_are_refused) {
 
 namespace {
 
-TEST(StreamLayout, wide_and_baseline_builds_write_the_same_stream) {
+TEST(StreamLayout, every_kernel_form_writes_the_same_stream) {
   std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(83, 51, 0.5f);
+  const Jpeg_KernelLevel best = Jpeg_BestKernelLevel();
   for (int bpp : {8, 16, 24, 32}) {
     jpeg_test::SourceImage image = jpeg_test::MakeSource(rgb, 83, 51, bpp, 1);
     for (uint8_t sampling = 0; sampling < 3; ++sampling) {
       SCOPED_TRACE(testing::Message() << bpp << " bpp sampling " << int(sampling));
-      Jpeg_UseWideVectors(0);
-      jpeg_test::Encoded baseline = jpeg_test::EncodeWithCore(image, 77, sampling);
-      Jpeg_UseWideVectors(1);
-      jpeg_test::Encoded wide = jpeg_test::EncodeWithCore(image, 77, sampling);
-      ASSERT_FALSE(baseline.stream.empty());
-      EXPECT_EQ(wide.stream, baseline.stream);
+      Jpeg_SetKernelLevel(Jpeg_KernelPortable);
+      jpeg_test::Encoded portable = jpeg_test::EncodeWithCore(image, 77, sampling);
+      ASSERT_FALSE(portable.stream.empty());
+      for (int level = Jpeg_KernelSse2; level <= best; ++level) {
+        ASSERT_EQ(Jpeg_SetKernelLevel(static_cast<Jpeg_KernelLevel>(level)), level);
+        EXPECT_EQ(jpeg_test::EncodeWithCore(image, 77, sampling).stream, portable.stream)
+            << "level " << level;
+      }
+      Jpeg_SetKernelLevel(best);
     }
   }
 }

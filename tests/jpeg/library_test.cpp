@@ -11,6 +11,7 @@
 #include "jpeg/jpeg_params.h"
 #include "platform/win_base.h"
 #include "tests/jpeg/jpeg_fixtures.h"
+#include "tests/jpeg/synthetic_page.h"
 #include "tests/jpeg/synthetic_photo.h"
 #include "tests/support/state_root.h"
 
@@ -232,6 +233,101 @@ TEST_F(EncoderLibrary, concurrent_calls_keep_their_own_status) {
   a.join();
   b.join();
   c.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+// The size pass keeps its coded scan for the encode pass; pixels that
+// change in between are encoded afresh: the encode pass then writes the new
+// image's stream when it fits the buffer sized for the old one, and fails
+// as a too-small buffer fails when it does not, never the old stream.
+TEST_F(EncoderLibrary, pixels_changed_between_the_passes_are_encoded_afresh) {
+  const std::vector<uint8_t> rgb = quarten_test::SynthesizePage(200, 283);
+  const struct {
+    const char* name;
+    int bpp;
+    uint8_t sampling;
+    size_t (*offset)(const SourceImage&);  // the byte changed
+    uint8_t value;
+  } cases[] = {
+      {"first_byte_bottom_row", 24, 0, [](const SourceImage&) -> size_t { return 0; }, 0x00},
+      {"last_pixel_top_row", 24, 2,
+       [](const SourceImage& i) -> size_t {
+         return size_t{1} * (i.height - 1) * StrideOf(i.width, 24) + (i.width - 1) * 3 + 2;
+       },
+       0x00},
+      {"middle_white_to_black", 24, 0,
+       [](const SourceImage& i) -> size_t {
+         return size_t{1} * (i.height / 2) * StrideOf(i.width, 24) + 300;
+       },
+       0x00},
+      {"middle_grey", 8, 0,
+       [](const SourceImage& i) -> size_t {
+         return size_t{1} * (i.height / 3) * StrideOf(i.width, 8) + 77;
+       },
+       0x40},
+      {"unused_fourth_byte", 32, 1,
+       [](const SourceImage& i) -> size_t {
+         return size_t{1} * (i.height / 2) * StrideOf(i.width, 32) + 4 * 50 + 3;
+       },
+       0x00},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SourceImage image = MakeSource(rgb, 200, 283, c.bpp, 1);
+    SourceImage changed = image;
+    changed.bytes[c.offset(changed)] = c.value;
+    ASSERT_NE(changed.bytes, image.bytes);
+    const std::vector<uint8_t> fresh = Encode(changed, 85, c.sampling);
+    ASSERT_FALSE(fresh.empty());
+
+    // The size pass on the old pixels, then the change, then the encode
+    // pass into a buffer of the measured size.
+    Jpeg_Params p = ParamsFor(image, 85, c.sampling);
+    Jpeg_LiveBuffers live{image.bytes.data(), nullptr};
+    ASSERT_EQ(encode_(&p, Jpeg_ModeMeasure, &live) & 0xFFFF, 0u);
+    const std::vector<uint8_t> stale = Encode(image, 85, c.sampling);
+    ASSERT_EQ(encode_(&p, Jpeg_ModeMeasure, &live) & 0xFFFF, 0u);
+    image.bytes = changed.bytes;
+    std::vector<uint8_t> out(p.outputSize);
+    live.output = out.data();
+    const DWORD result = encode_(&p, Jpeg_ModeEncode, &live);
+    if (fresh.size() <= out.size()) {
+      EXPECT_EQ(result & 0xFFFF, 0u);
+      ASSERT_EQ(p.outputSize, fresh.size());
+      out.resize(p.outputSize);
+      EXPECT_EQ(out, fresh);
+    } else {
+      EXPECT_NE(result & 0xFFFF, 0u);
+      EXPECT_EQ(p.outputSize, 0u);
+    }
+    if (std::string(c.name) != "unused_fourth_byte") {
+      EXPECT_NE(fresh, stale);
+    }
+  }
+}
+
+// Two threads measure and encode different images at the same time, each
+// through its own size pass and encode pass, and each gets its own stream.
+TEST_F(EncoderLibrary, two_threads_encoding_different_images_get_their_own_streams) {
+  const SourceImage page = MakeSource(quarten_test::SynthesizePage(240, 340), 240, 340, 24, 1);
+  const SourceImage photo = MakeSource(quarten_test::SynthesizePhoto(190, 130), 190, 130, 32, 0);
+  const std::vector<uint8_t> pageStream = Encode(page, 80, 0);
+  const std::vector<uint8_t> photoStream = Encode(photo, 90, 2);
+  ASSERT_FALSE(pageStream.empty());
+  ASSERT_FALSE(photoStream.empty());
+  std::atomic<int> wrong{0};
+  std::atomic<int> ready{0};
+  auto run = [&](const SourceImage& image, uint8_t quality, uint8_t sampling,
+                 const std::vector<uint8_t>& expected) {
+    ++ready;
+    while (ready.load() < 2) std::this_thread::yield();
+    for (int i = 0; i < 12; ++i)
+      if (Encode(image, quality, sampling) != expected) ++wrong;
+  };
+  std::thread a(run, std::cref(page), 80, 0, std::cref(pageStream));
+  std::thread b(run, std::cref(photo), 90, 2, std::cref(photoStream));
+  a.join();
+  b.join();
   EXPECT_EQ(wrong.load(), 0);
 }
 

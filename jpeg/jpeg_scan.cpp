@@ -1,0 +1,506 @@
+// The scan's MCU loop: pixels are converted a chunk of MCUs at a time (one
+// MCU row high, up to 256 pixels wide) into planes on the stack, blocks are
+// transformed and quantised two at a time by the kernels of the processor,
+// and the Huffman codes go through a 64-bit bit buffer straight into the
+// output. Whatever this loop cannot do exactly as the step-by-step coder
+// would (a source that ends inside the chunk, an output buffer close to
+// full, a converter or block coder it does not know) is handed to the
+// step-by-step loop from that MCU on, so every stream and every failure
+// stays byte for byte what the block coder writes.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_kernels.h"
+#include "jpeg/jpeg_tables.h"
+
+namespace {
+
+constexpr uint32_t kChunkWidth = 256;  // pixels; a multiple of every MCU width
+
+// Worst case of one block with every byte stuffed (as the block coder
+// counts it), of the largest MCU, and the room checked before coding an
+// MCU pair: two MCUs and the bytes still waiting in the bit buffer.
+constexpr uint32_t kBlockBytesMax = 2 * ((22 + 63 * 26) / 8 + 1) + 8;
+constexpr uint32_t kMcuBytesMax = 6 * kBlockBytesMax;
+constexpr uint32_t kReserveBytes = 2 * kMcuBytesMax + 32;
+constexpr uint32_t kScratchBytes = 2 * kReserveBytes;
+
+// ---- zig-zag order of the nonzero mask ----
+
+struct ZigZagMaskTable {
+  uint64_t bits[8][256];  // [natural row][bits of that row] -> zig-zag positions
+  ZigZagMaskTable() {
+    uint8_t position[64];
+    for (int k = 0; k < 64; ++k) position[kJpeg_ZigZag[k]] = static_cast<uint8_t>(k);
+    for (int row = 0; row < 8; ++row)
+      for (int byte = 0; byte < 256; ++byte) {
+        uint64_t m = 0;
+        for (int col = 0; col < 8; ++col)
+          if (byte >> col & 1) m |= uint64_t{1} << position[row * 8 + col];
+        bits[row][byte] = m;
+      }
+  }
+};
+
+const ZigZagMaskTable& ZigZagMasks() {
+  static const ZigZagMaskTable table;
+  return table;
+}
+
+inline uint64_t ToZigZag(const ZigZagMaskTable& table, uint64_t natural) {
+  uint64_t m = 0;
+  while (natural) {
+    int row = __builtin_ctzll(natural) >> 3;
+    m |= table.bits[row][(natural >> (row * 8)) & 0xFF];
+    natural &= ~(uint64_t{0xFF} << (row * 8));
+  }
+  return m;
+}
+
+// ---- Huffman bit buffer ----
+
+// Up to 63 bits wait in the low bits of `acc` (64 - free of them count);
+// 64 complete bits leave at once, stuffed only when a byte is 0xFF.
+struct BitWriter {
+  uint64_t acc;
+  int free;  // 1 to 64
+  uint8_t* out;
+};
+
+inline bool HasFfByte(uint64_t word) {
+  uint64_t x = ~word;
+  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+}
+
+inline void EmitWord(BitWriter& w, uint64_t word) {
+  if (!HasFfByte(word)) {
+    uint64_t bigEndian = __builtin_bswap64(word);
+    std::memcpy(w.out, &bigEndian, 8);
+    w.out += 8;
+    return;
+  }
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    uint8_t byte = static_cast<uint8_t>(word >> shift);
+    *w.out++ = byte;
+    if (byte == 0xFF) *w.out++ = 0x00;
+  }
+}
+
+// `length` is at most 27 and `code` has no bit above it.
+inline void Put(BitWriter& w, uint64_t code, int length) {
+  if (length < w.free) {
+    w.acc = (w.acc << length) | code;
+    w.free -= length;
+    return;
+  }
+  int over = length - w.free;
+  EmitWord(w, (w.acc << w.free) | (code >> over));
+  w.acc = code;  // bits above `over` were just emitted and shift out unseen
+  w.free = 64 - over;
+}
+
+inline int Category(int value) {
+  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+  return magnitude ? 32 - __builtin_clz(magnitude) : 0;
+}
+
+inline uint64_t ExtraBits(int value, int category) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(value + (value >> 31)) &
+                               ((1u << category) - 1));
+}
+
+inline void PutSymbol(BitWriter& w, const Jpeg_HuffTable* table, int symbol, int value,
+                      int category) {
+  Put(w, static_cast<uint64_t>(table->codes[symbol]) << category | ExtraBits(value, category),
+      table->lengths[symbol] + category);
+}
+
+inline void CodeBlock(BitWriter& w, Jpeg_Component& c, const int16_t* q, uint64_t natural,
+                      const ZigZagMaskTable& zigzag) {
+  int difference = q[0] - c.dcPredictor;
+  c.dcPredictor = q[0];
+  int category = Category(difference);
+  PutSymbol(w, c.dcTable, category, difference, category);
+
+  const Jpeg_HuffTable* ac = c.acTable;
+  uint64_t nonzero = ToZigZag(zigzag, natural & ~uint64_t{1});
+  int last = 0;
+  while (nonzero) {
+    int k = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    int run = k - last - 1;
+    while (run > 15) {
+      Put(w, ac->codes[0xF0], ac->lengths[0xF0]);
+      run -= 16;
+    }
+    int value = q[kJpeg_ZigZag[k]];
+    category = Category(value);
+    PutSymbol(w, ac, run << 4 | category, value, category);
+    last = k;
+  }
+  if (last != 63) Put(w, ac->codes[0x00], ac->lengths[0x00]);
+}
+
+// ---- where the coded bytes go ----
+
+// The encode pass writes into the caller's buffer while a whole MCU pair is
+// sure to fit; the size pass writes into the capture of the scan cache
+// while it may grow, else into a scratch buffer that is counted and reused.
+class ScanOutput {
+ public:
+  ScanOutput(Jpeg_EncoderState* s, uint8_t* scratch) : s_(s), scratch_(scratch) {
+    Jpeg_Stream* out = s->output;
+    w_.acc = out->bitCount ? out->bitAccumulator >> (8 - out->bitCount) : 0;
+    w_.free = 64 - static_cast<int>(out->bitCount);
+    if (s->passKind & 1) {
+      mode_ = Mode::kStore;
+      mark_ = w_.out = out->base + out->position;
+      end_ = out->base + out->capacity;
+    } else if (s->capture && !s->capture->abandoned) {
+      mode_ = Mode::kCapture;
+      s->capture->length = 0;
+      mark_ = w_.out = s->capture->data;
+      end_ = s->capture->data + s->capture->capacity;
+    } else {
+      UseScratch();
+    }
+  }
+
+  BitWriter& writer() { return w_; }
+
+  // Room for one more MCU pair; false when the rest must go through the
+  // block coder (the encode pass near the end of its buffer).
+  bool Reserve() {
+    if (static_cast<size_t>(end_ - w_.out) >= kReserveBytes) return true;
+    switch (mode_) {
+      case Mode::kStore:
+        return false;
+      case Mode::kCapture:
+        if (GrowCapture()) return true;
+        Abandon();
+        return true;
+      case Mode::kScratch:
+        Account();
+        mark_ = w_.out = scratch_;
+        return true;
+    }
+    return false;
+  }
+
+  // Drains the complete bytes, accounts for everything written and leaves
+  // the partial byte in the stream, as the block coder expects it.
+  void Finish() {
+    int used = 64 - w_.free;
+    while (used >= 8) {
+      used -= 8;
+      uint8_t byte = static_cast<uint8_t>(w_.acc >> used);
+      *w_.out++ = byte;
+      if (byte == 0xFF) *w_.out++ = 0x00;
+    }
+    w_.free = 64 - used;
+    Jpeg_Stream* out = s_->output;
+    out->bitCount = static_cast<uint32_t>(used);
+    out->bitAccumulator = used ? static_cast<uint32_t>(w_.acc << (8 - used)) & 0xFF : 0;
+    Account();
+    if (mode_ == Mode::kCapture) {
+      Jpeg_ScanCapture* capture = s_->capture;
+      capture->length = static_cast<uint32_t>(w_.out - capture->data);
+      capture->bitCount = out->bitCount;
+      capture->bitAccumulator = out->bitAccumulator;
+    }
+  }
+
+  // The rest of the scan will not be captured.
+  void Abandon() {
+    if (mode_ != Mode::kCapture) return;
+    Account();
+    s_->capture->abandoned = true;
+    UseScratch();
+  }
+
+ private:
+  enum class Mode { kStore, kCapture, kScratch };
+
+  void UseScratch() {
+    mode_ = Mode::kScratch;
+    mark_ = w_.out = scratch_;
+    end_ = scratch_ + kScratchBytes;
+  }
+
+  void Account() {
+    Jpeg_Stream* out = s_->output;
+    uint32_t written = static_cast<uint32_t>(w_.out - mark_);
+    if (mode_ == Mode::kStore) {
+      out->position += written;
+    } else {
+      Jpeg_AppendRun(out, false, nullptr, written);
+    }
+    mark_ = w_.out;
+  }
+
+  bool GrowCapture() {
+    Jpeg_ScanCapture* capture = s_->capture;
+    size_t used = static_cast<size_t>(w_.out - capture->data);
+    size_t capacity = capture->capacity ? capture->capacity : 1u << 16;
+    while (capacity - used < kReserveBytes) capacity *= 2;
+    if (capacity > capture->limit) return false;
+    uint8_t* data = static_cast<uint8_t*>(std::realloc(capture->data, capacity));
+    if (!data) return false;
+    size_t markOffset = static_cast<size_t>(mark_ - capture->data);
+    capture->data = data;
+    capture->capacity = static_cast<uint32_t>(capacity);
+    w_.out = data + used;
+    mark_ = data + markOffset;
+    end_ = data + capacity;
+    return true;
+  }
+
+  Jpeg_EncoderState* s_;
+  uint8_t* scratch_;
+  BitWriter w_;
+  Mode mode_;
+  uint8_t* mark_;  // first byte not yet accounted for in the stream
+  uint8_t* end_;
+};
+
+// ---- the MCU loop ----
+
+struct Scan {
+  Jpeg_EncoderState* s;
+  const Jpeg_Kernels& k;
+  const ZigZagMaskTable& zigzag;
+  ScanOutput& out;
+  Jpeg_PixelLayout layout;
+  uint32_t bytesPerPixel;
+  uint32_t mcusDown;
+
+  uint64_t RowOffset(uint32_t y) const {
+    return static_cast<uint64_t>(s->sourceStart) +
+           static_cast<uint64_t>(s->height - 1 - y) * s->rowStride;
+  }
+
+  // Whether every pixel of columns [x0, x0 + n) of the MCU row at y0 is
+  // inside the source: the top row lies last in memory.
+  bool InSource(uint32_t y0, uint32_t x0, uint32_t n) const {
+    return RowOffset(y0) + static_cast<uint64_t>(x0 + n) * bytesPerPixel <= s->input->capacity;
+  }
+
+  // Two blocks' coefficients and masks, coded in the order given.
+  struct Pair {
+    alignas(32) int16_t q[2][64];
+    uint64_t masks[2];
+  };
+
+  void Code(Pair& p, int which, int component) {
+    CodeBlock(out.writer(), s->components[component], p.q[which], p.masks[which], zigzag);
+  }
+
+  // Hands the rest of the scan, from the current MCU, to the block coder.
+  int ByBlock() {
+    out.Finish();
+    out.Abandon();
+    return Jpeg_EncodeMcusByBlock(s);
+  }
+
+  int Grey() {
+    const ptrdiff_t stride = -static_cast<ptrdiff_t>(s->rowStride);
+    const uint32_t perRow = s->mcusPerRow;
+    const Jpeg_QuantTable* table = s->components[0].quantTable;
+    for (uint32_t my = 0; my < mcusDown; ++my) {
+      const uint32_t y0 = my * 8;
+      if (!InSource(y0, 0, s->width)) return ByBlock();
+      const bool fullRows = s->height - y0 >= 8;
+      const uint8_t* top = s->input->base + RowOffset(y0);
+      for (uint32_t mx = 0; mx < perRow;) {
+        if (!out.Reserve()) return ByBlock();
+        Pair p;
+        const bool twoInside = fullRows && (mx + 2) * 8 <= s->width;
+        if (twoInside) {
+          k.transformPair(top + mx * 8, top + mx * 8 + 8, stride, table, p.q[0], p.q[1], p.masks);
+          Code(p, 0, 0);
+          Code(p, 1, 0);
+          s->mcuIndex += 2;
+          mx += 2;
+          continue;
+        }
+        alignas(16) uint8_t block[64];
+        if (fullRows && (mx + 1) * 8 <= s->width) {
+          k.transformPair(top + mx * 8, top + mx * 8, stride, table, p.q[0], p.q[1], p.masks);
+        } else {
+          if (!s->converter(s, block)) return 0;
+          k.transformPair(block, block, 8, table, p.q[0], p.q[1], p.masks);
+        }
+        Code(p, 0, 0);
+        ++s->mcuIndex;
+        ++mx;
+      }
+    }
+    out.Finish();
+    return 1;
+  }
+
+  int Colour() {
+    const uint32_t mcuW = s->mcuWidth, mcuH = s->mcuHeight;
+    const uint32_t perRow = s->mcusPerRow;
+    const uint32_t chunkMcus = kChunkWidth / mcuW;
+    const bool subsampled = mcuW == 16;
+    alignas(32) uint8_t y[16][kChunkWidth], cb[16][kChunkWidth], cr[16][kChunkWidth];
+    alignas(32) uint8_t cbSmall[8][kChunkWidth / 2], crSmall[8][kChunkWidth / 2];
+    const Jpeg_QuantTable* lumaTable = s->components[0].quantTable;
+    const Jpeg_QuantTable* chromaTable = s->components[1].quantTable;
+    auto convert = k.convertRow[layout];
+
+    for (uint32_t my = 0; my < mcusDown; ++my) {
+      const uint32_t y0 = my * mcuH;
+      const uint32_t rowsLeft = s->height - y0;
+      for (uint32_t mx0 = 0; mx0 < perRow; mx0 += chunkMcus) {
+        const uint32_t mcus = perRow - mx0 < chunkMcus ? perRow - mx0 : chunkMcus;
+        const uint32_t x0 = mx0 * mcuW;
+        const uint32_t span = mcus * mcuW;
+        const uint32_t valid = s->width - x0 < span ? s->width - x0 : span;
+        if (!InSource(y0, x0, valid)) return ByBlock();
+
+        for (uint32_t r = 0; r < mcuH; ++r) {
+          if (r >= rowsLeft) {
+            std::memcpy(y[r], y[r - 1], span);
+            std::memcpy(cb[r], cb[r - 1], span);
+            std::memcpy(cr[r], cr[r - 1], span);
+            continue;
+          }
+          convert(s->input->base + RowOffset(y0 + r) + static_cast<uint64_t>(x0) * bytesPerPixel,
+                  valid, y[r], cb[r], cr[r]);
+          if (valid < span) {
+            std::memset(y[r] + valid, y[r][valid - 1], span - valid);
+            std::memset(cb[r] + valid, cb[r][valid - 1], span - valid);
+            std::memset(cr[r] + valid, cr[r][valid - 1], span - valid);
+          }
+        }
+        if (subsampled) {
+          for (uint32_t r = 0; r < 8; ++r) {
+            if (mcuH == 16) {
+              k.downsample420(cb[2 * r], cb[2 * r + 1], span / 2, cbSmall[r]);
+              k.downsample420(cr[2 * r], cr[2 * r + 1], span / 2, crSmall[r]);
+            } else {
+              k.downsample422(cb[r], span / 2, cbSmall[r]);
+              k.downsample422(cr[r], span / 2, crSmall[r]);
+            }
+          }
+        }
+
+        if (subsampled) {
+          for (uint32_t m = 0; m < mcus; ++m) {
+            if (!out.Reserve()) return ByBlock();
+            Pair luma, lumaLow, chroma;
+            k.transformPair(&y[0][m * 16], &y[0][m * 16 + 8], kChunkWidth, lumaTable, luma.q[0],
+                            luma.q[1], luma.masks);
+            if (mcuH == 16)
+              k.transformPair(&y[8][m * 16], &y[8][m * 16 + 8], kChunkWidth, lumaTable,
+                              lumaLow.q[0], lumaLow.q[1], lumaLow.masks);
+            // Cb and Cr lie in two planes of one stride.
+            k.transformPair(&cbSmall[0][m * 8], &crSmall[0][m * 8], kChunkWidth / 2, chromaTable,
+                            chroma.q[0], chroma.q[1], chroma.masks);
+            Code(luma, 0, 0);
+            Code(luma, 1, 0);
+            if (mcuH == 16) {
+              Code(lumaLow, 0, 0);
+              Code(lumaLow, 1, 0);
+            }
+            Code(chroma, 0, 1);
+            Code(chroma, 1, 2);
+            ++s->mcuIndex;
+          }
+        } else {
+          for (uint32_t m = 0; m < mcus; m += 2) {
+            if (!out.Reserve()) return ByBlock();
+            const uint32_t second = m + 1 < mcus ? 8 : 0;  // a lone last MCU pairs with itself
+            Pair py, pcb, pcr;
+            k.transformPair(&y[0][m * 8], &y[0][m * 8 + second], kChunkWidth, lumaTable, py.q[0],
+                            py.q[1], py.masks);
+            k.transformPair(&cb[0][m * 8], &cb[0][m * 8 + second], kChunkWidth, chromaTable,
+                            pcb.q[0], pcb.q[1], pcb.masks);
+            k.transformPair(&cr[0][m * 8], &cr[0][m * 8 + second], kChunkWidth, chromaTable,
+                            pcr.q[0], pcr.q[1], pcr.masks);
+            Code(py, 0, 0);
+            Code(pcb, 0, 1);
+            Code(pcr, 0, 2);
+            ++s->mcuIndex;
+            if (second) {
+              Code(py, 1, 0);
+              Code(pcb, 1, 1);
+              Code(pcr, 1, 2);
+              ++s->mcuIndex;
+            }
+          }
+        }
+      }
+    }
+    out.Finish();
+    return 1;
+  }
+};
+
+bool LayoutOf(Jpeg_Converter converter, Jpeg_PixelLayout* layout, uint32_t* bytes) {
+  struct Entry {
+    Jpeg_Converter converter;
+    Jpeg_PixelLayout layout;
+    uint32_t bytes;
+  };
+  static const Entry kEntries[] = {
+      {Jpeg_ConvertBgr24, Jpeg_LayoutBgr24, 3},   {Jpeg_ConvertRgb24, Jpeg_LayoutRgb24, 3},
+      {Jpeg_ConvertBgrx32, Jpeg_LayoutBgrx32, 4}, {Jpeg_ConvertRgbx32, Jpeg_LayoutRgbx32, 4},
+      {Jpeg_ConvertBgr555, Jpeg_LayoutBgr555, 2}, {Jpeg_ConvertRgb555, Jpeg_LayoutRgb555, 2},
+  };
+  for (const Entry& e : kEntries)
+    if (e.converter == converter) {
+      *layout = e.layout;
+      *bytes = e.bytes;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+int Jpeg_EncodeScan(Jpeg_EncoderState* s) {
+  Jpeg_Stream* output = s->output;
+  const Jpeg_ScanCapture* replay = s->replay;
+  if (replay && (s->passKind & 1) && output->capacity >= output->position &&
+      output->capacity - output->position >= replay->length) {
+    if (replay->length) std::memcpy(output->base + output->position, replay->data, replay->length);
+    output->position += replay->length;
+    output->bitAccumulator = replay->bitAccumulator;
+    output->bitCount = replay->bitCount;
+    s->mcuIndex = s->totalMcus;
+    return 1;
+  }
+
+  const bool grey = s->componentCount == 1 && s->converter == Jpeg_ConvertGray8 &&
+                    s->mcuWidth == 8 && s->mcuHeight == 8;
+  Jpeg_PixelLayout layout = Jpeg_LayoutBgr24;
+  uint32_t bytesPerPixel = 1;
+  const bool colour = s->componentCount == 3 && LayoutOf(s->converter, &layout, &bytesPerPixel) &&
+                      (s->mcuWidth == 8 || s->mcuWidth == 16) &&
+                      (s->mcuHeight == 8 || (s->mcuHeight == 16 && s->mcuWidth == 16));
+  const bool standardParts =
+      s->blockCoder == Jpeg_EncodeBlock && s->input->base && s->mcuIndex == 0 && s->mcusPerRow &&
+      (grey || (colour && s->assembler == (s->mcuHeight == 16  ? Jpeg_AssembleMcu420
+                                           : s->mcuWidth == 16 ? Jpeg_AssembleMcu422
+                                                               : Jpeg_AssembleMcu444)));
+  if (!standardParts) {
+    if (s->capture) s->capture->abandoned = true;
+    return Jpeg_EncodeMcusByBlock(s);
+  }
+
+  alignas(32) uint8_t scratch[kScratchBytes];
+  ScanOutput out(s, scratch);
+  Scan scan{s,
+            Jpeg_ActiveKernels(),
+            ZigZagMasks(),
+            out,
+            layout,
+            bytesPerPixel,
+            s->totalMcus / s->mcusPerRow};
+  return grey ? scan.Grey() : scan.Colour();
+}
