@@ -1,26 +1,27 @@
-// Encoding a 600 dpi A4 photograph (4960 x 7016, 24 bits, quality 85) in
-// each sampling mode, beside libjpeg-turbo compressing the very same pixel
-// buffer at the same quality with its SIMD code switched off and on.
+// Encoding a printed A4 page at 600 dpi (4960 x 7016, 24 bits, quality 85:
+// text columns, a title bar, a grainy photograph, gradients and flat bars),
+// per image as the image writer pays it (the size pass, then the encode
+// pass) and per pass, beside libjpeg-turbo with its SIMD code compressing
+// the very same pixel buffer at the same quality and sampling. After the
+// runs a table gives each of our figures as a ratio of libjpeg-turbo's
+// (medians when --benchmark_repetitions is given).
 //
-// libjpeg-turbo decides once per thread whether to use SIMD, from the
-// JSIMD_FORCENONE variable; its SIMD-off runs therefore happen on a worker
-// thread that made its first call while the variable was set, and are
-// timed there.
+// The encoder's forms are compared too: "uncached" encode passes (no size
+// pass before them, so the whole image is coded) with the portable, SSE2
+// and AVX2 kernels.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "jpeg/jpeg_encoder.h"
-#include "tests/jpeg/synthetic_photo.h"
+#include "jpeg/jpeg_kernels.h"
+#include "tests/jpeg/synthetic_page.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr uint32_t kStride = (kWidth * 24 + 31) / 32 * 4;
 // The page as the rendering core holds it: bottom-up rows, blue first.
 const std::vector<uint8_t>& Page() {
   static const std::vector<uint8_t> page = [] {
-    std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(kWidth, kHeight, 6.0f);
+    std::vector<uint8_t> rgb = quarten_test::SynthesizePage(kWidth, kHeight);
     std::vector<uint8_t> bgr(static_cast<size_t>(kStride) * kHeight);
     for (uint32_t y = 0; y < kHeight; ++y) {
       uint8_t* row = bgr.data() + static_cast<size_t>(kHeight - 1 - y) * kStride;
@@ -59,8 +60,9 @@ Jpeg_Params PageParams(uint8_t sampling) {
   return p;
 }
 
-// libjpeg-turbo over the same buffer: BGR input, rows handed top first.
-unsigned long PeerCompress(uint8_t sampling, std::vector<uint8_t>* keep = nullptr) {
+// libjpeg-turbo over the same buffer: BGR input, rows handed top first,
+// the islow transform (the one ours computes), standard tables.
+unsigned long PeerCompress(uint8_t sampling) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -74,6 +76,7 @@ unsigned long PeerCompress(uint8_t sampling, std::vector<uint8_t>* keep = nullpt
   c.in_color_space = JCS_EXT_BGR;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, kQuality, TRUE);
+  c.dct_method = JDCT_ISLOW;
   c.comp_info[0].h_samp_factor = sampling == 2 ? 1 : 2;
   c.comp_info[0].v_samp_factor = sampling == 0 ? 2 : 1;
   jpeg_start_compress(&c, TRUE);
@@ -87,112 +90,35 @@ unsigned long PeerCompress(uint8_t sampling, std::vector<uint8_t>* keep = nullpt
     jpeg_write_scanlines(&c, rows, n);
   }
   jpeg_finish_compress(&c);
-  if (keep) keep->assign(out, out + size);
   jpeg_destroy_compress(&c);
   std::free(out);
   return size;
 }
 
-// A thread whose libjpeg-turbo calls run without SIMD.
-class NoSimdWorker {
- public:
-  NoSimdWorker() {
-    setenv("JSIMD_FORCENONE", "1", 1);
-    thread_ = std::thread([this] { Loop(); });
-    Run([] {
-      // A first tiny compression fixes this thread's choice.
-      jpeg_compress_struct c;
-      jpeg_error_mgr err;
-      c.err = jpeg_std_error(&err);
-      jpeg_create_compress(&c);
-      unsigned char* out = nullptr;
-      unsigned long size = 0;
-      jpeg_mem_dest(&c, &out, &size);
-      c.image_width = c.image_height = 8;
-      c.input_components = 3;
-      c.in_color_space = JCS_RGB;
-      jpeg_set_defaults(&c);
-      jpeg_start_compress(&c, TRUE);
-      uint8_t row[24] = {};
-      JSAMPROW r = row;
-      for (int i = 0; i < 8; ++i) jpeg_write_scanlines(&c, &r, 1);
-      jpeg_finish_compress(&c);
-      jpeg_destroy_compress(&c);
-      std::free(out);
-    });
-    unsetenv("JSIMD_FORCENONE");
-  }
-  ~NoSimdWorker() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-  void Run(std::function<void()> job) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = std::move(job);
-    cv_.notify_all();
-    cv_.wait(lock, [this] { return !job_; });
-  }
-
- private:
-  void Loop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      cv_.wait(lock, [this] { return stop_ || job_; });
-      if (stop_) return;
-      job_();
-      job_ = nullptr;
-      cv_.notify_all();
-    }
-  }
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::function<void()> job_;
-  bool stop_ = false;
-};
-
-NoSimdWorker* g_noSimd = nullptr;
-
 void SetPageCounters(benchmark::State& state, uint64_t streamBytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 3);
   state.counters["stream_bytes"] = static_cast<double>(streamBytes);
+  state.counters["ratio_to_1"] =
+      streamBytes ? static_cast<double>(kWidth) * kHeight * 3 / static_cast<double>(streamBytes)
+                  : 0;
 }
 
-// Second argument: 1 lets the encoder use its AVX2 build where the processor
-// has it, 0 keeps it on the baseline x86-64 build.
-void BM_QuartenEncodePass(benchmark::State& state) {
-  const uint8_t sampling = static_cast<uint8_t>(state.range(0));
-  if (!Jpeg_UseWideVectors(static_cast<int>(state.range(1))) && state.range(1))
-    state.SetLabel("no AVX2 here");
-  Jpeg_Params p = PageParams(sampling);
-  Jpeg_LiveBuffers live{Page().data(), nullptr};
-  Jpeg_Encode(&p, Jpeg_ModeMeasure, &live);
-  std::vector<uint8_t> out(p.outputSize);
-  const uint32_t capacity = p.outputSize;
-  live.output = out.data();
-  for (auto _ : state) {
-    p.outputSize = capacity;
-    DWORD result = Jpeg_Encode(&p, Jpeg_ModeEncode, &live);
-    if (result & 0xFFFF) state.SkipWithError("encode pass failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  Jpeg_UseWideVectors(1);
-  SetPageCounters(state, p.outputSize);
+uint32_t Measure(Jpeg_Params& p, Jpeg_LiveBuffers& live) {
+  p.outputSize = 0;
+  live.output = nullptr;
+  if (Jpeg_Encode(&p, Jpeg_ModeMeasure, &live) & 0xFFFF) return 0;
+  return p.outputSize;
 }
 
-// What the image writer pays per image: the size pass, then the encode pass.
-void BM_QuartenBothPasses(benchmark::State& state) {
+// What the image writer pays per image: the size pass, a buffer of that
+// size, then the encode pass.
+void BM_QuartenPerImage(benchmark::State& state) {
   const uint8_t sampling = static_cast<uint8_t>(state.range(0));
   uint32_t length = 0;
   for (auto _ : state) {
     Jpeg_Params p = PageParams(sampling);
     Jpeg_LiveBuffers live{Page().data(), nullptr};
-    Jpeg_Encode(&p, Jpeg_ModeMeasure, &live);
-    std::vector<uint8_t> out(p.outputSize);
+    std::vector<uint8_t> out(Measure(p, live));
     live.output = out.data();
     if (Jpeg_Encode(&p, Jpeg_ModeEncode, &live) & 0xFFFF) state.SkipWithError("encode failed");
     length = p.outputSize;
@@ -201,49 +127,157 @@ void BM_QuartenBothPasses(benchmark::State& state) {
   SetPageCounters(state, length);
 }
 
-void BM_LibjpegTurboSimdOn(benchmark::State& state) {
+void BM_QuartenSizePass(benchmark::State& state) {
+  const uint8_t sampling = static_cast<uint8_t>(state.range(0));
+  uint32_t length = 0;
+  for (auto _ : state) {
+    Jpeg_Params p = PageParams(sampling);
+    Jpeg_LiveBuffers live{Page().data(), nullptr};
+    length = Measure(p, live);
+    if (!length) state.SkipWithError("size pass failed");
+  }
+  Jpeg_ReleaseCapture();
+  SetPageCounters(state, length);
+}
+
+// The encode pass after its size pass (which is not timed).
+void BM_QuartenEncodePass(benchmark::State& state) {
+  const uint8_t sampling = static_cast<uint8_t>(state.range(0));
+  Jpeg_Params p = PageParams(sampling);
+  Jpeg_LiveBuffers live{Page().data(), nullptr};
+  std::vector<uint8_t> out(Measure(p, live));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Measure(p, live);
+    live.output = out.data();
+    state.ResumeTiming();
+    if (Jpeg_Encode(&p, Jpeg_ModeEncode, &live) & 0xFFFF) state.SkipWithError("encode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetPageCounters(state, p.outputSize);
+}
+
+// An encode pass that codes the whole image, with the kernels of the given
+// form (range 1: 0 portable, 1 SSE2, 2 AVX2).
+void BM_QuartenUncachedEncode(benchmark::State& state) {
+  const uint8_t sampling = static_cast<uint8_t>(state.range(0));
+  const auto level = static_cast<Jpeg_KernelLevel>(state.range(1));
+  if (Jpeg_SetKernelLevel(level) != level) {
+    state.SkipWithError("form not on this processor");
+    Jpeg_SetKernelLevel(Jpeg_BestKernelLevel());
+    return;
+  }
+  const size_t limit = Jpeg_SetScanCacheLimit(0);
+  Jpeg_Params p = PageParams(sampling);
+  Jpeg_LiveBuffers live{Page().data(), nullptr};
+  std::vector<uint8_t> out(Measure(p, live));
+  const uint32_t capacity = static_cast<uint32_t>(out.size());
+  live.output = out.data();
+  for (auto _ : state) {
+    p.outputSize = capacity;
+    if (Jpeg_Encode(&p, Jpeg_ModeEncode, &live) & 0xFFFF) state.SkipWithError("encode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  Jpeg_SetScanCacheLimit(limit);
+  Jpeg_SetKernelLevel(Jpeg_BestKernelLevel());
+  SetPageCounters(state, p.outputSize);
+}
+
+void BM_LibjpegTurbo(benchmark::State& state) {
   const uint8_t sampling = static_cast<uint8_t>(state.range(0));
   unsigned long size = 0;
   for (auto _ : state) size = PeerCompress(sampling);
   SetPageCounters(state, size);
 }
 
-void BM_LibjpegTurboSimdOff(benchmark::State& state) {
-  const uint8_t sampling = static_cast<uint8_t>(state.range(0));
-  unsigned long size = 0;
-  for (auto _ : state) {
-    double seconds = 0;
-    g_noSimd->Run([&] {
-      auto start = std::chrono::steady_clock::now();
-      size = PeerCompress(sampling);
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    });
-    state.SetIterationTime(seconds);
-  }
-  SetPageCounters(state, size);
-}
-
 void Samplings(benchmark::internal::Benchmark* b) {
-  b->ArgName("sampling")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  b->ArgName("sampling")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }
 
-BENCHMARK(BM_QuartenEncodePass)
-    ->ArgNames({"sampling", "wide"})
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+BENCHMARK(BM_LibjpegTurbo)->Apply(Samplings);
+BENCHMARK(BM_QuartenPerImage)->Apply(Samplings);
+BENCHMARK(BM_QuartenSizePass)->Apply(Samplings);
+BENCHMARK(BM_QuartenEncodePass)->Apply(Samplings);
+BENCHMARK(BM_QuartenUncachedEncode)
+    ->ArgNames({"sampling", "form"})
+    ->ArgsProduct({{0, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-BENCHMARK(BM_QuartenBothPasses)->Apply(Samplings);
-BENCHMARK(BM_LibjpegTurboSimdOff)->Apply(Samplings)->UseManualTime();
-BENCHMARK(BM_LibjpegTurboSimdOn)->Apply(Samplings);
+    ->MinTime(1.0);
+
+// The console report, keeping each benchmark's time (the median of the
+// repetitions when there are several) for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      std::string name = run.run_name.str();
+      name = name.substr(0, name.find("/min_time"));
+      const double ms = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") median_[name] = ms;
+      } else if (!median_.count(name)) {
+        single_[name] = ms;
+      }
+    }
+  }
+
+  void PrintRatios() const {
+    std::printf("\nTime as a ratio of libjpeg-turbo (SIMD) on the same page, same run:\n");
+    std::printf("%-34s %12s %12s\n", "", "4:2:0", "4:4:4");
+    const struct {
+      const char* label;
+      const char* prefix;
+    } rows[] = {
+        {"per image (size + encode pass)", "BM_QuartenPerImage/sampling:"},
+        {"size pass", "BM_QuartenSizePass/sampling:"},
+        {"encode pass after its size pass", "BM_QuartenEncodePass/sampling:"},
+        {"uncached encode, portable", "BM_QuartenUncachedEncode/sampling:%d/form:0"},
+        {"uncached encode, SSE2", "BM_QuartenUncachedEncode/sampling:%d/form:1"},
+        {"uncached encode, AVX2", "BM_QuartenUncachedEncode/sampling:%d/form:2"},
+    };
+    for (const auto& row : rows) {
+      std::printf("%-34s", row.label);
+      for (int sampling : {0, 2}) {
+        char name[128];
+        if (std::string(row.prefix).find("%d") != std::string::npos)
+          std::snprintf(name, sizeof name, row.prefix, sampling);
+        else
+          std::snprintf(name, sizeof name, "%s%d", row.prefix, sampling);
+        const double ours = Time(name);
+        const double peer = Time("BM_LibjpegTurbo/sampling:" + std::to_string(sampling));
+        if (ours > 0 && peer > 0)
+          std::printf(" %7.2fx (%4.0f ms)", ours / peer, ours);
+        else
+          std::printf(" %20s", "-");
+      }
+      std::printf("\n");
+    }
+    for (int sampling : {0, 2}) {
+      const double peer = Time("BM_LibjpegTurbo/sampling:" + std::to_string(sampling));
+      std::printf("libjpeg-turbo, sampling %d: %.1f ms\n", sampling, peer);
+    }
+  }
+
+ private:
+  double Time(const std::string& name) const {
+    auto m = median_.find(name);
+    if (m != median_.end()) return m->second;
+    auto s = single_.find(name);
+    return s != single_.end() ? s->second : 0;
+  }
+  std::map<std::string, double> median_, single_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  NoSimdWorker worker;
-  g_noSimd = &worker;
   Page();  // synthesise the page before any timing
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

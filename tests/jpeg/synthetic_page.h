@@ -33,7 +33,8 @@ inline std::vector<uint8_t> SynthesizePage(int width, int height) {
        20, 50, 120);
 
   // Two text columns: glyphs are 5 x 7 cells of random strokes, words of 2
-  // to 9 glyphs, one word in twelve in colour.
+  // to 9 glyphs, one word in twenty in colour; paragraphs of six lines, the
+  // last one short, with a blank line after each.
   const int cell = std::max(1, static_cast<int>(6 * unit));
   const int glyphW = 6 * cell, lineH = 11 * cell;
   const int columnW = (width - 2 * margin - 6 * cell * 4) / 2;
@@ -43,16 +44,18 @@ inline std::vector<uint8_t> SynthesizePage(int width, int height) {
   for (int column = 0; column < 2; ++column) {
     const int left = margin + column * (columnW + 24 * cell);
     for (int line = 0; textTop + (line + 1) * lineH <= textBottom; ++line) {
+      if (line % 7 == 6) continue;
       const int top = textTop + line * lineH;
+      const int right = line % 7 == 5 ? left + columnW * 2 / 5 : left + columnW;
       int x = left;
-      while (x + glyphW < left + columnW) {
+      while (x + glyphW < right) {
         const int glyphs = 2 + static_cast<int>(PhotoHash(seed, line, 11) * 8);
-        const bool coloured = PhotoHash(seed, line, 12) < 1.0f / 12;
-        if (x + glyphs * glyphW > left + columnW) break;
+        const bool coloured = PhotoHash(seed, line, 12) < 1.0f / 20;
+        if (x + glyphs * glyphW > right) break;
         for (int g = 0; g < glyphs; ++g, x += glyphW)
           for (int cy = 0; cy < 7; ++cy)
             for (int cx = 0; cx < 5; ++cx)
-              if (PhotoHash(seed * 31 + g, cy * 5 + cx, 13) < 0.42f)
+              if (PhotoHash(seed * 31 + g, cy * 5 + cx, 13) < 0.36f)
                 fill(x + cx * cell, top + cy * cell, x + (cx + 1) * cell, top + (cy + 1) * cell,
                      coloured ? 200 : 0, coloured ? 20 : 0, coloured ? 30 : 0);
         x += glyphW;  // the space
