@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_huffman.h"
 #include "jpeg/jpeg_kernels.h"
 #include "jpeg/jpeg_tables.h"
 
 namespace {
+
+using namespace jpeg_huffman;
 
 // ---- forward DCT ----
 // Fixed-point constants with 13 fraction bits; two extra bits of precision
@@ -72,118 +75,17 @@ template <int kEvenShiftLeft, int kEvenDescale, int kOddDescale>
   }
 }
 
-// ---- Huffman bit sink ----
-// Up to 63 bits wait in a 64-bit word; 32 complete bits leave at once, with
-// the byte-by-byte stuffing path only when one of them is 0xFF.
-struct BitSink {
-  uint64_t bits;
-  int count;
-  uint8_t* out;
-};
-
-inline bool HasFfByte(uint32_t word) {
-  uint32_t x = ~word;
-  return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
-}
-
-inline void EmitStuffed(BitSink& sink, uint8_t byte) {
-  *sink.out++ = byte;
-  if (byte == 0xFF) *sink.out++ = 0x00;
-}
-
-inline void Put(BitSink& sink, uint32_t code, int length) {
-  sink.bits = (sink.bits << length) | code;
-  sink.count += length;
-  if (sink.count >= 32) {
-    sink.count -= 32;
-    uint32_t word = static_cast<uint32_t>(sink.bits >> sink.count);
-    if (!HasFfByte(word)) {
-      sink.out[0] = static_cast<uint8_t>(word >> 24);
-      sink.out[1] = static_cast<uint8_t>(word >> 16);
-      sink.out[2] = static_cast<uint8_t>(word >> 8);
-      sink.out[3] = static_cast<uint8_t>(word);
-      sink.out += 4;
-    } else {
-      EmitStuffed(sink, static_cast<uint8_t>(word >> 24));
-      EmitStuffed(sink, static_cast<uint8_t>(word >> 16));
-      EmitStuffed(sink, static_cast<uint8_t>(word >> 8));
-      EmitStuffed(sink, static_cast<uint8_t>(word));
-    }
-  }
-}
-
-// Emits the complete bytes; fewer than 8 bits stay.
-inline void DrainBytes(BitSink& sink) {
-  while (sink.count >= 8) {
-    sink.count -= 8;
-    EmitStuffed(sink, static_cast<uint8_t>(sink.bits >> sink.count));
-  }
-}
-
-inline int Category(int value) {
-  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-  return magnitude ? 32 - __builtin_clz(magnitude) : 0;
-}
-
-// The symbol's code followed by the value's extra bits, as one field.
-inline void PutValue(BitSink& sink, const Jpeg_HuffTable* table, int symbol, int value,
-                     int category) {
-  uint32_t extra = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << category) - 1);
-  Put(sink, static_cast<uint32_t>(table->codes[symbol]) << category | extra,
-      table->lengths[symbol] + category);
-}
-
-inline void CodeDc(BitSink& sink, const Jpeg_HuffTable* table, int difference) {
-  int category = Category(difference);
-  PutValue(sink, table, category, difference, category);
-}
-
-inline void CodeAc(BitSink& sink, const Jpeg_HuffTable* table, const int16_t* coefficients) {
-  int16_t zigzag[64];
-  uint64_t nonzero = 0;
-  for (int k = 1; k < 64; ++k) {
-    int16_t v = coefficients[kJpeg_ZigZag[k]];
-    zigzag[k] = v;
-    nonzero |= static_cast<uint64_t>(v != 0) << k;
-  }
-  int last = 0;
-  while (nonzero) {
-    int k = __builtin_ctzll(nonzero);
-    nonzero &= nonzero - 1;
-    int run = k - last - 1;
-    while (run > 15) {
-      Put(sink, table->codes[0xF0], table->lengths[0xF0]);
-      run -= 16;
-    }
-    int value = zigzag[k];
-    int category = Category(value);
-    PutValue(sink, table, run << 4 | category, value, category);
-    last = k;
-  }
-  if (last != 63) Put(sink, table->codes[0x00], table->lengths[0x00]);
-}
-
 // Worst case of one block: DC 11 + 11 bits, 63 AC values of 16 + 10 bits,
-// every byte stuffed, plus the 4-byte store of the last word.
+// every byte stuffed, and room to spare.
 constexpr uint32_t kBlockRunMax = 2 * ((22 + 63 * 26) / 8 + 1) + 8;
 
 // Picks where a step's bytes go: straight into the output buffer when even
 // the worst case fits there, else into the scratch run for AppendRun.
-inline BitSink OpenSink(const Jpeg_EncoderState* s, uint8_t* scratch, bool* direct) {
+inline BitWriter OpenSink(const Jpeg_EncoderState* s, uint8_t* scratch, bool* direct) {
   const Jpeg_Stream* out = s->output;
   *direct = (s->passKind & 1) && out->capacity >= out->position &&
             out->capacity - out->position >= 2 * kBlockRunMax;
-  BitSink sink;
-  sink.bits = out->bitAccumulator >> (8 - out->bitCount);
-  sink.count = static_cast<int>(out->bitCount);
-  sink.out = *direct ? out->base + out->position : scratch;
-  return sink;
-}
-
-inline void CloseSink(Jpeg_Stream* out, const BitSink& sink) {
-  uint32_t left = static_cast<uint32_t>(sink.count);
-  out->bitCount = left;
-  out->bitAccumulator = left ? static_cast<uint32_t>(sink.bits << (8 - left)) & 0xFF : 0;
+  return WriterAt(out, *direct ? out->base + out->position : scratch);
 }
 
 // Accounts for one step's run of `length` bytes starting at `start`.
@@ -228,12 +130,6 @@ void QuantizeBody(const Coefficient* coefficients, const Jpeg_QuantTable* table,
   }
 }
 
-uint64_t NonzeroMask(const int16_t* quantized) {
-  uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(quantized[i] != 0) << i;
-  return mask;
-}
-
 }  // namespace
 
 void Jpeg_PortableTransformPair(const uint8_t* a, const uint8_t* b, ptrdiff_t stride,
@@ -242,10 +138,10 @@ void Jpeg_PortableTransformPair(const uint8_t* a, const uint8_t* b, ptrdiff_t st
   int32_t coefficients[64];
   ForwardDctBody(a, stride, coefficients);
   QuantizeBody(coefficients, table, outA);
-  masks[0] = NonzeroMask(outA);
+  masks[0] = NaturalMask(outA);
   ForwardDctBody(b, stride, coefficients);
   QuantizeBody(coefficients, table, outB);
-  masks[1] = NonzeroMask(outB);
+  masks[1] = NaturalMask(outB);
 }
 
 void Jpeg_PortableQuantize(const int16_t* coefficients, const Jpeg_QuantTable* table,
@@ -272,24 +168,22 @@ void Jpeg_QuantizeBlock(const int32_t* coefficients, const Jpeg_QuantTable* tabl
 int Jpeg_WriteHuffmanCode(Jpeg_EncoderState* s, const Jpeg_HuffTable* dcTable, int difference) {
   uint8_t scratch[kBlockRunMax];
   bool direct;
-  BitSink sink = OpenSink(s, scratch, &direct);
-  uint8_t* start = sink.out;
-  CodeDc(sink, dcTable, difference);
-  DrainBytes(sink);
-  CloseSink(s->output, sink);
-  return CommitRun(s, direct, start, static_cast<uint32_t>(sink.out - start));
+  BitWriter w = OpenSink(s, scratch, &direct);
+  uint8_t* start = w.out;
+  CodeDc(w, dcTable, difference);
+  Drain(w, s->output);
+  return CommitRun(s, direct, start, static_cast<uint32_t>(w.out - start));
 }
 
 int Jpeg_EncodeAcCoefficients(const Jpeg_HuffTable* acTable, Jpeg_EncoderState* s,
                               const int16_t* coefficients) {
   uint8_t scratch[kBlockRunMax];
   bool direct;
-  BitSink sink = OpenSink(s, scratch, &direct);
-  uint8_t* start = sink.out;
-  CodeAc(sink, acTable, coefficients);
-  DrainBytes(sink);
-  CloseSink(s->output, sink);
-  return CommitRun(s, direct, start, static_cast<uint32_t>(sink.out - start));
+  BitWriter w = OpenSink(s, scratch, &direct);
+  uint8_t* start = w.out;
+  CodeAc(w, acTable, coefficients, ToZigZag(ZigZagMasks(), NaturalMask(coefficients)));
+  Drain(w, s->output);
+  return CommitRun(s, direct, start, static_cast<uint32_t>(w.out - start));
 }
 
 int Jpeg_EncodeBlock(Jpeg_EncoderState* s, int component, const int16_t* coefficients) {
@@ -301,16 +195,15 @@ int Jpeg_EncodeBlock(Jpeg_EncoderState* s, int component, const int16_t* coeffic
   c.dcPredictor = coefficients[0];
   uint8_t scratch[kBlockRunMax];
   bool direct;
-  BitSink sink = OpenSink(s, scratch, &direct);
-  uint8_t* start = sink.out;
-  CodeDc(sink, c.dcTable, difference);
-  DrainBytes(sink);
-  uint8_t* acStart = sink.out;
-  CodeAc(sink, c.acTable, coefficients);
-  DrainBytes(sink);
-  CloseSink(s->output, sink);
+  BitWriter w = OpenSink(s, scratch, &direct);
+  uint8_t* start = w.out;
+  CodeDc(w, c.dcTable, difference);
+  Drain(w, s->output);
+  uint8_t* acStart = w.out;
+  CodeAc(w, c.acTable, coefficients, ToZigZag(ZigZagMasks(), NaturalMask(coefficients)));
+  Drain(w, s->output);
   if (!CommitRun(s, direct, start, static_cast<uint32_t>(acStart - start))) return 0;
-  return CommitRun(s, direct, acStart, static_cast<uint32_t>(sink.out - acStart));
+  return CommitRun(s, direct, acStart, static_cast<uint32_t>(w.out - acStart));
 }
 
 int Jpeg_EncodeMcusByBlock(Jpeg_EncoderState* s) {

@@ -12,10 +12,12 @@
 #include <cstring>
 
 #include "jpeg/jpeg_encoder.h"
+#include "jpeg/jpeg_huffman.h"
 #include "jpeg/jpeg_kernels.h"
-#include "jpeg/jpeg_tables.h"
 
 namespace {
+
+using namespace jpeg_huffman;
 
 constexpr uint32_t kChunkWidth = 256;  // pixels; a multiple of every MCU width
 
@@ -27,120 +29,11 @@ constexpr uint32_t kMcuBytesMax = 6 * kBlockBytesMax;
 constexpr uint32_t kReserveBytes = 2 * kMcuBytesMax + 32;
 constexpr uint32_t kScratchBytes = 2 * kReserveBytes;
 
-// ---- zig-zag order of the nonzero mask ----
-
-struct ZigZagMaskTable {
-  uint64_t bits[8][256];  // [natural row][bits of that row] -> zig-zag positions
-  ZigZagMaskTable() {
-    uint8_t position[64];
-    for (int k = 0; k < 64; ++k) position[kJpeg_ZigZag[k]] = static_cast<uint8_t>(k);
-    for (int row = 0; row < 8; ++row)
-      for (int byte = 0; byte < 256; ++byte) {
-        uint64_t m = 0;
-        for (int col = 0; col < 8; ++col)
-          if (byte >> col & 1) m |= uint64_t{1} << position[row * 8 + col];
-        bits[row][byte] = m;
-      }
-  }
-};
-
-const ZigZagMaskTable& ZigZagMasks() {
-  static const ZigZagMaskTable table;
-  return table;
-}
-
-inline uint64_t ToZigZag(const ZigZagMaskTable& table, uint64_t natural) {
-  uint64_t m = 0;
-  while (natural) {
-    int row = __builtin_ctzll(natural) >> 3;
-    m |= table.bits[row][(natural >> (row * 8)) & 0xFF];
-    natural &= ~(uint64_t{0xFF} << (row * 8));
-  }
-  return m;
-}
-
-// ---- Huffman bit buffer ----
-
-// Up to 63 bits wait in the low bits of `acc` (64 - free of them count);
-// 64 complete bits leave at once, stuffed only when a byte is 0xFF.
-struct BitWriter {
-  uint64_t acc;
-  int free;  // 1 to 64
-  uint8_t* out;
-};
-
-inline bool HasFfByte(uint64_t word) {
-  uint64_t x = ~word;
-  return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-}
-
-inline void EmitWord(BitWriter& w, uint64_t word) {
-  if (!HasFfByte(word)) {
-    uint64_t bigEndian = __builtin_bswap64(word);
-    std::memcpy(w.out, &bigEndian, 8);
-    w.out += 8;
-    return;
-  }
-  for (int shift = 56; shift >= 0; shift -= 8) {
-    uint8_t byte = static_cast<uint8_t>(word >> shift);
-    *w.out++ = byte;
-    if (byte == 0xFF) *w.out++ = 0x00;
-  }
-}
-
-// `length` is at most 27 and `code` has no bit above it.
-inline void Put(BitWriter& w, uint64_t code, int length) {
-  if (length < w.free) {
-    w.acc = (w.acc << length) | code;
-    w.free -= length;
-    return;
-  }
-  int over = length - w.free;
-  EmitWord(w, (w.acc << w.free) | (code >> over));
-  w.acc = code;  // bits above `over` were just emitted and shift out unseen
-  w.free = 64 - over;
-}
-
-inline int Category(int value) {
-  unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-  return magnitude ? 32 - __builtin_clz(magnitude) : 0;
-}
-
-inline uint64_t ExtraBits(int value, int category) {
-  return static_cast<uint64_t>(static_cast<uint32_t>(value + (value >> 31)) &
-                               ((1u << category) - 1));
-}
-
-inline void PutSymbol(BitWriter& w, const Jpeg_HuffTable* table, int symbol, int value,
-                      int category) {
-  Put(w, static_cast<uint64_t>(table->codes[symbol]) << category | ExtraBits(value, category),
-      table->lengths[symbol] + category);
-}
-
 inline void CodeBlock(BitWriter& w, Jpeg_Component& c, const int16_t* q, uint64_t natural,
                       const ZigZagMaskTable& zigzag) {
-  int difference = q[0] - c.dcPredictor;
+  CodeDc(w, c.dcTable, q[0] - c.dcPredictor);
   c.dcPredictor = q[0];
-  int category = Category(difference);
-  PutSymbol(w, c.dcTable, category, difference, category);
-
-  const Jpeg_HuffTable* ac = c.acTable;
-  uint64_t nonzero = ToZigZag(zigzag, natural & ~uint64_t{1});
-  int last = 0;
-  while (nonzero) {
-    int k = __builtin_ctzll(nonzero);
-    nonzero &= nonzero - 1;
-    int run = k - last - 1;
-    while (run > 15) {
-      Put(w, ac->codes[0xF0], ac->lengths[0xF0]);
-      run -= 16;
-    }
-    int value = q[kJpeg_ZigZag[k]];
-    category = Category(value);
-    PutSymbol(w, ac, run << 4 | category, value, category);
-    last = k;
-  }
-  if (last != 63) Put(w, ac->codes[0x00], ac->lengths[0x00]);
+  CodeAc(w, c.acTable, q, ToZigZag(zigzag, natural));
 }
 
 // ---- where the coded bytes go ----
@@ -150,10 +43,9 @@ inline void CodeBlock(BitWriter& w, Jpeg_Component& c, const int16_t* q, uint64_
 // while it may grow, else into a scratch buffer that is counted and reused.
 class ScanOutput {
  public:
-  ScanOutput(Jpeg_EncoderState* s, uint8_t* scratch) : s_(s), scratch_(scratch) {
+  ScanOutput(Jpeg_EncoderState* s, uint8_t* scratch)
+      : s_(s), scratch_(scratch), w_(WriterAt(s->output, nullptr)) {
     Jpeg_Stream* out = s->output;
-    w_.acc = out->bitCount ? out->bitAccumulator >> (8 - out->bitCount) : 0;
-    w_.free = 64 - static_cast<int>(out->bitCount);
     if (s->passKind & 1) {
       mode_ = Mode::kStore;
       mark_ = w_.out = out->base + out->position;
@@ -192,17 +84,8 @@ class ScanOutput {
   // Drains the complete bytes, accounts for everything written and leaves
   // the partial byte in the stream, as the block coder expects it.
   void Finish() {
-    int used = 64 - w_.free;
-    while (used >= 8) {
-      used -= 8;
-      uint8_t byte = static_cast<uint8_t>(w_.acc >> used);
-      *w_.out++ = byte;
-      if (byte == 0xFF) *w_.out++ = 0x00;
-    }
-    w_.free = 64 - used;
     Jpeg_Stream* out = s_->output;
-    out->bitCount = static_cast<uint32_t>(used);
-    out->bitAccumulator = used ? static_cast<uint32_t>(w_.acc << (8 - used)) & 0xFF : 0;
+    Drain(w_, out);
     Account();
     if (mode_ == Mode::kCapture) {
       Jpeg_ScanCapture* capture = s_->capture;
