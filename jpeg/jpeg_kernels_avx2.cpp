@@ -155,25 +155,11 @@ inline void ConvertThirtyTwo(const uint8_t* p, uint8_t* y, uint8_t* cb, uint8_t*
   store(cr, cr0, cr1);
 }
 
-// Thirty-two pixels a step; a 24-bit step reads 4 bytes past its pixels, so
-// the steps stop 2 pixels short of the end and the last step overlaps the
-// one before it; what no step covers goes through the portable form.
 template <Jpeg_PixelLayout kLayout, int kBytes, bool kBlueFirst>
 void ConvertRow(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
-  constexpr uint32_t kSlack = kBytes == 3 ? 2 : 0;
-  uint32_t done = 0;
-  if (count >= 32 + kSlack) {
-    for (; done + 32 + kSlack <= count; done += 32)
-      ConvertThirtyTwo<kBytes, kBlueFirst>(pixels + done * kBytes, y + done, cb + done, cr + done);
-    if (done + kSlack < count) {
-      done = count - 32 - kSlack;
-      ConvertThirtyTwo<kBytes, kBlueFirst>(pixels + done * kBytes, y + done, cb + done, cr + done);
-      done += 32;
-    }
-  }
-  if (done < count)
-    Jpeg_PortableConvertRow(kLayout, pixels + done * kBytes, count - done, y + done, cb + done,
-                            cr + done);
+  jpeg_simd::ConvertRowInSteps<32, kLayout, kBytes>(pixels, count, y, cb, cr, [&](uint32_t i) {
+    ConvertThirtyTwo<kBytes, kBlueFirst>(pixels + i * kBytes, y + i, cb + i, cr + i);
+  });
 }
 
 template <Jpeg_PixelLayout kLayout>

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "jpeg/jpeg_kernels.h"
+
 namespace jpeg_simd {
 
 // Constants of the transform (13 fraction bits) and their sums, as they
@@ -148,6 +150,28 @@ inline void ToYcc(typename O::V r, typename O::V g, typename O::V b, typename O:
   V tr =
       O::Sub16(O::Sll16(r, 7), O::Add16(O::MulLo16(g, O::Set16(107)), O::MulLo16(b, O::Set16(21))));
   cr = O::Add16(O::Sra16(O::Add16(O::Sra16(tr, 1), c64), 7), c128);
+}
+
+// A row in steps of kStep pixels (`step` converts one at the given pixel
+// index). A 24-bit step reads 4 bytes past its pixels, so the steps stop
+// kSlack pixels short of the end and the last step overlaps the one before
+// it; what no step covers goes through the portable form.
+template <uint32_t kStep, Jpeg_PixelLayout kLayout, int kBytes, class Step>
+inline void ConvertRowInSteps(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb,
+                              uint8_t* cr, Step step) {
+  constexpr uint32_t kSlack = kBytes == 3 ? 2 : 0;
+  uint32_t done = 0;
+  if (count >= kStep + kSlack) {
+    for (; done + kStep + kSlack <= count; done += kStep) step(done);
+    if (done + kSlack < count) {
+      done = count - kStep - kSlack;
+      step(done);
+      done += kStep;
+    }
+  }
+  if (done < count)
+    Jpeg_PortableConvertRow(kLayout, pixels + done * kBytes, count - done, y + done, cb + done,
+                            cr + done);
 }
 
 }  // namespace jpeg_simd

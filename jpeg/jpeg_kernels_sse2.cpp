@@ -39,8 +39,7 @@ using jpeg_simd::ForwardDct;
 using jpeg_simd::Quantize;
 using jpeg_simd::ToYcc;
 
-inline __m128i LoadRow(const Jpeg_QuantTable* table, const uint16_t* values, int row) {
-  (void)table;
+inline __m128i LoadRow(const uint16_t* values, int row) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + row * 8));
 }
 
@@ -49,8 +48,7 @@ inline uint64_t QuantizeRows(__m128i (&rows)[8], const Jpeg_QuantTable* table, i
   uint64_t mask = 0;
   const __m128i zero = _mm_setzero_si128();
   for (int r = 0; r < 8; ++r) {
-    rows[r] = Quantize<Ops>(rows[r], LoadRow(table, table->divisors, r),
-                            LoadRow(table, table->reciprocals16, r));
+    rows[r] = Quantize<Ops>(rows[r], LoadRow(table->divisors, r), LoadRow(table->reciprocals16, r));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * 8), rows[r]);
   }
   for (int r = 0; r < 8; r += 2) {
@@ -130,25 +128,11 @@ inline void ConvertSixteen(const uint8_t* p, uint8_t* y, uint8_t* cb, uint8_t* c
   _mm_storeu_si128(reinterpret_cast<__m128i*>(cr), _mm_packus_epi16(cr0, cr1));
 }
 
-// Sixteen pixels a step; a 24-bit step reads 4 bytes past its pixels, so the
-// steps stop 2 pixels short of the end and the last step overlaps the one
-// before it; what no step covers goes through the portable form.
 template <Jpeg_PixelLayout kLayout, int kBytes, bool kBlueFirst>
 void ConvertRow(const uint8_t* pixels, uint32_t count, uint8_t* y, uint8_t* cb, uint8_t* cr) {
-  constexpr uint32_t kSlack = kBytes == 3 ? 2 : 0;
-  uint32_t done = 0;
-  if (count >= 16 + kSlack) {
-    for (; done + 16 + kSlack <= count; done += 16)
-      ConvertSixteen<kBytes, kBlueFirst>(pixels + done * kBytes, y + done, cb + done, cr + done);
-    if (done + kSlack < count) {
-      done = count - 16 - kSlack;
-      ConvertSixteen<kBytes, kBlueFirst>(pixels + done * kBytes, y + done, cb + done, cr + done);
-      done += 16;
-    }
-  }
-  if (done < count)
-    Jpeg_PortableConvertRow(kLayout, pixels + done * kBytes, count - done, y + done, cb + done,
-                            cr + done);
+  jpeg_simd::ConvertRowInSteps<16, kLayout, kBytes>(pixels, count, y, cb, cr, [&](uint32_t i) {
+    ConvertSixteen<kBytes, kBlueFirst>(pixels + i * kBytes, y + i, cb + i, cr + i);
+  });
 }
 
 template <Jpeg_PixelLayout kLayout>

@@ -103,14 +103,8 @@ TEST_P(GoldenStreams, the_kernel_form_writes_the_recorded_streams_with_and_witho
   }
 }
 
-std::string FormName(const ::testing::TestParamInfo<Jpeg_KernelLevel>& info) {
-  return info.param == Jpeg_KernelPortable ? "portable"
-         : info.param == Jpeg_KernelSse2   ? "sse2"
-                                           : "avx2";
-}
-
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenStreams,
                          ::testing::Values(Jpeg_KernelPortable, Jpeg_KernelSse2, Jpeg_KernelAvx2),
-                         FormName);
+                         jpeg_test::KernelFormName);
 
 }  // namespace

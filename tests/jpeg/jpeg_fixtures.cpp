@@ -226,4 +226,10 @@ std::string Hex(const uint8_t* bytes, size_t count) {
   return s;
 }
 
+std::string KernelFormName(const testing::TestParamInfo<Jpeg_KernelLevel>& info) {
+  return info.param == Jpeg_KernelPortable ? "portable"
+         : info.param == Jpeg_KernelSse2   ? "sse2"
+                                           : "avx2";
+}
+
 }  // namespace jpeg_test

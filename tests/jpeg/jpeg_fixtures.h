@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "jpeg/jpeg_kernels.h"
 #include "jpeg/jpeg_params.h"
 
 namespace jpeg_test {
@@ -67,5 +70,8 @@ double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 int MaxAbsDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
 std::string Hex(const uint8_t* bytes, size_t count);
+
+// "portable", "sse2" or "avx2": names of tests run once per kernel form.
+std::string KernelFormName(const testing::TestParamInfo<Jpeg_KernelLevel>& info);
 
 }  // namespace jpeg_test

@@ -13,6 +13,7 @@
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_kernels.h"
 #include "jpeg/jpeg_tables.h"
+#include "tests/jpeg/jpeg_fixtures.h"
 
 namespace {
 
@@ -209,15 +210,9 @@ TEST_P(Kernels, checksum_lanes_equal_the_portable_form) {
   EXPECT_NE(0, std::memcmp(expected, other, sizeof other));
 }
 
-std::string FormName(const ::testing::TestParamInfo<Jpeg_KernelLevel>& info) {
-  return info.param == Jpeg_KernelPortable ? "portable"
-         : info.param == Jpeg_KernelSse2   ? "sse2"
-                                           : "avx2";
-}
-
 INSTANTIATE_TEST_SUITE_P(Forms, Kernels,
                          ::testing::Values(Jpeg_KernelPortable, Jpeg_KernelSse2, Jpeg_KernelAvx2),
-                         FormName);
+                         jpeg_test::KernelFormName);
 
 TEST(KernelChoice, levels_fall_back_to_what_the_processor_has) {
   const Jpeg_KernelLevel best = Jpeg_BestKernelLevel();
