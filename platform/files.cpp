@@ -5,12 +5,47 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 
+#include "platform/files_control.h"
 #include "platform/internal.h"
 #include "platform/win_base.h"
 
 namespace {
+
+// ---- injected faults ----
+
+std::mutex g_faultMutex;
+std::set<std::string> g_readOnlyFolders;
+DWORD g_writeBudget = PLAT_FILE_WRITE_NORMAL;
+
+std::string FolderOf(const std::string& nativePath) {
+  size_t slash = nativePath.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash);
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Whether writes into the folder holding nativePath are denied.
+bool InReadOnlyFolder(const std::string& nativePath) {
+  std::lock_guard lock(g_faultMutex);
+  return !g_readOnlyFolders.empty() &&
+         g_readOnlyFolders.count(WithoutTrailingSlash(FolderOf(nativePath))) != 0;
+}
+
+// How many of `wanted` bytes the next write may take before the disk is full.
+DWORD TakeWriteBudget(DWORD wanted) {
+  std::lock_guard lock(g_faultMutex);
+  if (g_writeBudget == PLAT_FILE_WRITE_NORMAL) return wanted;
+  DWORD granted = wanted < g_writeBudget ? wanted : g_writeBudget;
+  g_writeBudget -= granted;
+  return granted;
+}
 
 struct FileObject : plat::HandleObject {
   int fd = -1;
@@ -72,6 +107,13 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
   struct stat before {};
   bool existed = stat(path.c_str(), &before) == 0;
   if (existed && S_ISDIR(before.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  bool writes = (access & GENERIC_WRITE) || disposition == CREATE_NEW ||
+                disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING ||
+                (disposition == OPEN_ALWAYS && !existed);
+  if (writes && InReadOnlyFolder(path)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
@@ -143,9 +185,10 @@ PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWOR
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  DWORD allowed = TakeWriteBudget(toWrite);
   DWORD total = 0;
-  while (total < toWrite) {
-    ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + total, toWrite - total);
+  while (total < allowed) {
+    ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + total, allowed - total);
     if (n < 0) {
       if (errno == EINTR) continue;
       SetLastError(errno == ENOSPC ? ERROR_DISK_FULL
@@ -156,6 +199,10 @@ PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWOR
     total += static_cast<DWORD>(n);
   }
   if (written) *written = total;
+  if (allowed < toWrite) {
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+  }
   return TRUE;
 }
 
@@ -221,7 +268,7 @@ PLATAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   }
   std::string path = plat::MapPath(plat::View(fileName));
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if ((lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || InReadOnlyFolder(path)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -257,7 +304,12 @@ PLATAPI BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  if (mkdir(plat::MapPath(plat::View(path)).c_str(), 0700) != 0) {
+  std::string native = WithoutTrailingSlash(plat::MapPath(plat::View(path)));
+  if (InReadOnlyFolder(native)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (mkdir(native.c_str(), 0700) != 0) {
     SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : plat::ErrorFromErrno(errno));
     return FALSE;
   }
@@ -296,19 +348,41 @@ PLATAPI BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
 }
 
 PLATAPI BOOL WINAPI MoveFileW(LPCWSTR from, LPCWSTR to) {
+  return MoveFileExW(from, to, 0);
+}
+
+PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (!from || !to) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
+  std::string source = plat::MapPath(plat::View(from));
   std::string target = plat::MapPath(plat::View(to));
-  struct stat st {};
-  if (stat(target.c_str(), &st) == 0) {
-    SetLastError(ERROR_ALREADY_EXISTS);
+  if (InReadOnlyFolder(source) || InReadOnlyFolder(target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (rename(plat::MapPath(plat::View(from)).c_str(), target.c_str()) != 0) {
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return FALSE;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+  }
+  if (rename(source.c_str(), target.c_str()) != 0) {
     SetLastError(plat::ErrorFromErrno(errno));
     return FALSE;
+  }
+  if (flags & MOVEFILE_WRITE_THROUGH) {
+    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      fsync(folder);
+      close(folder);
+    }
   }
   return TRUE;
 }
@@ -337,4 +411,25 @@ PLATAPI BOOL WINAPI CloseHandle(HANDLE object) {
     return FALSE;
   }
   return TRUE;
+}
+
+PLATAPI void Plat_SetFolderReadOnly(LPCWSTR folder, BOOL readOnly) {
+  if (!folder) return;
+  std::string native = WithoutTrailingSlash(plat::MapPath(plat::View(folder)));
+  std::lock_guard lock(g_faultMutex);
+  if (readOnly)
+    g_readOnlyFolders.insert(native);
+  else
+    g_readOnlyFolders.erase(native);
+}
+
+PLATAPI void Plat_SetFileWriteFault(DWORD afterBytes) {
+  std::lock_guard lock(g_faultMutex);
+  g_writeBudget = afterBytes;
+}
+
+PLATAPI void Plat_ResetFileControls(void) {
+  std::lock_guard lock(g_faultMutex);
+  g_readOnlyFolders.clear();
+  g_writeBudget = PLAT_FILE_WRITE_NORMAL;
 }

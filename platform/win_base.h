@@ -160,6 +160,13 @@ PLATAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);
 PLATAPI BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
 PLATAPI BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists);
 PLATAPI BOOL WINAPI MoveFileW(LPCWSTR from, LPCWSTR to);
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+// Renames within one volume. Without MOVEFILE_REPLACE_EXISTING an existing
+// target fails with ERROR_ALREADY_EXISTS; with it, the target is replaced in
+// one step (readers see the old file or the new one, never a mix).
+// MOVEFILE_WRITE_THROUGH returns only once the rename is on disk.
+PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 PLATAPI DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer);
 PLATAPI UINT WINAPI GetSystemDirectoryW(LPWSTR buffer, UINT size);
 PLATAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR buffer, UINT size);

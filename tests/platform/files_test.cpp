@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files_control.h"
 #include "platform/win_base.h"
 #include "tests/support/state_root.h"
 
@@ -94,6 +95,64 @@ TEST_F(Files, temp_path_ends_with_a_separator_and_reports_the_size_it_needs) {
   EXPECT_EQ(quarten_test::U8(std::u16string(path, n)), root() + "/temp/");
   WCHAR tiny[4];
   EXPECT_EQ(GetTempPathW(4, tiny), n + 1);
+}
+
+TEST_F(Files, move_replaces_only_when_asked) {
+  std::u16string a = W(root() + "/temp/a"), b = W(root() + "/temp/b");
+  for (const auto& [path, text] : {std::pair{a, "new"}, std::pair{b, "old"}}) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteFile(f, text, 3, nullptr, nullptr));
+    CloseHandle(f);
+  }
+  EXPECT_FALSE(MoveFileW(a.c_str(), b.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  ASSERT_TRUE(
+      MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(GetFileAttributesW(a.c_str()), INVALID_FILE_ATTRIBUTES);
+  HANDLE f = CreateFileW(b.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  char read[4] = {};
+  ASSERT_TRUE(ReadFile(f, read, 3, nullptr, nullptr));
+  CloseHandle(f);
+  EXPECT_STREQ(read, "new");
+}
+
+TEST_F(Files, read_only_folder_and_full_disk_refuse_writes) {
+  std::string folder = root() + "/temp/locked";
+  ASSERT_TRUE(CreateDirectoryW(W(folder).c_str(), nullptr));
+  std::u16string kept = W(folder + "/kept"), other = W(root() + "/temp/other");
+  HANDLE f = CreateFileW(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  CloseHandle(f);
+  f = CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  CloseHandle(f);
+  Plat_SetFolderReadOnly(W(folder).c_str(), TRUE);
+  struct {
+    const char* what;
+    bool done;
+  } refused[] = {
+      {"create", CreateFileW(W(folder + "/new").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                             nullptr) != INVALID_HANDLE_VALUE},
+      {"open for writing", CreateFileW(kept.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                       nullptr) != INVALID_HANDLE_VALUE},
+      {"delete", DeleteFileW(kept.c_str()) != FALSE},
+      {"move in", MoveFileExW(other.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE},
+      {"make a folder", CreateDirectoryW(W(folder + "/sub").c_str(), nullptr) != FALSE},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(r.done) << r.what;
+  f = CreateFileW(kept.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(f, INVALID_HANDLE_VALUE);  // reading still works
+  CloseHandle(f);
+
+  Plat_ResetFileControls();
+  Plat_SetFileWriteFault(4);
+  f = CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(f, "abc", 3, &written, nullptr));
+  EXPECT_FALSE(WriteFile(f, "def", 3, &written, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(written, 1u);
+  CloseHandle(f);
+  Plat_ResetFileControls();
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// File faults for tests: folders the user may only read, and a disk that
+// fills up. The driver itself never calls these. Faults belong to the
+// process that sets them; tests run as a privileged user, for whom the
+// permission bits of a folder would not stop a write.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Treats the folder as one whose access list grants the user no write right:
+// creating, replacing, renaming or deleting a file in it, creating a folder
+// in it, and opening one of its files for writing fail with
+// ERROR_ACCESS_DENIED. Reading is not affected. readOnly FALSE lifts it.
+PLATAPI void Plat_SetFolderReadOnly(LPCWSTR folder, BOOL readOnly);
+
+// After `afterBytes` more bytes have been written to files, WriteFile fails
+// with ERROR_DISK_FULL (a call that crosses the point writes the bytes before
+// it and reports them). PLAT_FILE_WRITE_NORMAL ends the fault.
+#define PLAT_FILE_WRITE_NORMAL 0xFFFFFFFFu
+PLATAPI void Plat_SetFileWriteFault(DWORD afterBytes);
+
+// Lifts every read-only folder and ends the write fault.
+PLATAPI void Plat_ResetFileControls(void);
