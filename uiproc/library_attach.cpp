@@ -14,7 +14,7 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/settings_file/err_msg_table.h"
+#include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/startup_loader.h"
 #include "uiproc/startup_loader_internal.h"
 

@@ -25,7 +25,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/framework/user_locale.h"
-#include "uiproc/settings_file/err_msg_table.h"
+#include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/startup_loader_internal.h"
 
 namespace {

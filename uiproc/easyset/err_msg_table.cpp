@@ -1,4 +1,4 @@
-#include "uiproc/settings_file/err_msg_table.h"
+#include "uiproc/easyset/err_msg_table.h"
 
 #include "common/device_config.h"
 #include "common/section_entries.h"
