@@ -68,6 +68,18 @@ PLATAPI FONTOBJ* Fnt_CreateFont(const LOGFONTW* logFont, ULONG dpi);
 PLATAPI void Fnt_DeleteFont(FONTOBJ* font);
 // Adds a font file to the faces looked up by name.
 PLATAPI BOOL Fnt_AddFontFile(const char* path);
+// The families a logical font can name, for font enumeration: each family
+// of the machine's faces (its upright regular face), then each known alias
+// whose family is there. Fills at most `count` entries and answers how many
+// there are.
+struct FNT_FAMILYINFO {
+  WCHAR name[32];  // LF_FACESIZE
+  BYTE charSet;    // SHIFTJIS_CHARSET for a face that covers Japanese, else ANSI_CHARSET
+  BYTE fixedPitch;
+  BYTE alias;  // a name mapped onto a family of the machine
+  BYTE serif;
+};
+PLATAPI ULONG Fnt_GetFamilies(FNT_FAMILYINFO* families, ULONG count);
 // The native path of the font's file.
 PLATAPI BOOL Fnt_GetFontFilePath(FONTOBJ* font, char* path, DWORD size);
 // Bytes of a table of the font file (tag as four characters in memory order,

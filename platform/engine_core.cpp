@@ -29,9 +29,19 @@ std::map<std::string, ServiceState>& Services() {
   return services;
 }
 
+thread_local int t_uncounted = 0;
+
 }  // namespace
 
+UncountedScope::UncountedScope() {
+  ++t_uncounted;
+}
+UncountedScope::~UncountedScope() {
+  --t_uncounted;
+}
+
 bool Enter(const char* service) {
+  if (t_uncounted > 0) return true;
   std::lock_guard<std::mutex> lock(CounterMutex());
   ServiceState& state = Services()[service];
   ++state.calls;

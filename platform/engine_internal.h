@@ -16,6 +16,16 @@ namespace eng {
 // Counts a call of a public service and tells whether it must fail (an
 // injected failure): `if (!eng::Enter("EngBitBlt")) return FALSE;`.
 bool Enter(const char* service);
+// The application's GDI draws with the engine's services too; that work is
+// not a call of the driver: while a scope lives on a thread, the services it
+// calls are neither counted nor failed.
+class UncountedScope {
+ public:
+  UncountedScope();
+  ~UncountedScope();
+  UncountedScope(const UncountedScope&) = delete;
+  UncountedScope& operator=(const UncountedScope&) = delete;
+};
 
 // Public records handed out by pointer are found again through a registry,
 // which also lets a service tell its own objects from a caller's.

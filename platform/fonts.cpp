@@ -455,6 +455,39 @@ bool ReadFile(Font* f) {
 
 // ---- font controls ----
 
+PLATAPI ULONG Fnt_GetFamilies(FNT_FAMILYINFO* families, ULONG count) {
+  std::lock_guard<std::recursive_mutex> lock(FtMutex());
+  EnsureScanned();
+  std::vector<FNT_FAMILYINFO> all;
+  auto add = [&](const std::u16string& name, const FaceEntry& face, bool alias) {
+    for (const auto& known : all)
+      if (plat::EqualsNoCase(std::u16string_view(known.name), name)) return;
+    FNT_FAMILYINFO info{};
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), LF_FACESIZE - 1), info.name);
+    FT_Face ft = nullptr;
+    if (FT_New_Face(Library(), face.path.c_str(), face.index, &ft) == 0) {
+      auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+      bool japanese = os2 && (os2->ulCodePageRange1 & (1u << 17));
+      info.charSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+      info.fixedPitch = FT_IS_FIXED_WIDTH(ft) ? 1 : 0;
+      info.serif = os2 && os2->panose[1] >= 2 && os2->panose[1] <= 10 ? 1 : 0;
+      FT_Done_Face(ft);
+    }
+    info.alias = alias ? 1 : 0;
+    all.push_back(info);
+  };
+  for (const FaceEntry& face : Faces().faces) {
+    int pick = PickFace(face.family, FW_NORMAL, false);
+    if (pick >= 0) add(plat::ToU16(face.family), Faces().faces[pick], false);
+  }
+  for (const Alias& a : kAliases) {
+    int pick = PickFace(a.family, FW_NORMAL, false);
+    if (pick >= 0) add(a.name, Faces().faces[pick], true);
+  }
+  for (ULONG i = 0; families && i < count && i < all.size(); ++i) families[i] = all[i];
+  return (ULONG)all.size();
+}
+
 PLATAPI BOOL Fnt_AddFontFile(const char* path) {
   if (!path) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(FtMutex());

@@ -57,6 +57,19 @@ PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
 PLATAPI void Plat_ClearMessageBoxes(void);
 PLATAPI int Plat_GetBeepCount(void);
 
+// ---- the keyboard ----
+// GetKeyState answers these (VK_SHIFT, VK_CONTROL and VK_MENU are also down
+// while their left or right key is).
+PLATAPI void Plat_SetKeyState(int key, BOOL down);
+PLATAPI void Plat_ClearKeyStates(void);
+
+// ---- pictures ----
+// Paints the window's top-level window where it needs painting (parents
+// before children) and answers a copy of the window's area as a 32-bit
+// top-down DIB section (alpha 255) that the caller deletes; NULL for a
+// window that is not there.
+PLATAPI HBITMAP Plat_CaptureWindow(HWND hwnd);
+
 // ---- recorded painting ----
 // How often the window was invalidated and updated, and the last rectangle
 // invalidated (the whole client area for NULL).

@@ -229,6 +229,7 @@ PLATAPI ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc) {
   cls->proc = wc->lpfnWndProc;
   cls->wndExtra = wc->cbWndExtra;
   cls->instance = wc->hInstance;
+  cls->background = wc->hbrBackground;
   return AddClass(cls, 0);
 }
 
@@ -330,6 +331,7 @@ PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR wi
     DestroyWindow(hwnd);
     return nullptr;
   }
+  if (IsWindow(hwnd) && (style & WS_VISIBLE)) InvalidateWhole(hwnd);
   return hwnd;
 }
 
@@ -351,7 +353,11 @@ PLATAPI BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (IsFocusWithin(hwnd)) R().focus = nullptr;
     if (R().active == hwnd) R().active = w->owner;
   }
+  HWND parent = w->parent;
+  RECT area = w->rect;
+  bool visible = w->style & WS_VISIBLE;
   Teardown(hwnd);
+  if (parent && visible) InvalidateParentArea(parent, area);
   return TRUE;
 }
 
@@ -517,7 +523,13 @@ PLATAPI BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE;
     if (show && activates && !w->parent) R().active = hwnd;
   }
-  if (wasVisible != show) SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (wasVisible != show) {
+    SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (show)
+      InvalidateWhole(hwnd);
+    else if (w->parent)
+      InvalidateParentArea(w->parent, w->rect);
+  }
   return wasVisible ? TRUE : FALSE;
 }
 
@@ -699,10 +711,10 @@ PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int 
   auto w = Need(hwnd);
   if (!w) return FALSE;
   bool moved = false, sized = false;
-  RECT r;
+  RECT r, before;
   {
     std::lock_guard lock(Lock());
-    r = w->rect;
+    r = before = w->rect;
     if (!(flags & SWP_NOMOVE) && (x != r.left || y != r.top)) {
       r = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
       moved = true;
@@ -737,6 +749,13 @@ PLATAPI BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int 
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
   if (sized) SendMessageW(hwnd, WM_SIZE, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+  if ((moved || sized) && IsWindow(hwnd) && !(flags & SWP_NOREDRAW)) {
+    if (w->parent) {
+      InvalidateParentArea(w->parent, before);
+      InvalidateParentArea(w->parent, r);
+    }
+    InvalidateWhole(hwnd);
+  }
   return TRUE;
 }
 
@@ -771,43 +790,6 @@ PLATAPI int WINAPI MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT coun
   }
   SetLastError(ERROR_SUCCESS);
   return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
-}
-
-PLATAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-  if (!hwnd) return TRUE;  // every window: nothing to keep
-  std::lock_guard lock(Lock());
-  auto w = Need(hwnd);
-  if (!w) return FALSE;
-  ++w->paint.invalidations;
-  w->paint.lastErase = erase ? TRUE : FALSE;
-  w->paint.lastRect =
-      rect ? *rect : RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-  return TRUE;
-}
-
-PLATAPI BOOL WINAPI ValidateRect(HWND hwnd, const RECT*) {
-  if (!hwnd) return TRUE;
-  std::lock_guard lock(Lock());
-  auto w = Need(hwnd);
-  if (!w) return FALSE;
-  ++w->paint.validations;
-  return TRUE;
-}
-
-PLATAPI BOOL WINAPI UpdateWindow(HWND hwnd) {
-  std::lock_guard lock(Lock());
-  auto w = Need(hwnd);
-  if (!w) return FALSE;
-  ++w->paint.updates;
-  return TRUE;
-}
-
-PLATAPI BOOL Plat_GetPaintRecord(HWND hwnd, PLAT_PAINTRECORD* record) {
-  std::lock_guard lock(Lock());
-  auto w = Need(hwnd);
-  if (!w || !record) return FALSE;
-  *record = w->paint;
-  return TRUE;
 }
 
 // ---- messages ----
@@ -863,7 +845,7 @@ PLATAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LP
       return w ? reinterpret_cast<LRESULT>(w->font) : 0;
     }
     default:
-      return 0;
+      return DefaultPaintMessage(hwnd, message, wParam, lParam);
   }
 }
 

@@ -3,40 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls_internal.h"
 #include "platform/win_base.h"
-#include "platform/window_internal.h"
+#include "platform/win_user_draw.h"
 
 namespace plat::wm {
 namespace {
-
-template <typename T>
-T* StateOf(const std::shared_ptr<Window>& w) {
-  return w ? dynamic_cast<T*>(w->control.get()) : nullptr;
-}
-
-// Creates a control's state on WM_NCCREATE; the window record keeps it.
-template <typename T>
-T* Attach(HWND hwnd) {
-  std::lock_guard lock(Lock());
-  auto w = Find(hwnd);
-  if (!w) return nullptr;
-  w->control = std::make_unique<T>();
-  return static_cast<T*>(w->control.get());
-}
-
-LRESULT CopyOut(const std::u16string& text, LPARAM buffer) {
-  auto* out = reinterpret_cast<LPWSTR>(buffer);
-  if (!out) return -1;
-  std::copy(text.begin(), text.end(), out);
-  out[text.size()] = 0;
-  return static_cast<LRESULT>(text.size());
-}
-
-// ---- buttons ----
-struct ButtonState : ControlState {
-  UINT check = BST_UNCHECKED;
-  UINT state = 0;
-};
 
 DWORD ButtonType(DWORD style) {
   return style & BS_TYPEMASK;
@@ -92,15 +64,6 @@ void ClickButton(HWND hwnd) {
 }
 
 // ---- edits ----
-constexpr size_t kDefaultEditLimit = 32767;
-
-struct EditState : ControlState {
-  size_t limit = kDefaultEditLimit;
-  size_t selStart = 0;
-  size_t selEnd = 0;
-  bool modified = false;
-  WCHAR passwordChar = 0;
-};
 
 // Replaces the selection by `insert` (cut to the limit when `fit`), leaving
 // the caret after it. FALSE when nothing changed.
@@ -164,104 +127,6 @@ bool TypeIntoEdit(HWND hwnd, WCHAR ch) {
   if (changed) NotifyEditChange(hwnd);
   return changed;
 }
-
-// ---- item lists (list boxes and the list of a combo box) ----
-struct Item {
-  std::u16string text;
-  LPARAM data = 0;
-};
-
-struct ItemList : ControlState {
-  std::vector<Item> items;
-  int sel = -1;
-  int top = 0;
-  int itemHeight = 16;
-  bool sorted = false;
-  bool hasStrings = true;
-
-  int count() const { return static_cast<int>(items.size()); }
-  bool valid(int i) const { return i >= 0 && i < count(); }
-
-  Item MakeItem(LPARAM lParam) const {
-    Item item;
-    if (hasStrings)
-      item.text = plat::View(reinterpret_cast<LPCWSTR>(lParam));
-    else
-      item.data = lParam;
-    return item;
-  }
-  int InsertAt(int at, Item item) {
-    items.insert(items.begin() + at, std::move(item));
-    if (sel >= at) ++sel;
-    return at;
-  }
-  int Add(LPARAM lParam) {
-    Item item = MakeItem(lParam);
-    if (!sorted || !hasStrings) return InsertAt(count(), std::move(item));
-    std::u16string key = Fold(item.text);
-    auto at =
-        std::upper_bound(items.begin(), items.end(), key,
-                         [](const std::u16string& k, const Item& i) { return k < Fold(i.text); });
-    return InsertAt(static_cast<int>(at - items.begin()), std::move(item));
-  }
-  int Insert(int index, LPARAM lParam) {
-    if (index == -1) index = count();
-    if (index < 0 || index > count()) return -1;
-    return InsertAt(index, MakeItem(lParam));
-  }
-  int Delete(int index) {
-    if (!valid(index)) return -1;
-    items.erase(items.begin() + index);
-    if (sel == index)
-      sel = -1;
-    else if (sel > index)
-      --sel;
-    return count();
-  }
-  // Case-blind search from the item after `start`, wrapping round; lists
-  // without strings compare the item data.
-  int Search(int start, LPARAM lParam, bool exact) const {
-    if (items.empty()) return -1;
-    int from = (start < 0 || start >= count()) ? 0 : start + 1;
-    std::u16string key =
-        hasStrings ? Fold(plat::View(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string();
-    for (int k = 0; k < count(); ++k) {
-      int i = (from + k) % count();
-      if (!hasStrings) {
-        if (items[i].data == lParam) return i;
-        continue;
-      }
-      std::u16string text = Fold(items[i].text);
-      if (exact ? text == key : text.compare(0, key.size(), key) == 0) return i;
-    }
-    return -1;
-  }
-  LRESULT TextOut(int index, LPARAM buffer) const {
-    if (!valid(index)) return -1;
-    if (!hasStrings) {
-      if (buffer) std::memcpy(reinterpret_cast<void*>(buffer), &items[index].data, sizeof(LPARAM));
-      return sizeof(LPARAM);
-    }
-    return CopyOut(items[index].text, buffer);
-  }
-  LRESULT TextLength(int index) const {
-    if (!valid(index)) return -1;
-    return hasStrings ? static_cast<LRESULT>(items[index].text.size())
-                      : static_cast<LRESULT>(sizeof(LPARAM));
-  }
-};
-
-struct ListBoxState : ItemList {};
-
-struct ComboState : ItemList {
-  size_t limit = 0x7FFFFFFE;
-  bool dropped = false;
-  bool extendedUi = false;
-  int editHeight = 20;
-  int droppedWidth = 0;
-  DWORD editSelStart = 0;
-  DWORD editSelEnd = 0;
-};
 
 // Answers the item-list messages both controls share; `handled` false
 // leaves the message to the caller.
@@ -329,12 +194,66 @@ void SetComboText(HWND hwnd, const ComboState& s) {
   StoreText(hwnd, s.valid(s.sel) && s.hasStrings ? s.items[s.sel].text : std::u16string());
 }
 
-// ---- scroll bars ----
-struct ScrollState : ControlState {
-  int min = 0;
-  int max = 100;
-  int pos = 0;
-};
+// Messages after which a control looks different: it is marked for
+// painting (nothing is drawn until the window is painted).
+void RepaintAfter(HWND hwnd, UINT message) {
+  switch (message) {
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_SETFONT:
+    case WM_CHAR:
+    case WM_STYLECHANGED:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case BM_SETSTYLE:
+    case BM_SETIMAGE:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+    case EM_SETREADONLY:
+    case EM_SETPASSWORDCHAR:
+    case STM_SETICON:
+    case STM_SETIMAGE:
+    case SBM_SETPOS:
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return;
+  }
+  // Every list and combo box message that changes items, selection or
+  // heights.
+  bool list = message >= LB_ADDSTRING && message <= LB_INITSTORAGE && message != LB_GETTEXT &&
+              message != LB_GETTEXTLEN && message != LB_GETCOUNT && message != LB_GETCURSEL &&
+              message != LB_GETITEMDATA && message != LB_GETTOPINDEX;
+  bool combo = message >= CB_LIMITTEXT && message <= CB_INITSTORAGE && message != CB_GETCOUNT &&
+               message != CB_GETCURSEL && message != CB_GETLBTEXT && message != CB_GETLBTEXTLEN &&
+               message != CB_GETITEMDATA;
+  if (list || combo) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Owner-drawn list and combo boxes ask their owner for the height of
+// their items (itemID -1: a combo box's selection field).
+int Measure(HWND hwnd, UINT type, UINT item, int height) {
+  HWND parent = GetParent(hwnd);
+  if (!parent) return height;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  MEASUREITEMSTRUCT mis{type, (UINT)GetDlgCtrlID(hwnd), item, (UINT)r.right, (UINT)height, 0};
+  SendMessageW(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+  return mis.itemHeight > 0 ? (int)mis.itemHeight : height;
+}
+
+// A drop-down combo box is as high as its selection field; the height it
+// was made with is its list's.
+void FitComboHeight(HWND hwnd, ComboState* s) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int field = s->editHeight + 6;
+  if (r.bottom - r.top != field)
+    SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, field,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
 
 }  // namespace
 
@@ -347,9 +266,20 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   auto w = Find(hwnd);
   auto* s = StateOf<ButtonState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  RepaintAfter(hwnd, message);
   DWORD style = StyleOf(hwnd);
   DWORD type = ButtonType(style);
   switch (message) {
+    case WM_PAINT:
+      PaintButton(hwnd);
+      return 0;
+    case BM_SETIMAGE: {
+      HANDLE old = s->image;
+      s->image = reinterpret_cast<HANDLE>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case BM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(s->image);
     case BM_GETCHECK:
       return IsCheckable(type) ? s->check : BST_UNCHECKED;
     case BM_SETCHECK:
@@ -398,8 +328,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   auto w = Find(hwnd);
   auto* s = StateOf<EditState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  RepaintAfter(hwnd, message);
   DWORD style = StyleOf(hwnd);
   switch (message) {
+    case WM_PAINT:
+      PaintEdit(hwnd);
+      return 0;
     case WM_SETTEXT: {
       {
         std::lock_guard lock(Lock());
@@ -480,14 +414,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-namespace {
-struct StaticState : ControlState {
-  HANDLE icon = nullptr;
-  HANDLE image = nullptr;
-  WORD resourceId = 0;  // a template's ordinal title
-};
-}  // namespace
-
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* s = Attach<StaticState>(hwnd);
@@ -498,8 +424,12 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   auto w = Find(hwnd);
   auto* s = StateOf<StaticState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  RepaintAfter(hwnd, message);
   HANDLE old;
   switch (message) {
+    case WM_PAINT:
+      PaintStatic(hwnd);
+      return 0;
     case STM_SETICON:
       old = s->icon;
       s->icon = reinterpret_cast<HANDLE>(wParam);
@@ -524,12 +454,30 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       s->sorted = (cs->style & LBS_SORT) != 0;
       bool ownerDraw = (cs->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
       s->hasStrings = !ownerDraw || (cs->style & LBS_HASSTRINGS);
+      s->ownerDraw = ownerDraw;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
   auto w = Find(hwnd);
   auto* s = StateOf<ListBoxState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  RepaintAfter(hwnd, message);
+  switch (message) {
+    case WM_CREATE:
+      s->itemHeight = FontHeight(ControlFont(hwnd));
+      if (s->ownerDraw) {
+        s->itemHeight = Measure(hwnd, ODT_LISTBOX, 0, s->itemHeight);
+        s->measured = true;
+      }
+      return 0;
+    case WM_SETFONT:
+      DefWindowProcW(hwnd, message, wParam, lParam);
+      if (!s->measured) s->itemHeight = FontHeight(reinterpret_cast<HFONT>(wParam));
+      return 0;
+    case WM_PAINT:
+      PaintListBox(hwnd);
+      return 0;
+  }
   bool handled;
   LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
   if (handled) return result;
@@ -567,11 +515,20 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return s->valid(index) ? LB_OKAY : LB_ERR;
     case LB_SETITEMHEIGHT:
       s->itemHeight = LOWORD(lParam);
+      s->measured = true;
       return LB_OKAY;
     case LB_GETITEMHEIGHT:
       return s->itemHeight;
-    case LB_SETTABSTOPS:
+    case LB_SETTABSTOPS: {
+      // No stops: every 32 dialog units; one: that spacing; else the list.
+      s->tabStops.clear();
+      auto* stops = reinterpret_cast<const INT*>(lParam);
+      if (wParam == 0 || !stops)
+        s->tabStops.push_back(32);
+      else
+        s->tabStops.assign(stops, stops + wParam);
       return TRUE;
+    }
     case WM_SETFOCUS:
       if (style & LBS_NOTIFY) NotifyParent(hwnd, LBN_SETFOCUS);
       return 0;
@@ -590,6 +547,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       s->sorted = (cs->style & CBS_SORT) != 0;
       bool ownerDraw = (cs->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
       s->hasStrings = !ownerDraw || (cs->style & CBS_HASSTRINGS);
+      s->ownerDraw = ownerDraw;
+      s->droppedHeight = cs->cy;
     }
     LRESULT created = DefWindowProcW(hwnd, message, wParam, lParam);
     if (cs && ComboType(cs->style) == CBS_DROPDOWNLIST) StoreText(hwnd, u"");
@@ -598,6 +557,30 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   auto w = Find(hwnd);
   auto* s = StateOf<ComboState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  RepaintAfter(hwnd, message);
+  switch (message) {
+    case WM_CREATE:
+      s->itemHeight = FontHeight(ControlFont(hwnd));
+      s->editHeight = s->itemHeight + 2;
+      if (s->ownerDraw) {
+        s->editHeight = Measure(hwnd, ODT_COMBOBOX, (UINT)-1, s->editHeight);
+        s->itemHeight = Measure(hwnd, ODT_COMBOBOX, 0, s->itemHeight);
+        s->measured = true;
+      }
+      if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
+      return 0;
+    case WM_SETFONT:
+      DefWindowProcW(hwnd, message, wParam, lParam);
+      if (!s->measured) {
+        s->itemHeight = FontHeight(reinterpret_cast<HFONT>(wParam));
+        s->editHeight = s->itemHeight + 2;
+        if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
+      }
+      return 0;
+    case WM_PAINT:
+      PaintComboBox(hwnd);
+      return 0;
+  }
   bool handled;
   int before = s->sel;
   LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
@@ -642,10 +625,13 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case CB_GETEXTENDEDUI:
       return s->extendedUi ? TRUE : FALSE;
     case CB_SETITEMHEIGHT:
-      if (index == -1)
+      if (index == -1) {
         s->editHeight = static_cast<int>(lParam);
-      else
+        if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
+      } else {
         s->itemHeight = static_cast<int>(lParam);
+      }
+      s->measured = true;
       return CB_OKAY;
     case CB_GETITEMHEIGHT:
       return index == -1 ? s->editHeight : s->itemHeight;
@@ -722,8 +708,12 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   auto w = Find(hwnd);
   auto* s = StateOf<ScrollState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  RepaintAfter(hwnd, message);
   int old = s->pos;
   switch (message) {
+    case WM_PAINT:
+      PaintScrollBar(hwnd);
+      return 0;
     case SBM_SETPOS:
       s->pos = std::clamp(static_cast<int>(wParam), s->min, std::max(s->min, s->max));
       return old;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win_base.h"
+#include "platform/win_gdi.h"
 #include "platform/win_resource.h"
 #include "platform/window_internal.h"
 
@@ -38,6 +39,9 @@ struct DialogTemplate {
   NameOrId cls;
   std::u16string title;
   WORD pointSize = 0;
+  WORD weight = FW_NORMAL;
+  BYTE italic = 0;
+  BYTE charSet = DEFAULT_CHARSET;
   std::u16string face;
   std::vector<ItemTemplate> items;
 };
@@ -127,9 +131,9 @@ bool ParseTemplate(const void* data, size_t size, DialogTemplate* out) {
   if (out->style & DS_SETFONT) {
     out->pointSize = in.Read<WORD>();
     if (ex) {
-      in.Read<WORD>();  // weight
-      in.Read<BYTE>();  // italic
-      in.Read<BYTE>();  // character set
+      out->weight = in.Read<WORD>();
+      out->italic = in.Read<BYTE>();
+      out->charSet = in.Read<BYTE>();
     }
     out->face = in.String();
   }
@@ -223,6 +227,21 @@ void FocusControl(HWND control) {
   if (IsClass(control, u"Edit")) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
+// The template's font at the display's 96 dots per inch; NULL without
+// DS_SETFONT (the controls then draw with the system font).
+HFONT DialogFont(const DialogTemplate& t) {
+  if (!(t.style & DS_SETFONT)) return nullptr;
+  LOGFONTW lf{};
+  // 0x7FFF asks for the system's message font.
+  lf.lfHeight = t.pointSize == 0x7FFF ? -11 : -MulDiv(t.pointSize, 96, 72);
+  lf.lfWeight = t.weight;
+  lf.lfItalic = t.italic;
+  lf.lfCharSet = t.charSet;
+  size_t n = std::min<size_t>(t.face.size(), LF_FACESIZE - 1);
+  std::copy_n(t.face.begin(), n, lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
 HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc,
                  LPARAM param) {
   EnsureBuiltInClasses();
@@ -237,15 +256,18 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPR
       t.exStyle, cls, t.title.c_str(), t.style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
       r.right - r.left, r.bottom - r.top, parent, nullptr, instance, nullptr);
   if (!dialog) return nullptr;
+  HFONT font = DialogFont(t);
   {
     std::lock_guard lock(Lock());
     auto w = Find(dialog);
     w->isDialog = true;
+    w->dialogFont = font;
     if (w->extra.size() >= DLGWINDOWEXTRA) {
       LONG_PTR value = reinterpret_cast<LONG_PTR>(proc);
       std::memcpy(w->extra.data() + DWLP_DLGPROC, &value, sizeof value);
     }
   }
+  if (font) SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const ItemTemplate& item : t.items) {
     RECT ir = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
     std::u16string ordinalTitle;
@@ -259,6 +281,7 @@ HWND BuildDialog(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPR
         ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dialog,
         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
         item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
+    if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (!control && !(t.style & DS_NOFAILCREATE)) {
       DWORD error = GetLastError();
       DestroyWindow(dialog);
@@ -461,6 +484,16 @@ PLATAPI LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPA
       std::lock_guard lock(Lock());
       auto w = Find(dialog);
       return w && w->defId ? MAKELRESULT(w->defId, DC_HASDEFID) : 0;
+    }
+    case WM_NCDESTROY: {
+      // The font the dialog manager made for the template goes with it.
+      HFONT font = nullptr;
+      {
+        std::lock_guard lock(Lock());
+        if (auto w = Find(dialog)) std::swap(font, w->dialogFont);
+      }
+      if (font) DeleteObject(font);
+      return 0;
     }
     case DM_SETDEFID: {
       std::lock_guard lock(Lock());

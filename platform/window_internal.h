@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi_region.h"
 #include "platform/internal.h"
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
+
+namespace gdi {
+struct BitmapObj;
+}
 
 namespace plat::wm {
 
@@ -24,6 +29,7 @@ struct WindowClass {
   WNDPROC proc = nullptr;
   int wndExtra = 0;
   HINSTANCE instance = nullptr;
+  HBRUSH background = nullptr;  // a brush, or a system colour + 1
   bool builtIn = false;
   int windows = 0;
 };
@@ -52,9 +58,15 @@ struct Window : plat::HandleObject {
   DWORD thread = 0;
   bool destroying = false;
   PLAT_PAINTRECORD paint{};
+  // Painting: what needs painting (client coordinates) and whether its
+  // background needs erasing; a top-level window's surface.
+  gdi::Region update;
+  bool eraseNeeded = false;
+  std::shared_ptr<gdi::BitmapObj> surface;
   std::unique_ptr<ControlState> control;
   // Dialogs.
   bool isDialog = false;
+  HFONT dialogFont = nullptr;  // made from the template, deleted with the dialog
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
   int defId = 0;
@@ -73,6 +85,15 @@ DWORD StyleOf(HWND hwnd);
 std::u16string ClassNameOf(HWND hwnd);
 // The class name of a window, for telling the built-in controls apart.
 bool IsClass(HWND hwnd, std::u16string_view name);
+
+// Painting side (window_paint.cpp).
+// The default handling of WM_PAINT, WM_ERASEBKGND, WM_CTLCOLOR* and
+// WM_PRINTCLIENT; 0 for other messages.
+LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Marks the whole window for painting, or the part of the parent's client
+// area a child covers (its `rect` in parent coordinates).
+void InvalidateWhole(HWND hwnd);
+void InvalidateParentArea(HWND parent, const RECT& rect);
 
 // Queue side: timers and posted messages die with their window.
 void ForgetWindowQueue(HWND hwnd);

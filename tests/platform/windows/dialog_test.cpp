@@ -106,7 +106,9 @@ TEST_P(DialogLayoutTest, template_items_become_controls) {
       {kPortrait, u"Button", u"Portrait", {10, 32, 100, 48}},
       {kLandscape, u"Button", u"Landscape", {10, 52, 100, 68}},
       {kCopies, u"Edit", u"1", {10, 74, 70, 94}},
-      {kPaper, u"ComboBox", u"", {10, 100, 130, 198}},
+      // A drop list is as high as its selection field (the 8-point font's
+      // line and its border); the template's height is its list's.
+      {kPaper, u"ComboBox", u"", {10, 100, 130, 121}},
       {kLabel, u"Static", u"Copies:", {90, 74, 150, 87}},
       {IDOK, u"Button", u"OK", {150, 146, 210, 169}},
       {IDCANCEL, u"Button", u"Cancel", {225, 146, 285, 169}},
