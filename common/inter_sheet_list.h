@@ -12,7 +12,7 @@
 
 #include "platform/win_registry.h"
 #include "platform/win_types.h"
-#include "uiproc/popups/per_page_list.h"
+#include "common/per_page_list.h"
 
 // The key of list number `list`, created when missing; null on failure.
 HKEY Cfg_OpenInterSheetKey(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, int list);

@@ -318,10 +318,11 @@ int Cfg_NormalizePageRanges(Pop_PerPageRow* rows, int32_t rowCount, LPWSTR* over
       const Pop_PerPageRow& row = rows[i];
       Ranges& ranges = perRow[static_cast<size_t>(i)];
       WCHAR pages[POP_PER_PAGE_RANGE_CHARS];  // the row is packed: read its text through a copy
-      std::memcpy(pages, row.szPages, sizeof pages);
-      if (int status = ParseInto(
-              Bounded(pages, POP_PER_PAGE_RANGE_CHARS), static_cast<uint32_t>(row.nKind),
-              static_cast<uint32_t>(row.nSource), static_cast<uint32_t>(row.nSinglePage), &ranges))
+      std::memcpy(pages, row.szPageNumber, sizeof pages);
+      if (int status = ParseInto(Bounded(pages, POP_PER_PAGE_RANGE_CHARS),
+                                 static_cast<uint32_t>(row.nPrintType),
+                                 static_cast<uint32_t>(row.nPaperSource),
+                                 static_cast<uint32_t>(row.fgUseTabPaper), &ranges))
         return status;
       if (ranges.empty()) return PAGELIST_ERR_ARGUMENT;
       joined.insert(joined.end(), ranges.begin(), ranges.end());
@@ -341,7 +342,7 @@ int Cfg_NormalizePageRanges(Pop_PerPageRow* rows, int32_t rowCount, LPWSTR* over
     for (size_t i = 0; i < texts.size(); ++i) {
       WCHAR pages[POP_PER_PAGE_RANGE_CHARS] = {};
       std::memcpy(pages, texts[i].c_str(), texts[i].size() * sizeof(WCHAR));
-      std::memcpy(rows[i].szPages, pages, sizeof pages);
+      std::memcpy(rows[i].szPageNumber, pages, sizeof pages);
     }
     return PAGELIST_OK;
   } catch (const std::bad_alloc&) {

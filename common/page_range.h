@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/win_types.h"
-#include "uiproc/popups/per_page_list.h"
+#include "common/per_page_list.h"
 
 // Result codes.
 #define PAGELIST_OK 0

@@ -5,6 +5,7 @@
 #include "common/device_config.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
+#include "common/per_page_list.h"
 #include "common/tray_sections.h"
 #include "render/core/driver_entry.h"
 #include "render/core/paper_resolution.h"
@@ -13,7 +14,6 @@
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
-#include "uiproc/popups/per_page_list.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void SplitAtComma(const char* text, char first[32], char second[32]) {
 }
 
 bool HasTabText(const Pop_PerPageRow& row) {
-  return row.Settings94[0] != 0 || row.Settings94[1] != 0;
+  return row.TabText.szText[0] != 0;
 }
 
 // The per-page row whose tab sheet this page is, or null.
@@ -137,12 +137,12 @@ const Pop_PerPageRow* FindTabRow(Rdr_Pdev* pdev, const Cfg_DeviceConfig* config,
   const bool tabPage = pdev->dwInsertedSheet != 0;
   for (uint32_t r = 0; r < rowCount; ++r) {
     const Pop_PerPageRow& row = list->pRows[r];
-    if (row.nSinglePage == 0) continue;
+    if (row.fgUseTabPaper == 0) continue;
     WCHAR pages[POP_PER_PAGE_RANGE_CHARS];
-    std::memcpy(pages, row.szPages, sizeof pages);
+    std::memcpy(pages, row.szPageNumber, sizeof pages);
     pages[POP_PER_PAGE_RANGE_CHARS - 1] = 0;
     const LONG first = Rdr_WideDecimalToInt(pages);
-    const int32_t kind = row.nKind;
+    const int32_t kind = row.nPrintType;
     if ((first == sheet && kind != 0 && kind != 4) ||
         (first == sheet - 1 && tabPage && kind == 0 && HasTabText(row)) ||
         (first == sheet && tabPage && kind == 4 && HasTabText(row))) {
@@ -155,8 +155,8 @@ const Pop_PerPageRow* FindTabRow(Rdr_Pdev* pdev, const Cfg_DeviceConfig* config,
 // The tab sheet setting a row names (1 or 2); null for any other index.
 const Pop_TabSetting* TabSettingOf(Rdr_Pdev* pdev, const Pop_PerPageRow* row) {
   const auto* list = static_cast<const Pop_PerPageList*>(Rdr_LiveOf(pdev)->pPerPageList);
-  if (row->nSinglePage == 1) return &list->Head.TabSetting1;
-  if (row->nSinglePage == 2) return &list->Head.TabSetting2;
+  if (row->fgUseTabPaper == 1) return &list->Head.TabSetting1;
+  if (row->fgUseTabPaper == 2) return &list->Head.TabSetting2;
   return nullptr;
 }
 

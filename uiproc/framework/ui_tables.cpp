@@ -7,7 +7,7 @@
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/per_page_list.h"
+#include "common/per_page_list.h"
 
 namespace {
 

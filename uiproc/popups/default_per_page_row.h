@@ -3,6 +3,6 @@
 // finishing fields at load.
 #pragma once
 
-#include "uiproc/popups/per_page_list.h"
+#include "common/per_page_list.h"
 
 extern Pop_PerPageRow Pop_DefaultPerPageRow;

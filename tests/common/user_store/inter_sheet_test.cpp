@@ -36,9 +36,9 @@ ListPtr MakeList(const char16_t* name, uint32_t rows) {
     list->pRows = static_cast<Pop_PerPageRow*>(GlobalAlloc(GPTR, rows * sizeof(Pop_PerPageRow)));
     for (uint32_t i = 0; i < rows; ++i) {
       std::u16string pages = quarten_test::W(std::to_string(i + 1));
-      std::memcpy(list->pRows[i].szPages, pages.c_str(), pages.size() * 2);
-      list->pRows[i].nKind = static_cast<int32_t>(i);
-      list->pRows[i].Settings94[500] = static_cast<BYTE>(0xA0 + i);
+      std::memcpy(list->pRows[i].szPageNumber, pages.c_str(), pages.size() * 2);
+      list->pRows[i].nPrintType = static_cast<int32_t>(i);
+      list->pRows[i].TabText.szText[250] = static_cast<WCHAR>(0xA0 + i);
     }
   }
   return list;
@@ -146,7 +146,7 @@ TEST_F(InterSheetTest, stored_count_is_bounded_by_the_rows_present_and_the_list_
               ERROR_SUCCESS);
     Pop_PerPageRow row{};
     for (uint32_t i = 1; i <= c.rowsPresent; ++i) {
-      row.nKind = static_cast<int32_t>(i);
+      row.nPrintType = static_cast<int32_t>(i);
       std::u16string name = u"ISPageListData" + quarten_test::W(std::to_string(i));
       ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<BYTE*>(&row),
                                sizeof row),
@@ -159,7 +159,8 @@ TEST_F(InterSheetTest, stored_count_is_bounded_by_the_rows_present_and_the_list_
     ASSERT_NE(back->pRows, nullptr);
     EXPECT_GE(GlobalSize(back->pRows), c.expectedRows * sizeof(Pop_PerPageRow));
     EXPECT_LE(GlobalSize(back->pRows), POP_PER_PAGE_ROWS_MAX * sizeof(Pop_PerPageRow));
-    EXPECT_EQ(int32_t{back->pRows[c.expectedRows - 1].nKind}, static_cast<int32_t>(c.expectedRows));
+    EXPECT_EQ(int32_t{back->pRows[c.expectedRows - 1].nPrintType},
+              static_cast<int32_t>(c.expectedRows));
   }
 }
 
@@ -214,8 +215,8 @@ TEST_F(InterSheetTest, copy_is_deep_and_free_takes_null) {
   ASSERT_NE(copy->pRows, list->pRows);
   EXPECT_EQ(Bytes(copy->pRows, 2 * sizeof(Pop_PerPageRow)),
             Bytes(list->pRows, 2 * sizeof(Pop_PerPageRow)));
-  list->pRows[0].nKind = 99;
-  EXPECT_EQ(int32_t{copy->pRows[0].nKind}, 0);
+  list->pRows[0].nPrintType = 99;
+  EXPECT_EQ(int32_t{copy->pRows[0].nPrintType}, 0);
 
   ListPtr empty(Cfg_CopyInterSheetList(MakeList(u"Empty", 0).get()));
   EXPECT_EQ(empty->pRows, nullptr);

@@ -161,16 +161,16 @@ TEST_F(PageRangeTest, sort_merge_and_format) {
 // ---- several per-page rows ----
 Pop_PerPageRow Row(const char16_t* pages, int32_t kind, int32_t source, int32_t singlePage = 0) {
   Pop_PerPageRow row{};
-  std::memcpy(row.szPages, pages, std::char_traits<char16_t>::length(pages) * 2);
-  row.nKind = kind;
-  row.nSource = source;
-  row.nSinglePage = singlePage;
+  std::memcpy(row.szPageNumber, pages, std::char_traits<char16_t>::length(pages) * 2);
+  row.nPrintType = kind;
+  row.nPaperSource = source;
+  row.fgUseTabPaper = singlePage;
   return row;
 }
 
 std::u16string PagesOf(const Pop_PerPageRow& row) {
   WCHAR pages[POP_PER_PAGE_RANGE_CHARS + 1] = {};
-  std::memcpy(pages, row.szPages, sizeof row.szPages);
+  std::memcpy(pages, row.szPageNumber, sizeof row.szPageNumber);
   return pages;
 }
 
@@ -244,8 +244,8 @@ TEST_F(PageRangeTest, unterminated_texts_are_read_within_their_field) {
   while (text.size() + 4 <= POP_PER_PAGE_RANGE_CHARS) text += u",1-2";
   ASSERT_EQ(text.size(), static_cast<size_t>(POP_PER_PAGE_RANGE_CHARS));
   Pop_PerPageRow row = Row(u"", 1, 1);
-  std::memcpy(row.szPages, text.data(), sizeof row.szPages);
-  row.nKind = 0x39;  // would read as a digit '9' if the parser ran on
+  std::memcpy(row.szPageNumber, text.data(), sizeof row.szPageNumber);
+  row.nPrintType = 0x39;  // would read as a digit '9' if the parser ran on
   LPWSTR overlap = nullptr;
   EXPECT_EQ(Cfg_NormalizePageRanges(&row, 1, &overlap), PAGELIST_ERR_OVERLAP);
   EXPECT_EQ(TakeText(overlap), u"1-2");  // "1-29" would overlap 1 to 9

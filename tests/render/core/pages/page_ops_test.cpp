@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "common/per_page_list.h"
 #include "common/tray_sections.h"
 #include "render/core/page_ops.h"
 #include "render/core/private_settings.h"
@@ -13,7 +14,6 @@
 #include "render/device/spool_store.h"
 #include "tests/render/core/config/render_fixture.h"
 #include "tests/render/device/output_fixture.h"
-#include "uiproc/popups/per_page_list.h"
 
 namespace quarten_test {
 namespace {
@@ -353,10 +353,10 @@ class TabSheetTest : public PageTest {
   static Pop_PerPageRow Row(const char16_t* pages, int32_t kind, int32_t tab,
                             const char16_t* text = u"") {
     Pop_PerPageRow row{};
-    std::memcpy(row.szPages, pages, (std::char_traits<char16_t>::length(pages) + 1) * 2);
-    row.nKind = kind;
-    row.nSinglePage = tab;
-    std::memcpy(row.Settings94, text, (std::char_traits<char16_t>::length(text) + 1) * 2);
+    std::memcpy(row.szPageNumber, pages, (std::char_traits<char16_t>::length(pages) + 1) * 2);
+    row.nPrintType = kind;
+    row.fgUseTabPaper = tab;
+    std::memcpy(row.TabText.szText, text, (std::char_traits<char16_t>::length(text) + 1) * 2);
     return row;
   }
   int MediaSizeAtSides(DWORD sides) {
