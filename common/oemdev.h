@@ -826,7 +826,8 @@ struct OEMDEV {
   BYTE szDeptPassword[73];                            // 9,438: encoded
   BYTE reserved_0x2527[1];                            // 9,511
   WORD nDeptPasswordLen;                              // 9,512
-  BYTE reserved_0x252A[6];                            // 9,514
+  CHAR szAccessNumber[5];                             // 9,514: ANSI, at most 4 digits
+  BYTE reserved_0x252F[1];                            // 9,519
   BYTE byAuthCarried;                                 // 9,520: carried, never read
   BYTE reserved_0x2531[44];                           // 9,521
   BYTE nLowDensity;                                   // 9,565
@@ -1211,6 +1212,7 @@ static_assert(offsetof(OEMDEV, nUserPasswordLen) == 9410);
 static_assert(offsetof(OEMDEV, szDeptName) == 9412);
 static_assert(offsetof(OEMDEV, szDeptPassword) == 9438);
 static_assert(offsetof(OEMDEV, nDeptPasswordLen) == 9512);
+static_assert(offsetof(OEMDEV, szAccessNumber) == 9514);
 static_assert(offsetof(OEMDEV, byAuthCarried) == 9520);
 static_assert(offsetof(OEMDEV, nLowDensity) == 9565);
 static_assert(offsetof(OEMDEV, sizServerPaper) == 9566);
