@@ -8,7 +8,7 @@
 #include "common/per_page_list.h"
 #include "common/tray_sections.h"
 #include "render/core/driver_entry.h"
-#include "render/core/paper_resolution.h"
+#include "render/device/paper_resolution.h"
 #include "render/core/private_settings.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "render/core/paper_resolution.h"
+#include "render/device/paper_resolution.h"
 #include "tests/render/core/config/render_fixture.h"
 
 namespace quarten_test {

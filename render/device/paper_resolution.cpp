@@ -1,4 +1,4 @@
-#include "render/core/paper_resolution.h"
+#include "render/device/paper_resolution.h"
 
 #include <algorithm>
 #include <cstring>
