@@ -353,8 +353,8 @@ struct Rdr_Pdev {
   BYTE reserved_38153[3];
   DWORD dwOverlayStream;  // 38156
   DWORD dwNoOutput;       // 38160
-  WORD wPjlValue1;        // 38164
-  WORD wPjlValue2;        // 38166
+  WORD wInterimScratch;   // 38164: PJL writer: scratch word of the middle-server answers
+  WORD wInterimItem;      // 38166: PJL writer: the answer being written
   LONG hOverlayFile;      // 38168: -1: none
   CHAR szDate[9];         // 38172
   BYTE reserved_38181[3];
@@ -365,7 +365,7 @@ struct Rdr_Pdev {
   DWORD dwWmkOrderCount;       // 38200
   Rdr_PtrSlot pWmkOrder;       // 38204
   BYTE CustomPaperData[2904];  // 38208
-  WORD wPjlCounter;            // 41112
+  WORD wCustomPaperNumber;     // 41112: PJL writer: the custom paper being written
   WORD w41114;                 // 41114
   DWORD dwDiscard;             // 41116
   BYTE reserved_41120[316];
@@ -391,7 +391,7 @@ struct Rdr_Pdev {
   Rdr_PtrSlot pPjlItems1;  // 42432
   Rdr_PtrSlot pPjlItems2;  // 42436
   BYTE reserved_42440[908];
-  BYTE AuthRecord[4472];  // 43348
+  BYTE AuthRecord[4472];  // 43348: the middle-server answers of the job (InterimUI)
   DWORD dwTailZero;       // 47820
 };
 
@@ -600,8 +600,8 @@ static_assert(offsetof(Rdr_Pdev, wPageCopyOverride) == 38124);
 static_assert(offsetof(Rdr_Pdev, szHostId) == 38126);
 static_assert(offsetof(Rdr_Pdev, dwOverlayStream) == 38156);
 static_assert(offsetof(Rdr_Pdev, dwNoOutput) == 38160);
-static_assert(offsetof(Rdr_Pdev, wPjlValue1) == 38164);
-static_assert(offsetof(Rdr_Pdev, wPjlValue2) == 38166);
+static_assert(offsetof(Rdr_Pdev, wInterimScratch) == 38164);
+static_assert(offsetof(Rdr_Pdev, wInterimItem) == 38166);
 static_assert(offsetof(Rdr_Pdev, hOverlayFile) == 38168);
 static_assert(offsetof(Rdr_Pdev, szDate) == 38172);
 static_assert(offsetof(Rdr_Pdev, dwSharedWmkCount) == 38184);
@@ -611,7 +611,7 @@ static_assert(offsetof(Rdr_Pdev, pUserWmks) == 38196);
 static_assert(offsetof(Rdr_Pdev, dwWmkOrderCount) == 38200);
 static_assert(offsetof(Rdr_Pdev, pWmkOrder) == 38204);
 static_assert(offsetof(Rdr_Pdev, CustomPaperData) == 38208);
-static_assert(offsetof(Rdr_Pdev, wPjlCounter) == 41112);
+static_assert(offsetof(Rdr_Pdev, wCustomPaperNumber) == 41112);
 static_assert(offsetof(Rdr_Pdev, w41114) == 41114);
 static_assert(offsetof(Rdr_Pdev, dwDiscard) == 41116);
 static_assert(offsetof(Rdr_Pdev, dwBlankPage) == 41436);

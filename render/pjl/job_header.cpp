@@ -212,17 +212,22 @@ void Pjl_AppendDeviceCustomPapers(Rdr_Pdev* pdev) {
   list->nDeviceCount = static_cast<SHORT>(devices + appended);
 }
 
+void Pjl_InitHeaderState(Rdr_Pdev* pdev, Pjl_HeaderState* state) {
+  *state = {};
+  Udc_WorkDevMode* settings = Rdr_GetSettings(pdev);
+  state->Config = Rdr_GetConfig();
+  state->OptionList = Rdr_GetDeviceOptionList();
+  state->Settings = &settings->DevMode.oemPrivate;
+  state->OptionBlock = &settings->DevSettings.OptionBlock;
+  state->ColorPresetRows = Pjl_FindColorPreset(pdev, state->Settings->nColorMatch);
+  state->HidePasswords =
+      state->Config && state->Config->HardSecurityMode && state->OptionBlock->nHardSecurity != 0;
+}
+
 void Pjl_WriteJobHeader(Rdr_Pdev* pdev) {
   if (!pdev) return;
-  Udc_WorkDevMode* settings = Rdr_GetSettings(pdev);
-  Pjl_HeaderState state = {};
-  state.Config = Rdr_GetConfig();
-  state.OptionList = Rdr_GetDeviceOptionList();
-  state.Settings = &settings->DevMode.oemPrivate;
-  state.OptionBlock = &settings->DevSettings.OptionBlock;
-  state.ColorPresetRows = Pjl_FindColorPreset(pdev, state.Settings->nColorMatch);
-  state.HidePasswords =
-      state.Config && state.Config->HardSecurityMode && state.OptionBlock->nHardSecurity != 0;
+  Pjl_HeaderState state;
+  Pjl_InitHeaderState(pdev, &state);
   if (state.Config && Cfg_IsFixSecurePrintActive(state.Config, state.OptionBlock, state.OptionList,
                                                  static_cast<HANDLE>(pdev->hPrinter)))
     state.Settings->nOutputMethod = kSecurePrint;
@@ -230,7 +235,6 @@ void Pjl_WriteJobHeader(Rdr_Pdev* pdev) {
 
   const Pjl_CommandGroup* groups = Pjl_GetStartCommandTemplates(pdev);
   if (!groups) return;
-  const Pjl_HeaderItem* catalogue = Pjl_GetHeaderCatalogue();
   for (DWORD g = 0; groups[g].Name[0]; ++g) {
     state.GroupIndex = g;
     state.Group = &groups[g];
@@ -238,11 +242,8 @@ void Pjl_WriteJobHeader(Rdr_Pdev* pdev) {
       RunEmbedded(pdev, groups[g].Name, g);
       continue;
     }
-    for (const Pjl_HeaderItem* item = catalogue; item && item->Name; ++item)
-      if (std::strcmp(item->Name, groups[g].Name) == 0) {
-        if (item->Handler) item->Handler(pdev, &state);
-        break;
-      }
+    const Pjl_HeaderItem* item = Pjl_FindHeaderItem(groups[g].Name);
+    if (item && item->Handler) item->Handler(pdev, &state);
   }
 }
 

@@ -44,8 +44,17 @@ struct Pjl_HeaderItem {
   const char* Name;
   Pjl_HeaderItemHandler Handler;
 };
-// The catalogue, ended by a row with a null name.
-const Pjl_HeaderItem* Pjl_GetHeaderCatalogue(void);
+// The header item of a group name, or null for a group the header does
+// not write.
+const Pjl_HeaderItem* Pjl_FindHeaderItem(LPCSTR name);
+// The state of a header for the job: its model, settings, colour preset and
+// whether passwords are left out.
+void Pjl_InitHeaderState(Rdr_Pdev* pdev, Pjl_HeaderState* state);
+
+// Collation asked (the application's dmCollate or the private bCollate),
+// and asked with more than one copy.
+int Pjl_IsCollateOn(Rdr_Pdev* pdev);
+int Pjl_IsCollateEffective(Rdr_Pdev* pdev);
 
 // Embedded groups: slot 0 per-page settings with single insert pages, slot 1
 // with multiple insert pages, slots 2 to 9 nothing.

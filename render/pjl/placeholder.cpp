@@ -118,12 +118,7 @@ int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capaci
   if (std::strcmp(placeholder.Name, "JobNameCustom") == 0) {
     result = 0;
   } else {
-    Pjl_ValueFunction function = nullptr;
-    for (const Pjl_ValueEntry* entry = Pjl_GetValueTable(); entry && entry->Name; ++entry)
-      if (std::strcmp(entry->Name, placeholder.Name) == 0) {
-        function = entry->Function;
-        break;
-      }
+    Pjl_ValueFunction function = Pjl_FindValueFunction(placeholder.Name);
     if (!function && std::strncmp(placeholder.Name, "PPSIndex", 8) == 0)
       function = Pjl_GetPerPageIndexFunction();
     if (function)

@@ -40,9 +40,9 @@ struct Pjl_ValueEntry {
   Pjl_ValueFunction Function;
 };
 
-// The value table (value_table.cpp): every placeholder name served, ended by
-// a row with a null name.
-const Pjl_ValueEntry* Pjl_GetValueTable(void);
+// The value function of a placeholder name (value_table.cpp), or null for a
+// name nobody serves.
+Pjl_ValueFunction Pjl_FindValueFunction(LPCSTR name);
 // The function of the "PPSIndex..." names, or null while there is none.
 Pjl_ValueFunction Pjl_GetPerPageIndexFunction(void);
 

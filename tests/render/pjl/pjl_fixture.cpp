@@ -1,5 +1,6 @@
 #include "tests/render/pjl/pjl_fixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +12,8 @@
 #include "platform/win_spool.h"
 #include "render/device/render_config.h"
 #include "render/pjl/command_templates.h"
+#include "render/pjl/job_header.h"
+#include "render/pjl/placeholder.h"
 #include "tools/kpdc/kpd_writer.h"
 
 namespace quarten_test {
@@ -132,6 +135,12 @@ TemplateImage StartCommands(std::vector<TemplateGroup> groups) {
   return image;
 }
 
+TemplateGroup NamedRows(const std::string& group, const std::vector<std::string>& rows) {
+  TemplateGroup named{group, {}};
+  for (const std::string& row : rows) named.rows.push_back({row, "\"" + row + "\\n\""});
+  return named;
+}
+
 void PjlTest::SetUp() {
   StateRootTest::SetUp();
   Rdr_ResetConfigDefaults();
@@ -200,6 +209,51 @@ void PjlTest::SetDocumentName(const std::u16string& name) {
   std::fill(std::begin(pdev_->szDocName), std::end(pdev_->szDocName), 0);
   std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), RDR_TEXT_CHARS - 1),
             pdev_->szDocName);
+}
+
+std::string PjlTest::Expand(const std::string& placeholder) {
+  std::vector<char> value(PJL_VALUE_CAPACITY, 0);
+  DWORD length = 0;
+  BYTE cipher = 0;
+  if (!Pjl_ExpandPlaceholder(pdev_, placeholder.c_str(), value.data(), PJL_VALUE_CAPACITY, &length,
+                             &cipher))
+    return "<dropped>";
+  return std::string(value.data(), length);
+}
+
+std::string PjlTest::Header(std::vector<TemplateGroup> groups) {
+  Load(StartCommands(std::move(groups)));
+  if (!jobId_) StartJob();
+  Pjl_WriteJobHeader(pdev_);
+  return FinishJob();
+}
+
+Pjl_HeaderState PjlTest::HeaderState() {
+  Pjl_HeaderState state;
+  Pjl_InitHeaderState(pdev_, &state);
+  return state;
+}
+
+std::string PjlTest::WriteItem(const std::string& group, const std::vector<std::string>& rows,
+                               Pjl_HeaderState state, const RowTexts& texts) {
+  // The group as the loader leaves it in memory: its rows, then an empty one.
+  std::vector<Pjl_CommandRow> block(rows.size() + texts.size() + 1, Pjl_CommandRow{});
+  size_t n = 0;
+  auto add = [&](const std::string& name, const std::string& text) {
+    std::strncpy(block[n].Name, name.c_str(), PJL_NAME_SIZE - 1);
+    std::strncpy(block[n].Text, text.c_str(), PJL_TEXT_SIZE - 1);
+    ++n;
+  };
+  for (const auto& [name, text] : texts) add(name, text);
+  for (const std::string& row : rows) add(row, "\"" + row + "\\n\"");
+  Pjl_CommandGroup memory = {};
+  std::strncpy(memory.Name, group.c_str(), PJL_NAME_SIZE - 1);
+  memory.Rows = block.data();
+  state.Group = &memory;
+  if (!jobId_) StartJob();
+  const Pjl_HeaderItem* item = Pjl_FindHeaderItem(group.c_str());
+  if (item && item->Handler) item->Handler(pdev_, &state);
+  return FinishJob();
 }
 
 void PjlTest::StartJob() {

@@ -12,6 +12,7 @@
 #include "common/device_config.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
+#include "render/pjl/job_header.h"
 #include "tests/support/state_root.h"
 
 namespace quarten_test {
@@ -50,6 +51,10 @@ struct TemplateImage {
 
 // A section "PJL_StartCommand" holding the given groups.
 TemplateImage StartCommands(std::vector<TemplateGroup> groups);
+// A group whose rows write their own names, one a line ("Name\n").
+TemplateGroup NamedRows(const std::string& group, const std::vector<std::string>& rows);
+// Row texts that replace the named rows' own.
+using RowTexts = std::vector<std::pair<std::string, std::string>>;
 
 class PjlTest : public StateRootTest {
  protected:
@@ -64,6 +69,17 @@ class PjlTest : public StateRootTest {
   Cfg_DeviceConfig* config();
   OEMDEV* settings();
   void SetDocumentName(const std::u16string& name);
+
+  // The value of one placeholder, or "<dropped>" when its line is dropped.
+  std::string Expand(const std::string& placeholder);
+  // The header the templates of these groups write for the job.
+  std::string Header(std::vector<TemplateGroup> groups);
+  // The header state of the job as the header walk starts it.
+  Pjl_HeaderState HeaderState();
+  // What the header item of a group writes for the job under state, the
+  // group's rows writing their own names (or the texts given).
+  std::string WriteItem(const std::string& group, const std::vector<std::string>& rows,
+                        Pjl_HeaderState state, const RowTexts& texts = {});
 
   // A printer of the spooler and an open job on it; the record writes into
   // the job. Finish ends the job and answers its bytes.
