@@ -2,6 +2,7 @@
 // walk, the trailer, and the model's own header for its default settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -316,6 +317,53 @@ TEST_F(JobHeaderTest, model_header_for_default_settings_is_valid_pjl) {
   EXPECT_TRUE(ended);
   ASSERT_EQ(trailerLines.size(), 1u);
   EXPECT_EQ(trailerLines[0].rfind("@PJL EOJ", 0), 0u);
+}
+
+// The model's own templates for a secure, finished job: the rows the items
+// choose exist there, and their lines carry the job's settings.
+TEST_F(JobHeaderTest, model_header_for_a_finished_secure_job) {
+  config()->MachineEncryption = 1;
+  OEMDEV* s = settings();
+  s->nOutputMethod = 3;
+  std::u16string id = u"4711";
+  std::copy(id.begin(), id.end(), s->szSecurePrintID);
+  std::memcpy(s->bySecurePrintPass, "s3cr3tPW", 8);
+  s->nSecurePrintPassLen = 8;
+  s->bStaple = 1;
+  s->nStapleMode = 3;
+  s->bPunch = 1;
+  s->nPunchNum = 8;
+  s->bFolding = 1;
+  s->nFoldingMode = 0;
+  s->nDuplex = 2;
+  s->nBinding = 14;
+  s->nOrientation = 2;
+  s->bCollate = 1;
+  s->nCopies = 4;
+  LoadModelTemplates();
+  Pjl_WriteJobHeader(pdev_);
+  std::string header = FinishJob();
+  bool ended = false;
+  std::vector<std::string> lines = PjlLines(header.substr(sizeof kUel - 1), &ended);
+  EXPECT_TRUE(ended);
+  for (const std::string& l : lines) EXPECT_EQ(l.rfind("@PJL ", 0), 0u) << l;
+  auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  for (const char* line :
+       {"@PJL SET HOLD=SECURE", "@PJL SET OUTPUTMETHOD=SECURE", "@PJL SET SECUREID=\"4711\"",
+        "@PJL SET COLLATE=ON", "@PJL SET ORIENTATION=LANDSCAPE", "@PJL SET DUPLEX=ON",
+        "@PJL SET BINDING=TOPEDGE", "@PJL SET STAPLE=LEFT1POINT", "@PJL SET FINISH=LEFT1POINT",
+        "@PJL SET PUNCH=3", "@PJL SET FOLD=HALFFOLDIN"})
+    EXPECT_TRUE(has(line)) << line << "\n" << header;
+  auto password = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("@PJL SET SECUREPASSWORD=\"", 0) == 0;
+  });
+  ASSERT_NE(password, lines.end());
+  EXPECT_EQ(password->size(), std::string("@PJL SET SECUREPASSWORD=\"\"").size() + 32)
+      << "one AES block as hexadecimal text";
+  EXPECT_EQ(header.find("s3cr3tPW"), std::string::npos) << "the password never in clear";
+  EXPECT_FALSE(has("@PJL SET USERAUTH=OFF")) << "secure print writes no authentication line";
 }
 
 }  // namespace
