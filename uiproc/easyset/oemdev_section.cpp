@@ -762,18 +762,42 @@ constexpr OemDevKey kImageShiftB[] = {
 static_assert(sizeof(OemDev_PaperTypeInfo) == 45 && OEMDEV_TRAY_PAPER_TYPES == 11 &&
               OEMDEV_FONT_SUBSTITUTES == 27);
 
+// Array keys have at most two-digit indexes and short names (KeyOf).
+constexpr bool ArrayKeysFit() {
+  for (const OemDevKey& row : kKeys) {
+    size_t length = 0;
+    while (row.key[length]) ++length;
+    if (row.count > 100 || (row.count > 1 && length >= 120)) return false;
+  }
+  return true;
+}
+static_assert(ArrayKeysFit());
+
 // ---- fields ----
 
 constexpr LPCWSTR kSection = SETFILE_OEMDEV_SECTION;
 constexpr SHORT kAutomaticSource = 7;
 constexpr SHORT kOutPaperFromDocument[] = {356, 357};
 
-// The key of one index of a row ("%d" replaced by the index in decimal).
-void KeyOf(const OemDevKey& row, int index, WCHAR* key, size_t capacity) {
-  if (row.count == 1)
-    lstrcpynW(key, row.key, static_cast<int>(capacity));
-  else
-    Plat_FormatW(key, capacity, row.key, index);
+// The key of one index of a row: "%d" replaced by the index in decimal
+// (a plain key is the row's own text).
+struct KeyText {
+  WCHAR text[128];
+};
+LPCWSTR KeyOf(const OemDevKey& row, int index, KeyText* buffer) {
+  if (row.count == 1) return row.key;
+  WCHAR* out = buffer->text;
+  for (const char16_t* p = row.key; *p; ++p) {
+    if (p[0] == u'%' && p[1] == u'd') {
+      if (index >= 10) *out++ = static_cast<WCHAR>(u'0' + index / 10);
+      *out++ = static_cast<WCHAR>(u'0' + index % 10);
+      ++p;
+    } else {
+      *out++ = *p;
+    }
+  }
+  *out = 0;
+  return buffer->text;
 }
 
 int32_t ReadNumber(const BYTE* field, const OemDevKey& row) {
@@ -794,8 +818,8 @@ void StoreNumber(BYTE* field, const OemDevKey& row, int32_t value) {
 // its terminator.
 void WriteField(SetFile_Text* text, const BYTE* record, const OemDevKey& row, int index,
                 SetFile_Outcome* outcome) {
-  WCHAR key[128];
-  KeyOf(row, index, key, 128);
+  KeyText buffer;
+  LPCWSTR key = KeyOf(row, index, &buffer);
   const BYTE* field = record + row.offset + static_cast<size_t>(index) * row.stride;
   switch (row.kind) {
     case Kind::U:
@@ -819,8 +843,8 @@ void WriteField(SetFile_Text* text, const BYTE* record, const OemDevKey& row, in
 
 void ReadField(SetFile_Text* text, BYTE* record, const OemDevKey& row, int index,
                SetFile_Outcome* outcome) {
-  WCHAR key[128];
-  KeyOf(row, index, key, 128);
+  KeyText buffer;
+  LPCWSTR key = KeyOf(row, index, &buffer);
   if (!SetFile_HasValue(text, kSection, key)) return;
   BYTE* field = record + row.offset + static_cast<size_t>(index) * row.stride;
   BOOL ok = FALSE;
