@@ -1,9 +1,7 @@
 // Process and thread attach/detach of QUARTEND.DLL.
+#include "ddproc/module_entry.h"
 #include "platform/win_base.h"
 
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-  (void)instance;
-  (void)reason;
-  (void)reserved;
-  return TRUE;
+  return DDProc_DllEntry(instance, reason, reserved);
 }

@@ -40,11 +40,13 @@ std::set<std::u16string> g_hiddenModules;  // upper-case file names
 std::set<std::pair<std::u16string, std::string>> g_hiddenExports;
 std::string g_dllDirectory;
 
+// The SNMP management libraries (MGMTAPI.DLL, SNMPAPI.DLL) are not among
+// them: this system has none, and the driver then speaks SNMP itself.
 const char* const kSystemModules[] = {
     "KERNEL32.DLL", "ADVAPI32.DLL", "USER32.DLL",   "GDI32.DLL",   "WINSPOOL.DRV",
     "COMPSTUI.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "SHELL32.DLL", "SHLWAPI.DLL",
-    "WININET.DLL",  "NETAPI32.DLL", "WS2_32.DLL",   "UXTHEME.DLL", "MGMTAPI.DLL",
-    "SNMPAPI.DLL",  "WSNMP32.DLL",  "HHCTRL.OCX",   "MSCMS.DLL",   "NTDLL.DLL"};
+    "WININET.DLL",  "NETAPI32.DLL", "WS2_32.DLL",   "WSOCK32.DLL", "UXTHEME.DLL",
+    "WSNMP32.DLL",  "HHCTRL.OCX",   "MSCMS.DLL",    "NTDLL.DLL"};
 
 std::u16string Upper(std::u16string_view s) {
   std::u16string out(s);

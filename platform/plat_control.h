@@ -45,3 +45,15 @@ PLATAPI BOOL Plat_SetUserName(LPCWSTR sidText, LPCWSTR userName);
 // The path GetModuleFileNameW answers for the process's main module (NULL
 // returns to the real program), so that a test runs as another program.
 PLATAPI void Plat_SetHostProcessName(LPCWSTR path);
+
+// The system GetVersionExW answers: platform id 1 (Windows 9x) or 2 (NT) with
+// its version; all zero returns to the default, Windows 7 (NT 6.1.7601).
+PLATAPI void Plat_SetWindowsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId);
+
+// A UDP socket that connects or sends to port (host byte order) reaches port
+// `to` instead; 0 removes the redirection. Tests put a peer on a free port
+// where the driver expects a device's well-known port.
+PLATAPI void Plat_RedirectUdpPort(WORD port, WORD to);
+// WSAStartup answers startupError (when not 0), or grants grantedVersion
+// (when not 0) whatever was asked; both 0 return to the normal start-up.
+PLATAPI void Plat_SetWinsockStartup(WORD grantedVersion, int startupError);

@@ -109,6 +109,37 @@ PLATAPI BOOL WINAPI SetDllDirectoryW(LPCWSTR path);
 #define DLL_THREAD_DETACH 3
 typedef BOOL(WINAPI* PDLLMAIN)(HINSTANCE, DWORD, LPVOID);
 
+// ---- system version ----
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+struct OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+};
+struct OSVERSIONINFOEXW {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  WCHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+static_assert(sizeof(OSVERSIONINFOW) == 276 && sizeof(OSVERSIONINFOEXW) == 284);
+// The system the process runs on (Plat_SetWindowsVersion; by default
+// Windows 7, NT 6.1). dwOSVersionInfoSize must be the size of either record,
+// else ERROR_INSUFFICIENT_BUFFER.
+PLATAPI BOOL WINAPI GetVersionExW(OSVERSIONINFOW* info);
+
 // ---- files ----
 #define GENERIC_READ 0x80000000
 #define GENERIC_WRITE 0x40000000

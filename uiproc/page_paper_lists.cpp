@@ -11,7 +11,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraint/paper_item_lists.h"
 #include "uiproc/framework/device_paper_block.h"
-#include "uiproc/framework/page_context.h"
+#include "common/page_context.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/win_base.h"
 #include "uiproc/constraint/constraint_setup.h"
 #include "uiproc/devcomm/device_comm_setup.h"
-#include "uiproc/framework/disp_string_catalogue.h"
+#include "common/disp_string_catalogue.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_default_settings.h"

@@ -9,7 +9,7 @@
 #include "platform/win_user.h"
 #include "tests/common/paper_lookup/paper_fixture.h"
 #include "uiproc/constraint/paper_item_lists.h"
-#include "uiproc/framework/page_context.h"
+#include "common/page_context.h"
 #include "uiproc/page_paper_lists.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/disp_strings.h"
 #include "tests/common/kpd_fixture.h"
-#include "uiproc/framework/disp_string_catalogue.h"
+#include "common/disp_string_catalogue.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "uiproc/constraint/constraint_setup.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/device_lib_binding.h"
-#include "uiproc/framework/disp_string_catalogue.h"
+#include "common/disp_string_catalogue.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"

@@ -1,4 +1,6 @@
-#include "uiproc/framework/page_context.h"
+#include "common/page_context.h"
+
+#include "platform/win_user.h"
 
 namespace {
 const Ui_PageContext* Context(const void* context) {
@@ -23,4 +25,12 @@ HANDLE Ui_GetPrinterHandle(const void* context) {
 }
 const Cfg_DeviceConfig* Ui_GetPageConfig(const void* context) {
   return context ? Context(context)->Config : nullptr;
+}
+OEMDEV* Ui_GetPrivateDevMode(const void* context) {
+  return context ? Context(context)->PrivateDevMode : nullptr;
+}
+
+const Ui_PageContext* Ui_GetPageContext(HWND window) {
+  return window ? reinterpret_cast<const Ui_PageContext*>(GetWindowLongPtrW(window, DWLP_USER))
+                : nullptr;
 }

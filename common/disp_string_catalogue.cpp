@@ -1,4 +1,4 @@
-// The built-in display-string tables of the user-interface library, in the
+// The built-in display-string tables of the user-interface libraries, in the
 // order in which the start-up loader fills them. Ids and keys are fixed; the
 // texts start empty and come from the device description file.
 //
@@ -7,7 +7,7 @@
 // whose text is read by code carry -1. The My Tab context menu's rows all
 // carry the menu's id 900, and the interim authentication date and time
 // parts are numbered 1 to 8.
-#include "uiproc/framework/disp_string_catalogue.h"
+#include "common/disp_string_catalogue.h"
 
 #include <cstring>
 

@@ -1,5 +1,7 @@
 // Catalogue of the built-in display-string tables: for each dialog, page,
-// popup or part of a dialog, the sections that fill it and its rows.
+// popup or part of a dialog, the sections that fill it and its rows. Each
+// library that shows the dialogs (QUARTENU, and QUARTEND for its own) has
+// its copy and fills it from the device description file at start-up.
 #pragma once
 
 #include <cstddef>
