@@ -135,6 +135,9 @@ LPSNMP_MGR_SESSION WINAPI Snmp_Open(LPSTR address, LPSTR community, INT timeoutM
   if (connect(session->socket, reinterpret_cast<const sockaddr*>(&session->agent),
               sizeof session->agent) != 0)
     return fail();
+  // Receives never block: the waits are the polls of each attempt.
+  ULONG nonBlocking = 1;
+  if (ioctlsocket(session->socket, FIONBIO, &nonBlocking) != 0) return fail();
   session->community = community;
   session->timeout = timeoutMs;
   session->retries = retries;
@@ -187,8 +190,9 @@ INT WINAPI Snmp_Request(LPSNMP_MGR_SESSION handle, BYTE pduType, SnmpVarBindList
                           sizeof session->receive, 0);
       if (received < 0) {
         const int error = WSAGetLastError();
-        // The agent's port told closed: no reply in this attempt yet.
-        if (error == WSAECONNRESET) continue;
+        // Nothing to read after all, or the agent's port told closed: no
+        // reply in this attempt yet.
+        if (error == WSAEWOULDBLOCK || error == WSAECONNRESET) continue;
         // A datagram longer than the receive buffer cannot be read whole.
         if (error == WSAEMSGSIZE) return Fail(ERROR_BAD_FORMAT);
         return Fail(static_cast<DWORD>(-1));
