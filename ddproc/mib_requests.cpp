@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "ddproc/mib_tables.h"
@@ -396,7 +397,9 @@ DLLEXPORT int MIB_MrkSupRequest(LPCSTR address, int rowCount, MibMarkerStateRow*
   return 1;
 }
 
-DLLEXPORT MibOverlayList* MIB_OverlayRequest(LPCSTR address, int kind, LPCSTR community) {
+namespace {
+
+MibOverlayList* OverlayRequest(LPCSTR address, int kind, LPCSTR community) {
   if (!Mib_IsBound()) return nullptr;
   if (!address) return static_cast<MibOverlayList*>(Refuse(ERROR_INVALID_PARAMETER));
   MibSession session(address, community, MIB_REQUEST_TIMEOUT, MIB_REQUEST_RETRIES);
@@ -429,7 +432,7 @@ DLLEXPORT MibOverlayList* MIB_OverlayRequest(LPCSTR address, int kind, LPCSTR co
   return list;
 }
 
-DLLEXPORT MibProfileList* MIB_ProfileRequest(LPCSTR address, LPCSTR community) {
+MibProfileList* ProfileRequest(LPCSTR address, LPCSTR community) {
   if (!Mib_IsBound()) return nullptr;
   if (!address) return static_cast<MibProfileList*>(Refuse(ERROR_INVALID_PARAMETER));
   MibSession session(address, community, MIB_REQUEST_TIMEOUT, MIB_REQUEST_RETRIES);
@@ -488,6 +491,26 @@ DLLEXPORT MibProfileList* MIB_ProfileRequest(LPCSTR address, LPCSTR community) {
       std::memcpy(Mib_ProfileEntries(block, l), lists[l].data(),
                   lists[l].size() * sizeof(MibProfileEntry));
   return block;
+}
+
+}  // namespace
+
+// The walks gather entries in growing arrays: memory running out there ends
+// the request like a failed block allocation.
+DLLEXPORT MibOverlayList* MIB_OverlayRequest(LPCSTR address, int kind, LPCSTR community) {
+  try {
+    return OverlayRequest(address, kind, community);
+  } catch (const std::bad_alloc&) {
+    return static_cast<MibOverlayList*>(Refuse(ERROR_NOT_ENOUGH_MEMORY));
+  }
+}
+
+DLLEXPORT MibProfileList* MIB_ProfileRequest(LPCSTR address, LPCSTR community) {
+  try {
+    return ProfileRequest(address, community);
+  } catch (const std::bad_alloc&) {
+    return static_cast<MibProfileList*>(Refuse(ERROR_NOT_ENOUGH_MEMORY));
+  }
 }
 
 DLLEXPORT void MIB_FreeOverlayInfo(void* list) {

@@ -211,6 +211,24 @@ TEST_F(MibRequests, overlays_of_a_kind_in_index_order) {
   MIB_FreeOverlayInfo(nullptr);
 }
 
+TEST_F(MibRequests, the_overlay_walk_stops_at_its_last_index_on_a_printer_that_always_answers) {
+  // Every index has a name; none is of the asked kind.
+  FakeAgent agent([](const SeenRequest& r, size_t) {
+    const bool nameColumn = r.name.size() > 15 && r.name[15] == 3;
+    return std::vector<Datagram>{quarten_test::EncodeResponse(
+        r.community, r.requestId, 0, 0, r.name,
+        nameColumn ? quarten_test::EncodeTextValue("F") : quarten_test::EncodeIntegerValue(9))};
+  });
+  PointAt(agent.Port());
+  MibOverlayList* list = MIB_OverlayRequest("127.0.0.1", 1, "public");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Count, 0u);
+  MIB_FreeOverlayInfo(list);
+  const std::vector<SeenRequest> seen = agent.Requests();
+  ASSERT_EQ(seen.size(), 2u * MIB_WALK_LIMIT);
+  EXPECT_EQ(seen.back().name.back(), static_cast<uint32_t>(MIB_WALK_LIMIT));
+}
+
 #define PROFILE(column, index) ".1.3.6.1.4.1.59377.1.1.1.1.6.13.1.1." #column ".1." #index
 
 std::vector<Override> ProfileAgent() {

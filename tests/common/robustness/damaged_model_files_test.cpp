@@ -130,10 +130,10 @@ TEST_P(DamagedModelBesideLibrary, library_attaches_or_refuses_and_detaches_clean
   EXPECT_GT(attached, 0);
 }
 
-// The interface library always attaches; the rendering core refuses to load
+// The interface libraries always attach; the rendering core refuses to load
 // when it cannot build its configuration.
 INSTANTIATE_TEST_SUITE_P(Libraries, DamagedModelBesideLibrary,
-                         ::testing::Values("QUARTENU.DLL", "QUARTENX.DLL"));
+                         ::testing::Values("QUARTENU.DLL", "QUARTEND.DLL", "QUARTENX.DLL"));
 
 TEST_F(DamagedModelFiles, rule_file_loads_whole_or_empty) {
   Bytes good = ReadShipped("QUARTENC.KPD");
