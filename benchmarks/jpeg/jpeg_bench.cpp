@@ -11,6 +11,7 @@
 // and AVX2 kernels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -197,7 +198,14 @@ void Samplings(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_LibjpegTurbo)->Apply(Samplings);
 BENCHMARK(BM_QuartenPerImage)->Apply(Samplings);
 BENCHMARK(BM_QuartenSizePass)->Apply(Samplings);
-BENCHMARK(BM_QuartenEncodePass)->Apply(Samplings);
+// Each timed pass here costs an untimed size pass: a fixed count keeps the
+// run short.
+BENCHMARK(BM_QuartenEncodePass)
+    ->ArgName("sampling")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK(BM_QuartenUncachedEncode)
     ->ArgNames({"sampling", "form"})
     ->ArgsProduct({{0, 2}, {0, 1, 2}})
@@ -213,7 +221,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       std::string name = run.run_name.str();
-      name = name.substr(0, name.find("/min_time"));
+      name = name.substr(0, std::min(name.find("/min_time"), name.find("/iterations")));
       const double ms = run.GetAdjustedRealTime();
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") median_[name] = ms;
