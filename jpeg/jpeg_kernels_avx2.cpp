@@ -35,6 +35,12 @@ struct Ops {
   static V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   static V CmpGt16(V a, V b) { return _mm256_cmpgt_epi16(a, b); }
   static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
+  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V SpreadFirst16(V a) { return _mm256_shuffle_epi32(_mm256_shufflelo_epi16(a, 0), 0); }
+  static V KeepFirst16(V a) {
+    return _mm256_and_si256(a, _mm256_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0));
+  }
+  static bool AllZero(V a) { return _mm256_testz_si256(a, a); }
 };
 
 using jpeg_simd::ForwardDct;

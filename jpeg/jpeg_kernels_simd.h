@@ -110,8 +110,20 @@ inline void Dct8(typename O::V (&x)[8]) {
 }
 
 // Rows of samples (minus 128) in, rows of natural-order coefficients out.
+// Blank paper makes most blocks of a printed page one value x throughout;
+// their transform is exactly 64 x at DC and 0 elsewhere (every butterfly
+// difference is 0 and every rounding term shifts out), so when every block
+// of the vector is such a block the passes are skipped.
 template <class O>
 inline void ForwardDct(typename O::V (&rows)[8]) {
+  using V = typename O::V;
+  V differ = O::Xor(rows[0], O::SpreadFirst16(rows[0]));
+  for (int r = 1; r < 8; ++r) differ = O::Or(differ, O::Xor(rows[r], rows[0]));
+  if (O::AllZero(differ)) {
+    rows[0] = O::Sll16(O::KeepFirst16(rows[0]), 6);
+    for (int r = 1; r < 8; ++r) rows[r] = O::Xor(rows[r], rows[r]);
+    return;
+  }
   Transpose<O>(rows);
   Dct8<O, true>(rows);
   Transpose<O>(rows);

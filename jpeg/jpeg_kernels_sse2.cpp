@@ -33,6 +33,12 @@ struct Ops {
   static V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V CmpGt16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
   static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V SpreadFirst16(V a) { return _mm_shuffle_epi32(_mm_shufflelo_epi16(a, 0), 0); }
+  static V KeepFirst16(V a) { return _mm_and_si128(a, _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)); }
+  static bool AllZero(V a) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF;
+  }
 };
 
 using jpeg_simd::ForwardDct;

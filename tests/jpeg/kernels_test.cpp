@@ -26,7 +26,8 @@ class Kernels : public ::testing::TestWithParam<Jpeg_KernelLevel> {
   const Jpeg_Kernels& k() { return Jpeg_ActiveKernels(); }
 };
 
-// Random blocks, flat and striped extremes, and for every coefficient the
+// Random blocks, flat blocks (side by side with each other and with others,
+// as the pairs below take them), and for every coefficient the
 // block of 0s and 255s that drives it furthest (the sign pattern of its
 // basis function), which reaches the largest intermediate sums.
 std::vector<std::vector<uint8_t>> Blocks() {
