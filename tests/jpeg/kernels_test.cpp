@@ -5,6 +5,7 @@
 // the checksum against the portable form.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -214,6 +215,18 @@ TEST_P(Kernels, checksum_lanes_equal_the_portable_form) {
 INSTANTIATE_TEST_SUITE_P(Forms, Kernels,
                          ::testing::Values(Jpeg_KernelPortable, Jpeg_KernelSse2, Jpeg_KernelAvx2),
                          jpeg_test::KernelFormName);
+
+// Run alone in a process of its own with QUARTEN_JPEG_KERNELS set (see
+// CMakeLists.txt): the first use of the kernels takes the named form.
+TEST(KernelChoice, the_environment_names_the_form_of_the_process) {
+  const char* name = std::getenv("QUARTEN_JPEG_KERNELS");
+  if (!name) GTEST_SKIP() << "QUARTEN_JPEG_KERNELS not set";
+  const Jpeg_KernelLevel named = !std::strcmp(name, "portable") ? Jpeg_KernelPortable
+                                 : !std::strcmp(name, "sse2")   ? Jpeg_KernelSse2
+                                                                : Jpeg_KernelAvx2;
+  const Jpeg_KernelLevel expected = named < Jpeg_BestKernelLevel() ? named : Jpeg_BestKernelLevel();
+  EXPECT_EQ(Jpeg_ActiveKernels().level, expected);
+}
 
 TEST(KernelChoice, levels_fall_back_to_what_the_processor_has) {
   const Jpeg_KernelLevel best = Jpeg_BestKernelLevel();
