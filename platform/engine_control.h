@@ -48,8 +48,10 @@ PLATAPI void Eng_DeleteBrush(BRUSHOBJ* brush);
 // are their union.
 PLATAPI BOOL Eng_SetClipRects(CLIPOBJ* clip, const RECTL* bounds, const RECTL* rects, ULONG count);
 // A colour translation from a source palette (PAL_INDEXED with `count`
-// colours 0x00BBGGRR, PAL_RGB or PAL_BGR) into a target palette (PAL_RGB
-// or PAL_BGR); a PAL_INDEXED source gives a table of `count` entries.
+// colours 0x00BBGGRR, PAL_RGB, PAL_BGR, or PAL_BITFIELDS for 16-bit
+// pixels of five bits per channel, red in bits 10-14) into a target palette
+// (PAL_RGB or PAL_BGR); a PAL_INDEXED source gives a table of `count`
+// entries.
 PLATAPI XLATEOBJ* Eng_CreateXlate(ULONG sourceMode, ULONG count, const ULONG* colors,
                                   ULONG targetMode);
 PLATAPI void Eng_DeleteXlate(XLATEOBJ* xlate);

@@ -349,6 +349,7 @@ struct Xlate {
   std::vector<ULONG> table;
   std::vector<ULONG> sourceColors;
   bool swapRedBlue = false;
+  bool from555 = false;  // 16-bit pixels: five bits each of blue, green, red from the top
 };
 eng::Registry<XLATEOBJ, Xlate>& Xlates() {
   static eng::Registry<XLATEOBJ, Xlate> registry;
@@ -375,6 +376,9 @@ PLATAPI XLATEOBJ* Eng_CreateXlate(ULONG sourceMode, ULONG count, const ULONG* co
     x->xo.flXlate = XO_TABLE;
     x->xo.cEntries = (ULONG)x->table.size();
     x->xo.pulXlate = x->table.data();
+  } else if (sourceMode == PAL_BITFIELDS) {
+    x->from555 = true;
+    x->swapRedBlue = targetMode == PAL_BGR;
   } else if (sourceMode == targetMode) {
     x->xo.flXlate = XO_TRIVIAL;
   } else {
@@ -398,6 +402,13 @@ ULONG eng::Translate(XLATEOBJ* xo, ULONG value) {
     return xo->pulXlate[value];
   }
   Xlate* x = Xlates().Find(xo);
+  if (x && x->from555) {
+    // Each five-bit channel widened to eight bits: 0x1F gives 0xFF.
+    auto widen = [](ULONG c) { return (c << 3) | (c >> 2); };
+    const ULONG rgb = widen((value >> 10) & 0x1F) | (widen((value >> 5) & 0x1F) << 8) |
+                      (widen(value & 0x1F) << 16);
+    return x->swapRedBlue ? SwapRedBlue(rgb) : rgb;
+  }
   if (x && x->swapRedBlue) return SwapRedBlue(value);
   return value;
 }
@@ -528,6 +539,7 @@ namespace {
 struct Clip {
   CLIPOBJ co{};
   std::vector<RECTL> rects;
+  POINTL boundsOrigin{0, 0};  // top-left of rclBounds when the rectangles were set
 };
 eng::Registry<CLIPOBJ, Clip>& Clips() {
   static eng::Registry<CLIPOBJ, Clip> registry;
@@ -550,7 +562,15 @@ std::map<const CLIPOBJ*, ClipEnum>& ClipEnums() {
 std::vector<RECTL> RegionRects(CLIPOBJ* co) {
   std::vector<RECTL> rects;
   if (co->iDComplexity == DC_COMPLEX) {
-    if (Clip* c = Clips().Find(co)) return c->rects;
+    // A caller that moves the bounds (to draw into a bitmap of its own)
+    // moves the region with them.
+    if (Clip* c = Clips().Find(co)) {
+      rects = c->rects;
+      const LONG dx = co->rclBounds.left - c->boundsOrigin.x;
+      const LONG dy = co->rclBounds.top - c->boundsOrigin.y;
+      for (RECTL& r : rects) r = RECTL{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+      return rects;
+    }
   }
   RECTL r = co->rclBounds;
   if (r.left < r.right && r.top < r.bottom) rects.push_back(r);
@@ -637,6 +657,7 @@ PLATAPI BOOL Eng_SetClipRects(CLIPOBJ* co, const RECTL* bounds, const RECTL* rec
     }
     c->co.rclBounds = u;
   }
+  c->boundsOrigin = POINTL{c->co.rclBounds.left, c->co.rclBounds.top};
   return TRUE;
 }
 

@@ -122,6 +122,8 @@ struct Objects {
       for (ULONG i = 0; image->palette && i < image->paletteCount; ++i)
         colors.push_back(image->palette[i]);
       x = Eng_CreateXlate(PAL_INDEXED, (ULONG)colors.size(), colors.data(), target);
+    } else if (image->format == BMF_16BPP) {
+      x = Eng_CreateXlate(PAL_BITFIELDS, 0, nullptr, target);
     } else if (image->format == BMF_24BPP || image->format == BMF_32BPP) {
       x = Eng_CreateXlate(PAL_BGR, 0, nullptr, target);
     }

@@ -17,7 +17,8 @@
 #include "platform/win_ddi.h"
 
 // An image handed to the drawing calls: rows top-down, `stride` bytes apart;
-// formats BMF_1BPP to BMF_32BPP (24 and 32 bits: blue first); indexed
+// formats BMF_1BPP to BMF_32BPP (16 bits: five bits per channel, red in
+// bits 10-14; 24 and 32 bits: blue first); indexed
 // formats take their colours from `palette`.
 struct Gdi_Image {
   ULONG format;

@@ -120,7 +120,8 @@ constexpr Xl_Attr kAttributes[] = {
     Xl_Attr::CharScale,        Xl_Attr::CharShear,       Xl_Attr::CharSize,
     Xl_Attr::FontHeaderLength, Xl_Attr::FontName,        Xl_Attr::FontFormat,
     Xl_Attr::SymbolSet,        Xl_Attr::TextData,        Xl_Attr::XSpacingData,
-    Xl_Attr::YSpacingData,     Xl_Attr::CharBoldValue,
+    Xl_Attr::YSpacingData,     Xl_Attr::CharBoldValue,   Xl_Attr::EndPoint,
+    Xl_Attr::NumberOfPoints,   Xl_Attr::PointType,       Xl_Attr::NullBrush,
 };
 
 // A 256-entry membership table of an enumerator list.

@@ -312,6 +312,10 @@ TEST(WriterTables, attributes_carry_the_protocol_ids) {
       {Xl_Attr::XSpacingData, "XSpacingData"},
       {Xl_Attr::YSpacingData, "YSpacingData"},
       {Xl_Attr::CharBoldValue, "CharBoldValue"},
+      {Xl_Attr::NullBrush, "NullBrush"},
+      {Xl_Attr::EndPoint, "EndPoint"},
+      {Xl_Attr::NumberOfPoints, "NumberOfPoints"},
+      {Xl_Attr::PointType, "PointType"},
   };
   for (const auto& [attr, name] : named) {
     const BYTE id = static_cast<BYTE>(attr);

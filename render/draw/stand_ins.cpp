@@ -1,0 +1,405 @@
+// Stand-ins of the drawing side: ordinary definitions of the functions the
+// rendering core calls whose bodies are not written yet. Each goes in the
+// commit that builds it (the tree test StandIns fails while a stand-in and
+// its real definition both exist).
+//
+// - Draw_FontTablePhase, Draw_QueryDeviceFontData: no device-font table;
+//   every phase succeeds and no font is a device font.
+// - Draw_FillRealizedBrushHeader, Draw_GetBrushKind: the head of a realised
+//   brush by its description; no change tracking in the graphics state.
+// - Draw_SelectBrush, Draw_SelectPen: solid colours and the null brush and
+//   pen only, without print black; patterns and dashes are not sent.
+// - Draw_ApplyClip, Draw_ResetClipToPrintable: no clip is sent (the page is
+//   the clip); Draw_ReplaceClipWithPageRect: the path becomes the clip.
+// - Path operator writers: the operators without page-content marks.
+// - Drawing cores: text is not drawn; a bit-block transfer fills source-free
+//   raster operations with a rectangle and sends other sources as an image;
+//   a stretch sends the source area as an uncompressed 24-bit image.
+// - Pixel conversion: grey levels and black and white from RGB components.
+#include <cstring>
+#include <vector>
+
+#include "render/core/driver_entry.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/image_ops.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/draw/draw_entries.h"
+
+namespace {
+
+bool Monochrome(Rdr_Pdev* pdev) {
+  return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev))->nColorMode == 1;
+}
+
+BYTE Grey(const BYTE rgb[3]) {
+  return static_cast<BYTE>((rgb[0] * 30 + rgb[1] * 59 + rgb[2] * 11) / 100);
+}
+
+void Split(ULONG color, BYTE rgb[3]) {
+  rgb[0] = static_cast<BYTE>(color);
+  rgb[1] = static_cast<BYTE>(color >> 8);
+  rgb[2] = static_cast<BYTE>(color >> 16);
+}
+
+void WritePoints(Rdr_Sink out, DWORD count, const SHORT* points, bool bytes) {
+  std::vector<BYTE> data;
+  data.reserve(static_cast<size_t>(count) * (bytes ? 2 : 4));
+  for (DWORD i = 0; i < count * 2; ++i) {
+    const WORD v = static_cast<WORD>(points[i]);
+    data.push_back(static_cast<BYTE>(v));
+    if (!bytes) data.push_back(static_cast<BYTE>(v >> 8));
+  }
+  Xl_WriteDataLength(out, static_cast<DWORD>(data.size()));
+  Xl_WriteRaw(out, data.data(), static_cast<DWORD>(data.size()));
+}
+
+void PointsHead(Rdr_Sink out, DWORD count, BYTE type) {
+  Xl_WriteUInt16Attr(out, static_cast<WORD>(count), Xl_Attr::NumberOfPoints);
+  Xl_WriteUByteAttr(out, type, Xl_Attr::PointType);
+}
+
+// An uncompressed 24-bit image of the source area into the rectangle.
+void WriteImage(Rdr_Pdev* pdev, SURFOBJ* source, LONG width, LONG height, const POINTL* origin,
+                const RECTL* destination, XLATEOBJ* xlate) {
+  if (source == nullptr || source->pvScan0 == nullptr || width < 1 || height < 1) return;
+  const LONG x0 = origin != nullptr ? origin->x : 0, y0 = origin != nullptr ? origin->y : 0;
+  if (x0 < 0 || y0 < 0 || x0 + width > source->sizlBitmap.cx || y0 + height > source->sizlBitmap.cy)
+    return;
+  const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  std::vector<BYTE> rows(static_cast<size_t>(rowBytes) * height);
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* line = static_cast<const BYTE*>(source->pvScan0) +
+                       static_cast<ptrdiff_t>(y0 + y) * source->lDelta;
+    for (LONG x = 0; x < width; ++x) {
+      const LONG sx = x0 + x;
+      ULONG v = 0;
+      switch (source->iBitmapFormat) {
+        case BMF_1BPP:
+          v = (line[sx / 8] >> (7 - sx % 8)) & 1;
+          break;
+        case BMF_4BPP:
+          v = sx % 2 ? line[sx / 2] & 0x0F : line[sx / 2] >> 4;
+          break;
+        case BMF_8BPP:
+          v = line[sx];
+          break;
+        case BMF_16BPP:
+          v = line[2 * sx] | (line[2 * sx + 1] << 8);
+          break;
+        case BMF_24BPP:
+          v = line[3 * sx] | (line[3 * sx + 1] << 8) | (line[3 * sx + 2] << 16);
+          break;
+        case BMF_32BPP:
+          v = line[4 * sx] | (line[4 * sx + 1] << 8) | (line[4 * sx + 2] << 16);
+          break;
+        default:
+          return;
+      }
+      Split(xlate != nullptr ? XLATEOBJ_iXlate(xlate, v) : v,
+            &rows[static_cast<size_t>(y) * rowBytes + 3 * x]);
+    }
+  }
+  Xl_SetCursor(Rdr_OutputOf(pdev), destination->left, destination->top);
+  if (!Xl_BeginImage(pdev, width, height, RDR_BMF_24BPP, XL_DIRECT_PIXEL, destination)) return;
+  Xl_ReadImageBlock(pdev, rows.data(), 0, height, static_cast<DWORD>(rows.size()), 0);
+  Xl_EndImage(pdev);
+}
+
+int Convert(SURFOBJ* source, LONG width, LONG height, const POINTL* origin, XLATEOBJ* xlate,
+            SURFOBJ* target, bool blackWhite) {
+  LONG x0 = origin != nullptr ? origin->x : 0, y0 = origin != nullptr ? origin->y : 0;
+  if (x0 < 0) width += x0, x0 = 0;
+  if (y0 < 0) height += y0, y0 = 0;
+  if (width > source->sizlBitmap.cx - x0) width = source->sizlBitmap.cx - x0;
+  if (height > source->sizlBitmap.cy - y0) height = source->sizlBitmap.cy - y0;
+  if (width < 1 || height < 1 || target->iBitmapFormat != BMF_8BPP) return 0;
+  const ULONG format = source->iBitmapFormat;
+  const size_t pixel = format == BMF_16BPP ? 2 : format == BMF_24BPP ? 3 : 4;
+  for (LONG y = y0; y < y0 + height; ++y) {
+    const BYTE* in = static_cast<const BYTE*>(source->pvScan0) + static_cast<ptrdiff_t>(y) * source->lDelta;
+    BYTE* out = static_cast<BYTE*>(target->pvScan0) + static_cast<ptrdiff_t>(y) * target->lDelta;
+    for (LONG x = x0; x < x0 + width; ++x) {
+      ULONG v = 0;
+      std::memcpy(&v, in + x * pixel, pixel);
+      BYTE rgb[3];
+      if (xlate != nullptr)
+        Split(XLATEOBJ_iXlate(xlate, v), rgb);
+      else if (format == BMF_16BPP)
+        rgb[0] = static_cast<BYTE>((v & 0x1F) << 3), rgb[1] = static_cast<BYTE>(((v >> 5) & 0x1F) << 3),
+        rgb[2] = static_cast<BYTE>(((v >> 10) & 0x1F) << 3);
+      else
+        Split(v, rgb);
+      const BYTE grey = Grey(rgb);
+      out[x] = blackWhite ? (grey == 255 ? 255 : 0) : grey;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
+  (void)pdev;
+  (void)settings;
+  (void)phase;
+  return 1;
+}
+
+LONG Draw_QueryDeviceFontData(Rdr_Pdev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
+                              GLYPHDATA* glyphData, PVOID buffer) {
+  (void)pdev;
+  (void)font;
+  (void)mode;
+  (void)glyph;
+  (void)glyphData;
+  (void)buffer;
+  return static_cast<LONG>(FD_ERROR);
+}
+
+int Draw_FillRealizedBrushHeader(Rdr_Pdev* pdev, const Draw_BrushDescription* description,
+                                 Draw_RealizedBrush* record) {
+  (void)pdev;
+  if (record == nullptr) return static_cast<int>(sizeof(Draw_RealizedBrush));
+  std::memset(record, 0, sizeof *record);
+  record->dwValid = 1;
+  const Draw_BrushDescription& d = *description;
+  switch (d.style) {
+    case DRAW_STYLE_SOLID: {
+      const ULONG c = d.color1;
+      const ULONG luminance = (5 * (c & 0xFF) + 9 * ((c >> 8) & 0xFF) + 2 * ((c >> 16) & 0xFF)) >> 4;
+      record->nKind = luminance > 7 ? DRAW_BRUSH_SOLID_LIGHT : DRAW_BRUSH_SOLID_DARK;
+      break;
+    }
+    case DRAW_STYLE_NONE:
+      record->nKind = DRAW_BRUSH_NONE;
+      record->nHatch = -1;
+      record->dwColor1 = 0xFFFFFFFF;
+      record->dwColor2 = 0xFFFFFFFF;
+      return 1;
+    case DRAW_STYLE_HATCH: {
+      static const int16_t kIndex[6] = {1, 2, 4, 3, 5, 6};
+      record->nKind = DRAW_BRUSH_HATCH;
+      record->nHatch = d.hatch < 6 ? kIndex[d.hatch] : 1;
+      break;
+    }
+    case DRAW_STYLE_PATTERN:
+      record->nKind = DRAW_BRUSH_PATTERN;
+      break;
+    default:
+      record->nKind = DRAW_BRUSH_SOLID_DARK;
+      break;
+  }
+  if (d.style == DRAW_STYLE_HATCH || d.style == DRAW_STYLE_PATTERN)
+    record->nPatternId = d.uniqueId != 0 ? static_cast<int16_t>(d.uniqueId & 0xFFFF)
+                                         : static_cast<int16_t>(DRAW_PATTERN_ID_NONE);
+  record->dwColor1 = d.color1;
+  record->dwColor2 = d.color2;
+  return 1;
+}
+
+LONG Draw_GetBrushKind(BRUSHOBJ* brush) {
+  if (brush == nullptr) return -1;
+  const void* realisation =
+      brush->iSolidColor == 0xFFFFFFFF ? BRUSHOBJ_pvGetRbrush(brush) : brush->pvRbrush;
+  const auto* record = static_cast<const Draw_RealizedBrush*>(realisation);
+  if (record == nullptr || record->dwValid != 1) return -1;
+  return record->nKind;
+}
+
+int Draw_SelectBrush(Rdr_Pdev* pdev, BRUSHOBJ* brush, const POINTL* origin, int role) {
+  (void)origin;
+  (void)role;
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  if (brush == nullptr || brush->iSolidColor > 0xFFFFFF) {
+    if (brush != nullptr && brush->iSolidColor == 0xFFFFFFFF) return 1;  // patterns: not sent
+    if (pdev->byBrushKind != RDR_BRUSH_NULL) {
+      Xl_WriteUByteOperator(out, 0, Xl_Attr::NullBrush, Xl_Op::SetBrushSource);
+      Rdr_StoreBrush(pdev, RDR_BRUSH_NULL, nullptr, 0);
+    }
+    return brush == nullptr ? 0 : 1;
+  }
+  BYTE rgb[3];
+  Split(brush->iSolidColor, rgb);
+  if (Monochrome(pdev)) {
+    const BYTE grey = Grey(rgb);
+    Xl_SetColorSpace(pdev, RDR_CS_GRAY, nullptr, 0);
+    Xl_WriteUByteOperator(out, grey, Xl_Attr::GrayLevel, Xl_Op::SetBrushSource);
+    Rdr_StoreBrush(pdev, RDR_BRUSH_GRAY, &grey, 1);
+    pdev->byBrushWhite = grey == 0xFF ? 1 : 0;
+    return 1;
+  }
+  Xl_SetColorSpace(pdev, RDR_CS_RGB, nullptr, 0);
+  Xl_WriteUByteArrayAttr(out, rgb, 3, Xl_Attr::RGBColor);
+  Xl_EmitOperator(out, Xl_Op::SetBrushSource);
+  Rdr_StoreBrush(pdev, RDR_BRUSH_RGB, rgb, 3);
+  pdev->byBrushWhite = rgb[0] == 0xFF && rgb[1] == 0xFF && rgb[2] == 0xFF ? 1 : 0;
+  return 1;
+}
+
+int Draw_SelectPen(Rdr_Pdev* pdev, LINEATTRS* lineAttrs, BRUSHOBJ* brush, XFORMOBJ* xform,
+                   int role) {
+  (void)xform;
+  (void)role;
+  if (lineAttrs == nullptr) {
+    Xl_SetPenSource(pdev, nullptr);
+    return 0;
+  }
+  BYTE rgb[3] = {0, 0, 0};
+  if (brush != nullptr && brush->iSolidColor <= 0xFFFFFF) Split(brush->iSolidColor, rgb);
+  const bool mono = Monochrome(pdev);
+  if (mono) rgb[0] = Grey(rgb);
+  Xl_SetColorSpace(pdev, mono ? RDR_CS_GRAY : RDR_CS_RGB, nullptr, 0);
+  Xl_SetPenSource(pdev, rgb);
+  LONG width = (lineAttrs->fl & LA_GEOMETRIC) ? static_cast<LONG>(lineAttrs->elWidth.e)
+                                              : lineAttrs->elWidth.l;
+  Xl_SetPenWidthCached(pdev, static_cast<DWORD>(width < 1 ? 1 : width));
+  return 1;
+}
+
+int Draw_ApplyClip(Rdr_Pdev* pdev, CLIPOBJ* clip, int region) {
+  (void)pdev;
+  (void)clip;
+  (void)region;
+  return 1;
+}
+
+void Draw_ResetClipToPrintable(Rdr_Pdev* pdev) {
+  (void)pdev;
+}
+
+void Draw_ReplaceClipWithPageRect(Rdr_Pdev* pdev, BYTE region) {
+  Xl_SetClipReplace(Rdr_OutputOf(pdev), region);
+}
+
+int Draw_EmitLinePath(Rdr_Pdev* pdev, DWORD count, const SHORT* points) {
+  if (points == nullptr || count == 0) return 1;
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  if (count < 2) {
+    Xl_WriteSInt16XYAttr(out, points[0], points[1], Xl_Attr::EndPoint);
+  } else {
+    PointsHead(out, count, DRAW_POINTS_SINT16);
+  }
+  Xl_EmitOperator(out, Xl_Op::LinePath);
+  if (count >= 2) WritePoints(out, count, points, false);
+  return 1;
+}
+
+int Draw_EmitBezierPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points) {
+  if (points == nullptr || count == 0) return 1;
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  PointsHead(out, count, DRAW_POINTS_SINT16);
+  Xl_EmitOperator(out, Xl_Op::BezierPath);
+  WritePoints(out, count, points, false);
+  return 1;
+}
+
+int Draw_EmitLineRelPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points, BYTE pointType) {
+  if (points == nullptr || count == 0) return 1;
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  PointsHead(out, count, pointType);
+  Xl_EmitOperator(out, Xl_Op::LineRelPath);
+  WritePoints(out, count, points, pointType <= DRAW_POINTS_SBYTE);
+  return 1;
+}
+
+int Draw_EmitBezierRelPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points, BYTE pointType) {
+  if (points == nullptr || count == 0) return 1;
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  PointsHead(out, count, pointType);
+  Xl_EmitOperator(out, Xl_Op::BezierRelPath);
+  WritePoints(out, count, points, pointType <= DRAW_POINTS_SBYTE);
+  return 1;
+}
+
+void Draw_EmitCloseSubPath(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::CloseSubPath);
+}
+
+void Draw_EmitPaintPath(Rdr_Pdev* pdev) {
+  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::PaintPath);
+}
+
+int Draw_EmitRectangle(Rdr_Pdev* pdev, DWORD count, const SHORT* box, int asPath) {
+  if (count < 2 || box == nullptr) return 1;
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  Xl_WriteSInt16Box(out, box[0], box[1], box[2], box[3]);
+  Xl_WriteAttr(out, Xl_Attr::BoundingBox);
+  Xl_EmitOperator(out, asPath ? Xl_Op::RectanglePath : Xl_Op::Rectangle);
+  return 1;
+}
+
+BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
+                      RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
+                      BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix) {
+  (void)target;
+  (void)string;
+  (void)font;
+  (void)clip;
+  (void)extraRects;
+  (void)opaqueRect;
+  (void)foreBrush;
+  (void)opaqueBrush;
+  (void)brushOrigin;
+  (void)mix;
+  return TRUE;
+}
+
+BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask,
+                     CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourceOrigin,
+                     POINTL* maskOrigin, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
+  (void)target;
+  (void)mask;
+  (void)maskOrigin;
+  const BYTE rop3 = static_cast<BYTE>(rop4);
+  Draw_ApplyClip(pdev, clip, 0);
+  Draw_SelectBrush(pdev, brush, brushOrigin, DRAW_ROLE_PLAIN);
+  Xl_SetRopOpaque(pdev, rop3);
+  Xl_SetFillModeCached(pdev, 0);
+  const bool sourceFree = ((rop3 >> 2) ^ rop3) & 0x33 ? false : true;
+  if (targetRect == nullptr) return TRUE;
+  if (sourceFree) {
+    Draw_SelectPen(pdev, nullptr, nullptr, nullptr, DRAW_ROLE_PLAIN);
+    const SHORT box[4] = {static_cast<SHORT>(targetRect->left), static_cast<SHORT>(targetRect->top),
+                          static_cast<SHORT>(targetRect->right),
+                          static_cast<SHORT>(targetRect->bottom)};
+    Draw_EmitRectangle(pdev, 2, box, 0);
+    return TRUE;
+  }
+  WriteImage(pdev, source, targetRect->right - targetRect->left,
+             targetRect->bottom - targetRect->top, sourceOrigin, targetRect, xlate);
+  return TRUE;
+}
+
+BOOL Draw_StretchBltCore(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, LONG height,
+                         POINTL* sourceOrigin, RECTL* destRect, XLATEOBJ* xlate,
+                         COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, POINTL* maskOrigin,
+                         BRUSHOBJ* brush, ROP4 rop4, int noClip, int gradient) {
+  (void)colorAdjust;
+  (void)halftoneOrigin;
+  (void)maskOrigin;
+  (void)gradient;
+  if (!noClip) Draw_ApplyClip(pdev, clip, 0);
+  Draw_SelectBrush(pdev, brush, nullptr, DRAW_ROLE_PLAIN);
+  Xl_SetRopOpaque(pdev, static_cast<BYTE>(rop4));
+  Draw_SelectPen(pdev, nullptr, nullptr, nullptr, DRAW_ROLE_PLAIN);
+  Xl_SetFillModeCached(pdev, 0);
+  if (destRect == nullptr) return TRUE;
+  RECTL destination = *destRect;
+  if (destination.right < destination.left) std::swap(destination.left, destination.right);
+  if (destination.bottom < destination.top) std::swap(destination.top, destination.bottom);
+  WriteImage(pdev, source, width, height, sourceOrigin, &destination, xlate);
+  return TRUE;
+}
+
+int Draw_ConvertToGray8(Rdr_Pdev* pdev, SURFOBJ* source, LONG width, LONG height,
+                        const POINTL* origin, XLATEOBJ* xlate, SURFOBJ* target) {
+  (void)pdev;
+  return Convert(source, width, height, origin, xlate, target, false);
+}
+
+int Draw_ConvertToBlackWhite8(Rdr_Pdev* pdev, SURFOBJ* source, LONG width, LONG height,
+                              const POINTL* origin, XLATEOBJ* xlate, SURFOBJ* target) {
+  (void)pdev;
+  return Convert(source, width, height, origin, xlate, target, true);
+}
