@@ -29,6 +29,11 @@ PLATAPI BOOL Eng_DeleteDevice(HDEV device);
 PLATAPI FLONG Eng_GetSurfaceHooks(HSURF surface);
 PLATAPI BOOL Eng_IsBandingSurface(HSURF surface);
 
+// Paths are enumerated in records of at most `points` points (0, the
+// default: whole records), as an engine with a small buffer hands them out:
+// a subpath's first record keeps PD_BEGINSUBPATH, its last PD_ENDSUBPATH.
+PLATAPI void Eng_SetPathEnumLimit(ULONG points);
+
 // ---- pixels ----
 // A pixel's value is the little-endian number of its bytes (1, 4, 8, 16, 24
 // or 32 bits); which colour it stands for is the palette's business. Out of

@@ -5,6 +5,7 @@
 // round joins) and the engine's path, line and paint fallbacks. Line styles
 // (dashes) are drawn solid.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
@@ -25,8 +26,13 @@ struct Path {
   std::vector<Record> records;
   bool open = false;  // a subpath has begun and is not closed
   size_t next = 0;
+  size_t nextPoint = 0;  // within records[next], when records are handed out in pieces
   std::vector<POINTFIX> enumPoints;
 };
+
+// Points per enumerated record (0: whole records), as an engine with a
+// small enumeration buffer hands them out.
+std::atomic<ULONG> g_enumLimit{0};
 
 eng::Registry<PATHOBJ, Path>& Paths() {
   static eng::Registry<PATHOBJ, Path> registry;
@@ -170,7 +176,14 @@ PLATAPI BOOL WINAPI PATHOBJ_bCloseFigure(PATHOBJ* po) {
 
 PLATAPI void WINAPI PATHOBJ_vEnumStart(PATHOBJ* po) {
   Enter("PATHOBJ_vEnumStart");
-  if (Path* p = Paths().Find(po)) p->next = 0;
+  if (Path* p = Paths().Find(po)) {
+    p->next = 0;
+    p->nextPoint = 0;
+  }
+}
+
+PLATAPI void Eng_SetPathEnumLimit(ULONG points) {
+  g_enumLimit = points;
 }
 
 PLATAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* po, PATHDATA* data) {
@@ -187,12 +200,34 @@ PLATAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* po, PATHDATA* data) {
     return FALSE;
   }
   const Path::Record& r = p->records[p->next];
-  ++p->next;
-  bool endsSubpath = (r.flags & PD_CLOSEFIGURE) || p->next >= p->records.size() ||
-                     (p->records[p->next].flags & PD_BEGINSUBPATH);
-  data->flags = r.flags | (endsSubpath ? PD_ENDSUBPATH : 0);
+  const size_t from = p->nextPoint;
+  size_t take = r.points.size() - from;
+  if (const size_t limit = g_enumLimit; limit != 0) {
+    // Curves stay whole: a first piece of the start point and whole curves,
+    // later pieces of whole curves.
+    size_t piece = limit;
+    if (r.flags & PD_BEZIERS) {
+      const size_t lead = (from == 0 && (r.flags & PD_BEGINSUBPATH)) ? 1 : 0;
+      piece = lead + 3 * (limit > lead ? (limit - lead) / 3 : 0);
+      if (piece == 0) piece = 3;
+    }
+    take = std::min(take, piece);
+  }
+  const bool last = from + take >= r.points.size();
+  FLONG flags = r.flags & PD_BEZIERS;
+  if (from == 0) flags |= r.flags & PD_BEGINSUBPATH;
+  if (last) {
+    ++p->next;
+    p->nextPoint = 0;
+    bool endsSubpath = (r.flags & PD_CLOSEFIGURE) || p->next >= p->records.size() ||
+                       (p->records[p->next].flags & PD_BEGINSUBPATH);
+    flags |= (r.flags & PD_CLOSEFIGURE) | (endsSubpath ? PD_ENDSUBPATH : 0);
+  } else {
+    p->nextPoint = from + take;
+  }
+  data->flags = flags;
   // The caller may change the points it is given; the path keeps its own.
-  p->enumPoints = r.points;
+  p->enumPoints.assign(r.points.begin() + (ptrdiff_t)from, r.points.begin() + (ptrdiff_t)(from + take));
   data->count = (ULONG)p->enumPoints.size();
   data->pptfx = p->enumPoints.data();
   return p->next < p->records.size() ? TRUE : FALSE;
