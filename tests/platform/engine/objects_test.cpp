@@ -85,6 +85,53 @@ TEST_F(EngineTest, path_beginning_with_a_curve_keeps_its_start_in_the_record) {
   EXPECT_EQ(pd.count, 0u);
 }
 
+// An engine with a small buffer hands a subpath out in pieces: the first
+// keeps the begin mark, the last the end and close marks, curves stay whole.
+TEST_F(EngineTest, paths_can_be_handed_out_in_pieces) {
+  Path path(EngCreatePath());
+  POINTFIX lines[3] = {{160, 32}, {160, 160}, {32, 160}};
+  POINTFIX curves[6] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}};
+  ASSERT_TRUE(PATHOBJ_bMoveTo(path.get(), POINTFIX{16, 32}));
+  ASSERT_TRUE(PATHOBJ_bPolyLineTo(path.get(), lines, 3));
+  ASSERT_TRUE(PATHOBJ_bCloseFigure(path.get()));
+  ASSERT_TRUE(PATHOBJ_bMoveTo(path.get(), POINTFIX{0, 0}));
+  ASSERT_TRUE(PATHOBJ_bPolyBezierTo(path.get(), curves, 6));
+  Eng_SetPathEnumLimit(2);
+  auto records = Records(path.get());
+  Eng_SetPathEnumLimit(0);
+  const Record expected[] = {
+      {PD_BEGINSUBPATH, 2, {16, 32}},
+      {PD_ENDSUBPATH | PD_CLOSEFIGURE, 2, {160, 160}},
+      {PD_BEGINSUBPATH | PD_BEZIERS, 1, {0, 0}},
+      {PD_BEZIERS, 3, {1, 1}},
+      {PD_BEZIERS | PD_ENDSUBPATH, 3, {4, 4}},
+  };
+  ASSERT_EQ(records.size(), std::size(expected));
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].flags, expected[i].flags) << i;
+    EXPECT_EQ(records[i].count, expected[i].count) << i;
+    EXPECT_EQ(records[i].first.x, expected[i].first.x) << i;
+  }
+  EXPECT_EQ(Records(path.get()).size(), 2u) << "whole records again";
+}
+
+TEST_F(EngineTest, complex_clip_region_moves_with_its_bounds) {
+  Clip clip = ClipOf({RECTL{10, 10, 20, 20}, RECTL{30, 10, 40, 20}});
+  ASSERT_EQ(clip->iDComplexity, DC_COMPLEX);
+  clip->rclBounds = RECTL{0, 5, 30, 15};  // moved by (-10, -5)
+  EXPECT_EQ(CLIPOBJ_cEnumStart(clip.get(), TRUE, CT_RECTANGLES, CD_RIGHTDOWN, 0), 2u);
+  struct {
+    ULONG c;
+    RECTL arcl[2];
+  } batch;
+  CLIPOBJ_bEnum(clip.get(), sizeof(batch), reinterpret_cast<ULONG*>(&batch));
+  ASSERT_EQ(batch.c, 2u);
+  EXPECT_EQ(batch.arcl[0].left, 0);
+  EXPECT_EQ(batch.arcl[0].top, 5);
+  EXPECT_EQ(batch.arcl[1].left, 20);
+  EXPECT_EQ(batch.arcl[1].bottom, 15);
+}
+
 TEST_F(EngineTest, clip_rectangles_enumerate_in_the_asked_order_and_batches) {
   Clip clip = ClipOf({RECTL{50, 10, 60, 20}, RECTL{0, 10, 10, 20}, RECTL{0, 0, 5, 5}});
   EXPECT_EQ(clip->iDComplexity, DC_COMPLEX);
@@ -173,8 +220,18 @@ TEST_F(EngineTest, colour_translation_by_table_and_by_channel_order) {
   EXPECT_EQ(XLATEOBJ_iXlate(swap, 0x112233), 0x332211u);
   EXPECT_EQ(XLATEOBJ_iXlate(nullptr, 0x112233), 0x112233u);
   EXPECT_EQ(Eng_GetCallCount("XLATEOBJ_iXlate"), 4u);
+  // 16-bit pixels of five bits per channel, red in the top bits.
+  XLATEOBJ* rgb555 = Eng_CreateXlate(PAL_BITFIELDS, 0, nullptr, PAL_RGB);
+  EXPECT_EQ(XLATEOBJ_iXlate(rgb555, 0x7C00), RGB(255, 0, 0));
+  EXPECT_EQ(XLATEOBJ_iXlate(rgb555, 0x03E0), RGB(0, 255, 0));
+  EXPECT_EQ(XLATEOBJ_iXlate(rgb555, 0x0010), RGB(0, 0, 132));
+  EXPECT_EQ(XLATEOBJ_iXlate(rgb555, 0x7FFF), RGB(255, 255, 255));
+  XLATEOBJ* bgr555 = Eng_CreateXlate(PAL_BITFIELDS, 0, nullptr, PAL_BGR);
+  EXPECT_EQ(XLATEOBJ_iXlate(bgr555, 0x7C00), 0xFF0000u);
   Eng_DeleteXlate(table);
   Eng_DeleteXlate(swap);
+  Eng_DeleteXlate(rgb555);
+  Eng_DeleteXlate(bgr555);
 }
 
 // A device whose DrvRealizeBrush records what it is given.
