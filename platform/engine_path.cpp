@@ -227,7 +227,8 @@ PLATAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ* po, PATHDATA* data) {
   }
   data->flags = flags;
   // The caller may change the points it is given; the path keeps its own.
-  p->enumPoints.assign(r.points.begin() + (ptrdiff_t)from, r.points.begin() + (ptrdiff_t)(from + take));
+  p->enumPoints.assign(r.points.begin() + (ptrdiff_t)from,
+                       r.points.begin() + (ptrdiff_t)(from + take));
   data->count = (ULONG)p->enumPoints.size();
   data->pptfx = p->enumPoints.data();
   return p->next < p->records.size() ? TRUE : FALSE;

@@ -16,8 +16,7 @@ struct Exception {
 // Entries one further from zero or one nearer to it than the exact value
 // cut toward zero.
 constexpr Exception kSineExceptions[] = {
-    {300, 499},    {900, 999},    {2100, -499}, {2699, -1000},
-    {2701, -1000}, {3457, -247},  {3538, -108},
+    {300, 499}, {900, 999}, {2100, -499}, {2699, -1000}, {2701, -1000}, {3457, -247}, {3538, -108},
 };
 constexpr Exception kCosineExceptions[] = {
     {1200, -499}, {1799, -1000}, {2638, -108}, {3000, 499}, {3600, 999},

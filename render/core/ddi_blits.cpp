@@ -288,9 +288,9 @@ BOOL WINAPI DrvCopyBits(SURFOBJ* target, SURFOBJ* source, CLIPOBJ* clip, XLATEOB
     if (pdev->dwImageSwitches & RDR_IMAGE_STRETCH) {
       const LONG sw = source->sizlBitmap.cx, sh = source->sizlBitmap.cy;
       const bool whole = static_cast<int64_t>(sw) * sh == static_cast<int64_t>(tw) * th;
-      return Draw_StretchBltCore(pdev, clip, source, whole ? sw : tw, whole ? sh : th,
-                                 sourcePoint, targetRect, xlate, nullptr, nullptr, nullptr,
-                                 nullptr, kSourceCopy, 0, 0);
+      return Draw_StretchBltCore(pdev, clip, source, whole ? sw : tw, whole ? sh : th, sourcePoint,
+                                 targetRect, xlate, nullptr, nullptr, nullptr, nullptr, kSourceCopy,
+                                 0, 0);
     }
     COLORADJUSTMENT adjust = pdev->ColorAdjust;
     POINTL halftone{0, 0};
@@ -307,8 +307,8 @@ BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPO
                           RECTL* targetRect, RECTL* sourceRect, POINTL* maskPoint, ULONG mode) {
   Rdr_Pdev* pdev = Rdr_DrawingRecord(target);
   if (pdev == nullptr)
-    return EngStretchBlt(target, source, mask, clip, xlate, colorAdjust, halftoneOrigin,
-                         targetRect, sourceRect, maskPoint, mode);
+    return EngStretchBlt(target, source, mask, clip, xlate, colorAdjust, halftoneOrigin, targetRect,
+                         sourceRect, maskPoint, mode);
   if (Rdr_SkipsDrawing(pdev, true)) return TRUE;
   if ((pdev->dwImageSwitches & RDR_IMAGE_STRETCH) == 0) {
     StretchSetup s = EngineStretchSetup(pdev, colorAdjust, mode, false);
@@ -317,9 +317,9 @@ BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPO
   }
   if (source == nullptr || targetRect == nullptr || sourceRect == nullptr) return FALSE;
   StretchSource from(source, *targetRect, *sourceRect);
-  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(),
-                             from.origin(), from.target(), xlate, colorAdjust, halftoneOrigin,
-                             maskPoint, nullptr, kSourceCopy, 0, 0);
+  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(), from.origin(),
+                             from.target(), xlate, colorAdjust, halftoneOrigin, maskPoint, nullptr,
+                             kSourceCopy, 0, 0);
 }
 
 BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
@@ -367,9 +367,9 @@ BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CL
   }
   if (source == nullptr || targetRect == nullptr || sourceRect == nullptr) return FALSE;
   StretchSource from(source, *targetRect, *sourceRect);
-  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(),
-                             from.origin(), from.target(), xlate, colorAdjust, halftoneOrigin,
-                             maskPoint, brush, rop4, 0, 0);
+  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(), from.origin(),
+                             from.target(), xlate, colorAdjust, halftoneOrigin, maskPoint, brush,
+                             rop4, 0, 0);
 }
 
 BOOL WINAPI DrvGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,
@@ -404,7 +404,8 @@ BOOL WINAPI DrvGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRI
 
   // The gradient's shapes become the clip through which the bitmap is sent.
   const SIZEL size = bitmap.surface()->sizlBitmap;
-  const bool whole = static_cast<int64_t>(size.cx) * size.cy == static_cast<int64_t>(width) * height;
+  const bool whole =
+      static_cast<int64_t>(size.cx) * size.cy == static_cast<int64_t>(width) * height;
   Draw_ResetClipToPrintable(pdev);
   Xl_SetClipModeCached(pdev, 0);
   Xl_NewPath(Rdr_OutputOf(pdev));

@@ -64,8 +64,7 @@ BOOL AllocationFailed() {
   return FALSE;
 }
 
-BOOL RealizeHatch(Rdr_Pdev* pdev, BRUSHOBJ* brush, SURFOBJ* pattern, XLATEOBJ* xlate,
-                  ULONG hatch) {
+BOOL RealizeHatch(Rdr_Pdev* pdev, BRUSHOBJ* brush, SURFOBJ* pattern, XLATEOBJ* xlate, ULONG hatch) {
   const ULONG entries = HasTable(xlate) ? std::min(xlate->cEntries, kMaxPaletteEntries) : 0;
   auto* record = static_cast<Draw_RealizedBrush*>(
       BRUSHOBJ_pvAllocRbrush(brush, static_cast<ULONG>(sizeof(Draw_RealizedBrush) + entries * 4)));
@@ -142,8 +141,7 @@ BOOL RealizePattern(Rdr_Pdev* pdev, BRUSHOBJ* brush, SURFOBJ* pattern, XLATEOBJ*
   HSURF greyHandle = nullptr;
   SURFOBJ* grey = nullptr;
   bool converted = false;
-  if (oemdev->nColorMode == 1 && format != BMF_1BPP && format != BMF_4BPP &&
-      format != BMF_8BPP) {
+  if (oemdev->nColorMode == 1 && format != BMF_1BPP && format != BMF_4BPP && format != BMF_8BPP) {
     grey = Rdr_CreateTempBitmap(static_cast<HDEV>(static_cast<HANDLE>(pdev->hEngineDevice)),
                                 &greyHandle, width, height, BMF_8BPP);
     if (grey == nullptr) return FALSE;
@@ -176,8 +174,8 @@ BOOL RealizePattern(Rdr_Pdev* pdev, BRUSHOBJ* brush, SURFOBJ* pattern, XLATEOBJ*
   const uint64_t total = sizeof(Draw_RealizedBrush) + dataBytes + entries * 4ull;
   Draw_RealizedBrush* record = nullptr;
   if (total <= kMaxRecordBytes)
-    record = static_cast<Draw_RealizedBrush*>(
-        BRUSHOBJ_pvAllocRbrush(brush, static_cast<ULONG>(total)));
+    record =
+        static_cast<Draw_RealizedBrush*>(BRUSHOBJ_pvAllocRbrush(brush, static_cast<ULONG>(total)));
   if (record == nullptr) {
     Rdr_ReleaseTempBitmap(grey, greyHandle);
     return AllocationFailed();

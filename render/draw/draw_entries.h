@@ -53,7 +53,8 @@ struct Draw_RealizedBrush {
 #pragma pack(pop)
 static_assert(sizeof(Draw_RealizedBrush) == 56);
 static_assert(offsetof(Draw_RealizedBrush, nPatternId) == 4 &&
-              offsetof(Draw_RealizedBrush, nKind) == 6 && offsetof(Draw_RealizedBrush, nHatch) == 8 &&
+              offsetof(Draw_RealizedBrush, nKind) == 6 &&
+              offsetof(Draw_RealizedBrush, nHatch) == 8 &&
               offsetof(Draw_RealizedBrush, dwColor1) == 12 &&
               offsetof(Draw_RealizedBrush, dwColor2) == 16 &&
               offsetof(Draw_RealizedBrush, byCellWidth) == 20 &&
@@ -95,7 +96,8 @@ LONG Draw_GetBrushKind(BRUSHOBJ* brush);
 int Draw_SelectBrush(Rdr_Pdev* pdev, BRUSHOBJ* brush, const POINTL* origin, int role);
 // Pen source, width, cap, join and dash; 0 when there are no line
 // attributes (NullPen written), else 1.
-int Draw_SelectPen(Rdr_Pdev* pdev, LINEATTRS* lineAttrs, BRUSHOBJ* brush, XFORMOBJ* xform, int role);
+int Draw_SelectPen(Rdr_Pdev* pdev, LINEATTRS* lineAttrs, BRUSHOBJ* brush, XFORMOBJ* xform,
+                   int role);
 // Brings the clip object (null: none) into the printer's clip. 1 when the
 // clip is in force.
 int Draw_ApplyClip(Rdr_Pdev* pdev, CLIPOBJ* clip, int region);
@@ -125,9 +127,9 @@ int Draw_EmitRectangle(Rdr_Pdev* pdev, DWORD count, const SHORT* box, int asPath
 BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
                       RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
                       BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);
-BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask,
-                     CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourceOrigin,
-                     POINTL* maskOrigin, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4);
+BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                     XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourceOrigin, POINTL* maskOrigin,
+                     BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4);
 // Sends the source area (width x height from sourceOrigin; (0, 0) when
 // null) into the destination rectangle. noClip: the caller has set the
 // clip; gradient: the source is a gradient fill's bitmap.
@@ -151,9 +153,9 @@ int Draw_ConvertToBlackWhite8(Rdr_Pdev* pdev, SURFOBJ* source, LONG width, LONG 
 // One printer-resident font of the device-font table (128 entries, the
 // record's pDeviceFontTable): GDI's metrics and glyph set first.
 struct Draw_DeviceFontEntry {
-  IFIMETRICS* pifi;       // a patched copy owned by the entry; null: no font
+  IFIMETRICS* pifi;        // a patched copy owned by the entry; null: no font
   FD_GLYPHSET* pGlyphSet;  // null: none
-  XFORML LastXform;       // the font's transform as last realised
+  XFORML LastXform;        // the font's transform as last realised
   WORD cbWidthTable;
   WORD* pWidthTable;  // advances of chFirstChar..chLastChar and one spare
   BYTE FontName[20];  // the 16-byte PCL XL name, a zero, three bytes of the resource

@@ -69,8 +69,8 @@ void WriteImage(Rdr_Pdev* pdev, SURFOBJ* source, LONG width, LONG height, const 
   const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
   std::vector<BYTE> rows(static_cast<size_t>(rowBytes) * height);
   for (LONG y = 0; y < height; ++y) {
-    const BYTE* line = static_cast<const BYTE*>(source->pvScan0) +
-                       static_cast<ptrdiff_t>(y0 + y) * source->lDelta;
+    const BYTE* line =
+        static_cast<const BYTE*>(source->pvScan0) + static_cast<ptrdiff_t>(y0 + y) * source->lDelta;
     for (LONG x = 0; x < width; ++x) {
       const LONG sx = x0 + x;
       ULONG v = 0;
@@ -117,7 +117,8 @@ int Convert(SURFOBJ* source, LONG width, LONG height, const POINTL* origin, XLAT
   const ULONG format = source->iBitmapFormat;
   const size_t pixel = format == BMF_16BPP ? 2 : format == BMF_24BPP ? 3 : 4;
   for (LONG y = y0; y < y0 + height; ++y) {
-    const BYTE* in = static_cast<const BYTE*>(source->pvScan0) + static_cast<ptrdiff_t>(y) * source->lDelta;
+    const BYTE* in =
+        static_cast<const BYTE*>(source->pvScan0) + static_cast<ptrdiff_t>(y) * source->lDelta;
     BYTE* out = static_cast<BYTE*>(target->pvScan0) + static_cast<ptrdiff_t>(y) * target->lDelta;
     for (LONG x = x0; x < x0 + width; ++x) {
       ULONG v = 0;
@@ -126,7 +127,8 @@ int Convert(SURFOBJ* source, LONG width, LONG height, const POINTL* origin, XLAT
       if (xlate != nullptr)
         Split(XLATEOBJ_iXlate(xlate, v), rgb);
       else if (format == BMF_16BPP)
-        rgb[0] = static_cast<BYTE>((v & 0x1F) << 3), rgb[1] = static_cast<BYTE>(((v >> 5) & 0x1F) << 3),
+        rgb[0] = static_cast<BYTE>((v & 0x1F) << 3),
+        rgb[1] = static_cast<BYTE>(((v >> 5) & 0x1F) << 3),
         rgb[2] = static_cast<BYTE>(((v >> 10) & 0x1F) << 3);
       else
         Split(v, rgb);
@@ -167,7 +169,8 @@ int Draw_FillRealizedBrushHeader(Rdr_Pdev* pdev, const Draw_BrushDescription* de
   switch (d.style) {
     case DRAW_STYLE_SOLID: {
       const ULONG c = d.color1;
-      const ULONG luminance = (5 * (c & 0xFF) + 9 * ((c >> 8) & 0xFF) + 2 * ((c >> 16) & 0xFF)) >> 4;
+      const ULONG luminance =
+          (5 * (c & 0xFF) + 9 * ((c >> 8) & 0xFF) + 2 * ((c >> 16) & 0xFF)) >> 4;
       record->nKind = luminance > 7 ? DRAW_BRUSH_SOLID_LIGHT : DRAW_BRUSH_SOLID_DARK;
       break;
     }
@@ -345,9 +348,9 @@ BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* c
   return TRUE;
 }
 
-BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask,
-                     CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourceOrigin,
-                     POINTL* maskOrigin, BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
+BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
+                     XLATEOBJ* xlate, RECTL* targetRect, POINTL* sourceOrigin, POINTL* maskOrigin,
+                     BRUSHOBJ* brush, POINTL* brushOrigin, ROP4 rop4) {
   (void)target;
   (void)mask;
   (void)maskOrigin;

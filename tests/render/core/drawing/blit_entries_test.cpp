@@ -106,7 +106,10 @@ TEST_F(BlitTest, stretch_into_an_inverted_rectangle_sends_the_mirrored_picture) 
       {"top below bottom", {100, 220, 130, 200}, {0, 0, 3, 2}, {0, 1, 2}, {1, 0}},
       {"both", {130, 220, 100, 200}, {0, 0, 3, 2}, {2, 1, 0}, {1, 0}},
       {"part of the source, mirrored across", {130, 200, 100, 220}, {1, 0, 3, 2}, {2, 1}, {0, 1}},
-      {"part of the source, mirrored upside down", {100, 220, 130, 200}, {1, 1, 3, 3}, {1, 2},
+      {"part of the source, mirrored upside down",
+       {100, 220, 130, 200},
+       {1, 1, 3, 3},
+       {1, 2},
        {2, 1}},
       {"inverted source rectangle", {100, 200, 130, 220}, {3, 0, 0, 2}, {2, 1, 0}, {0, 1}},
   };
@@ -115,8 +118,8 @@ TEST_F(BlitTest, stretch_into_an_inverted_rectangle_sends_the_mirrored_picture) 
     for (const auto& c : cases) {
       RECTL target = c.target, from = c.source;
       const xl::Operators ops = Ops([&] {
-        EXPECT_TRUE(DrvStretchBlt(surface_, source, nullptr, nullptr, ToPrinter(), nullptr,
-                                  nullptr, &target, &from, nullptr, HALFTONE));
+        EXPECT_TRUE(DrvStretchBlt(surface_, source, nullptr, nullptr, ToPrinter(), nullptr, nullptr,
+                                  &target, &from, nullptr, HALFTONE));
       });
       const std::string name = std::string(c.name) + (topDown ? " (top-down)" : " (bottom-up)");
       EXPECT_EQ(ImageRows(ops), Expected(c.xs, c.ys)) << name << "\n" << xl::Dump(ops);
@@ -172,16 +175,17 @@ TEST_F(BlitTest, copy_sends_the_whole_source_when_the_areas_match) {
   for (const auto& c : cases) {
     RECTL target = c.target;
     POINTL from = c.from;
-    const xl::Operators ops =
-        Ops([&] { EXPECT_TRUE(DrvCopyBits(surface_, source, nullptr, ToPrinter(), &target, &from)); });
+    const xl::Operators ops = Ops(
+        [&] { EXPECT_TRUE(DrvCopyBits(surface_, source, nullptr, ToPrinter(), &target, &from)); });
     const xl::Operator* begin = xl::FindOp(ops, "BeginImage");
     ASSERT_NE(begin, nullptr) << xl::Dump(ops);
     EXPECT_EQ(begin->Int("SourceWidth"), c.width);
     EXPECT_EQ(begin->Int("SourceHeight"), c.height);
   }
   // Without rectangles the device surface has nothing to copy.
-  EXPECT_TRUE(Ops([&] { EXPECT_TRUE(DrvCopyBits(surface_, source, nullptr, nullptr, nullptr, nullptr)); })
-                  .empty());
+  EXPECT_TRUE(Ops([&] {
+                EXPECT_TRUE(DrvCopyBits(surface_, source, nullptr, nullptr, nullptr, nullptr));
+              }).empty());
 }
 
 TEST_F(BlitTest, copying_from_the_device_surface_reads_white) {
@@ -212,8 +216,8 @@ TEST_F(BlitTest, masked_stretch_is_drawn_by_the_engine_on_white_and_sent_as_an_i
 }
 
 TEST_F(BlitTest, gradient_fill_goes_out_as_an_image_through_the_gradient_shapes) {
-  TRIVERTEX v[3] = {{100, 50, 0, 0, 0, 0}, {104, 52, 0xFF00, 0xFF00, 0xFF00, 0},
-                    {100, 52, 0, 0, 0, 0}};
+  TRIVERTEX v[3] = {
+      {100, 50, 0, 0, 0, 0}, {104, 52, 0xFF00, 0xFF00, 0xFF00, 0}, {100, 52, 0, 0, 0, 0}};
   GRADIENT_RECT rect{0, 1};
   RECTL extents{100, 50, 104, 52};
   POINTL dither{0, 0};

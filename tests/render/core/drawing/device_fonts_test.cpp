@@ -52,8 +52,9 @@ TEST_F(DeviceFontTest, faces_answer_from_the_table_up_to_the_font_count) {
     bool answers;
   };
   const Case cases[] = {
-      {3, 0, false}, {3, 1, true}, {3, 2, false} /* entry without a font */, {3, 3, true},
-      {3, 4, false}, {200, 128, true}, {200, 129, false}, {0, 1, false},
+      {3, 0, false},     {3, 1, true},  {3, 2, false} /* entry without a font */,
+      {3, 3, true},      {3, 4, false}, {200, 128, true},
+      {200, 129, false}, {0, 1, false},
   };
   for (const auto& c : cases) {
     Settings()->byDevFontCount = c.count;
@@ -110,12 +111,14 @@ TEST_F(DeviceFontTest, metrics_of_a_font_that_is_not_a_device_font_are_an_error)
 
 TEST_F(DeviceFontTest, destroy_frees_only_records_whose_tables_were_read) {
   FONTOBJ font{};
-  auto* unread = static_cast<Draw_FontFileRecord*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(Draw_FontFileRecord), 0));
+  auto* unread = static_cast<Draw_FontFileRecord*>(
+      EngAllocMem(FL_ZERO_MEMORY, sizeof(Draw_FontFileRecord), 0));
   font.pvConsumer = unread;
   DrvDestroyFont(&font);
   EXPECT_EQ(font.pvConsumer, unread) << "left in place";
 
-  auto* read = static_cast<Draw_FontFileRecord*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(Draw_FontFileRecord), 0));
+  auto* read = static_cast<Draw_FontFileRecord*>(
+      EngAllocMem(FL_ZERO_MEMORY, sizeof(Draw_FontFileRecord), 0));
   read->dwTablesRead = 1;
   read->pCmap = static_cast<BYTE*>(EngAllocMem(0, 64, 0));
   font.pvConsumer = read;

@@ -19,9 +19,9 @@ TEST(RowBytes, rows_are_padded_to_four_bytes) {
     ULONG bytes;
   };
   const Case cases[] = {
-      {BMF_1BPP, 1, 4},   {BMF_1BPP, 32, 4},  {BMF_1BPP, 33, 8},  {BMF_4BPP, 9, 8},
-      {BMF_8BPP, 5, 8},   {BMF_16BPP, 3, 8},  {BMF_24BPP, 1, 4},  {BMF_24BPP, 5, 16},
-      {BMF_32BPP, 3, 12}, {BMF_4RLE, 10, 0},  {0, 10, 0},         {BMF_24BPP, 0, 0},
+      {BMF_1BPP, 1, 4},           {BMF_1BPP, 32, 4}, {BMF_1BPP, 33, 8}, {BMF_4BPP, 9, 8},
+      {BMF_8BPP, 5, 8},           {BMF_16BPP, 3, 8}, {BMF_24BPP, 1, 4}, {BMF_24BPP, 5, 16},
+      {BMF_32BPP, 3, 12},         {BMF_4RLE, 10, 0}, {0, 10, 0},        {BMF_24BPP, 0, 0},
       {BMF_32BPP, 0x7FFFFFFF, 0},
   };
   for (const auto& c : cases)
@@ -33,9 +33,10 @@ TEST(BandOrigin, points_move_by_the_band_origin_unless_negative) {
   ASSERT_NE(pdev, nullptr);
   pdev->lBandOriginX = 100;
   pdev->lBandOriginY = 2000;
-  const std::pair<POINTL, POINTL> cases[] = {
-      {{150, 2500}, {50, 500}}, {{0, 0}, {-100, -2000}}, {{-1, 2500}, {-1, 2500}},
-      {{150, -3}, {150, -3}}};
+  const std::pair<POINTL, POINTL> cases[] = {{{150, 2500}, {50, 500}},
+                                             {{0, 0}, {-100, -2000}},
+                                             {{-1, 2500}, {-1, 2500}},
+                                             {{150, -3}, {150, -3}}};
   for (const auto& [in, expected] : cases) {
     POINTL out{};
     Rdr_ToBandOrigin(pdev, &out, &in);

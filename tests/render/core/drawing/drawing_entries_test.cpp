@@ -78,8 +78,8 @@ class EntryRulesTest : public DrawingTest {
         {"DrvStretchBlt", "EngStretchBlt",
          [=](SURFOBJ* t) {
            RECTL r{10, 10, 20, 20}, s{0, 0, 2, 2};
-           return DrvStretchBlt(t, source, nullptr, clip, xlate, nullptr, nullptr, &r, &s,
-                                nullptr, HALFTONE);
+           return DrvStretchBlt(t, source, nullptr, clip, xlate, nullptr, nullptr, &r, &s, nullptr,
+                                HALFTONE);
          }},
         {"DrvStretchBltROP", "EngStretchBltROP",
          [=](SURFOBJ* t) {
@@ -209,8 +209,8 @@ TEST_F(VectorTest, line_is_one_line_path_with_the_mix_as_rop) {
   } cases[] = {{kCopy, 0xF0}, {R2_XORPEN | (R2_NOP << 8), 0x5A}, {R2_BLACK, 0x00}};
   for (const auto& c : cases) {
     const xl::Operators ops = Ops([&] {
-      EXPECT_TRUE(DrvLineTo(surface_, nullptr, SolidBrush(0xFF0000), 70000, -3, 300, 400, nullptr,
-                            c.mix));
+      EXPECT_TRUE(
+          DrvLineTo(surface_, nullptr, SolidBrush(0xFF0000), 70000, -3, 300, 400, nullptr, c.mix));
     });
     EXPECT_EQ(Only(ops, {"NewPath", "SetCursor", "LinePath", "PaintPath"}),
               (std::vector<std::string>{"NewPath", "SetCursor", "LinePath", "PaintPath"}));
@@ -226,8 +226,10 @@ TEST_F(VectorTest, stroke_walks_the_path_and_paints_it) {
   PATHOBJ* path = Path({{{{10, 10}, {60, 10}, {60, 60}}, true}});
   LINEATTRS la{};
   la.elWidth.l = 1;
-  const xl::Operators ops = Ops(
-      [&] { EXPECT_TRUE(DrvStrokePath(surface_, path, nullptr, nullptr, SolidBrush(0), nullptr, &la, kCopy)); });
+  const xl::Operators ops = Ops([&] {
+    EXPECT_TRUE(
+        DrvStrokePath(surface_, path, nullptr, nullptr, SolidBrush(0), nullptr, &la, kCopy));
+  });
   EXPECT_EQ(Only(ops, {"NewPath", "SetCursor", "LineRelPath", "CloseSubPath", "PaintPath",
                        "SetPatternTxMode"}),
             (std::vector<std::string>{"NewPath", "SetCursor", "LineRelPath", "CloseSubPath",
@@ -245,9 +247,11 @@ TEST_F(VectorTest, hatch_with_a_transparent_background_is_drawn_transparent_for_
       LINEATTRS la{};
       la.elWidth.l = 1;
       if (stroke)
-        EXPECT_TRUE(DrvStrokePath(surface_, path, nullptr, nullptr, hatch, nullptr, &la, transparent));
+        EXPECT_TRUE(
+            DrvStrokePath(surface_, path, nullptr, nullptr, hatch, nullptr, &la, transparent));
       else
-        EXPECT_TRUE(DrvFillPath(surface_, path, nullptr, hatch, nullptr, transparent, FP_WINDINGMODE));
+        EXPECT_TRUE(
+            DrvFillPath(surface_, path, nullptr, hatch, nullptr, transparent, FP_WINDINGMODE));
     });
     EXPECT_EQ(Only(ops, {"SetPatternTxMode", "PaintPath"}),
               (std::vector<std::string>{"SetPatternTxMode", "PaintPath", "SetPatternTxMode"}))
@@ -298,7 +302,8 @@ TEST_F(VectorTest, host_drawn_background_watermark_fills_with_rop_a8) {
     Settings()->WmkInfo.bBkGrnd = c.background;
     pdev_->dwLastRop3 = RDR_GS_UNSET_ROP;
     const xl::Operators ops = Ops([&] {
-      EXPECT_TRUE(DrvFillPath(surface_, path, nullptr, SolidBrush(0), nullptr, kCopy, FP_WINDINGMODE));
+      EXPECT_TRUE(
+          DrvFillPath(surface_, path, nullptr, SolidBrush(0), nullptr, kCopy, FP_WINDINGMODE));
     });
     EXPECT_EQ(xl::GetOp(ops, "SetROP").Int("ROP3"), c.rop3)
         << c.drawType << " " << c.host << " " << int(c.background);
@@ -327,8 +332,8 @@ TEST_F(VectorTest, stroke_and_fill_selects_pen_brush_pen_then_paints_once) {
 }
 
 TEST_F(VectorTest, paint_fills_the_clip_bounds_with_a_rectangle) {
-  for (CLIPOBJ* clip : {Clip({RECTL{5, 6, 70, 80}}),
-                        Clip({RECTL{5, 6, 20, 20}, RECTL{40, 50, 70, 80}})}) {
+  for (CLIPOBJ* clip :
+       {Clip({RECTL{5, 6, 70, 80}}), Clip({RECTL{5, 6, 20, 20}, RECTL{40, 50, 70, 80}})}) {
     pdev_->dwLastRop3 = RDR_GS_UNSET_ROP;
     const xl::Operators ops =
         Ops([&] { EXPECT_TRUE(DrvPaint(surface_, clip, SolidBrush(0x808080), nullptr, kCopy)); });
@@ -391,7 +396,8 @@ TEST_F(VectorTest, line_coverage_takes_clip_bounds_and_the_line_box) {
   };
   for (const auto& c : cases) {
     RECTL r{};
-    ASSERT_EQ(Rdr_LineCoverageRect(c.clip, c.bounds, c.x1, c.y1, c.x2, c.y2, &r), c.added) << c.name;
+    ASSERT_EQ(Rdr_LineCoverageRect(c.clip, c.bounds, c.x1, c.y1, c.x2, c.y2, &r), c.added)
+        << c.name;
     if (!c.added) continue;
     EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
               (std::vector<LONG>{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom}))
@@ -407,9 +413,12 @@ TEST_F(VectorTest, coverage_is_wanted_only_when_the_blank_ratio_is_measured) {
     bool wanted;
   };
   const Case cases[] = {
-      {"measured", 0, 0, 0, 1, true},      {"overlay switch 2", 0, 0, 2, 1, true},
-      {"EMF spooling", 1, 0, 0, 1, false}, {"form recorded", 0, 1, 0, 1, false},
-      {"overlay switch 1", 0, 0, 1, 1, false}, {"overlay switch 4", 0, 0, 4, 1, false},
+      {"measured", 0, 0, 0, 1, true},
+      {"overlay switch 2", 0, 0, 2, 1, true},
+      {"EMF spooling", 1, 0, 0, 1, false},
+      {"form recorded", 0, 1, 0, 1, false},
+      {"overlay switch 1", 0, 0, 1, 1, false},
+      {"overlay switch 4", 0, 0, 4, 1, false},
       {"no blank-ratio check", 0, 0, 0, 0, false},
   };
   Udc_WorkDevMode* settings = Rdr_GetSettings(pdev_);

@@ -101,8 +101,8 @@ PATHOBJ* DrawingTest::Path(std::initializer_list<Figure> figures) {
 
 SURFOBJ* DrawingTest::Bitmap(ULONG format, LONG width, LONG height, const std::vector<BYTE>& bits,
                              bool topDown) {
-  HBITMAP handle = EngCreateBitmap(SIZEL{width, height}, 0, format, topDown ? BMF_TOPDOWN : 0,
-                                   nullptr);
+  HBITMAP handle =
+      EngCreateBitmap(SIZEL{width, height}, 0, format, topDown ? BMF_TOPDOWN : 0, nullptr);
   if (handle == nullptr) return nullptr;
   HSURF surface = reinterpret_cast<HSURF>(handle);
   SURFOBJ* locked = EngLockSurface(surface);
@@ -119,8 +119,8 @@ SURFOBJ* DrawingTest::Bitmap(ULONG format, LONG width, LONG height, const std::v
 }
 
 XLATEOBJ* DrawingTest::Xlate(ULONG sourceMode, std::vector<ULONG> colors, ULONG targetMode) {
-  XLATEOBJ* x = Eng_CreateXlate(sourceMode, static_cast<ULONG>(colors.size()), colors.data(),
-                                targetMode);
+  XLATEOBJ* x =
+      Eng_CreateXlate(sourceMode, static_cast<ULONG>(colors.size()), colors.data(), targetMode);
   xlates_.push_back(x);
   return x;
 }

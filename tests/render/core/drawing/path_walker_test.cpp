@@ -23,7 +23,7 @@ TEST(FixToShort, points_are_shifted_and_clamped_while_the_host_draws) {
   const Case cases[] = {
       {0, 0, 0},
       {16 * 100 + 15, 100, 100},
-      {-8, -1, -1},  // an arithmetic shift
+      {-8, -1, -1},                                      // an arithmetic shift
       {640008, static_cast<SHORT>(640008 >> 4), 32767},  // 40,000.5 pixels
       {524287, 32767, 32767},
       {524288, static_cast<SHORT>(524288 >> 4), 32767},
@@ -60,7 +60,10 @@ TEST(RelativePoints, steps_choose_the_smallest_point_type) {
        {20, 10, 30, 20, 40, 40, 50, 60, 60, 70, 70, 70},
        {10, 0, 20, 10, 30, 30, 10, 20, 20, 30, 30, 30},
        DRAW_POINTS_SBYTE},
-      {"curve with a far control point", true, {10, 10, 300, 10, 20, 20}, {0, 0, 290, 0, 10, 10},
+      {"curve with a far control point",
+       true,
+       {10, 10, 300, 10, 20, 20},
+       {0, 0, 290, 0, 10, 10},
        DRAW_POINTS_SINT16},
   };
   const SHORT start[2] = {10, 10};
@@ -128,9 +131,8 @@ TEST_F(PathWalkerTest, two_subpaths_each_start_at_their_cursor) {
 }
 
 TEST_F(PathWalkerTest, curves_are_relative_to_the_start_of_each_curve) {
-  PATHOBJ* path = Path({{{{10, 10}, {20, 10}, {30, 20}, {40, 40}, {50, 60}, {60, 70}, {70, 70}},
-                         false,
-                         true}});
+  PATHOBJ* path =
+      Path({{{{10, 10}, {20, 10}, {30, 20}, {40, 40}, {50, 60}, {60, 70}, {70, 70}}, false, true}});
   const xl::Operator curve = xl::GetOp(Walk(path), "BezierRelPath");
   EXPECT_EQ(curve.Int("NumberOfPoints"), 6);
   EXPECT_EQ(Steps(curve), (std::vector<int>{10, 0, 20, 10, 30, 30, 10, 20, 20, 30, 30, 30}));

@@ -28,8 +28,8 @@ class BrushTest : public DrawingTest {
 };
 
 TEST_F(BrushTest, hatch_styles_become_hatch_records_with_their_codes) {
-  const std::pair<ULONG, int16_t> codes[] = {{HS_HORIZONTAL, 1}, {1, 2}, {2, 4},
-                                             {3, 3},             {4, 5}, {5, 6}};
+  const std::pair<ULONG, int16_t> codes[] = {
+      {HS_HORIZONTAL, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {5, 6}};
   for (const auto& [style, code] : codes) {
     BRUSHOBJ* brush = HatchBrush(style, 0x0000FF, 0xFFFFFF);
     const Draw_RealizedBrush* r = Realise(brush);
@@ -86,7 +86,7 @@ TEST_F(BrushTest, sixteen_bit_pattern_is_kept_as_rgb_triplets) {
   EXPECT_EQ(r->dwPaletteCount, 0u);
   EXPECT_EQ(r->dwPaletteOffset, 56u + 16u);
   const std::vector<BYTE> rows(Rows(r), Rows(r) + 16);
-  EXPECT_EQ(rows, (std::vector<BYTE>{0xFF, 0, 0, 0, 0xFF, 0, 0, 0,  // red, green, padding
+  EXPECT_EQ(rows, (std::vector<BYTE>{0xFF, 0, 0, 0, 0xFF, 0, 0, 0,           // red, green, padding
                                      0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}));  // blue, white
 }
 
@@ -146,8 +146,8 @@ TEST_F(BrushTest, monochrome_job_keeps_deep_patterns_as_grey_levels) {
   EXPECT_EQ(Rows(r)[1], 255);
 
   // 1-, 4- and 8-bit patterns are not converted.
-  r = Realise(PatternBrush(Bitmap(BMF_8BPP, 1, 1, {7}), Xlate(PAL_INDEXED, {1, 2, 3, 4, 5, 6, 7, 8},
-                                                              PAL_RGB)));
+  r = Realise(PatternBrush(Bitmap(BMF_8BPP, 1, 1, {7}),
+                           Xlate(PAL_INDEXED, {1, 2, 3, 4, 5, 6, 7, 8}, PAL_RGB)));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->dwFormat, static_cast<uint32_t>(BMF_8BPP));
   EXPECT_EQ(r->dwPaletteCount, 8u);
