@@ -158,6 +158,18 @@ class StretchSource {
   SURFOBJ* locked_ = nullptr;
 };
 
+// A stretch the driver draws: the source area, mirrored where the target
+// rectangle is inverted, into the target rectangle put in order.
+BOOL StretchMirrored(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, XLATEOBJ* xlate,
+                     COLORADJUSTMENT* colorAdjust, POINTL* halftoneOrigin, RECTL* targetRect,
+                     RECTL* sourceRect, POINTL* maskPoint, BRUSHOBJ* brush, ROP4 rop4) {
+  if (source == nullptr || targetRect == nullptr || sourceRect == nullptr) return FALSE;
+  StretchSource from(source, *targetRect, *sourceRect);
+  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(), from.origin(),
+                             from.target(), xlate, colorAdjust, halftoneOrigin, maskPoint, brush,
+                             rop4, 0, 0);
+}
+
 // Shifts a clip object's bounds, and back when it goes out of scope.
 class ClipShift {
  public:
@@ -315,11 +327,8 @@ BOOL WINAPI DrvStretchBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPO
     return EngStretchBlt(target, source, mask, clip, xlate, s.adjust, halftoneOrigin, targetRect,
                          sourceRect, maskPoint, s.mode);
   }
-  if (source == nullptr || targetRect == nullptr || sourceRect == nullptr) return FALSE;
-  StretchSource from(source, *targetRect, *sourceRect);
-  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(), from.origin(),
-                             from.target(), xlate, colorAdjust, halftoneOrigin, maskPoint, nullptr,
-                             kSourceCopy, 0, 0);
+  return StretchMirrored(pdev, clip, source, xlate, colorAdjust, halftoneOrigin, targetRect,
+                         sourceRect, maskPoint, nullptr, kSourceCopy);
 }
 
 BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip,
@@ -365,11 +374,8 @@ BOOL WINAPI DrvStretchBltROP(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CL
     return EngStretchBltROP(target, source, mask, clip, xlate, s.adjust, &halftone, targetRect,
                             sourceRect, maskPoint, s.mode, brush, rop4);
   }
-  if (source == nullptr || targetRect == nullptr || sourceRect == nullptr) return FALSE;
-  StretchSource from(source, *targetRect, *sourceRect);
-  return Draw_StretchBltCore(pdev, clip, from.surface(), from.width(), from.height(), from.origin(),
-                             from.target(), xlate, colorAdjust, halftoneOrigin, maskPoint, brush,
-                             rop4, 0, 0);
+  return StretchMirrored(pdev, clip, source, xlate, colorAdjust, halftoneOrigin, targetRect,
+                         sourceRect, maskPoint, brush, rop4);
 }
 
 BOOL WINAPI DrvGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xlate, TRIVERTEX* vertices,

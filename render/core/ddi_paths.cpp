@@ -95,6 +95,22 @@ bool IsTransparentHatch(MIX mix, BRUSHOBJ* brush) {
                                 Draw_GetBrushKind(brush)) != 0;
 }
 
+// The prologue of the vector entries: the record, the drawn flag, the band
+// and no-output tests, the entry's drawing switch (0: none) and the clip.
+// The record to draw with, or null with the entry's answer in *answer.
+Rdr_Pdev* BeginVectorEntry(SURFOBJ* target, CLIPOBJ* clip, DWORD drawingSwitch, int region,
+                           BOOL* answer) {
+  *answer = FALSE;
+  Rdr_Pdev* pdev = Rdr_DrawingRecord(target);
+  if (pdev == nullptr) return nullptr;
+  if (Rdr_SkipsDrawing(pdev, true)) {
+    *answer = TRUE;
+    return nullptr;
+  }
+  if (drawingSwitch != 0 && (pdev->dwDrawingSwitches & drawingSwitch) == 0) return nullptr;
+  return Draw_ApplyClip(pdev, clip, region) ? pdev : nullptr;
+}
+
 // NewPath, the path, PaintPath.
 void PaintWalkedPath(Rdr_Pdev* pdev, PATHOBJ* path) {
   Xl_NewPath(Rdr_OutputOf(pdev));
@@ -179,10 +195,9 @@ bool Rdr_PathCoverageRect(PATHOBJ* path, CLIPOBJ* clip, RECTL* out) {
 
 BOOL WINAPI DrvPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* brushOrigin,
                      MIX mix) {
-  Rdr_Pdev* pdev = Rdr_DrawingRecord(target);
-  if (pdev == nullptr) return FALSE;
-  if (Rdr_SkipsDrawing(pdev, true)) return TRUE;
-  if (!Draw_ApplyClip(pdev, clip, 1)) return FALSE;
+  BOOL answer;
+  Rdr_Pdev* pdev = BeginVectorEntry(target, clip, 0, 1, &answer);
+  if (pdev == nullptr) return answer;
   Rdr_IsDrawableBrush(pdev, brush);
   Draw_SelectBrush(pdev, brush, brushOrigin, DRAW_ROLE_FILL);
   Xl_SetRopOpaque(pdev, Rdr_ForegroundRop3(mix));
@@ -203,11 +218,9 @@ BOOL WINAPI DrvPaint(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* br
 
 BOOL WINAPI DrvLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, LONG y1, LONG x2,
                       LONG y2, RECTL* bounds, MIX mix) {
-  Rdr_Pdev* pdev = Rdr_DrawingRecord(target);
-  if (pdev == nullptr) return FALSE;
-  if (Rdr_SkipsDrawing(pdev, true)) return TRUE;
-  if ((pdev->dwDrawingSwitches & RDR_DRAW_LINETO) == 0) return FALSE;
-  if (!Draw_ApplyClip(pdev, clip, 0)) return FALSE;
+  BOOL answer;
+  Rdr_Pdev* pdev = BeginVectorEntry(target, clip, RDR_DRAW_LINETO, 0, &answer);
+  if (pdev == nullptr) return answer;
   Draw_SelectBrush(pdev, nullptr, nullptr, DRAW_ROLE_PLAIN);
   Xl_SetRopOpaque(pdev, Rdr_ForegroundRop3(mix));
   // A cosmetic one-pixel solid line.
@@ -234,11 +247,9 @@ BOOL WINAPI DrvLineTo(SURFOBJ* target, CLIPOBJ* clip, BRUSHOBJ* brush, LONG x1, 
 BOOL WINAPI DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform,
                           BRUSHOBJ* brush, POINTL* brushOrigin, LINEATTRS* lineAttrs, MIX mix) {
   (void)brushOrigin;
-  Rdr_Pdev* pdev = Rdr_DrawingRecord(target);
-  if (pdev == nullptr) return FALSE;
-  if (Rdr_SkipsDrawing(pdev, true)) return TRUE;
-  if ((pdev->dwDrawingSwitches & RDR_DRAW_PATHS) == 0) return FALSE;
-  if (!Draw_ApplyClip(pdev, clip, 0)) return FALSE;
+  BOOL answer;
+  Rdr_Pdev* pdev = BeginVectorEntry(target, clip, RDR_DRAW_PATHS, 0, &answer);
+  if (pdev == nullptr) return answer;
   HatchTransparency transparency(pdev, IsTransparentHatch(mix, brush));
   Draw_SelectBrush(pdev, nullptr, nullptr, DRAW_ROLE_PLAIN);
   Xl_SetRopOpaque(pdev, Rdr_ForegroundRop3(mix));
@@ -252,11 +263,9 @@ BOOL WINAPI DrvStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, XFORMOB
 
 BOOL WINAPI DrvFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush,
                         POINTL* brushOrigin, MIX mix, FLONG options) {
-  Rdr_Pdev* pdev = Rdr_DrawingRecord(target);
-  if (pdev == nullptr) return FALSE;
-  if (Rdr_SkipsDrawing(pdev, true)) return TRUE;
-  if ((pdev->dwDrawingSwitches & RDR_DRAW_PATHS) == 0) return FALSE;
-  if (!Draw_ApplyClip(pdev, clip, 0)) return FALSE;
+  BOOL answer;
+  Rdr_Pdev* pdev = BeginVectorEntry(target, clip, RDR_DRAW_PATHS, 0, &answer);
+  if (pdev == nullptr) return answer;
   HatchTransparency transparency(pdev, IsTransparentHatch(mix, brush));
   Rdr_IsDrawableBrush(pdev, brush);
   Draw_SelectBrush(pdev, brush, brushOrigin, DRAW_ROLE_FILL);

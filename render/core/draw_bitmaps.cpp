@@ -11,25 +11,6 @@
 
 namespace {
 
-ULONG BitsOf(ULONG format) {
-  switch (format) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
 // Reverses the first `width` pixels of a row of `bits`-bit pixels from
 // source into target (the rest of the row is copied as it is).
 void MirrorRow(const BYTE* source, BYTE* target, LONG width, ULONG bits, size_t rowBytes) {
@@ -58,8 +39,27 @@ void MirrorRow(const BYTE* source, BYTE* target, LONG width, ULONG bits, size_t 
 
 }  // namespace
 
+ULONG Rdr_FormatBits(ULONG format) {
+  switch (format) {
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
 ULONG Rdr_RowBytes(ULONG format, LONG width) {
-  const ULONG bits = BitsOf(format);
+  const ULONG bits = Rdr_FormatBits(format);
   if (bits == 0 || width < 1) return 0;
   const uint64_t bytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
   return bytes > 0x7FFFFFFFu ? 0 : static_cast<ULONG>(bytes);
@@ -103,7 +103,7 @@ void Rdr_ToBandOrigin(const Rdr_Pdev* pdev, POINTL* out, const POINTL* point) {
 
 BYTE* Rdr_MirrorBits(const BYTE* scan0, LONG width, LONG height, ULONG format, LONG delta,
                      ULONG flags) {
-  const ULONG bits = BitsOf(format);
+  const ULONG bits = Rdr_FormatBits(format);
   const ULONG rowBytes = Rdr_RowBytes(format, width);
   if (scan0 == nullptr || bits == 0 || rowBytes == 0 || height < 1 ||
       (flags & (RDR_MIRROR_HORIZONTAL | RDR_MIRROR_VERTICAL)) == 0)

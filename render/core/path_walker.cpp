@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "render/core/phase_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
@@ -51,24 +52,12 @@ struct PathCache {
   DWORD* sizes;
 };
 
-void FreeCacheTables(Rdr_Pdev* pdev) {
-  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  auto** copies = static_cast<void**>(live->pPathTable);
-  if (copies != nullptr)
-    for (DWORD i = 0; i < pdev->dwPathCount; ++i) GlobalFree(copies[i]);
-  GlobalFree(copies);
-  GlobalFree(live->pPathSizes);
-  Rdr_SetSlot(pdev->pPathTable, live->pPathTable, static_cast<void*>(nullptr));
-  Rdr_SetSlot(pdev->pPathSizes, live->pPathSizes, static_cast<void*>(nullptr));
-  pdev->dwPathCount = 0;
-}
-
 // Tables for count records (kept when the count is the cached one). False
 // when they cannot be had (nothing is cached then).
 bool PrepareCache(Rdr_Pdev* pdev, DWORD count, PathCache* cache) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   if (count != pdev->dwPathCount || live->pPathTable == nullptr || live->pPathSizes == nullptr) {
-    FreeCacheTables(pdev);
+    Rdr_FreePathCache(pdev);
     void* copies = GlobalAlloc(GMEM_ZEROINIT, static_cast<SIZE_T>(count) * sizeof(void*));
     void* sizes = GlobalAlloc(GMEM_ZEROINIT, static_cast<SIZE_T>(count) * sizeof(DWORD));
     if (copies == nullptr || sizes == nullptr) {

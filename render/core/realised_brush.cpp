@@ -34,20 +34,8 @@ ULONG PaletteEntry(XLATEOBJ* xlate, ULONG i) {
 // Bits per pixel of the stored rows: 16-, 24- and 32-bit patterns are kept
 // as 24-bit triplets.
 ULONG StoredBits(ULONG format) {
-  switch (format) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-    case BMF_24BPP:
-    case BMF_32BPP:
-      return 24;
-    default:
-      return 0;
-  }
+  const ULONG bits = Rdr_FormatBits(format);
+  return bits > 8 ? 24 : bits;
 }
 
 // Fills the record's head from the description, then the pattern fields the
