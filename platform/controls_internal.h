@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "platform/win_user_draw.h"
 #include "platform/window_internal.h"
 
 namespace plat::wm {
@@ -182,5 +183,26 @@ void PaintScrollBar(HWND hwnd);
 HFONT ControlFont(HWND hwnd);
 // The height of one line of a font, in pixels.
 int FontHeight(HFONT font);
+// The brush the parent gives for a WM_CTLCOLOR* message (the default one
+// when it gives none), with the text and background colours set on the DC.
+HBRUSH ParentColors(HWND hwnd, HDC dc, UINT message);
+
+// BeginPaint to EndPaint with the control's font selected.
+class ControlPainter {
+ public:
+  explicit ControlPainter(HWND hwnd);
+  ~ControlPainter();
+  ControlPainter(const ControlPainter&) = delete;
+  ControlPainter& operator=(const ControlPainter&) = delete;
+  HDC dc() const { return dc_; }
+  const RECT& client() const { return client_; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT ps_{};
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  RECT client_{};
+};
 
 }  // namespace plat::wm

@@ -26,36 +26,18 @@ int FontHeight(HFONT font) {
   return tm.tmHeight > 0 ? tm.tmHeight : 16;
 }
 
-namespace {
+ControlPainter::ControlPainter(HWND hwnd) : hwnd_(hwnd) {
+  dc_ = BeginPaint(hwnd, &ps_);
+  GetClientRect(hwnd, &client_);
+  if (dc_) old_ = SelectObject(dc_, ControlFont(hwnd));
+}
 
-// BeginPaint to EndPaint with the control's font selected.
-class Painter {
- public:
-  explicit Painter(HWND hwnd) : hwnd_(hwnd) {
-    dc_ = BeginPaint(hwnd, &ps_);
-    GetClientRect(hwnd, &client_);
-    if (dc_) old_ = SelectObject(dc_, ControlFont(hwnd));
-  }
-  ~Painter() {
-    if (dc_) SelectObject(dc_, old_);
-    EndPaint(hwnd_, &ps_);
-  }
-  Painter(const Painter&) = delete;
-  Painter& operator=(const Painter&) = delete;
-  HDC dc() const { return dc_; }
-  const RECT& client() const { return client_; }
+ControlPainter::~ControlPainter() {
+  if (dc_) SelectObject(dc_, old_);
+  EndPaint(hwnd_, &ps_);
+}
 
- private:
-  HWND hwnd_;
-  PAINTSTRUCT ps_{};
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  RECT client_{};
-};
-
-// The brush the parent gives for a WM_CTLCOLOR* message, with its text and
-// background colours set on the DC.
-HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message) {
+HBRUSH ParentColors(HWND hwnd, HDC dc, UINT message) {
   HWND parent = GetParent(hwnd);
   HBRUSH brush = nullptr;
   if (parent)
@@ -66,6 +48,8 @@ HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message) {
         hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   return brush;
 }
+
+namespace {
 
 bool Enabled(HWND hwnd) {
   return IsWindowEnabled(hwnd) != FALSE;
@@ -132,7 +116,7 @@ RECT VerticalScrollBar(HDC dc, RECT r, int first, int visible, int total) {
 void PaintButton(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<ButtonState>(w);
-  Painter p(hwnd);
+  ControlPainter p(hwnd);
   HDC dc = p.dc();
   if (!s || !dc) return;
   DWORD style = StyleOf(hwnd);
@@ -150,7 +134,7 @@ void PaintButton(HWND hwnd) {
   SetBkMode(dc, TRANSPARENT);
   UINT textFormat = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
   if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (style & BS_PUSHLIKE)) {
-    HBRUSH brush = ParentBrush(hwnd, dc, WM_CTLCOLORBTN);
+    HBRUSH brush = ParentColors(hwnd, dc, WM_CTLCOLORBTN);
     FillRect(dc, &r, brush);
     bool pushed = (s->state & BST_PUSHED) || ((style & BS_PUSHLIKE) && s->check == BST_CHECKED);
     if (type == BS_DEFPUSHBUTTON) {
@@ -191,7 +175,7 @@ void PaintButton(HWND hwnd) {
     if (focused) DrawFocusRect(dc, &inside);
     return;
   }
-  HBRUSH brush = ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC);
+  HBRUSH brush = ParentColors(hwnd, dc, WM_CTLCOLORSTATIC);
   if (type == BS_GROUPBOX) {
     // The frame runs through the middle of the caption, which sits on the
     // background.
@@ -245,7 +229,7 @@ void PaintButton(HWND hwnd) {
 void PaintStatic(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<StaticState>(w);
-  Painter p(hwnd);
+  ControlPainter p(hwnd);
   HDC dc = p.dc();
   if (!s || !dc) return;
   DWORD style = StyleOf(hwnd);
@@ -283,7 +267,7 @@ void PaintStatic(HWND hwnd) {
       DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
       return;
   }
-  HBRUSH brush = ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC);
+  HBRUSH brush = ParentColors(hwnd, dc, WM_CTLCOLORSTATIC);
   FillRect(dc, &r, brush);
   if (style & SS_SUNKEN) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   if (type == SS_ICON) {
@@ -360,14 +344,14 @@ void PaintStatic(HWND hwnd) {
 void PaintEdit(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<EditState>(w);
-  Painter p(hwnd);
+  ControlPainter p(hwnd);
   HDC dc = p.dc();
   if (!s || !dc) return;
   DWORD style = StyleOf(hwnd);
   bool enabled = Enabled(hwnd);
   bool readOnly = style & ES_READONLY;
   HBRUSH brush =
-      ParentBrush(hwnd, dc, (enabled && !readOnly) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
+      ParentColors(hwnd, dc, (enabled && !readOnly) ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC);
   RECT r = p.client();
   FillRect(dc, &r, brush);
   r = Border(hwnd, dc, r);
@@ -455,11 +439,11 @@ void PaintItems(HWND hwnd, HDC dc, const ItemList& list, RECT area, UINT type, b
 void PaintListBox(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<ListBoxState>(w);
-  Painter p(hwnd);
+  ControlPainter p(hwnd);
   HDC dc = p.dc();
   if (!s || !dc) return;
   DWORD style = StyleOf(hwnd);
-  HBRUSH brush = ParentBrush(hwnd, dc, WM_CTLCOLORLISTBOX);
+  HBRUSH brush = ParentColors(hwnd, dc, WM_CTLCOLORLISTBOX);
   RECT r = p.client();
   FillRect(dc, &r, brush);
   r = Border(hwnd, dc, r);
@@ -473,7 +457,7 @@ void PaintListBox(HWND hwnd) {
 void PaintComboBox(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<ComboState>(w);
-  Painter p(hwnd);
+  ControlPainter p(hwnd);
   HDC dc = p.dc();
   if (!s || !dc) return;
   DWORD style = StyleOf(hwnd);
@@ -485,9 +469,9 @@ void PaintComboBox(HWND hwnd) {
   RECT field{client.left, client.top, client.right, client.top + s->editHeight + 6};
   if (type == CBS_SIMPLE) field.bottom = std::min(field.bottom, client.bottom);
   HBRUSH brush =
-      ParentBrush(hwnd, dc,
-                  enabled ? (type == CBS_DROPDOWNLIST ? WM_CTLCOLORLISTBOX : WM_CTLCOLOREDIT)
-                          : WM_CTLCOLORSTATIC);
+      ParentColors(hwnd, dc,
+                   enabled ? (type == CBS_DROPDOWNLIST ? WM_CTLCOLORLISTBOX : WM_CTLCOLOREDIT)
+                           : WM_CTLCOLORSTATIC);
   FillRect(dc, &field, brush);
   RECT inside = field;
   DrawEdge(dc, &inside, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -537,12 +521,12 @@ void PaintComboBox(HWND hwnd) {
 void PaintScrollBar(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<ScrollState>(w);
-  Painter p(hwnd);
+  ControlPainter p(hwnd);
   HDC dc = p.dc();
   if (!s || !dc) return;
   RECT r = p.client();
   bool vertical = StyleOf(hwnd) & SBS_VERT;
-  FillRect(dc, &r, ParentBrush(hwnd, dc, WM_CTLCOLORSCROLLBAR));
+  FillRect(dc, &r, ParentColors(hwnd, dc, WM_CTLCOLORSCROLLBAR));
   LONG length = vertical ? r.bottom - r.top : r.right - r.left;
   LONG thick = vertical ? r.right - r.left : r.bottom - r.top;
   LONG button = std::min(thick, length / 2);

@@ -419,14 +419,16 @@ PLATAPI BOOL WINAPI DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
       Ring(dc, r, inner, inner, flags);
     }
   } else {
+    // BF_SOFT swaps the top-left colours of the outer and inner borders.
+    bool soft = flags & BF_SOFT;
     if (edge & BDR_RAISEDOUTER)
-      Ring(dc, r, COLOR_3DLIGHT, COLOR_3DDKSHADOW, flags);
+      Ring(dc, r, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW, flags);
     else if (edge & BDR_SUNKENOUTER)
-      Ring(dc, r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, flags);
+      Ring(dc, r, soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, flags);
     if (edge & BDR_RAISEDINNER)
-      Ring(dc, r, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, flags);
+      Ring(dc, r, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, flags);
     else if (edge & BDR_SUNKENINNER)
-      Ring(dc, r, COLOR_3DDKSHADOW, COLOR_3DLIGHT, flags);
+      Ring(dc, r, soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT, flags);
   }
   if (flags & BF_MIDDLE)
     FillRect(dc, &r, GetSysColorBrush((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));

@@ -27,6 +27,30 @@ PLATAPI int Plat_UserType(HWND hwnd, LPCWSTR text);
 PLATAPI BOOL Plat_UserSelect(HWND hwnd, int index);
 // Moving the focus to a control as by a click or Tab.
 PLATAPI BOOL Plat_UserFocus(HWND hwnd);
+// A key pressed and released on the control (WM_KEYDOWN, WM_KEYUP), which
+// takes the focus first: arrows, Home, End, Page Up/Down, Space...
+PLATAPI BOOL Plat_UserKey(HWND hwnd, int key);
+// Clicks on an up-down control's arrows: `steps` > 0 up, < 0 down; each
+// click asks the parent (UDN_DELTAPOS), moves, sets the buddy's text and
+// sends the parent WM_VSCROLL/WM_HSCROLL (SB_THUMBPOSITION, then
+// SB_ENDSCROLL on release).
+PLATAPI BOOL Plat_UserSpin(HWND hwnd, int steps);
+// Dragging a trackbar's thumb to `position` (TB_THUMBTRACK while dragging,
+// TB_THUMBPOSITION and TB_ENDTRACK on release).
+PLATAPI BOOL Plat_UserTrack(HWND hwnd, int position);
+// Resting the mouse on a window: a tooltip control that has a tool for it
+// shows the tool's text (TTN_GETDISPINFO for LPSTR_TEXTCALLBACK, TTN_SHOW).
+// FALSE when no tooltip has a tool for the window.
+PLATAPI BOOL Plat_UserHover(HWND hwnd);
+// Clicking a tree view's item (an HTREEITEM): TVN_SELCHANGING, which the
+// parent may refuse, then TVN_SELCHANGED.
+PLATAPI BOOL Plat_UserSelectTreeItem(HWND hwnd, HANDLE item);
+// A click at a point of the window's client area (WM_LBUTTONDOWN, then
+// WM_LBUTTONUP); a button is clicked as by Plat_UserClick.
+PLATAPI BOOL Plat_UserClickAt(HWND hwnd, int x, int y);
+// Plat_UserSelect also picks a tab of a tab control (TCN_SELCHANGING, which
+// the parent may refuse, then TCN_SELCHANGE) and an item of a list view
+// (as a click; -1 clicks empty space).
 
 // ---- modal dialogs ----
 // Called whenever a modal dialog (DialogBox*) has no message left: the
@@ -56,6 +80,21 @@ PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
 // Forgets the boxes shown, the answers not yet used and the beeps.
 PLATAPI void Plat_ClearMessageBoxes(void);
 PLATAPI int Plat_GetBeepCount(void);
+
+// ---- option tables ----
+// What CommonPropertySheetUIW was given as option tables
+// (CPSFUNC_ADD_PCOMPROPSHEETUI), in order: counts, flags, how many items
+// are named by text, and the caller's name (cut to 63 characters).
+struct PLAT_OPTIONTABLE {
+  WORD items;
+  WORD pages;
+  WORD flags;
+  WORD named;
+  WCHAR caller[64];
+};
+PLATAPI int Plat_GetOptionTableCount(void);
+PLATAPI BOOL Plat_GetOptionTable(int index, PLAT_OPTIONTABLE* table);
+PLATAPI void Plat_ClearOptionTables(void);
 
 // ---- the keyboard ----
 // GetKeyState answers these (VK_SHIFT, VK_CONTROL and VK_MENU are also down

@@ -204,6 +204,7 @@ void EnsureBuiltInClasses() {
     RegisterBuiltIn(u"ScrollBar", 0x0084, ScrollBarProc, 0);
     RegisterBuiltIn(u"ComboBox", 0x0085, ComboBoxProc, 0);
     RegisterBuiltIn(u"#32770", 0x8002, DefDlgProcW, DLGWINDOWEXTRA);
+    RegisterCommonControls();
   });
 }
 

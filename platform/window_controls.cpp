@@ -788,6 +788,7 @@ PLATAPI BOOL Plat_UserSelect(HWND hwnd, int index) {
     if (StyleOf(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, LBN_SELCHANGE);
     return TRUE;
   }
+  if (int common = CommonControlUserSelect(hwnd, index); common >= 0) return common;
   if (!IsClass(hwnd, u"ComboBox")) return FALSE;
   if (index < 0 || index >= SendMessageW(hwnd, CB_GETCOUNT, 0, 0)) return FALSE;
   SetFocus(hwnd);

@@ -379,6 +379,44 @@ void ResetDialogs() {
   D().idleContext = nullptr;
 }
 
+// ---- for the property sheets ----
+bool ReadDialogTemplateInfo(const void* data, size_t size, DialogTemplateInfo* info) {
+  DialogTemplate t;
+  if (!ParseTemplate(data, size, &t)) return false;
+  info->style = t.style;
+  info->cx = t.cx;
+  info->cy = t.cy;
+  info->title = t.title;
+  return true;
+}
+
+HWND CreateChildDialog(HINSTANCE instance, const void* data, size_t size, HWND parent, DLGPROC proc,
+                       LPARAM param, DWORD removeStyles, DWORD addStyles) {
+  DialogTemplate t;
+  if (!ParseTemplate(data, size, &t)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  t.style = (t.style & ~removeStyles) | addStyles;
+  t.x = t.y = 0;
+  return BuildDialog(instance, t, parent, proc, param);
+}
+
+void MarkDialog(HWND hwnd, DLGPROC proc) {
+  std::lock_guard lock(Lock());
+  auto w = Find(hwnd);
+  if (!w) return;
+  w->isDialog = true;
+  if (w->extra.size() >= DLGWINDOWEXTRA) {
+    LONG_PTR value = reinterpret_cast<LONG_PTR>(proc);
+    std::memcpy(w->extra.data() + DWLP_DLGPROC, &value, sizeof value);
+  }
+}
+
+INT_PTR RunModalDialog(HWND dialog, HWND owner) {
+  return RunModal(dialog, owner);
+}
+
 }  // namespace plat::wm
 
 using namespace plat::wm;

@@ -104,6 +104,11 @@ void ResetMessageBoxes();
 
 // Registers the built-in classes (once).
 void EnsureBuiltInClasses();
+// The common controls' classes (controls_common.cpp).
+void RegisterCommonControls();
+// The user's pick of item `index` in a tab control or list view: TRUE or
+// FALSE as Plat_UserSelect answers, -1 for a window of another class.
+int CommonControlUserSelect(HWND hwnd, int index);
 ATOM RegisterBuiltIn(const char16_t* name, ATOM atom, WNDPROC proc, int wndExtra);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
@@ -114,6 +119,21 @@ LRESULT CALLBACK ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 
 // Upper-cases ASCII letters, for case-blind names and item searches.
 std::u16string Fold(std::u16string_view text);
+
+// Dialog side, for the property sheets: a template's header, a dialog made
+// from a template as a child with styles changed, a window made a dialog
+// with a procedure, and the modal loop.
+struct DialogTemplateInfo {
+  DWORD style = 0;
+  short cx = 0;
+  short cy = 0;
+  std::u16string title;
+};
+bool ReadDialogTemplateInfo(const void* data, size_t size, DialogTemplateInfo* info);
+HWND CreateChildDialog(HINSTANCE instance, const void* data, size_t size, HWND parent, DLGPROC proc,
+                       LPARAM param, DWORD removeStyles, DWORD addStyles);
+void MarkDialog(HWND hwnd, DLGPROC proc);
+INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
 // Fixed dialog base units.
 constexpr int kBaseUnitX = 6;

@@ -78,10 +78,10 @@ gdi::Region VisibleRegion(HWND hwnd, bool clipChildren) {
         if (sibling == child->hwnd) break;
         auto s = Find(sibling);
         if (!s || !(s->style & WS_VISIBLE)) continue;
+        // The sibling's rectangle is in the parent's client coordinates.
         RECT r = s->rect;
-        LONG dx = offset.x + child->rect.left, dy = offset.y + child->rect.top;
-        region = region.Subtract(
-            gdi::Region(RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}));
+        region = region.Subtract(gdi::Region(
+            RECT{r.left + offset.x, r.top + offset.y, r.right + offset.x, r.bottom + offset.y}));
       }
     }
     child = parent;
@@ -169,7 +169,10 @@ bool HasUpdate(HWND hwnd) {
 }
 
 // Paints a window whose update region is not empty, then its visible
-// children from the bottom of the z-order up.
+// children from the top of the z-order down, as the system hands out
+// WM_PAINT: where siblings overlap without WS_CLIPSIBLINGS the lower one
+// paints last (a dialog's group boxes and tab controls come first in its
+// template and so lie behind the controls placed on them).
 void PaintTree(HWND hwnd, bool force) {
   if (!IsWindow(hwnd)) return;
   if (!force && !(StyleOf(hwnd) & WS_VISIBLE)) return;
@@ -184,7 +187,7 @@ void PaintTree(HWND hwnd, bool force) {
     if (!w) return;
     children = w->children;
   }
-  for (auto it = children.rbegin(); it != children.rend(); ++it) PaintTree(*it, false);
+  for (HWND child : children) PaintTree(child, false);
 }
 
 }  // namespace

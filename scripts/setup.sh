@@ -2,7 +2,7 @@
 # Installs what the build and the tests need, only what is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev googletest libgtest-dev libgmock-dev
-          libfreetype-dev libjpeg62-turbo-dev libbenchmark-dev nettle-dev fonts-dejavu-core fonts-ipafont-gothic
+          libfreetype-dev libjpeg62-turbo-dev libpng-dev libbenchmark-dev nettle-dev fonts-dejavu-core fonts-ipafont-gothic
           snmpd snmp)
 missing=()
 for p in "${packages[@]}"; do

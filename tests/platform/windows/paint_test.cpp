@@ -167,6 +167,36 @@ TEST_F(PaintTest, a_childs_dc_draws_into_its_own_area_only) {
   EXPECT_EQ(p.At(19, 20), RGB(255, 255, 255));
 }
 
+TEST_F(PaintTest, overlapping_siblings_paint_in_z_order_and_clip_siblings_keeps_its_edges) {
+  HWND top = Painting(nullptr, 0, 0, 80, 60);
+  log_.fill = RGB(255, 255, 255);
+  UpdateWindow(top);
+  // A black frame made first lies above a grey one made after it, which
+  // still paints over it where they overlap: the lower sibling paints last.
+  HWND first = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 10, 10, 30,
+                               30, top, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_GRAYRECT, 20, 20, 30,
+                                30, top, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetWindow(top, GW_CHILD), first);
+  Picture p(top);
+  EXPECT_EQ(p.At(12, 12), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(p.At(25, 25), GetSysColor(COLOR_BTNSHADOW));
+  DestroyWindow(second);
+  // With WS_CLIPSIBLINGS the lower window leaves alone the sibling above it
+  // and only that: a window above, placed inside it, hides its middle.
+  HWND lower =
+      CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_GRAYRECT, 40,
+                      20, 30, 30, top, nullptr, nullptr, nullptr);
+  SetWindowPos(first, HWND_TOP, 44, 24, 22, 22, 0);
+  Picture q(top);
+  EXPECT_EQ(q.At(40, 20), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(q.At(69, 49), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(q.At(43, 30), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(q.At(50, 30), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(q.At(66, 30), GetSysColor(COLOR_BTNSHADOW));
+  (void)lower;
+}
+
 // ---- a fixture dialog and its controls ----
 
 constexpr int kCheck = 101, kOff = 102, kLabel = 103, kGrey = 104, kList = 105, kOwner = 106,

@@ -1,0 +1,135 @@
+// uishot end to end: the tool run on the fixture library and on the
+// driver's own dialogs, its PNG files read back with libpng and looked at
+// pixel by pixel, and what it says when it cannot make a picture.
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/state_root.h"
+
+namespace {
+
+const std::string kFixture = QUARTEN_UIFIX_PATH;
+
+struct Png {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(uint32_t x, uint32_t y) const {
+    const uint8_t* p = &rgb[((size_t)y * width + x) * 3];
+    return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+  }
+};
+
+bool ReadPng(const std::string& path, Png* out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  out->width = image.width;
+  out->height = image.height;
+  out->rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+class UishotTest : public quarten_test::StateRootTest {
+ protected:
+  int Run(const std::string& arguments, std::string* output) {
+    return quarten_test::RunCommand(quarten_test::BinDir() + "/uishot " + arguments + " 2>&1",
+                                    output);
+  }
+  std::string Out(const char* name) const { return root() + "/" + name; }
+};
+
+// The frame the tool draws: 3 pixels of border, a 22-pixel caption.
+constexpr uint32_t kBorder = 3, kTop = 3 + 22;
+
+TEST_F(UishotTest, a_dialog_with_a_tab_control_and_a_default_button) {
+  std::string output;
+  ASSERT_EQ(Run("dialog '" + kFixture + "' 102 --out '" + Out("d.png") + "'", &output), 0)
+      << output;
+  EXPECT_NE(output.find("(246 x 174)"), std::string::npos) << output;
+  Png png;
+  ASSERT_TRUE(ReadPng(Out("d.png"), &png));
+  // 160 x 90 dialog units of 6 x 13 / (4 x 8) pixels, in the frame.
+  EXPECT_EQ(png.width, 240 + 2 * kBorder);
+  EXPECT_EQ(png.height, 146 + kTop + kBorder);
+  // The caption bar, then the dialog's face.
+  EXPECT_EQ(png.At(kBorder + 1, kBorder + 1), 0x99B4D1u);
+  EXPECT_EQ(png.At(kBorder + 2, kTop + 2), 0xF0F0F0u);
+  // The default button (103, 68, 50 x 14 units) has an outer frame of the
+  // window-frame colour.
+  uint32_t bx = kBorder + 103 * 6 / 4, by = kTop + 68 * 13 / 8;
+  EXPECT_EQ(png.At(bx, by + 5), 0x646464u);
+  EXPECT_EQ(png.At(bx + 5, by), 0x646464u);
+  // The "OK" inside it is written in black somewhere in its middle.
+  int dark = 0;
+  for (uint32_t y = by + 4; y < by + 18; ++y)
+    for (uint32_t x = bx + 25; x < bx + 50; ++x) dark += png.At(x, y) == 0;
+  EXPECT_GT(dark, 10);
+  // The tab control's panel edge: lit on its left side.
+  EXPECT_EQ(png.At(kBorder + 7 * 6 / 4, kTop + 7 * 13 / 8 + 40), 0xFFFFFFu);
+}
+
+TEST_F(UishotTest, a_sheet_shows_the_page_asked_for) {
+  std::string output;
+  const std::string modules = "'" + kFixture + "' 100,101 --title Printer";
+  ASSERT_EQ(Run("sheet " + modules + " --out '" + Out("s0.png") + "'", &output), 0) << output;
+  ASSERT_EQ(Run("sheet " + modules + " --page 1 --out '" + Out("s1.png") + "'", &output), 0)
+      << output;
+  Png first, second;
+  ASSERT_TRUE(ReadPng(Out("s0.png"), &first));
+  ASSERT_TRUE(ReadPng(Out("s1.png"), &second));
+  EXPECT_EQ(first.width, second.width);
+  EXPECT_EQ(first.height, second.height);
+  // Same frame and buttons, a different page: the second has the disabled
+  // static's grey text, the first has none.
+  auto grey = [](const Png& png) {
+    int n = 0;
+    for (uint32_t y = kTop; y < png.height; ++y)
+      for (uint32_t x = 0; x < png.width; ++x) n += png.At(x, y) == 0x6D6D6Du;
+    return n;
+  };
+  EXPECT_EQ(grey(first), 0);
+  EXPECT_GT(grey(second), 20);
+  int different = 0;
+  for (uint32_t y = 0; y < first.height; ++y)
+    for (uint32_t x = 0; x < first.width; ++x) different += first.At(x, y) != second.At(x, y);
+  EXPECT_GT(different, 100);
+}
+
+TEST_F(UishotTest, the_drivers_dialogs_are_found_in_the_driver_folder) {
+  std::string output;
+  ASSERT_EQ(Run("dialog QUARTENS.DLL 820 --out '" + Out("820.png") + "'", &output), 0) << output;
+  Png png;
+  ASSERT_TRUE(ReadPng(Out("820.png"), &png));
+  // 327 x 281 units.
+  EXPECT_EQ(png.width, 327 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(png.height, 281 * 13 / 8 + kTop + kBorder);
+}
+
+TEST_F(UishotTest, says_why_there_is_no_picture) {
+  std::string output;
+  EXPECT_EQ(Run("", &output), 2);
+  EXPECT_NE(output.find("usage:"), std::string::npos);
+  EXPECT_EQ(Run("dialog '" + Out("none.dll") + "' 1", &output), 1);
+  EXPECT_NE(output.find("cannot load"), std::string::npos) << output;
+  EXPECT_EQ(Run("dialog '" + kFixture + "' 999 --out '" + Out("x.png") + "'", &output), 1);
+  EXPECT_NE(output.find("no dialog 999"), std::string::npos) << output;
+  // Dialog 103 stops inside its first control.
+  EXPECT_EQ(Run("dialog '" + kFixture + "' 103 --out '" + Out("x.png") + "'", &output), 1);
+  EXPECT_NE(output.find("cannot be created (error 13)"), std::string::npos) << output;
+  EXPECT_EQ(Run("sheet '" + kFixture + "' 100,103 --out '" + Out("x.png") + "'", &output), 0)
+      << output;
+  EXPECT_EQ(Run("sheet '" + kFixture + "' 103 --out '" + Out("x.png") + "'", &output), 1);
+  EXPECT_NE(output.find("cannot be shown"), std::string::npos) << output;
+  EXPECT_EQ(Run("dialog '" + kFixture + "' 102 --out /nonexistent/dir/x.png", &output), 1);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// uishot: pictures of the user interface as PNG files.
+//
+//   uishot dialog MODULE ID [--out FILE]
+//       a dialog template of a resource library, as it shows with no
+//       procedure behind it (a child template is shown in a frame of its
+//       size)
+//   uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]
+//       a property sheet whose pages are the library's templates, page N
+//       (from 0) in front
+//
+// MODULE is a library path (or a file name found in the driver folder
+// beside the tool). The picture includes the window frame and caption the
+// system would draw around the window.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win_base.h"
+#include "platform/win_prsht.h"
+#include "platform/win_resource.h"
+#include "platform/win_user.h"
+#include "platform/win_user_control.h"
+#include "platform/win_user_draw.h"
+#include "tools/uishot/png_picture.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: uishot dialog MODULE ID [--out FILE]\n"
+               "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n");
+  return 2;
+}
+
+std::u16string Wide(const std::string& s) {
+  std::u16string out;
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0);
+  out.resize((size_t)std::max(n, 0));
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), out.data(), n);
+  return out;
+}
+
+// A library found by path, else in the driver folder beside the tool.
+HMODULE LoadModule(const std::string& name) {
+  std::u16string wide = Wide(name);
+  HMODULE module = LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module || name.find('/') != std::string::npos) return module;
+  WCHAR self[1024];
+  DWORD n = GetModuleFileNameW(nullptr, self, 1024);
+  std::u16string path(self, n);
+  size_t slash = path.find_last_of(u'/');
+  if (slash == std::u16string::npos) return nullptr;
+  path = path.substr(0, slash) + u"/../driver/" + wide;
+  return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+bool Number(const std::string& text, int* value) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 0);
+  if (text.empty() || *end || v < 0 || v > 0xFFFF) return false;
+  *value = (int)v;
+  return true;
+}
+
+INT_PTR CALLBACK Quiet(HWND, UINT message, WPARAM, LPARAM) {
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+LRESULT CALLBACK Host(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::u16string TextOf(HWND hwnd) {
+  WCHAR buffer[512];
+  int n = GetWindowTextW(hwnd, buffer, 512);
+  return std::u16string(buffer, (size_t)std::max(n, 0));
+}
+
+// Frames and writes the picture of a top-level window.
+int Write(HWND window, const std::string& out) {
+  HBITMAP client = Plat_CaptureWindow(window);
+  if (!client) {
+    std::fprintf(stderr, "uishot: no picture of the window\n");
+    return 1;
+  }
+  DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
+  HBITMAP framed = Uishot_Frame(client, TextOf(window), (style & WS_CAPTION) == WS_CAPTION);
+  DeleteObject(client);
+  std::string error;
+  BITMAP bm{};
+  GetObjectW(framed, sizeof bm, &bm);
+  bool ok = framed && Uishot_WritePng(framed, out, error);
+  if (framed) DeleteObject(framed);
+  if (!ok) {
+    std::fprintf(stderr, "uishot: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("wrote %s (%d x %d)\n", out.c_str(), (int)bm.bmWidth, (int)bm.bmHeight);
+  return 0;
+}
+
+int Dialog(HMODULE module, int id, const std::string& out) {
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+  if (!found) {
+    std::fprintf(stderr, "uishot: the library has no dialog %d\n", id);
+    return 1;
+  }
+  const auto* t = static_cast<const WORD*>(LockResource(LoadResource(module, found)));
+  if (!t || SizeofResource(module, found) < 18) {
+    std::fprintf(stderr, "uishot: dialog %d is cut short\n", id);
+    return 1;
+  }
+  DWORD style = t[0] == 1 && t[1] == 0xFFFF ? *reinterpret_cast<const DWORD*>(t + 6)
+                                            : *reinterpret_cast<const DWORD*>(t);
+  HWND parent = nullptr;
+  if (style & WS_CHILD) {
+    // A page or an embedded dialog: shown in a plain window of its size.
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Host;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1);
+    wc.lpszClassName = u"UishotHost";
+    RegisterClassW(&wc);
+    parent = CreateWindowExW(0, u"UishotHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                             nullptr, nullptr, nullptr);
+  }
+  HWND dialog = CreateDialogParamW(module, MAKEINTRESOURCEW(id), parent, Quiet, 0);
+  if (!dialog) {
+    std::fprintf(stderr, "uishot: dialog %d cannot be created (error %u)\n", id,
+                 (unsigned)GetLastError());
+    return 1;
+  }
+  ShowWindow(dialog, SW_SHOWNA);
+  HWND picture = dialog;
+  if (parent) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    SetWindowPos(parent, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    picture = parent;
+  }
+  std::string file = out.empty() ? "dialog" + std::to_string(id) + ".png" : out;
+  int rc = Write(picture, file);
+  DestroyWindow(parent ? parent : dialog);
+  return rc;
+}
+
+// The sheet is modal: its picture is taken the first time it waits for
+// the user, then it is cancelled.
+struct SheetShot {
+  std::string out;
+  int result = 1;
+  bool taken = false;
+};
+
+SheetShot* g_shot = nullptr;
+
+BOOL TakeSheet(HWND dialog, void*) {
+  if (!g_shot || g_shot->taken) return FALSE;
+  g_shot->taken = true;
+  HWND top = GetAncestor(dialog, GA_ROOT);
+  g_shot->result = Write(top, g_shot->out);
+  return FALSE;
+}
+
+int Sheet(HMODULE module, const std::vector<int>& ids, const std::u16string& title, int page,
+          const std::string& out) {
+  std::vector<HPROPSHEETPAGE> pages;
+  for (int id : ids) {
+    PROPSHEETPAGEW psp{};
+    psp.dwSize = sizeof psp;
+    psp.hInstance = module;
+    psp.pszTemplate = MAKEINTRESOURCEW(id);
+    psp.pfnDlgProc = Quiet;
+    HPROPSHEETPAGE h = CreatePropertySheetPageW(&psp);
+    if (!h) {
+      std::fprintf(stderr, "uishot: page %d cannot be made\n", id);
+      return 1;
+    }
+    pages.push_back(h);
+  }
+  PROPSHEETHEADERW psh{};
+  psh.dwSize = sizeof psh;
+  psh.dwFlags = PSH_NOAPPLYNOW | PSH_PROPTITLE;
+  psh.pszCaption = title.c_str();
+  psh.nPages = (UINT)pages.size();
+  psh.nStartPage = (UINT)page;
+  psh.phpage = pages.data();
+  SheetShot shot;
+  shot.out = out.empty() ? "sheet.png" : out;
+  g_shot = &shot;
+  Plat_SetDialogIdleHandler(TakeSheet, nullptr);
+  INT_PTR ended = PropertySheetW(&psh);
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  g_shot = nullptr;
+  if (ended < 0 && !shot.taken) {
+    std::fprintf(stderr, "uishot: the sheet cannot be shown (error %u)\n",
+                 (unsigned)GetLastError());
+    return 1;
+  }
+  return shot.result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) return Usage();
+  std::string mode = argv[1];
+  std::string out, titleText = "Properties";
+  int page = 0;
+  for (int i = 4; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (arg == "--title" && i + 1 < argc)
+      titleText = argv[++i];
+    else if (arg == "--page" && i + 1 < argc && Number(argv[i + 1], &page))
+      ++i;
+    else
+      return Usage();
+  }
+  HMODULE module = LoadModule(argv[2]);
+  if (!module) {
+    std::fprintf(stderr, "uishot: cannot load %s\n", argv[2]);
+    return 1;
+  }
+  std::vector<int> ids;
+  std::string list = argv[3];
+  for (size_t start = 0; start <= list.size();) {
+    size_t comma = list.find(',', start);
+    std::string item =
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    int id;
+    if (!Number(item, &id)) return Usage();
+    ids.push_back(id);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  int rc;
+  if (mode == "dialog" && ids.size() == 1)
+    rc = Dialog(module, ids[0], out);
+  else if (mode == "sheet")
+    rc = Sheet(module, ids, Wide(titleText), page, out);
+  else
+    rc = Usage();
+  FreeLibrary(module);
+  return rc;
+}
