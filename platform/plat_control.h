@@ -22,6 +22,12 @@ PLATAPI void Plat_ClearHidden(void);
 // How many loads of the module are outstanding (0 when not loaded).
 PLATAPI LONG Plat_GetModuleRefCount(LPCWSTR fileName);
 
+// What OutputDebugStringW/A wrote since the last clear, as UTF-8 text, into
+// buffer (size bytes, NUL included, cut when longer). Answers the full
+// length in bytes.
+PLATAPI DWORD Plat_GetDebugOutput(char* buffer, DWORD size);
+PLATAPI void Plat_ClearDebugOutput(void);
+
 // The ANSI code page answered by GetACP and used for CP_ACP (default 1252).
 PLATAPI void Plat_SetACP(UINT codePage);
 

@@ -1,10 +1,12 @@
 // UTF-16 string routines, wide formatting and code-page conversion.
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/internal.h"
@@ -13,6 +15,14 @@
 
 namespace {
 std::atomic<UINT> g_acp{1252};
+std::mutex g_debugMutex;
+std::string g_debugOutput;
+
+void WriteDebugOutput(const std::string& text) {
+  std::fprintf(stderr, "%s", text.c_str());
+  std::lock_guard lock(g_debugMutex);
+  g_debugOutput += text;
+}
 
 char16_t FoldW(char16_t c) {
   return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
@@ -426,7 +436,26 @@ PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int sr
 }
 
 PLATAPI void WINAPI OutputDebugStringW(LPCWSTR text) {
-  std::fprintf(stderr, "%s", plat::ToU8(plat::View(text)).c_str());
+  WriteDebugOutput(plat::ToU8(plat::View(text)));
+}
+
+PLATAPI void WINAPI OutputDebugStringA(LPCSTR text) {
+  WriteDebugOutput(plat::ToU8(plat::AnsiToU16(text)));
+}
+
+PLATAPI DWORD Plat_GetDebugOutput(char* buffer, DWORD size) {
+  std::lock_guard lock(g_debugMutex);
+  if (buffer && size > 0) {
+    const size_t n = std::min<size_t>(g_debugOutput.size(), size - 1);
+    std::memcpy(buffer, g_debugOutput.data(), n);
+    buffer[n] = 0;
+  }
+  return static_cast<DWORD>(g_debugOutput.size());
+}
+
+PLATAPI void Plat_ClearDebugOutput(void) {
+  std::lock_guard lock(g_debugMutex);
+  g_debugOutput.clear();
 }
 
 namespace plat {

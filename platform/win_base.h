@@ -247,4 +247,7 @@ PLATAPI BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME*
 PLATAPI BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 
 // ---- diagnostics ----
+// The text goes to the standard error stream and is kept for
+// Plat_GetDebugOutput.
 PLATAPI void WINAPI OutputDebugStringW(LPCWSTR text);
+PLATAPI void WINAPI OutputDebugStringA(LPCSTR text);

@@ -24,17 +24,41 @@ class DeviceLibrary : public quarten_test::SnmpTest {
 };
 
 TEST_F(DeviceLibrary, exports_its_entries_by_name) {
-  for (const char* name :
-       {"MIB_IsAccessOK", "MIB_IsModelOK", "MIB_OptionRequest", "MIB_MrkSupRequest",
-        "MIB_OverlayRequest", "MIB_ProfileRequest", "MIB_FreeOverlayInfo", "MIB_FreeProfileInfo",
-        "MIB_ModelCheckInfo", "MIB_OptionReqInfo", "MIB_MrkSupReqInfo", "MIB_OvlReqInfo",
-        "MIB_CMProfReqInfo", "GET_MrkSupItemList", "DDProc_DlgProc", "DDProc_FeatureNameItemTable",
-        "DDProc_FeatureNameValuePtr", "SetChildInfo"})
+  for (const char* name : {"MIB_IsAccessOK",
+                           "MIB_IsModelOK",
+                           "MIB_OptionRequest",
+                           "MIB_MrkSupRequest",
+                           "MIB_OverlayRequest",
+                           "MIB_ProfileRequest",
+                           "MIB_FreeOverlayInfo",
+                           "MIB_FreeProfileInfo",
+                           "MIB_ModelCheckInfo",
+                           "MIB_OptionReqInfo",
+                           "MIB_MrkSupReqInfo",
+                           "MIB_OvlReqInfo",
+                           "MIB_CMProfReqInfo",
+                           "GET_MrkSupItemList",
+                           "DDProc_DlgProc",
+                           "DDProc_FeatureNameItemTable",
+                           "DDProc_FeatureNameValuePtr",
+                           "SetChildInfo",
+                           "DDProc_IsEnableBdcLib",
+                           "DDProc_EntryPaperNameStatus",
+                           "DDProc_PaperProFileStatus",
+                           "DDProc_InfinitePaperStatus",
+                           "DDProc_FBPostCardStatus",
+                           "DDProc_ColorConfigStatus"})
     EXPECT_NE(GetProcAddress(library_, name), nullptr) << name;
   EXPECT_EQ(GetProcAddress(library_, "MIB_FreeOverlayInfo"),
             GetProcAddress(library_, "MIB_FreeProfileInfo"))
       << "one function under two names";
   EXPECT_EQ(GetProcAddress(library_, "DDProc_LoadTables"), nullptr) << "internal names stay inside";
+  EXPECT_EQ(GetProcAddress(library_, "Bdc_GetPrinterInfo"), nullptr);
+  // The device status library is the printer maker's and never ships
+  // beside the driver: without it the library says so.
+  auto enableBdc =
+      reinterpret_cast<int (*)(void)>(GetProcAddress(library_, "DDProc_IsEnableBdcLib"));
+  EXPECT_EQ(enableBdc(), 0);
   auto setChildInfo = reinterpret_cast<int (*)(...)>(GetProcAddress(library_, "SetChildInfo"));
   EXPECT_EQ(setChildInfo(1, "two", 3.0), 0);
 }

@@ -70,6 +70,7 @@ void StateRootTest::SetUp() {
   ASSERT_TRUE(Plat_SetStateRoot(root_.c_str()));
   setenv("QUARTEN_ROOT", root_.c_str(), 1);  // for the tools a test runs
   Plat_ClearHidden();
+  Plat_ClearDebugOutput();
   Plat_SetClock(nullptr);
   Plat_SetACP(1252);
 }
