@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "common/owner_draw_items.h"
 #include "common/profile_location_names.h"
 #include "ddproc/module_state.h"
 #include "ddproc/pending_colour_dialogs.h"
@@ -43,6 +44,44 @@ void Append(LPWSTR text, size_t capacity, LPCWSTR more) {
   while (n + 1 < capacity && text[n]) ++n;
   for (size_t i = 0; more && more[i] && n + 1 < capacity; ++i) text[n++] = more[i];
   text[n] = 0;
+}
+
+// Which resident profiles of the page state an item painter falls back to.
+enum class Residents { kNone, kRgbSource, kSimulation, kDestination };
+
+void DrawColourItem(HWND window, const DRAWITEMSTRUCT* item, const DDProc_ColorListRow* list,
+                    Residents which) {
+  if (!item) return;
+  if (item->itemID == static_cast<UINT>(-1)) {
+    Ui_DrawItemFocus(item, 0);
+    return;
+  }
+  if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    Ui_FillItemBackground(item, 0);
+    const Ui_PageState* state = Ui_GetPageState(Ui_GetPageContext(window));
+    const OemDev_ColorProfile* residents = nullptr;
+    DWORD count = 0;
+    int base = 0;
+    if (state && which == Residents::kRgbSource) {
+      residents = state->pRgbSourceProfiles;
+      count = state->nRgbSourceProfiles;
+      base = DDPROC_RESIDENT_RGB_BASE;
+    } else if (state && which == Residents::kSimulation) {
+      residents = state->pSimulationProfiles;
+      count = state->nSimulationProfiles;
+      base = DDPROC_RESIDENT_PROFILE_BASE;
+    } else if (state && which == Residents::kDestination) {
+      residents = state->pDestinationProfiles;
+      count = state->nDestinationProfiles;
+      base = DDPROC_RESIDENT_PROFILE_BASE;
+    }
+    WCHAR text[DDPROC_PATH_CHARS];
+    WORD icon = 0;
+    if (DDProc_FindItemText(list, static_cast<LPARAM>(item->itemData), residents, count, base, text,
+                            &icon))
+      Ui_DrawIconTextItem(item, icon, text);
+  }
+  if (Ui_ItemWantsFocus(item)) Ui_DrawItemFocus(item, 0);
 }
 
 // The profile's 41-character name as a terminated text.
@@ -187,4 +226,23 @@ bool DDProc_FindItemText(const DDProc_ColorListRow* list, LPARAM itemData,
   const LPARAM index = itemData - residentBase;
   if (index >= static_cast<LPARAM>(residentCount)) return false;
   return DDProc_FormatProfileName(&residents[index], text) != 0;
+}
+
+void DDProc_DrawRgbSourceItem(HWND window, const DRAWITEMSTRUCT* item,
+                              const DDProc_ColorListRow* list) {
+  DrawColourItem(window, item, list, Residents::kRgbSource);
+}
+
+void DDProc_DrawListItem(HWND window, const DRAWITEMSTRUCT* item, const DDProc_ColorListRow* list) {
+  DrawColourItem(window, item, list, Residents::kNone);
+}
+
+void DDProc_DrawSimulationItem(HWND window, const DRAWITEMSTRUCT* item,
+                               const DDProc_ColorListRow* list) {
+  DrawColourItem(window, item, list, Residents::kSimulation);
+}
+
+void DDProc_DrawDestinationItem(HWND window, const DRAWITEMSTRUCT* item,
+                                const DDProc_ColorListRow* list) {
+  DrawColourItem(window, item, list, Residents::kDestination);
 }

@@ -11,6 +11,7 @@
 #include "common/page_context.h"
 #include "ddproc/model_tables.h"
 #include "platform/win_types.h"
+#include "platform/win_user_draw.h"
 
 // A handler of the hook: the dialog's own arguments and the handled flag.
 typedef INT_PTR (*DDProc_HookHandler)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -71,3 +72,19 @@ void DDProc_StoreSimulationProfile(HWND window);
 bool DDProc_FindItemText(const DDProc_ColorListRow* list, LPARAM itemData,
                          const OemDev_ColorProfile* residents, DWORD residentCount,
                          int residentBase, LPWSTR text, WORD* icon);
+
+// Painters of one owner-drawn item of a colour combo box of window, from
+// its WM_DRAWITEM record: the background, the icon and text that
+// DDProc_FindItemText finds for the item's data (the row of list, else a
+// resident profile of the window's page state), and the focus rectangle.
+// Item -1 gets the focus rectangle only.
+// Resident RGB source profiles follow the list (256 + index).
+void DDProc_DrawRgbSourceItem(HWND window, const DRAWITEMSTRUCT* item,
+                              const DDProc_ColorListRow* list);
+// The list alone: an item it does not hold shows no text.
+void DDProc_DrawListItem(HWND window, const DRAWITEMSTRUCT* item, const DDProc_ColorListRow* list);
+// Resident simulation and destination profiles follow the list (128 + index).
+void DDProc_DrawSimulationItem(HWND window, const DRAWITEMSTRUCT* item,
+                               const DDProc_ColorListRow* list);
+void DDProc_DrawDestinationItem(HWND window, const DRAWITEMSTRUCT* item,
+                                const DDProc_ColorListRow* list);

@@ -11,8 +11,10 @@
 #include "ddproc/module_entry.h"
 #include "ddproc/module_state.h"
 #include "platform/win_base.h"
+#include "platform/win_gdi.h"
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
+#include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 #include "tests/support/state_root.h"
 
@@ -232,6 +234,204 @@ TEST_F(DialogHook, names_of_resident_profiles_and_of_sibling_libraries) {
   EXPECT_EQ(std::u16string(path), quarten_test::DriverPath("QUARTENU.DLL"));
   DDProc_GetModuleState().Module = nullptr;
   FreeLibrary(library);
+}
+
+// A 32-bit picture of one list item, painted through a memory DC.
+class ItemCanvas {
+ public:
+  static constexpr int kWidth = 200, kHeight = 16;
+  ItemCanvas() {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ =
+        CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    Fill(RGB(255, 0, 255));
+  }
+  ~ItemCanvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  void Fill(COLORREF colour) {
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      bits_[i] = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  }
+  COLORREF At(int x, int y) const {
+    const DWORD p = bits_[y * kWidth + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  // Pixels of colour within columns [left, right).
+  int Count(COLORREF colour, int left = 0, int right = kWidth) const {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = left; x < right; ++x) n += At(x, y) == colour;
+    return n;
+  }
+  bool SameAs(const ItemCanvas& other) const {
+    return std::memcmp(bits_, other.bits_, sizeof(DWORD) * kWidth * kHeight) == 0;
+  }
+  DRAWITEMSTRUCT Item(HWND combo, ULONG_PTR data, UINT action = ODA_DRAWENTIRE, UINT state = 0,
+                      UINT id = 0) const {
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(GetDlgCtrlID(combo));
+    item.itemID = id;
+    item.itemAction = action;
+    item.itemState = state;
+    item.hwndItem = combo;
+    item.hDC = dc_;
+    item.rcItem = {0, 0, kWidth, kHeight};
+    item.itemData = data;
+    return item;
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  DWORD* bits_ = nullptr;
+};
+
+// What an item with text looks like: the background colour, the text in
+// its colour from x = indent, vertically centred.
+void Expected(ItemCanvas& canvas, int background, int textColour, const std::u16string& text,
+              int indent = 20) {
+  RECT all = {0, 0, ItemCanvas::kWidth, ItemCanvas::kHeight};
+  FillRect(canvas.dc(), &all, GetSysColorBrush(background));
+  SetTextColor(canvas.dc(), GetSysColor(textColour));
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  RECT r = all;
+  r.left += indent;
+  DrawTextW(canvas.dc(), text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+TEST_F(DialogHook, owner_drawn_items_paint_their_text_background_and_focus) {
+  ASSERT_NE(Open(100), nullptr);
+  HWND combo = GetDlgItem(dialog_, kRgbCombo);
+  std::vector<OemDev_ColorProfile> destinations = {Profile(u"Dest", u"Proof", 1)};
+  state_.pDestinationProfiles = destinations.data();
+  state_.nDestinationProfiles = 1;
+  const DDProc_ColorListRow* list = DDProc_GetColorList("Text_RGBProf");
+  const std::u16string first(list[0].Text);
+  ASSERT_FALSE(first.empty());
+  typedef void (*Painter)(HWND, const DRAWITEMSTRUCT*, const DDProc_ColorListRow*);
+  struct Case {
+    const char* what;
+    Painter paint;
+    ULONG_PTR data;
+    UINT state;
+    int background;
+    int textColour;
+    std::u16string text;  // empty: none drawn
+  };
+  const Case cases[] = {
+      {"list row", DDProc_DrawRgbSourceItem, static_cast<ULONG_PTR>(list[0].Head.Value), 0,
+       COLOR_WINDOW, COLOR_WINDOWTEXT, first},
+      {"selected", DDProc_DrawListItem, static_cast<ULONG_PTR>(list[0].Head.Value), ODS_SELECTED,
+       COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, first},
+      {"selected and disabled", DDProc_DrawListItem, static_cast<ULONG_PTR>(list[0].Head.Value),
+       ODS_SELECTED | ODS_DISABLED, COLOR_INACTIVECAPTION, COLOR_GRAYTEXT, first},
+      {"disabled", DDProc_DrawListItem, static_cast<ULONG_PTR>(list[0].Head.Value), ODS_DISABLED,
+       COLOR_BTNFACE, COLOR_GRAYTEXT, first},
+      {"resident RGB source", DDProc_DrawRgbSourceItem, 257, 0, COLOR_WINDOW, COLOR_WINDOWTEXT,
+       u"DL2 Printer"},
+      {"resident simulation", DDProc_DrawSimulationItem, 128, 0, COLOR_WINDOW, COLOR_WINDOWTEXT,
+       u"DL1 (Vivid) Printer"},
+      {"resident destination", DDProc_DrawDestinationItem, 128, 0, COLOR_WINDOW, COLOR_WINDOWTEXT,
+       u"Dest (Proof) Printer"},
+      {"plain list, resident data", DDProc_DrawListItem, 257, 0, COLOR_WINDOW, COLOR_WINDOWTEXT,
+       u""},
+      {"past the residents", DDProc_DrawSimulationItem, 131, 0, COLOR_WINDOW, COLOR_WINDOWTEXT,
+       u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemCanvas painted, expected;
+    const DRAWITEMSTRUCT item = painted.Item(combo, c.data, ODA_DRAWENTIRE, c.state);
+    c.paint(dialog_, &item, list);
+    Expected(expected, c.background, c.textColour, c.text);
+    EXPECT_TRUE(painted.SameAs(expected));
+    EXPECT_EQ(painted.Count(GetSysColor(c.background), 0, 20), 20 * ItemCanvas::kHeight)
+        << "rows of the model's lists draw no icon";
+    if (!c.text.empty()) {
+      EXPECT_GT(painted.Count(GetSysColor(c.textColour), 20), 10);
+    }
+  }
+}
+
+TEST_F(DialogHook, owner_drawn_items_with_icons_and_focus) {
+  ASSERT_NE(Open(100), nullptr);
+  HWND combo = GetDlgItem(dialog_, kRgbCombo);
+  // A row asking for the warning icon.
+  DDProc_ColorListRow rows[2] = {};
+  rows[0].Head.RowSize = sizeof rows[0];
+  std::strcpy(rows[0].Head.Keyword, "Warned");
+  rows[0].Head.Value = 5;
+  rows[0].Head.IconFlag = 1;
+  rows[0].Head.IconId = 32515;
+  std::memcpy(rows[0].Text, u"Warned", 7 * sizeof(WCHAR));
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const COLORREF magenta = RGB(255, 0, 255);
+  {
+    ItemCanvas painted;
+    const DRAWITEMSTRUCT item = painted.Item(combo, 5);
+    DDProc_DrawListItem(dialog_, &item, rows);
+    // The warning triangle covers about half of its 16 x 16 cell.
+    EXPECT_GT(16 * 16 - painted.Count(window, 0, 16), 16 * 16 / 3) << "the icon in its cell";
+    EXPECT_EQ(painted.Count(window, 16, 20), 4 * 16);
+  }
+  {
+    // Without an icon the edit part of the combo box starts its text at 4.
+    rows[0].Head.IconFlag = 0;
+    ItemCanvas painted, expected;
+    const DRAWITEMSTRUCT item = painted.Item(combo, 5, ODA_DRAWENTIRE, ODS_COMBOBOXEDIT);
+    DDProc_DrawListItem(dialog_, &item, rows);
+    Expected(expected, COLOR_WINDOW, COLOR_WINDOWTEXT, u"Warned", 4);
+    EXPECT_TRUE(painted.SameAs(expected));
+  }
+  // The focus rectangle: alone for item -1 and for a focus change; with the
+  // focus state only while the combo box has the keyboard focus.
+  struct FocusCase {
+    const char* what;
+    UINT id;
+    UINT action;
+    UINT state;
+    bool comboFocused;
+    bool background;
+    bool focus;
+  };
+  const FocusCase cases[] = {
+      {"no item", static_cast<UINT>(-1), ODA_DRAWENTIRE, 0, false, false, true},
+      {"focus changed", 0, ODA_FOCUS, 0, false, false, true},
+      {"focus state, combo focused", 0, ODA_DRAWENTIRE, ODS_FOCUS, true, true, true},
+      {"focus state, combo not focused", 0, ODA_DRAWENTIRE, ODS_FOCUS, false, true, false},
+      {"selection changed", 0, ODA_SELECT, 0, true, true, false},
+  };
+  for (const FocusCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFocus(c.comboFocused ? combo : nullptr);
+    ItemCanvas painted;
+    const DRAWITEMSTRUCT item = painted.Item(combo, 5, c.action, c.state, c.id);
+    DDProc_DrawListItem(dialog_, &item, rows);
+    // The middle of the left edge's column lies under no text.
+    EXPECT_EQ(painted.At(8, 8), c.background ? window : magenta);
+    const COLORREF unpainted = c.background ? window : magenta;
+    const int edgeChanged = ItemCanvas::kWidth - [&] {
+      int n = 0;
+      for (int x = 0; x < ItemCanvas::kWidth; ++x) n += painted.At(x, 0) == unpainted;
+      return n;
+    }();
+    EXPECT_EQ(edgeChanged > 0, c.focus) << edgeChanged;
+  }
+  SetFocus(nullptr);
 }
 
 }  // namespace
