@@ -275,6 +275,14 @@ TEST_F(BdcLists, kept_lists_stop_at_their_caps_and_at_what_was_allocated) {
     EXPECT_EQ(calls[1].CountIn, c.roomAsked);
     EXPECT_EQ((session_->*c.list).Count, c.kept);
   }
+  // A filling call that claims more records than it was given room for
+  // keeps only the room.
+  FakeBdcAnswer& answer = Answer("BdcGetDevOptionInfo2");
+  answer.Records.assign(3, std::vector<BYTE>{1});
+  answer.ClaimedCount = 1000;
+  EXPECT_EQ(Bdc_FetchOptions(session_), 1);
+  EXPECT_EQ(session_->Options.Count, 3u);
+  EXPECT_EQ(GlobalSize(session_->Options.Block), 3 * sizeof(BdcOptionRecord));
 }
 
 TEST_F(BdcLists, input_tray_records_follow_the_models_paper_profile_switch) {
