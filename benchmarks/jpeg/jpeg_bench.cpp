@@ -22,7 +22,7 @@
 
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_kernels.h"
-#include "tests/jpeg/synthetic_page.h"
+#include "tools/sample_images/synthetic_page.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr uint32_t kStride = (kWidth * 24 + 31) / 32 * 4;
 // The page as the rendering core holds it: bottom-up rows, blue first.
 const std::vector<uint8_t>& Page() {
   static const std::vector<uint8_t> page = [] {
-    std::vector<uint8_t> rgb = quarten_test::SynthesizePage(kWidth, kHeight);
+    std::vector<uint8_t> rgb = quarten_samples::SynthesizePage(kWidth, kHeight);
     std::vector<uint8_t> bgr(static_cast<size_t>(kStride) * kHeight);
     for (uint32_t y = 0; y < kHeight; ++y) {
       uint8_t* row = bgr.data() + static_cast<size_t>(kHeight - 1 - y) * kStride;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "render/device/row_compression.h"
-#include "tests/jpeg/synthetic_photo.h"
+#include "tools/sample_images/synthetic_photo.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ const std::vector<uint8_t>& Page() {
     // first as the rendering core holds its pixels.
     const size_t photoRows = kHeight - flatEnd;
     const std::vector<uint8_t> rgb =
-        quarten_test::SynthesizePhoto(static_cast<int>(kWidth), static_cast<int>(photoRows), 6.0f);
+        quarten_samples::SynthesizePhoto(static_cast<int>(kWidth), static_cast<int>(photoRows), 6.0f);
     for (size_t y = 0; y < photoRows; ++y) {
       uint8_t* row = &p[(flatEnd + y) * kRowBytes];
       const uint8_t* source = &rgb[y * kRowBytes];

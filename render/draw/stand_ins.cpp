@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/core/driver_entry.h"
+#include "common/devmode_records.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/image_ops.h"
 #include "render/device/output_sink.h"
@@ -29,7 +29,7 @@
 namespace {
 
 bool Monochrome(Rdr_Pdev* pdev) {
-  return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev))->nColorMode == 1;
+  return Rdr_GetSettings(pdev)->DevMode.oemPrivate.nColorMode == 1;
 }
 
 BYTE Grey(const BYTE rgb[3]) {

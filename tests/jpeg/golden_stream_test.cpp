@@ -13,8 +13,8 @@
 #include "jpeg/jpeg_encoder.h"
 #include "jpeg/jpeg_kernels.h"
 #include "tests/jpeg/jpeg_fixtures.h"
-#include "tests/jpeg/synthetic_page.h"
-#include "tests/jpeg/synthetic_photo.h"
+#include "tools/sample_images/synthetic_page.h"
+#include "tools/sample_images/synthetic_photo.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ struct GoldenImage {
 // golden-images-begin
 std::vector<GoldenImage> GoldenImages() {
   std::vector<GoldenImage> images;
-  const std::vector<uint8_t> page = quarten_test::SynthesizePage(410, 580);
-  const std::vector<uint8_t> photo = quarten_test::SynthesizePhoto(301, 217, 1.0f);
-  const std::vector<uint8_t> strip = quarten_test::SynthesizePhoto(1000, 37, 0.7f);
+  const std::vector<uint8_t> page = quarten_samples::SynthesizePage(410, 580);
+  const std::vector<uint8_t> photo = quarten_samples::SynthesizePhoto(301, 217, 1.0f);
+  const std::vector<uint8_t> strip = quarten_samples::SynthesizePhoto(1000, 37, 0.7f);
   const struct {
     int bpp;
     uint8_t order;

@@ -11,7 +11,7 @@
 #include "jpeg/jpeg_kernels.h"
 #include "jpeg/jpeg_tables.h"
 #include "tests/jpeg/jpeg_fixtures.h"
-#include "tests/jpeg/synthetic_photo.h"
+#include "tools/sample_images/synthetic_photo.h"
 
 namespace {
 
@@ -269,7 +269,7 @@ TEST(StreamLayout, frames_larger_than_16_bits_are_refused) {
 namespace {
 
 TEST(StreamLayout, every_kernel_form_writes_the_same_stream) {
-  std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(83, 51, 0.5f);
+  std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(83, 51, 0.5f);
   const Jpeg_KernelLevel best = Jpeg_BestKernelLevel();
   for (int bpp : {8, 16, 24, 32}) {
     jpeg_test::SourceImage image = jpeg_test::MakeSource(rgb, 83, 51, bpp, 1);

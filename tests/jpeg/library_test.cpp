@@ -11,9 +11,9 @@
 #include "jpeg/jpeg_params.h"
 #include "platform/win_base.h"
 #include "tests/jpeg/jpeg_fixtures.h"
-#include "tests/jpeg/synthetic_page.h"
-#include "tests/jpeg/synthetic_photo.h"
 #include "tests/support/state_root.h"
+#include "tools/sample_images/synthetic_page.h"
+#include "tools/sample_images/synthetic_photo.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST_F(EncoderLibrary, mode_is_read_from_its_low_byte_only) {
 }
 
 TEST_F(EncoderLibrary, passes_agree_and_repeat_byte_for_byte) {
-  std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(67, 45);
+  std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(67, 45);
   for (int bpp : {8, 16, 24, 32}) {
     SourceImage image = MakeSource(rgb, 67, 45, bpp, 1);
     for (uint8_t sampling : {0, 1, 2}) {
@@ -241,7 +241,7 @@ TEST_F(EncoderLibrary, concurrent_calls_keep_their_own_status) {
 // image's stream when it fits the buffer sized for the old one, and fails
 // as a too-small buffer fails when it does not, never the old stream.
 TEST_F(EncoderLibrary, pixels_changed_between_the_passes_are_encoded_afresh) {
-  const std::vector<uint8_t> rgb = quarten_test::SynthesizePage(200, 283);
+  const std::vector<uint8_t> rgb = quarten_samples::SynthesizePage(200, 283);
   const struct {
     const char* name;
     int bpp;
@@ -309,8 +309,8 @@ TEST_F(EncoderLibrary, pixels_changed_between_the_passes_are_encoded_afresh) {
 // Two threads measure and encode different images at the same time, each
 // through its own size pass and encode pass, and each gets its own stream.
 TEST_F(EncoderLibrary, two_threads_encoding_different_images_get_their_own_streams) {
-  const SourceImage page = MakeSource(quarten_test::SynthesizePage(240, 340), 240, 340, 24, 1);
-  const SourceImage photo = MakeSource(quarten_test::SynthesizePhoto(190, 130), 190, 130, 32, 0);
+  const SourceImage page = MakeSource(quarten_samples::SynthesizePage(240, 340), 240, 340, 24, 1);
+  const SourceImage photo = MakeSource(quarten_samples::SynthesizePhoto(190, 130), 190, 130, 32, 0);
   const std::vector<uint8_t> pageStream = Encode(page, 80, 0);
   const std::vector<uint8_t> photoStream = Encode(photo, 90, 2);
   ASSERT_FALSE(pageStream.empty());

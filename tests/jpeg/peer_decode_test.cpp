@@ -7,7 +7,7 @@
 
 #include "jpeg/jpeg_encoder.h"
 #include "tests/jpeg/jpeg_fixtures.h"
-#include "tests/jpeg/synthetic_photo.h"
+#include "tools/sample_images/synthetic_photo.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct DepthCase {
 // A window of a larger scene, so that a small image still looks like part of
 // a photograph rather than a whole scene squeezed into a few pixels.
 std::vector<uint8_t> PhotoCrop(uint32_t width, uint32_t height) {
-  static const std::vector<uint8_t> scene = quarten_test::SynthesizePhoto(320, 320, 0.5f);
+  static const std::vector<uint8_t> scene = quarten_samples::SynthesizePhoto(320, 320, 0.5f);
   std::vector<uint8_t> rgb;
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x)
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, PeerDecode,
 
 TEST(PeerDecodePhoto, photograph_at_quality_90_is_above_35_db_in_every_mode) {
   const uint32_t width = 301, height = 217;
-  std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(width, height, 1.0f);
+  std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(width, height, 1.0f);
   for (int bpp : {8, 16, 24, 32}) {
     SourceImage image = MakeSource(rgb, width, height, bpp, 1);
     std::vector<uint8_t> expected = image.seenRgb;
@@ -131,7 +131,7 @@ TEST(PeerDecodePhoto, flat_colours_come_back_within_a_few_levels) {
 // the encoder make of each block: the entropy coding loses nothing.
 TEST(PeerDecodePhoto, peer_reads_back_the_exact_quantised_coefficients) {
   const uint32_t width = 61, height = 45;
-  std::vector<uint8_t> rgb = quarten_test::SynthesizePhoto(width, height, 0.2f);
+  std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(width, height, 0.2f);
   for (int bpp : {8, 24}) {
     for (uint8_t quality : {5, 50, 95, 100}) {
       SCOPED_TRACE(testing::Message() << bpp << " bpp quality " << int(quality));

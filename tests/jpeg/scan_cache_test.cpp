@@ -7,7 +7,7 @@
 
 #include "jpeg/jpeg_encoder.h"
 #include "tests/jpeg/jpeg_fixtures.h"
-#include "tests/jpeg/synthetic_page.h"
+#include "tools/sample_images/synthetic_page.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class ScanCache : public ::testing::Test {
  protected:
   void SetUp() override {
     Jpeg_ReleaseAllCaptures();
-    page_ = MakeSource(quarten_test::SynthesizePage(300, 420), 300, 420, 24, 1);
+    page_ = MakeSource(quarten_samples::SynthesizePage(300, 420), 300, 420, 24, 1);
   }
   void TearDown() override { Jpeg_ReleaseAllCaptures(); }
 

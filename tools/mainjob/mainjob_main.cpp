@@ -25,12 +25,11 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tools/mainjob/sample_document.h"
 
 namespace {
 
-namespace xl = quarten_test::xl;
 
 const char kUsage[] =
     "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS] [--copy-to FILE]\n"

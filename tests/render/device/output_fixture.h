@@ -11,7 +11,7 @@
 #include "render/device/output_sink.h"
 #include "render/device/pdev.h"
 #include "render/device/spool_store.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tests/support/state_root.h"
 
 namespace quarten_test {

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tests/support/state_root.h"
 
 namespace {
 
-namespace xl = quarten_test::xl;
 
 class MainJobTest : public quarten_test::StateRootTest {
  protected:

@@ -16,7 +16,6 @@ namespace {
 using drawing_test::DrawingTest;
 using drawing_test::ImageRows;
 using drawing_test::Only;
-namespace xl = quarten_test::xl;
 using Rows = std::vector<std::vector<BYTE>>;
 
 class BlitTest : public DrawingTest {

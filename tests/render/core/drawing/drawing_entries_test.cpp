@@ -21,7 +21,6 @@ namespace {
 
 using drawing_test::DrawingTest;
 using drawing_test::Only;
-namespace xl = quarten_test::xl;
 
 constexpr MIX kCopy = R2_COPYPEN | (R2_COPYPEN << 8);
 

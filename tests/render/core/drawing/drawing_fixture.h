@@ -14,11 +14,9 @@
 #include "platform/win_ddi.h"
 #include "render/device/pdev.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace drawing_test {
-
-namespace xl = quarten_test::xl;
 
 class DrawingTest : public sequence_test::SequenceTest {
  protected:

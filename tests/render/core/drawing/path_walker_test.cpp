@@ -13,7 +13,6 @@ namespace {
 
 using drawing_test::DrawingTest;
 using drawing_test::Only;
-namespace xl = quarten_test::xl;
 
 TEST(FixToShort, points_are_shifted_and_clamped_while_the_host_draws) {
   struct Case {

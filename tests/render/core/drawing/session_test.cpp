@@ -14,11 +14,10 @@
 #include "platform/win_base.h"
 #include "tests/render/core/drawing/drawing_fixture.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
 
-namespace xl = quarten_test::xl;
 using pdev_test::PdevTest;
 
 std::vector<uint8_t> JobBytes(DWORD job) {

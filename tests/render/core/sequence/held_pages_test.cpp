@@ -172,7 +172,7 @@ TEST_F(SequenceTest, downloaded_fonts_are_removed_by_name_once_per_entry) {
   }
   pdev_->wFontGroupCount = 2;
   const auto bytes = sequence_test::Capture(pdev_, [&] { Rdr_RemoveDownloadedFonts(pdev_); });
-  const auto ops = quarten_test::xl::Decode(bytes);
+  const auto ops = xl::Decode(bytes);
   std::vector<std::string> removed;
   for (const auto& op : ops) removed.push_back(op.name + ":" + op.Text("FontName"));
   EXPECT_EQ(removed, (std::vector<std::string>{"RemoveFont:Arial", "RemoveFont:Arial",

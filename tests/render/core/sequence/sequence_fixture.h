@@ -10,11 +10,10 @@
 #include "platform/win_ddi.h"
 #include "render/device/pdev.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace sequence_test {
 
-namespace xl = quarten_test::xl;
 
 class SequenceTest : public pdev_test::PdevTest {
  protected:

@@ -1,11 +1,13 @@
-// Reads print jobs back for the tests: splits a spooled job into its PJL
-// lines and its binary PCL XL stream, and decodes the stream into operators
-// with typed attributes and the data blocks that follow them. Input that
-// cannot be read is refused with the byte position where reading stopped, so
-// a failing test points at the byte the driver got wrong.
+// Reads print jobs back, for the main job's summary, the tests and the
+// benchmarks: splits a spooled job into its PJL lines and its binary PCL XL
+// stream, and decodes the stream into operators with typed attributes and
+// the data blocks that follow them. Input that cannot be read is refused
+// with the byte position where reading stopped, so a failing test points at
+// the byte the driver got wrong.
 //
-// A tiny writer (Builder) exists only to make decoder test inputs; the
-// driver's own encoder lives in the rendering core.
+// It is written apart from the driver's PCL XL writer (render/device) and
+// shares nothing with it, so that it can check the writer. A tiny writer
+// (Builder) exists only to make decoder test inputs.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarten_test::xl {
+namespace xl {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -197,4 +199,4 @@ class Builder {
   Bytes bytes_;
 };
 
-}  // namespace quarten_test::xl
+}  // namespace xl

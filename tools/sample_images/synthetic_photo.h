@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quarten_test {
+namespace quarten_samples {
 
 inline float PhotoHash(int x, int y, int salt) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
@@ -76,4 +76,4 @@ inline std::vector<uint8_t> SynthesizePhoto(int width, int height, float scale =
   return rgb;
 }
 
-}  // namespace quarten_test
+}  // namespace quarten_samples

@@ -1,4 +1,4 @@
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-namespace quarten_test::xl {
+namespace xl {
 
 namespace {
 
@@ -18,8 +18,8 @@ struct OperatorEntry {
   const char* name;
 };
 
-// Every operator the driver's encoder can write. 0xAA sits in the encoder's
-// table without being an operator of the protocol, so reading it is a fault.
+// Every operator the driver's writer can write. 0xAA, between TextPath and
+// BeginImage, is no operator of the protocol: reading it is a fault.
 constexpr OperatorEntry kOperators[] = {
     {0x41, "BeginSession"},
     {0x42, "EndSession"},
@@ -972,4 +972,4 @@ Builder& Builder::Raw(std::string_view bytes) {
   return *this;
 }
 
-}  // namespace quarten_test::xl
+}  // namespace xl

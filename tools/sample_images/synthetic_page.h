@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/jpeg/synthetic_photo.h"
+#include "tools/sample_images/synthetic_photo.h"
 
-namespace quarten_test {
+namespace quarten_samples {
 
 // RGB triples, top row first, width * height * 3 bytes. At 4960 x 7016 it
 // is an A4 page at 600 dpi.
@@ -109,4 +109,4 @@ inline std::vector<uint8_t> SynthesizePage(int width, int height) {
   return rgb;
 }
 
-}  // namespace quarten_test
+}  // namespace quarten_samples

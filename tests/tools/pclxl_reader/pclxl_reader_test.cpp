@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
-namespace xl = quarten_test::xl;
 using xl::Binding;
 using xl::Bytes;
 using xl::Kind;
