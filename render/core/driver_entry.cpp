@@ -4,10 +4,16 @@
 
 #include <cstring>
 
+#include "common/devmode_records.h"
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/pending_services.h"
+#include "render/core/job_sequence.h"
+#include "render/core/page_sequence.h"
+#include "render/core/phase_settings.h"
+#include "render/core/private_settings.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
+#include "render/pjl/job_header.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
 #include "render/core/page_geometry.h"
+#include "render/core/page_ops.h"
 #include "render/core/page_sequence.h"
 #include "render/core/phase_settings.h"
 #include "render/core/private_settings.h"
@@ -83,22 +84,6 @@ void FreePartLists(Rdr_Pdev* pdev) {
   Rdr_SetSlot(pdev->pPageParts, live->pPageParts, static_cast<void*>(nullptr));
   pdev->dwJobPartCount = 0;
   pdev->dwPagePartCount = 0;
-}
-
-// Copies a part's bytes to the output.
-void WritePart(Rdr_Pdev* pdev, const Spl_Part& part) {
-  Spl_Store* store = Spl_PartStore(&part);
-  if (store == nullptr) return;
-  BYTE buffer[16384];
-  DWORD done = 0;
-  while (done < part.dwLength) {
-    const DWORD want =
-        part.dwLength - done < sizeof buffer ? part.dwLength - done : DWORD{sizeof buffer};
-    DWORD got = 0;
-    if (!Spl_Read(store, part.dwPosition + done, buffer, want, &got) || got == 0) break;
-    Rdr_WriteOutput(pdev, buffer, got);
-    done += got;
-  }
 }
 
 // The page-level values the settings of a reset bring into a running job.
@@ -425,7 +410,7 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
 
 // ---- held parts ----
 
-__attribute__((weak)) void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
+void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   const DWORD before = pdev->dwJobPartCount;
   SavePart(pdev, pdev->pJobParts, live->pJobParts, pdev->dwJobPartCount, kind,
@@ -433,13 +418,13 @@ __attribute__((weak)) void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
   if (pdev->dwJobPartCount > before && kind == RDR_JOB_PART_PROLOGUE) pdev->byPrologueSaved = 1;
 }
 
-__attribute__((weak)) void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number) {
+void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   SavePart(pdev, pdev->pPageParts, live->pPageParts, pdev->dwPagePartCount, number,
            pdev->dwJobPageNumber, pdev->PageInfo);
 }
 
-__attribute__((weak)) void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
+void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
   Spl_Store* pageStore = PageStore(pdev);
   Spl_Store* jobStore = JobStore(pdev);
   auto* parts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
@@ -452,27 +437,4 @@ __attribute__((weak)) void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
       Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
     last.dwLength += pageStore->dwSize;
   Spl_CloseStore(pageStore, 1);
-}
-
-__attribute__((weak)) void Rdr_AssembleHeldJob(Rdr_Pdev* pdev) {
-  pdev->dwHold = 0;
-  const auto* jobParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pJobParts);
-  const auto* pageParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
-  const WORD copies = Rdr_JobCopies(pdev);
-  auto writeJobParts = [&](DWORD kind) {
-    for (DWORD i = 0; jobParts != nullptr && i < pdev->dwJobPartCount; ++i)
-      if (jobParts[i].dwKind == kind) WritePart(pdev, jobParts[i]);
-  };
-  writeJobParts(RDR_JOB_PART_PROLOGUE);
-  for (DWORD i = 0; pageParts != nullptr && i < pdev->dwPagePartCount; ++i) {
-    Xl_BeginPageWithMedia(pdev, pageParts[i].Info);
-    WritePart(pdev, pageParts[i]);
-    Xl_EndPageWithCopies(pdev, copies);
-  }
-  writeJobParts(RDR_JOB_PART_EPILOGUE);
-}
-
-__attribute__((weak)) BOOL Rdr_WriteFormFile(Rdr_Pdev* pdev) {
-  (void)pdev;
-  return FALSE;
 }

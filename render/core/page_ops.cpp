@@ -8,9 +8,10 @@
 #include "common/per_page_list.h"
 #include "common/tray_sections.h"
 #include "render/core/driver_entry.h"
-#include "render/device/paper_resolution.h"
+#include "render/core/page_sequence.h"
 #include "render/core/private_settings.h"
 #include "render/device/output_sink.h"
+#include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
@@ -391,33 +392,4 @@ void Xl_EndPageFromSettings(Rdr_Pdev* pdev) {
   if (pdev == nullptr) return;
   const OEMDEV& oemdev = Rdr_GetSettings(pdev)->DevMode.oemPrivate;
   Xl_EndPageWithCopies(pdev, oemdev.bCollate ? 1 : oemdev.nCopies);
-}
-
-// ---- stand-ins ----
-
-__attribute__((weak)) int Rdr_TileCopyProtect(Rdr_Pdev* pdev, int atBegin) {
-  (void)pdev;
-  (void)atBegin;
-  return 0;
-}
-
-__attribute__((weak)) int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block) {
-  (void)skip;
-  (void)orientation;
-  (void)block;
-  return 0;
-}
-
-__attribute__((weak)) void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block) {
-  std::memset(block, 0, 520);
-  const OEMDEV& s = Rdr_GetSettings(pdev)->DevMode.oemPrivate;
-  auto put = [&](size_t at, SHORT v) { std::memcpy(block + at, &v, sizeof v); };
-  put(RDR_PI_PAPER_CODE, s.nPaperSize);
-  put(RDR_PI_PAPER_WIDTH, s.sizPaper.cx);
-  put(RDR_PI_PAPER_LENGTH, s.sizPaper.cy);
-  put(RDR_PI_MEDIA_TYPE, s.nMediaType);
-  put(RDR_PI_PAPER_SOURCE, s.nDefaultSource);
-  block[RDR_PI_ORIENTATION] = s.nOrientation;
-  block[RDR_PI_DUPLEX] = s.nDuplex;
-  block[RDR_PI_ROTATE] = s.bRotate180;
 }

@@ -61,11 +61,9 @@ int Rdr_BuiltInPaperSource(LPCSTR name);
 DWORD Rdr_EndPageSideAdvance(Rdr_Pdev* pdev);
 
 // ---- services of the page sequencing and the copy-protect pattern ----
-// Weak stand-ins in page_ops.cpp until their owners' code lands.
+// Both are stand-ins (stand_ins.cpp).
 // 1 when the pattern's tiles were placed; atBegin 1 after BeginPage, 0
 // before EndPage.
 int Rdr_TileCopyProtect(Rdr_Pdev* pdev, int atBegin);
 // Whether the side of the block is fed turned (0 when skip is set).
 int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block);
-// The page information block of the settings in use.
-void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block);

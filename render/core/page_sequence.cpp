@@ -5,10 +5,9 @@
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
+#include "render/core/page_ops.h"
 #include "render/core/private_settings.h"
 #include "render/device/gstate_cache.h"
-#include "render/device/output_sink.h"
-#include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 
@@ -279,10 +278,9 @@ DWORD Spl_GetTempNameId(Rdr_Pdev* pdev) {
   return pdev->dwJobId != 0 ? pdev->dwJobId : pdev->dwDocJobId;
 }
 
-// ---- stand-ins for the page media, the assembly and the placement ----
-// Weak: each owner's definition replaces its stand-in when built in.
+// ---- the page information block ----
 
-__attribute__((weak)) void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block) {
+void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block) {
   std::memset(block, 0, RDR_PAGE_INFO_SIZE);
   const OEMDEV* s = SettingsOf(pdev);
   Put<SHORT>(block, 0, s->nPaperSize);
@@ -319,67 +317,4 @@ __attribute__((weak)) void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block) {
   Put<SHORT>(block, 512, s->nPageStampStartNum);
   block[kInfoJobStarted] = pdev->byJobStarted;
   block[kInfoTabKind] = 255;
-}
-
-__attribute__((weak)) BYTE Rdr_PageOrientationValue(Rdr_Pdev* pdev, const BYTE* block) {
-  BYTE value = block[kInfoOrientation] == 1 ? 0 : 1;
-  if (Rdr_IsDriverRotate180(block[kInfoRotate])) value = static_cast<BYTE>(value + 2);
-  if (Rdr_GetNupMode(Rdr_GetSettings(pdev)) != 0 || Rdr_IsBookletMode(SettingsOf(pdev))) {
-    if (pdev->wSheetOrientation == 0)
-      pdev->bySheetOrientation = value;
-    else
-      value = pdev->bySheetOrientation;
-  } else {
-    pdev->bySheetOrientation = value;
-  }
-  pdev->wSheetOrientation = value;
-  return value;
-}
-
-__attribute__((weak)) void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block) {
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  // The PCL XL sizes of the common papers; any other paper prints on A4.
-  SHORT paper = 0;
-  std::memcpy(&paper, block, sizeof paper);
-  BYTE mediaSize = 2;
-  if (paper == 1)
-    mediaSize = 0;  // letter
-  else if (paper == 5)
-    mediaSize = 1;  // legal
-  else if (paper == 8)
-    mediaSize = 3;  // A3
-  pdev->byLastDuplex = block[kInfoDuplex];
-  Xl_WriteUByteAttr(out, Rdr_PageOrientationValue(pdev, block), Xl_Attr::Orientation);
-  Xl_WriteUByteOperator(out, mediaSize, Xl_Attr::MediaSize, Xl_Op::BeginPage);
-}
-
-__attribute__((weak)) void Xl_BeginPageFromSettings(Rdr_Pdev* pdev) {
-  BYTE block[RDR_PAGE_INFO_SIZE];
-  Rdr_SnapshotPageInfo(pdev, block);
-  Xl_BeginPageWithMedia(pdev, block);
-}
-
-__attribute__((weak)) void Xl_EndPageWithCopies(Rdr_Pdev* pdev, WORD copies) {
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  const DWORD advance = Rdr_SideAdvance(pdev);
-  pdev->dwImpressions += copies * advance;
-  Pjl_AddPageSideCounter(pdev, advance);
-  pdev->wLastEndCopies = copies;
-  Xl_WriteUInt16Attr(out, pdev->wPageCopyOverride != 0 ? pdev->wPageCopyOverride : copies,
-                     Xl_Attr::PageCopies);
-  Xl_EmitOperator(out, Xl_Op::EndPage);
-}
-
-__attribute__((weak)) void Xl_EndPageFromSettings(Rdr_Pdev* pdev) {
-  Xl_EndPageWithCopies(pdev, Rdr_JobCopies(pdev));
-}
-
-__attribute__((weak)) void Rdr_PlacePage(Rdr_Pdev* pdev, WORD position) {
-  (void)pdev;
-  (void)position;
-}
-
-__attribute__((weak)) void Rdr_PlaceInSheet(Rdr_Pdev* pdev, WORD position) {
-  (void)pdev;
-  (void)position;
 }

@@ -77,20 +77,10 @@ BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);
 // the document job id when that is 0.
 DWORD Spl_GetTempNameId(Rdr_Pdev* pdev);
 
-// ---- services of the page media, the sheet assembly and the placement ----
-// Declared here for the page sequencing; weak stand-ins in
-// page_sequence.cpp write a plain page until their owners' code lands.
+// ---- the page information block and the placement ----
 // The page information block of the settings in use (520 bytes).
 void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block);
-// BeginPage with the media of a page information block.
-void Xl_BeginPageWithMedia(Rdr_Pdev* pdev, const BYTE* block);
-void Xl_BeginPageFromSettings(Rdr_Pdev* pdev);
-// Side counter and impression count advanced, PageCopies, EndPage.
-void Xl_EndPageWithCopies(Rdr_Pdev* pdev, WORD copies);
-void Xl_EndPageFromSettings(Rdr_Pdev* pdev);
-// The Orientation value of a page (with the N-up latch).
-BYTE Rdr_PageOrientationValue(Rdr_Pdev* pdev, const BYTE* block);
 // Where the page goes on the paper: a single page, or cell `position` of
-// an N-up sheet.
+// an N-up sheet. Both are stand-ins (stand_ins.cpp).
 void Rdr_PlacePage(Rdr_Pdev* pdev, WORD position);
 void Rdr_PlaceInSheet(Rdr_Pdev* pdev, WORD position);

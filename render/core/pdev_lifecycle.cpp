@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
@@ -16,12 +17,17 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/device_caps.h"
 #include "render/core/driver_entry.h"
+#include "render/core/job_sequence.h"
 #include "render/core/page_geometry.h"
-#include "render/core/pending_services.h"
+#include "render/core/page_sequence.h"
+#include "render/core/phase_settings.h"
+#include "render/core/private_settings.h"
 #include "render/core/settings_copy.h"
 #include "render/device/output_sink.h"
+#include "render/device/pdev.h"
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
+#include "render/draw/draw_entries.h"
 
 namespace {
 

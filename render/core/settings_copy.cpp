@@ -6,11 +6,15 @@
 #include <new>
 
 #include "common/device_options.h"
+#include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/module_path.h"
 #include "platform/win_base.h"
-#include "render/core/pending_services.h"
+#include "render/core/job_sequence.h"
+#include "render/core/page_sequence.h"
+#include "render/core/phase_settings.h"
 #include "render/core/private_settings.h"
+#include "render/device/pdev.h"
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
 

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/devmode_records.h"
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
 #include "render/core/page_sequence.h"
-#include "render/core/pending_services.h"
+#include "render/core/phase_settings.h"
+#include "render/core/private_settings.h"
 #include "render/device/output_sink.h"
+#include "render/device/pdev.h"
+#include "render/draw/draw_entries.h"
 
 namespace {
 
