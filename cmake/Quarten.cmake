@@ -1,10 +1,16 @@
-# quarten_add_deliverable(<target> <FILE.DLL> SOURCES ...)
+# quarten_add_deliverable(<target> <FILE.DLL> EXPORTS <list.map> SOURCES ...)
 # A deliverable is a shared object named exactly as shipped, placed in the
-# driver folder. Only its extern "C" exports are visible; it binds its own
-# symbols first, so two deliverables exporting one name never interpose.
-# It runs on the platform layer and never links another deliverable.
+# driver folder. It exports exactly the extern "C" entries its export list
+# names (a linker version script; add a new DLLEXPORT function there, or it
+# stays hidden); it binds its own symbols first, so two deliverables
+# exporting one name never interpose. It runs on the platform layer and
+# never links another deliverable.
 function(quarten_add_deliverable target file_name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_EXPORTS)
+    message(FATAL_ERROR "${file_name}: no export list (EXPORTS <list.map>)")
+  endif()
+  get_filename_component(export_list ${ARG_EXPORTS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${target} SHARED ${ARG_SOURCES})
   string(REGEX REPLACE "\\.DLL$" "" base_name "${file_name}")
   set_target_properties(${target} PROPERTIES
@@ -17,7 +23,9 @@ function(quarten_add_deliverable target file_name)
     VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN/../lib"
     INSTALL_RPATH "$ORIGIN/../lib")
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined
+    -Wl,--version-script=${export_list})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_list})
   target_link_libraries(${target} PRIVATE quarten_platform ${ARG_LIBS})
 endfunction()
 

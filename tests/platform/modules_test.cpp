@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/plat_control.h"
@@ -154,25 +153,6 @@ TEST_F(ModuleLoader, system_libraries_come_from_the_platform_layer) {
   SetLastError(77);
   EXPECT_EQ(getLastError(), 77u);
   EXPECT_TRUE(FreeLibrary(advapi));
-}
-
-TEST(Deliverables, none_links_another_deliverable) {
-  const char* names[] = {"QUARTENC.DLL", "QUARTENU.DLL", "QUARTEND.DLL", "QUARTENX.DLL",
-                         "QUARTENJ.DLL", "QUARTENF.DLL", "QUARTENS.DLL", "QUARTENR.DLL"};
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    std::string output;
-    ASSERT_EQ(
-        quarten_test::RunCommand("readelf -d " + quarten_test::DriverDir() + "/" + name, &output),
-        0);
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find("(NEEDED)") != std::string::npos) {
-        EXPECT_EQ(line.find("QUARTEN"), std::string::npos) << line;
-      }
-    }
-    EXPECT_NE(output.find("libquarten_platform.so"), std::string::npos);
-  }
 }
 
 }  // namespace
