@@ -33,24 +33,6 @@ endfunction()
 # One GoogleTest program per folder; every test gets a fresh state root.
 function(quarten_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  # While several people add test folders at once, a work tree may hold a
-  # folder whose sources are not written yet: a build configured with
-  # QUARTEN_SKIP_INCOMPLETE_TESTS leaves such a program out instead of failing.
-  if(QUARTEN_SKIP_INCOMPLETE_TESTS)
-    foreach(source IN LISTS ARG_SOURCES)
-      if(NOT IS_ABSOLUTE ${source})
-        set(source ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-      endif()
-      if(NOT EXISTS ${source})
-        # A placeholder program keeps the folder's further target commands valid.
-        message(WARNING "${target} left out: ${source} does not exist")
-        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_left_out.cpp)
-        file(WRITE ${stub} "int main() { return 0; }\n")
-        add_executable(${target} ${stub})
-        return()
-      endif()
-    endforeach()
-  endif()
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE quarten_test_support quarten_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -118,6 +118,7 @@ void Kpd_CloseFile(Kpd_File* file) {
 
 DWORD Kpd_ReadAt(Kpd_File* file, void* destination, DWORD length, DWORD offset) {
   if (!file || !destination || length == 0) return 0;
+  if (file->ReadCount != 0xFFFFFFFFu) ++file->ReadCount;
   if (file->pImage) {
     if (offset >= file->ImageSize) return 0;
     DWORD rest = file->ImageSize - offset;

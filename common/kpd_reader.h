@@ -45,6 +45,9 @@ struct Kpd_File {
   BYTE* pImage;
   // The file size as reported at open (0 when the size was not known).
   DWORD ImageSize;
+  // Reads made so far (Kpd_ReadAt calls): a walk over a damaged file is
+  // bounded by the file, and the tests count its steps with this.
+  DWORD ReadCount;
 };
 
 #pragma pack(push, 1)

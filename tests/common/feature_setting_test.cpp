@@ -31,9 +31,12 @@ class FeatureSettingTest : public KpdTest {
     KpdTest::TearDown();
   }
 
-  ConfigPtr Build(const Bytes& image) {
+  // reads: the reads the build made of the file.
+  ConfigPtr Build(const Bytes& image, DWORD* reads = nullptr) {
     KpdPtr file = Open(image);
-    return ConfigPtr(Kpd_BuildDeviceConfig(file.get()));
+    ConfigPtr config(Kpd_BuildDeviceConfig(file.get()));
+    if (reads != nullptr) *reads = file->ReadCount;
+    return config;
   }
 
   static void Expect(const Cfg_DeviceConfig& config, const std::vector<Check>& checks,
@@ -303,12 +306,16 @@ TEST_F(FeatureSettingTest, corrupt_row_tables_leave_the_absent_values) {
       {"row table outside the file", slotAt, 0x10000000},
       {"entry table outside the file", 8 + 52 + 8, 0xFFFFFFF0},
   };
+  DWORD wholeReads = 0;
+  ASSERT_TRUE(Build(image, &wholeReads));
   for (const Case& c : cases) {
     Bytes patched = image;
     SetU32(patched, c.at, c.value);
-    auto start = std::chrono::steady_clock::now();
-    ConfigPtr config = Build(patched);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+    DWORD reads = 0;
+    ConfigPtr config = Build(patched, &reads);
+    // A damaged count is not walked: the build reads no more than the whole
+    // file's build does.
+    EXPECT_LE(reads, wholeReads) << c.what;
     ASSERT_TRUE(config) << c.what;
     Expect(*config, AbsentValues(), c.what);
   }

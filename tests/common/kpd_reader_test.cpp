@@ -1,6 +1,5 @@
 // The model-file reader: section lookup, reads clipped at the end of the
 // file, strings, number parsers, and files that lie about their own layout.
-#include <chrono>
 
 #include "tests/common/kpd_fixture.h"
 
@@ -86,9 +85,11 @@ TEST_P(KpdReaderTest, broken_chains_end_the_search) {
     SetU32(patched, 4, 0xFFFFFFFF);  // the chain end no longer stops the walk
     SetU32(patched, c.at, c.next);
     KpdPtr file = Open(patched, GetParam());
-    auto start = std::chrono::steady_clock::now();
+    const DWORD readsBefore = file->ReadCount;
     EXPECT_EQ(Kpd_FindSection(file.get(), "Missing"), 0u) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+    // The walk ends within the file: the file header, then at most one read
+    // per header the file has room for.
+    EXPECT_LE(file->ReadCount - readsBefore, 2 + image.size() / KPD_SECTION_HEADER_SIZE) << c.what;
   }
 }
 
