@@ -1263,3 +1263,7 @@ static_assert(offsetof(OEMDEV, dwChecksum) == 11404);
 
 static_assert(offsetof(OEMDEV, dwChecksum) == OEMDEV_CHECKSUM_DWORDS * 4);
 static_assert(sizeof(OEMDEV) == OEMDEV_SIZE);
+// The checksum covers every byte before its own dword, the 4-byte printer
+// handle slot included whatever the width of a live handle.
+static_assert(offsetof(OEMDEV, dwChecksum) + sizeof(DWORD) == sizeof(OEMDEV));
+static_assert(offsetof(OEMDEV, hPrinter) + sizeof(DWORD) <= OEMDEV_CHECKSUM_DWORDS * 4);

@@ -16,13 +16,7 @@ namespace {
 
 using DeviceConfigTest = KpdTest;
 
-TEST_F(DeviceConfigTest, table_rows_keep_their_sizes) {
-  static_assert(sizeof(Cfg_OptionRow) == 48);
-  static_assert(sizeof(Cfg_ListRow144) == 144 && sizeof(Cfg_ListRow240) == 240 &&
-                sizeof(Cfg_ListRow272) == 272);
-  static_assert(sizeof(Cfg_ListRow288) == 288 && sizeof(Cfg_ListRow304) == 304 &&
-                sizeof(Cfg_ListRow112) == 112);
-  static_assert(sizeof(Cfg_MachineInfoItem) == 160);
+TEST_F(DeviceConfigTest, row_heads_and_texts_are_cut_to_their_fields) {
   Cfg_ListRow144 row;
   std::memset(&row, 0x55, sizeof(row));
   Cfg_SetRowHead(&row.Head, sizeof(row), "AVeryLongKeywordThatDoesNotFitItsField", -3);

@@ -204,15 +204,6 @@ TEST(OemDevLayout, named_fields_share_no_bytes) {
   ExpectNoOverlap(OemDevRows(), OEMDEV_SIZE);
 }
 
-TEST(OemDevLayout, checksum_covers_every_byte_before_the_last_dword) {
-  EXPECT_EQ(sizeof(OEMDEV), 11408u);
-  EXPECT_EQ(OEMDEV_CHECKSUM_DWORDS * 4, offsetof(OEMDEV, dwChecksum));
-  EXPECT_EQ(offsetof(OEMDEV, dwChecksum) + sizeof(DWORD), sizeof(OEMDEV));
-  // The handle slot is a 4-byte value inside the summed range whatever the
-  // width of a live handle.
-  EXPECT_LT(offsetof(OEMDEV, hPrinter) + sizeof(DWORD), OEMDEV_CHECKSUM_DWORDS * 4);
-}
-
 // The language name is compared as text: a preset that sets bPassthruOff must
 // not make its own DEVMODE fail the validity test.
 TEST(OemDevLayout, passthru_switch_leaves_the_language_name_readable) {

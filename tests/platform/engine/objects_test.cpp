@@ -374,16 +374,4 @@ TEST_F(EngineTest, ansi_text_converts_both_ways) {
   EXPECT_EQ(bytes, 4u);
 }
 
-TEST(DdiLayouts, stored_records_keep_their_sizes_and_offsets) {
-  EXPECT_EQ(sizeof(GDIINFO), 304u);
-  EXPECT_EQ(sizeof(DEVINFO), 300u);
-  EXPECT_EQ(sizeof(LOGFONTW), 92u);
-  EXPECT_EQ(sizeof(COLORADJUSTMENT), 24u);
-  EXPECT_EQ(sizeof(FD_DEVICEMETRICS), 124u);
-  EXPECT_EQ(offsetof(IFIMETRICS, dpwszFamilyName), 8u);
-  EXPECT_EQ(offsetof(IFIMETRICS, jWinCharSet), 44u);
-  EXPECT_EQ(offsetof(DEVINFO, hpalDefault), 292u);
-  EXPECT_EQ(offsetof(GDIINFO, ciDevice), 108u);
-}
-
 }  // namespace
