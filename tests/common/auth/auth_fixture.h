@@ -18,6 +18,7 @@
 #include "platform/win_spool.h"
 #include "tests/common/kpd_fixture.h"
 #include "tests/common/user_store/user_store_fixture.h"
+#include "tests/support/test_printer.h"
 
 namespace auth_test {
 
@@ -54,17 +55,15 @@ class AuthTest : public quarten_test::KpdTest {
   }
 
   HANDLE AddTestPrinter(const std::u16string& name) {
+    const quarten_test::TestPrinter spec{.name = name,
+                                         .driver = kDriver,
+                                         .deviceId = nullptr,
+                                         .portType = PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED};
     if (!portAdded_) {
-      portAdded_ = Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED,
-                                u"127.1.2.3", nullptr);
+      portAdded_ = quarten_test::AddTestPort(spec);
       if (!portAdded_) return nullptr;
     }
-    std::u16string printerName = name, port = u"IP_127.1.2.3", driver = kDriver;
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = printerName.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    HANDLE printer = quarten_test::AddTestPrinterOnly(spec);
     if (printer) printers_.push_back(printer);
     return printer;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
+#include "tests/support/test_printer.h"
 
 namespace devmode_test {
 
@@ -52,9 +53,7 @@ void DevModeTest::SetUp() {
   StateRootTest::SetUp();
   DMode_CopyDefaultOemDev(&savedTemplate_);
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
-                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
-                           u"MFG:Quarten;MDL:Office MFP;"));
+  ASSERT_TRUE(quarten_test::AddTestPort({.port = kPort, .address = u"127.9.8.7"}));
 }
 
 void DevModeTest::TearDown() {
@@ -66,13 +65,8 @@ void DevModeTest::TearDown() {
 }
 
 void DevModeTest::AddPrinter(const std::u16string& name, const std::u16string& driver) {
-  std::u16string printer = name, port = kPort, driverName = driver;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = printer.data();
-  info.pPortName = port.data();
-  info.pDriverName = driverName.data();
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(handle, nullptr) << GetLastError();
+  HANDLE handle = quarten_test::AddTestPrinterOnly({.name = name, .port = kPort, .driver = driver});
+  ASSERT_NE(handle, nullptr);
   ClosePrinter(handle);
 }
 

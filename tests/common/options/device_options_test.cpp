@@ -11,6 +11,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "tests/common/options/options_fixture.h"
+#include "tests/support/test_printer.h"
 
 namespace quarten_test {
 namespace {
@@ -225,19 +226,11 @@ class FixSettingTest : public DeviceOptionTest {
  protected:
   void SetUp() override {
     DeviceOptionTest::SetUp();
-    std::u16string name = u"Fix Printer", port = u"IP_127.0.0.5", driver = u"Quarten";
-    ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr,
-                             PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                             u"127.0.0.5", u"MFG:Quarten;MDL:Office MFP;"));
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(added, nullptr);
-    ClosePrinter(added);
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(name.c_str(), &printer_, &access));
+    printer_ = OpenTestPrinter({.name = u"Fix Printer",
+                                .port = u"IP_127.0.0.5",
+                                .address = u"127.0.0.5",
+                                .driver = u"Quarten"});
+    ASSERT_NE(printer_, nullptr);
   }
   void TearDown() override {
     if (printer_) ClosePrinter(printer_);

@@ -4,6 +4,7 @@
 
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
+#include "tests/support/test_printer.h"
 
 namespace paper_test {
 
@@ -98,14 +99,11 @@ Cfg_DevicePaperRow DeviceRow(const char* name, int id, LONG width, LONG length) 
 void PaperPrinterTest::SetUp() {
   StateRootTest::SetUp();
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE, u"127.1.2.3", nullptr));
-  std::u16string name = u"Paper Printer", port = u"IP_127.1.2.3", driver = u"Quarten Office MFP";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(printer_, nullptr) << GetLastError();
+  printer_ = quarten_test::AddTestPrinter({.name = u"Paper Printer",
+                                           .driver = u"Quarten Office MFP",
+                                           .deviceId = nullptr,
+                                           .portType = PORT_TYPE_WRITE});
+  ASSERT_NE(printer_, nullptr);
 }
 
 void PaperPrinterTest::TearDown() {

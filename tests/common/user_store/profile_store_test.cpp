@@ -6,6 +6,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "tests/common/user_store/user_store_fixture.h"
+#include "tests/support/test_printer.h"
 
 namespace user_store_test {
 namespace {
@@ -17,15 +18,11 @@ class ProfileStoreTest : public UserStoreTest {
  protected:
   void SetUp() override {
     UserStoreTest::SetUp();
-    ASSERT_TRUE(Plat_AddPort(u"IP_127.1.2.3", nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED,
-                             u"127.1.2.3", nullptr));
-    std::u16string name = kPrinter, port = u"IP_127.1.2.3", driver = kDriver;
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(printer_, nullptr) << GetLastError();
+    printer_ = quarten_test::AddTestPrinter({.name = kPrinter,
+                                             .driver = kDriver,
+                                             .deviceId = nullptr,
+                                             .portType = PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED});
+    ASSERT_NE(printer_, nullptr);
   }
   void TearDown() override {
     if (printer_) ClosePrinter(printer_);

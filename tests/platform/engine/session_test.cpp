@@ -13,6 +13,7 @@
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
+#include "tests/support/test_printer.h"
 
 namespace {
 
@@ -147,15 +148,15 @@ TEST_F(SessionTest, a_whole_session_runs_in_the_engine_order) {
 }
 
 TEST_F(SessionTest, a_printer_session_spools_the_driver_output_as_a_job) {
-  std::u16string name = u"Office", port = u"IP_127.0.0.5", driver = u"Fake Driver";
-  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr, PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED,
-                           u"127.0.0.5", u""));
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(added, nullptr) << GetLastError();
+  const std::u16string name = u"Office";
+  HANDLE added =
+      quarten_test::AddTestPrinter({.name = name,
+                                    .port = u"IP_127.0.0.5",
+                                    .address = u"127.0.0.5",
+                                    .driver = u"Fake Driver",
+                                    .deviceId = u"",
+                                    .portType = PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED});
+  ASSERT_NE(added, nullptr);
   ClosePrinter(added);
 
   HDC dc = Gdi_OpenPrinterDC(DriverFile().c_str(), name.c_str(), &devmode_);

@@ -1,4 +1,5 @@
 #include "tests/platform/spooler/spooler_fixture.h"
+#include "tests/support/test_printer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,16 +9,8 @@ namespace spool_test {
 void SpoolerTest::SetUp() {
   StateRootTest::SetUp();
   Plat_ResetSpoolerControls();
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
-                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
-                           u"MFG:Quarten;MDL:Office MFP;"));
-  std::u16string name = kPrinter, port = kPort, driver = u"Quarten PCL XL";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(handle, nullptr) << GetLastError();
+  HANDLE handle = quarten_test::AddTestPrinter({.name = kPrinter, .port = kPort});
+  ASSERT_NE(handle, nullptr);
   ClosePrinter(handle);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "render/device/output_sink.h"
+#include "tests/support/test_printer.h"
 
 namespace quarten_test {
 
@@ -72,19 +73,12 @@ xl::Operators CaptureTest::TakeOps() {
 
 void JobTest::SetUp() {
   StateRootTest::SetUp();
-  std::u16string name = u"Output Printer", port = u"IP_127.0.0.9", driver = u"Quarten";
-  ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr,
-                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.0.0.9",
-                           u"MFG:Quarten;"));
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(added, nullptr);
-  ClosePrinter(added);
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(name.c_str(), &printer_, &access));
+  printer_ = OpenTestPrinter({.name = u"Output Printer",
+                              .port = u"IP_127.0.0.9",
+                              .address = u"127.0.0.9",
+                              .driver = u"Quarten",
+                              .deviceId = u"MFG:Quarten;"});
+  ASSERT_NE(printer_, nullptr);
   std::u16string doc = u"output test";
   DOC_INFO_1W docInfo{doc.data(), nullptr, nullptr};
   job_ = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&docInfo));

@@ -14,6 +14,7 @@
 #include "render/pjl/command_templates.h"
 #include "render/pjl/job_header.h"
 #include "render/pjl/placeholder.h"
+#include "tests/support/test_printer.h"
 #include "tools/kpdc/kpd_writer.h"
 
 namespace quarten_test {
@@ -261,16 +262,12 @@ void PjlTest::StartJob() {
     StartDocument();
     return;
   }
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
-                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.9.8.7",
-                           u"MFG:Test;"));
-  std::u16string name = u"PJL Test Printer", port = kPort, driver = u"Quarten Test Driver";
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(printer_, nullptr) << GetLastError();
+  printer_ = quarten_test::AddTestPrinter({.name = u"PJL Test Printer",
+                                           .port = kPort,
+                                           .address = u"127.9.8.7",
+                                           .driver = u"Quarten Test Driver",
+                                           .deviceId = u"MFG:Test;"});
+  ASSERT_NE(printer_, nullptr);
   StartDocument();
 }
 

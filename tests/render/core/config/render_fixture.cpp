@@ -6,6 +6,7 @@
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "render/device/render_config.h"
+#include "tests/support/test_printer.h"
 
 namespace quarten_test {
 
@@ -67,9 +68,7 @@ void RenderTest::SetUp() {
   Rdr_ResetConfigDefaults();
   folder_ = root() + "/driver";
   CreateDirectoryW(W(folder_).c_str(), nullptr);
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
-                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.1.2.3",
-                           u"MFG:Test;"));
+  ASSERT_TRUE(AddTestPort({.port = kPort, .deviceId = u"MFG:Test;"}));
 }
 
 void RenderTest::TearDown() {
@@ -97,13 +96,7 @@ void RenderTest::UseFolder(const Bytes* model, bool withQuartenu) {
 }
 
 HANDLE RenderTest::AddPrinter(const std::u16string& name, const std::u16string& driver) {
-  std::u16string printer = name, port = kPort, driverName = driver;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = printer.data();
-  info.pPortName = port.data();
-  info.pDriverName = driverName.data();
-  HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  EXPECT_NE(handle, nullptr) << GetLastError();
+  HANDLE handle = AddTestPrinterOnly({.name = name, .port = kPort, .driver = driver});
   if (handle) printers_.push_back(handle);
   return handle;
 }

@@ -14,6 +14,7 @@
 #include "platform/win_spool.h"
 #include "render/core/ddi_entries.h"
 #include "render/device/render_config.h"
+#include "tests/support/test_printer.h"
 
 namespace pdev_test {
 
@@ -73,16 +74,9 @@ void PdevTest::SetUp() {
   ASSERT_NE(uicore_, nullptr) << GetLastError();
   Rdr_SetModuleInstance(uicore_);
 
-  ASSERT_TRUE(Plat_AddPort(kPort, nullptr,
-                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.4.5.6",
-                           u"MFG:Quarten;MDL:Office MFP;"));
-  std::u16string name = kPrinter, port = kPort, driver = kDriver;
-  PRINTER_INFO_2W info{};
-  info.pPrinterName = name.data();
-  info.pPortName = port.data();
-  info.pDriverName = driver.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  ASSERT_NE(added, nullptr) << GetLastError();
+  HANDLE added = quarten_test::AddTestPrinter(
+      {.name = kPrinter, .port = kPort, .address = u"127.4.5.6", .driver = kDriver});
+  ASSERT_NE(added, nullptr);
   ClosePrinter(added);
   ASSERT_TRUE(Plat_SetPrinterDriverDir(kPrinter, folder.c_str()));
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};

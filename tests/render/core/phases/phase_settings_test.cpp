@@ -15,6 +15,7 @@
 #include "render/device/gstate_cache.h"
 #include "render/device/render_config.h"
 #include "tests/render/device/output_fixture.h"
+#include "tests/support/test_printer.h"
 
 namespace quarten_test {
 namespace {
@@ -51,19 +52,12 @@ class PhaseTest : public StateRootTest {
  protected:
   void SetUp() override {
     StateRootTest::SetUp();
-    std::u16string name = kPrinter, port = u"IP_127.0.0.7", driver = kDriver;
-    ASSERT_TRUE(Plat_AddPort(port.c_str(), nullptr,
-                             PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                             u"127.0.0.7", u"MFG:Quarten;"));
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    ASSERT_NE(added, nullptr);
-    ClosePrinter(added);
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(kPrinter, &printer_, &access));
+    printer_ = OpenTestPrinter({.name = kPrinter,
+                                .port = u"IP_127.0.0.7",
+                                .address = u"127.0.0.7",
+                                .driver = kDriver,
+                                .deviceId = u"MFG:Quarten;"});
+    ASSERT_NE(printer_, nullptr);
     pdev_ = Rdr_AllocPdev();
     ASSERT_NE(pdev_, nullptr);
     pdev_->hPrinter = printer_;
