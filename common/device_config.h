@@ -40,42 +40,46 @@ struct Cfg_OptionRow {
 static_assert(sizeof(Cfg_OptionRow) == 48 && offsetof(Cfg_OptionRow, Value) == 36 &&
               offsetof(Cfg_OptionRow, IconId) == 44);
 
-// The list shapes most tables share: a display text of Text characters (NUL
-// included), then an 8-bit extra text of 128 bytes where the shape has one.
-struct Cfg_ListRow112 {
+// The list shapes most tables share, named by what a row holds after its
+// head: a display text of 32 (short), 48 or 64 (long) characters, NUL
+// included, then, in the Extra shapes, the entry's 8-bit extra text of 128
+// bytes (and in one shape 48 spare bytes).
+struct Cfg_ShortTextRow {
   Cfg_OptionRow Head;
   WCHAR Text[32];
 };
-struct Cfg_ListRow144 {
+struct Cfg_TextRow {
   Cfg_OptionRow Head;
   WCHAR Text[48];
 };
-struct Cfg_ListRow240 {
+struct Cfg_ShortTextExtraRow {
   Cfg_OptionRow Head;
   WCHAR Text[32];
   CHAR Extra[128];
 };
-struct Cfg_ListRow272 {
+struct Cfg_TextExtraRow {
   Cfg_OptionRow Head;
   WCHAR Text[48];
   CHAR Extra[128];
 };
-struct Cfg_ListRow288 {
+struct Cfg_ShortTextExtraSpareRow {
   Cfg_OptionRow Head;
   WCHAR Text[32];
   CHAR Extra[128];
   BYTE Unused[48];
 };
-struct Cfg_ListRow304 {
+struct Cfg_LongTextExtraRow {
   Cfg_OptionRow Head;
   WCHAR Text[64];
   CHAR Extra[128];
 };
-static_assert(sizeof(Cfg_ListRow112) == 112 && sizeof(Cfg_ListRow144) == 144);
-static_assert(sizeof(Cfg_ListRow240) == 240 && offsetof(Cfg_ListRow240, Extra) == 112);
-static_assert(sizeof(Cfg_ListRow272) == 272 && offsetof(Cfg_ListRow272, Extra) == 144);
-static_assert(sizeof(Cfg_ListRow288) == 288 && offsetof(Cfg_ListRow288, Extra) == 112);
-static_assert(sizeof(Cfg_ListRow304) == 304 && offsetof(Cfg_ListRow304, Extra) == 176);
+static_assert(sizeof(Cfg_ShortTextRow) == 112 && sizeof(Cfg_TextRow) == 144);
+static_assert(sizeof(Cfg_ShortTextExtraRow) == 240 &&
+              offsetof(Cfg_ShortTextExtraRow, Extra) == 112);
+static_assert(sizeof(Cfg_TextExtraRow) == 272 && offsetof(Cfg_TextExtraRow, Extra) == 144);
+static_assert(sizeof(Cfg_ShortTextExtraSpareRow) == 288 &&
+              offsetof(Cfg_ShortTextExtraSpareRow, Extra) == 112);
+static_assert(sizeof(Cfg_LongTextExtraRow) == 304 && offsetof(Cfg_LongTextExtraRow, Extra) == 176);
 
 // Rows of their own shape, defined with the parsers of their sections.
 struct Cfg_PaperSizeRow;     // 1,684 bytes
@@ -380,49 +384,49 @@ struct Cfg_DeviceConfig {
   int32_t UserPaperResolutionMargins[6][5];
   int32_t UserPaperBlockC[4];
   Cfg_OutPaperSizeRow* OutPaperSize;
-  Cfg_ListRow240* MediaType;
+  Cfg_ShortTextExtraRow* MediaType;
   Cfg_InTrayRow* InTray;
-  Cfg_ListRow272* OutputTrayList;
-  Cfg_ListRow144* WeightUnitDev;
-  Cfg_ListRow144* WeightUnitDoc;
+  Cfg_TextExtraRow* OutputTrayList;
+  Cfg_TextRow* WeightUnitDev;
+  Cfg_TextRow* WeightUnitDoc;
   Cfg_MediaWeightRow* MediaWeightList;
-  Cfg_ListRow240* MediaColorList;
+  Cfg_ShortTextExtraRow* MediaColorList;
   Cfg_ResolutionRow* Resolution;
   int32_t Unused1163;
   int32_t Country;
   int32_t ExcelJobCtrlDefault;
-  Cfg_ListRow272* StapleWidthList;
-  Cfg_ListRow272* PerPageListStapleWidth;
-  Cfg_ListRow240* Combination;
-  Cfg_ListRow272* FoldingList;
-  Cfg_ListRow288* HolePunchList;
-  Cfg_ListRow304* OutputOrderList;
-  Cfg_ListRow240* PerPageListPrintType;
-  Cfg_ListRow240* PerPageListOutPaperSize;
-  Cfg_ListRow240* MediaPrePunchedList;
-  Cfg_ListRow288* StapleList;
-  Cfg_ListRow240* PerPageListStaple;
+  Cfg_TextExtraRow* StapleWidthList;
+  Cfg_TextExtraRow* PerPageListStapleWidth;
+  Cfg_ShortTextExtraRow* Combination;
+  Cfg_TextExtraRow* FoldingList;
+  Cfg_ShortTextExtraSpareRow* HolePunchList;
+  Cfg_LongTextExtraRow* OutputOrderList;
+  Cfg_ShortTextExtraRow* PerPageListPrintType;
+  Cfg_ShortTextExtraRow* PerPageListOutPaperSize;
+  Cfg_ShortTextExtraRow* MediaPrePunchedList;
+  Cfg_ShortTextExtraSpareRow* StapleList;
+  Cfg_ShortTextExtraRow* PerPageListStaple;
   Cfg_PBCoverSizeRow* PBCoverSizeList;
-  Cfg_ListRow272* OutputMethod;
-  Cfg_ListRow144* JobRetentionList;
-  Cfg_ListRow272* OvlForm_Location;
-  Cfg_ListRow272* Prof_Location;
-  Cfg_ListRow144* FCoverTray;
-  Cfg_ListRow144* BCoverTray;
-  Cfg_ListRow144* SeparatePageTray;
-  Cfg_ListRow144* OHPIntTray;
-  Cfg_ListRow144* PIFrontCover;
-  Cfg_ListRow144* PIBackCover;
-  Cfg_ListRow144* PerPageListPaperSrc;
+  Cfg_TextExtraRow* OutputMethod;
+  Cfg_TextRow* JobRetentionList;
+  Cfg_TextExtraRow* OvlForm_Location;
+  Cfg_TextExtraRow* Prof_Location;
+  Cfg_TextRow* FCoverTray;
+  Cfg_TextRow* BCoverTray;
+  Cfg_TextRow* SeparatePageTray;
+  Cfg_TextRow* OHPIntTray;
+  Cfg_TextRow* PIFrontCover;
+  Cfg_TextRow* PIBackCover;
+  Cfg_TextRow* PerPageListPaperSrc;
   Cfg_TabPaperSizeRow* TabPaperPaperSize;
   Cfg_CollateRow* CollateList;
-  Cfg_ListRow272* OHP_InterleaveList;
-  Cfg_ListRow272* PaperArrangementList;
-  Cfg_ListRow112* MediaTypeList_Tray;
-  Cfg_ListRow144* NME_Density;
-  Cfg_ListRow144* Smoothing_opList;
-  Cfg_ListRow144* Thinning_opList;
-  Cfg_ListRow144* BindingEdge_MFP;
+  Cfg_TextExtraRow* OHP_InterleaveList;
+  Cfg_TextExtraRow* PaperArrangementList;
+  Cfg_ShortTextRow* MediaTypeList_Tray;
+  Cfg_TextRow* NME_Density;
+  Cfg_TextRow* Smoothing_opList;
+  Cfg_TextRow* Thinning_opList;
+  Cfg_TextRow* BindingEdge_MFP;
   Cfg_ExtraListRecord* ExtraListRecord;
   int32_t DnstDensityMax;
   int32_t DnstDensityMin;
@@ -432,7 +436,7 @@ struct Cfg_DeviceConfig {
   int32_t ColAdjContrastMin;
   int32_t ZoomMax;
   int32_t ZoomMin;
-  Cfg_ListRow144* DoubleSides;
+  Cfg_TextRow* DoubleSides;
   int32_t DPEPageNumStartPageMax;
   int32_t DPEPageNumStartPageMin;
   int32_t DPEPageNumStartNumMax;
@@ -445,11 +449,11 @@ struct Cfg_DeviceConfig {
   int32_t CMOffsetXMin;
   int32_t CMOffsetYMax;
   int32_t CMOffsetYMin;
-  Cfg_ListRow144* SelectColor;
+  Cfg_TextRow* SelectColor;
   int32_t ActiveResolutionA;
   int32_t ActiveResolutionB;
   int32_t ThinningArea;
-  Cfg_ListRow144* ThinningAreaList;
+  Cfg_TextRow* ThinningAreaList;
   int32_t CPEStartNumberMax;
   int32_t CPEStartNumberMin;
   int32_t PIFInsertPageMax;
@@ -457,13 +461,13 @@ struct Cfg_DeviceConfig {
   int32_t PIBInsertPageMax;
   int32_t PIBInsertPageMin;
   int32_t PBCoverGlossyMode;
-  Cfg_ListRow272* PBCoverTray;
-  Cfg_ListRow272* FeedDirectionList;
-  Cfg_ListRow272* PerPageListFeedDirection;
+  Cfg_TextExtraRow* PBCoverTray;
+  Cfg_TextExtraRow* FeedDirectionList;
+  Cfg_TextExtraRow* PerPageListFeedDirection;
   int32_t FullBleed_PostCard;
   int32_t Outline;
-  Cfg_ListRow144* OutlineArea;
-  Cfg_ListRow144* PrintPositionList;
+  Cfg_TextRow* OutlineArea;
+  Cfg_TextRow* PrintPositionList;
   int32_t ChapterMax;
   int32_t PPS_GlossyMode;
   int32_t PerPageNumberMax;
@@ -472,26 +476,26 @@ struct Cfg_DeviceConfig {
   int32_t PerPageListPIInsertMin;
   int32_t PerPageListCaptionSizeMax;
   int32_t PerPageListCaptionSizeMin;
-  Cfg_ListRow240* PerPageListGlossyMode;
-  Cfg_ListRow144* FCover;
-  Cfg_ListRow144* BCover;
+  Cfg_ShortTextExtraRow* PerPageListGlossyMode;
+  Cfg_TextRow* FCover;
+  Cfg_TextRow* BCover;
   int32_t TabPaperEjection;
   int32_t SecurePrintId;
   int32_t HDDSave;
   int32_t PopupDocNameDlg;
-  Cfg_ListRow272* HDDSaveList;
+  Cfg_TextExtraRow* HDDSaveList;
   int32_t FullBleedDepend;
-  Cfg_ListRow144* RGBConversion;
-  Cfg_ListRow144* RGBRender_Image;
-  Cfg_ListRow144* RGBRender_Graph;
-  Cfg_ListRow144* RGBRender_Text;
-  Cfg_ListRow144* ColAdj_ScrImage;
-  Cfg_ListRow144* ColAdj_ScrTextGraph;
+  Cfg_TextRow* RGBConversion;
+  Cfg_TextRow* RGBRender_Image;
+  Cfg_TextRow* RGBRender_Graph;
+  Cfg_TextRow* RGBRender_Text;
+  Cfg_TextRow* ColAdj_ScrImage;
+  Cfg_TextRow* ColAdj_ScrTextGraph;
   int32_t PrintPositionDepend;
-  Cfg_ListRow144* ZoomAuto;
+  Cfg_TextRow* ZoomAuto;
   int32_t EntryColorConf;
   int32_t CCD_RGBDevLink;
-  Cfg_ListRow144* ColAdj_ColConf;
+  Cfg_TextRow* ColAdj_ColConf;
   int32_t SNMP_MIBResend;
   int32_t SNMP_MIBResendTime;
   void* DeviceLibTable;

@@ -46,8 +46,8 @@ void FreeRows(Cfg_DeviceOptionRow* list) {
 
 }  // namespace
 
-Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
-                                    const Cfg_DeviceConfig* config, DWORD* defaultPosition) {
+Cfg_TextRow* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
+                                 const Cfg_DeviceConfig* config, DWORD* defaultPosition) {
   if (!optionKeyword || !optionKeyword[0]) return nullptr;
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
@@ -56,7 +56,7 @@ Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
   if (!Kpd_GetDefaultEntryKey(file, optionKeyword, defaultKey, sizeof(defaultKey)))
     defaultKey[0] = 0;
   auto* rows =
-      static_cast<Cfg_ListRow144*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_ListRow144)));
+      static_cast<Cfg_TextRow*>(Cfg_AllocTable(file, descriptor.Count, sizeof(Cfg_TextRow)));
   if (!rows) return nullptr;
   int32_t kept = 0;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
@@ -64,14 +64,14 @@ Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
     WCHAR text[KPD_STRINGW_CHARS];
     ReadOptionEntry(file, descriptor, i, KPD_STRINGA_SIZE - 1, keyword, text);
     if (IsFilteredOut(optionKeyword, keyword, config)) continue;
-    Cfg_ListRow144& row = rows[kept];
+    Cfg_TextRow& row = rows[kept];
     Cfg_SetRowHead(&row.Head, sizeof(row), keyword, kept);
     Cfg_CopyText(row.Text, std::size(row.Text), text);
     if (defaultPosition && defaultKey[0] && Kpd_KeywordEquals(keyword, defaultKey))
       *defaultPosition = static_cast<DWORD>(kept);
     ++kept;
   }
-  rows[kept].Head.RowSize = sizeof(Cfg_ListRow144);
+  rows[kept].Head.RowSize = sizeof(Cfg_TextRow);
   return rows;
 }
 
@@ -92,7 +92,7 @@ Cfg_DeviceOptionRow* Kpd_BuildDeviceOptionList(Kpd_File* file, const Cfg_DeviceC
     Cfg_DeviceOptionRow& row = list[i];
     Kpd_DeviceOptionRecord record = {};
     DWORD at = EntryOffset(file, descriptor, i);
-    if (at == 0 || !Kpd_ReadRecord28(file, at, &record)) record = {};
+    if (at == 0 || !Kpd_ReadRecord(file, at, &record)) record = {};
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
     ReadKeyword(file, record.Keyword, keyword);

@@ -22,7 +22,7 @@ struct Cfg_DeviceOptionRow {
   int32_t Reserved[2];
   WCHAR Text[48];
   // The option's values: 144-byte rows whose value is their position.
-  Cfg_ListRow144* Values;
+  Cfg_TextRow* Values;
 };
 
 #define CFG_FIX_SETTING_NAMES 7
@@ -55,8 +55,8 @@ Cfg_DeviceOptionRow* Kpd_BuildDeviceOptionList(Kpd_File* file, const Cfg_DeviceC
 // DevUserAuthentication drop DevUserAuthentic_InterSV unless
 // InterimAuthenticSetting is on, and OpFixSecurePrint keeps its values only
 // when FixSecurePrint is 2.
-Cfg_ListRow144* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
-                                    const Cfg_DeviceConfig* config, DWORD* defaultPosition);
+Cfg_TextRow* Kpd_BuildOptionRows(LPCSTR optionKeyword, Kpd_File* file,
+                                 const Cfg_DeviceConfig* config, DWORD* defaultPosition);
 void Cfg_FreeDeviceOptionList(Cfg_DeviceOptionRow* list);
 
 // Whether the device option optionKeyword currently has the value

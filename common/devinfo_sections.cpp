@@ -8,6 +8,28 @@
 
 namespace {
 
+#pragma pack(push, 1)
+// An entry of the Resolution section.
+struct Kpd_ResolutionRecord {
+  DWORD Keyword;
+  DWORD Unused4;
+  DWORD DisplayText;
+  BYTE Unused12[8];
+  uint16_t Horizontal;
+  uint16_t Unused22;
+  uint16_t Vertical;
+  uint16_t Unused26;
+  uint16_t Combined;
+  uint16_t Unused30;
+  uint32_t Depth;  // 1: one bit per pixel
+};
+#pragma pack(pop)
+static_assert(sizeof(Kpd_ResolutionRecord) == 36 &&
+              offsetof(Kpd_ResolutionRecord, Horizontal) == 20 &&
+              offsetof(Kpd_ResolutionRecord, Vertical) == 24 &&
+              offsetof(Kpd_ResolutionRecord, Combined) == 28 &&
+              offsetof(Kpd_ResolutionRecord, Depth) == 32);
+
 // Counts of the MachineInfo section are 16-bit numbers.
 constexpr uint32_t kMaxMachineInfoCount = 0xFFFF;
 constexpr size_t kMachineInfoRecordSize = 40;
@@ -33,12 +55,6 @@ void CopyCut(CHAR* field, size_t fieldSize, const BYTE* source, size_t sourceSiz
 uint32_t U32At(const BYTE* bytes) {
   uint32_t v;
   std::memcpy(&v, bytes, 4);
-  return v;
-}
-
-uint16_t U16At(const BYTE* bytes) {
-  uint16_t v;
-  std::memcpy(&v, bytes, 2);
   return v;
 }
 
@@ -204,19 +220,19 @@ void Cfg_ParseResolution(Kpd_File* file, Cfg_DeviceConfig* config) {
     if (slotAt > 0xFFFFFFFFu) break;
     DWORD at = 0;
     Kpd_ReadDword(file, static_cast<DWORD>(slotAt), &at);
-    BYTE record[36] = {};
-    if (!at || !Kpd_ReadRecord36(file, at, record)) continue;
+    Kpd_ResolutionRecord record = {};
+    if (!at || !Kpd_ReadRecord(file, at, &record)) continue;
 
     CHAR keyword[KPD_STRINGA_SIZE] = {};
-    DWORD keywordAt = U32At(record), textAt = U32At(record + 8);
-    if (keywordAt && !Kpd_ReadStringA(file, keywordAt, keyword)) keyword[0] = 0;
+    if (record.Keyword && !Kpd_ReadStringA(file, record.Keyword, keyword)) keyword[0] = 0;
     Cfg_SetRowHead(&row.Head, sizeof(row), keyword, filled);
     WCHAR text[KPD_STRINGW_CHARS];
-    if (textAt && Kpd_ReadStringW(file, textAt, text)) Cfg_CopyText(row.Text, 32, text);
-    row.Horizontal = U16At(record + 20);
-    row.Vertical = U16At(record + 24);
-    row.Combined = U16At(record + 28);
-    row.BitsPerPixel = U32At(record + 32) == 1 ? 1 : 24;
+    if (record.DisplayText && Kpd_ReadStringW(file, record.DisplayText, text))
+      Cfg_CopyText(row.Text, 32, text);
+    row.Horizontal = record.Horizontal;
+    row.Vertical = record.Vertical;
+    row.Combined = record.Combined;
+    row.BitsPerPixel = record.Depth == 1 ? 1 : 24;
   }
   rows[filled].Head.RowSize = sizeof(Cfg_ResolutionRow);
 

@@ -10,6 +10,7 @@
 #include "common/disp_string_catalogue.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -1642,7 +1643,7 @@ const Ui_DispStringTable kCatalogue[] = {
 }  // namespace
 
 const Ui_DispStringTable* Ui_GetDispStringCatalogue(size_t* count) {
-  if (count) *count = sizeof kCatalogue / sizeof kCatalogue[0];
+  if (count) *count = std::size(kCatalogue);
   return kCatalogue;
 }
 

@@ -123,7 +123,7 @@ int Kpd_WalkEntryChain(Kpd_File* file, LPCSTR sectionName, Kpd_EntryVisitor visi
   DWORD offset = header.FirstEntry;
   for (int64_t i = 0; i < count && offset != 0; ++i) {
     Kpd_OptionEntry entry = {};
-    if (!Kpd_ReadEntry16(file, offset, &entry)) break;
+    if (!Kpd_ReadRecord(file, offset, &entry)) break;
     if (!visit(file, entry, context)) break;
     offset = entry.Next;
   }

@@ -10,9 +10,9 @@
 // in the key and are never read.
 #pragma once
 
+#include "common/per_page_list.h"
 #include "platform/win_registry.h"
 #include "platform/win_types.h"
-#include "common/per_page_list.h"
 
 // The key of list number `list`, created when missing; null on failure.
 HKEY Cfg_OpenInterSheetKey(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, int list);

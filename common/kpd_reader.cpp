@@ -204,26 +204,8 @@ int Kpd_ReadDescriptor(Kpd_File* file, DWORD offset, Kpd_Descriptor* destination
   return ReadFixed(file, offset, destination, sizeof(Kpd_Descriptor));
 }
 
-int Kpd_ReadEntry16(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 16);
-}
-int Kpd_ReadRecord28(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 28);
-}
-int Kpd_ReadRecord36(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 36);
-}
-int Kpd_ReadRecord148(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 148);
-}
-int Kpd_ReadRecord156(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 156);
-}
-int Kpd_ReadRecord324(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 324);
-}
-int Kpd_ReadPaperRecord(Kpd_File* file, DWORD offset, void* destination) {
-  return ReadFixed(file, offset, destination, 1136);
+int Kpd_ReadFixed(Kpd_File* file, DWORD offset, void* destination, DWORD size) {
+  return ReadFixed(file, offset, destination, size);
 }
 
 int Kpd_ReadTripleRecord(Kpd_File* file, DWORD offset, DWORD values[3]) {
@@ -278,7 +260,7 @@ int Kpd_GetDefaultEntryKey(Kpd_File* file, LPCSTR sectionName, CHAR* destination
   Kpd_Descriptor descriptor = {};
   if (!Kpd_ReadDescriptor(file, at + KPD_SECTION_HEADER_SIZE, &descriptor)) return 0;
   Kpd_OptionEntry entry = {};
-  if (!Kpd_ReadEntry16(file, descriptor.DefaultEntry, &entry)) return 0;
+  if (!Kpd_ReadRecord(file, descriptor.DefaultEntry, &entry)) return 0;
   CHAR keyword[KPD_STRINGA_SIZE];
   if (!Kpd_ReadStringA(file, entry.Keyword, keyword)) return 0;
   size_t length = std::strlen(keyword);

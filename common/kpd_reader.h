@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/win_types.h"
 
@@ -120,13 +121,15 @@ int Kpd_ReadSectionHeader(Kpd_File* file, DWORD offset, Kpd_SectionHeader* desti
 int Kpd_ReadDescriptor(Kpd_File* file, DWORD offset, Kpd_Descriptor* destination);
 
 // ---- fixed-size records: succeed when at least one byte was delivered ----
-int Kpd_ReadEntry16(Kpd_File* file, DWORD offset, void* destination);
-int Kpd_ReadRecord28(Kpd_File* file, DWORD offset, void* destination);
-int Kpd_ReadRecord36(Kpd_File* file, DWORD offset, void* destination);
-int Kpd_ReadRecord148(Kpd_File* file, DWORD offset, void* destination);
-int Kpd_ReadRecord156(Kpd_File* file, DWORD offset, void* destination);
-int Kpd_ReadRecord324(Kpd_File* file, DWORD offset, void* destination);
-int Kpd_ReadPaperRecord(Kpd_File* file, DWORD offset, void* destination);
+// sizeof(Record) bytes at offset, cut at the end of the file (the rest of
+// the record keeps what it held). The record types are those of the
+// container above and the section shapes of kpd_records.h.
+int Kpd_ReadFixed(Kpd_File* file, DWORD offset, void* destination, DWORD size);
+template <typename Record>
+int Kpd_ReadRecord(Kpd_File* file, DWORD offset, Record* record) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  return Kpd_ReadFixed(file, offset, record, sizeof(Record));
+}
 // Reads the range record at offset (header + KPD_RANGE_RECORD_OFFSET) and
 // stores values[0] = maximum, values[1] = minimum, values[2] = default.
 int Kpd_ReadTripleRecord(Kpd_File* file, DWORD offset, DWORD values[3]);

@@ -63,7 +63,7 @@ size_t CountRows(const Row* table) {
 // Copies table rows (all, or those passing keep) into list; the next free
 // row.
 template <typename Row, typename TextOf, typename Keep>
-size_t CopyRows(Cfg_ListRow144* list, const Row* table, TextOf text, size_t textChars, Keep keep) {
+size_t CopyRows(Cfg_TextRow* list, const Row* table, TextOf text, size_t textChars, Keep keep) {
   size_t next = 0;
   for (size_t i = 0; i < CountRows(table); ++i) {
     const Row& row = table[i];
@@ -77,7 +77,7 @@ size_t CopyRows(Cfg_ListRow144* list, const Row* table, TextOf text, size_t text
 
 // Starts the row at list[at] and makes it the list's unknown row when the
 // file gives that row a text.
-void AddUnknownRow(Kpd_File* file, Cfg_ListRow144* list, size_t at, const UnknownRow& unknown) {
+void AddUnknownRow(Kpd_File* file, Cfg_TextRow* list, size_t at, const UnknownRow& unknown) {
   Cfg_InitOptionRow(&list[at]);
   WCHAR text[48];
   if (!Kpd_GetEntryText(unknown.keyword, unknown.section, file, text, std::size(text))) return;
@@ -86,7 +86,7 @@ void AddUnknownRow(Kpd_File* file, Cfg_ListRow144* list, size_t at, const Unknow
   Cfg_CopyText(list[at].Text, std::size(list[at].Text), text);
 }
 
-void BuildOrientations(Kpd_File* file, Cfg_ListRow144* list) {
+void BuildOrientations(Kpd_File* file, Cfg_TextRow* list) {
   struct Orientation {
     const char* keyword;
     int32_t value;
@@ -106,8 +106,8 @@ void BuildOrientations(Kpd_File* file, Cfg_ListRow144* list) {
   }
 }
 
-Cfg_ListRow144* AllocList(size_t rows) {
-  return static_cast<Cfg_ListRow144*>(Cfg_AllocBlock(rows * sizeof(Cfg_ListRow144)));
+Cfg_TextRow* AllocList(size_t rows) {
+  return static_cast<Cfg_TextRow*>(Cfg_AllocBlock(rows * sizeof(Cfg_TextRow)));
 }
 
 // Walks a section's entry chain from its header, count entries at most;
@@ -121,7 +121,7 @@ bool WalkEntryChain(Kpd_File* file, LPCSTR section, Visit visit) {
   DWORD at = header.FirstEntry;
   for (int32_t i = 0; i < descriptor.Count && at != 0; ++i) {
     Kpd_OptionEntry entry = {};
-    if (!Kpd_ReadEntry16(file, at, &entry)) break;
+    if (!Kpd_ReadRecord(file, at, &entry)) break;
     CHAR keyword[KPD_STRINGA_SIZE];
     ReadKeyword(file, entry.Keyword, keyword);
     if (visit(keyword, entry.DisplayText)) break;
@@ -186,7 +186,7 @@ Cfg_MediaTypeList* Kpd_BuildMediaTypeList(Kpd_File* file, const Cfg_DeviceConfig
       [](const Cfg_OutPaperSizeRow& r) { return r.DisplayName[0]; }, 48, notExcluded);
   AddUnknownRow(file, record->Lists[CFG_MTL_SIZES], next, kUnknownRows[CFG_MTL_SIZES]);
   BuildOrientations(file, record->Lists[CFG_MTL_ORIENTATIONS]);
-  auto text240 = [](const Cfg_ListRow240& r) { return r.Text; };
+  auto text240 = [](const Cfg_ShortTextExtraRow& r) { return r.Text; };
   next = CopyRows(record->Lists[CFG_MTL_TYPES], config->MediaType, text240, 32, all);
   AddUnknownRow(file, record->Lists[CFG_MTL_TYPES], next, kUnknownRows[CFG_MTL_TYPES]);
   next = CopyRows(
@@ -202,7 +202,7 @@ Cfg_MediaTypeList* Kpd_BuildMediaTypeList(Kpd_File* file, const Cfg_DeviceConfig
 
 void Cfg_FreeMediaTypeList(Cfg_MediaTypeList* list) {
   if (!list) return;
-  for (Cfg_ListRow144* rows : list->Lists) Cfg_FreeBlock(rows);
+  for (Cfg_TextRow* rows : list->Lists) Cfg_FreeBlock(rows);
   if (gMediaTypeList == list) gMediaTypeList = nullptr;
   Cfg_FreeBlock(list);
 }
@@ -288,7 +288,7 @@ LPCWSTR Cfg_GetMediaWeightUnitText(const Cfg_DeviceConfig* config, const Cfg_Med
   return row->Units[u].Text;
 }
 
-LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_ListRow144* row,
+LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_TextRow* row,
                                      int unit) {
   if (!row) return u"";
   if (!WeightUnitsShown(config)) return row->Text;
@@ -311,7 +311,7 @@ void Cfg_FormatMediaTypeEntry(WCHAR* destination, size_t destinationChars, int16
   };
   if (number == -2) {
     const Cfg_MediaTypeList* list = gMediaTypeList;
-    const Cfg_ListRow144* types = list ? list->Lists[CFG_MTL_TYPES] : nullptr;
+    const Cfg_TextRow* types = list ? list->Lists[CFG_MTL_TYPES] : nullptr;
     for (size_t i = 0; types && types[i].Head.Keyword[0]; ++i) {
       if (types[i].Head.Value != mediaType) continue;
       putText(u"      ");

@@ -25,7 +25,7 @@ enum Cfg_MediaTypeListSlot {
 
 // Six 144-byte option-row lists, each ending at an empty keyword.
 struct Cfg_MediaTypeList {
-  Cfg_ListRow144* Lists[CFG_MTL_LISTS];
+  Cfg_TextRow* Lists[CFG_MTL_LISTS];
 };
 
 // One weight unit; the unit number is the row's index.
@@ -81,7 +81,7 @@ LPCWSTR Cfg_GetMediaWeightUnitText(const Cfg_DeviceConfig* config, const Cfg_Med
 // weight units, else the unit text of the MediaWeight row with the same
 // keyword (exact). A row that names no MediaWeight row (the unknown row)
 // keeps its own text.
-LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_ListRow144* row,
+LPCWSTR Cfg_GetMediaWeightTextByName(const Cfg_DeviceConfig* config, const Cfg_TextRow* row,
                                      int unit);
 // With weight units shown: for every row of rows (rowStride bytes apart,
 // ending at an empty keyword) whose value equals unit, the label of the

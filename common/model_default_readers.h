@@ -10,6 +10,7 @@
 
 #include "common/device_config.h"
 #include "common/kpd_reader.h"
+#include "common/kpd_records.h"
 
 namespace kpd_defaults {
 
@@ -17,11 +18,18 @@ namespace kpd_defaults {
 // characters.
 constexpr DWORD kKeySize = 128;
 
-// The default record of a section read as recordSize bytes (28, 36, 80,
-// 148, 156 or 324); false when the section or its default is missing.
+// The default record of a section read as recordSize bytes; false when the
+// section or its default is missing, or the record is cut by the file's end.
 bool ReadDefaultRecord(Kpd_File* file, LPCSTR sectionName, void* record, DWORD recordSize);
-// The 32-bit value at byte 12 of the default record of recordSize bytes.
-bool RecordValue(Kpd_File* file, LPCSTR sectionName, DWORD recordSize, int32_t* value);
+// The value of the default record of a section read as a Record
+// (Kpd_ValueRecord, Kpd_MediaRecord or Kpd_TrayRecord of kpd_records.h).
+template <typename Record>
+bool RecordValue(Kpd_File* file, LPCSTR sectionName, int32_t* value) {
+  Record record;
+  if (!ReadDefaultRecord(file, sectionName, &record, sizeof(record))) return false;
+  *value = static_cast<int32_t>(record.Value);
+  return true;
+}
 // The keyword whose offset is the first dword of the default record.
 bool RecordKeyword(Kpd_File* file, LPCSTR sectionName, CHAR (&keyword)[KPD_STRINGA_SIZE]);
 // The default keyword (Kpd_GetDefaultEntryKey).

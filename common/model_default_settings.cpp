@@ -92,10 +92,11 @@ class Filler {
 
  private:
   // ---- readers into fields ----
-  template <typename Field>
-  void Record(LPCSTR section, DWORD size, Field* field) {
+  // The value of the section's default record, read as a Record.
+  template <typename Record, typename Field>
+  void RecordDefault(LPCSTR section, Field* field) {
     int32_t value = 0;
-    if (RecordValue(file_, section, size, &value)) StoreLow(field, value, sizeof(Field));
+    if (RecordValue<Record>(file_, section, &value)) StoreLow(field, value, sizeof(Field));
   }
   template <typename Field>
   void Numeric(LPCSTR section, Field* field) {
@@ -128,9 +129,11 @@ class Filler {
     if (ConfigListDefault(file_, section, list, &value))
       RowStore(targets_.perPageRow, at, value, width);
   }
-  void RecordToRow(LPCSTR section, DWORD size, size_t at, size_t width) {
+  template <typename Record>
+  void RecordToRow(LPCSTR section, size_t at, size_t width) {
     int32_t value = 0;
-    if (RecordValue(file_, section, size, &value)) RowStore(targets_.perPageRow, at, value, width);
+    if (RecordValue<Record>(file_, section, &value))
+      RowStore(targets_.perPageRow, at, value, width);
   }
   void NumericToRow(LPCSTR section, size_t at, size_t width) {
     int32_t value = 0;
@@ -175,12 +178,9 @@ void Filler::Paper(LPCSTR paperKey) {
 }
 
 void Filler::OutPaper() {
-  BYTE record[324];
-  if (!ReadDefaultRecord(file_, "OutPaperSize", record, sizeof(record))) return;
-  uint32_t id = 0, width = 0, length = 0;
-  std::memcpy(&id, record + 16, 4);
-  std::memcpy(&width, record + 24, 4);
-  std::memcpy(&length, record + 28, 4);
+  Kpd_OutPaperRecord record;
+  if (!ReadDefaultRecord(file_, "OutPaperSize", &record, sizeof(record))) return;
+  const uint32_t id = record.SizeId, width = record.Width, length = record.Length;
   t_.nOutPaperSize = static_cast<SHORT>(id);
   if (id == KPD_OUT_PAPER_FOLLOWS_DOCUMENT) {
     t_.sizOutPaper = t_.sizPaper;
@@ -429,47 +429,47 @@ void Filler::Run(LPCSTR paperKey) {
   BYTE* row = targets_.perPageRow;
   Paper(paperKey);
   OutPaper();
-  Record("MediaType", 156, &t.nMediaType);
-  Record("MediaType", 156, &t.PTInfoAuto.nPaperType2);
+  RecordDefault<Kpd_TrayRecord>("MediaType", &t.nMediaType);
+  RecordDefault<Kpd_TrayRecord>("MediaType", &t.PTInfoAuto.nPaperType2);
   CHAR keyword[KPD_STRINGA_SIZE];
   if (RecordKeyword(file_, "MediaType_WeightUnitDoc", keyword)) {
     int unit = Cfg_WeightUnitIndex(keyword);
     if (unit >= 0) t.byDocWeightUnit = static_cast<BYTE>(unit);
   }
-  Record("MediaWeight", 148, &t.PTInfoAuto.nPaperWeight);
-  Record("MediaColor", 148, &t.PTInfoAuto.nPaperColor);
-  Record("MediaPrePunched", 148, &t.PTInfoAuto.nPaperPrePunched);
-  Record("InTray", 156, &t.nDefaultSource);
+  RecordDefault<Kpd_MediaRecord>("MediaWeight", &t.PTInfoAuto.nPaperWeight);
+  RecordDefault<Kpd_MediaRecord>("MediaColor", &t.PTInfoAuto.nPaperColor);
+  RecordDefault<Kpd_MediaRecord>("MediaPrePunched", &t.PTInfoAuto.nPaperPrePunched);
+  RecordDefault<Kpd_TrayRecord>("InTray", &t.nDefaultSource);
   Numeric("Copies", &t.nCopies);
-  Record("Collate", 156, &t.bCollate);
+  RecordDefault<Kpd_TrayRecord>("Collate", &t.bCollate);
   Numeric("Zoom", &t.nScale);
-  Record("ZoomAuto", 28, &t.bScaleAuto);
+  RecordDefault<Kpd_ValueRecord>("ZoomAuto", &t.bScaleAuto);
   // The user-defined sizes follow the paper chosen.
   t.sizInUserDefPaperMM = t.sizPaper;
   t.sizOutUserDefPaperMM = t.sizPaper;
   t.sizInUserDefPaperIN = {Inch(t.sizPaper.cx), Inch(t.sizPaper.cy)};
   t.sizOutUserDefPaperIN = t.sizInUserDefPaperIN;
-  Record("PaperOption1", 28, &t.bPaperOption1);
-  Record("PaperOption2", 28, &t.bPaperOption2);
-  Record("Staple", 148, &t.nStapleMode);
+  RecordDefault<Kpd_ValueRecord>("PaperOption1", &t.bPaperOption1);
+  RecordDefault<Kpd_ValueRecord>("PaperOption2", &t.bPaperOption2);
+  RecordDefault<Kpd_MediaRecord>("Staple", &t.nStapleMode);
   ConfigList("StapleWidth", config_->StapleWidthList, &t.nStapleWidth);
-  Record("HolePunch", 148, &t.nPunchNum);
-  Record("Folding", 148, &t.nFoldingMode);
-  Record("Combination", 148, &t.nLayoutMode);
-  Record("OutputTray", 148, &t.nOutBin);
-  Record("OutputOrder", 148, &t.nOutputMode);
-  RecordToRow("PerPageListStaple", 148, KPD_PPROW_STAPLE, 2);
-  RecordToRow("PerPageListStapleWidth", 148, KPD_PPROW_STAPLE_WIDTH, 2);
+  RecordDefault<Kpd_MediaRecord>("HolePunch", &t.nPunchNum);
+  RecordDefault<Kpd_MediaRecord>("Folding", &t.nFoldingMode);
+  RecordDefault<Kpd_MediaRecord>("Combination", &t.nLayoutMode);
+  RecordDefault<Kpd_MediaRecord>("OutputTray", &t.nOutBin);
+  RecordDefault<Kpd_MediaRecord>("OutputOrder", &t.nOutputMode);
+  RecordToRow<Kpd_MediaRecord>("PerPageListStaple", KPD_PPROW_STAPLE, 2);
+  RecordToRow<Kpd_MediaRecord>("PerPageListStapleWidth", KPD_PPROW_STAPLE_WIDTH, 2);
   if (RecordKeyword(file_, "PerPageListPaperSrc", keyword))
     RowStore(row, KPD_PPROW_PAPER_SOURCE,
              Cfg_MapTrayListValue(CFG_TRAYLIST_PER_PAGE_SOURCE, keyword), 4);
-  RecordToRow("PerPageListPrintType", 148, KPD_PPROW_PRINT_TYPE, 4);
+  RecordToRow<Kpd_MediaRecord>("PerPageListPrintType", KPD_PPROW_PRINT_TYPE, 4);
   NumericToRow("PPSInsertPage", KPD_PPROW_INSERT_PAGES, 2);
   BindingShift();
-  Record("DoubleSides", 148, &t.nDuplex);
+  RecordDefault<Kpd_MediaRecord>("DoubleSides", &t.nDuplex);
   ImageShift();
   Numeric("DivideFinish", &t.nPageLoopNum);
-  Record("OHP_Interleave", 148, &t.nOHPMode);
+  RecordDefault<Kpd_MediaRecord>("OHP_Interleave", &t.nOHPMode);
   Kpd_LookupTrayDefault(&t.nFrontCoverTray, "FCoverTray", file_);
   Kpd_LookupTrayDefault(&t.nBackCoverTray, "BCoverTray", file_);
   Kpd_LookupTrayDefault(&t.CoverMFP.nPIFCoverTray, "PIFrontCover", file_);
@@ -484,7 +484,7 @@ void Filler::Run(LPCSTR paperKey) {
   Numeric("CPE_CP_Density", &t.nCPE_CP_Density);
   Numeric("CPE_SS_Density", &t.nCPE_SS_Density);
   t.DateTimePageNo.nPN_PrintCover = config_->DateTimePage_DlgType == 1 ? 1 : 0;
-  Record("SelectColor", 148, &t.nColorMode);
+  RecordDefault<Kpd_MediaRecord>("SelectColor", &t.nColorMode);
   Builtin("ColorSetting", &t.nColorMatch);
   Builtin("Text_RGBColorMatch", &t.ColorChar.nColorChg);
   Builtin("Text_Halftone", &t.ColorChar.nScreen);
@@ -531,8 +531,8 @@ void Filler::Run(LPCSTR paperKey) {
     t.bMatchPaperColor = Kpd_KeywordEquals(key, "MatchPaperColorON") ? 1 : 0;
   Builtin("Simu_CMYKGray", &t.nSimCMYKGray);
   ConfigList("NME_Density", config_->NME_Density, &t.nNumberingDensity);
-  Record("Smoothing", 28, &t.bSmoothing);
-  Record("Thinning", 28, &t.bThinning);
+  RecordDefault<Kpd_ValueRecord>("Smoothing", &t.bSmoothing);
+  RecordDefault<Kpd_ValueRecord>("Thinning", &t.bThinning);
   ConfigList("Smoothing_op", config_->Smoothing_opList, &t.nSmoothing);
   ConfigList("Thinning_op", config_->Thinning_opList, &t.nThinning);
   ConfigList("ThinningArea", config_->ThinningAreaList, &t.nThinningArea);
@@ -541,12 +541,12 @@ void Filler::Run(LPCSTR paperKey) {
   Numeric("Dnst_Density", &t.nMonoDensity);
   Numeric("ColAdj_Brightness", &t.nMonoBrightness);
   Numeric("ColAdj_Contrast", &t.nMonoContrast);
-  Record("Img_Edge", 28, &t.bImageEdgeEnhance);
-  Record("Text_Edge", 28, &t.bCharEdgeEnhance);
-  Record("Graph_Edge", 28, &t.bGraphEdgeEnhance);
-  Record("EdgeType", 28, &t.bEdgeType);
+  RecordDefault<Kpd_ValueRecord>("Img_Edge", &t.bImageEdgeEnhance);
+  RecordDefault<Kpd_ValueRecord>("Text_Edge", &t.bCharEdgeEnhance);
+  RecordDefault<Kpd_ValueRecord>("Graph_Edge", &t.bGraphEdgeEnhance);
+  RecordDefault<Kpd_ValueRecord>("EdgeType", &t.bEdgeType);
   Builtin("PrintWithBlack_op", &t.nPrintBlack);
-  Record("AutoTrapping", 28, &t.bAutoTrapping);
+  RecordDefault<Kpd_ValueRecord>("AutoTrapping", &t.bAutoTrapping);
   int8_t pureBlack = 0;
   if (Builtin("ColAdj_PureBlack", &pureBlack)) {
     t.ColorAdjustMFP.OthersAll.nPureBlack = pureBlack;
@@ -556,9 +556,9 @@ void Filler::Run(LPCSTR paperKey) {
   }
   Kpd_SetBuiltInFontSubstitutes(&t);
   config_->ExcelJobCtrlDefault = 1;
-  Record("ExcelJobCtrl", 28, &config_->ExcelJobCtrlDefault);
-  Record("RectOutMode", 28, &t.bRectOutMode);
-  Record("ChkBlankRatio", 28, &t.bChkBlankRatio);
+  RecordDefault<Kpd_ValueRecord>("ExcelJobCtrl", &config_->ExcelJobCtrlDefault);
+  RecordDefault<Kpd_ValueRecord>("RectOutMode", &t.bRectOutMode);
+  RecordDefault<Kpd_ValueRecord>("ChkBlankRatio", &t.bChkBlankRatio);
   Builtin("ChkBlankRatio_op", &t.nChkBlankRatio);
   BindingEdge();
   t.bBindingSame = t.nBindingUp == t.nBindingDown ? 1 : 0;
@@ -580,17 +580,17 @@ void Filler::Run(LPCSTR paperKey) {
   Numeric("CM_OffsetY", &t.nCM_OffsetY);
   PrintPosition();
   NumericToRow("PerPageListPIInsert", KPD_PPROW_INSERT_PAGES, 2);
-  RecordToRow("PerPageListGlossyMode", 148, KPD_PPROW_GLOSSY_MODE, 4);
+  RecordToRow<Kpd_MediaRecord>("PerPageListGlossyMode", KPD_PPROW_GLOSSY_MODE, 4);
   NumericToRow("PerPageListCaptionSize", KPD_PPROW_CAPTION_SIZE, 4);
   int32_t feed = 0;
-  if (RecordValue(file_, "FeedDirection", 148, &feed))
+  if (RecordValue<Kpd_MediaRecord>(file_, "FeedDirection", &feed))
     t.nFeedDirection = static_cast<SHORT>(static_cast<BYTE>(feed));
-  RecordToRow("PerPageListFeedDirection", 148, KPD_PPROW_FEED_DIRECTION, 4);
+  RecordToRow<Kpd_MediaRecord>("PerPageListFeedDirection", KPD_PPROW_FEED_DIRECTION, 4);
   ConfigList("FCover", config_->FCover, &t.nFrontCoverMode);
   ConfigList("BCover", config_->BCover, &t.nBackCoverMode);
-  Record("TabPaperEjection", 28, &t.nTabPaperEjection);
-  Record("HDDSave", 28, &t.bHDDSave);
-  Record("PopupDocNameDlg", 28, &t.bPopupDocNameDlg);
+  RecordDefault<Kpd_ValueRecord>("TabPaperEjection", &t.nTabPaperEjection);
+  RecordDefault<Kpd_ValueRecord>("HDDSave", &t.bHDDSave);
+  RecordDefault<Kpd_ValueRecord>("PopupDocNameDlg", &t.bPopupDocNameDlg);
   ConfigList("ColAdj_ColConf", config_->ColAdj_ColConf, &t.ColAdj_ColConfInfo.nIndex);
   ConfigList("RGBConversion", config_->RGBConversion, &t.nCCD_RGBConv);
   ConfigList("RGBRender_Image", config_->RGBRender_Image, &t.nCCD_RGBRender_Img);
@@ -598,7 +598,7 @@ void Filler::Run(LPCSTR paperKey) {
   ConfigList("RGBRender_Text", config_->RGBRender_Text, &t.nCCD_RGBRender_Text);
   ConfigList("ColAdj_ScrImage", config_->ColAdj_ScrImage, &t.nColAdj_ScrImage);
   ConfigList("ColAdj_ScrTextGraph", config_->ColAdj_ScrTextGraph, &t.nColAdj_ScrTextGraph);
-  Record("AlternativeColor", 28, &t.bCCD_AltCol);
+  RecordDefault<Kpd_ValueRecord>("AlternativeColor", &t.bCCD_AltCol);
 }
 
 }  // namespace
@@ -638,7 +638,7 @@ void Kpd_LoadPaperArrangementDefault(Kpd_File* file, const Cfg_DeviceConfig* con
                                      OEMDEV* oemdev) {
   if (!config || !oemdev || config->PaperArrangement != 1 || !config->PaperArrangementList) return;
   int32_t value = 0;
-  if (RecordValue(file, "PaperArrangement", 148, &value) && value != 0)
+  if (RecordValue<Kpd_MediaRecord>(file, "PaperArrangement", &value) && value != 0)
     oemdev->bPaperArrangement = static_cast<BYTE>(value);
 }
 

@@ -95,14 +95,6 @@ bool ReadDefaultRecord(Kpd_File* file, LPCSTR sectionName, void* record, DWORD r
   return Kpd_ReadAt(file, record, recordSize, descriptor.DefaultEntry) == recordSize;
 }
 
-bool RecordValue(Kpd_File* file, LPCSTR sectionName, DWORD recordSize, int32_t* value) {
-  BYTE record[1136];
-  if (recordSize < 16 || recordSize > sizeof(record)) return false;
-  if (!ReadDefaultRecord(file, sectionName, record, recordSize)) return false;
-  std::memcpy(value, record + 12, sizeof(*value));
-  return true;
-}
-
 bool RecordKeyword(Kpd_File* file, LPCSTR sectionName, CHAR (&keyword)[KPD_STRINGA_SIZE]) {
   DWORD offset = 0;
   if (!ReadDefaultRecord(file, sectionName, &offset, sizeof(offset)) || offset == 0) return false;
@@ -221,7 +213,7 @@ int Kpd_LookupTrayDefault(SHORT* trayId, LPCSTR sectionName, Kpd_File* file) {
 }
 
 int Kpd_LookupLocationDefault(LPCSTR sectionName, OEMDEV* oemdev, Kpd_File* file,
-                              const Cfg_ListRow272* list) {
+                              const Cfg_TextExtraRow* list) {
   if (!oemdev || !sectionName) return 0;
   const bool overlay = Kpd_KeywordEquals(sectionName, "OvlForm_Location");
   if (!overlay && !Kpd_KeywordEquals(sectionName, "Prof_Location")) return 0;
@@ -247,7 +239,7 @@ namespace {
 void DeviceSwitch(Kpd_File* file, LPCSTR sectionName, SHORT* field) {
   int32_t value = 0;
   // The block is packed: its fields may lie at odd addresses.
-  if (kpd_defaults::RecordValue(file, sectionName, 28, &value))
+  if (kpd_defaults::RecordValue<Kpd_ValueRecord>(file, sectionName, &value))
     kpd_defaults::StoreLow(field, value, sizeof(SHORT));
 }
 
@@ -260,10 +252,10 @@ void Kpd_FillModelDefaults(Kpd_File* file, LPCSTR paperKey, DMode_DeviceOptionBl
   DWORD paper = 0;
   Kpd_GetPaperSizeRecord(file, nullptr, paperKey, &paper, nullptr);
   int32_t mediaType = 0, weight = 0, colour = 0, punched = 0;
-  RecordValue(file, "MediaType", 156, &mediaType);
-  RecordValue(file, "MediaWeight", 148, &weight);
-  RecordValue(file, "MediaColor", 148, &colour);
-  RecordValue(file, "MediaPrePunched", 148, &punched);
+  RecordValue<Kpd_TrayRecord>(file, "MediaType", &mediaType);
+  RecordValue<Kpd_MediaRecord>(file, "MediaWeight", &weight);
+  RecordValue<Kpd_MediaRecord>(file, "MediaColor", &colour);
+  RecordValue<Kpd_MediaRecord>(file, "MediaPrePunched", &punched);
   const SHORT paper16 = static_cast<SHORT>(paper), type16 = static_cast<SHORT>(mediaType);
   const SHORT weight16 = static_cast<SHORT>(weight), colour16 = static_cast<SHORT>(colour);
   const BYTE punched8 = static_cast<BYTE>(punched);

@@ -81,7 +81,7 @@ int Kpd_LookupTrayDefault(SHORT* trayId, LPCSTR sectionName, Kpd_File* file);
 // type of the overlay form (OvlForm_Location) or of the five colour
 // profiles (Prof_Location). 1 when the keyword was found.
 int Kpd_LookupLocationDefault(LPCSTR sectionName, OEMDEV* oemdev, Kpd_File* file,
-                              const Cfg_ListRow272* list);
+                              const Cfg_TextExtraRow* list);
 
 // ---- the default private settings ----
 

@@ -18,7 +18,7 @@ using cfg_entries::ReadText;
 
 namespace {
 
-constexpr uint32_t kPlainRowSize = sizeof(Cfg_ListRow144);
+constexpr uint32_t kPlainRowSize = sizeof(Cfg_TextRow);
 
 // An open keyword section whose entry count the file can hold; a count it
 // cannot hold is corrupt and the section is treated as absent.
@@ -242,11 +242,11 @@ constexpr Cfg_StaplePunchRow kPunchTable[] = {
     {},
 };
 
-void ApplyTable(const Cfg_StaplePunchRow* table, Cfg_ListRow288* rows) {
+void ApplyTable(const Cfg_StaplePunchRow* table, Cfg_ShortTextExtraSpareRow* rows) {
   if (!rows) return;
-  static_assert(sizeof(Cfg_ListRow288::Unused) == sizeof(Cfg_StaplePunchRow::Values));
+  static_assert(sizeof(Cfg_ShortTextExtraSpareRow::Unused) == sizeof(Cfg_StaplePunchRow::Values));
   for (const Cfg_StaplePunchRow* entry = table; entry->Keyword[0]; ++entry) {
-    for (Cfg_ListRow288* row = rows; row->Head.Keyword[0]; ++row) {
+    for (Cfg_ShortTextExtraSpareRow* row = rows; row->Head.Keyword[0]; ++row) {
       if (std::strcmp(row->Head.Keyword, entry->Keyword) != 0) continue;
       std::memcpy(row->Unused, entry->Values, sizeof(entry->Values));
       break;
@@ -278,14 +278,14 @@ size_t Cfg_CountOptionRows(const void* list, uint32_t rowSize, size_t limit) {
   return n;
 }
 
-void Cfg_InitOptionRow(Cfg_ListRow144* row) {
+void Cfg_InitOptionRow(Cfg_TextRow* row) {
   if (!row) return;
   std::memset(row, 0, sizeof(*row));
   row->Head.RowSize = sizeof(*row);
   row->Head.IconId = CFG_ROW_ICON_ID;
 }
 
-void Cfg_CopyOptionRow(Cfg_ListRow144* destination, const Cfg_OptionRow* source,
+void Cfg_CopyOptionRow(Cfg_TextRow* destination, const Cfg_OptionRow* source,
                        const WCHAR* sourceText, size_t sourceTextChars) {
   if (!destination || !source) return;
   lstrcpynA(destination->Head.Keyword, source->Keyword, sizeof(destination->Head.Keyword));
@@ -304,7 +304,7 @@ int Kpd_RelabelOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t r
   DWORD at = open.header.FirstEntry;
   for (int32_t i = 0; i < open.descriptor.Count && at != 0; ++i) {
     Kpd_OptionEntry entry = {};
-    if (!Kpd_ReadEntry16(file, at, &entry)) break;
+    if (!Kpd_ReadRecord(file, at, &entry)) break;
     CHAR keyword[KPD_STRINGA_SIZE];
     ReadKeyword(file, entry.Keyword, keyword);
     keyword[CFG_ENTRY_KEYWORD_CHARS] = 0;
@@ -447,7 +447,7 @@ int Kpd_LoadDestinationProfileList(Kpd_File* file, int kind) {
     DWORD at = EntryOffset(file, open.descriptor, i);
     Kpd_OptionEntry entry = {};
     CHAR keyword[KPD_STRINGA_SIZE] = "";
-    if (at != 0 && Kpd_ReadEntry16(file, at, &entry)) ReadKeyword(file, entry.Keyword, keyword);
+    if (at != 0 && Kpd_ReadRecord(file, at, &entry)) ReadKeyword(file, entry.Keyword, keyword);
     keyword[CFG_ENTRY_KEYWORD_CHARS] = 0;
     BYTE* source = FindRow(saved, list->RowSize, keyword);
     if (!source) break;  // an empty row here ends the list

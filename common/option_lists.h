@@ -29,10 +29,10 @@ size_t Cfg_OptionRowTextChars(uint32_t rowSize);
 // Rows before the first empty keyword, looking at no more than limit rows.
 size_t Cfg_CountOptionRows(const void* list, uint32_t rowSize, size_t limit = SIZE_MAX);
 // A freshly started 144-byte row: zero apart from the size and icon id.
-void Cfg_InitOptionRow(Cfg_ListRow144* row);
+void Cfg_InitOptionRow(Cfg_TextRow* row);
 // Fills a started row from a table row: keyword (31 characters), value and
 // display text (47 characters) of textChars characters at most.
-void Cfg_CopyOptionRow(Cfg_ListRow144* destination, const Cfg_OptionRow* source,
+void Cfg_CopyOptionRow(Cfg_TextRow* destination, const Cfg_OptionRow* source,
                        const WCHAR* sourceText, size_t sourceTextChars);
 
 // ---- operations on any list ----

@@ -4,17 +4,19 @@
 #include "common/option_sections.h"
 
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "common/kpd_reader.h"
+#include "common/kpd_records.h"
 
 namespace {
 
 // Where a row's keyword, text and value come from.
 enum class Source : uint8_t {
-  kRecord148,  // entry-offset table -> 148-byte records
-  kRecord156,  // entry-offset table -> 156-byte records (Collate)
-  kEntry16,    // entry-offset table -> 16-byte option entries
+  kMediaRecord,  // entry-offset table -> Kpd_MediaRecord
+  kTrayRecord,   // entry-offset table -> Kpd_TrayRecord (Collate)
+  kOptionEntry,  // entry-offset table -> Kpd_OptionEntry
 };
 
 enum class ValueRule : uint8_t {
@@ -37,53 +39,48 @@ struct ListSpec {
   bool stopAtNoKeyword = false;
   bool terminatorSize = false;
   bool terminatorIcon = false;
-  const Cfg_ListRow144* builtin = nullptr;
+  const Cfg_TextRow* builtin = nullptr;
 };
 
-// Record fields every record list reads.
-constexpr size_t kRecordKeyword = 0;
-constexpr size_t kRecordText = 8;
-constexpr size_t kRecordValue = 12;
-constexpr size_t kRecord148Extra = 16;
-constexpr size_t kRecord156SecondValue = 24;
-constexpr size_t kRecord156Extra = 28;
-constexpr size_t kExtraBytes = 128;
+// Where every record keeps its keyword offset.
+static_assert(offsetof(Kpd_MediaRecord, Keyword) == 0 && offsetof(Kpd_TrayRecord, Keyword) == 0 &&
+              offsetof(Kpd_OptionEntry, Keyword) == 0);
 
 // ---- built-in value tables ----
 
-#define BUILTIN_ROW(keyword, value)                                                  \
-  Cfg_ListRow144 {                                                                   \
-    Cfg_OptionRow{sizeof(Cfg_ListRow144), keyword, value, 0, CFG_ROW_ICON_ID, 0}, {} \
+#define BUILTIN_ROW(keyword, value)                                               \
+  Cfg_TextRow {                                                                   \
+    Cfg_OptionRow{sizeof(Cfg_TextRow), keyword, value, 0, CFG_ROW_ICON_ID, 0}, {} \
   }
 
-const Cfg_ListRow144 kBindingEdgeMfp[] = {BUILTIN_ROW("AutoBinding", 14),
-                                          BUILTIN_ROW("LeftBinding", 15),
-                                          BUILTIN_ROW("RightBinding", 16),
-                                          BUILTIN_ROW("TopBinding", 17),
-                                          {}};
-const Cfg_ListRow144 kFCover[] = {BUILTIN_ROW("Blank_FCover_PJL", 4),
-                                  BUILTIN_ROW("Print_FCover_PJL", 5),
-                                  BUILTIN_ROW("PrintGlossy_Fcover_PJL", 6),
-                                  {}};
-const Cfg_ListRow144 kBCover[] = {BUILTIN_ROW("Blank_BCover_PJL", 4),
-                                  BUILTIN_ROW("Print_BCover_PJL", 5),
-                                  BUILTIN_ROW("PrintGlossy_Bcover_PJL", 6),
-                                  {}};
-const Cfg_ListRow144 kRgbConversion[] = {BUILTIN_ROW("CCD_RGBConv_Off", 1),
-                                         BUILTIN_ROW("CCD_RGBConv_DevLink", 2),
-                                         BUILTIN_ROW("CCD_RGBConv_Src", 3),
-                                         {}};
-const Cfg_ListRow144 kRgbRenderImage[] = {
+const Cfg_TextRow kBindingEdgeMfp[] = {BUILTIN_ROW("AutoBinding", 14),
+                                       BUILTIN_ROW("LeftBinding", 15),
+                                       BUILTIN_ROW("RightBinding", 16),
+                                       BUILTIN_ROW("TopBinding", 17),
+                                       {}};
+const Cfg_TextRow kFCover[] = {BUILTIN_ROW("Blank_FCover_PJL", 4),
+                               BUILTIN_ROW("Print_FCover_PJL", 5),
+                               BUILTIN_ROW("PrintGlossy_Fcover_PJL", 6),
+                               {}};
+const Cfg_TextRow kBCover[] = {BUILTIN_ROW("Blank_BCover_PJL", 4),
+                               BUILTIN_ROW("Print_BCover_PJL", 5),
+                               BUILTIN_ROW("PrintGlossy_Bcover_PJL", 6),
+                               {}};
+const Cfg_TextRow kRgbConversion[] = {BUILTIN_ROW("CCD_RGBConv_Off", 1),
+                                      BUILTIN_ROW("CCD_RGBConv_DevLink", 2),
+                                      BUILTIN_ROW("CCD_RGBConv_Src", 3),
+                                      {}};
+const Cfg_TextRow kRgbRenderImage[] = {
     BUILTIN_ROW("CCD_RGBRender_Img_Pcpt", 3), BUILTIN_ROW("CCD_RGBRender_Img_Strt", 4), {}};
-const Cfg_ListRow144 kRgbRenderGraph[] = {
+const Cfg_TextRow kRgbRenderGraph[] = {
     BUILTIN_ROW("CCD_RGBRender_Graph_Pcpt", 3), BUILTIN_ROW("CCD_RGBRender_Graph_Strt", 4), {}};
-const Cfg_ListRow144 kRgbRenderText[] = {
+const Cfg_TextRow kRgbRenderText[] = {
     BUILTIN_ROW("CCD_RGBRender_Text_Pcpt", 3), BUILTIN_ROW("CCD_RGBRender_Text_Strt", 4), {}};
-const Cfg_ListRow144 kScrImage[] = {
+const Cfg_TextRow kScrImage[] = {
     BUILTIN_ROW("ColAdj_ScrImage_Dot1", 0),       BUILTIN_ROW("ColAdj_ScrImage_Dot2", 1),
     BUILTIN_ROW("ColAdj_ScrImage_Line1", 2),      BUILTIN_ROW("ColAdj_ScrImage_Line2", 3),
     BUILTIN_ROW("ColAdj_ScrImage_Stochastic", 4), {}};
-const Cfg_ListRow144 kScrTextGraph[] = {
+const Cfg_TextRow kScrTextGraph[] = {
     BUILTIN_ROW("ColAdj_ScrTextGraph_Dot1", 0),       BUILTIN_ROW("ColAdj_ScrTextGraph_Dot2", 1),
     BUILTIN_ROW("ColAdj_ScrTextGraph_Line1", 2),      BUILTIN_ROW("ColAdj_ScrTextGraph_Line2", 3),
     BUILTIN_ROW("ColAdj_ScrTextGraph_Stochastic", 4), {}};
@@ -92,7 +89,7 @@ const Cfg_ListRow144 kScrTextGraph[] = {
 
 struct BuiltinTable {
   const char* section;
-  const Cfg_ListRow144* rows;
+  const Cfg_TextRow* rows;
 };
 const BuiltinTable kBuiltinTables[] = {
     {"BindingEdge_MFP", kBindingEdgeMfp},
@@ -106,7 +103,7 @@ const BuiltinTable kBuiltinTables[] = {
     {"ColAdj_ScrTextGraph", kScrTextGraph},
 };
 
-int32_t BuiltinValue(const Cfg_ListRow144* table, const char* keyword) {
+int32_t BuiltinValue(const Cfg_TextRow* table, const char* keyword) {
   if (!table || !keyword[0]) return 0;
   for (; table->Head.Keyword[0]; ++table)
     if (Kpd_KeywordEquals(table->Head.Keyword, keyword)) return table->Head.Value;
@@ -169,7 +166,7 @@ bool RowValue(const ListSpec& form, const char* keyword, int32_t recordValue, in
 
 // A text field of fieldSize bytes filled from a source field that may lack
 // its NUL; longer texts are cut so that the field keeps its NUL.
-void CopyCut(CHAR* field, size_t fieldSize, const BYTE* source, size_t sourceSize) {
+void CopyCut(CHAR* field, size_t fieldSize, const CHAR* source, size_t sourceSize) {
   std::memset(field, 0, fieldSize);
   size_t n = 0;
   while (n < sourceSize && n + 1 < fieldSize && source[n]) ++n;
@@ -194,23 +191,26 @@ constexpr bool kHasExtra = requires(Row row) {
 template <typename Row>
 void FillRow(Kpd_File* file, const ListSpec& form, DWORD at, int32_t index, Row* row) {
   row->Head.RowSize = sizeof(Row);
-  BYTE record[156] = {};
+  Kpd_MediaRecord media = {};
+  Kpd_TrayRecord tray = {};
   DWORD keywordAt = 0, textAt = 0;
   int32_t recordValue = 0;
   switch (form.source) {
-    case Source::kRecord148:
-    case Source::kRecord156: {
-      int ok = form.source == Source::kRecord148 ? Kpd_ReadRecord148(file, at, record)
-                                                 : Kpd_ReadRecord156(file, at, record);
-      if (!at || !ok) return;
-      std::memcpy(&keywordAt, record + kRecordKeyword, 4);
-      std::memcpy(&textAt, record + kRecordText, 4);
-      std::memcpy(&recordValue, record + kRecordValue, 4);
+    case Source::kMediaRecord:
+      if (!at || !Kpd_ReadRecord(file, at, &media)) return;
+      keywordAt = media.Keyword;
+      textAt = media.DisplayText;
+      recordValue = static_cast<int32_t>(media.Value);
       break;
-    }
-    case Source::kEntry16: {
+    case Source::kTrayRecord:
+      if (!at || !Kpd_ReadRecord(file, at, &tray)) return;
+      keywordAt = tray.Keyword;
+      textAt = tray.DisplayText;
+      recordValue = static_cast<int32_t>(tray.Value);
+      break;
+    case Source::kOptionEntry: {
       Kpd_OptionEntry entry = {};
-      if (!at || !Kpd_ReadEntry16(file, at, &entry)) return;
+      if (!at || !Kpd_ReadRecord(file, at, &entry)) return;
       keywordAt = entry.Keyword;
       textAt = entry.DisplayText;
       break;
@@ -227,17 +227,17 @@ void FillRow(Kpd_File* file, const ListSpec& form, DWORD at, int32_t index, Row*
   if constexpr (kHasText<Row>) {
     WCHAR text[KPD_STRINGW_CHARS];
     if (withText && textAt && Kpd_ReadStringW(file, textAt, text))
-      Cfg_CopyText(row->Text, sizeof(row->Text) / sizeof(WCHAR), text);
+      Cfg_CopyText(row->Text, std::size(row->Text), text);
   }
   if constexpr (kHasExtra<Row>) {
-    if (form.extraText && form.source == Source::kRecord148)
-      CopyCut(row->Extra, sizeof(row->Extra), record + kRecord148Extra, kExtraBytes);
+    if (form.extraText && form.source == Source::kMediaRecord)
+      CopyCut(row->Extra, sizeof(row->Extra), media.Extra, sizeof(media.Extra));
   }
   if constexpr (std::is_same_v<Row, Cfg_CollateRow>) {
-    std::memcpy(&row->SecondValue, record + kRecord156SecondValue, 4);
+    std::memcpy(&row->SecondValue, &tray.Present, sizeof(tray.Present));
     const size_t half = sizeof(row->ExtraFirst);
-    CopyCut(row->ExtraFirst, half, record + kRecord156Extra, half);
-    CopyCut(row->ExtraSecond, sizeof(row->ExtraSecond), record + kRecord156Extra + half, half);
+    CopyCut(row->ExtraFirst, half, tray.Extra, half);
+    CopyCut(row->ExtraSecond, sizeof(row->ExtraSecond), tray.Extra + half, half);
   }
 }
 
@@ -259,7 +259,7 @@ Row* ParseList(Kpd_File* file, const ListSpec& form) {
     Kpd_ReadDword(file, static_cast<DWORD>(slotAt), &at);
     if (form.stopAtNoKeyword) {
       DWORD keywordAt = 0;
-      if (at) Kpd_ReadDword(file, at + kRecordKeyword, &keywordAt);
+      if (at) Kpd_ReadDword(file, at, &keywordAt);  // every shape begins with it
       if (!keywordAt) break;
     }
     FillRow(file, form, at, filled, &rows[filled]);
@@ -286,8 +286,8 @@ void Parse(Kpd_File* file, Cfg_DeviceConfig* config, Row* Cfg_DeviceConfig::*fie
   Store(config->*field, ParseList<Row>(file, form));
 }
 
-constexpr Source kA = Source::kRecord148;
-constexpr Source kB = Source::kEntry16;
+constexpr Source kA = Source::kMediaRecord;
+constexpr Source kB = Source::kOptionEntry;
 
 ListSpec Record(const char* section, bool icon = true) {
   return {section, kA, ValueRule::kRecord, icon};
@@ -300,7 +300,7 @@ ListSpec Builtin(const char* section, Source source) {
 
 }  // namespace
 
-const Cfg_ListRow144* Cfg_GetBuiltinValueList(LPCSTR section) {
+const Cfg_TextRow* Cfg_GetBuiltinValueList(LPCSTR section) {
   if (!section) return nullptr;
   for (const BuiltinTable& table : kBuiltinTables)
     if (Kpd_KeywordEquals(table.section, section)) return table.rows;
@@ -378,10 +378,10 @@ void Cfg_ParseDoubleSides(Kpd_File* file, Cfg_DeviceConfig* config) {
 }
 void Cfg_ParseSelectColor(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!file || !config) return;
-  Cfg_ListRow144* rows = ParseList<Cfg_ListRow144>(file, Record("SelectColor"));
+  Cfg_TextRow* rows = ParseList<Cfg_TextRow>(file, Record("SelectColor"));
   if (!rows) return;
   Store(config->SelectColor, rows);
-  for (const Cfg_ListRow144* row = rows; row->Head.Keyword[0]; ++row)
+  for (const Cfg_TextRow* row = rows; row->Head.Keyword[0]; ++row)
     if (Kpd_KeywordEquals(row->Head.Keyword, "2Color")) config->SelectColor2Color = 1;
 }
 void Cfg_ParsePrintPosition(Kpd_File* file, Cfg_DeviceConfig* config) {
@@ -397,7 +397,7 @@ void Cfg_ParseZoomAuto(Kpd_File* file, Cfg_DeviceConfig* config) {
         ListSpec{"ZoomAuto", kA, ValueRule::kZoomAuto, false});
 }
 void Cfg_ParseCollate(Kpd_File* file, Cfg_DeviceConfig* config) {
-  ListSpec form{"Collate", Source::kRecord156, ValueRule::kRecord, true};
+  ListSpec form{"Collate", Source::kTrayRecord, ValueRule::kRecord, true};
   form.terminatorSize = true;
   Parse(file, config, &Cfg_DeviceConfig::CollateList, form);
 }

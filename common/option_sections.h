@@ -41,7 +41,7 @@ static_assert(sizeof(Cfg_CollateRow) == 180 && offsetof(Cfg_CollateRow, SecondVa
 // ColAdj_ScrImage, ColAdj_ScrTextGraph; name compared without case): 144-byte
 // rows ending at an empty keyword, with no display text. Null for any other
 // name. The tables double as the lists of models whose file gives none.
-const Cfg_ListRow144* Cfg_GetBuiltinValueList(LPCSTR section);
+const Cfg_TextRow* Cfg_GetBuiltinValueList(LPCSTR section);
 
 // ---- record lists ----
 void Cfg_ParseCombination(Kpd_File* file, Cfg_DeviceConfig* config);

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
 #include "common/per_page_list.h"
+#include "platform/win_types.h"
 
 // Result codes.
 #define PAGELIST_OK 0

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/kpd_records.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
 
@@ -21,16 +22,6 @@ using cfg_entries::ReplaceTable;
 namespace {
 
 #pragma pack(push, 1)
-struct Kpd_OutPaperRecord {
-  DWORD Keyword;
-  DWORD Unused4;
-  DWORD DisplayName;
-  DWORD Unused12;
-  uint32_t SizeId;
-  BYTE Unused20[288];
-  DWORD SecondDisplayName;
-  uint32_t Values[3];
-};
 struct Kpd_TabPaperRecord {
   DWORD Keyword;
   DWORD Unused4;
@@ -41,8 +32,6 @@ struct Kpd_TabPaperRecord {
   uint32_t BodyWidth;
 };
 #pragma pack(pop)
-static_assert(sizeof(Kpd_OutPaperRecord) == 324 &&
-              offsetof(Kpd_OutPaperRecord, SecondDisplayName) == 308);
 static_assert(sizeof(Kpd_TabPaperRecord) == 28);
 
 // Longest keyword the per-page lists compare.
@@ -232,7 +221,7 @@ void Cfg_ParsePaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
     rows[i].Head.RowSize = sizeof(Cfg_PaperSizeRow);
     DWORD at = EntryOffset(file, descriptor, i);
     Kpd_PaperRecord record = {};
-    if (at == 0 || !Kpd_ReadPaperRecord(file, at, &record)) continue;
+    if (at == 0 || !Kpd_ReadRecord(file, at, &record)) continue;
     FillPaperRow(file, config, record, rows[i]);
   }
   rows[count].Head.RowSize = sizeof(Cfg_PaperSizeRow);
@@ -250,7 +239,7 @@ void Cfg_ParseOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
     row.Head.RowSize = sizeof(Cfg_OutPaperSizeRow);
     DWORD at = EntryOffset(file, descriptor, i);
     Kpd_OutPaperRecord record = {};
-    if (at == 0 || !Kpd_ReadRecord324(file, at, &record)) continue;
+    if (at == 0 || !Kpd_ReadRecord(file, at, &record)) continue;
     CHAR keyword[KPD_STRINGA_SIZE];
     ReadKeyword(file, record.Keyword, keyword);
     Cfg_SetRowHead(&row.Head, sizeof(row), keyword, static_cast<int32_t>(record.SizeId));
@@ -278,7 +267,7 @@ void Cfg_ParseTabPaperPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
     row.Head.RowSize = sizeof(Cfg_TabPaperSizeRow);
     DWORD at = EntryOffset(file, descriptor, i);
     Kpd_TabPaperRecord record = {};
-    if (at == 0 || !Kpd_ReadRecord28(file, at, &record)) continue;
+    if (at == 0 || !Kpd_ReadRecord(file, at, &record)) continue;
     CHAR keyword[KPD_STRINGA_SIZE];
     ReadKeyword(file, record.Keyword, keyword);
     Cfg_SetRowHead(&row.Head, sizeof(row), keyword, static_cast<int32_t>(record.PaperId));
@@ -295,10 +284,10 @@ void Cfg_ParseTabPaperPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParsePerPageListOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_ListRow240* rows = OpenRecordTable(file, "PerPageListOutPaperSize",
-                                         config->PerPageListOutPaperSize, &descriptor);
+  Cfg_ShortTextExtraRow* rows = OpenRecordTable(file, "PerPageListOutPaperSize",
+                                                config->PerPageListOutPaperSize, &descriptor);
   if (!rows) return;
-  Cfg_ListRow240* next = rows;
+  Cfg_ShortTextExtraRow* next = rows;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
@@ -313,7 +302,7 @@ void Cfg_ParsePerPageListOutPaperSize(Kpd_File* file, Cfg_DeviceConfig* config) 
       value = OutPaperValue(config, keyword, &sizeRow);
       if (value == 0) continue;  // not an output size of this model
     }
-    Cfg_SetRowHead(&next->Head, sizeof(Cfg_ListRow240), keyword, value);
+    Cfg_SetRowHead(&next->Head, sizeof(Cfg_ShortTextExtraRow), keyword, value);
     Cfg_CopyText(next->Text, std::size(next->Text), sizeRow ? sizeRow->DisplayName[0] : text);
     ++next;
   }

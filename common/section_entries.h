@@ -65,7 +65,7 @@ inline bool ReadOptionEntry(Kpd_File* file, const Kpd_Descriptor& descriptor, in
   text[0] = 0;
   DWORD at = EntryOffset(file, descriptor, i);
   Kpd_OptionEntry entry = {};
-  if (at == 0 || !Kpd_ReadEntry16(file, at, &entry)) return false;
+  if (at == 0 || !Kpd_ReadRecord(file, at, &entry)) return false;
   ReadKeyword(file, entry.Keyword, keyword);
   if (maxChars < KPD_STRINGA_SIZE - 1) keyword[maxChars] = 0;
   ReadText(file, entry.DisplayText, text);

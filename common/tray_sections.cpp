@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/kpd_records.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
 
@@ -154,39 +155,12 @@ constexpr WeightUnit kWeightUnits[CFG_WEIGHT_UNITS] = {
     {"WeightUnit_Lb_Tagx500", "_Lb_Tagx500"},
 };
 
-#pragma pack(push, 1)
-// MediaType, InTray and ALL_InTray.
-struct Kpd_TrayRecord {
-  DWORD Keyword;
-  DWORD Unused4;
-  DWORD DisplayText;
-  uint32_t Value;
-  BYTE Unused16[8];
-  uint32_t Present;  // InTray only
-  CHAR Extra[128];
-};
-// OutputTray, MediaWeight, MediaColor, MediaPrePunched and the weight units.
-struct Kpd_MediaRecord {
-  DWORD Keyword;
-  DWORD Unused4;
-  DWORD DisplayText;
-  uint32_t Value;
-  CHAR Extra[128];
-  DWORD Unused144;
-};
-#pragma pack(pop)
-static_assert(sizeof(Kpd_TrayRecord) == 156 && offsetof(Kpd_TrayRecord, Present) == 24 &&
-              offsetof(Kpd_TrayRecord, Extra) == 28);
-static_assert(sizeof(Kpd_MediaRecord) == 148 && offsetof(Kpd_MediaRecord, Extra) == 16);
-
 // Longest keyword the keyword-list walks compare.
 constexpr size_t kListKeywordChars = 127;
 
-bool ReadRecord(Kpd_File* file, DWORD at, Kpd_TrayRecord* record) {
-  return at != 0 && Kpd_ReadRecord156(file, at, record);
-}
-bool ReadRecord(Kpd_File* file, DWORD at, Kpd_MediaRecord* record) {
-  return at != 0 && Kpd_ReadRecord148(file, at, record);
+template <typename Record>
+bool ReadRecord(Kpd_File* file, DWORD at, Record* record) {
+  return at != 0 && Kpd_ReadRecord(file, at, record);
 }
 
 // One row of a plain record list: its size, then keyword, display text,
@@ -221,12 +195,12 @@ void ParseRecordList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR name,
   if (sizeTerminator) rows[count].Head.RowSize = sizeof(Row);
 }
 
-void ParseWeightUnits(Kpd_File* file, LPCSTR name, Cfg_ListRow144*& field) {
+void ParseWeightUnits(Kpd_File* file, LPCSTR name, Cfg_TextRow*& field) {
   Kpd_Descriptor descriptor;
-  Cfg_ListRow144* rows = OpenRecordTable(file, name, field, &descriptor);
+  Cfg_TextRow* rows = OpenRecordTable(file, name, field, &descriptor);
   if (!rows) return;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
-    Cfg_ListRow144& row = rows[i];
+    Cfg_TextRow& row = rows[i];
     row.Head.RowSize = sizeof(row);
     Kpd_MediaRecord record = {};
     if (!ReadRecord(file, EntryOffset(file, descriptor, i), &record)) continue;
@@ -257,7 +231,7 @@ bool EndsWithNoCase(const char* text, size_t textLength, const char* tail, size_
 struct TrayListKind {
   int kind;
   Cfg_TrayColumn column;
-  Cfg_ListRow144* Cfg_DeviceConfig::*field;
+  Cfg_TextRow* Cfg_DeviceConfig::*field;
   const char* section;
 };
 constexpr TrayListKind kTrayListKinds[] = {
@@ -386,14 +360,15 @@ void Cfg_ParseMediaTypeListTray(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!Cfg_OpenSection(file, "MediaTypeList_Tray", &header, &descriptor)) return;
   size_t trays = 0;
   while (config->InTray[trays].Head.Keyword[0]) ++trays;
-  auto* rows = static_cast<Cfg_ListRow112*>(Cfg_AllocBlock((trays + 1) * sizeof(Cfg_ListRow112)));
+  auto* rows =
+      static_cast<Cfg_ShortTextRow*>(Cfg_AllocBlock((trays + 1) * sizeof(Cfg_ShortTextRow)));
   if (!rows) return;
   ReplaceTable(config->MediaTypeList_Tray, rows);
   for (size_t i = 0; i < trays; ++i) {
     std::memcpy(&rows[i].Head, &config->InTray[i].Head, sizeof(Cfg_OptionRow));
-    rows[i].Head.RowSize = sizeof(Cfg_ListRow112);
+    rows[i].Head.RowSize = sizeof(Cfg_ShortTextRow);
   }
-  rows[trays].Head.RowSize = sizeof(Cfg_ListRow112);
+  rows[trays].Head.RowSize = sizeof(Cfg_ShortTextRow);
 
   // A list entry names its tray by ending with the tray's keyword
   // ("MediaTypeList_InTray2"); the row then takes the entry's keyword, so a
@@ -402,7 +377,7 @@ void Cfg_ParseMediaTypeListTray(Kpd_File* file, Cfg_DeviceConfig* config) {
   DWORD at = header.FirstEntry;
   for (int32_t n = 0; n < descriptor.Count && at != 0; ++n) {
     Kpd_OptionEntry entry = {};
-    if (!Kpd_ReadEntry16(file, at, &entry)) break;
+    if (!Kpd_ReadRecord(file, at, &entry)) break;
     at = entry.Next;
     CHAR key[KPD_STRINGA_SIZE];
     ReadKeyword(file, entry.Keyword, key);
@@ -410,7 +385,7 @@ void Cfg_ParseMediaTypeListTray(Kpd_File* file, Cfg_DeviceConfig* config) {
     const size_t keyLength = std::strlen(key);
     if (keyLength == 0) continue;
     for (size_t i = 0; i < trays; ++i) {
-      Cfg_ListRow112& row = rows[i];
+      Cfg_ShortTextRow& row = rows[i];
       const size_t length = std::strlen(row.Head.Keyword);
       if (length == 0 || length >= keyLength ||
           !EndsWithNoCase(key, keyLength, row.Head.Keyword, length))
@@ -471,10 +446,10 @@ void Cfg_ParseTrayList(Kpd_File* file, Cfg_DeviceConfig* config, LPCSTR sectionN
   const TrayListKind* k = FindTrayListKind(kind);
   if (!k) return;
   Kpd_Descriptor descriptor;
-  Cfg_ListRow144* rows = OpenRecordTable(file, sectionName, config->*(k->field), &descriptor);
+  Cfg_TextRow* rows = OpenRecordTable(file, sectionName, config->*(k->field), &descriptor);
   if (!rows) return;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
-    Cfg_ListRow144& row = rows[i];
+    Cfg_TextRow& row = rows[i];
     row.Head.RowSize = sizeof(row);
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];
@@ -491,10 +466,10 @@ void Cfg_ParseTrayLists(Kpd_File* file, Cfg_DeviceConfig* config) {
 void Cfg_ParsePBCoverTray(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   Kpd_Descriptor descriptor;
-  Cfg_ListRow272* rows = OpenRecordTable(file, "PBCoverTray", config->PBCoverTray, &descriptor);
+  Cfg_TextExtraRow* rows = OpenRecordTable(file, "PBCoverTray", config->PBCoverTray, &descriptor);
   if (!rows) return;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
-    Cfg_ListRow272& row = rows[i];
+    Cfg_TextExtraRow& row = rows[i];
     row.Head.RowSize = sizeof(row);
     CHAR keyword[KPD_STRINGA_SIZE];
     WCHAR text[KPD_STRINGW_CHARS];

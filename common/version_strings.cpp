@@ -78,7 +78,7 @@ void ReadCommandVersion(Kpd_File* file) {
       DWORD at = row.FirstEntry;
       for (int32_t i = 0; i < count && at != 0; ++i) {
         Kpd_OptionEntry entry = {};
-        if (!Kpd_ReadEntry16(file, at, &entry)) return;
+        if (!Kpd_ReadRecord(file, at, &entry)) return;
         CHAR keyword[kKeywordBytes];
         Ver_ReadStringA(kKeywordBytes, keyword, file, entry.Keyword);
         if (Kpd_KeywordEquals(keyword, "Ver_Command"))

@@ -10,9 +10,9 @@
 #include "common/kpd_reader.h"
 #include "platform/win_types.h"
 
-// The 144-byte row of the colour lists (the layout of Cfg_ListRow144:
+// A row of the colour lists (the layout of Cfg_TextRow:
 // size, key, value, icon flag, icon id, display text of 48 characters).
-typedef Cfg_ListRow144 DDProc_ColorListRow;
+typedef Cfg_TextRow DDProc_ColorListRow;
 static_assert(sizeof(DDProc_ColorListRow) == 144);
 
 // The list a colour section fills (the long form for the RGB source

@@ -100,7 +100,7 @@ LONG ResolutionAnswer(const Cfg_DeviceConfig* config, LPVOID output, LONG capaci
 }
 
 LONG MediaTypeAnswer(const Cfg_DeviceConfig* config, WORD index, LPVOID output, LONG capacity) {
-  const Cfg_ListRow240* rows = config ? config->MediaType : nullptr;
+  const Cfg_ShortTextExtraRow* rows = config ? config->MediaType : nullptr;
   LONG count = CountRows(rows);
   if (!output) return count;
   count = Room(count, capacity);
@@ -137,7 +137,7 @@ LPCSTR ChosenMachine(const Cfg_DeviceOptionRow* optionList, const DMode_DeviceSe
       return nullptr;
     const DWORD chosen = block.nOptionValue[option->Index];
     DWORD position = 0;
-    for (const Cfg_ListRow144* value = option->Values; value->Head.Keyword[0]; ++value, ++position)
+    for (const Cfg_TextRow* value = option->Values; value->Head.Keyword[0]; ++value, ++position)
       if (position == chosen) return value->Head.Keyword;
     return nullptr;
   }

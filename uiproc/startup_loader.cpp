@@ -1,6 +1,7 @@
 #include "uiproc/startup_loader.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
@@ -224,11 +225,11 @@ void PutText(WCHAR* field, size_t chars, const WCHAR* text) {
 
 void ResetWatermarks() {
   std::memset(g_wmFonts, 0, sizeof g_wmFonts);
-  for (size_t i = 0; i < sizeof kBuiltinWmFonts / sizeof kBuiltinWmFonts[0]; ++i)
+  for (size_t i = 0; i < std::size(kBuiltinWmFonts); ++i)
     lstrcpynW(g_wmFonts[i], kBuiltinWmFonts[i], UI_WM_FONT_CHARS);
   lstrcpynW(g_wmDefaultFont, UI_DEFAULT_WM_FONT, UI_WM_FONT_CHARS);
   std::memset(g_watermarks, 0, sizeof g_watermarks);
-  for (size_t i = 0; i < sizeof kBuiltinWatermarks / sizeof kBuiltinWatermarks[0]; ++i) {
+  for (size_t i = 0; i < std::size(kBuiltinWatermarks); ++i) {
     Tab_WatermarkRecord& wm = g_watermarks[i];
     lstrcpynA(wm.szKey, kBuiltinWatermarks[i].Key, sizeof wm.szKey);
     PutText(wm.szWmkTitle, 32, kBuiltinWatermarks[i].Title);
@@ -414,12 +415,12 @@ void LoadNameValueSections(Kpd_File* file) {
 constexpr uint32_t kNupRowSize = 146;
 constexpr size_t kDerivedNupRows[3] = {8, 5, 5};
 std::vector<BYTE> g_nupDerived[3];
-std::vector<Cfg_ListRow144> g_pageOrder[3];
-Cfg_ListRow144 g_tabPaperChoice[4];
+std::vector<Cfg_TextRow> g_pageOrder[3];
+Cfg_TextRow g_tabPaperChoice[4];
 BYTE g_cpStringCopies[2][UI_COPY_PROTECT_STRING_ROWS * 146];
 std::vector<Cfg_DispStringRow> g_copyProtectEditPristine;
 
-void SetRow144(Cfg_ListRow144* row, const char* keyword, int32_t value, const char16_t* text) {
+void SetRow144(Cfg_TextRow* row, const char* keyword, int32_t value, const char16_t* text) {
   std::memset(row, 0, sizeof *row);
   Cfg_SetRowHead(&row->Head, sizeof *row, keyword, value);
   Cfg_CopyText(row->Text, 48, text);
@@ -446,14 +447,14 @@ void ResetHostLists() {
   };
   for (auto& list : g_pageOrder) list.clear();
   for (const OrderDef& def : orders) {
-    Cfg_ListRow144 row;
+    Cfg_TextRow row;
     SetRow144(&row, def.keyword, def.value, def.text);
     g_pageOrder[def.list].push_back(row);
   }
-  for (auto& list : g_pageOrder) list.push_back(Cfg_ListRow144{});
+  for (auto& list : g_pageOrder) list.push_back(Cfg_TextRow{});
   SetRow144(&g_tabPaperChoice[0], "PPSTabNotUse", 0, u"Off");
   SetRow144(&g_tabPaperChoice[1], "PPSTabUse", 1, u"On");
-  std::memset(&g_tabPaperChoice[2], 0, 2 * sizeof(Cfg_ListRow144));
+  std::memset(&g_tabPaperChoice[2], 0, 2 * sizeof(Cfg_TextRow));
   std::memset(g_cpStringCopies, 0, sizeof g_cpStringCopies);
 }
 
@@ -578,8 +579,8 @@ void Script::Run() {
   // 6
   Relabel("NupStyle");
   for (auto& list : g_pageOrder)
-    CopyTextsByKeyword(reinterpret_cast<BYTE*>(list.data()), sizeof(Cfg_ListRow144), list.size(),
-                       Cfg_GetBuiltinRows("NupStyle"), sizeof(Cfg_ListRow144));
+    CopyTextsByKeyword(reinterpret_cast<BYTE*>(list.data()), sizeof(Cfg_TextRow), list.size(),
+                       Cfg_GetBuiltinRows("NupStyle"), sizeof(Cfg_TextRow));
   // 7-8
   Kpd_LoadPrinterBindingEdgeLists(f);
   for (const char* s :

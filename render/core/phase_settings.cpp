@@ -296,7 +296,7 @@ DWORD Rdr_FindFontMemorySize(const Cfg_DeviceConfig* config, const Cfg_DeviceOpt
     if (option->Index < 0 || option->Index >= DMODE_DEVICE_OPTIONS_MAX || option->Values == nullptr)
       continue;
     const DWORD position = block->nOptionValue[option->Index];
-    for (const Cfg_ListRow144* value = option->Values; value->Head.Keyword[0] != 0; ++value)
+    for (const Cfg_TextRow* value = option->Values; value->Head.Keyword[0] != 0; ++value)
       if (static_cast<DWORD>(value->Head.Value) == position) {
         chosen = value->Head.Keyword;
         break;

@@ -73,13 +73,13 @@ int Rdr_ClassifyUserPaperSize(const Cfg_DeviceConfig* c, LONG width, LONG length
 void Rdr_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* block,
                              const Cfg_DeviceOptionRow* list) {
   if (!config || !block || !list || !config->MachineInfo) return;
-  const Cfg_ListRow144* value = nullptr;
+  const Cfg_TextRow* value = nullptr;
   for (DWORD position = 0; list[position].Keyword[0]; ++position) {
     if (!Kpd_KeywordEquals(list[position].Keyword, "OpMachine")) continue;
     // The block keeps a chosen value for the first options only.
     if (position >= DMODE_DEVICE_OPTIONS_MAX || !list[position].Values) return;
     DWORD chosen = block->nOptionValue[position];
-    const Cfg_ListRow144* values = list[position].Values;
+    const Cfg_TextRow* values = list[position].Values;
     for (DWORD i = 0; values[i].Head.Keyword[0]; ++i)
       if (i == chosen) value = &values[i];
     break;

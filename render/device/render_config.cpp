@@ -86,7 +86,7 @@ bool OpenRowTable(Kpd_File* file, LPCSTR section, size_t rowSize, Kpd_RowTable* 
 
 bool ReadEntry(Kpd_File* file, DWORD at, Kpd_OptionEntry* entry) {
   *entry = {};
-  return at != 0 && Kpd_ReadEntry16(file, at, entry);
+  return at != 0 && Kpd_ReadRecord(file, at, entry);
 }
 
 // The UTF-16 text of an entry, cut to a field of chars characters.
@@ -334,7 +334,7 @@ int Rdr_SelectDeviceOptionValue(DMode_DeviceOptionBlock* block, const Cfg_Device
     // The block keeps a chosen value for the first options only.
     if (position >= DMODE_DEVICE_OPTIONS_MAX) break;
     if (std::strcmp(list[position].Keyword, optionKeyword) != 0 || !list[position].Values) continue;
-    const Cfg_ListRow144* values = list[position].Values;
+    const Cfg_TextRow* values = list[position].Values;
     for (DWORD v = 0; values[v].Head.Keyword[0]; ++v) {
       if (std::strcmp(values[v].Head.Keyword, valueKeyword) != 0) continue;
       block->nOptionValue[position] = v;

@@ -281,7 +281,8 @@ void OhpInterleave(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
 void Staple(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
   const OEMDEV& s = S(state);
   if (s.bStaple && state->Config) {
-    for (const Cfg_ListRow288* row = state->Config->StapleList; row && row->Head.Keyword[0]; ++row)
+    for (const Cfg_ShortTextExtraSpareRow* row = state->Config->StapleList;
+         row && row->Head.Keyword[0]; ++row)
       if (row->Head.Value == s.nStapleMode) {
         CHAR keyword[CFG_KEYWORD_SIZE + 1] = {};
         std::memcpy(keyword, row->Head.Keyword, CFG_KEYWORD_SIZE);

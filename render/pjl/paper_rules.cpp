@@ -71,7 +71,8 @@ int Pjl_FindMediaTypeIndex(const Cfg_DeviceConfig* config, const OEMDEV* oemdev)
     media = record->nPaperType2;
   }
   int index = 0;
-  for (const Cfg_ListRow240* row = config->MediaType; row && row->Head.Keyword[0]; ++row, ++index)
+  for (const Cfg_ShortTextExtraRow* row = config->MediaType; row && row->Head.Keyword[0];
+       ++row, ++index)
     if (row->Head.Value == media) return index;
   return -1;
 }

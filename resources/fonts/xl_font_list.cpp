@@ -102,7 +102,7 @@ BOOL XLFont_LoadUserFontList() {
   for (DWORD i = 0; i < count; ++i) {
     DWORD at = cfg_entries::EntryOffset(file, descriptor, static_cast<int32_t>(i));
     // A row that cannot be read stays empty: it names no family.
-    if (at != 0) Kpd_ReadRecord36(file, at, &rows[i]);
+    if (at != 0) Kpd_ReadRecord(file, at, &rows[i]);
   }
   Kpd_CloseFile(file);
   g_enableRows = rows;

@@ -17,7 +17,7 @@ namespace {
 using DeviceConfigTest = KpdTest;
 
 TEST_F(DeviceConfigTest, row_heads_and_texts_are_cut_to_their_fields) {
-  Cfg_ListRow144 row;
+  Cfg_TextRow row;
   std::memset(&row, 0x55, sizeof(row));
   Cfg_SetRowHead(&row.Head, sizeof(row), "AVeryLongKeywordThatDoesNotFitItsField", -3);
   Cfg_CopyText(row.Text, std::size(row.Text), std::u16string(60, u'x').c_str());
@@ -43,11 +43,11 @@ TEST_F(DeviceConfigTest, tables_end_with_a_terminator_row_and_refuse_impossible_
       {1025, 4, false, 0}, {300, 16, false, 0}, {0x7FFFFFFF, 4, false, 0}, {256, 16, true, 257},
   };
   for (const Case& c : cases) {
-    auto* table = static_cast<Cfg_ListRow240*>(
-        Cfg_AllocTable(file.get(), c.count, sizeof(Cfg_ListRow240), c.entryBytes));
+    auto* table = static_cast<Cfg_ShortTextExtraRow*>(
+        Cfg_AllocTable(file.get(), c.count, sizeof(Cfg_ShortTextExtraRow), c.entryBytes));
     EXPECT_EQ(table != nullptr, c.allocated) << c.count;
     if (!table) continue;
-    EXPECT_EQ(GlobalSize(table), c.rows * sizeof(Cfg_ListRow240)) << c.count;
+    EXPECT_EQ(GlobalSize(table), c.rows * sizeof(Cfg_ShortTextExtraRow)) << c.count;
     EXPECT_EQ(table[c.rows - 1].Head.Keyword[0], 0);  // readers stop here
     Cfg_FreeBlock(table);
   }

@@ -1,6 +1,9 @@
 // The model-file reader: section lookup, reads clipped at the end of the
 // file, strings, number parsers, and files that lie about their own layout.
 
+#include "common/kpd_records.h"
+#include "common/paper_sections.h"
+#include "common/xl_font_api.h"
 #include "tests/common/kpd_fixture.h"
 
 namespace quarten_test {
@@ -105,20 +108,26 @@ TEST_P(KpdReaderTest, unterminated_section_name_matches_nothing) {
 TEST_P(KpdReaderTest, empty_file_finds_nothing_and_reads_nothing) {
   KpdPtr file = Open({}, GetParam());
   ASSERT_TRUE(file);
-  BYTE buffer[1136];
+  Kpd_OptionEntry entry;
+  Kpd_ValueRecord value;
+  XLFont_UserFontRow font;
+  Kpd_MediaRecord media;
+  Kpd_TrayRecord tray;
+  Kpd_OutPaperRecord outPaper;
+  Kpd_PaperRecord paper;
   DWORD triple[3];
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
   EXPECT_EQ(Kpd_FindSection(file.get(), "Paper"), 0u);
   EXPECT_EQ(Kpd_ReadSectionHeader(file.get(), kFirstHeader, &header), 0);
   EXPECT_EQ(Kpd_ReadDescriptor(file.get(), 0, &descriptor), 0);
-  EXPECT_EQ(Kpd_ReadEntry16(file.get(), 0, buffer), 0);
-  EXPECT_EQ(Kpd_ReadRecord28(file.get(), 0, buffer), 0);
-  EXPECT_EQ(Kpd_ReadRecord36(file.get(), 0, buffer), 0);
-  EXPECT_EQ(Kpd_ReadRecord148(file.get(), 0, buffer), 0);
-  EXPECT_EQ(Kpd_ReadRecord156(file.get(), 0, buffer), 0);
-  EXPECT_EQ(Kpd_ReadRecord324(file.get(), 0, buffer), 0);
-  EXPECT_EQ(Kpd_ReadPaperRecord(file.get(), 0, buffer), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &entry), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &value), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &font), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &media), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &tray), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &outPaper), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), 0, &paper), 0);
   EXPECT_EQ(Kpd_ReadTripleRecord(file.get(), 0, triple), 0);
 }
 
@@ -130,11 +139,12 @@ TEST_P(KpdReaderTest, reads_clip_at_the_end_of_the_file) {
 
   // A 16-byte entry 8 bytes before the end: its first half arrives, the rest
   // keeps what the destination held.
-  BYTE entry[16];
-  std::memset(entry, 0xEE, sizeof(entry));
-  ASSERT_EQ(Kpd_ReadEntry16(file.get(), size - 8, entry), 1);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(entry[i], image[size - 8 + i]);
-  for (int i = 8; i < 16; ++i) EXPECT_EQ(entry[i], 0xEE);
+  Kpd_OptionEntry entry;
+  std::memset(&entry, 0xEE, sizeof(entry));
+  ASSERT_EQ(Kpd_ReadRecord(file.get(), size - 8, &entry), 1);
+  const auto* entryBytes = reinterpret_cast<const BYTE*>(&entry);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(entryBytes[i], image[size - 8 + i]);
+  for (int i = 8; i < 16; ++i) EXPECT_EQ(entryBytes[i], 0xEE);
 
   DWORD value = 0xCAFEF00D;
   EXPECT_EQ(Kpd_ReadDword(file.get(), size, &value), 1);
@@ -144,7 +154,7 @@ TEST_P(KpdReaderTest, reads_clip_at_the_end_of_the_file) {
   BYTE bytes[8];
   EXPECT_EQ(Kpd_ReadAt(file.get(), bytes, 8, size), 0u);
   EXPECT_EQ(Kpd_ReadAt(file.get(), bytes, 8, size - 3), 3u);
-  EXPECT_EQ(Kpd_ReadEntry16(file.get(), size, entry), 0);
+  EXPECT_EQ(Kpd_ReadRecord(file.get(), size, &entry), 0);
 }
 
 TEST_P(KpdReaderTest, eight_bit_strings_hold_at_most_290_characters) {

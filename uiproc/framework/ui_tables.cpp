@@ -1,13 +1,14 @@
 #include "uiproc/framework/ui_tables.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "common/disp_strings.h"
+#include "common/per_page_list.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 #include "uiproc/framework/loaded_config.h"
-#include "common/per_page_list.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ HintRow g_hintTable[] = {{167, nullptr, nullptr},
                          {2124, nullptr, nullptr},
                          {145, nullptr, nullptr},
                          {0, nullptr, nullptr}};
-constexpr size_t kHintRows = sizeof g_hintTable / sizeof g_hintTable[0] - 1;
+constexpr size_t kHintRows = std::size(g_hintTable) - 1;
 
 // ---- stop icons ----
 constexpr size_t kStopIcons = 32;
@@ -36,7 +37,7 @@ size_t g_pageSlotCount;
 // ---- edit fields ----
 const char* const kEditFieldRules[] = {"WM_String",        "Paper_Name", "UserPaper_Width",
                                        "UserPaper_Length", "Copies",     "Zoom"};
-constexpr size_t kEditFields = sizeof kEditFieldRules / sizeof kEditFieldRules[0];
+constexpr size_t kEditFields = std::size(kEditFieldRules);
 Ui_EditFieldSpec* g_editSpecs[kEditFields];
 
 // ---- tab tips ----

@@ -443,7 +443,7 @@ TEST_F(OptionSectionsTest, builtin_value_tables_answer_by_section_name) {
         {"ColAdj_ScrTextGraph_Stochastic", 4}}},
   };
   for (const Case& c : cases) {
-    auto rows = Rows(Cfg_GetBuiltinValueList(c.section), sizeof(Cfg_ListRow144));
+    auto rows = Rows(Cfg_GetBuiltinValueList(c.section), sizeof(Cfg_TextRow));
     ASSERT_EQ(rows.size(), c.rows.size()) << c.section;
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(std::string(rows[i]->Keyword), c.rows[i].keyword);

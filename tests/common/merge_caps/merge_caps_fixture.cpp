@@ -67,10 +67,10 @@ void MergeCapsTest::SetUp() {
     c.Resolution[i].Combined = resolutions[i].combined;
   }
 
-  c.MediaType = Rows<Cfg_ListRow240>(2);
-  Head(c.MediaType[0].Head, sizeof(Cfg_ListRow240), "Plain", 257);
+  c.MediaType = Rows<Cfg_ShortTextExtraRow>(2);
+  Head(c.MediaType[0].Head, sizeof(Cfg_ShortTextExtraRow), "Plain", 257);
   Cfg_CopyText(c.MediaType[0].Text, 32, u"Plain Paper");
-  Head(c.MediaType[1].Head, sizeof(Cfg_ListRow240), "Thick", 260);
+  Head(c.MediaType[1].Head, sizeof(Cfg_ShortTextExtraRow), "Thick", 260);
   Cfg_CopyText(c.MediaType[1].Text, 32, u"Thick Paper");
 
   c.InTray = Rows<Cfg_InTrayRow>(2);
@@ -89,9 +89,9 @@ void MergeCapsTest::SetUp() {
   options[0].RowSize = sizeof(Cfg_DeviceOptionRow);
   std::strcpy(options[0].Keyword, "opmachine");
   options[0].Index = 0;
-  options[0].Values = Rows<Cfg_ListRow144>(2);
-  Head(options[0].Values[0].Head, sizeof(Cfg_ListRow144), "MachineA", 0);
-  Head(options[0].Values[1].Head, sizeof(Cfg_ListRow144), "MachineB", 1);
+  options[0].Values = Rows<Cfg_TextRow>(2);
+  Head(options[0].Values[0].Head, sizeof(Cfg_TextRow), "MachineA", 0);
+  Head(options[0].Values[1].Head, sizeof(Cfg_TextRow), "MachineB", 1);
   options[1].RowSize = sizeof(Cfg_DeviceOptionRow);
   Ui_SetLoadedConfig(config_, options);
 

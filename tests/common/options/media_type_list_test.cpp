@@ -74,10 +74,10 @@ TEST_F(MediaTypeListTest, lists_copy_the_tables_then_the_unknown_row) {
   SetOutPaperSizes({"UsePaperSize", "OutA4", "PaperSizeTwice", "UsePaperProfile", "OutA3",
                     "OutPaperAuto", "usepapersize"});
   config_->MediaType =
-      MakeTable<Cfg_ListRow240>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
+      MakeTable<Cfg_ShortTextExtraRow>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
   config_->MediaWeightList = MakeTable<Cfg_MediaWeightRow>({{"Thin", 1, u"Thin"}});
-  config_->MediaColorList = MakeTable<Cfg_ListRow240>({{"White", 257, u"White"}});
-  config_->MediaPrePunchedList = MakeTable<Cfg_ListRow240>({});
+  config_->MediaColorList = MakeTable<Cfg_ShortTextExtraRow>({{"White", 257, u"White"}});
+  config_->MediaPrePunchedList = MakeTable<Cfg_ShortTextExtraRow>({});
   MediaListPtr list(Kpd_BuildMediaTypeList(OpenTexts(kAllUnknownTexts), config_.get()));
   ASSERT_TRUE(list);
   const std::vector<std::vector<std::string>> expected = {
@@ -160,7 +160,7 @@ class MediaLineTest : public MediaTypeListTest, public ::testing::WithParamInter
 TEST_P(MediaLineTest, formats_the_line) {
   const LineCase& c = GetParam();
   config_->MediaType =
-      MakeTable<Cfg_ListRow240>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
+      MakeTable<Cfg_ShortTextExtraRow>({{"Plain", 256, u"Plain paper"}, {"Thick", 258, u"Thick"}});
   MediaListPtr list(Kpd_BuildMediaTypeList(OpenTexts({}), config_.get()));
   ASSERT_TRUE(list);
   Cfg_SetMediaTypeList(list.get());
@@ -224,7 +224,7 @@ TEST_F(MediaTypeListTest, weight_units_label_and_per_unit_texts) {
   for (int u = 0; u < CFG_WEIGHT_UNITS; ++u)
     EXPECT_EQ(U8(Cfg_GetMediaWeightUnitText(config_.get(), &plain, u)), "Plain base") << u;
 
-  Cfg_ListRow144 row{};
+  Cfg_TextRow row{};
   Cfg_SetRowHead(&row.Head, 144, "Thin", 1);
   Cfg_CopyText(row.Text, 48, u"row text");
   EXPECT_EQ(U8(Cfg_GetMediaWeightTextByName(config_.get(), &row, 10)), "32-36 lb");
@@ -258,21 +258,21 @@ TEST_F(MediaTypeListTest, weight_unit_label_goes_to_the_control_of_the_chosen_un
                   {{"WeightUnitTxt_g_m2", u"g/m2"}, {"WeightUnitTxt_Lb_Bondx500", u"lb Bond"}}}});
   ASSERT_EQ(Kpd_LoadWeightUnitTexts(file, "MediaType_WeightUnit"), 1);
   // The device's unit list: keyword = unit keyword, value = unit number.
-  auto* units = MakeTable<Cfg_ListRow144>(
-      {{"WeightUnit_g_m2", 0, u"g"}, {"WeightUnit_Lb_Bondx500", 5, u"lb"}});
+  auto* units =
+      MakeTable<Cfg_TextRow>({{"WeightUnit_g_m2", 0, u"g"}, {"WeightUnit_Lb_Bondx500", 5, u"lb"}});
   auto text = [label] {
     WCHAR buffer[64];
     GetWindowTextW(label, buffer, 64);
     return U8(buffer);
   };
-  Cfg_SetWeightUnitLabel(config_.get(), dialog, 5, 1200, units, sizeof(Cfg_ListRow144));
+  Cfg_SetWeightUnitLabel(config_.get(), dialog, 5, 1200, units, sizeof(Cfg_TextRow));
   EXPECT_EQ(text(), "before") << "weight units not shown";
   config_->MediaType_WeightUnit = 1;
-  Cfg_SetWeightUnitLabel(config_.get(), dialog, 5, 1200, units, sizeof(Cfg_ListRow144));
+  Cfg_SetWeightUnitLabel(config_.get(), dialog, 5, 1200, units, sizeof(Cfg_TextRow));
   EXPECT_EQ(text(), "lb Bond");
-  Cfg_SetWeightUnitLabel(config_.get(), dialog, 0, 1200, units, sizeof(Cfg_ListRow144));
+  Cfg_SetWeightUnitLabel(config_.get(), dialog, 0, 1200, units, sizeof(Cfg_TextRow));
   EXPECT_EQ(text(), "g/m2");
-  Cfg_SetWeightUnitLabel(config_.get(), dialog, 3, 1200, units, sizeof(Cfg_ListRow144));
+  Cfg_SetWeightUnitLabel(config_.get(), dialog, 3, 1200, units, sizeof(Cfg_TextRow));
   EXPECT_EQ(text(), "g/m2") << "no row of that unit";
   Cfg_FreeBlock(units);
   DestroyWindow(dialog);

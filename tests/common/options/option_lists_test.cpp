@@ -40,8 +40,8 @@ class OptionListTest : public KpdTest {
     return file_.get();
   }
   // A list of 144-byte rows K0..K(n-1) with values 0..n-1 and texts "old".
-  static std::vector<Cfg_ListRow144> PlainList(size_t n) {
-    std::vector<Cfg_ListRow144> rows(n + 1);
+  static std::vector<Cfg_TextRow> PlainList(size_t n) {
+    std::vector<Cfg_TextRow> rows(n + 1);
     for (size_t i = 0; i < n; ++i) {
       Cfg_SetRowHead(&rows[i].Head, 144, ("K" + std::to_string(i)).c_str(),
                      static_cast<int32_t>(i));
@@ -66,7 +66,7 @@ TEST_F(OptionListTest, relabel_takes_the_later_text_and_ignores_unknown_or_empty
 
 TEST_F(OptionListTest, relabel_cuts_texts_to_the_row_shape) {
   // 240-byte rows hold 32 characters, then bytes of their owner.
-  std::vector<Cfg_ListRow240> rows(2);
+  std::vector<Cfg_ShortTextExtraRow> rows(2);
   Cfg_SetRowHead(&rows[0].Head, 240, "K0", 0);
   std::memset(rows[0].Extra, 'E', sizeof(rows[0].Extra) - 1);
   Kpd_File* file = OpenSections({{"L", {{"K0", std::u16string(60, u'x')}}}});
@@ -346,9 +346,9 @@ class StaplePunchTest : public OptionListTest, public ::testing::WithParamInterf
 TEST_P(StaplePunchTest, integers_follow_the_keyword) {
   const StapleCase& c = GetParam();
   ConfigPtr config = EmptyConfig();
-  Cfg_ListRow288*& list = c.punch ? config->HolePunchList : config->StapleList;
-  list =
-      MakeTable<Cfg_ListRow288>({{"Off", 0, u"Off"}, {c.keyword, 3, u"x"}, {"Unrelated", 4, u"y"}});
+  Cfg_ShortTextExtraSpareRow*& list = c.punch ? config->HolePunchList : config->StapleList;
+  list = MakeTable<Cfg_ShortTextExtraSpareRow>(
+      {{"Off", 0, u"Off"}, {c.keyword, 3, u"x"}, {"Unrelated", 4, u"y"}});
   EXPECT_EQ(Cfg_ApplyStaplePunchTables(config.get()), 1);
   std::vector<int32_t> got(12);
   std::memcpy(got.data(), reinterpret_cast<uint8_t*>(&list[1]) + 240, 48);
@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptionListTest, four_binding_edges_keep_the_parsed_integers) {
   ConfigPtr config = EmptyConfig();
   config->BindingEdge = 1;
-  config->StapleList = MakeTable<Cfg_ListRow288>({{"OneStapleLeftTop", 3, u"x"}});
+  config->StapleList = MakeTable<Cfg_ShortTextExtraSpareRow>({{"OneStapleLeftTop", 3, u"x"}});
   std::memset(config->StapleList[0].Unused, 0x11, 48);
   EXPECT_EQ(Cfg_ApplyStaplePunchTables(config.get()), 1);
   EXPECT_EQ(config->StapleList[0].Unused[47], 0x11);

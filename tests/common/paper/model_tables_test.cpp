@@ -100,7 +100,7 @@ TEST_F(ModelTablesTest, trays_and_tray_lists_resolve_through_the_tray_table) {
 
   const struct {
     const char* name;
-    const Cfg_ListRow144* rows;
+    const Cfg_TextRow* rows;
   } lists[] = {
       {"FCoverTray", c.FCoverTray},
       {"BCoverTray", c.BCoverTray},

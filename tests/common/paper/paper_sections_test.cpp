@@ -328,7 +328,7 @@ TEST_F(PaperSizeTest, per_page_output_sizes_take_only_known_sizes) {
     auto& list = writer.AddKeywords("PerPageListOutPaperSize");
     for (const char* entry : c.entries) list.AddEntry(entry, "", u"entry text");
     ConfigPtr config = Build(writer.Build());
-    const Cfg_ListRow240* rows = config->PerPageListOutPaperSize;
+    const Cfg_ShortTextExtraRow* rows = config->PerPageListOutPaperSize;
     ASSERT_TRUE(rows) << c.label;
     ASSERT_EQ(RowCount(rows), c.rows.size()) << c.label;
     for (size_t i = 0; i < c.rows.size(); ++i) {

@@ -55,7 +55,7 @@ TEST_F(TraySectionsTest, tray_list_sections_fill_the_table_of_their_kind) {
   ConfigPtr config = Build(writer.Build());
   struct Expect {
     const char* label;
-    const Cfg_ListRow144* rows;
+    const Cfg_TextRow* rows;
     std::vector<std::pair<int32_t, std::u16string>> values;
   } expected[] = {
       {"FCoverTray", config->FCoverTray, {{258, u"Tray 2"}, {0, u"?"}}},
@@ -109,7 +109,7 @@ TEST_F(TraySectionsTest, all_in_tray_renumbers_and_names_trays_for_later_lookups
   ASSERT_TRUE(config->FCoverTray);
   EXPECT_EQ(config->FCoverTray[0].Head.Value, 300);
 
-  const Cfg_ListRow272* cover = config->PBCoverTray;
+  const Cfg_TextExtraRow* cover = config->PBCoverTray;
   ASSERT_TRUE(cover);
   ASSERT_EQ(RowCount(cover), 4u);
   const struct {
@@ -199,7 +199,7 @@ TEST_F(TraySectionsTest, media_type_list_tray_relabels_the_tray_its_key_ends_wit
     auto& list = writer.AddKeywords("MediaTypeList_Tray");
     for (const std::string& entry : c.entries) list.AddEntry(entry, "", W("text of " + entry));
     ConfigPtr config = Build(writer.Build());
-    const Cfg_ListRow112* rows = config->MediaTypeList_Tray;
+    const Cfg_ShortTextRow* rows = config->MediaTypeList_Tray;
     ASSERT_TRUE(rows) << c.label;
     ASSERT_EQ(RowCount(rows), c.keywords.size()) << c.label;
     for (size_t i = 0; i < c.keywords.size(); ++i) {
@@ -239,7 +239,7 @@ TEST_F(TraySectionsTest, weight_units_match_their_keywords_exactly) {
   ConfigPtr config = Build(writer.Build());
   ASSERT_TRUE(config->WeightUnitDev);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    const Cfg_ListRow144& row = config->WeightUnitDev[i];
+    const Cfg_TextRow& row = config->WeightUnitDev[i];
     EXPECT_STREQ(row.Head.Keyword, cases[i].keyword);
     EXPECT_EQ(row.Head.Value, cases[i].unit) << cases[i].keyword;
     EXPECT_EQ(row.Text[0] != 0, cases[i].text) << cases[i].keyword;
@@ -304,7 +304,7 @@ TEST_F(TraySectionsTest, media_record_lists_and_their_terminators) {
   EXPECT_EQ(config->MediaPrePunchedList[1].Head.RowSize, 0u);
 
   ASSERT_TRUE(config->OutputTrayList);
-  const Cfg_ListRow272& out = config->OutputTrayList[0];
+  const Cfg_TextExtraRow& out = config->OutputTrayList[0];
   EXPECT_EQ(out.Head.RowSize, 272u);
   EXPECT_EQ(Wide(out.Text), std::u16string(47, u'o'));
   EXPECT_EQ(std::string(out.Extra), std::string(127, 'x'));

@@ -19,8 +19,8 @@ namespace {
 class TestOptions {
  public:
   TestOptions() {
-    auto fill = [](std::vector<Cfg_ListRow144>& rows, std::vector<const char*> keywords) {
-      rows.assign(keywords.size() + 1, Cfg_ListRow144{});
+    auto fill = [](std::vector<Cfg_TextRow>& rows, std::vector<const char*> keywords) {
+      rows.assign(keywords.size() + 1, Cfg_TextRow{});
       for (size_t i = 0; i < keywords.size(); ++i) {
         std::strncpy(rows[i].Head.Keyword, keywords[i], CFG_KEYWORD_SIZE - 1);
         rows[i].Head.Value = static_cast<int32_t>(i);
@@ -39,7 +39,7 @@ class TestOptions {
   enum User { kUserOff, kEngine, kGeneral, kInterim };
 
  private:
-  std::vector<Cfg_ListRow144> user_, account_;
+  std::vector<Cfg_TextRow> user_, account_;
   Cfg_DeviceOptionRow list_[3] = {};
 };
 

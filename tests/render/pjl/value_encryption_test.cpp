@@ -35,7 +35,7 @@ class ValueEncryptionTest : public PjlTest {
   }
 
   DMode_DeviceOptionBlock block_{};
-  Cfg_ListRow144 values_[3]{};
+  Cfg_TextRow values_[3]{};
   Cfg_DeviceOptionRow options_[2]{};
 };
 

@@ -35,7 +35,7 @@ class PageTest : public RenderTest {
     SetRow(inTray_[0].Head, "Tray1", 257);
     SetRow(inTray_[1].Head, "Manual", 2);
     SetRow(inTray_[2].Head, "Bypass", 3);
-    mediaType_.assign(3, Cfg_ListRow240{});
+    mediaType_.assign(3, Cfg_ShortTextExtraRow{});
     SetRow(mediaType_[0].Head, "Plain", 1);
     SetRow(mediaType_[1].Head, "Thick", 5);
     config_->InTray = inTray_.data();
@@ -117,9 +117,9 @@ class PageTest : public RenderTest {
  private:
   Spl_Store* store_ = nullptr;
   Cfg_InTrayRow* savedInTray_ = nullptr;
-  Cfg_ListRow240* savedMediaType_ = nullptr;
+  Cfg_ShortTextExtraRow* savedMediaType_ = nullptr;
   std::vector<Cfg_InTrayRow> inTray_;
-  std::vector<Cfg_ListRow240> mediaType_;
+  std::vector<Cfg_ShortTextExtraRow> mediaType_;
   std::vector<std::vector<Pjl_PageCommandRow>> rows_;
   std::vector<Pjl_PageCommandGroup> groups_;
 };

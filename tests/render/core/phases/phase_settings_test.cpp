@@ -147,7 +147,7 @@ TEST(PhaseCompression, compress_mode_gives_method_sampling_and_quality) {
 
 // A small device option list and MachineInfo table, as the model builds them.
 struct FontMemoryModel {
-  Cfg_ListRow144 values[3]{};
+  Cfg_TextRow values[3]{};
   Cfg_DeviceOptionRow options[3]{};
   Cfg_MachineInfoItem itemsA[4]{}, itemsB[2]{};
   Cfg_MachineInfoRow rows[2]{};
