@@ -9,14 +9,14 @@
 #include "uiproc/constraint/constraint_setup.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/device_lib_binding.h"
+#include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/easyset/err_msg_table.h"
-#include "uiproc/startup_loader.h"
-#include "uiproc/startup_loader_internal.h"
+#include "uiproc/startup/startup_loader.h"
+#include "uiproc/startup/startup_trace.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
+#include "common/disp_string_catalogue.h"
 #include "common/disp_strings.h"
 #include "common/media_type_list.h"
 #include "common/option_catalogue.h"
@@ -22,13 +23,12 @@
 #include "uiproc/constraint/constraint_setup.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/device_lib_binding.h"
-#include "common/disp_string_catalogue.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/library_attach.h"
-#include "uiproc/startup_loader.h"
+#include "uiproc/startup/startup_loader.h"
 
 namespace {
 

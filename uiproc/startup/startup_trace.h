@@ -1,9 +1,5 @@
-// Seams of the start-up loader shared with the library attach.
+// The step trace of the library's attach, detach and start-up load.
 #pragma once
-
-#include "common/device_config.h"
-#include "common/kpd_reader.h"
-#include "platform/win_types.h"
 
 // Reports a step of attach, detach or the loader to the trace set with
 // Ui_SetLifecycleTrace (nothing when none is set).

@@ -1,0 +1,109 @@
+#include "uiproc/startup/startup_loader.h"
+
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "common/crypt/library_cipher.h"
+#include "common/devmode_reset.h"
+#include "common/disp_string_catalogue.h"
+#include "common/disp_strings.h"
+#include "common/media_type_list.h"
+#include "common/model_defaults.h"
+#include "common/module_path.h"
+#include "common/option_catalogue.h"
+#include "common/option_lists.h"
+#include "common/profile_store.h"
+#include "common/section_entries.h"
+#include "common/user_registry.h"
+#include "common/version_strings.h"
+#include "platform/win_base.h"
+#include "uiproc/constraint/constraint_setup.h"
+#include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/easyset/err_msg_table.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/model_default_settings.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
+#include "uiproc/framework/user_locale.h"
+#include "uiproc/startup/startup_state.h"
+#include "uiproc/startup/startup_trace.h"
+
+// The phases of the start-up load: the configuration record and what the
+// library builds from it (edit-field rules, default settings, model
+// defaults), then the texts, lists and ranges of the pages
+// (Ui_LoadDialogTexts), then the model's default DEVMODE and fonts.
+
+Ui_StartupState& Ui_StartupStateOf() {
+  struct Builtin {
+    Ui_StartupState state{};
+    Builtin() { Ui_ResetStartupState(state); }
+  };
+  static Builtin builtin;
+  return builtin.state;
+}
+
+void Ui_ResetStartupState(Ui_StartupState& state) {
+  Cfg_ResetBuiltinLists();
+  Ui_ClearDispStringTexts();
+  if (!state.CopyProtectEditPristine.empty()) {
+    const Ui_DispStringTable* edit = Ui_FindDispStringTable("Dlg_CopyProtectEdit", 0);
+    if (edit)
+      std::memcpy(edit->Rows, state.CopyProtectEditPristine.data(),
+                  state.CopyProtectEditPristine.size() * sizeof(Cfg_DispStringRow));
+  }
+  Cfg_ResetWeightUnitTable();
+  Kpd_ClearVersionDialogTexts();
+  UiKit_ClearTabTips();
+  Crypt_ResetEncryptionConfig();
+  Crypt_ResetKeyTables();
+  Ui_ResetLabels(state);
+  Ui_ResetRanges(state);
+  Ui_ResetWatermarks(state);
+  Ui_ResetNameValues(state);
+  Ui_ResetHostLists(state);
+}
+
+void Kpd_LoadUiConfig(HINSTANCE instance) {
+  Ui_StartupState& state = Ui_StartupStateOf();
+  WCHAR path[MAX_PATH];
+  if (!Cfg_BuildSiblingPath(instance, UI_DEVICE_DESCRIPTION_FILE, path, MAX_PATH)) return;
+  Kpd_File* file = Kpd_OpenFileW(path);
+  if (!file) return;
+  Ui_TraceStartupStep("Kpd_OpenFileW");
+  Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(file);
+  if (!config) {
+    Kpd_CloseFile(file);
+    return;
+  }
+  // Readers during the load already find the record.
+  Ui_SetLoadedConfig(config, nullptr);
+  Ver_LoadVersionSection(file);
+  UiKit_LoadEditFieldSpecs(file, config);
+  LPCSTR paperKey = Ui_GetDefaultPaperKey(config, file);
+  Kpd_LoadDefaultSettings(file, config, 1, paperKey, instance, UI_FONT_LIBRARY_FILE);
+  Ui_TraceStartupStep("Kpd_LoadDefaultSettings");
+  Kpd_LoadModelDefaults(file, paperKey);
+  Ui_TraceStartupStep("Kpd_LoadModelDefaults");
+  Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
+  Cfg_ApplyStaplePunchTables(config);
+  state.DeviceOptions = nullptr;
+  Ui_LoadDialogTexts(state, file, config);
+  Kpd_CloseFile(file);
+  Ui_TraceStartupStep("Kpd_CloseFile");
+  Ui_BuildModelDefaultDevMode();
+  Ui_TraceStartupStep("Ui_BuildModelDefaultDevMode");
+  Ui_InitFontDefaults(config);
+}
+
+void Ui_FreeStartupLoad(void) {
+  Ui_FreeLoadedConfig();
+  Ui_StartupState& state = Ui_StartupStateOf();
+  state.DeviceOptions = nullptr;
+  UiKit_FreeEditFieldSpecs();
+  Cfg_FreeMediaTypeList(Cfg_GetMediaTypeList());
+  Cfg_SetMediaTypeList(nullptr);
+  Auth_FreeMessageTexts();
+  Ui_ResetStartupState(state);
+}
