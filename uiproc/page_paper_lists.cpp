@@ -6,12 +6,12 @@
 #include <mutex>
 
 #include "common/custom_paper.h"
+#include "common/page_context.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
 #include "platform/win_user.h"
 #include "uiproc/constraint/paper_item_lists.h"
 #include "uiproc/framework/device_paper_block.h"
-#include "common/page_context.h"
 
 namespace {
 

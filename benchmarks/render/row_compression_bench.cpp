@@ -66,8 +66,8 @@ const std::vector<uint8_t>& Page() {
     // Photograph: the procedural scene the JPEG benchmark encodes, blue
     // first as the rendering core holds its pixels.
     const size_t photoRows = kHeight - flatEnd;
-    const std::vector<uint8_t> rgb =
-        quarten_samples::SynthesizePhoto(static_cast<int>(kWidth), static_cast<int>(photoRows), 6.0f);
+    const std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(
+        static_cast<int>(kWidth), static_cast<int>(photoRows), 6.0f);
     for (size_t y = 0; y < photoRows; ++y) {
       uint8_t* row = &p[(flatEnd + y) * kRowBytes];
       const uint8_t* source = &rgb[y * kRowBytes];

@@ -25,11 +25,10 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tools/mainjob/sample_document.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
-
 
 const char kUsage[] =
     "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS] [--copy-to FILE]\n"

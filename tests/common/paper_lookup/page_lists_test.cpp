@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "common/custom_paper.h"
+#include "common/page_context.h"
 #include "common/paper_lookup.h"
 #include "platform/spool_control.h"
 #include "platform/win_user.h"
 #include "tests/common/paper_lookup/paper_fixture.h"
 #include "uiproc/constraint/paper_item_lists.h"
-#include "common/page_context.h"
 #include "uiproc/page_paper_lists.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/disp_string_catalogue.h"
 #include "common/disp_strings.h"
 #include "tests/common/kpd_fixture.h"
-#include "common/disp_string_catalogue.h"
 
 namespace {
 

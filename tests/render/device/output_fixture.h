@@ -11,8 +11,8 @@
 #include "render/device/output_sink.h"
 #include "render/device/pdev.h"
 #include "render/device/spool_store.h"
-#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tests/support/state_root.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace quarten_test {
 

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tests/support/state_root.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
-
 
 class MainJobTest : public quarten_test::StateRootTest {
  protected:

@@ -14,7 +14,6 @@
 
 namespace sequence_test {
 
-
 class SequenceTest : public pdev_test::PdevTest {
  protected:
   void TearDown() override;
