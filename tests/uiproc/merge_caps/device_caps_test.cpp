@@ -8,7 +8,7 @@
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "tests/common/merge_caps/merge_caps_fixture.h"
+#include "tests/uiproc/merge_caps/merge_caps_fixture.h"
 #include "uiproc/device_caps.h"
 
 namespace merge_caps_test {

@@ -1,4 +1,4 @@
-#include "tests/common/merge_caps/merge_caps_fixture.h"
+#include "tests/uiproc/merge_caps/merge_caps_fixture.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/plat_control.h"
-#include "tests/common/merge_caps/merge_caps_fixture.h"
+#include "tests/uiproc/merge_caps/merge_caps_fixture.h"
 #include "uiproc/devmode_exports.h"
 #include "uiproc/devmode_merge.h"
 
