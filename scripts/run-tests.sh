@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviourSanitizer, and
-# runs every test.
+# runs every test. QUARTEN_WERROR=ON makes warnings errors (CI sets it).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARTEN_TEST_BUILD:-$top/build-test}
 "$top/scripts/setup.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARTEN_SANITIZE=ON -DQUARTEN_TESTS=ON >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARTEN_SANITIZE=ON -DQUARTEN_TESTS=ON \
+  -DQUARTEN_WERROR="${QUARTEN_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -67,8 +67,8 @@ TEST_F(DeviceConfigTest, open_section_reports_absent_and_present_sections) {
 }
 
 // Hangs a block on every pointer the record owns, as the section parsers
-// and the outside builders do.
-void HangEveryTable(Cfg_DeviceConfig* c) {
+// and the outside builders do (used where the leak sanitizer runs).
+[[maybe_unused]] void HangEveryTable(Cfg_DeviceConfig* c) {
   auto table = [](size_t rowSize) { return Cfg_AllocBlock(2 * rowSize); };
 #define HANG(field, size) c->field = static_cast<decltype(c->field)>(table(size))
   HANG(PaperSize, 1684);
