@@ -208,8 +208,8 @@ void FillByPosition(Kpd_File* file, const OpenKeywordSection& section, const Cfg
   ClearList(list);
   const int32_t rows = static_cast<int32_t>(list->Capacity) - 1;
   for (int32_t i = 0; i < section.descriptor.Count && i < rows; ++i) {
-    CHAR keyword[KPD_STRINGA_SIZE];
-    WCHAR text[KPD_STRINGW_CHARS];
+    CHAR keyword[KPD_STRINGA_SIZE] = {};
+    WCHAR text[KPD_STRINGW_CHARS] = {};
     ReadOptionEntry(file, section.descriptor, i, CFG_ENTRY_KEYWORD_CHARS, keyword, text);
     FillPlainRow(RowAt(list->Rows, list->RowSize, static_cast<size_t>(i)), keyword,
                  value(keyword, i), text);

@@ -272,7 +272,7 @@ int PickEntry(const BYTE* dir, size_t size, bool icon, int width, int height, si
       h = ch / 2;
     }
     WORD bits;
-    std::memcpy(&bits, e + (icon || entryBytes == 16 ? 6 : 6), 2);
+    std::memcpy(&bits, e + 6, 2);  // wBitCount: at 6 in every entry form
     long score = std::labs(w - width) + std::labs(h - height);
     score = score * 64 - bits;
     if (best < 0 || score < bestScore) {

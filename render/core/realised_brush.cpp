@@ -213,7 +213,7 @@ BOOL WINAPI DrvRealizeBrush(BRUSHOBJ* brush, SURFOBJ* target, SURFOBJ* pattern, 
                             XLATEOBJ* xlate, ULONG hatch) {
   (void)mask;
   void* record = target != nullptr ? target->dhpdev : nullptr;
-  if (!Rdr_IsValidPdev(record) || brush == nullptr) {
+  if (record == nullptr || !Rdr_IsValidPdev(record) || brush == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define RDR_ROWS_AVX2 1
 #endif
@@ -567,11 +568,16 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
                                                                       BYTE* out, size_t n) {
   return DeltaRowByBits<2>(row, reference, out, n);
 }
+// LZCNT (ABM): bit 5 of ECX of the extended leaf 0x80000001, read directly
+// because compilers name it differently for __builtin_cpu_supports.
+bool HasLzcnt() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(0x80000001u, &a, &b, &c, &d) && (c & (1u << 5)) != 0;
+}
 int CpuLevel() {
   __builtin_cpu_init();
   if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-        __builtin_cpu_supports("lzcnt"))) {
+        __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && HasLzcnt())) {
     return 0;
   }
   return __builtin_cpu_supports("avx512f") ? 2 : 1;

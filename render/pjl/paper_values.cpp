@@ -407,7 +407,7 @@ int HolePunch(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum
 int Chapter(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {
   Job job;
   if (!Open(pdev, apiForm, &job)) return 0;
-  WCHAR pages[std::size(job.s->szChapterPage) + 1] = {};
+  WCHAR pages[sizeof job.s->szChapterPage / sizeof(WCHAR) + 1] = {};
   std::memcpy(pages, job.s->szChapterPage, sizeof job.s->szChapterPage);
   const auto* list = static_cast<const Pop_PerPageList*>(Rdr_LiveOf(pdev)->pPjlPerPageList);
   const Pop_PerPageRow* rows = list ? list->pRows : nullptr;
