@@ -40,7 +40,7 @@ struct StatusWord {
   DWORD word;
 };
 
-struct ListSpec {
+struct ListRequest {
   BdcEntry entry;
   DWORD recordSize;
   DWORD cap;  // records kept at most
@@ -49,13 +49,14 @@ struct ListSpec {
 
 // Two calls: the count, then the records into a zero-filled block of room
 // for them. The library's counts are bounded by what was allocated.
-int FetchList(BdcSession* session, const ListSpec& spec, BdcList* list, DWORD version = 0) {
+int FetchList(BdcSession* session, const ListRequest& request, BdcList* list, DWORD version = 0) {
   const BdcFunctionTable* table = session->Functions;
-  const bool versioned = spec.entry == BDC_GetDevInputTrayInfoEx2;
+  const bool versioned = request.entry == BDC_GetDevInputTrayInfoEx2;
   auto call = [&](DWORD* count, DWORD* status, void* records) {
     return versioned
                ? Bdc_CallGetInputTrays(table, &session->Connection, count, version, status, records)
-               : Bdc_CallGetList(table, spec.entry, &session->Connection, count, status, records);
+               : Bdc_CallGetList(table, request.entry, &session->Connection, count, status,
+                                 records);
   };
   DWORD count = 0;
   {
@@ -63,7 +64,7 @@ int FetchList(BdcSession* session, const ListSpec& spec, BdcList* list, DWORD ve
     if (call(&count, &status.word, nullptr) < 0 || count == 0) return 0;
   }
   const DWORD room = std::min<DWORD>(count, BDC_MAX_LIST_RECORDS);
-  HGLOBAL block = GlobalAlloc(GHND, static_cast<SIZE_T>(room) * spec.recordSize);
+  HGLOBAL block = GlobalAlloc(GHND, static_cast<SIZE_T>(room) * request.recordSize);
   if (!block) return 0;
   DWORD written = room;
   int result;
@@ -71,13 +72,13 @@ int FetchList(BdcSession* session, const ListSpec& spec, BdcList* list, DWORD ve
     StatusWord status(session);
     result = call(&written, &status.word, GlobalLock(block));
   }
-  if (!Succeeded(result, spec.fill)) {
+  if (!Succeeded(result, request.fill)) {
     GlobalFree(block);
     return 0;
   }
   if (list->Block) GlobalFree(list->Block);
   list->Block = block;
-  list->Count = std::min({written, room, spec.cap});
+  list->Count = std::min({written, room, request.cap});
   return 1;
 }
 
@@ -102,28 +103,28 @@ int FetchAnswer(BdcSession* session, BdcEntry entry, DWORD size, Success rule, H
   return 1;
 }
 
-const ListSpec kFirmware = {BDC_GetDevFirmwareVersion2, sizeof(BdcFirmwareRecord),
-                            BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
-const ListSpec kMemory = {BDC_GetDevMemoryCapacity2, sizeof(BdcMemoryRecord), BDC_MAX_LIST_RECORDS,
-                          Success::kNotNegativeAndNotOne};
-const ListSpec kOptions = {BDC_GetDevOptionInfo2, sizeof(BdcOptionRecord), BDC_MAX_LIST_RECORDS,
-                           Success::kNotNegativeAndNotOne};
-const ListSpec kOutputTrays = {BDC_GetDevOutputTrayInfo2, sizeof(BdcOutputTrayRecord),
+const ListRequest kFirmware = {BDC_GetDevFirmwareVersion2, sizeof(BdcFirmwareRecord),
                                BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
-const ListSpec kFinishers = {BDC_GetDevFinisherInfo2, sizeof(BdcFinisherRecord),
+const ListRequest kMemory = {BDC_GetDevMemoryCapacity2, sizeof(BdcMemoryRecord),
                              BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
-const ListSpec kCustomPapers = {BDC_GetDevEntryCustomPaper2, sizeof(BdcCustomPaperRecord),
+const ListRequest kOptions = {BDC_GetDevOptionInfo2, sizeof(BdcOptionRecord), BDC_MAX_LIST_RECORDS,
+                              Success::kNotNegativeAndNotOne};
+const ListRequest kOutputTrays = {BDC_GetDevOutputTrayInfo2, sizeof(BdcOutputTrayRecord),
+                                  BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
+const ListRequest kFinishers = {BDC_GetDevFinisherInfo2, sizeof(BdcFinisherRecord),
                                 BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
-const ListSpec kEntryPaperNames = {BDC_GetDevEntryPaperName2, sizeof(BdcEntryPaperNameRecord),
+const ListRequest kCustomPapers = {BDC_GetDevEntryCustomPaper2, sizeof(BdcCustomPaperRecord),
                                    BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
-const ListSpec kPaperProfiles = {BDC_GetDevPaperProfileInfo2, sizeof(BdcPaperProfileRecord),
-                                 BDC_MAX_PAPER_PROFILES, Success::kZero};
-const ListSpec kColorProfiles = {BDC_GetDevCMProfileInfo2, sizeof(BdcColorProfileRecord),
-                                 BDC_MAX_LIST_RECORDS, Success::kZero};
-const ListSpec kToneCurves = {BDC_GetDevToneCurveInfo2, sizeof(BdcNamedValueRecord),
-                              BDC_MAX_TONE_CURVES, Success::kZero};
-const ListSpec kColorConfigs = {BDC_GetDevColorConfigInfo2, sizeof(BdcNamedValueRecord),
-                                BDC_MAX_COLOR_CONFIGS, Success::kZero};
+const ListRequest kEntryPaperNames = {BDC_GetDevEntryPaperName2, sizeof(BdcEntryPaperNameRecord),
+                                      BDC_MAX_LIST_RECORDS, Success::kNotNegativeAndNotOne};
+const ListRequest kPaperProfiles = {BDC_GetDevPaperProfileInfo2, sizeof(BdcPaperProfileRecord),
+                                    BDC_MAX_PAPER_PROFILES, Success::kZero};
+const ListRequest kColorProfiles = {BDC_GetDevCMProfileInfo2, sizeof(BdcColorProfileRecord),
+                                    BDC_MAX_LIST_RECORDS, Success::kZero};
+const ListRequest kToneCurves = {BDC_GetDevToneCurveInfo2, sizeof(BdcNamedValueRecord),
+                                 BDC_MAX_TONE_CURVES, Success::kZero};
+const ListRequest kColorConfigs = {BDC_GetDevColorConfigInfo2, sizeof(BdcNamedValueRecord),
+                                   BDC_MAX_COLOR_CONFIGS, Success::kZero};
 
 void FreeList(BdcList* list) {
   if (list->Block) GlobalFree(list->Block);
@@ -232,9 +233,9 @@ int Bdc_FetchInputTrays(BdcSession* session) {
       config && config->MediaPaperProfile ? BDC_TRAY_RECORD_V3 : BDC_TRAY_RECORD_V2;
   const DWORD size =
       version == BDC_TRAY_RECORD_V3 ? sizeof(BdcInputTrayRecordV3) : sizeof(BdcInputTrayRecordV2);
-  const ListSpec spec = {BDC_GetDevInputTrayInfoEx2, size, BDC_MAX_LIST_RECORDS,
-                         Success::kNotNegativeAndNotOne};
-  if (!FetchList(session, spec, &session->InputTrays, version)) return 0;
+  const ListRequest request = {BDC_GetDevInputTrayInfoEx2, size, BDC_MAX_LIST_RECORDS,
+                               Success::kNotNegativeAndNotOne};
+  if (!FetchList(session, request, &session->InputTrays, version)) return 0;
   session->InputTrayVersion = version;
   return 1;
 }

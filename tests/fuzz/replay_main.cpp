@@ -1,5 +1,5 @@
 // Runs the fuzz target over files and folders of inputs, as an ordinary
-// program: the seed corpus becomes a regression test of every build.
+// program: its corpus of sample inputs becomes a regression test of every build.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -55,15 +55,15 @@ class AuthTest : public quarten_test::KpdTest {
   }
 
   HANDLE AddTestPrinter(const std::u16string& name) {
-    const quarten_test::TestPrinter spec{.name = name,
-                                         .driver = kDriver,
-                                         .deviceId = nullptr,
-                                         .portType = PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED};
+    const quarten_test::TestPrinter setup{.name = name,
+                                          .driver = kDriver,
+                                          .deviceId = nullptr,
+                                          .portType = PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED};
     if (!portAdded_) {
-      portAdded_ = quarten_test::AddTestPort(spec);
+      portAdded_ = quarten_test::AddTestPort(setup);
       if (!portAdded_) return nullptr;
     }
-    HANDLE printer = quarten_test::AddTestPrinterOnly(spec);
+    HANDLE printer = quarten_test::AddTestPrinterOnly(setup);
     if (printer) printers_.push_back(printer);
     return printer;
   }
