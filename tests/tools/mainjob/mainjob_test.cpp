@@ -49,7 +49,15 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
   }
   size_t pages = 0, ends = 0;
   for (const auto& op : ops) {
-    pages += op.name == "BeginPage";
+    if (op.name == "BeginPage") {
+      // The model's page commands name the paper and the media by their page
+      // description names: A4 plain paper, as the printer's defaults say.
+      ++pages;
+      EXPECT_EQ(op.Int("MediaSize"), 2) << op.Dump();
+      if (pages == 1) {
+        EXPECT_EQ(op.Text("MediaType"), "Plain") << op.Dump();
+      }
+    }
     ends += op.name == "EndPage";
   }
   EXPECT_EQ(pages, 3u);
