@@ -5,6 +5,7 @@
 
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
+#include "render/core/held_assembly.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_ops.h"
 #include "render/core/page_sequence.h"
@@ -118,30 +119,6 @@ void TakePageValues(OEMDEV* to, const OEMDEV* from) {
   to->bWmk = from->bWmk;
   to->wWmkListPos = from->wWmkListPos;
   to->WmkInfo = from->WmkInfo;
-}
-
-// Paper, media, source, duplex and binding of two settings lead to one
-// sheet. The paper is compared by id and size as the settings carry them.
-bool BindingEquivalent(int a, int b) {
-  if (a > 7 || b > 7) return a == b;
-  return (a & ~2) == (b & ~2);
-}
-
-bool PaperDiffers(const OEMDEV* a, const OEMDEV* b) {
-  return !(a->nPaperSize == b->nPaperSize && a->sizPaper.cx == b->sizPaper.cx &&
-           a->sizPaper.cy == b->sizPaper.cy &&
-           (a->nMediaType == b->nMediaType || b->nMediaType == 256) &&
-           a->nDefaultSource == b->nDefaultSource && a->nDuplex == b->nDuplex &&
-           BindingEquivalent(a->nBinding, b->nBinding));
-}
-
-bool SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b) {
-  const int perA = a->bNup != 0 ? a->nNup : 0;
-  const int perB = b->bNup != 0 ? b->nNup : 0;
-  auto layoutClass = [](int v) { return v == 0 || v == 2 ? 0 : v == 1 || v == 3 ? 1 : 100 + v; };
-  auto bookletClass = [](int v) { return v == 1 || v == 3 ? 1 : v == 2 || v == 4 ? 2 : 100 + v; };
-  return perA != perB || layoutClass(a->nPageLayout) != layoutClass(b->nPageLayout) ||
-         bookletClass(a->nBookletOrder) != bookletClass(b->nBookletOrder);
 }
 
 }  // namespace
@@ -371,8 +348,8 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
   // the reset are taken.
   OEMDEV rebuilt = *oldSettings;
   TakePageValues(&rebuilt, newSettings);
-  const bool paperDiffers = PaperDiffers(oldSettings, &rebuilt);
-  const bool layoutDiffers = SheetLayoutDiffers(oldSettings, &rebuilt);
+  const bool paperDiffers = Rdr_PaperSettingsDiffer(oldSettings, &rebuilt) != 0;
+  const bool layoutDiffers = Rdr_SheetLayoutDiffers(oldSettings, &rebuilt) != 0;
   *newSettings = rebuilt;
   const bool sheetLayout = Rdr_IsSheetLayout(newSettings) != 0;
 

@@ -45,10 +45,6 @@ void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind);
 void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number);
 // The page store's bytes added to the last page part.
 void Spl_AppendToLastPagePart(Rdr_Pdev* pdev);
-// Writes the held job out; clears the hold switch. Its stand-in
-// (stand_ins.cpp) writes the parts in order, each page with its own
-// BeginPage and EndPage.
-void Rdr_AssembleHeldJob(Rdr_Pdev* pdev);
 // The overlay form file of a form-creation job; FALSE when none was made
 // (always, from its stand-in in stand_ins.cpp).
 BOOL Rdr_WriteFormFile(Rdr_Pdev* pdev);

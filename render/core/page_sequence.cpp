@@ -6,6 +6,7 @@
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
 #include "render/core/page_ops.h"
+#include "render/core/page_placement.h"
 #include "render/core/private_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/render_config.h"

@@ -77,10 +77,6 @@ BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);
 // the document job id when that is 0.
 DWORD Spl_GetTempNameId(Rdr_Pdev* pdev);
 
-// ---- the page information block and the placement ----
+// ---- the page information block ----
 // The page information block of the settings in use (520 bytes).
 void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block);
-// Where the page goes on the paper: a single page, or cell `position` of
-// an N-up sheet. Both are stand-ins (stand_ins.cpp).
-void Rdr_PlacePage(Rdr_Pdev* pdev, WORD position);
-void Rdr_PlaceInSheet(Rdr_Pdev* pdev, WORD position);

@@ -5,23 +5,19 @@
 //
 // - DrvEscape: no escape is understood.
 // - Rdr_AddRectToList: the coverage list is not kept; nothing is recorded.
-// - Page placement: pages stay where they are drawn.
-// - Held jobs: the parts are written in order, each page with its own
-//   BeginPage and EndPage; no overlay form file is made.
+// - Rdr_WriteFormFile: no overlay form file is made.
+// - Rdr_LoadFormOverlay, Rdr_ApplyOverlayAt: no overlay form can be read,
+//   so no page carries an overlay.
 // - Copy-protect tiling and the sheet-feed rule: nothing tiled, no side
 //   fed turned.
-#include <cstring>
-
 #include "platform/win_base.h"
 #include "render/core/coverage.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
+#include "render/core/overlay_forms.h"
 #include "render/core/page_ops.h"
-#include "render/core/page_sequence.h"
-#include "render/device/output_sink.h"
 #include "render/device/pdev.h"
-#include "render/device/spool_store.h"
 
 namespace {
 
@@ -35,22 +31,6 @@ Rdr_Pdev* RecordOf(DHPDEV dhpdev) {
 
 Rdr_Pdev* RecordOf(SURFOBJ* surface) {
   return RecordOf(surface != nullptr ? surface->dhpdev : nullptr);
-}
-
-// Copies a part's bytes to the output.
-void WritePart(Rdr_Pdev* pdev, const Spl_Part& part) {
-  Spl_Store* store = Spl_PartStore(&part);
-  if (store == nullptr) return;
-  BYTE buffer[16384];
-  DWORD done = 0;
-  while (done < part.dwLength) {
-    const DWORD want =
-        part.dwLength - done < sizeof buffer ? part.dwLength - done : DWORD{sizeof buffer};
-    DWORD got = 0;
-    if (!Spl_Read(store, part.dwPosition + done, buffer, want, &got) || got == 0) break;
-    Rdr_WriteOutput(pdev, buffer, got);
-    done += got;
-  }
 }
 
 }  // namespace
@@ -75,41 +55,22 @@ int Rdr_AddRectToList(Rdr_Pdev* pdev, const RECTL* rect) {
   return 0;
 }
 
-// ---- page placement ----
-
-void Rdr_PlacePage(Rdr_Pdev* pdev, WORD position) {
-  (void)pdev;
-  (void)position;
-}
-
-void Rdr_PlaceInSheet(Rdr_Pdev* pdev, WORD position) {
-  (void)pdev;
-  (void)position;
-}
-
-// ---- held jobs ----
-
-void Rdr_AssembleHeldJob(Rdr_Pdev* pdev) {
-  pdev->dwHold = 0;
-  const auto* jobParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pJobParts);
-  const auto* pageParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
-  const WORD copies = Rdr_JobCopies(pdev);
-  auto writeJobParts = [&](DWORD kind) {
-    for (DWORD i = 0; jobParts != nullptr && i < pdev->dwJobPartCount; ++i)
-      if (jobParts[i].dwKind == kind) WritePart(pdev, jobParts[i]);
-  };
-  writeJobParts(RDR_JOB_PART_PROLOGUE);
-  for (DWORD i = 0; pageParts != nullptr && i < pdev->dwPagePartCount; ++i) {
-    Xl_BeginPageWithMedia(pdev, pageParts[i].Info);
-    WritePart(pdev, pageParts[i]);
-    Xl_EndPageWithCopies(pdev, copies);
-  }
-  writeJobParts(RDR_JOB_PART_EPILOGUE);
-}
+// ---- overlay forms ----
 
 BOOL Rdr_WriteFormFile(Rdr_Pdev* pdev) {
   (void)pdev;
   return FALSE;
+}
+
+BOOL Rdr_LoadFormOverlay(Rdr_Pdev* pdev, SHORT form) {
+  (void)pdev;
+  (void)form;
+  return FALSE;
+}
+
+void Rdr_ApplyOverlayAt(Rdr_Pdev* pdev, int over) {
+  (void)pdev;
+  (void)over;
 }
 
 // ---- copy-protect tiling and the sheet-feed rule ----

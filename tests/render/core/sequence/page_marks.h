@@ -1,0 +1,27 @@
+// Pages a test can tell apart in a decoded job and on a rendered sheet: a
+// grey frame around the printable area, the page number in large
+// seven-segment digits, and a pen width of 100 + the number as a marker
+// the decoded operators carry.
+#pragma once
+
+#include <vector>
+
+#include "render/device/pdev.h"
+#include "tests/support/pclxl_decoder.h"
+
+namespace sequence_test {
+
+inline constexpr int kMarkBase = 100;
+
+// Draws page `number` on the record's output, in a page of width x height
+// pixels.
+void MarkPage(Rdr_Pdev* pdev, int number, LONG width, LONG height);
+
+// The page numbers in the order their marks appear.
+std::vector<int> MarkedPages(const quarten_test::xl::Operators& ops);
+
+// The page numbers of each sheet (BeginPage .. EndPage), in order; a sheet
+// without a mark (a blank side) is empty.
+std::vector<std::vector<int>> SheetsOfPages(const quarten_test::xl::Operators& ops);
+
+}  // namespace sequence_test
