@@ -15,6 +15,7 @@
 #include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
+#include "render/draw/draw_entries.h"
 #include "render/pjl/paper_rules.h"
 
 namespace {
@@ -367,7 +368,7 @@ int Rdr_IsPrinterBooklet(Rdr_Pdev* pdev) {
 
 void Rdr_ClearClipState(Rdr_Pdev* pdev) {
   pdev->dwPageClipState = 0;
-  Xl_SetClipToPage(Rdr_OutputOf(pdev));
+  Draw_ResetClipToPrintable(pdev);
 }
 
 int Rdr_GetPosterTiles(Rdr_Pdev* pdev) {
