@@ -263,11 +263,14 @@ bool Assembly::PosterPage(DWORD start) {
       Rdr_ResetPageGraphicsState(pdev_);
       Rdr_DrawPosterMarginLines(pdev_, x, y, w, h);
       Rdr_ApplyOverlayAt(pdev_, 1);
+      // The stream goes with the last tile that executes it: a PCL XL
+      // interpreter takes RemoveStream inside a page, not between pages.
+      if (r == tiles - 1 && k == tiles - 1)
+        Xl_RemoveStream(out, reinterpret_cast<const BYTE*>(name), nameLength);
       Xl_EndPageWithCopies(pdev_, copies_);
       Rdr_ResetPageGraphicsState(pdev_);
     }
   }
-  Xl_RemoveStream(out, reinterpret_cast<const BYTE*>(name), nameLength);
   return true;
 }
 

@@ -191,10 +191,25 @@ class AssemblyTest : public SequenceTest {
     }
     bytes_ = EndDoc();
     EXPECT_TRUE(endDocResult_);
+    Keep();
     return DecodeJob(bytes_);
   }
 
+  // With QUARTEN_KEEP_JOBS naming a folder, the job is kept there for a
+  // look in a PCL XL interpreter.
+  void Keep() {
+    const char* dir = std::getenv("QUARTEN_KEEP_JOBS");
+    if (dir == nullptr) return;
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string path = std::string(dir) + "/" + name + "-" + std::to_string(++kept_) + ".pxl";
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(bytes_.data(), 1, bytes_.size(), f);
+      std::fclose(f);
+    }
+  }
+
   std::vector<uint8_t> bytes_;
+  int kept_ = 0;
 };
 
 void Booklet(OEMDEV& o, BYTE order) {
@@ -273,7 +288,12 @@ TEST_F(AssemblyTest, a_poster_page_is_one_stream_executed_tile_by_tile) {
     EXPECT_EQ(xl::GetOp(job.ops, "BeginStream").Text("StreamName"), "P1");
     EXPECT_EQ(xl::CountOps(job.ops, "BeginPage"), sheets);
     EXPECT_EQ(xl::CountOps(job.ops, "ExecStream"), sheets);
-    EXPECT_EQ(xl::CountOps(job.ops, "RemoveStream"), 1u);
+    ASSERT_EQ(xl::CountOps(job.ops, "RemoveStream"), 1u);
+    // Removed inside the last tile's page, after its last use.
+    const auto* remove = &xl::GetOp(job.ops, "RemoveStream");
+    EXPECT_EQ(remove->Text("StreamName"), "P1");
+    EXPECT_GT(remove->offset, xl::GetOp(job.ops, "ExecStream", sheets - 1).offset);
+    EXPECT_LT(remove->offset, xl::GetOp(job.ops, "EndPage", sheets - 1).offset);
     // The page itself lies in the stream.
     const auto body = xl::DecodeUserStream(xl::GetOp(job.ops, "ReadStream").Data());
     EXPECT_EQ(sequence_test::MarkedPages(body), std::vector<int>{1});
@@ -370,19 +390,17 @@ TEST_F(AssemblyTest, a_booklet_with_a_printed_front_cover_puts_it_on_the_cover_t
 }
 
 // The job a user would print: ten pages, booklet, two-sided; and the same
-// pages 4-up. Kept as files for a look in a PCL XL interpreter.
+// pages 4-up.
 TEST_F(AssemblyTest, ten_page_booklet_and_four_up_jobs_decode_in_sheet_order) {
   ConfigEdit config;
   config->BookletPrint = 1;
   struct Case {
-    const char* file;
+    const char* name;
     std::function<void(OEMDEV&)> edit;
     Sheets sheets;
   } cases[] = {
-      {"booklet10.pxl",
-       [](OEMDEV& o) { Booklet(o, 1); },
-       {{1}, {2}, {10, 3}, {4, 9}, {8, 5}, {6, 7}}},
-      {"nup4x10.pxl",
+      {"booklet", [](OEMDEV& o) { Booklet(o, 1); }, {{1}, {2}, {10, 3}, {4, 9}, {8, 5}, {6, 7}}},
+      {"4-up",
        [](OEMDEV& o) {
          o.nDuplex = 2;
          o.bNup = 1;
@@ -393,14 +411,7 @@ TEST_F(AssemblyTest, ten_page_booklet_and_four_up_jobs_decode_in_sheet_order) {
   };
   for (const auto& c : cases) {
     const auto job = Run(10, c.edit);
-    EXPECT_EQ(SheetsOfPages(job.ops), c.sheets) << c.file;
-    if (const char* dir = std::getenv("QUARTEN_KEEP_JOBS")) {
-      FILE* f = std::fopen((std::string(dir) + "/" + c.file).c_str(), "wb");
-      if (f != nullptr) {
-        std::fwrite(bytes_.data(), 1, bytes_.size(), f);
-        std::fclose(f);
-      }
-    }
+    EXPECT_EQ(SheetsOfPages(job.ops), c.sheets) << c.name;
     CloseRecord();
   }
 }
