@@ -85,6 +85,24 @@ Spl_Part BlankRecord(const BYTE* block) {
   return blank;
 }
 
+// Reads a part's bytes in pieces of at most bufferSize into buffer and
+// hands each piece's length to put; false when a read or put fails (a
+// part whose store is gone fails at once).
+template <typename Put>
+bool ReadPart(const Spl_Part* part, BYTE* buffer, DWORD bufferSize, Put put) {
+  Spl_Store* store = Spl_PartStore(part);
+  if (store == nullptr || buffer == nullptr || bufferSize == 0) return false;
+  DWORD done = 0;
+  while (done < part->dwLength) {
+    const DWORD want = std::min(part->dwLength - done, bufferSize);
+    DWORD got = 0;
+    if (!Spl_Read(store, part->dwPosition + done, buffer, want, &got) || got == 0) return false;
+    if (!put(got)) return false;
+    done += got;
+  }
+  return true;
+}
+
 // The assembly of one held job.
 class Assembly {
  public:
@@ -457,20 +475,11 @@ BOOL Rdr_ImposeBookletSheets(Spl_Part* records, DWORD count, int order) {
 
 BOOL Spl_CopyPartOut(Rdr_Pdev* pdev, const Spl_Part* part, BYTE* buffer, DWORD bufferSize,
                      Spl_Store* target) {
-  Spl_Store* store = Spl_PartStore(part);
-  if (store == nullptr || buffer == nullptr || bufferSize == 0) return FALSE;
   if (part->dwLength == 0) return FALSE;
-  DWORD done = 0;
-  while (done < part->dwLength) {
-    const DWORD want = std::min(part->dwLength - done, bufferSize);
-    DWORD got = 0;
-    if (!Spl_Read(store, part->dwPosition + done, buffer, want, &got) || got == 0) return FALSE;
-    const BOOL written =
-        target != nullptr ? Spl_Append(target, buffer, got) : Rdr_BufferOutput(pdev, buffer, got);
-    if (!written) return FALSE;
-    done += got;
-  }
-  return TRUE;
+  return ReadPart(part, buffer, bufferSize, [&](DWORD got) {
+    return target != nullptr ? Spl_Append(target, buffer, got) != FALSE
+                             : Rdr_BufferOutput(pdev, buffer, got) != FALSE;
+  });
 }
 
 BOOL Xl_WriteStoreAsStream(Rdr_Pdev* pdev, const Spl_Part* part, LPCSTR name, BYTE* buffer,
@@ -481,18 +490,11 @@ BOOL Xl_WriteStoreAsStream(Rdr_Pdev* pdev, const Spl_Part* part, LPCSTR name, BY
   Xl_BeginStream(out, nameBytes, nameLength);
   Xl_ReadStream(out, RDR_USER_STREAM_HEADER_SIZE + part->dwLength);
   Xl_WriteRaw(out, RDR_USER_STREAM_HEADER, RDR_USER_STREAM_HEADER_SIZE);
-  if (part->dwLength != 0) {
-    Spl_Store* store = Spl_PartStore(part);
-    if (store == nullptr || buffer == nullptr || bufferSize == 0) return FALSE;
-    DWORD done = 0;
-    while (done < part->dwLength) {
-      const DWORD want = std::min(part->dwLength - done, bufferSize);
-      DWORD got = 0;
-      if (!Spl_Read(store, part->dwPosition + done, buffer, want, &got) || got == 0) return FALSE;
-      Xl_WriteRaw(out, buffer, got);
-      done += got;
-    }
-  }
+  if (part->dwLength != 0 && !ReadPart(part, buffer, bufferSize, [&](DWORD got) {
+        Xl_WriteRaw(out, buffer, got);
+        return true;
+      }))
+    return FALSE;
   Xl_EndStream(out);
   return TRUE;
 }

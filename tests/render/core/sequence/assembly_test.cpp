@@ -21,6 +21,7 @@
 namespace {
 
 using sequence_test::Capture;
+using sequence_test::ConfigEdit;
 using sequence_test::DecodeJob;
 using sequence_test::MarkPage;
 using sequence_test::SequenceTest;
@@ -144,17 +145,6 @@ TEST_F(SequenceTest, a_part_written_as_a_stream_carries_its_own_stream_header) {
 }
 
 // ---- held jobs through the driver ----
-
-class ConfigEdit {
- public:
-  ConfigEdit() : config_(Rdr_GetConfig()), saved_(*config_) {}
-  ~ConfigEdit() { *config_ = saved_; }
-  Cfg_DeviceConfig* operator->() { return config_; }
-
- private:
-  Cfg_DeviceConfig* config_;
-  Cfg_DeviceConfig saved_;
-};
 
 class AssemblyTest : public SequenceTest {
  protected:

@@ -17,21 +17,10 @@
 
 namespace {
 
+using sequence_test::ConfigEdit;
 using sequence_test::Count;
 using sequence_test::DecodeJob;
 using sequence_test::SequenceTest;
-
-// Configuration values a case changes, put back afterwards.
-class ConfigEdit {
- public:
-  ConfigEdit() : config_(Rdr_GetConfig()), saved_(*config_) {}
-  ~ConfigEdit() { *config_ = saved_; }
-  Cfg_DeviceConfig* operator->() { return config_; }
-
- private:
-  Cfg_DeviceConfig* config_;
-  Cfg_DeviceConfig saved_;
-};
 
 struct HoldCase {
   const char* name;

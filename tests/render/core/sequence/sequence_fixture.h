@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/device_config.h"
 #include "platform/win_ddi.h"
 #include "render/device/pdev.h"
+#include "render/device/render_config.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
@@ -39,6 +41,18 @@ class SequenceTest : public pdev_test::PdevTest {
   SURFOBJ* surface_ = nullptr;
   DWORD job_ = 0;
   BOOL endDocResult_ = FALSE;
+};
+
+// Configuration values a case changes, put back afterwards.
+class ConfigEdit {
+ public:
+  ConfigEdit() : config_(Rdr_GetConfig()), saved_(*config_) {}
+  ~ConfigEdit() { *config_ = saved_; }
+  Cfg_DeviceConfig* operator->() { return config_; }
+
+ private:
+  Cfg_DeviceConfig* config_;
+  Cfg_DeviceConfig saved_;
 };
 
 // What the record writes while fn runs, caught in a memory store (the
