@@ -144,6 +144,42 @@ TEST_F(SequenceTest, a_part_written_as_a_stream_carries_its_own_stream_header) {
   Spl_FreeStore(store);
 }
 
+TEST_F(SequenceTest, a_part_is_copied_to_a_store_or_the_output_or_reported_lost) {
+  ASSERT_NE(OpenRecord(), nullptr);
+  Spl_Store* source = Spl_CreateStore(0, SPL_KIND_MEMORY);
+  Spl_Store* target = Spl_CreateStore(0, SPL_KIND_MEMORY);
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  const std::string bytes = "0123456789";
+  ASSERT_TRUE(Spl_Append(source, bytes.data(), static_cast<DWORD>(bytes.size())));
+  BYTE buffer[3];
+  Spl_Part part{};
+  Spl_InitPart(&part, 0, source, 2, 7, nullptr);
+  ASSERT_TRUE(Spl_CopyPartOut(pdev_, &part, buffer, sizeof buffer, target));
+  std::string copied(target->dwSize, '\0');
+  DWORD got = 0;
+  ASSERT_TRUE(Spl_Read(target, 0, copied.data(), target->dwSize, &got));
+  EXPECT_EQ(copied, "2345678");
+  // Without a target the bytes go to the job, held pages or not.
+  ASSERT_NE(EnableSurface(), nullptr);
+  StartDoc();
+  const auto held = Capture(
+      pdev_, [&] { EXPECT_TRUE(Spl_CopyPartOut(pdev_, &part, buffer, sizeof buffer, nullptr)); });
+  EXPECT_TRUE(held.empty());
+  const auto job = EndDoc();
+  EXPECT_EQ(std::string(job.begin(), job.end()), "2345678");
+  // A part without bytes, or past the end of its store, is lost.
+  Spl_Part empty{};
+  Spl_InitPart(&empty, 0, source, 0, 0, nullptr);
+  EXPECT_FALSE(Spl_CopyPartOut(pdev_, &empty, buffer, sizeof buffer, target));
+  Spl_Part past{};
+  Spl_InitPart(&past, 0, source, 8, 5, nullptr);
+  EXPECT_FALSE(Spl_CopyPartOut(pdev_, &past, buffer, sizeof buffer, target));
+  Spl_FreeStore(source);
+  EXPECT_FALSE(Spl_CopyPartOut(pdev_, &part, buffer, sizeof buffer, target)) << "store gone";
+  Spl_FreeStore(target);
+}
+
 // ---- held jobs through the driver ----
 
 class AssemblyTest : public SequenceTest {
