@@ -26,7 +26,6 @@ using sequence_test::DecodeJob;
 using sequence_test::MarkPage;
 using sequence_test::SequenceTest;
 using sequence_test::SheetsOfPages;
-namespace xl = quarten_test::xl;
 using Sheets = std::vector<std::vector<int>>;
 
 // ---- imposition and sheet breaks ----

@@ -69,7 +69,7 @@ void MarkPage(Rdr_Pdev* pdev, int number, LONG width, LONG height) {
   Xl_EmitOperator(out, Xl_Op::PaintPath);
 }
 
-std::vector<int> MarkedPages(const quarten_test::xl::Operators& ops) {
+std::vector<int> MarkedPages(const xl::Operators& ops) {
   std::vector<int> pages;
   for (const auto& op : ops)
     if (op.name == "SetPenWidth" && op.Int("PenWidth") > kMarkBase)
@@ -77,7 +77,7 @@ std::vector<int> MarkedPages(const quarten_test::xl::Operators& ops) {
   return pages;
 }
 
-std::vector<std::vector<int>> SheetsOfPages(const quarten_test::xl::Operators& ops) {
+std::vector<std::vector<int>> SheetsOfPages(const xl::Operators& ops) {
   std::vector<std::vector<int>> sheets;
   for (const auto& op : ops) {
     if (op.name == "BeginPage") sheets.emplace_back();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/device/pdev.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace sequence_test {
 
@@ -18,10 +18,10 @@ inline constexpr int kMarkBase = 100;
 void MarkPage(Rdr_Pdev* pdev, int number, LONG width, LONG height);
 
 // The page numbers in the order their marks appear.
-std::vector<int> MarkedPages(const quarten_test::xl::Operators& ops);
+std::vector<int> MarkedPages(const xl::Operators& ops);
 
 // The page numbers of each sheet (BeginPage .. EndPage), in order; a sheet
 // without a mark (a blank side) is empty.
-std::vector<std::vector<int>> SheetsOfPages(const quarten_test::xl::Operators& ops);
+std::vector<std::vector<int>> SheetsOfPages(const xl::Operators& ops);
 
 }  // namespace sequence_test

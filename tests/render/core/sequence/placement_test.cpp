@@ -18,7 +18,6 @@ using sequence_test::Capture;
 using sequence_test::DecodeJob;
 using sequence_test::MarkPage;
 using sequence_test::SequenceTest;
-namespace xl = quarten_test::xl;
 
 struct Point {
   int64_t x, y;
