@@ -63,3 +63,8 @@ PLATAPI void Plat_RedirectUdpPort(WORD port, WORD to);
 // WSAStartup answers startupError (when not 0), or grants grantedVersion
 // (when not 0) whatever was asked; both 0 return to the normal start-up.
 PLATAPI void Plat_SetWinsockStartup(WORD grantedVersion, int startupError);
+
+// The product and file version that GetFileVersionInfoW answers for the file
+// at path (most and least significant parts, e.g. 0x000E0000 for 14.0); 0,
+// 0 takes the version away. Files have no version block otherwise.
+PLATAPI void Plat_SetFileVersion(LPCWSTR path, DWORD versionMS, DWORD versionLS);

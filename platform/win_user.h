@@ -336,6 +336,14 @@ typedef MSG* LPMSG;
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 PLATAPI LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+#define SMTO_ABORTIFHUNG 0x0002
+// Sends and waits at most `timeout` ms for the answer (windows here answer
+// at once). HWND_BROADCAST sends to every top-level window in turn; the
+// answer is then TRUE and *result that of the last window.
+PLATAPI LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT flags, UINT timeout, DWORD_PTR* result);
 // HWND_BROADCAST posts to every top-level window; NULL posts to the
 // calling thread.
 PLATAPI BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
