@@ -2,7 +2,9 @@
 // section parsers share.
 #include "common/device_config.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "common/devinfo_sections.h"
 #include "common/option_sections.h"
@@ -159,8 +161,13 @@ DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header,
   return at;
 }
 
-bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
-                         const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit) {
+namespace {
+
+// Rows of Row behind the row table that slot 0 of the section's entry-offset
+// table leads to.
+template <typename Row>
+bool ForEachRow(Kpd_File* file, LPCSTR section,
+                const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit) {
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
   if (!Cfg_OpenSection(file, section, &header, &descriptor)) return false;
@@ -168,10 +175,10 @@ bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
   if (!Kpd_ReadDword(file, descriptor.EntryTable, &tableAt) || tableAt == 0) return false;
   Kpd_RowTable table = {};
   if (!Kpd_ReadBytes(file, tableAt, sizeof(table), &table)) return false;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(Kpd_ValueRow))) return false;
+  if (!Kpd_CountFits(file, table.RowCount, sizeof(Row))) return false;
   for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
-    Kpd_ValueRow row = {};
+    uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Row);
+    Row row = {};
     if (at > 0xFFFFFFFFu || !Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof(row), &row)) break;
     CHAR keyword[sizeof(row.Keyword) + 1];
     CHAR value[sizeof(row.Value) + 1];
@@ -179,6 +186,44 @@ bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
     Kpd_CopyField(value, row.Value, sizeof(row.Value));
     if (!visit(keyword, value)) break;
   }
+  return true;
+}
+
+}  // namespace
+
+bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
+                         const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit) {
+  return ForEachRow<Kpd_ValueRow>(file, section, visit);
+}
+
+bool Cfg_ForEachLongValueRow(
+    Kpd_File* file, LPCSTR section,
+    const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit) {
+  return ForEachRow<Kpd_LongValueRow>(file, section, visit);
+}
+
+bool Cfg_ReadLongValue(Kpd_File* file, LPCSTR section, LPCSTR key, CHAR* destination, size_t size) {
+  if (!destination || size == 0) return false;
+  destination[0] = 0;
+  bool found = false;
+  Cfg_ForEachLongValueRow(file, section, [&](const CHAR* keyword, const CHAR* value) {
+    if (!Kpd_KeywordEquals(keyword, key)) return true;
+    lstrcpynA(destination, value, static_cast<int>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
+    found = true;
+    return true;
+  });
+  return found;
+}
+
+bool Cfg_ReadVendorName(Kpd_File* file, LPWSTR destination, size_t chars) {
+  if (!destination || chars == 0) return false;
+  CHAR value[sizeof(Kpd_LongValueRow::Value) + 1];
+  if (!Cfg_ReadLongValue(file, "RegistryKeySetting", "VendorName", value, sizeof value))
+    return false;
+  std::u16string wide(sizeof value, u'\0');
+  int n = MultiByteToWideChar(CP_ACP, 0, value, -1, wide.data(), static_cast<int>(wide.size()));
+  if (n <= 0) return false;
+  lstrcpynW(destination, wide.c_str(), static_cast<int>(chars > 0x7FFFFFFF ? 0x7FFFFFFF : chars));
   return true;
 }
 

@@ -533,6 +533,20 @@ DWORD Cfg_OpenSection(Kpd_File* file, LPCSTR name, Kpd_SectionHeader* header,
 // the walk.
 bool Cfg_ForEachValueRow(Kpd_File* file, LPCSTR section,
                          const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit);
+// The same walk over the 288-byte rows of the sections with long values
+// (Kpd_LongValueRow).
+bool Cfg_ForEachLongValueRow(
+    Kpd_File* file, LPCSTR section,
+    const std::function<bool(const CHAR* keyword, const CHAR* value)>& visit);
+// The value of the last row whose keyword is `key` (case ignored) in a
+// section of long values, cut to size - 1 bytes; false, with an empty
+// destination, when there is none.
+bool Cfg_ReadLongValue(Kpd_File* file, LPCSTR section, LPCSTR key, CHAR* destination, size_t size);
+// The maker name that leads the per-user registry paths: the VendorName of
+// section RegistryKeySetting, converted from the ANSI code page and cut to
+// chars - 1 characters. False, leaving the destination alone, when the
+// file gives none.
+bool Cfg_ReadVendorName(Kpd_File* file, LPWSTR destination, size_t chars);
 // A zero-filled table of count rows and the terminator row (count 0 or less
 // gives the terminator alone). Null when the block cannot be allocated, or
 // when count entries of entryBytes each could not lie in the file: such a

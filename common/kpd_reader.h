@@ -86,6 +86,12 @@ struct Kpd_ValueRow {
   CHAR Keyword[32];
   CHAR Value[32];
 };
+// A row of the name/value sections whose values are long texts
+// (RegistryKeySetting, ConsumSetting, ChkPclGlyphMode...).
+struct Kpd_LongValueRow {
+  CHAR Keyword[32];
+  CHAR Value[256];
+};
 #pragma pack(pop)
 static_assert(sizeof(Kpd_SectionHeader) == 52 && offsetof(Kpd_SectionHeader, Flags) == 44 &&
               offsetof(Kpd_SectionHeader, NextHeader) == 48);
@@ -95,6 +101,7 @@ static_assert(sizeof(Kpd_RangeRecord) == 48 && offsetof(Kpd_RangeRecord, Minimum
               offsetof(Kpd_RangeRecord, Maximum) == 40 && offsetof(Kpd_RangeRecord, Default) == 44);
 static_assert(sizeof(Kpd_RowTable) == 12);
 static_assert(sizeof(Kpd_ValueRow) == 64);
+static_assert(sizeof(Kpd_LongValueRow) == 288 && offsetof(Kpd_LongValueRow, Value) == 32);
 
 // ---- open and close ----
 Kpd_File* Kpd_AllocFile(void);

@@ -836,10 +836,11 @@ struct OEMDEV {
   BYTE byDevFontCount;                                // 9,571
   BYTE reserved_0x2564[66];                           // 9,572
   WCHAR wszAppName[16];                               // 9,638: program that made the DEVMODE
-  BYTE reserved_0x25C6[2];                            // 9,670
-  DWORD dwAppVersion;                                 // 9,672: its major product version
-  BYTE reserved_0x25CC[2];                            // 9,676
-  OemDev_TrayEntryNameSetInfo TrayEntryNameSetInfo;   // 9,678
+  BYTE bChkPclGlyphApp;                              // 9,670: the program is in the glyph-mode list
+  BYTE reserved_0x25C7[1];                           // 9,671
+  DWORD dwAppVersion;                                // 9,672: its major product version
+  BYTE reserved_0x25CC[2];                           // 9,676
+  OemDev_TrayEntryNameSetInfo TrayEntryNameSetInfo;  // 9,678
   BYTE byEntryNameMask[32];         // 11,286: entry n: bit 7-(n-1)%8 of byte (n-1)/8
   BYTE bOffset_SortOn;              // 11,318
   BYTE reserved_0x2C37[1];          // 11,319
@@ -1219,6 +1220,7 @@ static_assert(offsetof(OEMDEV, sizServerPaper) == 9566);
 static_assert(offsetof(OEMDEV, byLandscapeRotation) == 9570);
 static_assert(offsetof(OEMDEV, byDevFontCount) == 9571);
 static_assert(offsetof(OEMDEV, wszAppName) == 9638);
+static_assert(offsetof(OEMDEV, bChkPclGlyphApp) == 9670);
 static_assert(offsetof(OEMDEV, dwAppVersion) == 9672);
 static_assert(offsetof(OEMDEV, TrayEntryNameSetInfo) == 9678);
 static_assert(offsetof(OEMDEV, byEntryNameMask) == 11286);

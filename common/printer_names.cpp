@@ -48,3 +48,10 @@ BOOL Ui_GetDriverName(HANDLE printer, LPWSTR destination, DWORD size) {
   CopyName(reinterpret_cast<const DRIVER_INFO_1W*>(record.data())->pName, destination, size);
   return TRUE;
 }
+
+LPCWSTR Ui_GetDriverNameCached(HANDLE printer) {
+  static WCHAR name[UI_DRIVER_NAME_CHARS];
+  name[0] = 0;
+  Ui_GetDriverName(printer, name, UI_DRIVER_NAME_CHARS);
+  return name;
+}

@@ -162,19 +162,3 @@ bool Cfg_BuildPrinterKeyPath(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, std
   *path += printer;
   return true;
 }
-
-bool Cfg_ReadExcelJobCtrl(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, DWORD* value) {
-  std::u16string path;
-  if (!value || !Cfg_BuildPrinterKeyPath(maker, driver, printer, &path)) return false;
-  HKEY key = nullptr;
-  if (Cfg_OpenUserRegKey(FALSE, path.c_str(), &key) != ERROR_SUCCESS) return false;
-  DWORD type = 0;
-  DWORD stored = 0;
-  DWORD bytes = sizeof stored;
-  LONG result = RegQueryValueExW(key, u"ExcelJobCtrl", nullptr, &type,
-                                 reinterpret_cast<LPBYTE>(&stored), &bytes);
-  RegCloseKey(key);
-  if (result != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof stored) return false;
-  *value = stored;
-  return true;
-}

@@ -43,7 +43,3 @@ LPCWSTR Cfg_GetMakerName(void);
 // under the same key whichever form of its name the caller holds. False when
 // a name is null.
 bool Cfg_BuildPrinterKeyPath(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, std::u16string* path);
-
-// The user's stored "ExcelJobCtrl" switch of the printer's per-user key;
-// false when the key or a REG_DWORD value is not there.
-bool Cfg_ReadExcelJobCtrl(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, DWORD* value);

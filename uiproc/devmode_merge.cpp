@@ -156,7 +156,8 @@ void MergeResolution(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMODEW
 bool HostRuleApplies(const OEMDEV* oem, LPCWSTR printerName) {
   ScopedPrinter printer(printerName);
   if (!printer.get()) return false;
-  return Ui_GetExcelJobCtrl(printer.get(), Cfg_GetMakerName()) != 0 && DMode_IsAppExcel(oem);
+  return Ui_GetExcelJobCtrl(printer.get(), Cfg_GetMakerName(), Ui_GetDeviceConfig()) != 0 &&
+         DMode_IsAppExcel(oem);
 }
 
 }  // namespace
@@ -182,7 +183,7 @@ DLLEXPORT void WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* devmode, const OEMDEV* oe
   bool hostRule = false;
   if (UiKit_IsHostExcel()) {
     ScopedPrinter printer(printerName);
-    hostRule = Ui_GetExcelJobCtrl(printer.get(), Cfg_GetMakerName()) != 0;
+    hostRule = Ui_GetExcelJobCtrl(printer.get(), Cfg_GetMakerName(), Ui_GetDeviceConfig()) != 0;
   }
   DMode_UpdateDuplexField(config, devmode, oemdev, hostRule, &DMode_DefaultOemDev);
 

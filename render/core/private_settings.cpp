@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/device_settings_data.h"
 #include "common/devinfo_sections.h"
 #include "common/devmode_reset.h"
 #include "common/paper_lookup.h"
@@ -170,17 +171,5 @@ int Rdr_StoreDeviceSettings(const Udc_WorkDevMode* settings, HANDLE printer) {
 
 int Rdr_StoreDeviceSettingsLimited(const Udc_WorkDevMode* settings, HANDLE printer, DWORD limit) {
   if (!settings) return 0;
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(&settings->DevSettings);
-  const DWORD total = sizeof(DMode_DeviceSettings);
-  if (limit == 0 || limit % 8 != 0)
-    return Rdr_SetPrinterDataValue(printer, 0, RDR_DEVICE_SETTINGS_VALUE, REG_BINARY, bytes, total);
-  const DWORD values = static_cast<DWORD>((static_cast<uint64_t>(limit) + total - 1) / limit);
-  for (DWORD n = 0; n < values; ++n) {
-    WCHAR name[32];
-    Rdr_FormatW(name, u"%s%02u", RDR_DEVICE_SETTINGS_VALUE, n + 1);
-    DWORD offset = n * limit;
-    DWORD piece = std::min(limit, total - offset);
-    if (!Rdr_SetPrinterDataValue(printer, 0, name, REG_BINARY, bytes + offset, piece)) return 0;
-  }
-  return 1;
+  return DMode_WriteDeviceSettingsData(printer, &settings->DevSettings, limit) ? 1 : 0;
 }

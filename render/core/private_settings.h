@@ -17,7 +17,6 @@
 // Printer data holds a value of at most this many bytes; the device
 // settings are stored in pieces of that size.
 #define RDR_PRINTER_DATA_LIMIT 1024u
-#define RDR_DEVICE_SETTINGS_VALUE u"Private DevMode"
 
 // ---- validity, copies, checksum ----
 // 1 when devmode is this driver's DEVMODE: dmSpecVersion 0x401, sizes 220 and

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/device_options.h"
+#include "common/device_settings_data.h"
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/module_path.h"
@@ -25,30 +26,6 @@ constexpr BYTE kOutputSecurePrint = 3;
 constexpr BYTE kOutputPrint = 0;
 
 typedef void(WINAPI* ResetSelfDModeFn)(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR printerName);
-
-// The device settings from the printer-data pieces, whole or not at all.
-bool ReadDeviceSettingsPieces(HANDLE printer, DMode_DeviceSettings* out) {
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[DMODE_DEVICE_SETTINGS_SIZE]);
-  if (!buffer) return false;
-  DWORD total = 0;
-  for (DWORD piece = 1; piece <= RDR_DEVICE_SETTINGS_PIECES; ++piece) {
-    WCHAR name[32] = {};
-    Rdr_FormatW(name, u"Private DevMode%02d", static_cast<int>(piece));
-    const DWORD room = DMODE_DEVICE_SETTINGS_SIZE - total;
-    const DWORD want =
-        room < RDR_DEVICE_SETTINGS_PIECE_SIZE ? room : RDR_DEVICE_SETTINGS_PIECE_SIZE;
-    DWORD needed = 0;
-    if (want == 0 ||
-        !Rdr_GetPrinterDataValue(printer, 0, name, buffer.get() + total, want, &needed))
-      return false;
-    // A short piece would shift every later one.
-    if (needed != want) return false;
-    total += needed;
-  }
-  if (total != DMODE_DEVICE_SETTINGS_SIZE) return false;
-  std::memcpy(out, buffer.get(), DMODE_DEVICE_SETTINGS_SIZE);
-  return true;
-}
 
 // The printer's own DEVMODE when it is this driver's and valid.
 bool ReadPrinterDevMode(HANDLE printer, DMode_DriverDevMode* out) {
@@ -91,7 +68,7 @@ void FixOutputMethod(Udc_WorkDevMode* settings, HANDLE printer) {
 BOOL Rdr_LoadDefaultSettings(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR printerName) {
   if (work == nullptr) return FALSE;
   if (ReadPrinterDevMode(printer, &work->DevMode) &&
-      ReadDeviceSettingsPieces(printer, &work->DevSettings)) {
+      DMode_ReadDeviceSettingsData(printer, &work->DevSettings)) {
     return TRUE;
   }
   ResetFromUserInterfaceCore(work, printer, printerName);

@@ -12,11 +12,6 @@
 #define RDR_SETTINGS_COPY_OUT 0x2000u
 #define RDR_SETTINGS_FOR_PDEV (RDR_SETTINGS_MERGE_DEVMODE | RDR_SETTINGS_COPY_OUT)
 
-// Names of the printer-data pieces of the device settings:
-// "Private DevMode01" to "Private DevMode08", 1,024 bytes each, the last 932.
-#define RDR_DEVICE_SETTINGS_PIECE_SIZE 1024u
-#define RDR_DEVICE_SETTINGS_PIECES 8u
-
 // Builds the 19,752-byte settings copy into out. Flags 0 only answer the
 // size. Answers the size, or 0 when the work copy cannot be had.
 DWORD Rdr_BuildSettingsCopy(Udc_WorkDevMode* out, const DEVMODEW* devmode, HANDLE printer,

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/devmode_binding.h"
+#include "common/excel_job_ctrl.h"
 #include "common/module_path.h"
 #include "common/paper_lookup.h"
 #include "platform/win_base.h"
@@ -187,7 +188,7 @@ void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* source, HA
   Cfg_DeviceConfig* config = Rdr_GetConfig();
   OEMDEV* oem = &settings->DevMode.oemPrivate;
   const DWORD fields = source->dmFields;
-  const bool excelJobCtrl = Rdr_GetExcelJobCtrl(printer, Rdr_GetVendorName(), config) != 0;
+  const bool excelJobCtrl = Ui_GetExcelJobCtrl(printer, Rdr_GetVendorName(), config) != 0;
 
   if ((fields & DM_ORIENTATION) &&
       (source->dmOrientation == DMORIENT_PORTRAIT || source->dmOrientation == DMORIENT_LANDSCAPE))

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr DWORD kNameChars = 260;
-
 bool Inside(LONG v, uint16_t minimum, uint16_t maximum) {
   return v >= minimum && v <= maximum;
 }
@@ -29,22 +27,7 @@ bool EqualsOverShorter(const char* a, const char* b) {
   return true;
 }
 
-bool ReadStoredExcelJobCtrl(HANDLE printer, LPCWSTR makerName, DWORD* value) {
-  WCHAR printerName[kNameChars];
-  WCHAR driverName[kNameChars];
-  if (!Rdr_GetPrinterInfo(printer, 0, printerName, sizeof printerName, 14) ||
-      !Rdr_GetPrinterInfo(printer, 0, driverName, sizeof driverName, 0))
-    return false;
-  return Cfg_ReadExcelJobCtrl(makerName, driverName, printerName, value);
-}
-
 }  // namespace
-
-DWORD Rdr_GetExcelJobCtrl(HANDLE printer, LPCWSTR makerName, const Cfg_DeviceConfig* config) {
-  DWORD value = 0;
-  if (printer && makerName && ReadStoredExcelJobCtrl(printer, makerName, &value)) return value;
-  return config ? static_cast<DWORD>(config->ExcelJobCtrlDefault) : 0;
-}
 
 int Rdr_ClassifyUserPaperSize(const Cfg_DeviceConfig* c, LONG width, LONG length) {
   if (!c) return RDR_USER_PAPER_NONE;

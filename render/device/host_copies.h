@@ -1,9 +1,8 @@
 // The rendering core's copies of helpers that the user-interface library
-// keeps for itself: the per-printer ExcelJobCtrl switch, the user-paper
-// size classes, the printable width of the installed machine and the
-// stored-password encoding mode of the model. QUARTENX links none of the
-// user-interface library's code, so it carries these, working on its own
-// configuration record.
+// keeps for itself: the user-paper size classes, the printable width of
+// the installed machine and the stored-password encoding mode of the
+// model. QUARTENX links none of the user-interface library's code, so it
+// carries these, working on its own configuration record.
 #pragma once
 
 #include "common/device_config.h"
@@ -11,11 +10,6 @@
 #include "common/devmode_records.h"
 #include "common/kpd_reader.h"
 #include "platform/win_types.h"
-
-// The DWORD "ExcelJobCtrl" of "Software\<maker>\<driver>\<printer>" in the
-// hive of the calling thread's user, or the configuration's ExcelJobCtrl
-// default (0 without a configuration) when it cannot be read. 0 means off.
-DWORD Rdr_GetExcelJobCtrl(HANDLE printer, LPCWSTR makerName, const Cfg_DeviceConfig* config);
 
 #define RDR_USER_PAPER_NONE 0
 #define RDR_USER_PAPER_PLAIN 1

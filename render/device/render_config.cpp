@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr size_t kRegistryRowSize = 288;
-constexpr size_t kRegistryNameSize = 32;
 constexpr size_t kColorCommandRecordSize = 40;
 constexpr DWORD kDefaultPaperKeySize = 32;
 
@@ -72,16 +70,6 @@ bool ReadDefaultPaperKey(Kpd_File* file, CHAR (&key)[kDefaultPaperKeySize]) {
   key[sizeof key - 1] = 0;
   FreeLibrary(library);
   return found;
-}
-
-// Slot 0 of the section's entry-offset table leads to its row table.
-bool OpenRowTable(Kpd_File* file, LPCSTR section, size_t rowSize, Kpd_RowTable* table) {
-  Kpd_SectionHeader header = {};
-  Kpd_Descriptor descriptor = {};
-  if (!Cfg_OpenSection(file, section, &header, &descriptor)) return false;
-  DWORD at = cfg_entries::EntryOffset(file, descriptor, 0);
-  if (at == 0 || !Kpd_ReadBytes(file, at, sizeof(*table), table)) return false;
-  return Kpd_CountFits(file, table->RowCount, rowSize);
 }
 
 bool ReadEntry(Kpd_File* file, DWORD at, Kpd_OptionEntry* entry) {
@@ -243,22 +231,10 @@ LPCWSTR Rdr_FindCopyProtectText(DWORD textId) {
 }
 
 void Rdr_LoadVendorName(Kpd_File* file) {
-  Kpd_RowTable table = {};
-  if (!file || !OpenRowTable(file, "RegistryKeySetting", kRegistryRowSize, &table)) return;
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * kRegistryRowSize;
-    if (at > 0xFFFFFFFFu) break;
-    BYTE row[kRegistryRowSize] = {};
-    if (!Kpd_ReadBytes(file, static_cast<DWORD>(at), sizeof row, row)) break;
-    CHAR name[kRegistryNameSize + 1];
-    CHAR value[kRegistryRowSize - kRegistryNameSize + 1];
-    Kpd_CopyField(name, reinterpret_cast<const CHAR*>(row), kRegistryNameSize);
-    Kpd_CopyField(value, reinterpret_cast<const CHAR*>(row + kRegistryNameSize),
-                  kRegistryRowSize - kRegistryNameSize);
-    if (!Kpd_KeywordEquals(name, "VendorName")) continue;
-    std::memset(g_vendorName, 0, sizeof g_vendorName);
-    Rdr_AnsiToWide(value, -1, g_vendorName, (RDR_VENDOR_NAME_MAX + 1) * sizeof(WCHAR), -1);
-  }
+  WCHAR name[RDR_VENDOR_NAME_MAX + 1] = {};
+  if (!file || !Cfg_ReadVendorName(file, name, RDR_VENDOR_NAME_MAX + 1)) return;
+  std::memset(g_vendorName, 0, sizeof g_vendorName);
+  std::memcpy(g_vendorName, name, sizeof name);
 }
 
 void Rdr_LoadCopyProtectTexts(Kpd_File* file, const Cfg_DeviceConfig* config) {

@@ -1,16 +1,15 @@
 // What the library attach sets up for device communication: the lock and
 // the binding of the device web-service client library QUARTENO (outside
-// the shipped files: absent, or incomplete, it is simply not used) and the
-// authentication message texts.
+// the shipped files: absent, or incomplete, it is simply not used). The
+// authentication message texts it loads are common/auth/auth_messages.h.
 #pragma once
 
+#include "common/auth/auth_messages.h"
 #include "common/kpd_reader.h"
 #include "platform/win_types.h"
 
 #define XAPI_LIBRARY_FILE_NAME u"QUARTENO.DLL"
 #define XAPI_ENTRY_COUNT 19
-#define AUTH_MESSAGE_IDS 22
-#define AUTH_MESSAGE_CHARS 290
 
 void XAPI_InitLock(void);
 void XAPI_DeleteLock(void);
@@ -24,11 +23,3 @@ HMODULE XAPI_GetModule(void);
 // Entry i (0 to 18) in binding order; null while the library is not bound.
 FARPROC XAPI_GetEntry(int index);
 LPCSTR XAPI_GetEntryName(int index);
-
-// The MessageStr texts the authentication dialogs show, each backslash-n
-// pair turned into a blank and a line feed. 1 when the section exists.
-int Auth_LoadMessageTexts(Kpd_File* file);
-void Auth_FreeMessageTexts(void);
-// The text of message id, null when it is not one of the kept ids or the
-// file did not give it.
-const WCHAR* Auth_GetMessageText(int id);

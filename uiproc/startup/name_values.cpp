@@ -10,14 +10,6 @@
 
 namespace {
 
-#pragma pack(push, 1)
-struct NameValueRow {
-  CHAR Keyword[32];
-  CHAR Value[256];
-};
-#pragma pack(pop)
-static_assert(sizeof(NameValueRow) == 288);
-
 void LoadShopSwitch(Ui_StartupState& state, Kpd_File* file) {
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
@@ -29,29 +21,13 @@ void LoadShopSwitch(Ui_StartupState& state, Kpd_File* file) {
     state.ShopSwitch = record[16];
 }
 
-// Calls apply for each 288-byte row of a name/value section.
+// Calls apply for each row of a name/value section of long values.
 template <typename Apply>
 void WalkNameValueRows(Kpd_File* file, LPCSTR section, Apply apply) {
-  Kpd_SectionHeader header;
-  Kpd_Descriptor descriptor;
-  if (!Cfg_OpenSection(file, section, &header, &descriptor)) return;
-  DWORD tableAt = cfg_entries::EntryOffset(file, descriptor, 0);
-  Kpd_RowTable table = {};
-  if (!tableAt || Kpd_ReadAt(file, &table, sizeof table, tableAt) != sizeof table) return;
-  if (!Kpd_CountFits(file, table.RowCount, sizeof(NameValueRow))) return;
-  for (DWORD i = 0; i < table.RowCount; ++i) {
-    uint64_t at =
-        static_cast<uint64_t>(table.FirstRow) + static_cast<uint64_t>(i) * sizeof(NameValueRow);
-    NameValueRow row = {};
-    if (at > 0xFFFFFFFFull ||
-        Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row)
-      return;
-    CHAR keyword[sizeof row.Keyword + 1];
-    CHAR value[sizeof row.Value + 1];
-    Kpd_CopyField(keyword, row.Keyword, sizeof row.Keyword);
-    Kpd_CopyField(value, row.Value, sizeof row.Value);
+  Cfg_ForEachLongValueRow(file, section, [&](const CHAR* keyword, const CHAR* value) {
     apply(keyword, value);
-  }
+    return true;
+  });
 }
 
 }  // namespace
@@ -72,17 +48,8 @@ void Ui_LoadNameValueSections(Ui_StartupState& state, Kpd_File* file) {
   WalkNameValueRows(file, "DLManagerSetting", [](LPCSTR key, LPCSTR value) {
     if (Kpd_KeywordEquals(key, "DLFileName")) Cfg_SetDownloadToolName(value);
   });
-  WalkNameValueRows(file, "RegistryKeySetting", [](LPCSTR key, LPCSTR value) {
-    if (!Kpd_KeywordEquals(key, "VendorName")) return;
-    WCHAR name[CFG_MAKER_NAME_CHARS + 1] = {};
-    int converted = MultiByteToWideChar(CP_ACP, 0, value, -1, name, CFG_MAKER_NAME_CHARS + 1);
-    if (converted == 0) {
-      // Longer than the buffer: take what fits.
-      MultiByteToWideChar(CP_ACP, 0, value, CFG_MAKER_NAME_CHARS, name, CFG_MAKER_NAME_CHARS);
-      name[CFG_MAKER_NAME_CHARS] = 0;
-    }
-    Cfg_SetMakerName(name);
-  });
+  WCHAR maker[CFG_MAKER_NAME_CHARS + 1] = {};
+  if (Cfg_ReadVendorName(file, maker, CFG_MAKER_NAME_CHARS + 1)) Cfg_SetMakerName(maker);
 }
 
 BYTE Ui_GetConsumablesShopSwitch(void) {
