@@ -1,0 +1,153 @@
+#include "uicore/devmode_exports.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "common/devmode_reset.h"
+#include "platform/win_base.h"
+#include "platform/win_spool.h"
+#include "uicore/devmode_builder.h"
+#include "uicore/process_config.h"
+#include "uicore/property_sheets.h"
+#include "uicore/ui_proc_entries.h"
+
+namespace {
+
+constexpr BYTE kConsumedMarker = 0;
+// DM_ADVANCED of the document-properties modes: the advanced page first.
+constexpr DWORD kModeAdvanced = 0x10;
+
+template <typename Fn>
+Fn Export(LPCSTR name) {
+  return reinterpret_cast<Fn>(Udc_FindUiProcExport(name));
+}
+
+// Whether printer data "SetEasySetPreset" reads as a nonzero DWORD: the
+// presets were installed already.
+bool PresetsInstalled(HANDLE printer) {
+  DWORD type = 0, value = 0, needed = 0;
+  return GetPrinterDataW(printer, u"SetEasySetPreset", &type, reinterpret_cast<LPBYTE>(&value),
+                         sizeof value, &needed) == ERROR_SUCCESS &&
+         needed == sizeof value && value != 0;
+}
+
+// Only the first driver default takes the preset's settings: a whole
+// private part left by the preset installation becomes one zero byte.
+void ConsumeFirstEasySetSettings(LPWSTR printerName) {
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  if (!OpenPrinterW(printerName, &printer, &admin)) return;
+  DWORD type = 0, needed = 0;
+  DWORD result = GetPrinterDataW(printer, DMODE_EASYSET_FIRST_VALUE, &type, nullptr, 0, &needed);
+  if ((result == ERROR_SUCCESS || result == ERROR_MORE_DATA) && needed == sizeof(OEMDEV)) {
+    BYTE marker = kConsumedMarker;
+    SetPrinterDataW(printer, DMODE_EASYSET_FIRST_VALUE, REG_BINARY, &marker, sizeof marker);
+  }
+  ClosePrinter(printer);
+}
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+}  // namespace
+
+DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
+                                         LPCWSTR printerName) {
+  if (!work) return FALSE;
+  DEVMODEW& pub = work->DevMode.dmPublic;
+  std::memset(&pub, 0, sizeof pub);
+  Udc_WritePublicHeader(&pub);
+  Udc_ApplyPublicRules(&pub, printer);
+  work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
+  auto resetDoc = Export<PFN_Prc_ResetDocDMode>("Prc_ResetDocDMode");
+  if (!resetDoc) return FALSE;
+  BOOL result = resetDoc(&pub, &work->DevMode.oemPrivate, nullptr, printerName);
+  if (result) {
+    auto resetDev = Export<PFN_Prc_ResetDevDMode>("Prc_ResetDevDMode");
+    result = resetDev ? resetDev(&work->DevSettings, nullptr, printerName) : FALSE;
+  }
+  return result;
+}
+
+DLLEXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, DEVMODEW* input, DEVMODEW* output,
+                                        LONG* size, DWORD mode) {
+  if (mode == CDM_CONVERT) {
+    if (!input || !output || !size) return Fail(ERROR_INVALID_PARAMETER);
+    if (*size < static_cast<LONG>(UDC_DEVMODE_SIZE)) {
+      *size = UDC_DEVMODE_SIZE;
+      return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(printerName, &printer, nullptr)) return Fail(ERROR_INVALID_PARAMETER);
+    Udc_BuildDevMode(output, input, printer, printerName, UDC_BUILD_COPY | UDC_BUILD_MERGE,
+                     static_cast<DWORD>(*size));
+    ClosePrinter(printer);
+    *size = UDC_DEVMODE_SIZE;
+    return TRUE;
+  }
+  if (mode == CDM_DRIVER_DEFAULT) {
+    if (!size) return Fail(ERROR_INVALID_PARAMETER);
+    if (*size < static_cast<LONG>(UDC_DEVMODE_SIZE) || !output) {
+      *size = UDC_DEVMODE_SIZE;
+      return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(printerName, &printer, nullptr)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!PresetsInstalled(printer)) {
+      if (auto install = Export<PFN_SetEasySetPreset>("SetEasySetPreset")) install(printerName);
+    }
+    Udc_BuildDevMode(output, nullptr, printer, printerName, UDC_BUILD_COPY,
+                     static_cast<DWORD>(*size));
+    ConsumeFirstEasySetSettings(printerName);
+    ClosePrinter(printer);
+    *size = UDC_DEVMODE_SIZE;
+    return TRUE;
+  }
+  return Fail(ERROR_INVALID_PARAMETER);
+}
+
+DLLEXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability,
+                                             LPVOID output, DEVMODEW* devmode) {
+  std::unique_ptr<Udc_WorkDevMode> work(new (std::nothrow) Udc_WorkDevMode());
+  if (!work) return static_cast<DWORD>(-1);
+  if (!Udc_BuildDevMode(reinterpret_cast<DEVMODEW*>(work.get()), devmode, printer, deviceName,
+                        UDC_BUILD_WHOLE | UDC_BUILD_MERGE))
+    return static_cast<DWORD>(-1);
+  work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
+  auto query = Export<PFN_Prc_DeviceCapabilities>("Prc_DeviceCapabilities");
+  if (!query) return static_cast<DWORD>(-1);
+  return static_cast<DWORD>(query(&work->DevMode.dmPublic, &work->DevMode.oemPrivate,
+                                  &work->DevSettings, nullptr, capability, output, printer));
+}
+
+LONG Udc_DocumentPropertiesNoSheet(HANDLE printer, LPWSTR printerName, DEVMODEW* output,
+                                   DEVMODEW* input, DWORD mode, DWORD* outputSize) {
+  if (outputSize) *outputSize = UDC_DEVMODE_SIZE;
+  if (mode == 0 || !output) return UDC_DEVMODE_SIZE;
+  if (mode & (DM_UPDATE | DM_COPY))
+    Udc_BuildDevMode(output, input, printer, printerName, UDC_BUILD_COPY | UDC_BUILD_MERGE);
+  return 1;
+}
+
+DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                            DEVMODEW* output, DEVMODEW* input, DWORD mode) {
+  (void)window;
+  if (mode == 0) return UDC_DEVMODE_SIZE;
+  if (((mode & DM_COPY) && !output) || ((mode & DM_MODIFY) && !input)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (mode & DM_PROMPT)
+    return Udc_DocumentPropertiesPrompt(window, printer, deviceName, output, input, mode);
+  DWORD outputSize = 0;
+  return Udc_DocumentPropertiesNoSheet(printer, deviceName, output, input, mode, &outputSize);
+}
+
+DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                                    DEVMODEW* output, DEVMODEW* input) {
+  return DrvDocumentProperties(window, printer, deviceName, output, input,
+                               kModeAdvanced | DM_PROMPT | DM_COPY);
+}

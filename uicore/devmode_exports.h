@@ -1,0 +1,43 @@
+// The DEVMODE exports of QUARTENC: the spooler's and applications' DEVMODE
+// questions (conversion, defaults, document properties without a dialog,
+// device capabilities) and the reset that the rendering core calls when it
+// cannot read the printer's settings itself.
+#pragma once
+
+#include "common/devmode_records.h"
+#include "platform/win_ddiui.h"
+#include "platform/win_devmode.h"
+#include "platform/win_types.h"
+
+// Resets a buffer of at least a work record to the driver defaults: the
+// public header and its rules, the printer handle, then QUARTENU's document
+// and device resets. The result of QUARTENU's resets; 0 when QUARTENU or
+// Prc_ResetDocDMode is missing.
+DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
+                                         LPCWSTR printerName);
+
+// CDM_CONVERT: the input made this driver's in the output; CDM_DRIVER_DEFAULT:
+// the driver's default DEVMODE, the printer's first Easy Set preset
+// consumed. *size is in and out: the output's room, and 11,640 on return.
+DLLEXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, DEVMODEW* input, DEVMODEW* output,
+                                        LONG* size, DWORD mode);
+// QUARTENU's answer to a capability question on the built settings; -1
+// when it cannot be asked.
+DLLEXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD capability,
+                                             LPVOID output, DEVMODEW* devmode);
+// Mode 0: the DEVMODE size. DM_COPY / DM_UPDATE without DM_PROMPT: the
+// settings built into the output. DM_PROMPT: the document property sheet.
+DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                            DEVMODEW* output, DEVMODEW* input, DWORD mode);
+// DrvDocumentProperties with DM_ADVANCED | DM_PROMPT | DM_COPY.
+DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
+                                                    DEVMODEW* output, DEVMODEW* input);
+
+// The path of the document properties that shows no sheet (also taken by
+// DrvDocumentPropertySheets without sheet information). *outputSize becomes
+// the DEVMODE size. Without output (or mode 0) answers the DEVMODE size;
+// with DM_UPDATE or DM_COPY builds into the output; 1 otherwise.
+LONG Udc_DocumentPropertiesNoSheet(HANDLE printer, LPWSTR printerName, DEVMODEW* output,
+                                   DEVMODEW* input, DWORD mode, DWORD* outputSize);
+
+#define UDC_DEVMODE_SIZE DMODE_DRIVER_DEVMODE_SIZE
