@@ -1,8 +1,10 @@
 // The printer driver's user-interface entry points as the spooler and GDI
 // call them: DEVMODE conversion modes, printer events and the print query.
-// The property-sheet headers are with the common property sheet UI.
+// The property-sheet headers are with the common property sheet UI
+// (win_compstui.h).
 #pragma once
 
+#include "platform/win_compstui.h"
 #include "platform/win_devmode.h"
 #include "platform/win_types.h"
 

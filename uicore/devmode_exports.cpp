@@ -15,8 +15,6 @@
 namespace {
 
 constexpr BYTE kConsumedMarker = 0;
-// DM_ADVANCED of the document-properties modes: the advanced page first.
-constexpr DWORD kModeAdvanced = 0x10;
 
 template <typename Fn>
 Fn Export(LPCSTR name) {
@@ -132,6 +130,21 @@ LONG Udc_DocumentPropertiesNoSheet(HANDLE printer, LPWSTR printerName, DEVMODEW*
   return 1;
 }
 
+DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  if (info) return Udc_DocumentPropertySheetsWithInfo(info, lParam);
+  auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
+  if (!header) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  DWORD outputSize = 0;
+  const LONG result =
+      Udc_DocumentPropertiesNoSheet(header->hPrinter, header->pszPrinterName, header->pdmOut,
+                                    header->pdmIn, header->fMode, &outputSize);
+  header->cbOut = outputSize;
+  return result;
+}
+
 DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                             DEVMODEW* output, DEVMODEW* input, DWORD mode) {
   (void)window;
@@ -142,12 +155,12 @@ DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR 
   }
   if (mode & DM_PROMPT)
     return Udc_DocumentPropertiesPrompt(window, printer, deviceName, output, input, mode);
-  DWORD outputSize = 0;
-  return Udc_DocumentPropertiesNoSheet(printer, deviceName, output, input, mode, &outputSize);
+  DOCUMENTPROPERTYHEADER header = {sizeof header, 0, printer, deviceName, input, output, 0, mode};
+  return DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header));
 }
 
 DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                                     DEVMODEW* output, DEVMODEW* input) {
   return DrvDocumentProperties(window, printer, deviceName, output, input,
-                               kModeAdvanced | DM_PROMPT | DM_COPY);
+                               DM_ADVANCED | DM_PROMPT | DM_COPY);
 }

@@ -33,6 +33,11 @@ DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR 
 DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                                     DEVMODEW* output, DEVMODEW* input);
 
+// Without sheet information: lParam is a DOCUMENTPROPERTYHEADER and the
+// path that shows no sheet runs (its cbOut becomes the DEVMODE size); -1
+// without a header. With it: the document property sheet.
+DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
+
 // The path of the document properties that shows no sheet (also taken by
 // DrvDocumentPropertySheets without sheet information). *outputSize becomes
 // the DEVMODE size. Without output (or mode 0) answers the DEVMODE size;

@@ -15,3 +15,10 @@ LONG Udc_DocumentPropertiesPrompt(HWND window, HANDLE printer, LPWSTR deviceName
   SetLastError(ERROR_NOT_SUPPORTED);
   return -1;
 }
+
+LONG Udc_DocumentPropertySheetsWithInfo(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  (void)info;
+  (void)lParam;
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return -1;
+}

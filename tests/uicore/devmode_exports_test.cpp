@@ -67,6 +67,10 @@ TEST_F(UicoreTest, sizes_and_argument_checks) {
   EXPECT_EQ(
       core().DocumentProperties(nullptr, printer(), name(), &devmode.dmPublic, nullptr, DM_UPDATE),
       1);
+  // The sheet cannot be shown here: no common property sheet UI.
+  EXPECT_EQ(core().AdvancedDocumentProperties(nullptr, printer(), name(), &devmode.dmPublic,
+                                              &devmode.dmPublic),
+            -1);
 
   // CDM_CONVERT into room for the public part only.
   LONG size = 220;
@@ -104,6 +108,39 @@ TEST_F(UicoreTest, sizes_and_argument_checks) {
         << c.what;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.what;
   }
+}
+
+TEST_F(UicoreTest, document_property_sheets_without_a_sheet_take_the_no_prompt_path) {
+  Load();
+  SetLastError(0);
+  EXPECT_EQ(core().DocumentPropertySheets(nullptr, 0), -1);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer();
+  header.pszPrinterName = name();
+  EXPECT_EQ(core().DocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 11640);
+  EXPECT_EQ(header.cbOut, 11640u);
+
+  auto defaults = DriverDefault();
+  DEVMODEW pub = PublicOnly(*defaults);
+  pub.dmCopies = 4;
+  pub.dmFields = DM_COPIES;
+  auto out = std::make_unique<DMode_DriverDevMode>();
+  out->dmPublic.dmSize = 220;
+  out->dmPublic.dmDriverExtra = 11420;
+  header = {};
+  header.cbSize = sizeof header;
+  header.hPrinter = printer();
+  header.pszPrinterName = name();
+  header.pdmIn = &pub;
+  header.pdmOut = &out->dmPublic;
+  header.fMode = DM_IN_BUFFER | DM_OUT_BUFFER;
+  EXPECT_EQ(core().DocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 1);
+  EXPECT_EQ(header.cbOut, 11640u);
+  EXPECT_TRUE(DMode_IsValidDevMode(&out->dmPublic, kDevModeSize, true));
+  EXPECT_EQ(out->oemPrivate.nCopies, 4);
 }
 
 TEST_F(UicoreTest, driver_default_carries_the_drivers_header_signature_and_checksum) {

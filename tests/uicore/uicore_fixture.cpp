@@ -136,6 +136,7 @@ void UicoreTest::Load() {
   Bind(core_module_, "DrvDeviceCapabilities", &core_.DeviceCapabilities);
   Bind(core_module_, "DrvDocumentProperties", &core_.DocumentProperties);
   Bind(core_module_, "DrvAdvancedDocumentProperties", &core_.AdvancedDocumentProperties);
+  Bind(core_module_, "DrvDocumentPropertySheets", &core_.DocumentPropertySheets);
   Bind(core_module_, "DrvPrinterEvent", &core_.PrinterEvent);
   Bind(core_module_, "DrvUpgradePrinter", &core_.UpgradePrinter);
   Bind(core_module_, "_UduPrinterEventInitialize", &core_.PrinterEventInitialize);
@@ -143,6 +144,12 @@ void UicoreTest::Load() {
   Bind(core_module_, "DevQueryPrintEx", &core_.DevQueryPrintEx);
   Bind(core_module_, "DrvQueryColorProfile", &core_.QueryColorProfile);
   Bind(core_module_, "SetChildInfo", &core_.SetChildInfo);
+}
+
+void UicoreTest::Unload() {
+  if (core_module_) FreeLibrary(core_module_);
+  core_module_ = nullptr;
+  core_ = {};
 }
 
 std::unique_ptr<DMode_DriverDevMode> UicoreTest::DriverDefault() {

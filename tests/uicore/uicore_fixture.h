@@ -37,6 +37,7 @@ struct CoreExports {
   DWORD(WINAPI* DeviceCapabilities)(HANDLE, LPWSTR, WORD, LPVOID, DEVMODEW*);
   LONG(WINAPI* DocumentProperties)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
   LONG(WINAPI* AdvancedDocumentProperties)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*);
+  LONG(WINAPI* DocumentPropertySheets)(PPROPSHEETUI_INFO, LPARAM);
   BOOL(WINAPI* PrinterEvent)(LPWSTR, int, DWORD, LPARAM);
   BOOL(WINAPI* UpgradePrinter)(DWORD, LPBYTE);
   int(WINAPI* PrinterEventInitialize)(LPWSTR);
@@ -61,6 +62,8 @@ class UicoreTest : public quarten_test::StateRootTest {
   // Loads QUARTENC.DLL from the driver folder (attach runs) and binds its
   // exports.
   void Load();
+  // Frees it (detach runs): the next Load is as a new process's.
+  void Unload();
   const CoreExports& core() const { return core_; }
 
   // The driver's default DEVMODE (CDM_DRIVER_DEFAULT).
