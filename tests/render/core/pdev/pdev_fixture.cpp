@@ -47,7 +47,7 @@ void PlaceFile(const std::string& source, const std::string& target) {
   out << in.rdbuf();
 }
 
-// The driver folder with the stand-in QUARTENC.DLL in place of the real one.
+// The test's own driver folder holding the build's driver files.
 std::string MakeDriverFolder(const std::string& root) {
   std::string folder = root + "/driver";
   mkdir(folder.c_str(), 0755);
@@ -55,12 +55,11 @@ std::string MakeDriverFolder(const std::string& root) {
   if (DIR* dir = opendir(source.c_str())) {
     while (dirent* entry = readdir(dir)) {
       std::string name = entry->d_name;
-      if (name == "." || name == ".." || name == "QUARTENC.DLL") continue;
+      if (name == "." || name == "..") continue;
       PlaceFile(source + "/" + name, folder + "/" + name);
     }
     closedir(dir);
   }
-  PlaceFile(RDR_PDEV_FIXTURE_DIR "/QUARTENC.DLL", folder + "/QUARTENC.DLL");
   return folder;
 }
 

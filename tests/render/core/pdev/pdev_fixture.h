@@ -1,7 +1,7 @@
 // Fixture of the device-record tests: a fresh state root with one printer of
-// this driver, the rendering core's module pointed at a driver folder whose
-// QUARTENC.DLL is the test stand-in, and helpers that build DEVMODEs, store
-// printer settings and enable records.
+// this driver, the rendering core's module pointed at a driver folder of the
+// test's own holding the build's driver files, and helpers that build
+// DEVMODEs, store printer settings and enable records.
 #pragma once
 
 #include <cstring>

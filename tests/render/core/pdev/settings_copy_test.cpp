@@ -11,10 +11,13 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/settings_copy.h"
 #include "render/device/render_config.h"
-#include "tests/render/core/pdev/fixtures/reset_self_dmode.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 
 namespace {
+
+// The copy count of the model's defaults, which the user-interface core
+// writes when the printer's settings cannot be used.
+constexpr WORD kModelDefaultCopies = 1;
 
 using pdev_test::At;
 using pdev_test::PdevTest;
@@ -73,13 +76,13 @@ TEST_P(SettingsSources, stored_settings_are_used_only_when_whole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsSources,
-    ::testing::Values(
-        SourceCase{"stored_whole", true, 0, false, false, 3, 2},
-        SourceCase{"nothing_stored", false, 0, false, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
-        SourceCase{"last_piece_short", true, 4, false, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
-        SourceCase{"stored_devmode_invalid", true, 0, true, false, RDR_FIXTURE_DEFAULT_COPIES, 0},
-        // Without the defaults' export the copy keeps what it had: nothing.
-        SourceCase{"defaults_export_missing", false, 0, false, true, 0, 0}),
+    ::testing::Values(SourceCase{"stored_whole", true, 0, false, false, 3, 2},
+                      SourceCase{"nothing_stored", false, 0, false, false, kModelDefaultCopies, 0},
+                      SourceCase{"last_piece_short", true, 4, false, false, kModelDefaultCopies, 0},
+                      SourceCase{"stored_devmode_invalid", true, 0, true, false,
+                                 kModelDefaultCopies, 0},
+                      // Without the defaults' export the copy keeps what it had: nothing.
+                      SourceCase{"defaults_export_missing", false, 0, false, true, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsCopyTest, a_valid_devmode_brings_its_private_settings) {
