@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,10 +21,10 @@
 #include <vector>
 
 #include "common/devmode_records.h"
-#include "common/devmode_reset.h"
 #include "platform/gdi_session.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
+#include "platform/win_ddiui.h"
 #include "platform/win_spool.h"
 #include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
@@ -78,63 +79,45 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   return !options->printer.empty() && !options->port.empty();
 }
 
-// The printer's settings as the driver's settings library makes them for a
-// new printer: its DEVMODE, and the device settings in the eight printer
-// data pieces the rendering side reads.
+// The printer's settings as the spooler has them made for a new printer of
+// this driver: the user-interface core initialises the printer (the device
+// settings in the eight printer-data pieces the rendering side reads, its
+// address), and its driver default becomes the printer's DEVMODE.
 bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
                           const std::u16string& printerName) {
-  const std::u16string library = W(driverDir + "/QUARTENU.DLL");
-  HMODULE settings = LoadLibraryW(library.c_str());
-  if (settings == nullptr) {
-    std::fprintf(stderr, "mainjob: cannot load %s (error %u)\n",
-                 (driverDir + "/QUARTENU.DLL").c_str(), GetLastError());
+  const std::string path = driverDir + "/QUARTENC.DLL";
+  HMODULE core = LoadLibraryW(W(path).c_str());
+  if (core == nullptr) {
+    std::fprintf(stderr, "mainjob: cannot load %s (error %u)\n", path.c_str(), GetLastError());
     return false;
   }
-  auto resetDoc = reinterpret_cast<BOOL(WINAPI*)(DEVMODEW*, OEMDEV*, LPVOID, LPCWSTR)>(
-      GetProcAddress(settings, "Prc_ResetDocDMode"));
-  auto resetDev = reinterpret_cast<BOOL(WINAPI*)(DMode_DeviceSettings*, LPVOID, LPCWSTR)>(
-      GetProcAddress(settings, "Prc_ResetDevDMode"));
-  bool ok = resetDoc != nullptr && resetDev != nullptr;
+  auto printerEvent = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM)>(
+      GetProcAddress(core, "DrvPrinterEvent"));
+  auto convert = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD)>(
+      GetProcAddress(core, "DrvConvertDevMode"));
+  std::u16string name = printerName;
   auto devmode = std::make_unique<DMode_DriverDevMode>();
-  auto device = std::make_unique<DMode_DeviceSettings>();
-  if (ok) {
-    std::memset(devmode.get(), 0, sizeof *devmode);
-    std::memset(device.get(), 0, sizeof *device);
-    DEVMODEW& pub = devmode->dmPublic;
-    for (size_t i = 0; i < printerName.size() && i + 1 < sizeof pub.dmDeviceName / sizeof(WCHAR);
-         ++i)
-      pub.dmDeviceName[i] = printerName[i];
-    pub.dmSpecVersion = DMODE_SPEC_VERSION;
-    pub.dmDriverVersion = DMODE_DRIVER_VERSION;
-    pub.dmSize = DMODE_PUBLIC_SIZE;
-    pub.dmDriverExtra = DMODE_DRIVER_EXTRA;
-    DMode_CopyDefaultOemDev(&devmode->oemPrivate);
-    devmode->dwSignature = DMODE_SIGNATURE;
-    ok = resetDoc(&pub, &devmode->oemPrivate, nullptr, printerName.c_str()) &&
-         resetDev(device.get(), nullptr, printerName.c_str());
-    DMode_StoreChecksum(&devmode->oemPrivate);
-  }
-  FreeLibrary(settings);
+  LONG size = sizeof *devmode;
+  const bool ok =
+      printerEvent != nullptr && convert != nullptr &&
+      printerEvent(name.data(), PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0) &&
+      convert(name.data(), nullptr, &devmode->dmPublic, &size, CDM_DRIVER_DEFAULT);
+  FreeLibrary(core);
   if (!ok) {
-    std::fprintf(stderr, "mainjob: the settings library gave no default settings\n");
+    std::fprintf(stderr, "mainjob: the driver gave no default settings (error %u)\n",
+                 GetLastError());
     return false;
   }
+  DEVMODEW& pub = devmode->dmPublic;
+  std::memset(pub.dmDeviceName, 0, sizeof pub.dmDeviceName);
+  const size_t chars = std::min(name.size(), std::size(pub.dmDeviceName) - 1);
+  std::memcpy(pub.dmDeviceName, name.data(), chars * sizeof(WCHAR));
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed ? needed : 1);
   if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
-  reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = &devmode->dmPublic;
-  if (!SetPrinterW(printer, 2, buffer.data(), 0)) return false;
-  const BYTE* bytes = reinterpret_cast<const BYTE*>(device.get());
-  for (DWORD piece = 0; piece < 8; ++piece) {
-    std::u16string name = u"Private DevMode0";
-    name += static_cast<char16_t>(u'1' + piece);
-    const DWORD size = piece < 7 ? 1024 : sizeof(DMode_DeviceSettings) - 7 * 1024;
-    if (SetPrinterDataW(printer, name.data(), REG_BINARY, const_cast<BYTE*>(bytes + piece * 1024),
-                        size) != ERROR_SUCCESS)
-      return false;
-  }
-  return true;
+  reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = &pub;
+  return SetPrinterW(printer, 2, buffer.data(), 0) != FALSE;
 }
 
 // Whether the printer holds settings of its own (a DEVMODE).
