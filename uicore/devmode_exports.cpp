@@ -16,6 +16,8 @@ namespace {
 
 constexpr BYTE kConsumedMarker = 0;
 
+typedef LONG(WINAPI* PFN_CommonPropertySheetUIW)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
+
 template <typename Fn>
 Fn Export(LPCSTR name) {
   return reinterpret_cast<Fn>(Udc_FindUiProcExport(name));
@@ -145,17 +147,31 @@ DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM l
   return result;
 }
 
+LONG Udc_DocumentPropertiesPrompt(HWND window, DOCUMENTPROPERTYHEADER* header) {
+  HMODULE sheetUi = LoadLibraryW(u"compstui.dll");
+  if (!sheetUi) return -1;
+  auto run = reinterpret_cast<PFN_CommonPropertySheetUIW>(
+      GetProcAddress(sheetUi, "CommonPropertySheetUIW"));
+  LONG answer = -1;
+  if (run) {
+    DWORD result = 0;
+    const LONG shown =
+        run(window, DrvDocumentPropertySheets, reinterpret_cast<LPARAM>(header), &result);
+    if (shown >= 0) answer = static_cast<LONG>(result);
+  }
+  FreeLibrary(sheetUi);
+  return answer;
+}
+
 DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
                                             DEVMODEW* output, DEVMODEW* input, DWORD mode) {
-  (void)window;
   if (mode == 0) return UDC_DEVMODE_SIZE;
   if (((mode & DM_COPY) && !output) || ((mode & DM_MODIFY) && !input)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  if (mode & DM_PROMPT)
-    return Udc_DocumentPropertiesPrompt(window, printer, deviceName, output, input, mode);
   DOCUMENTPROPERTYHEADER header = {sizeof header, 0, printer, deviceName, input, output, 0, mode};
+  if (mode & DM_PROMPT) return Udc_DocumentPropertiesPrompt(window, &header);
   return DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header));
 }
 

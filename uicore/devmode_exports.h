@@ -38,6 +38,12 @@ DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer,
 // without a header. With it: the document property sheet.
 DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
 
+// Runs the document property sheet for the header through the common
+// property sheet UI ("compstui.dll", loaded by name) and answers the result
+// the sheet reported; -1 when the common property sheet UI cannot be had
+// or the sheet failed.
+LONG Udc_DocumentPropertiesPrompt(HWND window, DOCUMENTPROPERTYHEADER* header);
+
 // The path of the document properties that shows no sheet (also taken by
 // DrvDocumentPropertySheets without sheet information). *outputSize becomes
 // the DEVMODE size. Without output (or mode 0) answers the DEVMODE size;
