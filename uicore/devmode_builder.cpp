@@ -22,13 +22,8 @@ namespace {
 constexpr BYTE kOutputSecurePrint = 3;
 constexpr UINT kBroadcastTimeout = 5000;
 
-template <typename Fn>
-Fn Export(LPCSTR name) {
-  return reinterpret_cast<Fn>(Udc_FindUiProcExport(name));
-}
-
 DWORD DriverVersion() {
-  auto version = Export<PFN_Prc_GetDriverVersion>("Prc_GetDriverVersion");
+  auto version = Udc_FindUiProcExportAs<PFN_Prc_GetDriverVersion>("Prc_GetDriverVersion");
   return version ? version() : DMODE_DRIVER_VERSION;
 }
 
@@ -149,7 +144,7 @@ int Udc_ValidateDevMode(const DEVMODEW* devmode) {
 
 void Udc_NormalizeDevMode(DMode_DriverDevMode* devmode, HANDLE printer, LPCWSTR printerName) {
   devmode->oemPrivate.hPrinter = Udc_HandleSlot(printer);
-  if (auto normalize = Export<PFN_Prc_NormalizeDMode>("Prc_NormalizeDMode"))
+  if (auto normalize = Udc_FindUiProcExportAs<PFN_Prc_NormalizeDMode>("Prc_NormalizeDMode"))
     normalize(&devmode->dmPublic, &devmode->oemPrivate, nullptr, printerName);
   Udc_ApplyPublicRules(&devmode->dmPublic, printer);
 }
@@ -159,7 +154,7 @@ void Udc_UpdatePublicDevMode(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR prin
   Udc_WritePublicHeader(&work->DevMode.dmPublic);
   Udc_ApplyPublicRules(&work->DevMode.dmPublic, printer);
   work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
-  if (auto update = Export<PFN_Prc_UpdateCmnDModeArea>("Prc_UpdateCmnDModeArea"))
+  if (auto update = Udc_FindUiProcExportAs<PFN_Prc_UpdateCmnDModeArea>("Prc_UpdateCmnDModeArea"))
     update(&work->DevMode.dmPublic, &work->DevMode.oemPrivate, &work->DevSettings, nullptr,
            printerName);
 }
@@ -222,7 +217,7 @@ DWORD Udc_BuildDevMode(DEVMODEW* output, const DEVMODEW* input, HANDLE printer, 
     Udc_NormalizeDevMode(&work->DevMode, printer, printerName);
     DEVMODEW source;
     if (CopyDeclaredPublic(input, &source)) {
-      if (auto mergeFn = Export<PFN_Prc_MergeDMode>("Prc_MergeDMode"))
+      if (auto mergeFn = Udc_FindUiProcExportAs<PFN_Prc_MergeDMode>("Prc_MergeDMode"))
         mergeFn(&work->DevMode.dmPublic, &work->DevMode.oemPrivate, nullptr, &source, printerName,
                 &work->DevSettings.OptionBlock);
     }

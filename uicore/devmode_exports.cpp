@@ -18,11 +18,6 @@ constexpr BYTE kConsumedMarker = 0;
 
 typedef LONG(WINAPI* PFN_CommonPropertySheetUIW)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
 
-template <typename Fn>
-Fn Export(LPCSTR name) {
-  return reinterpret_cast<Fn>(Udc_FindUiProcExport(name));
-}
-
 // Whether printer data "SetEasySetPreset" reads as a nonzero DWORD: the
 // presets were installed already.
 bool PresetsInstalled(HANDLE printer) {
@@ -62,11 +57,11 @@ DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
   Udc_WritePublicHeader(&pub);
   Udc_ApplyPublicRules(&pub, printer);
   work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
-  auto resetDoc = Export<PFN_Prc_ResetDocDMode>("Prc_ResetDocDMode");
+  auto resetDoc = Udc_FindUiProcExportAs<PFN_Prc_ResetDocDMode>("Prc_ResetDocDMode");
   if (!resetDoc) return FALSE;
   BOOL result = resetDoc(&pub, &work->DevMode.oemPrivate, nullptr, printerName);
   if (result) {
-    auto resetDev = Export<PFN_Prc_ResetDevDMode>("Prc_ResetDevDMode");
+    auto resetDev = Udc_FindUiProcExportAs<PFN_Prc_ResetDevDMode>("Prc_ResetDevDMode");
     result = resetDev ? resetDev(&work->DevSettings, nullptr, printerName) : FALSE;
   }
   return result;
@@ -97,7 +92,8 @@ DLLEXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, DEVMODEW* input, DEV
     HANDLE printer = nullptr;
     if (!OpenPrinterW(printerName, &printer, nullptr)) return Fail(ERROR_INVALID_PARAMETER);
     if (!PresetsInstalled(printer)) {
-      if (auto install = Export<PFN_SetEasySetPreset>("SetEasySetPreset")) install(printerName);
+      if (auto install = Udc_FindUiProcExportAs<PFN_SetEasySetPreset>("SetEasySetPreset"))
+        install(printerName);
     }
     Udc_BuildDevMode(output, nullptr, printer, printerName, UDC_BUILD_COPY,
                      static_cast<DWORD>(*size));
@@ -117,7 +113,7 @@ DLLEXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, 
                         UDC_BUILD_WHOLE | UDC_BUILD_MERGE))
     return static_cast<DWORD>(-1);
   work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
-  auto query = Export<PFN_Prc_DeviceCapabilities>("Prc_DeviceCapabilities");
+  auto query = Udc_FindUiProcExportAs<PFN_Prc_DeviceCapabilities>("Prc_DeviceCapabilities");
   if (!query) return static_cast<DWORD>(-1);
   return static_cast<DWORD>(query(&work->DevMode.dmPublic, &work->DevMode.oemPrivate,
                                   &work->DevSettings, nullptr, capability, output, printer));

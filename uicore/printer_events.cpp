@@ -21,11 +21,6 @@ constexpr int kWindowsNt4 = 102;
 constexpr DWORD kAddressBytes = 260;
 
 template <typename Fn>
-Fn Export(LPCSTR name) {
-  return reinterpret_cast<Fn>(Udc_FindUiProcExport(name));
-}
-
-template <typename Fn>
 Fn Bound(Udc_UiProcExport which) {
   return reinterpret_cast<Fn>(Udc_GetUiProcExport(which));
 }
@@ -46,9 +41,11 @@ DWORD SetText(HANDLE printer, LPCWSTR name, LPCWSTR text) {
 // QUARTENU's share of the initialisation; each step is skipped when its
 // export is missing.
 void RunUiProcInitialisation(LPWSTR printerName) {
-  if (auto watermarks = Export<PFN_Prc_RegDefWMarkW>("Prc_RegDefWMarkW")) watermarks(printerName);
-  if (auto presets = Export<PFN_SetEasySetPreset>("SetEasySetPreset")) presets(printerName);
-  if (auto keys = Export<PFN_SetUIAesKeyInfo>("SetUIAesKeyInfo")) {
+  if (auto watermarks = Udc_FindUiProcExportAs<PFN_Prc_RegDefWMarkW>("Prc_RegDefWMarkW"))
+    watermarks(printerName);
+  if (auto presets = Udc_FindUiProcExportAs<PFN_SetEasySetPreset>("SetEasySetPreset"))
+    presets(printerName);
+  if (auto keys = Udc_FindUiProcExportAs<PFN_SetUIAesKeyInfo>("SetUIAesKeyInfo")) {
     if (HANDLE printer = OpenForAdministration(printerName)) {
       keys(printer);
       ClosePrinter(printer);

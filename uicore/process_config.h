@@ -71,6 +71,11 @@ FARPROC Udc_GetUiProcExport(Udc_UiProcExport which);
 // Any other QUARTENU export, looked up by name at each use; null when
 // QUARTENU or the export is missing, and the caller skips its step.
 FARPROC Udc_FindUiProcExport(LPCSTR name);
+// The same, as the export's function type.
+template <typename Fn>
+Fn Udc_FindUiProcExportAs(LPCSTR name) {
+  return reinterpret_cast<Fn>(Udc_FindUiProcExport(name));
+}
 
 // Reads the process settings from QUARTEND.KPD beside the library: 1 when
 // the file was read, 0 when it cannot be opened or the configuration
