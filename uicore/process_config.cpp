@@ -9,6 +9,7 @@
 #include "common/model_defaults.h"
 #include "common/module_path.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ void ResetMakerName() {
 
 void Attach(HINSTANCE instance) {
   g_config.Instance = instance;
+  InitCommonControls();
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&classes);
   Udc_BindUiProcExports();
   Udc_LoadProcessSettings();
   InitializeCriticalSection(&g_config.DeviceQueryLock);
