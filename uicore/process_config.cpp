@@ -100,7 +100,7 @@ FARPROC Udc_FindUiProcExport(LPCSTR name) {
 
 int32_t Udc_ReadExcelJobCtrlDefault(Kpd_File* file) {
   int32_t value = 1;
-  kpd_defaults::RecordValue(file, "ExcelJobCtrl", 28, &value);
+  kpd_defaults::RecordValue<Kpd_ValueRecord>(file, "ExcelJobCtrl", &value);
   return value;
 }
 
