@@ -175,6 +175,8 @@ bool CrackWithSystem(LPCWSTR url, LPWSTR host, DWORD chars) {
 BOOL Bidi_CrackUrl(LPCWSTR url, LPWSTR host, DWORD chars) {
   if (!url || !host || chars == 0) return FALSE;
   host[0] = 0;
+  // Room for the NUL alone: no host could be given.
+  if (chars < 2) return FALSE;
   if (CrackWithSystem(url, host, chars)) return TRUE;
   std::u16string text(url);
   size_t start = text.find(u"//");

@@ -35,5 +35,6 @@ BOOL Bidi_ParseIppUrlHost(LPCWSTR portName, LPSTR destination, DWORD size, DWORD
 // The host of a URL, at most chars - 1 characters: through the system's URL
 // parser when it can be had, else by hand (the text after "//" up to the
 // next "/" and the first ":" outside brackets, an IPv6 literal without its
-// brackets). 1 for a non-empty host.
+// brackets). 1 for a non-empty host; 0 when chars leaves no room for one
+// character.
 BOOL Bidi_CrackUrl(LPCWSTR url, LPWSTR host, DWORD chars);

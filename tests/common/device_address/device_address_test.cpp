@@ -136,6 +136,12 @@ TEST_F(DeviceAddressTest, url_hosts_without_port_and_brackets) {
     EXPECT_EQ(found != FALSE, c.host[0] != 0) << quarten_test::U8(c.url);
     EXPECT_EQ(std::u16string(host), c.host) << quarten_test::U8(c.url);
   }
+  // Room for two characters keeps the first; room for the NUL alone finds nothing.
+  WCHAR host[2] = {u'x', u'x'};
+  EXPECT_TRUE(Bidi_CrackUrl(u"http://host/", host, 2));
+  EXPECT_EQ(std::u16string(host), u"h");
+  EXPECT_FALSE(Bidi_CrackUrl(u"http://host/", host, 1));
+  EXPECT_EQ(host[0], 0);
 }
 
 TEST_F(DeviceAddressTest, local_port_gives_nothing_and_skips_the_stored_address) {
