@@ -8,7 +8,8 @@
 
 const Pjl_HeaderItem* Pjl_FindHeaderItem(LPCSTR name) {
   if (!name) return nullptr;
-  for (const Pjl_HeaderItem* items : {Pjl_GetJobItems(), Pjl_GetPaperItems()})
+  for (const Pjl_HeaderItem* items :
+       {Pjl_GetJobItems(), Pjl_GetPaperItems(), Pjl_GetQualityItems(), Pjl_GetStampItems()})
     for (const Pjl_HeaderItem* item = items; item->Name; ++item)
       if (std::strcmp(item->Name, name) == 0) return item;
   return nullptr;

@@ -20,7 +20,8 @@ constexpr DWORD kSecurePrint = 3;
 // Device papers keep at most this many characters of their name in the list.
 constexpr int kDevicePaperNameChars = 18;
 
-std::atomic<Pjl_EmbeddedHandler> g_embedded[PJL_EMBEDDED_SLOTS] = {};
+std::atomic<Pjl_EmbeddedHandler> g_embedded[PJL_EMBEDDED_SLOTS] = {Pjl_WriteEmbeddedItem,
+                                                                   Pjl_WriteEmbeddedItems};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

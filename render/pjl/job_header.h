@@ -59,6 +59,11 @@ int Pjl_IsCollateEffective(Rdr_Pdev* pdev);
 // Embedded groups: slot 0 per-page settings with single insert pages, slot 1
 // with multiple insert pages, slots 2 to 9 nothing.
 typedef void (*Pjl_EmbeddedHandler)(Rdr_Pdev* pdev, DWORD groupIndex);
+// The per-page rows of a group "Embeded_1" (single insert pages) and
+// "Embeded_2" (multiple insert pages): the group's lines once for each row
+// of the job's per-page list (per_page_items.cpp).
+void Pjl_WriteEmbeddedItem(Rdr_Pdev* pdev, DWORD groupIndex);
+void Pjl_WriteEmbeddedItems(Rdr_Pdev* pdev, DWORD groupIndex);
 // Installs the handler of a slot (null: nothing); answers the previous one.
 Pjl_EmbeddedHandler Pjl_SetEmbeddedHandler(int slot, Pjl_EmbeddedHandler handler);
 

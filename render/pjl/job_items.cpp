@@ -28,21 +28,10 @@ constexpr BYTE kBoxHoldB = 8;
 // The answer kinds the header writes.
 constexpr BYTE kRecipientUser = 1;
 
-void WriteRows(Rdr_Pdev* pdev, const Pjl_HeaderState* state,
-               std::initializer_list<const char*> rows) {
-  for (const char* row : rows) Pjl_WriteGroupRow(pdev, state->Group, row);
-}
-
-void WriteRow(Rdr_Pdev* pdev, const Pjl_HeaderState* state, const char* row) {
-  Pjl_WriteGroupRow(pdev, state->Group, row);
-}
+using namespace pjl_item;
 
 bool DeviceOptionIs(const Pjl_HeaderState* state, const char* option, const char* value) {
   return Cfg_IsDeviceOptionValue(state->OptionBlock, state->OptionList, option, value);
-}
-
-int Switch(const Pjl_HeaderState* state, int32_t Cfg_DeviceConfig::*field) {
-  return state->Config ? state->Config->*field : 0;
 }
 
 // ---- identity ----

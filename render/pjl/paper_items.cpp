@@ -20,34 +20,7 @@ namespace {
 // Custom papers of the job's own list that the header describes.
 constexpr int kMaxListedCustomPapers = 9;
 
-void WriteRow(Rdr_Pdev* pdev, const Pjl_HeaderState* state, const char* row) {
-  Pjl_WriteGroupRow(pdev, state->Group, row);
-}
-void WriteRows(Rdr_Pdev* pdev, const Pjl_HeaderState* state,
-               std::initializer_list<const char*> rows) {
-  for (const char* row : rows) WriteRow(pdev, state, row);
-}
-// One row or the other.
-void WriteEither(Rdr_Pdev* pdev, const Pjl_HeaderState* state, bool first, const char* on,
-                 const char* off) {
-  WriteRow(pdev, state, first ? on : off);
-}
-// The row of a value in a table of rows by value; fallback for the others.
-void WriteIndexed(Rdr_Pdev* pdev, const Pjl_HeaderState* state, int value,
-                  std::initializer_list<const char*> rows, const char* fallback, int first = 0) {
-  int index = value - first;
-  const char* row =
-      index >= 0 && static_cast<size_t>(index) < rows.size() ? rows.begin()[index] : fallback;
-  if (row) WriteRow(pdev, state, row);
-}
-
-int Switch(const Pjl_HeaderState* state, int32_t Cfg_DeviceConfig::*field) {
-  return state->Config ? state->Config->*field : 0;
-}
-
-const OEMDEV& S(const Pjl_HeaderState* state) {
-  return *state->Settings;
-}
+using namespace pjl_item;
 
 bool IsBookletDuplex(const OEMDEV& s) {
   return s.nDuplex == 3 || s.nDuplex == 4;

@@ -1,5 +1,6 @@
 #include "render/pjl/paper_rules.h"
 
+#include "common/devinfo_sections.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
 #include "common/sheet_feed.h"
@@ -128,4 +129,27 @@ const CHAR* Pjl_OutputTrayText(const Cfg_DeviceConfig* config, int32_t id) {
 }
 const CHAR* Pjl_PaperArrangementText(const Cfg_DeviceConfig* config, int32_t id) {
   return config ? TextOf(config->PaperArrangementList, id) : nullptr;
+}
+
+int Pjl_FindResolutionIndex(const Cfg_DeviceConfig* config, int32_t id) {
+  if (!config) return -1;
+  int index = 0;
+  for (const Cfg_ResolutionRow* row = config->Resolution; row && row->Head.Keyword[0];
+       ++row, ++index)
+    if (row->Head.Value == id) return index;
+  return -1;
+}
+
+const CHAR* Pjl_ResolutionKeyword(const Cfg_DeviceConfig* config, int index) {
+  return config->Resolution[index].Head.Keyword;
+}
+
+const char* Pjl_BindingEdgeText(const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
+  int binding = oemdev->nBinding;
+  if (binding == PJL_BINDING_AUTO)
+    binding = Pjl_ResolveAutoBindingEdge(config, DMode_GetOutPaperSize(config, oemdev),
+                                         oemdev->nOrientation, oemdev);
+  if (binding == 1 || binding == 5 || binding == 16) return "RIGHT";
+  if (binding == 2 || binding == 6 || binding == PJL_BINDING_TOP) return "TOP";
+  return "LEFT";
 }

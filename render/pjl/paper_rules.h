@@ -29,6 +29,9 @@ int Pjl_EffectiveOrientation(const Cfg_DeviceConfig* config, int orientation, co
 // PJL_BINDING_TOP for a paper and an orientation.
 int Pjl_ResolveAutoBindingEdge(const Cfg_DeviceConfig* config, int paperId, int orientation,
                                const OEMDEV* oemdev);
+// The binding edge of the document as the printer names it: "RIGHT", "TOP"
+// or "LEFT" (the automatic position resolved for the output paper).
+const char* Pjl_BindingEdgeText(const Cfg_DeviceConfig* config, const OEMDEV* oemdev);
 // Whether the print position applies to the effective output paper.
 bool Pjl_IsPrintPositionPaper(const Cfg_DeviceConfig* config, const OEMDEV* oemdev);
 // The index of the MediaType row of the job's media (with MediaTypeDetail,
@@ -53,6 +56,11 @@ struct Pjl_TrayMedia {
   BYTE PrePunched;
 };
 Pjl_TrayMedia Pjl_LookupTrayMedia(const Cfg_DeviceConfig* config, const OEMDEV* oemdev, int trayId);
+
+// The index of the row of the model's resolution table whose id is id, or
+// -1; its keyword (CFG_KEYWORD_SIZE bytes, terminated or not).
+int Pjl_FindResolutionIndex(const Cfg_DeviceConfig* config, int32_t id);
+const CHAR* Pjl_ResolutionKeyword(const Cfg_DeviceConfig* config, int index);
 
 // The PJL text (128 bytes, terminated or not) of the first row of a model
 // table whose id is id; null without the table or such a row.

@@ -350,14 +350,7 @@ int Duplex(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {
 int Binding(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {
   Job job;
   if (!Open(pdev, apiForm, &job)) return 0;
-  int binding = job.s->nBinding;
-  if (binding == PJL_BINDING_AUTO)
-    binding = Pjl_ResolveAutoBindingEdge(job.config, DMode_GetOutPaperSize(job.config, job.s),
-                                         job.s->nOrientation, job.s);
-  const char* edge = "LEFT";
-  if (binding == 1 || binding == 5 || binding == 16) edge = "RIGHT";
-  if (binding == 2 || binding == 6 || binding == PJL_BINDING_TOP) edge = "TOP";
-  return PutText(edge, value, maximum);
+  return PutText(Pjl_BindingEdgeText(job.config, job.s), value, maximum);
 }
 
 int Staple(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {

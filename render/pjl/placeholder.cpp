@@ -15,6 +15,8 @@ constexpr char kOpening[] = "%s{";
 constexpr size_t kOpeningLength = sizeof kOpening - 1;
 constexpr int kMaxLengthChars = 3;
 constexpr int kWorkChars = 511;
+// The names that number the current per-page row.
+constexpr char kPerPageIndex[] = "PPSIndex";
 
 bool BeginsNoCase(const char* text, const char* prefix) {
   return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
@@ -119,11 +121,15 @@ int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capaci
     result = 0;
   } else {
     Pjl_ValueFunction function = Pjl_FindValueFunction(placeholder.Name);
-    if (!function && std::strncmp(placeholder.Name, "PPSIndex", 8) == 0)
-      function = Pjl_GetPerPageIndexFunction();
+    Pjl_IndexedValueFunction indexed = nullptr;
+    if (!function && std::strncmp(placeholder.Name, kPerPageIndex, sizeof kPerPageIndex - 1) == 0)
+      indexed = Pjl_GetPerPageIndexFunction();
     if (function)
       result =
           function(pdev, placeholder.ApiForm, placeholder.Utf8, placeholder.Cipher, value, maximum);
+    else if (indexed)
+      result = indexed(pdev, placeholder.Name + sizeof kPerPageIndex - 1, placeholder.ApiForm,
+                       placeholder.Utf8, placeholder.Cipher, value, maximum);
   }
   DWORD count = static_cast<DWORD>(strnlen(value, capacity));
 

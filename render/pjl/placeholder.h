@@ -43,8 +43,11 @@ struct Pjl_ValueEntry {
 // The value function of a placeholder name (value_table.cpp), or null for a
 // name nobody serves.
 Pjl_ValueFunction Pjl_FindValueFunction(LPCSTR name);
-// The function of the "PPSIndex..." names, or null while there is none.
-Pjl_ValueFunction Pjl_GetPerPageIndexFunction(void);
+// The value of the names "PPSIndex" followed by any characters: the
+// function is given what follows "PPSIndex".
+typedef int (*Pjl_IndexedValueFunction)(Rdr_Pdev* pdev, LPCSTR suffix, int apiForm, int utf8,
+                                        BYTE cipher, CHAR* value, DWORD maximum);
+Pjl_IndexedValueFunction Pjl_GetPerPageIndexFunction(void);
 
 // What the parser makes of a placeholder.
 struct Pjl_Placeholder {

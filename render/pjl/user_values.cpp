@@ -317,6 +317,7 @@ const Pjl_ValueEntry kUserValues[] = {
     {"BoxNum", WideSetting<&OEMDEV::szBoxNumber>},
     {"RecipientUserName", WideSetting<&OEMDEV::szUserName>},
     {"RecipientPassword", PasswordSetting<&OEMDEV::szUserPassword, &OEMDEV::nUserPasswordLen>},
+    {"CSE_Password", PasswordSetting<&OEMDEV::byPassCopyPass, &OEMDEV::nPassCopyPassLen>},
     {"PublicUser", PublicUser},
     {"DepartmentName", WideSetting<&OEMDEV::szDeptName>},
     {"DepartmentPassword", PasswordSetting<&OEMDEV::szDeptPassword, &OEMDEV::nDeptPasswordLen>},

@@ -18,6 +18,19 @@
 // Each table ends with a row whose name is null.
 const Pjl_ValueEntry* Pjl_GetUserValueTable(void);
 const Pjl_ValueEntry* Pjl_GetPaperValueTable(void);
+const Pjl_ValueEntry* Pjl_GetStampValueTable(void);
+const Pjl_ValueEntry* Pjl_GetPerPageValueTable(void);
+// The values of the current per-page row that the embedded groups write:
+// "PPSParam2", "PPSMediaPrePrinted", "PPSInsertPage".
+int Pjl_PerPageParamValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                          DWORD maximum);
+int Pjl_PerPageMediaPrePrintedValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                                    DWORD maximum);
+int Pjl_PerPageInsertCountValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, CHAR* value,
+                                DWORD maximum);
+// "PPSIndex" and what follows it: the current per-page row's number.
+int Pjl_PerPageIndexValue(Rdr_Pdev* pdev, LPCSTR suffix, int apiForm, int utf8, BYTE cipher,
+                          CHAR* value, DWORD maximum);
 
 // ---- shared helpers ----
 // printf into the value as 8-bit text. 1.

@@ -22,13 +22,13 @@ const Pjl_ValueEntry kJobValues[] = {
 
 Pjl_ValueFunction Pjl_FindValueFunction(LPCSTR name) {
   if (!name) return nullptr;
-  for (const Pjl_ValueEntry* table :
-       {kJobValues, Pjl_GetUserValueTable(), Pjl_GetPaperValueTable()})
+  for (const Pjl_ValueEntry* table : {kJobValues, Pjl_GetUserValueTable(), Pjl_GetPaperValueTable(),
+                                      Pjl_GetStampValueTable(), Pjl_GetPerPageValueTable()})
     for (const Pjl_ValueEntry* entry = table; entry->Name; ++entry)
       if (std::strcmp(entry->Name, name) == 0) return entry->Function;
   return nullptr;
 }
 
-Pjl_ValueFunction Pjl_GetPerPageIndexFunction(void) {
-  return nullptr;
+Pjl_IndexedValueFunction Pjl_GetPerPageIndexFunction(void) {
+  return Pjl_PerPageIndexValue;
 }
