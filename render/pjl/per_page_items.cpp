@@ -271,27 +271,32 @@ int PerPageParam(Rdr_Pdev* pdev, int apiForm, int utf8, bool second, CHAR* value
   int tray = SourceOf(job);
   const CHAR* trayKeyword = Pjl_TrayKeyword(tray);
   char media[4][PJL_TABLE_TEXT_SIZE] = {};
-  auto put = [&media](int i, const CHAR* text) {
-    if (text) Pjl_PutByteField(text, PJL_TABLE_TEXT_SIZE, 0, media[i], PJL_TABLE_TEXT_SIZE - 1);
+  auto word = [&media](int i, const char* text) {
+    std::snprintf(media[i], PJL_TABLE_TEXT_SIZE, "%s", text);
+  };
+  // A model table's PJL text (a 128-byte field), "NOSET" without one.
+  auto tableText = [&media, &word](int i, const CHAR* text) {
+    if (text)
+      Pjl_PutByteField(text, PJL_TABLE_TEXT_SIZE, 0, media[i], PJL_TABLE_TEXT_SIZE - 1);
+    else
+      word(i, kNoSet);
   };
   if (second) {
     const MediaRow* entry = MediaOfTray(job, tray);
-    put(0, entry ? (row.fgUseTabPaper ? "TAB" : entry->PaperKind) : "PAPER");
-    put(1, entry ? entry->Weight : "NORMAL");
-    put(2, entry ? entry->Color : "NONE");
-    put(3, "OFF");
+    word(0, entry ? (row.fgUseTabPaper ? "TAB" : entry->PaperKind) : "PAPER");
+    word(1, entry ? entry->Weight : "NORMAL");
+    word(2, entry ? entry->Color : "NONE");
+    word(3, "OFF");
   } else {
     const OemDev_PaperTypeInfo* record = nullptr;
     // The page-insert trays hold no paper-type record.
     bool insertTray = trayKeyword && std::strncmp(trayKeyword, kInsertTrayPrefix,
                                                   sizeof kInsertTrayPrefix - 1) == 0;
     if (!insertTray) record = Pjl_FindPaperTypeRecord(job.s, tray);
-    put(0, record ? Pjl_MediaTypeText(job.config, record->nPaperType2) : nullptr);
-    put(1, record ? Pjl_MediaWeightText(job.config, record->nPaperWeight) : nullptr);
-    put(2, record ? Pjl_MediaColorText(job.config, record->nPaperColor) : nullptr);
-    for (int i = 0; i < 3; ++i)
-      if (!media[i][0]) put(i, kNoSet);
-    put(3, record && record->nPaperPrePunched ? "ON" : "OFF");
+    tableText(0, record ? Pjl_MediaTypeText(job.config, record->nPaperType2) : nullptr);
+    tableText(1, record ? Pjl_MediaWeightText(job.config, record->nPaperWeight) : nullptr);
+    tableText(2, record ? Pjl_MediaColorText(job.config, record->nPaperColor) : nullptr);
+    word(3, record && record->nPaperPrePunched ? "ON" : "OFF");
   }
   char tab[8];
   TabWord(job, tab, sizeof tab);

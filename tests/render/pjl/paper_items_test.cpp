@@ -20,23 +20,10 @@ namespace {
 
 class PaperItemsTest : public PjlTest {
  protected:
-  struct Case {
-    const char* what;
-    std::function<void(OEMDEV&, Cfg_DeviceConfig&)> set;
-    const char* written;
-  };
-  // Each case starts from the same settings and switches.
+  using Case = ItemCase;
   void Check(const std::string& group, const std::vector<std::string>& rows,
              const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(group + ": " + c.what);
-      OEMDEV saved = *settings();
-      Cfg_DeviceConfig savedConfig = *config();
-      c.set(*settings(), *config());
-      EXPECT_EQ(WriteItem(group, rows, HeaderState()), c.written);
-      *settings() = saved;
-      *config() = savedConfig;
-    }
+    CheckItem(group, rows, cases);
   }
 };
 

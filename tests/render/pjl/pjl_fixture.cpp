@@ -1,5 +1,7 @@
 #include "tests/render/pjl/pjl_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -255,6 +257,19 @@ std::string PjlTest::WriteItem(const std::string& group, const std::vector<std::
   const Pjl_HeaderItem* item = Pjl_FindHeaderItem(group.c_str());
   if (item && item->Handler) item->Handler(pdev_, &state);
   return FinishJob();
+}
+
+void PjlTest::CheckItem(const std::string& group, const std::vector<std::string>& rows,
+                        const std::vector<ItemCase>& cases, const RowTexts& texts) {
+  for (const ItemCase& c : cases) {
+    SCOPED_TRACE(group + ": " + c.what);
+    OEMDEV saved = *settings();
+    Cfg_DeviceConfig savedConfig = *config();
+    c.set(*settings(), *config());
+    EXPECT_EQ(WriteItem(group, rows, HeaderState(), texts), c.written);
+    *settings() = saved;
+    *config() = savedConfig;
+  }
 }
 
 void PjlTest::StartJob() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,16 @@ class PjlTest : public StateRootTest {
   // group's rows writing their own names (or the texts given).
   std::string WriteItem(const std::string& group, const std::vector<std::string>& rows,
                         Pjl_HeaderState state, const RowTexts& texts = {});
+
+  // Cases of one header item: each starts from the same settings and
+  // switches, changes them and names what the group writes.
+  struct ItemCase {
+    const char* what;
+    std::function<void(OEMDEV&, Cfg_DeviceConfig&)> set;
+    const char* written;
+  };
+  void CheckItem(const std::string& group, const std::vector<std::string>& rows,
+                 const std::vector<ItemCase>& cases, const RowTexts& texts = {});
 
   // A printer of the spooler and an open job on it; the record writes into
   // the job. Finish ends the job and answers its bytes.
