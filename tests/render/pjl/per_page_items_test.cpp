@@ -20,7 +20,7 @@ namespace {
 constexpr int kAutoTray = 7;
 
 struct RowSpec {
-  std::u16string pages;
+  std::u16string pages = {};
   int32_t printType = 1;
   int32_t source = kAutoTray;
   int16_t staple = 0;
@@ -29,7 +29,7 @@ struct RowSpec {
   int32_t end = 0;
   int32_t tab = 0;
   int16_t inserts = 0;
-  std::u16string mediaName;
+  std::u16string mediaName = {};
 };
 
 class PerPageItemsTest : public PjlTest {
