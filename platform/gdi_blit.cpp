@@ -283,9 +283,14 @@ PLATAPI int WINAPI SetDIBitsToDevice(HDC handle, int x, int y, DWORD width, DWOR
                                                      ? ((size_t)1 << info->bmiHeader.biBitCount) * 4
                                                      : 12)));
   auto* part = reinterpret_cast<BITMAPINFO*>(header.data());
-  LONG full = info->bmiHeader.biHeight;
-  part->bmiHeader.biHeight = full < 0 ? -(LONG)lines : (LONG)lines;
-  int sy = full < 0 ? srcY - (int)startScan : srcY - (int)startScan;
+  bool topDown = info->bmiHeader.biHeight < 0;
+  part->bmiHeader.biHeight = topDown ? -(LONG)lines : (LONG)lines;
+  // `srcY` is the lower-left corner of the source counted from the bottom
+  // of the whole DIB, whichever way its rows run. In the part, the source
+  // starts that far above scan line `startScan`; a top-down part counts
+  // its rows from the top instead.
+  int sy = srcY - (int)startScan;
+  if (topDown) sy = (int)lines - sy - (int)height;
   int drawn = StretchDIBits(handle, x, y, (int)width, (int)height, srcX, sy, (int)width,
                             (int)height, bits, part, usage, SRCCOPY);
   return drawn ? (int)lines : 0;

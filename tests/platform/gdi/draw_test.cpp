@@ -186,6 +186,47 @@ TEST_F(GdiTest, stretch_dib_bits_reads_bottom_up_rows_from_the_bottom) {
   EXPECT_EQ(one.At(0, 0), kBlue);
 }
 
+TEST_F(GdiTest, set_dib_bits_to_device_counts_source_rows_from_the_bottom) {
+  // A one-pixel-wide 32-bit DIB of four rows, red at the top and blue at
+  // the bottom of the picture, grey between.
+  const DWORD red = 0x00FF0000, blue = 0x000000FF, grey = 0x00808080;
+  struct {
+    BITMAPINFOHEADER h;
+  } info{};
+  info.h.biSize = sizeof(BITMAPINFOHEADER);
+  info.h.biWidth = 1;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 32;
+  auto* bmi = reinterpret_cast<BITMAPINFO*>(&info);
+  const DWORD topDown[4] = {red, grey, grey, blue};
+  const DWORD bottomUp[4] = {blue, grey, grey, red};
+  struct Case {
+    const char* what;
+    LONG height;  // of the whole DIB: negative for top-down
+    const DWORD* bits;
+    int srcY;
+    UINT startScan, lines;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {"top-down, lowest row", -4, topDown, 0, 0, 4, kBlue},
+      {"top-down, highest row", -4, topDown, 3, 0, 4, kRed},
+      {"bottom-up, lowest row", 4, bottomUp, 0, 0, 4, kBlue},
+      {"bottom-up, highest row", 4, bottomUp, 3, 0, 4, kRed},
+      // Scan lines 2 and 3 (from the bottom) given alone.
+      {"bottom-up band, highest row", 4, bottomUp + 2, 3, 2, 2, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    info.h.biHeight = c.height;
+    Canvas target(1, 1);
+    EXPECT_EQ(SetDIBitsToDevice(target.dc(), 0, 0, 1, 1, 0, c.srcY, c.startScan, c.lines, c.bits,
+                                bmi, DIB_RGB_COLORS),
+              (int)c.lines);
+    EXPECT_EQ(target.At(0, 0), c.expected);
+  }
+}
+
 TEST_F(GdiTest, dib_bits_round_trip_through_device_bitmaps) {
   HDC screen = GetDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 3, 2);
