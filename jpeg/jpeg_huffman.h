@@ -4,6 +4,7 @@
 // extra bits, and the zig-zag order of a block's nonzero coefficients.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -48,8 +49,10 @@ inline void EmitWord(BitWriter& w, uint64_t word) {
   for (int shift = 56; shift >= 0; shift -= 8) EmitByte(w, static_cast<uint8_t>(word >> shift));
 }
 
-// `length` is at most 27 and `code` has no bit above it.
+// `length` is at most 27 (a 16-bit code and 11 extra bits) and `code` has
+// no bit above it, so a full word is only written once bits are waiting.
 inline void Put(BitWriter& w, uint64_t code, int length) {
+  assert(length <= 27);
   if (length < w.free) {
     w.acc = (w.acc << length) | code;
     w.free -= length;

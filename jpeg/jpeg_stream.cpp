@@ -237,11 +237,15 @@ int CountWriteByte(Jpeg_Stream* s, uint8_t) {
   CountEmit(s, 0);
   return 1;
 }
+int CountWriteBytes(Jpeg_Stream* s, int bytes) {
+  for (int i = 0; i < bytes; ++i) CountWriteByte(s, 0);
+  return 1;
+}
 int CountWrite16(Jpeg_Stream* s, uint16_t) {
-  return CountWriteByte(s, 0) && CountWriteByte(s, 0);
+  return CountWriteBytes(s, 2);
 }
 int CountWrite32(Jpeg_Stream* s, uint32_t) {
-  return CountWrite16(s, 0) && CountWrite16(s, 0);
+  return CountWriteBytes(s, 4);
 }
 
 int CountSeek(Jpeg_Stream* s, int32_t offset, int origin) {

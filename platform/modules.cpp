@@ -192,7 +192,7 @@ HMODULE LoadFrom(LPCWSTR fileName, const void* caller, bool dataOnly) {
     return nullptr;
   }
   auto module = std::make_unique<HINSTANCE__>();
-  module->path = system ? path : path;
+  module->path = path;
   module->file = system ? Upper(plat::ToU16(name)) : plat::ToU16(FileNameOf(path));
   module->dl = dl;
   module->refs = 1;

@@ -102,7 +102,7 @@ LONG ResolutionAnswer(const Cfg_DeviceConfig* config, LPVOID output, LONG capaci
 LONG MediaTypeAnswer(const Cfg_DeviceConfig* config, WORD index, LPVOID output, LONG capacity) {
   const Cfg_ShortTextExtraRow* rows = config ? config->MediaType : nullptr;
   LONG count = CountRows(rows);
-  if (!output) return count;
+  if (!output || !rows) return count;
   count = Room(count, capacity);
   for (LONG i = 0; i < count; ++i) {
     if (index == DC_MEDIATYPES)

@@ -803,9 +803,15 @@ LPCWSTR KeyOf(const OemDevKey& row, int index, KeyText* buffer) {
 int32_t ReadNumber(const BYTE* field, const OemDevKey& row) {
   uint32_t bits = 0;
   for (size_t i = 0; i < row.size; ++i) bits |= static_cast<uint32_t>(field[i]) << (8 * i);
-  if (row.kind == Kind::U || row.size == 4) return static_cast<int32_t>(bits);
-  uint32_t sign = 1u << (8 * row.size - 1);
-  return static_cast<int32_t>((bits ^ sign) - sign);
+  if (row.kind == Kind::U) return static_cast<int32_t>(bits);
+  switch (row.size) {
+    case 1:
+      return static_cast<int8_t>(bits);
+    case 2:
+      return static_cast<int16_t>(bits);
+    default:
+      return static_cast<int32_t>(bits);
+  }
 }
 
 // A number keeps its low bytes.
