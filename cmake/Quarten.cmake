@@ -31,13 +31,15 @@ endfunction()
 
 # quarten_add_test(<target> SOURCES ... [LIBS ...])
 # One GoogleTest program per folder; every test gets a fresh state root.
+# Suites named *ChildProcess are the entries of processes that a test starts
+# itself: they are not listed as tests.
 function(quarten_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE quarten_test_support quarten_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} quarten_driver)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*ChildProcess.*")
 endfunction()
 
 # quarten_add_resources(<target> <source.rsrc>...)

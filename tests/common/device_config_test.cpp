@@ -149,10 +149,10 @@ TEST_F(DeviceConfigTest, open_section_reports_absent_and_present_sections) {
   c->ExtraListRecord->SecondList = Cfg_AllocBlock(144);
 }
 
+// The leak sanitizer counts the blocks, so the test exists only in builds
+// that have it.
+#ifdef QUARTEN_LEAK_CHECK
 TEST_F(DeviceConfigTest, freeing_releases_every_block_the_record_owns) {
-#ifndef QUARTEN_LEAK_CHECK
-  GTEST_SKIP() << "needs the leak sanitizer";
-#else
   ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks before the test";
   {
     ConfigPtr full(Kpd_BuildDeviceConfig(nullptr));
@@ -163,8 +163,8 @@ TEST_F(DeviceConfigTest, freeing_releases_every_block_the_record_owns) {
   }
   Cfg_FreeDeviceConfig(nullptr);
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
 }
+#endif
 
 Bytes ModelImage() {
   std::ifstream in(DriverDir() + "/QUARTEND.KPD", std::ios::binary);

@@ -217,8 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, Kernels,
                          jpeg_test::KernelFormName);
 
 // Run alone in a process of its own with QUARTEN_JPEG_KERNELS set (see
-// CMakeLists.txt): the first use of the kernels takes the named form.
-TEST(KernelChoice, the_environment_names_the_form_of_the_process) {
+// CMakeLists.txt; a suite named *ChildProcess is not listed as a test of
+// its own): the first use of the kernels takes the named form.
+TEST(KernelChoiceChildProcess, the_environment_names_the_form_of_the_process) {
   const char* name = std::getenv("QUARTEN_JPEG_KERNELS");
   if (!name) GTEST_SKIP() << "QUARTEN_JPEG_KERNELS not set";
   const Jpeg_KernelLevel named = !std::strcmp(name, "portable") ? Jpeg_KernelPortable

@@ -417,14 +417,14 @@ TEST_F(RegistryTest, a_rolled_back_transaction_leaves_the_old_value) {
 }
 
 // Runs this test program again as a second process on the same state root,
-// doing what kChildMode says (see RegistryChild below); answers its output.
+// doing what kChildMode says (see RegistryChildProcess below); answers its output.
 std::string RunChild(const std::string& mode, int* status) {
   char self[PATH_MAX] = {};
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return "cannot find this program";
   std::string output;
   *status = quarten_test::RunCommand(
-      std::string(kChildMode) + "=" + mode + " '" + self + "' --gtest_filter=RegistryChild.*",
+      std::string(kChildMode) + "=" + mode + " '" + self + "' --gtest_filter=RegistryChildProcess.*",
       &output);
   return output;
 }
@@ -458,8 +458,9 @@ TEST_F(RegistryTest, a_process_killed_mid_write_leaves_the_old_value) {
 }
 
 // The second process of the tests above; it does nothing unless started by
-// them. It inherits their state root through QUARTEN_ROOT.
-TEST(RegistryChild, Run) {
+// them (a suite named *ChildProcess is not listed as a test of its own).
+// It inherits their state root through QUARTEN_ROOT.
+TEST(RegistryChildProcess, Run) {
   const char* mode = std::getenv(kChildMode);
   if (!mode) GTEST_SKIP() << "started only by the durability tests";
   HKEY key = nullptr;
