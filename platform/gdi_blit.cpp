@@ -270,18 +270,25 @@ PLATAPI int WINAPI StretchDIBits(HDC handle, int x, int y, int width, int height
 PLATAPI int WINAPI SetDIBitsToDevice(HDC handle, int x, int y, DWORD width, DWORD height, int srcX,
                                      int srcY, UINT startScan, UINT lines, const void* bits,
                                      const BITMAPINFO* info, UINT usage) {
-  if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+  if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biSize > 1024 ||
+      info->bmiHeader.biBitCount > 32) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  // The bits hold `lines` scan lines from `startScan`: a DIB of its own.
-  std::vector<BYTE> header(info->bmiHeader.biSize + 256 * sizeof(RGBQUAD) + 12);
-  std::memcpy(
-      header.data(), info,
-      std::min<size_t>(header.size(),
-                       info->bmiHeader.biSize + (info->bmiHeader.biBitCount <= 8
-                                                     ? ((size_t)1 << info->bmiHeader.biBitCount) * 4
-                                                     : 12)));
+  // The bits hold `lines` scan lines from `startScan`: a DIB of its own,
+  // with a copy of the caller's header and of the colour table or masks
+  // that follow it (no more than the caller's header has).
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  size_t infoBytes = h.biSize;
+  if (h.biBitCount <= 8) {
+    size_t colors = (size_t)1 << h.biBitCount;
+    if (h.biClrUsed && h.biClrUsed < colors) colors = h.biClrUsed;
+    infoBytes += colors * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
+  } else if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) {
+    infoBytes += 3 * sizeof(DWORD);
+  }
+  std::vector<BYTE> header(infoBytes);
+  std::memcpy(header.data(), info, infoBytes);
   auto* part = reinterpret_cast<BITMAPINFO*>(header.data());
   bool topDown = info->bmiHeader.biHeight < 0;
   part->bmiHeader.biHeight = topDown ? -(LONG)lines : (LONG)lines;
