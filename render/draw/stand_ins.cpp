@@ -11,7 +11,6 @@
 //   pen only, without print black; patterns and dashes are not sent.
 // - Draw_ApplyClip, Draw_ResetClipToPrintable: no clip is sent (the page is
 //   the clip); Draw_ReplaceClipWithPageRect: the path becomes the clip.
-// - Path operator writers: the operators without page-content marks.
 // - Drawing cores: text is not drawn; a bit-block transfer fills source-free
 //   raster operations with a rectangle and sends other sources as an image;
 //   a stretch sends the source area as an uncompressed 24-bit image.
@@ -40,23 +39,6 @@ void Split(ULONG color, BYTE rgb[3]) {
   rgb[0] = static_cast<BYTE>(color);
   rgb[1] = static_cast<BYTE>(color >> 8);
   rgb[2] = static_cast<BYTE>(color >> 16);
-}
-
-void WritePoints(Rdr_Sink out, DWORD count, const SHORT* points, bool bytes) {
-  std::vector<BYTE> data;
-  data.reserve(static_cast<size_t>(count) * (bytes ? 2 : 4));
-  for (DWORD i = 0; i < count * 2; ++i) {
-    const WORD v = static_cast<WORD>(points[i]);
-    data.push_back(static_cast<BYTE>(v));
-    if (!bytes) data.push_back(static_cast<BYTE>(v >> 8));
-  }
-  Xl_WriteDataLength(out, static_cast<DWORD>(data.size()));
-  Xl_WriteRaw(out, data.data(), static_cast<DWORD>(data.size()));
-}
-
-void PointsHead(Rdr_Sink out, DWORD count, BYTE type) {
-  Xl_WriteUInt16Attr(out, static_cast<WORD>(count), Xl_Attr::NumberOfPoints);
-  Xl_WriteUByteAttr(out, type, Xl_Attr::PointType);
 }
 
 // An uncompressed 24-bit image of the source area into the rectangle.
@@ -273,63 +255,6 @@ void Draw_ResetClipToPrintable(Rdr_Pdev* pdev) {
 
 void Draw_ReplaceClipWithPageRect(Rdr_Pdev* pdev, BYTE region) {
   Xl_SetClipReplace(Rdr_OutputOf(pdev), region);
-}
-
-int Draw_EmitLinePath(Rdr_Pdev* pdev, DWORD count, const SHORT* points) {
-  if (points == nullptr || count == 0) return 1;
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  if (count < 2) {
-    Xl_WriteSInt16XYAttr(out, points[0], points[1], Xl_Attr::EndPoint);
-  } else {
-    PointsHead(out, count, DRAW_POINTS_SINT16);
-  }
-  Xl_EmitOperator(out, Xl_Op::LinePath);
-  if (count >= 2) WritePoints(out, count, points, false);
-  return 1;
-}
-
-int Draw_EmitBezierPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points) {
-  if (points == nullptr || count == 0) return 1;
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  PointsHead(out, count, DRAW_POINTS_SINT16);
-  Xl_EmitOperator(out, Xl_Op::BezierPath);
-  WritePoints(out, count, points, false);
-  return 1;
-}
-
-int Draw_EmitLineRelPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points, BYTE pointType) {
-  if (points == nullptr || count == 0) return 1;
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  PointsHead(out, count, pointType);
-  Xl_EmitOperator(out, Xl_Op::LineRelPath);
-  WritePoints(out, count, points, pointType <= DRAW_POINTS_SBYTE);
-  return 1;
-}
-
-int Draw_EmitBezierRelPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points, BYTE pointType) {
-  if (points == nullptr || count == 0) return 1;
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  PointsHead(out, count, pointType);
-  Xl_EmitOperator(out, Xl_Op::BezierRelPath);
-  WritePoints(out, count, points, pointType <= DRAW_POINTS_SBYTE);
-  return 1;
-}
-
-void Draw_EmitCloseSubPath(Rdr_Pdev* pdev) {
-  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::CloseSubPath);
-}
-
-void Draw_EmitPaintPath(Rdr_Pdev* pdev) {
-  Xl_EmitOperator(Rdr_OutputOf(pdev), Xl_Op::PaintPath);
-}
-
-int Draw_EmitRectangle(Rdr_Pdev* pdev, DWORD count, const SHORT* box, int asPath) {
-  if (count < 2 || box == nullptr) return 1;
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  Xl_WriteSInt16Box(out, box[0], box[1], box[2], box[3]);
-  Xl_WriteAttr(out, Xl_Attr::BoundingBox);
-  Xl_EmitOperator(out, asPath ? Xl_Op::RectanglePath : Xl_Op::Rectangle);
-  return 1;
 }
 
 BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
