@@ -9,8 +9,6 @@
 //   brush by its description; no change tracking in the graphics state.
 // - Draw_SelectBrush, Draw_SelectPen: solid colours and the null brush and
 //   pen only, without print black; patterns and dashes are not sent.
-// - Draw_ApplyClip, Draw_ResetClipToPrintable: no clip is sent (the page is
-//   the clip); Draw_ReplaceClipWithPageRect: the path becomes the clip.
 // - Drawing cores: text is not drawn; a bit-block transfer fills source-free
 //   raster operations with a rectangle and sends other sources as an image;
 //   a stretch sends the source area as an uncompressed 24-bit image.
@@ -240,21 +238,6 @@ int Draw_SelectPen(Rdr_Pdev* pdev, LINEATTRS* lineAttrs, BRUSHOBJ* brush, XFORMO
                                               : lineAttrs->elWidth.l;
   Xl_SetPenWidthCached(pdev, static_cast<DWORD>(width < 1 ? 1 : width));
   return 1;
-}
-
-int Draw_ApplyClip(Rdr_Pdev* pdev, CLIPOBJ* clip, int region) {
-  (void)pdev;
-  (void)clip;
-  (void)region;
-  return 1;
-}
-
-void Draw_ResetClipToPrintable(Rdr_Pdev* pdev) {
-  (void)pdev;
-}
-
-void Draw_ReplaceClipWithPageRect(Rdr_Pdev* pdev, BYTE region) {
-  Xl_SetClipReplace(Rdr_OutputOf(pdev), region);
 }
 
 BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
