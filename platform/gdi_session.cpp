@@ -180,9 +180,16 @@ CLIPOBJ* Clip(PrinterDC& dc) {
   return dc.clip;
 }
 
-LINEATTRS PenAttrs(const PrinterDC& dc) {
+// The style array of a styled pen, kept by the caller while the attributes
+// are in use.
+struct PenStyle {
+  FLOAT_LONG entries[2];
+};
+
+LINEATTRS PenAttrs(const PrinterDC& dc, PenStyle* style) {
   LINEATTRS la{};
-  if (dc.pen.width > 1) {
+  const bool geometric = dc.pen.width > 1;
+  if (geometric) {
     la.fl = LA_GEOMETRIC;
     la.elWidth.e = (FLOATL)dc.pen.width;
     la.iJoin = JOIN_ROUND;
@@ -191,6 +198,20 @@ LINEATTRS PenAttrs(const PrinterDC& dc) {
     la.elWidth.l = 1;
   }
   la.eMiterLimit = 10;
+  if (dc.pen.style == GDI_PEN_DASH || dc.pen.style == GDI_PEN_DOT) {
+    const LONG on = dc.pen.style == GDI_PEN_DASH ? 6 : 1;
+    const LONG off = dc.pen.style == GDI_PEN_DASH ? 3 : 2;
+    for (int i = 0; i < 2; ++i) {
+      const LONG units = i == 0 ? on : off;
+      if (geometric)
+        style->entries[i].e = (FLOATL)(units * dc.pen.width);
+      else
+        style->entries[i].l = units;
+    }
+    la.fl |= LA_STYLED;
+    la.cstyle = 2;
+    la.pstyle = style->entries;
+  }
   return la;
 }
 
@@ -900,7 +921,8 @@ BOOL DrawPath(HDC handle, PathOp op) {
   bool stroke = op != PathOp::Fill && dc->pen.style != GDI_PEN_NULL;
   BRUSHOBJ* penBrush = stroke ? objs.Solid(DeviceColor(*dc, dc->pen.color)) : nullptr;
   BRUSHOBJ* fillBrush = op != PathOp::Stroke ? objs.Brush(*dc, dc->brush) : nullptr;
-  LINEATTRS la = PenAttrs(*dc);
+  PenStyle style{};
+  LINEATTRS la = PenAttrs(*dc, &style);
   XFORMOBJ* xform = Eng_CreateXform(nullptr);
   POINTL origin{0, 0};
   CLIPOBJ* clip = Clip(*dc);

@@ -44,6 +44,12 @@ struct Gdi_Brush {
 
 #define GDI_PEN_NULL 0
 #define GDI_PEN_SOLID 1
+// Styled pens: their strokes carry a style array (dashes of 6 and gaps of 3
+// style units, or dots of 1 and gaps of 2; a unit is the pen width for
+// wide pens). Lines drawn with Gdi_LineTo stay solid: styled lines go
+// through a stroked path.
+#define GDI_PEN_DASH 2
+#define GDI_PEN_DOT 3
 struct Gdi_Pen {
   ULONG style;
   COLORREF color;

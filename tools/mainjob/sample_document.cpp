@@ -42,8 +42,8 @@ struct Page {
     brush.background = RGB(255, 255, 255);
     Gdi_SetBrush(dc, &brush);
   }
-  void Pen(COLORREF color, LONG width) {
-    Gdi_Pen pen{GDI_PEN_SOLID, color, width};
+  void Pen(COLORREF color, LONG width, ULONG style = GDI_PEN_SOLID) {
+    Gdi_Pen pen{style, color, width};
     Gdi_SetPen(dc, &pen);
   }
   void Fill(LONG left, LONG top, LONG right, LONG bottom) {
@@ -53,6 +53,22 @@ struct Page {
   void Line(LONG x1, LONG y1, LONG x2, LONG y2) {
     Gdi_MoveTo(dc, x1, y1);
     Count(Gdi_LineTo(dc, x2, y2));
+  }
+  // A line stroked as a path, so that a styled pen draws it dashed.
+  void StrokedLine(LONG x1, LONG y1, LONG x2, LONG y2) {
+    Gdi_BeginPath(dc);
+    Gdi_MoveTo(dc, x1, y1);
+    Gdi_LineTo(dc, x2, y2);
+    Gdi_EndPath(dc);
+    Count(Gdi_StrokePath(dc));
+  }
+  // A Bezier curve from (x, y) through the three points, stroked.
+  void Curve(LONG x, LONG y, const POINTL (&points)[3]) {
+    Gdi_BeginPath(dc);
+    Gdi_MoveTo(dc, x, y);
+    Gdi_PolyBezierTo(dc, points, 3);
+    Gdi_EndPath(dc);
+    Count(Gdi_StrokePath(dc));
   }
   void Frame(LONG left, LONG top, LONG right, LONG bottom) {
     Gdi_BeginPath(dc);
@@ -116,6 +132,14 @@ void ChartPage(Page& p) {
     p.Brush(colours[i]);
     p.Frame(left, base - p.Mm10(values[i]), left + p.Mm10(250), base);
   }
+  // The target as a dashed line, the trend as a curve.
+  p.Pen(RGB(120, 120, 120), 3, GDI_PEN_DASH);
+  p.StrokedLine(p.Mm10(300), base - p.Mm10(800), p.Mm10(1800), base - p.Mm10(800));
+  p.Pen(RGB(150, 30, 120), 4);
+  const POINTL trend[3] = {{p.Mm10(900), base - p.Mm10(300)},
+                           {p.Mm10(1300), base - p.Mm10(1200)},
+                           {p.Mm10(1700), base - p.Mm10(1000)}};
+  p.Curve(p.Mm10(500), base - p.Mm10(500), trend);
   // A hatched legend box and a gradient band.
   p.Brush(RGB(80, 80, 80), GDI_BRUSH_HATCHED, HS_DIAGCROSS);
   p.Fill(p.Mm10(300), p.Mm10(1750), p.Mm10(700), p.Mm10(1900));
