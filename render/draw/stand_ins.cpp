@@ -5,10 +5,6 @@
 //
 // - Draw_FontTablePhase, Draw_QueryDeviceFontData: no device-font table;
 //   every phase succeeds and no font is a device font.
-// - Draw_FillRealizedBrushHeader, Draw_GetBrushKind: the head of a realised
-//   brush by its description; no change tracking in the graphics state.
-// - Draw_SelectBrush, Draw_SelectPen: solid colours and the null brush and
-//   pen only, without print black; patterns and dashes are not sent.
 // - Drawing cores: text is not drawn; a bit-block transfer fills source-free
 //   raster operations with a rectangle and sends other sources as an image;
 //   a stretch sends the source area as an uncompressed 24-bit image.
@@ -24,10 +20,6 @@
 #include "render/draw/draw_entries.h"
 
 namespace {
-
-bool Monochrome(Rdr_Pdev* pdev) {
-  return Rdr_GetSettings(pdev)->DevMode.oemPrivate.nColorMode == 1;
-}
 
 BYTE Grey(const BYTE rgb[3]) {
   return static_cast<BYTE>((rgb[0] * 30 + rgb[1] * 59 + rgb[2] * 11) / 100);
@@ -137,107 +129,6 @@ LONG Draw_QueryDeviceFontData(Rdr_Pdev* pdev, FONTOBJ* font, ULONG mode, HGLYPH 
   (void)glyphData;
   (void)buffer;
   return static_cast<LONG>(FD_ERROR);
-}
-
-int Draw_FillRealizedBrushHeader(Rdr_Pdev* pdev, const Draw_BrushDescription* description,
-                                 Draw_RealizedBrush* record) {
-  (void)pdev;
-  if (record == nullptr) return static_cast<int>(sizeof(Draw_RealizedBrush));
-  std::memset(record, 0, sizeof *record);
-  record->dwValid = 1;
-  const Draw_BrushDescription& d = *description;
-  switch (d.style) {
-    case DRAW_STYLE_SOLID: {
-      const ULONG c = d.color1;
-      const ULONG luminance =
-          (5 * (c & 0xFF) + 9 * ((c >> 8) & 0xFF) + 2 * ((c >> 16) & 0xFF)) >> 4;
-      record->nKind = luminance > 7 ? DRAW_BRUSH_SOLID_LIGHT : DRAW_BRUSH_SOLID_DARK;
-      break;
-    }
-    case DRAW_STYLE_NONE:
-      record->nKind = DRAW_BRUSH_NONE;
-      record->nHatch = -1;
-      record->dwColor1 = 0xFFFFFFFF;
-      record->dwColor2 = 0xFFFFFFFF;
-      return 1;
-    case DRAW_STYLE_HATCH: {
-      static const int16_t kIndex[6] = {1, 2, 4, 3, 5, 6};
-      record->nKind = DRAW_BRUSH_HATCH;
-      record->nHatch = d.hatch < 6 ? kIndex[d.hatch] : 1;
-      break;
-    }
-    case DRAW_STYLE_PATTERN:
-      record->nKind = DRAW_BRUSH_PATTERN;
-      break;
-    default:
-      record->nKind = DRAW_BRUSH_SOLID_DARK;
-      break;
-  }
-  if (d.style == DRAW_STYLE_HATCH || d.style == DRAW_STYLE_PATTERN)
-    record->nPatternId = d.uniqueId != 0 ? static_cast<int16_t>(d.uniqueId & 0xFFFF)
-                                         : static_cast<int16_t>(DRAW_PATTERN_ID_NONE);
-  record->dwColor1 = d.color1;
-  record->dwColor2 = d.color2;
-  return 1;
-}
-
-LONG Draw_GetBrushKind(BRUSHOBJ* brush) {
-  if (brush == nullptr) return -1;
-  const void* realisation =
-      brush->iSolidColor == 0xFFFFFFFF ? BRUSHOBJ_pvGetRbrush(brush) : brush->pvRbrush;
-  const auto* record = static_cast<const Draw_RealizedBrush*>(realisation);
-  if (record == nullptr || record->dwValid != 1) return -1;
-  return record->nKind;
-}
-
-int Draw_SelectBrush(Rdr_Pdev* pdev, BRUSHOBJ* brush, const POINTL* origin, int role) {
-  (void)origin;
-  (void)role;
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  if (brush == nullptr || brush->iSolidColor > 0xFFFFFF) {
-    if (brush != nullptr && brush->iSolidColor == 0xFFFFFFFF) return 1;  // patterns: not sent
-    if (pdev->byBrushKind != RDR_BRUSH_NULL) {
-      Xl_WriteUByteOperator(out, 0, Xl_Attr::NullBrush, Xl_Op::SetBrushSource);
-      Rdr_StoreBrush(pdev, RDR_BRUSH_NULL, nullptr, 0);
-    }
-    return brush == nullptr ? 0 : 1;
-  }
-  BYTE rgb[3];
-  Split(brush->iSolidColor, rgb);
-  if (Monochrome(pdev)) {
-    const BYTE grey = Grey(rgb);
-    Xl_SetColorSpace(pdev, RDR_CS_GRAY, nullptr, 0);
-    Xl_WriteUByteOperator(out, grey, Xl_Attr::GrayLevel, Xl_Op::SetBrushSource);
-    Rdr_StoreBrush(pdev, RDR_BRUSH_GRAY, &grey, 1);
-    pdev->byBrushWhite = grey == 0xFF ? 1 : 0;
-    return 1;
-  }
-  Xl_SetColorSpace(pdev, RDR_CS_RGB, nullptr, 0);
-  Xl_WriteUByteArrayAttr(out, rgb, 3, Xl_Attr::RGBColor);
-  Xl_EmitOperator(out, Xl_Op::SetBrushSource);
-  Rdr_StoreBrush(pdev, RDR_BRUSH_RGB, rgb, 3);
-  pdev->byBrushWhite = rgb[0] == 0xFF && rgb[1] == 0xFF && rgb[2] == 0xFF ? 1 : 0;
-  return 1;
-}
-
-int Draw_SelectPen(Rdr_Pdev* pdev, LINEATTRS* lineAttrs, BRUSHOBJ* brush, XFORMOBJ* xform,
-                   int role) {
-  (void)xform;
-  (void)role;
-  if (lineAttrs == nullptr) {
-    Xl_SetPenSource(pdev, nullptr);
-    return 0;
-  }
-  BYTE rgb[3] = {0, 0, 0};
-  if (brush != nullptr && brush->iSolidColor <= 0xFFFFFF) Split(brush->iSolidColor, rgb);
-  const bool mono = Monochrome(pdev);
-  if (mono) rgb[0] = Grey(rgb);
-  Xl_SetColorSpace(pdev, mono ? RDR_CS_GRAY : RDR_CS_RGB, nullptr, 0);
-  Xl_SetPenSource(pdev, rgb);
-  LONG width = (lineAttrs->fl & LA_GEOMETRIC) ? static_cast<LONG>(lineAttrs->elWidth.e)
-                                              : lineAttrs->elWidth.l;
-  Xl_SetPenWidthCached(pdev, static_cast<DWORD>(width < 1 ? 1 : width));
-  return 1;
 }
 
 BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
