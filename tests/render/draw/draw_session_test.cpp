@@ -3,8 +3,6 @@
 // hatch fill, read back from the spooled job.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "common/devmode_reset.h"
@@ -19,13 +17,6 @@ namespace {
 
 namespace xl = quarten_test::xl;
 using pdev_test::PdevTest;
-
-std::vector<uint8_t> JobBytes(DWORD job) {
-  char path[1024];
-  if (!Plat_GetJobFile(job, path, sizeof path)) return {};
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void Figure(HDC dc, std::initializer_list<POINTL> points) {
   Gdi_BeginPath(dc);
@@ -85,7 +76,7 @@ TEST_F(PdevTest, page_of_paths_dashes_and_hatches_decodes_with_its_operators) {
   ASSERT_TRUE(Gdi_Close(dc));
 
   xl::Job decoded;
-  ASSERT_NO_THROW(decoded = xl::DecodeJob(JobBytes(job)));
+  ASSERT_NO_THROW(decoded = xl::DecodeJob(pdev_test::JobFileBytes(job)));
   const xl::Operators& ops = decoded.ops;
   EXPECT_EQ(xl::CountOps(ops, "PaintPath"), 5u);
   EXPECT_EQ(xl::CountOps(ops, "CloseSubPath"), 3u);

@@ -3,8 +3,6 @@
 // engine's callback, and the job read back.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "common/devmode_reset.h"
@@ -19,13 +17,6 @@
 namespace {
 
 using pdev_test::PdevTest;
-
-std::vector<uint8_t> JobBytes(DWORD job) {
-  char path[1024];
-  if (!Plat_GetJobFile(job, path, sizeof path)) return {};
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST_F(PdevTest, drawing_through_the_session_reaches_the_driver_and_reads_back) {
   auto stored = pdev_test::MakeDevMode();
@@ -66,7 +57,7 @@ TEST_F(PdevTest, drawing_through_the_session_reaches_the_driver_and_reads_back) 
 
   EXPECT_GE(Eng_GetCallCount("BRUSHOBJ_pvAllocRbrush"), 1u)
       << "the hatch brush was realised by the driver";
-  const std::vector<uint8_t> bytes = JobBytes(job);
+  const std::vector<uint8_t> bytes = pdev_test::JobFileBytes(job);
   ASSERT_FALSE(bytes.empty());
   xl::Job decoded;
   ASSERT_NO_THROW(decoded = xl::DecodeJob(bytes));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "common/devmode_reset.h"
 #include "platform/plat_control.h"
@@ -138,6 +139,13 @@ SURFOBJ* PdevTest::SurfaceOf(Rdr_Pdev* pdev) {
   surfaces_.push_back(std::make_unique<SURFOBJ>());
   surfaces_.back()->dhpdev = pdev;
   return surfaces_.back().get();
+}
+
+std::vector<uint8_t> JobFileBytes(DWORD job) {
+  char path[1024];
+  if (!Plat_GetJobFile(job, path, sizeof path)) return {};
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace pdev_test

@@ -64,4 +64,7 @@ T At(const void* record, size_t offset) {
   return value;
 }
 
+// The bytes the spooler keeps for a job (empty when there is none).
+std::vector<uint8_t> JobFileBytes(DWORD job);
+
 }  // namespace pdev_test
