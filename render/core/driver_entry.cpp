@@ -13,6 +13,7 @@
 #include "render/core/private_settings.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
+#include "render/draw/core_services.h"
 #include "render/pjl/job_header.h"
 
 namespace {

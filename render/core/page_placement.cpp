@@ -15,6 +15,7 @@
 #include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 #include "render/pjl/paper_rules.h"
 

@@ -11,6 +11,7 @@
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "render/device/printer_info.h"
+#include "render/draw/core_services.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
 #include "render/core/overlay_forms.h"
-#include "render/core/page_extent.h"
 #include "render/core/page_ops.h"
 #include "render/core/private_settings.h"
 #include "render/device/pdev.h"
+#include "render/draw/core_services.h"
 
 namespace {
 

@@ -6,16 +6,13 @@
 
 #include "common/device_config.h"
 #include "platform/win_base.h"
-#include "render/core/driver_entry.h"
-#include "render/core/page_extent.h"
-#include "render/core/page_sequence.h"
-#include "render/core/private_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/image_ops.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
 #include "render/device/row_compression.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "common/paper_lookup.h"
-#include "render/core/driver_entry.h"
-#include "render/core/page_extent.h"
-#include "render/core/page_placement.h"
-#include "render/core/path_walker.h"
-#include "render/core/phase_settings.h"
-#include "render/core/private_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/path_ops.h"
 

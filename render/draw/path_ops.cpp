@@ -7,10 +7,10 @@
 
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
-#include "render/core/driver_entry.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

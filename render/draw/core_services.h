@@ -1,0 +1,46 @@
+// What the drawing side calls back on the rendering core: the settings in
+// use, the page's extents and fit, the gray level of a colour, and the path
+// walker with its cache. They are defined in render/core; the core includes
+// the drawing side's headers, never the other way round, so the drawing side
+// declares here the few services it needs. The core's own sources include
+// this header beside theirs, so a declaration that drifts from its
+// definition does not compile.
+#pragma once
+
+#include "common/devmode_records.h"
+#include "common/oemdev.h"
+#include "platform/win_ddi.h"
+#include "platform/win_types.h"
+#include "render/device/pdev.h"
+
+// ---- settings in use ----
+// The private settings inside a settings copy.
+OEMDEV* Rdr_GetPrivateSettings(Udc_WorkDevMode* settings);
+// 0 without N-up; else nNup, with 7, 8 and 9 (posters) read as 0.
+int Rdr_GetNupMode(const Udc_WorkDevMode* settings);
+// Non-zero for a booklet job.
+int Rdr_IsBookletMode(const OEMDEV* oemdev);
+
+// ---- page extents ----
+// The page extent in pixels: the physical size less twice the larger
+// margin of each axis; width and height exchanged when the page is turned
+// on the sheet (2-up, 6-up, booklet).
+void Rdr_GetPageExtent(Rdr_Pdev* pdev, LONG* width, LONG* height);
+// The printable size in pixels of a page at the job's zoom: reduced when
+// the asked zoom does not fit the output paper, else the page's printable
+// size.
+void Rdr_GetZoomedPrintableSize(Rdr_Pdev* pdev, WORD* x, WORD* y);
+// Percent that fits the document paper into the output paper of an N-up
+// or booklet job (100 when none applies).
+LONG Rdr_GetFitScale(Rdr_Pdev* pdev);
+
+// ---- colours ----
+// (r x 30 + g x 59 + b x 11) / 100 on the low byte of each.
+BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);
+
+// ---- the path walker ----
+// Writes the path (asClip: as the new clip, skipped when it equals the last
+// clip path).
+BOOL Rdr_WalkPath(Rdr_Pdev* pdev, PATHOBJ* path, BOOL asClip);
+// Frees the path cache (the remembered clip path with it).
+void Rdr_FreePathCache(Rdr_Pdev* pdev);
