@@ -11,11 +11,10 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
 
-namespace xl = quarten_test::xl;
 using pdev_test::PdevTest;
 
 void Figure(HDC dc, std::initializer_list<POINTL> points) {
@@ -83,7 +82,7 @@ TEST_F(PdevTest, page_of_paths_dashes_and_hatches_decodes_with_its_operators) {
 
   // The square: its fill colour, then the wide round pen.
   const xl::Operator& fill = xl::GetOp(ops, "SetBrushSource");
-  EXPECT_EQ(fill.ByteArray("RGBColor"), (quarten_test::xl::Bytes{0, 160, 0}));
+  EXPECT_EQ(fill.ByteArray("RGBColor"), (xl::Bytes{0, 160, 0}));
   const xl::Operator& pen = xl::GetOp(ops, "SetPenWidth");
   EXPECT_EQ(pen.Int("PenWidth"), 6);
   EXPECT_EQ(xl::GetOp(ops, "SetLineCap").Int("LineCapStyle"), 1);
@@ -103,7 +102,7 @@ TEST_F(PdevTest, page_of_paths_dashes_and_hatches_decodes_with_its_operators) {
   for (const xl::Operator& op : ops) {
     if (op.name != "ReadRastPattern") continue;
     ++patterns;
-    const quarten_test::xl::Bytes data = op.Data();
+    const xl::Bytes data = op.Data();
     ASSERT_EQ(data.size(), 32u);
     EXPECT_EQ(data[0], 0x00);
     EXPECT_EQ(data[8], 0x3F);
@@ -111,7 +110,7 @@ TEST_F(PdevTest, page_of_paths_dashes_and_hatches_decodes_with_its_operators) {
   EXPECT_EQ(patterns, 2u);
   for (const xl::Operator& op : ops) {
     if (op.name == "SetColorSpace" && op.Has("PaletteData")) {
-      EXPECT_EQ(op.ByteArray("PaletteData"), (quarten_test::xl::Bytes{255, 0, 0, 255, 255, 255}))
+      EXPECT_EQ(op.ByteArray("PaletteData"), (xl::Bytes{255, 0, 0, 255, 255, 255}))
           << "red lines on white";
     }
   }
