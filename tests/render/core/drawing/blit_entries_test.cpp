@@ -225,9 +225,12 @@ TEST_F(BlitTest, gradient_fill_goes_out_as_an_image_through_the_gradient_shapes)
     EXPECT_TRUE(DrvGradientFill(surface_, nullptr, nullptr, v, 3, &rect, 1, &extents, &dither,
                                 GRADIENT_FILL_RECT_H));
   });
-  EXPECT_EQ(Only(ops, {"NewPath", "RectanglePath", "SetClipReplace", "BeginImage", "EndImage"}),
-            (std::vector<std::string>{"NewPath", "RectanglePath", "SetClipReplace", "BeginImage",
-                                      "EndImage"}));
+  // The model's pages are zoomed (bScaleAuto off), so the replaced clip is
+  // intersected with the printable page.
+  EXPECT_EQ(Only(ops, {"NewPath", "RectanglePath", "SetClipReplace", "SetClipIntersect",
+                       "BeginImage", "EndImage"}),
+            (std::vector<std::string>{"NewPath", "RectanglePath", "SetClipReplace", "RectanglePath",
+                                      "SetClipIntersect", "BeginImage", "EndImage"}));
   EXPECT_EQ(xl::GetOp(ops, "RectanglePath").Ints("BoundingBox"),
             (std::vector<int64_t>{100, 50, 104, 52}));
   EXPECT_EQ(v[0].x, 100) << "the vertices are given back as they were";
