@@ -23,17 +23,9 @@ constexpr char kNoSet[] = "NOSET";
 constexpr DWORD kFirstDevicePaper = 10;
 constexpr DWORD kLastDevicePaper = 29;
 
-// What a value function of this group reads: the model and the job's
-// settings, or nothing in the API form.
-struct Job {
-  const Cfg_DeviceConfig* config;
-  OEMDEV* s;
-};
+using Job = Pjl_ValueJob;
 bool Open(Rdr_Pdev* pdev, int apiForm, Job* job) {
-  if (apiForm || !pdev) return false;
-  job->config = Rdr_GetConfig();
-  job->s = Pjl_JobSettings(pdev);
-  return true;
+  return Pjl_OpenValueJob(pdev, apiForm, job);
 }
 
 int PutText(const CHAR* text, CHAR* value, DWORD maximum) {

@@ -19,15 +19,9 @@ constexpr BYTE kMatchEach = 1;
 constexpr BYTE kRepeatableStamp = 4;
 constexpr int kPatternWords = 8;
 
-struct Job {
-  const Cfg_DeviceConfig* config;
-  OEMDEV* s;
-};
+using Job = Pjl_ValueJob;
 bool Open(Rdr_Pdev* pdev, int apiForm, Job* job) {
-  if (apiForm || !pdev) return false;
-  job->config = Rdr_GetConfig();
-  job->s = Pjl_JobSettings(pdev);
-  return true;
+  return Pjl_OpenValueJob(pdev, apiForm, job);
 }
 
 int PutText(const char* text, CHAR* value, DWORD maximum) {

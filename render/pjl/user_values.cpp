@@ -17,6 +17,7 @@
 
 #include "common/crypt/library_cipher.h"
 #include "platform/win_base.h"
+#include "render/device/render_config.h"
 #include "render/device/template_text.h"
 #include "render/pjl/placeholder.h"
 #include "render/pjl/value_encryption.h"
@@ -379,6 +380,13 @@ int Pjl_PutByteField(const CHAR* field, size_t size, int utf8, CHAR* value, DWOR
 
 OEMDEV* Pjl_JobSettings(Rdr_Pdev* pdev) {
   return &Rdr_GetSettings(pdev)->DevMode.oemPrivate;
+}
+
+bool Pjl_OpenValueJob(Rdr_Pdev* pdev, int apiForm, Pjl_ValueJob* job) {
+  if (apiForm || !pdev) return false;
+  job->config = Rdr_GetConfig();
+  job->s = Pjl_JobSettings(pdev);
+  return true;
 }
 
 InterimUI* Pjl_GetInterimAnswers(Rdr_Pdev* pdev) {

@@ -10,6 +10,7 @@
 
 #include "common/auth_record.h"
 #include "common/custom_paper.h"
+#include "common/device_config.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
@@ -45,6 +46,14 @@ int Pjl_PutByteField(const CHAR* field, size_t size, int utf8, CHAR* value, DWOR
 
 // The job's private settings.
 OEMDEV* Pjl_JobSettings(Rdr_Pdev* pdev);
+
+// What a value function of the settings reads: the model and the job's
+// settings. Opening fails in the API form and without a record.
+struct Pjl_ValueJob {
+  const Cfg_DeviceConfig* config;
+  OEMDEV* s;
+};
+bool Pjl_OpenValueJob(Rdr_Pdev* pdev, int apiForm, Pjl_ValueJob* job);
 // The job's copy of the middle-server answers (the record's authentication
 // area).
 InterimUI* Pjl_GetInterimAnswers(Rdr_Pdev* pdev);
