@@ -26,6 +26,10 @@ function(quarten_add_deliverable target file_name)
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined
     -Wl,--version-script=${export_list})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_list})
+  if(QUARTEN_FUZZ)
+    # The sanitizer runtime is in the fuzzing program that loads the library.
+    target_link_options(${target} PRIVATE -Wl,-z,undefs)
+  endif()
   target_link_libraries(${target} PRIVATE quarten_platform ${ARG_LIBS})
 endfunction()
 
@@ -62,4 +66,47 @@ function(quarten_add_resources target)
       VERBATIM)
     target_sources(${target} PRIVATE ${output})
   endforeach()
+endfunction()
+
+# quarten_add_fuzz(<target> SOURCES ... [LIBS ...] [CORPUS <folder>]
+#                  [SEEDS <file or folder>...] [MAX_LEN <bytes>])
+# A fuzz target of tests/fuzz, named fuzz_<name> after its folder: a
+# libFuzzer entry point (LLVMFuzzerTestOneInput) in its sources and its seed
+# corpus in CORPUS (corpus/ beside them when not given). In a QUARTEN_FUZZ
+# build (clang) it is a libFuzzer program, bin/<target>, run by
+# scripts/fuzz.sh; in every other build the same entry runs once over each
+# input of the corpus and the SEEDS (files the build makes, such as the
+# shipped model files) as the test <target>_corpus. MAX_LEN: the largest
+# input the fuzzer makes (libFuzzer chooses from the seeds when not given).
+# An optional <name>.dict beside the sources is the fuzzer's dictionary.
+function(quarten_add_fuzz target)
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
+  string(REGEX REPLACE "^fuzz_" "" name ${target})
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  if(ARG_CORPUS)
+    set(corpus ${ARG_CORPUS})
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE quarten_fuzz_support ${ARG_LIBS} quarten_platform)
+  add_dependencies(${target} quarten_kpd_files)
+  if(QUARTEN_FUZZ)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/fuzz/support/keep_libraries.cpp)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer -Wl,--export-dynamic-symbol=dlclose)
+    # What scripts/fuzz.sh needs to know of the target, one setting a line.
+    set(manifest "program=$<TARGET_FILE:${target}>\ncorpus=${corpus}\n")
+    foreach(seed IN LISTS ARG_SEEDS)
+      string(APPEND manifest "seed=${seed}\n")
+    endforeach()
+    if(ARG_MAX_LEN)
+      string(APPEND manifest "max_len=${ARG_MAX_LEN}\n")
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+      string(APPEND manifest "dict=${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict\n")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz/targets/${name} CONTENT "${manifest}")
+  else()
+    target_link_libraries(${target} PRIVATE quarten_fuzz_replay)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${target}_corpus COMMAND ${target} ${corpus} ${ARG_SEEDS})
+  endif()
 endfunction()

@@ -1,5 +1,9 @@
-// Runs the fuzz target over files and folders of inputs, as an ordinary
-// program: its corpus of sample inputs becomes a regression test of every build.
+// Runs a fuzz target's entry over files and folders of inputs, as an
+// ordinary program: the corpus becomes a regression test of every build.
+// An input that breaks the entry stops the program (the sanitizers report
+// it); the name of each input is printed before it runs, so the last name
+// shown is the one to look at.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +19,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::filesystem::path p(argv[i]);
     if (std::filesystem::is_directory(p)) {
+      std::vector<std::filesystem::path> files;
       for (const auto& entry : std::filesystem::directory_iterator(p))
-        if (entry.is_regular_file()) inputs.push_back(entry.path());
+        if (entry.is_regular_file()) files.push_back(entry.path());
+      std::sort(files.begin(), files.end());
+      inputs.insert(inputs.end(), files.begin(), files.end());
     } else {
       inputs.push_back(p);
     }
@@ -28,8 +35,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+    std::fflush(stdout);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
-  std::printf("%zu passed, 0 failed\n", inputs.size());
+  std::printf("%zu inputs ran\n", inputs.size());
   return inputs.empty() ? 1 : 0;
 }

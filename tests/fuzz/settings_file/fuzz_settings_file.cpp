@@ -13,6 +13,7 @@
 #include "common/device_options.h"
 #include "common/devmode_reset.h"
 #include "platform/win_base.h"
+#include "tests/fuzz/support/fuzz_support.h"
 #include "uiproc/easyset/oemdev_section.h"
 #include "uiproc/easyset/settings_header.h"
 #include "uiproc/easyset/settings_text.h"
@@ -22,6 +23,7 @@ namespace {
 
 Cfg_DeviceConfig* Config() {
   static Cfg_DeviceConfig* config = [] {
+    quarten_fuzz::StateRoot();
     Cfg_DeviceConfig* c = Kpd_BuildDeviceConfig(nullptr);
     Ui_SetLoadedConfig(c, nullptr);
     return c;

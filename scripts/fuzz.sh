@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of tests/fuzz with libFuzzer and reports, per target,
+# the executions, the coverage reached and the findings.
+#
+#   scripts/fuzz.sh [--time SECONDS] [--runs COUNT] [--jobs N] [--build DIR] [TARGET...]
+#
+#   --time SECONDS  stop each target after this long (default 60 when no
+#                   --runs is given)
+#   --runs COUNT    stop each target after this many executions
+#   --jobs N        targets fuzzed at the same time (default 1)
+#   --build DIR     the fuzzing build (default build-fuzz; configured with
+#                   clang and QUARTEN_FUZZ=ON when it is not there yet)
+#   TARGET...       names of folders of tests/fuzz (default: every target)
+#
+# Each target grows its own corpus in DIR/fuzz/work/<target>, starting from
+# the seed corpus in tests/fuzz/<target>/corpus and the seeds the build
+# makes, so a later run continues where the last one stopped. A finding (a
+# crash, a sanitizer report, a leak, a hang) is written to
+# DIR/fuzz/findings/<target>/; the log of the run is DIR/fuzz/logs/<target>.log.
+# The script exits 1 when a target had a finding.
+#
+# Coverage is libFuzzer's count of instrumented edges reached ("cov") out
+# of all edges of the program and its platform library, and of features
+# ("ft": edges with their hit counts and compared values).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$top/build-fuzz
+time_budget=
+runs_budget=
+jobs=1
+targets=()
+while (($#)); do
+  case $1 in
+    --time) time_budget=$2; shift 2 ;;
+    --runs) runs_budget=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --build) build=$(realpath -m "$2"); shift 2 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ -z "$time_budget" ] && [ -z "$runs_budget" ]; then time_budget=60; fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  command -v clang++ >/dev/null || { echo "fuzz: clang is needed (apt-get install clang)" >&2; exit 2; }
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUARTEN_FUZZ=ON -DQUARTEN_TESTS=OFF >/dev/null
+fi
+if ((${#targets[@]} == 0)); then
+  for list in "$top"/tests/fuzz/*/CMakeLists.txt; do
+    name=$(basename "$(dirname "$list")")
+    [ "$name" = support ] || targets+=("$name")
+  done
+fi
+cmake --build "$build" -j "${QUARTEN_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]/#/fuzz_}" >/dev/null
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+setting() { sed -n "s/^$1=//p" "$2"; }
+
+# Fuzzes one target; its summary line goes to DIR/fuzz/logs/<target>.summary.
+fuzz_one() {
+  local name=$1 manifest=$build/fuzz/targets/$1
+  if [ ! -f "$manifest" ]; then
+    echo "fuzz: no target $name in $build" >&2
+    printf '%-18s %s\n' "$name" "not built" >"$build/fuzz/logs/$name.summary"
+    return
+  fi
+  local work=$build/fuzz/work/$name findings=$build/fuzz/findings/$name
+  local log=$build/fuzz/logs/$name.log
+  mkdir -p "$work/corpus" "$work/seeds" "$findings"
+  local inputs=("$work/corpus" "$(setting corpus "$manifest")")
+  local seed
+  while read -r seed; do
+    [ -n "$seed" ] || continue
+    if [ -d "$seed" ]; then inputs+=("$seed"); else cp -f "$seed" "$work/seeds/"; fi
+  done < <(setting seed "$manifest")
+  inputs+=("$work/seeds")
+  local options=(-artifact_prefix="$findings/" -print_final_stats=1 -timeout=30 -rss_limit_mb=3072)
+  [ -n "$runs_budget" ] && options+=(-runs="$runs_budget")
+  [ -n "$time_budget" ] && options+=(-max_total_time="$time_budget")
+  local value
+  value=$(setting max_len "$manifest"); [ -n "$value" ] && options+=(-max_len="$value")
+  value=$(setting dict "$manifest"); [ -n "$value" ] && options+=(-dict="$value")
+  local before status=0
+  before=$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)
+  nice -n "${QUARTEN_FUZZ_NICE:-10}" "$(setting program "$manifest")" "${options[@]}" "${inputs[@]}" \
+    >"$log" 2>&1 || status=$?
+  local executions speed cov ft edges found
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+  edges=$(sed -n 's/^INFO: Loaded [0-9]* modules *(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -n 1)
+  found=$(($(find "$findings" -type f ! -name 'slow-unit-*' | wc -l) - before))
+  if ((status != 0 && found == 0)); then found=1; fi
+  printf '%-18s %12s %8s %7s / %-7s %7s %9s\n' "$name" "${executions:-?}" "${speed:-?}" \
+    "${cov:-?}" "${edges:-?}" "${ft:-?}" "$found" >"$build/fuzz/logs/$name.summary"
+  cat "$build/fuzz/logs/$name.summary"
+  if ((found)); then echo "  findings in $findings, log $log"; fi
+}
+
+mkdir -p "$build/fuzz/logs"
+budget=${time_budget:+${time_budget} s}${time_budget:+${runs_budget:+, }}${runs_budget:+${runs_budget} runs}
+echo "fuzzing ${#targets[@]} targets, each for $budget, $jobs at a time"
+printf '%-18s %12s %8s %17s %7s %9s\n' target executions exec/s "cov / edges" ft findings
+running=0
+for name in "${targets[@]}"; do
+  fuzz_one "$name" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait || true
+
+echo
+echo "summary"
+printf '%-18s %12s %8s %17s %7s %9s\n' target executions exec/s "cov / edges" ft findings
+total=0
+for name in "${targets[@]}"; do
+  line=$(cat "$build/fuzz/logs/$name.summary" 2>/dev/null || printf '%-18s %s' "$name" "no result")
+  echo "$line"
+  found=$(awk '{print $NF}' <<<"$line")
+  [[ $found =~ ^[0-9]+$ ]] || found=1
+  total=$((total + found))
+done
+if ((total)); then
+  echo "fuzz: $total findings (inputs in $build/fuzz/findings)"
+  exit 1
+fi
+echo "fuzz: no findings"
