@@ -1,0 +1,22 @@
+// Fuzz target: the user-interface library's start-up load of the device
+// description file QUARTEND.KPD beside it (configuration record, device
+// options, media types, display texts, option lists, ranges, labels, string
+// pools, default watermarks and fonts, model defaults), then its release,
+// which must put every table back to its built-in form.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tests/fuzz/support/fuzz_support.h"
+#include "uiproc/startup/startup_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = [] {
+    quarten_fuzz::PlaceProgramIn(quarten_fuzz::WorkDriverDir());
+    return quarten_fuzz::WorkDriverDir() + "/QUARTEND.KPD";
+  }();
+  if (!quarten_fuzz::WriteFile(path, data, size)) return 0;
+  Kpd_LoadUiConfig(nullptr);
+  Ui_FreeStartupLoad();
+  return 0;
+}
