@@ -1,5 +1,6 @@
 #include "common/devmode_reset.h"
 
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -199,6 +200,48 @@ bool DMode_IsValidDevMode(const DEVMODEW* devmode, size_t bytes, bool checkDrive
   if (!FieldIs(oemdev.szModelCode, OEMDEV_MODEL_CODE) || !FieldIs(oemdev.szPDL, OEMDEV_PDL_NAME))
     return false;
   return oemdev.dwChecksum == DMode_ComputeChecksum(&oemdev);
+}
+
+void DMode_ReadPublicFields(const DEVMODEW* source, DEVMODEW* out) {
+  std::memset(out, 0, sizeof *out);
+  const size_t size = source->dmSize < sizeof *out ? source->dmSize : sizeof *out;
+  std::memcpy(out, source, size);
+  struct Field {
+    DWORD flag;
+    size_t end;
+  };
+#define DMODE_FIELD(flag, member) \
+  { flag, offsetof(DEVMODEW, member) + sizeof(DEVMODEW::member) }
+  static constexpr Field kFields[] = {
+      DMODE_FIELD(DM_ORIENTATION, dmOrientation),
+      DMODE_FIELD(DM_PAPERSIZE, dmPaperSize),
+      DMODE_FIELD(DM_PAPERLENGTH, dmPaperLength),
+      DMODE_FIELD(DM_PAPERWIDTH, dmPaperWidth),
+      DMODE_FIELD(DM_SCALE, dmScale),
+      DMODE_FIELD(DM_COPIES, dmCopies),
+      DMODE_FIELD(DM_DEFAULTSOURCE, dmDefaultSource),
+      DMODE_FIELD(DM_PRINTQUALITY, dmPrintQuality),
+      DMODE_FIELD(DM_COLOR, dmColor),
+      DMODE_FIELD(DM_DUPLEX, dmDuplex),
+      DMODE_FIELD(DM_YRESOLUTION, dmYResolution),
+      DMODE_FIELD(DM_TTOPTION, dmTTOption),
+      DMODE_FIELD(DM_COLLATE, dmCollate),
+      DMODE_FIELD(DM_FORMNAME, dmFormName),
+      DMODE_FIELD(DM_LOGPIXELS, dmLogPixels),
+      DMODE_FIELD(DM_BITSPERPEL, dmBitsPerPel),
+      DMODE_FIELD(DM_PELSWIDTH, dmPelsWidth),
+      DMODE_FIELD(DM_PELSHEIGHT, dmPelsHeight),
+      DMODE_FIELD(DM_DISPLAYFREQUENCY, dmDisplayFrequency),
+      DMODE_FIELD(DM_ICMMETHOD, dmICMMethod),
+      DMODE_FIELD(DM_ICMINTENT, dmICMIntent),
+      DMODE_FIELD(DM_MEDIATYPE, dmMediaType),
+      DMODE_FIELD(DM_DITHERTYPE, dmDitherType),
+      DMODE_FIELD(DM_PANNINGWIDTH, dmPanningWidth),
+      DMODE_FIELD(DM_PANNINGHEIGHT, dmPanningHeight),
+  };
+#undef DMODE_FIELD
+  for (const Field& field : kFields)
+    if (field.end > size) out->dmFields &= ~field.flag;
 }
 
 void DMode_EditDefaultOemDev(void (*edit)(OEMDEV* oemdev, void* context), void* context) {

@@ -44,6 +44,12 @@ bool DMode_HasOwnHeader(const OEMDEV* oemdev);
 // dmDriverVersion to equal DMODE_DRIVER_VERSION; the rendering side does not.
 bool DMode_IsValidDevMode(const DEVMODEW* devmode, size_t bytes, bool checkDriverVersion);
 
+// The public fields of an application's DEVMODE as far as its dmSize holds
+// them (an older layout ends early): copied into *out, the rest zero, and
+// the dmFields bits of fields it does not hold cleared. Nothing is read
+// past dmSize bytes.
+void DMode_ReadPublicFields(const DEVMODEW* source, DEVMODEW* out);
+
 // ---- compiled-in defaults ----
 
 // The default private settings: this driver's header, printer-handle slot 0,

@@ -208,9 +208,12 @@ DLLEXPORT void WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* devmode, const OEMDEV* oe
 }
 
 DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* oem, LPVOID context,
-                                     const DEVMODEW* source, LPCWSTR printerName,
+                                     const DEVMODEW* given, LPCWSTR printerName,
                                      const DMode_DeviceOptionBlock* sourceBlock) {
-  if (!destination || !oem || !source) return;
+  if (!destination || !oem || !given) return;
+  DEVMODEW fieldsGiven;
+  DMode_ReadPublicFields(given, &fieldsGiven);
+  const DEVMODEW* source = &fieldsGiven;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   DMode_DeviceSettings settings;
   DMode_ResetDeviceSettings(&settings);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/devmode_binding.h"
+#include "common/devmode_reset.h"
 #include "common/excel_job_ctrl.h"
 #include "common/module_path.h"
 #include "common/paper_lookup.h"
@@ -182,9 +183,12 @@ int64_t Printable(int64_t size, int64_t first, int64_t second) {
 
 }  // namespace
 
-void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* source, HANDLE printer,
+void Rdr_MergePublicFields(Udc_WorkDevMode* settings, const DEVMODEW* given, HANDLE printer,
                            LPCWSTR printerName) {
-  if (!settings || !source) return;
+  if (!settings || !given) return;
+  DEVMODEW fieldsGiven;
+  DMode_ReadPublicFields(given, &fieldsGiven);
+  const DEVMODEW* source = &fieldsGiven;
   Cfg_DeviceConfig* config = Rdr_GetConfig();
   OEMDEV* oem = &settings->DevMode.oemPrivate;
   const DWORD fields = source->dmFields;
