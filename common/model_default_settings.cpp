@@ -223,7 +223,10 @@ void Filler::ImageShift() {
   for (const Source& source : kSources) {
     int32_t v = 0;
     if (!Kpd_GetNumericDefault(file_, source.section, &v)) continue;
-    const SHORT s = static_cast<SHORT>(v * 10);
+    // A shift whose tenths do not fit the field keeps the built-in value.
+    const int64_t tenths = int64_t{v} * 10;
+    if (tenths < INT16_MIN || tenths > INT16_MAX) continue;
+    const SHORT s = static_cast<SHORT>(tenths);
     const int32_t inch = TenthMmToThousandths(s);
     OemDev_ImageShift& side = source.back ? t_.ImgShiftBackSide : t_.ImgShiftFronSide;
     switch (source.field) {

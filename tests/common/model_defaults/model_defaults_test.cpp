@@ -372,6 +372,21 @@ const Case kCases[] = {
        EXPECT_EQ(+f.t.ImgShiftFronSide.nInterval2, 10000);
        EXPECT_EQ(+f.t.ImgShiftFronSide.nInterval2_Inch, 39370);
      }},
+    {"image_shift_too_large_for_its_field_keeps_the_built_in_value",
+     [](Model& m) {
+       AddNumber(m, "ImgShiftPOD_FrontH", 2080374816);
+       AddNumber(m, "ImgShiftPOD_BackV", -3277);
+     },
+     nullptr,
+     [](OEMDEV& t) {
+       t.ImgShiftFronSide.nX = 12;
+       t.ImgShiftBackSide.nY = -7;
+     },
+     nullptr, false,
+     [](const Filled& f) {
+       EXPECT_EQ(+f.t.ImgShiftFronSide.nX, 12);
+       EXPECT_EQ(+f.t.ImgShiftBackSide.nY, -7);
+     }},
     {"text_density_300_clamps_to_black", [](Model& m) { AddNumber(m, "WM_TextDensity", 300); },
      [](Cfg_DeviceConfig& c) { c.ColorDevice = 0; }, nullptr, nullptr, false,
      [](const Filled& f) { EXPECT_EQ(+f.t.WmkInfo.crColor, 0); }},
