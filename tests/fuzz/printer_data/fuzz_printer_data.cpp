@@ -4,7 +4,8 @@
 // settings, the pieces of the stored device settings (read behind the
 // printer's own DEVMODE into a job's settings), the device's fixed settings,
 // the shared and the user's watermarks with the user's watermark order, and
-// the spooler's forms with the test that decides which of them are offered.
+// the spooler's forms with the test that decides which of them are offered,
+// and the spreadsheet switch (the printer's default and the user's value).
 //
 // The input is a run of pieces (quarten_fuzz::Input): a byte of flags, then
 // the values, each written when its flag is set and removed otherwise, so
@@ -19,7 +20,9 @@
 
 #include "common/custom_paper.h"
 #include "common/device_options.h"
+#include "common/device_settings_data.h"
 #include "common/devmode_reset.h"
+#include "common/excel_job_ctrl.h"
 #include "common/oemdev.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
@@ -114,8 +117,8 @@ void WriteWatermarks(quarten_fuzz::Input& input, HKEY userKey) {
 }
 
 void WriteDeviceSettingsPieces(quarten_fuzz::Input& input, bool write) {
-  const DWORD pieces = write ? input.Byte() % (RDR_DEVICE_SETTINGS_PIECES + 1) : 0;
-  for (DWORD i = 1; i <= RDR_DEVICE_SETTINGS_PIECES; ++i) {
+  const DWORD pieces = write ? input.Byte() % (DMODE_DEVICE_SETTINGS_PIECES + 1) : 0;
+  for (DWORD i = 1; i <= DMODE_DEVICE_SETTINGS_PIECES; ++i) {
     const std::u16string name = Numbered(u"Private DevMode%02u", i);
     PrinterValue(i <= pieces, name.c_str(), i <= pieces ? input.Piece() : std::vector<uint8_t>{});
   }
@@ -149,6 +152,10 @@ void ReadPapersAndSettings() {
 
   auto work = std::make_unique<Udc_WorkDevMode>();
   Rdr_LoadDefaultSettings(work.get(), Printer(), quarten_fuzz::FuzzPrinterName());
+
+  Ui_ReadDefaultExcelJobCtrl(Printer(), nullptr, quarten_fuzz::ShippedConfig());
+  DWORD excel = 0;
+  Ui_ReadExcelJobCtrl(Printer(), &excel, kVendor, quarten_fuzz::ShippedConfig());
 }
 
 void ReadWatermarks() {
@@ -214,11 +221,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!AddFormW(Printer(), 1, reinterpret_cast<LPBYTE>(&form))) formName.clear();
   }
 
+  // The spreadsheet switch: the printer's default, and the user's value in
+  // the user's printer key; each written when its piece is not empty.
+  const std::vector<uint8_t> excelDefault = input.Piece();
+  PrinterValue(!excelDefault.empty(), u"DefaultExcelJobCtrl", excelDefault);
+  const std::vector<uint8_t> excelUser = input.Piece();
+  HKEY excelKey = nullptr;
+  const bool excelWritten =
+      !excelUser.empty() && Cfg_OpenUserRegKey(TRUE, userKey.c_str(), &excelKey) == ERROR_SUCCESS;
+  if (excelWritten) {
+    RegSetValueExW(excelKey, u"ExcelJobCtrl", 0, REG_BINARY, excelUser.data(),
+                   static_cast<DWORD>(excelUser.size()));
+    RegCloseKey(excelKey);
+  }
+
   ReadPapersAndSettings();
   ReadWatermarks();
 
   if (!formName.empty()) DeleteFormW(Printer(), formName.c_str());
-  if (flags & 32) {
+  if ((flags & 32) || excelWritten) {
     RegDeleteKeyW(HKEY_CURRENT_USER, (userKey + u"\\WMOrder").c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, userKey.c_str());
   }
