@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr size_t kSizeFieldsEnd = offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD);
-
 HANDLE Printer() {
   static HANDLE printer = [] {
     Ui_SetLoadedConfig(quarten_fuzz::ShippedConfig(), quarten_fuzz::ShippedDeviceOptions());
@@ -51,23 +49,6 @@ HANDLE Printer() {
     return handle;
   }();
   return printer;
-}
-
-void MakeOwn(std::vector<BYTE>& buffer) {
-  buffer.resize(sizeof(DMode_DriverDevMode), 0);
-  auto* devmode = reinterpret_cast<DMode_DriverDevMode*>(buffer.data());
-  devmode->dmPublic.dmSpecVersion = DMODE_SPEC_VERSION;
-  devmode->dmPublic.dmDriverVersion = DMODE_DRIVER_VERSION;
-  devmode->dmPublic.dmSize = DMODE_PUBLIC_SIZE;
-  devmode->dmPublic.dmDriverExtra = DMODE_DRIVER_EXTRA;
-  devmode->dwSignature = DMODE_SIGNATURE;
-  OEMDEV& own = devmode->oemPrivate;
-  own.dwSize = DMode_DefaultOemDev.dwSize;
-  own.dwSize2 = DMode_DefaultOemDev.dwSize2;
-  std::memcpy(own.szSignature, DMode_DefaultOemDev.szSignature, sizeof own.szSignature);
-  std::memcpy(own.szModelCode, DMode_DefaultOemDev.szModelCode, sizeof own.szModelCode);
-  std::memcpy(own.szPDL, DMode_DefaultOemDev.szPDL, sizeof own.szPDL);
-  DMode_StoreChecksum(&own);
 }
 
 void UserInterfaceSide(const BYTE* bytes, size_t size) {
@@ -102,18 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Printer();
   quarten_fuzz::Input input(data, size);
   const uint8_t choice = input.Byte();
-  std::vector<BYTE> buffer = input.Rest();
-  if (choice & 1) {
-    MakeOwn(buffer);
-  } else {
-    // An application's DEVMODE is as long as its two size fields say; one
-    // too short to hold them cannot be handed over at all.
-    buffer.resize(std::max(buffer.size(), kSizeFieldsEnd), 0);
-    const auto* claimed = reinterpret_cast<const DEVMODEW*>(buffer.data());
-    const size_t length = size_t{claimed->dmSize} + claimed->dmDriverExtra;
-    if (length < kSizeFieldsEnd) return 0;
-    buffer.resize(length, 0);
-  }
+  const std::vector<BYTE> buffer = quarten_fuzz::HandedDevMode(input.Rest(), choice & 1);
+  if (buffer.empty()) return 0;
   // Exactly that long, so that a read past it is caught.
   std::unique_ptr<BYTE[]> exact(new BYTE[buffer.size()]);
   std::memcpy(exact.get(), buffer.data(), buffer.size());

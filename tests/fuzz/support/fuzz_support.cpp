@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/devmode_records.h"
+#include "common/devmode_reset.h"
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
@@ -157,6 +161,33 @@ std::u16string Wide(const std::string& utf8) {
   if (n > 0)
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
   return out;
+}
+
+std::vector<uint8_t> HandedDevMode(std::vector<uint8_t> bytes, bool own) {
+  if (own) {
+    bytes.resize(sizeof(DMode_DriverDevMode), 0);
+    auto* devmode = reinterpret_cast<DMode_DriverDevMode*>(bytes.data());
+    devmode->dmPublic.dmSpecVersion = DMODE_SPEC_VERSION;
+    devmode->dmPublic.dmDriverVersion = DMODE_DRIVER_VERSION;
+    devmode->dmPublic.dmSize = DMODE_PUBLIC_SIZE;
+    devmode->dmPublic.dmDriverExtra = DMODE_DRIVER_EXTRA;
+    devmode->dwSignature = DMODE_SIGNATURE;
+    OEMDEV& mine = devmode->oemPrivate;
+    mine.dwSize = DMode_DefaultOemDev.dwSize;
+    mine.dwSize2 = DMode_DefaultOemDev.dwSize2;
+    std::memcpy(mine.szSignature, DMode_DefaultOemDev.szSignature, sizeof mine.szSignature);
+    std::memcpy(mine.szModelCode, DMode_DefaultOemDev.szModelCode, sizeof mine.szModelCode);
+    std::memcpy(mine.szPDL, DMode_DefaultOemDev.szPDL, sizeof mine.szPDL);
+    DMode_StoreChecksum(&mine);
+    return bytes;
+  }
+  constexpr size_t kSizeFieldsEnd = offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD);
+  bytes.resize(std::max(bytes.size(), kSizeFieldsEnd), 0);
+  const auto* claimed = reinterpret_cast<const DEVMODEW*>(bytes.data());
+  const size_t length = size_t{claimed->dmSize} + claimed->dmDriverExtra;
+  if (length < kSizeFieldsEnd) return {};
+  bytes.resize(length, 0);
+  return bytes;
 }
 
 uint8_t Input::Byte() {

@@ -56,6 +56,15 @@ const char16_t* FuzzPrinterName();
 
 std::u16string Wide(const std::string& utf8);
 
+// A DEVMODE as an application hands it over, from the rest of an input:
+// with own set it is first made to pass for this driver's own (sizes,
+// signatures, header and checksum), so that its private part is taken as
+// it stands; otherwise it is as long as its dmSize + dmDriverExtra say
+// (zero-filled past the input). Empty when it is too short to hold those
+// two fields. Copy it into a buffer of exactly its size before use, so
+// that a read past it is caught.
+std::vector<uint8_t> HandedDevMode(std::vector<uint8_t> bytes, bool own);
+
 // Splits an input into pieces from its front. Reads past the end give zeros
 // and empty pieces, so every input is a valid sequence of pieces.
 class Input {
