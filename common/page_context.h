@@ -1,20 +1,102 @@
-// The page context every property page and popup of a session receives,
-// and the part of its page state that the settings model reads and writes.
-// Only the fields the callers so far need are here; the property pages add
-// theirs beside them. QUARTEND's dialogs reach the same context through the
-// window of the page or popup that hosts them.
+// The page context every property page and popup of a sheet receives, the
+// page state they share, and the accessors through which they reach the
+// sheet record (common/sheet_record.h). The page context is the page's
+// PROPSHEETPAGE, which the sheet keeps in the page's DWL_USER slot; its
+// lParam points to the sheet record. Popups keep their opener's context in
+// their own DWL_USER. QUARTENU and QUARTEND both build these accessors.
+//
+// Every accessor takes the context as a pointer (possibly null) and never
+// fails: a null context gives null, 0, -1 or the value named below.
 #pragma once
 
 #include "common/custom_paper.h"
 #include "common/device_config.h"
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
+#include "platform/win_prsht.h"
 #include "platform/win_types.h"
 
 struct Cfg_PaperListRow;
 
-// What one page of a session keeps while it exists.
+#define UI_PRINTER_ADDRESS_BYTES 64
+#define UI_PER_PAGE_LISTS 10
+#define UI_VIEW_SUBCLASS_ROWS 32
+#define UI_POPUP_PARAM_BYTES 60
+#define UI_PRINTER_PINS 11
+#define UI_PAPER_PINS 18
+#define UI_MYTAB_RECORD_MARKER "ZLMT"
+
+struct Pop_PerPageList;
+struct Tab_WatermarkRecord;
+struct Tab_WatermarkOrder;
+
+#pragma pack(push, 1)
+// A preview value pinned while a constraint check runs.
+struct Ui_PrinterPin {
+  BYTE Set;
+  int32_t Value;
+};
+struct Ui_PaperPin {
+  BYTE Set;
+  BYTE Value[8];
+};
+#pragma pack(pop)
+
+// One subclassed control of the preview pane.
+struct Ui_ViewSubclassRow {
+  HWND Dialog;
+  HWND Control;
+  WNDPROC PreviousProc;
+};
+
+// The working memory every page and popup of one sheet shares, zero-filled
+// when the sheet opens and freed with it.
 struct Ui_PageState {
+  DWORD nSharedWatermarks;
+  Tab_WatermarkRecord* pSharedWatermarks;
+  DWORD nUserWatermarks;
+  Tab_WatermarkRecord* pUserWatermarks;
+  DWORD nWatermarkOrder;
+  Tab_WatermarkOrder* pWatermarkOrder;
+  CHAR szPrinterAddress[UI_PRINTER_ADDRESS_BYTES];
+  DWORD bPrinterAddressLoaded;
+  DWORD bUsbConnection;
+  void* pDeviceStatusList;
+  DWORD bViewToggle;
+  DWORD nExcelJobCtrl;
+  Ui_PrinterPin PrinterPins[UI_PRINTER_PINS];
+  Ui_PaperPin PaperPins[UI_PAPER_PINS];
+  Pop_PerPageList* pPerPageLists[UI_PER_PAGE_LISTS];  // list n at n - 1
+  DWORD dwPopupModeBits;
+  WORD nCustomPaperCount;
+  DWORD bDefaultPaperPopup;
+  void* pListTipSubclasses;
+  HWND hListTipTooltip;
+  Ui_ViewSubclassRow ViewSubclasses[UI_VIEW_SUBCLASS_ROWS];
+  DWORD nViewSubclasses;
+  DWORD bViewScrollSet;
+  int32_t nViewScrollX;
+  int32_t nViewScrollY;
+  void* pMyTabRecord;  // begins with UI_MYTAB_RECORD_MARKER; its Enter flag behind it
+  // The device answer buffers and cache (the sheet allocates them).
+  DWORD cbHeaderFooterAnswer;
+  BYTE* pHeaderFooterAnswer;
+  DWORD cbOverlayListAnswer;
+  BYTE* pOverlayListAnswer;
+  void* pAnswerCache;
+  DWORD bPostcardOk;
+  WORD nPostcardMessage;
+  DWORD bPostcardUnit;
+  BYTE PopupParam[UI_POPUP_PARAM_BYTES];
+  OEMDEV PopupSettingsCopy;
+  // Decided by the sheet's page table.
+  DWORD bMyTabShown;
+  DWORD bMyTabOnly;
+  // Whether the printer holds the driver's own web-service account. The
+  // account itself is read and decoded where it is used
+  // (Ui_ReadDriverAccount) and wiped there; the sheet keeps no clear copy.
+  DWORD bDriverAccountStored;
+
   // The printer's "CustomPaperData" as the page read it, and whether it was
   // read (the page then works with the printer's custom papers).
   Cfg_CustomPaperData CustomPaperCopy;
@@ -35,25 +117,67 @@ struct Ui_PageState {
   DWORD nDestinationProfiles;
 };
 
-// The session's view of one page.
-struct Ui_PageContext {
-  const Cfg_DeviceConfig* Config;          // the library's configuration record
-  HANDLE hPrinter;                         // the printer of the session
-  Ui_PageState* PageState;                 // null for a context without pages
-  DMode_DeviceOptionBlock* DeviceOptions;  // the device-option block being edited
-  int SessionReady;                        // the session's ready flag
-  int NativeSession;                       // the session belongs to this library's own core
-  OEMDEV* PrivateDevMode;                  // the private settings the sheet edits
-};
+// The page's PROPSHEETPAGE; its lParam is the sheet record.
+typedef PROPSHEETPAGEW Ui_PageContext;
+struct Udc_Session;
+struct Udc_SessionTrayBlock;
+struct Udc_WorkDevMode;
 
-// The page context a page or popup window keeps in its DWL_USER slot.
+// The dialog's DWL_USER value; this thread's stand-by context when it is 0
+// (messages that reach a page before the sheet set it up). The stand-by
+// context leads to a zero-filled stand-by sheet record without a work
+// record; each thread has its own, so sheets on two threads share nothing.
 const Ui_PageContext* Ui_GetPageContext(HWND window);
+// The sheet record of a context (null for a null context or lParam).
+Udc_Session* Ui_GetSession(const void* context);
 
-// Accessors; each answers null or 0 for a null context.
-Ui_PageState* Ui_GetPageState(const void* context);
-DMode_DeviceOptionBlock* Ui_GetDeviceSettings(const void* context);
-int Ui_GetSessionReadyFlag(const void* context);
-int Ui_IsNativeSession(const void* context);
-HANDLE Ui_GetPrinterHandle(const void* context);
-const Cfg_DeviceConfig* Ui_GetPageConfig(const void* context);
+int Ui_IsNativeSession(const void* context);      // the record's first byte is 0
+int Ui_GetPluginHostKind(const void* context);    // the record's second byte
+int Ui_GetSessionModeByte(const void* context);   // 1 in the device sheet
 OEMDEV* Ui_GetPrivateDevMode(const void* context);
+HANDLE Ui_GetPrinterHandle(const void* context);  // INVALID_HANDLE_VALUE for null
+int Ui_CanChangeSettings(const void* context);    // 1 for null
+int Ui_CanChangeDeviceSettings(const void* context);
+Udc_WorkDevMode* Ui_GetDevModeRecord(const void* context);
+int Ui_GetSessionReadyFlag(const void* context);
+int Ui_GetHostItem419State(const void* context);
+Ui_PageState* Ui_GetPageState(const void* context);
+OEMDEV* Ui_GetPopupBackupDevMode(const void* context);
+DMode_DeviceOptionBlock* Ui_GetDeviceSettings(const void* context);
+Udc_SessionTrayBlock* Ui_GetSessionTrayTable(const void* context);
+OEMDEV* Ui_GetPreviewSnapshot(const void* context);
+int Ui_IsPopupOpen(const void* context);
+// True for document properties (modes 0 and 1) and for a null context.
+int Ui_IsJobSettingsSheet(const void* context);
+void* Ui_NullResult(const void* context);
+
+// Stores the popup-open flag; a non-zero value then retakes the snapshot.
+void Ui_SetPopupOpen(const void* context, DWORD value);
+// Copies the private settings into the preview snapshot.
+void Ui_TakePreviewSnapshot(const void* context);
+// The sheet's default device-option block: printer data "DefaultDevOption"
+// when it is exactly a block, else the built-in default block.
+DMode_DeviceOptionBlock* Ui_LoadDefaultDevOptions(const void* context);
+// Printer data "DefaultOEMDEV" when it is exactly one OEMDEV; copied to
+// destination when one is given. 1 read.
+int Ui_ReadDefaultOemDevMode(HANDLE printer, OEMDEV* destination);
+// Fills the page state's printer address from the device settings: kind 0
+// from the printer's port, kind 2 the stored address, other kinds leave it.
+void Prv_LoadPrinterAddress(HWND dialog, const void* context);
+// The driver's own web-service account (printer data "CrossAPIDrvUserPass")
+// decoded into the caller's buffer; the caller wipes it after use. The decoded length, 0 when there is none.
+DWORD Ui_ReadDriverAccount(const void* context, BYTE* buffer, DWORD capacity);
+
+// Operations on a plug-in host's items: every sheet of this system is
+// native, so they do nothing; those with a result answer 0.
+int Ui_PushOptionsToHost(const void* context);
+int Ui_StoreFreeMemory(const void* context);
+int Ui_NotifyHostItemChanged(const void* context, int item);
+int Ui_SetHostItemValue(const void* context, int item, int value);
+int Ui_SetHostItemValueEx(const void* context, int item, int value, int extra);
+int Ui_SetHostItemValueById(const void* context, int id, int value);
+int Ui_SetHostItemToLast(const void* context, int item);
+int Ui_SetHostItemChecked(const void* context, int item, int checked);
+void Ui_MarkSessionChanged(const void* context);
+int Ui_ValidatePosterForHost(const void* context);
+int Ui_ValidateBookletForHost(const void* context);

@@ -12,6 +12,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraint/paper_item_lists.h"
 #include "uiproc/framework/device_paper_block.h"
+#include "uiproc/framework/loaded_config.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ void BuildOutPaperList(Ui_PageState* state, const PageSources& sources) {
 
 void BuildPageLists(const void* context) {
   Ui_PageState* state = Ui_GetPageState(context);
-  const Cfg_DeviceConfig* config = Ui_GetPageConfig(context);
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   if (!state || !config || state->bPaperListsBuilt) return;
   HANDLE printer = Ui_GetPrinterHandle(context);
   const bool devicePapers = config->SetCustomPaper_Device != 0;
@@ -248,7 +249,7 @@ void FreePageLists(const void* context) {
   state->pOutPaperList = nullptr;
   state->nPaperListCount = 0;
   state->nOutPaperListCount = 0;
-  const Cfg_DeviceConfig* config = Ui_GetPageConfig(context);
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   Cst_SetPaperItemLists(config ? static_cast<const void*>(config->PaperSize) : nullptr,
                         config ? static_cast<const void*>(config->OutPaperSize) : nullptr);
   state->bPaperListsBuilt = FALSE;

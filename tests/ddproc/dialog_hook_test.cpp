@@ -16,6 +16,7 @@
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
+#include "tests/support/sheet_session.h"
 #include "tests/support/state_root.h"
 
 namespace {
@@ -58,8 +59,8 @@ class DialogHook : public quarten_test::StateRootTest {
     state_.nRgbSourceProfiles = static_cast<DWORD>(residents_.size());
     state_.pSimulationProfiles = residents_.data();
     state_.nSimulationProfiles = static_cast<DWORD>(residents_.size());
-    context_.PageState = &state_;
-    context_.PrivateDevMode = &settings_;
+    // A plug-in host's layout unless a test says otherwise.
+    sheet_->LayoutWord = 1;
   }
   void TearDown() override {
     if (dialog_) DestroyWindow(dialog_);
@@ -100,9 +101,10 @@ class DialogHook : public quarten_test::StateRootTest {
   }
 
   std::vector<OemDev_ColorProfile> residents_;
-  Ui_PageState state_ = {};
-  Ui_PageContext context_ = {};
-  OEMDEV settings_ = {};
+  quarten_test::SheetSession sheet_;
+  Ui_PageState& state_ = sheet_.state();
+  Ui_PageContext& context_ = *sheet_.context();
+  OEMDEV& settings_ = sheet_.settings();
   HWND dialog_ = nullptr;
 };
 
@@ -141,7 +143,7 @@ TEST_F(DialogHook, resident_profiles_follow_the_list_items_in_plugin_hosts_only)
                                       {u"DL2 Printer", 257},
                                       {u"DL3 (Press) ", 258}}));
 
-  context_.NativeSession = 1;
+  sheet_->LayoutWord = 0;
   SendDlgItemMessageW(dialog_, kRgbCombo, CB_RESETCONTENT, 0, 0);
   DDProc_FillResidentProfiles(dialog_, kRgbCombo);
   EXPECT_TRUE(Items(kRgbCombo).empty());
@@ -157,9 +159,9 @@ TEST_F(DialogHook, rgb_source_list_by_session) {
                         {DDProc_GraphicsRgbSourceList, "Graph_RGBProf"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
-    context_.NativeSession = 1;
+    sheet_->LayoutWord = 0;
     EXPECT_EQ(c.list(&context_), DDProc_GetShortRgbSourceList(c.section));
-    context_.NativeSession = 0;
+    sheet_->LayoutWord = 1;
     EXPECT_EQ(c.list(&context_), DDProc_GetColorList(c.section));
     EXPECT_EQ(c.list(nullptr), DDProc_GetColorList(c.section)) << "no context: the long list";
     EXPECT_NE(DDProc_GetShortRgbSourceList(c.section), DDProc_GetColorList(c.section));

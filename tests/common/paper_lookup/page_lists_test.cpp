@@ -9,6 +9,8 @@
 #include "platform/spool_control.h"
 #include "platform/win_user.h"
 #include "tests/common/paper_lookup/paper_fixture.h"
+#include "tests/support/sheet_session.h"
+#include "uiproc/framework/loaded_config.h"
 #include "uiproc/constraint/paper_item_lists.h"
 #include "uiproc/page_paper_lists.h"
 
@@ -40,16 +42,16 @@ class PageListsTest : public paper_test::PaperPrinterTest {
     PaperPrinterTest::SetUp();
     paper_test::UseSmallModel(config_);
     config_.OutPapers({{"OutSRA4", 30, u"SRA4", 0, 0}, {"OutSRA3", 31, u"SRA3", 0, 0}});
-    options_.nUseServerForms = 1;
-    context_.Config = config_.get();
-    context_.hPrinter = printer();
-    context_.PageState = &state_;
-    context_.DeviceOptions = &options_;
-    context_.NativeSession = 1;
+    sheet_.options().nUseServerForms = 1;
+    sheet_->hPrinter = printer();
+    // The library reads its own configuration record: this one, lent.
+    Ui_SetLoadedConfig(config_.get(), nullptr);
     Cst_SetPaperItemLists(config_->PaperSize, config_->OutPaperSize);
   }
   void TearDown() override {
     if (page_) DestroyWindow(page_);
+    Ui_FreeLoadedConfig();
+    config_.Disown();
     Cst_SetPaperItemLists(nullptr, nullptr);
     PaperPrinterTest::TearDown();
   }
@@ -69,9 +71,9 @@ class PageListsTest : public paper_test::PaperPrinterTest {
   }
 
   ConfigBuilder config_;
-  DMode_DeviceOptionBlock options_{};
-  Ui_PageState state_{};
-  Ui_PageContext context_{};
+  quarten_test::SheetSession sheet_;
+  Ui_PageState& state_ = sheet_.state();
+  Ui_PageContext& context_ = *sheet_.context();
   PageTemplate template_;
   HWND page_ = nullptr;
 };
@@ -136,17 +138,18 @@ TEST_F(PageListsTest, OpeningListsModelCustomAndFittingFormsAndClosingRestoresTh
 
 TEST_F(PageListsTest, FormsOnlyWhenTheSessionIsNotReadyAndServerFormsAreAllowed) {
   AddForm(u"Square", 105000, 105000);
-  context_.SessionReady = 1;
+  sheet_->HostNotify = 1;
   OpenPage();
   EXPECT_EQ(Cfg_GetPaperSizeListCount(&context_), 3);
   ClosePage();
-  context_.SessionReady = 0;
-  options_.nUseServerForms = 0;
+  sheet_->HostNotify = 0;
+  sheet_.options().nUseServerForms = 0;
   OpenPage();
   EXPECT_EQ(Cfg_GetPaperSizeListCount(&context_), 3);
   ClosePage();
-  // No page state: nothing is built and the accessors answer nothing.
-  context_.PageState = nullptr;
+  // No sheet record behind the context: nothing is built and the accessors
+  // answer nothing.
+  context_.lParam = 0;
   OpenPage();
   EXPECT_EQ(Cfg_GetPaperSizeList(&context_), nullptr);
   EXPECT_EQ(Cfg_GetPaperSizeListCount(&context_), 0);
@@ -183,7 +186,7 @@ TEST_F(PageListsTest, DevicePaperModelWritesTheRegisterIntoCustomPaperDataWhenAP
 TEST_F(PageListsTest, ACopyThatWasNeverReadIsNotWrittenOverTheUsersPapers) {
   config_->SetCustomPaper_Device = 1;
   config_->DeviceCustomPaperDlgOpen = 1;
-  context_.NativeSession = 0;  // another core's session: the page works without custom papers
+  sheet_->LayoutWord = 1;  // another core's session: the page works without custom papers
   Cfg_CustomPaperData data{};
   data.nUserCount = 3;
   for (int i = 0; i < 3; ++i) data.Entries[i] = CustomEntry(u"User", 512 + i, 105000, 105000);

@@ -30,6 +30,8 @@ class ConfigBuilder {
   ConfigBuilder& Papers(const std::vector<PaperSpec>& papers);
   ConfigBuilder& OutPapers(const std::vector<PaperSpec>& papers);
   Cfg_DeviceConfig* get() { return config_; }
+  // Forgets the record once a library it was handed to has freed it.
+  void Disown() { config_ = nullptr; }
   Cfg_DeviceConfig* operator->() { return config_; }
 
  private:
