@@ -8,6 +8,7 @@
 #include "platform/spool_control.h"
 #include "platform/spool_internal.h"
 #include "platform/win_base.h"
+#include "platform/win_registry.h"
 #include "platform/win_security.h"
 
 namespace plat::spool {
@@ -574,6 +575,14 @@ PLATAPI HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
       return nullptr;
     }
   }
+  // A local printer has its key in the machine's printer list; a
+  // connection to another computer's printer has none.
+  std::u16string key = u"System\\CurrentControlSet\\Control\\Print\\Printers\\";
+  key += name;
+  HKEY printerKey = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &printerKey, nullptr) == ERROR_SUCCESS)
+    RegCloseKey(printerKey);
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE handle = nullptr;
   if (!OpenPrinterW(info->pPrinterName, &handle, &defaults)) return nullptr;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr BYTE kConsumedMarker = 0;
 
-typedef LONG(WINAPI* PFN_CommonPropertySheetUIW)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
 
 // Whether printer data "SetEasySetPreset" reads as a nonzero DWORD: the
 // presets were installed already.
@@ -144,19 +143,10 @@ DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM l
 }
 
 LONG Udc_DocumentPropertiesPrompt(HWND window, DOCUMENTPROPERTYHEADER* header) {
-  HMODULE sheetUi = LoadLibraryW(u"compstui.dll");
-  if (!sheetUi) return -1;
-  auto run = reinterpret_cast<PFN_CommonPropertySheetUIW>(
-      GetProcAddress(sheetUi, "CommonPropertySheetUIW"));
-  LONG answer = -1;
-  if (run) {
-    DWORD result = 0;
-    const LONG shown =
-        run(window, DrvDocumentPropertySheets, reinterpret_cast<LPARAM>(header), &result);
-    if (shown >= 0) answer = static_cast<LONG>(result);
-  }
-  FreeLibrary(sheetUi);
-  return answer;
+  DWORD result = 0;
+  const LONG shown = Udc_CallCommonPropertySheetUI(window, DrvDocumentPropertySheets,
+                                                   reinterpret_cast<LPARAM>(header), &result);
+  return shown >= 0 ? static_cast<LONG>(result) : -1;
 }
 
 DLLEXPORT LONG WINAPI DrvDocumentProperties(HWND window, HANDLE printer, LPWSTR deviceName,
