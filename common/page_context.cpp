@@ -36,7 +36,9 @@ const Ui_PageContext* StandByContext() {
   return &t_standBy.Page;
 }
 
-const Udc_Session* Record(const void* context) { return Ui_GetSession(context); }
+const Udc_Session* Record(const void* context) {
+  return Ui_GetSession(context);
+}
 
 // Clears a buffer that held a secret; the stores are not optimised away.
 void Wipe(BYTE* bytes, size_t size) {
@@ -79,7 +81,9 @@ int Ui_GetPluginHostKind(const void* context) {
   const Udc_Session* s = Record(context);
   return s ? s->LayoutWord >> 8 : 0;
 }
-int Ui_GetSessionModeByte(const void* context) { return Ui_GetPluginHostKind(context); }
+int Ui_GetSessionModeByte(const void* context) {
+  return Ui_GetPluginHostKind(context);
+}
 OEMDEV* Ui_GetPrivateDevMode(const void* context) {
   Udc_Session* s = Ui_GetSession(context);
   return s && s->Work ? &s->Work->DevMode.oemPrivate : nullptr;
@@ -92,7 +96,9 @@ int Ui_CanChangeSettings(const void* context) {
   const Udc_Session* s = Record(context);
   return s ? static_cast<int>(s->MayChange) : 1;
 }
-int Ui_CanChangeDeviceSettings(const void* context) { return Ui_CanChangeSettings(context); }
+int Ui_CanChangeDeviceSettings(const void* context) {
+  return Ui_CanChangeSettings(context);
+}
 Udc_WorkDevMode* Ui_GetDevModeRecord(const void* context) {
   Udc_Session* s = Ui_GetSession(context);
   return s ? s->Work : nullptr;
@@ -101,7 +107,9 @@ int Ui_GetSessionReadyFlag(const void* context) {
   const Udc_Session* s = Record(context);
   return s ? static_cast<int>(s->HostNotify) : 0;
 }
-int Ui_GetHostItem419State(const void* context) { return context ? 1 : 0; }
+int Ui_GetHostItem419State(const void* context) {
+  return context ? 1 : 0;
+}
 Ui_PageState* Ui_GetPageState(const void* context) {
   Udc_Session* s = Ui_GetSession(context);
   return s ? &s->PageState : nullptr;
@@ -130,7 +138,9 @@ int Ui_IsJobSettingsSheet(const void* context) {
   const Udc_Session* s = Record(context);
   return !s || s->SheetMode == UDC_MODE_DOCUMENT || s->SheetMode == UDC_MODE_ADVANCED_DOCUMENT;
 }
-void* Ui_NullResult(const void*) { return nullptr; }
+void* Ui_NullResult(const void*) {
+  return nullptr;
+}
 
 void Ui_SetPopupOpen(const void* context, DWORD value) {
   Udc_Session* s = Ui_GetSession(context);
@@ -210,14 +220,34 @@ DWORD Ui_ReadDriverAccount(const void* context, BYTE* buffer, DWORD capacity) {
   return copied;
 }
 
-int Ui_PushOptionsToHost(const void*) { return 0; }
-int Ui_StoreFreeMemory(const void*) { return 0; }
-int Ui_NotifyHostItemChanged(const void*, int) { return 0; }
-int Ui_SetHostItemValue(const void*, int, int) { return 0; }
-int Ui_SetHostItemValueEx(const void*, int, int, int) { return 0; }
-int Ui_SetHostItemValueById(const void*, int, int) { return 0; }
-int Ui_SetHostItemToLast(const void*, int) { return 0; }
-int Ui_SetHostItemChecked(const void*, int, int) { return 0; }
+int Ui_PushOptionsToHost(const void*) {
+  return 0;
+}
+int Ui_StoreFreeMemory(const void*) {
+  return 0;
+}
+int Ui_NotifyHostItemChanged(const void*, int) {
+  return 0;
+}
+int Ui_SetHostItemValue(const void*, int, int) {
+  return 0;
+}
+int Ui_SetHostItemValueEx(const void*, int, int, int) {
+  return 0;
+}
+int Ui_SetHostItemValueById(const void*, int, int) {
+  return 0;
+}
+int Ui_SetHostItemToLast(const void*, int) {
+  return 0;
+}
+int Ui_SetHostItemChecked(const void*, int, int) {
+  return 0;
+}
 void Ui_MarkSessionChanged(const void*) {}
-int Ui_ValidatePosterForHost(const void*) { return 0; }
-int Ui_ValidateBookletForHost(const void*) { return 0; }
+int Ui_ValidatePosterForHost(const void*) {
+  return 0;
+}
+int Ui_ValidateBookletForHost(const void*) {
+  return 0;
+}

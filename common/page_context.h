@@ -131,9 +131,9 @@ const Ui_PageContext* Ui_GetPageContext(HWND window);
 // The sheet record of a context (null for a null context or lParam).
 Udc_Session* Ui_GetSession(const void* context);
 
-int Ui_IsNativeSession(const void* context);      // the record's first byte is 0
-int Ui_GetPluginHostKind(const void* context);    // the record's second byte
-int Ui_GetSessionModeByte(const void* context);   // 1 in the device sheet
+int Ui_IsNativeSession(const void* context);     // the record's first byte is 0
+int Ui_GetPluginHostKind(const void* context);   // the record's second byte
+int Ui_GetSessionModeByte(const void* context);  // 1 in the device sheet
 OEMDEV* Ui_GetPrivateDevMode(const void* context);
 HANDLE Ui_GetPrinterHandle(const void* context);  // INVALID_HANDLE_VALUE for null
 int Ui_CanChangeSettings(const void* context);    // 1 for null
@@ -165,7 +165,8 @@ int Ui_ReadDefaultOemDevMode(HANDLE printer, OEMDEV* destination);
 // from the printer's port, kind 2 the stored address, other kinds leave it.
 void Prv_LoadPrinterAddress(HWND dialog, const void* context);
 // The driver's own web-service account (printer data "CrossAPIDrvUserPass")
-// decoded into the caller's buffer; the caller wipes it after use. The decoded length, 0 when there is none.
+// decoded into the caller's buffer; the caller wipes it after use. The decoded length, 0 when there
+// is none.
 DWORD Ui_ReadDriverAccount(const void* context, BYTE* buffer, DWORD capacity);
 
 // Operations on a plug-in host's items: every sheet of this system is

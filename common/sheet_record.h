@@ -41,11 +41,11 @@
 
 // One page of the sheet.
 struct Udc_PageEntry {
-  DLGPROC DlgProc;        // the page's forwarder
-  int32_t TemplateId;     // dialog template id, also the page id
-  HINSTANCE Instance;     // the template library (with UDC_PAGE_USE_INSTANCE)
-  WORD IconId;            // with UDC_PAGE_USE_ICON
-  DWORD Flags;            // UDC_PAGE_*
+  DLGPROC DlgProc;     // the page's forwarder
+  int32_t TemplateId;  // dialog template id, also the page id
+  HINSTANCE Instance;  // the template library (with UDC_PAGE_USE_INSTANCE)
+  WORD IconId;         // with UDC_PAGE_USE_ICON
+  DWORD Flags;         // UDC_PAGE_*
   WCHAR Title[UDC_PAGE_TITLE_CHARS];
 };
 
@@ -98,7 +98,8 @@ struct Udc_Session {
   DWORD Size;
   int32_t PageCount;
   Udc_PageEntry Pages[UDC_SESSION_MAX_PAGES];
-  int32_t ExtraCapacity[8];  // items, types, params, text count, text length, help, ext boxes, ext pushes
+  int32_t ExtraCapacity[8];  // items, types, params, text count, text length, help, ext boxes, ext
+                             // pushes
   WCHAR HelpFileName[MAX_PATH];
   BYTE FlagByte;  // bit 0: an applied document-defaults sheet stores the device settings
   HANDLE hPrinter;

@@ -14,7 +14,9 @@ namespace {
 LRESULT Send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendDlgItemMessageW(dialog, id, message, wParam, lParam);
 }
-LPARAM TextParam(LPCWSTR text) { return reinterpret_cast<LPARAM>(text); }
+LPARAM TextParam(LPCWSTR text) {
+  return reinterpret_cast<LPARAM>(text);
+}
 
 // The page state's My Tab record when it begins with its marker.
 const BYTE* MyTabRecord(const Ui_PageState* state) {
@@ -64,14 +66,24 @@ LRESULT Ui_ComboSetItemData(HWND d, int id, int index, LPARAM data) {
 LRESULT Ui_ComboSetCurSel(HWND d, int id, int index) {
   return Send(d, id, CB_SETCURSEL, static_cast<WPARAM>(index));
 }
-LRESULT Ui_ComboGetCurSel(HWND d, int id) { return Send(d, id, CB_GETCURSEL); }
-LRESULT Ui_ComboGetCount(HWND d, int id) { return Send(d, id, CB_GETCOUNT); }
+LRESULT Ui_ComboGetCurSel(HWND d, int id) {
+  return Send(d, id, CB_GETCURSEL);
+}
+LRESULT Ui_ComboGetCount(HWND d, int id) {
+  return Send(d, id, CB_GETCOUNT);
+}
 LRESULT Ui_ComboGetItemData(HWND d, int id, int index) {
   return Send(d, id, CB_GETITEMDATA, static_cast<WPARAM>(index));
 }
-LRESULT Ui_ComboResetContent(HWND d, int id) { return Send(d, id, CB_RESETCONTENT); }
-LRESULT Ui_ButtonSetCheck(HWND d, int id, WPARAM state) { return Send(d, id, BM_SETCHECK, state); }
-LRESULT Ui_ButtonGetCheck(HWND d, int id) { return Send(d, id, BM_GETCHECK); }
+LRESULT Ui_ComboResetContent(HWND d, int id) {
+  return Send(d, id, CB_RESETCONTENT);
+}
+LRESULT Ui_ButtonSetCheck(HWND d, int id, WPARAM state) {
+  return Send(d, id, BM_SETCHECK, state);
+}
+LRESULT Ui_ButtonGetCheck(HWND d, int id) {
+  return Send(d, id, BM_GETCHECK);
+}
 LRESULT Ui_ListAddString(HWND d, int id, LPCWSTR text) {
   return Send(d, id, LB_ADDSTRING, 0, TextParam(text));
 }
@@ -84,15 +96,21 @@ LRESULT Ui_ListSetItemData(HWND d, int id, int index, LPARAM data) {
 LRESULT Ui_ListSetCurSel(HWND d, int id, int index) {
   return Send(d, id, LB_SETCURSEL, static_cast<WPARAM>(index));
 }
-LRESULT Ui_ListGetCurSel(HWND d, int id) { return Send(d, id, LB_GETCURSEL); }
-LRESULT Ui_ListGetCount(HWND d, int id) { return Send(d, id, LB_GETCOUNT); }
+LRESULT Ui_ListGetCurSel(HWND d, int id) {
+  return Send(d, id, LB_GETCURSEL);
+}
+LRESULT Ui_ListGetCount(HWND d, int id) {
+  return Send(d, id, LB_GETCOUNT);
+}
 LRESULT Ui_ListGetItemData(HWND d, int id, int index) {
   return Send(d, id, LB_GETITEMDATA, static_cast<WPARAM>(index));
 }
 LRESULT Ui_ListGetText(HWND d, int id, int index, LPWSTR buffer) {
   return Send(d, id, LB_GETTEXT, static_cast<WPARAM>(index), TextParam(buffer));
 }
-LRESULT Ui_ListResetContent(HWND d, int id) { return Send(d, id, LB_RESETCONTENT); }
+LRESULT Ui_ListResetContent(HWND d, int id) {
+  return Send(d, id, LB_RESETCONTENT);
+}
 LRESULT Ui_TrackbarSetPos(HWND d, int id, int position) {
   return Send(d, id, TBM_SETPOS, TRUE, position);
 }
@@ -109,7 +127,9 @@ int Ui_UpDownSetPos(HWND d, int id, int position) {
   const LRESULT previous = Send(d, id, UDM_SETPOS, 0, MAKELPARAM(position, 0));
   return static_cast<int16_t>(previous & 0xFFFF);
 }
-int Ui_UpDownGetPos(HWND d, int id) { return static_cast<int>(Send(d, id, UDM_GETPOS) & 0xFFFF); }
+int Ui_UpDownGetPos(HWND d, int id) {
+  return static_cast<int>(Send(d, id, UDM_GETPOS) & 0xFFFF);
+}
 
 void Ui_FocusControl(HWND d, int id) {
   SendMessageW(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, id)), TRUE);
@@ -123,7 +143,9 @@ void Ui_ShowWindowEnabled(HWND window, BOOL show) {
   ShowWindow(window, show ? SW_SHOW : SW_HIDE);
   EnableWindow(window, show);
 }
-void Ui_ShowControl(HWND d, int id, BOOL show) { Ui_ShowWindowEnabled(GetDlgItem(d, id), show); }
+void Ui_ShowControl(HWND d, int id, BOOL show) {
+  Ui_ShowWindowEnabled(GetDlgItem(d, id), show);
+}
 void Ui_EnableWindowIfVisible(HWND window, BOOL enable) {
   if (!window) return;
   if (!enable) {
@@ -138,8 +160,12 @@ void Ui_EnableWindowIfVisible(HWND window, BOOL enable) {
 void Ui_EnableControl(HWND d, int id, BOOL enable) {
   Ui_EnableWindowIfVisible(GetDlgItem(d, id), enable);
 }
-BOOL Ui_IsKeyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) ? TRUE : FALSE; }
-BOOL Ui_IsEnterKeyDown(void) { return Ui_IsKeyDown(VK_RETURN); }
+BOOL Ui_IsKeyDown(int virtualKey) {
+  return (GetKeyState(virtualKey) & 0x8000) ? TRUE : FALSE;
+}
+BOOL Ui_IsEnterKeyDown(void) {
+  return Ui_IsKeyDown(VK_RETURN);
+}
 BOOL Ui_AllowEnterKey(HWND, const void* context) {
   const Ui_PageState* state = Ui_GetPageState(context);
   if (!state || !Ui_IsEnterKeyDown()) return TRUE;

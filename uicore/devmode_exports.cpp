@@ -16,7 +16,6 @@ namespace {
 
 constexpr BYTE kConsumedMarker = 0;
 
-
 // Whether printer data "SetEasySetPreset" reads as a nonzero DWORD: the
 // presets were installed already.
 bool PresetsInstalled(HANDLE printer) {

@@ -40,12 +40,9 @@ typedef int(WINAPI* PFN_Bidi_DocumentPropertySheets_Init)(HANDLE printer, LPCWST
                                                           LPVOID cache,
                                                           DMode_DeviceOptionBlock* block,
                                                           Ui_PageState* state, OEMDEV* oemdev);
-typedef int(WINAPI* PFN_Bidi_DevicePropertySheets_Init)(HANDLE printer, LPCWSTR printerName,
-                                                        LPVOID cache,
-                                                        DMode_DeviceOptionBlock* block,
-                                                        Ui_PageState* state, OEMDEV* oemdev,
-                                                        DWORD* result1, DWORD* result2,
-                                                        DWORD* result3);
+typedef int(WINAPI* PFN_Bidi_DevicePropertySheets_Init)(
+    HANDLE printer, LPCWSTR printerName, LPVOID cache, DMode_DeviceOptionBlock* block,
+    Ui_PageState* state, OEMDEV* oemdev, DWORD* result1, DWORD* result2, DWORD* result3);
 typedef void(WINAPI* PFN_Bidi_WriteEntryPaperNameUpdateFlag)(LPCWSTR printerName, DWORD value);
 typedef int(WINAPI* PFN_SetDispStringSingle)(HINSTANCE module, LPCSTR section, LPCSTR key,
                                              LPWSTR text, int reserved);
@@ -59,9 +56,9 @@ struct PageSpec {
 // The forwarders: each calls the shared body with its page's procedure name.
 INT_PTR ForwardToPage(const char* procedure, HWND dialog, UINT message, WPARAM wParam,
                       LPARAM lParam);
-#define UDC_FORWARDER(name, procedure)                                            \
+#define UDC_FORWARDER(name, procedure)                                             \
   INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
-    return ForwardToPage(procedure, dialog, message, wParam, lParam);            \
+    return ForwardToPage(procedure, dialog, message, wParam, lParam);              \
   }
 UDC_FORWARDER(Udc_MyTabPageProc, "Prc_DocMyTabProc")
 UDC_FORWARDER(Udc_BasicPageProc, "Prc_DocPaper1Proc")
@@ -77,17 +74,28 @@ UDC_FORWARDER(Udc_SettingsPageProc, "Prc_PrnSettingsProc")
 
 DLGPROC ForwarderOf(int id) {
   switch (id) {
-    case UDC_PAGE_MYTAB: return Udc_MyTabPageProc;
-    case UDC_PAGE_BASIC: return Udc_BasicPageProc;
-    case UDC_PAGE_LAYOUT: return Udc_LayoutPageProc;
-    case UDC_PAGE_FINISHING: return Udc_FinishingPageProc;
-    case UDC_PAGE_COVER: return Udc_CoverPageProc;
-    case UDC_PAGE_OVERLAY: return Udc_OverlayPageProc;
-    case UDC_PAGE_QUALITY: return Udc_QualityPageProc;
-    case UDC_PAGE_OTHER: return Udc_OtherPageProc;
-    case UDC_PAGE_CONFIGURE: return Udc_ConfigurePageProc;
-    case UDC_PAGE_SETTINGS: return Udc_SettingsPageProc;
-    default: return nullptr;
+    case UDC_PAGE_MYTAB:
+      return Udc_MyTabPageProc;
+    case UDC_PAGE_BASIC:
+      return Udc_BasicPageProc;
+    case UDC_PAGE_LAYOUT:
+      return Udc_LayoutPageProc;
+    case UDC_PAGE_FINISHING:
+      return Udc_FinishingPageProc;
+    case UDC_PAGE_COVER:
+      return Udc_CoverPageProc;
+    case UDC_PAGE_OVERLAY:
+      return Udc_OverlayPageProc;
+    case UDC_PAGE_QUALITY:
+      return Udc_QualityPageProc;
+    case UDC_PAGE_OTHER:
+      return Udc_OtherPageProc;
+    case UDC_PAGE_CONFIGURE:
+      return Udc_ConfigurePageProc;
+    case UDC_PAGE_SETTINGS:
+      return Udc_SettingsPageProc;
+    default:
+      return nullptr;
   }
 }
 
@@ -263,10 +271,10 @@ bool AddPages(Udc_Session* session, HINSTANCE templates) {
       page.hIcon = LoadIconW(templates, MAKEINTRESOURCEW(UDC_MYTAB_PAGE_ICON));
     }
     HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
-    LONG_PTR added = handle ? session->pfnComPropSheet(session->hComPropSheet,
-                                                       CPSFUNC_ADD_HPROPSHEETPAGE,
-                                                       reinterpret_cast<LPARAM>(handle), 0)
-                            : 0;
+    LONG_PTR added =
+        handle ? session->pfnComPropSheet(session->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                          reinterpret_cast<LPARAM>(handle), 0)
+               : 0;
     if (!added) {
       if (handle) DestroyPropertySheetPage(handle);
       return false;
@@ -368,8 +376,7 @@ BOOL Udc_IsValidSession(const Udc_Session* session) {
 
 int Udc_GetPrinterAccessLevel(HANDLE printer, LPCWSTR printerName) {
   std::u16string key = kPrintersKey;
-  for (const char16_t* p = printerName ? printerName : u""; *p; ++p)
-    key += *p == u'\\' ? u',' : *p;
+  for (const char16_t* p = printerName ? printerName : u""; *p; ++p) key += *p == u'\\' ? u',' : *p;
   HKEY opened = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
     return UDC_ACCESS_CONNECTION;
@@ -438,8 +445,8 @@ void Udc_ResetPageState(Udc_Session* session, int mode, bool allocate) {
     if (state.pHeaderFooterAnswer) HeapFree(session->Heap, 0, state.pHeaderFooterAnswer);
     if (state.pOverlayListAnswer) HeapFree(session->Heap, 0, state.pOverlayListAnswer);
     if (state.pAnswerCache)
-      if (auto remove = reinterpret_cast<PFN_XAPICom_Delete>(
-              Udc_GetUiProcExport(UDC_XAPICOM_DELETE)))
+      if (auto remove =
+              reinterpret_cast<PFN_XAPICom_Delete>(Udc_GetUiProcExport(UDC_XAPICOM_DELETE)))
         remove(state.pAnswerCache);
   }
   const DWORD shown = state.bMyTabShown, only = state.bMyTabOnly;
@@ -489,9 +496,10 @@ int Udc_InitOptItemTables(Udc_Session* session) {
   for (int32_t c : t.Capacity)
     if (c < 0) return 0;
   if (t.TextChars < 0) return 0;
-  const size_t sizes[] = {sizeof(OPTITEM), sizeof(OPTTYPE), sizeof(OPTPARAM),
-                          sizeof(WCHAR) * static_cast<size_t>(t.TextChars), kHelpSetupBytes,
-                          sizeof(EXTCHKBOX), sizeof(EXTPUSH)};
+  const size_t sizes[] = {sizeof(OPTITEM),  sizeof(OPTTYPE),
+                          sizeof(OPTPARAM), sizeof(WCHAR) * static_cast<size_t>(t.TextChars),
+                          kHelpSetupBytes,  sizeof(EXTCHKBOX),
+                          sizeof(EXTPUSH)};
   size_t offsets[UDC_OPTION_TABLE_COUNT] = {};
   size_t total = 0;
   for (int i = 0; i < UDC_OPTION_TABLE_COUNT; ++i) {
@@ -501,7 +509,8 @@ int Udc_InitOptItemTables(Udc_Session* session) {
   }
   session->OptionHeap = HeapCreate(0, total ? total : 1, 0);
   if (!session->OptionHeap) return 0;
-  BYTE* block = static_cast<BYTE*>(HeapAlloc(session->OptionHeap, HEAP_ZERO_MEMORY, total ? total : 1));
+  BYTE* block =
+      static_cast<BYTE*>(HeapAlloc(session->OptionHeap, HEAP_ZERO_MEMORY, total ? total : 1));
   if (!block) return 0;
   t.Items = reinterpret_cast<OPTITEM*>(block + offsets[UDC_TABLE_ITEMS]);
   t.Types = reinterpret_cast<OPTTYPE*>(block + offsets[UDC_TABLE_TYPES]);
@@ -540,9 +549,9 @@ void Udc_ReportOptionTableError(const Udc_Session* session) {
   const DWORD status = session->OptionTableStatus;
   if (status == UDC_OPTION_TABLES_BUILDING || status == UDC_OPTION_TABLES_COMPLETE) return;
   static const char16_t* const kTexts[] = {
-      u"ItemTable OverFlow!!\n( %d )",     u"TypeTable OverFlow!!\n( %d )",
-      u"ParamTable OverFlow!!\n( %d )",    u"TextTable OverFlow!!\n( %d )",
-      u"HTSetupTable OverFlow!!\n( %d )",  u"ExtCheckBoxTable OverFlow!!\n( %d )",
+      u"ItemTable OverFlow!!\n( %d )",         u"TypeTable OverFlow!!\n( %d )",
+      u"ParamTable OverFlow!!\n( %d )",        u"TextTable OverFlow!!\n( %d )",
+      u"HTSetupTable OverFlow!!\n( %d )",      u"ExtCheckBoxTable OverFlow!!\n( %d )",
       u"ExtPushButtonTable OverFlow!!\n( %d )"};
   WCHAR text[128] = {};
   if (status >= 1 && status <= 7) {

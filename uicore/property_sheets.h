@@ -50,8 +50,7 @@ void Udc_ResetPageState(Udc_Session* session, int mode, bool allocate);
 // The option tables, sized for the pages and the extra capacities.
 int Udc_InitOptItemTables(Udc_Session* session);
 // Adds an option item; false (with the status set) when its table is full.
-bool Udc_AddOptItem(Udc_Session* session, BYTE level, LPCWSTR name, ULONG_PTR iconId,
-                    BYTE dmPubId);
+bool Udc_AddOptItem(Udc_Session* session, BYTE level, LPCWSTR name, ULONG_PTR iconId, BYTE dmPubId);
 // The error box of a table status other than 0 and 256.
 void Udc_ReportOptionTableError(const Udc_Session* session);
 

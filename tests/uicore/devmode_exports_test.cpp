@@ -12,6 +12,7 @@
 #include "common/devmode_reset.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_compstui.h"
 #include "platform/win_devcaps.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
@@ -67,10 +68,10 @@ TEST_F(UicoreTest, sizes_and_argument_checks) {
   EXPECT_EQ(
       core().DocumentProperties(nullptr, printer(), name(), &devmode.dmPublic, nullptr, DM_UPDATE),
       1);
-  // The sheet cannot be shown here: no common property sheet UI.
+  // The sheet shows; nobody presses OK, so it is cancelled.
   EXPECT_EQ(core().AdvancedDocumentProperties(nullptr, printer(), name(), &devmode.dmPublic,
                                               &devmode.dmPublic),
-            -1);
+            CPSUI_CANCEL);
 
   // CDM_CONVERT into room for the public part only.
   LONG size = 220;

@@ -137,6 +137,8 @@ void UicoreTest::Load() {
   Bind(core_module_, "DrvDocumentProperties", &core_.DocumentProperties);
   Bind(core_module_, "DrvAdvancedDocumentProperties", &core_.AdvancedDocumentProperties);
   Bind(core_module_, "DrvDocumentPropertySheets", &core_.DocumentPropertySheets);
+  Bind(core_module_, "DrvDevicePropertySheets", &core_.DevicePropertySheets);
+  Bind(core_module_, "PrinterProperties", &core_.PrinterProperties);
   Bind(core_module_, "DrvPrinterEvent", &core_.PrinterEvent);
   Bind(core_module_, "DrvUpgradePrinter", &core_.UpgradePrinter);
   Bind(core_module_, "_UduPrinterEventInitialize", &core_.PrinterEventInitialize);

@@ -38,6 +38,8 @@ struct CoreExports {
   LONG(WINAPI* DocumentProperties)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
   LONG(WINAPI* AdvancedDocumentProperties)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*);
   LONG(WINAPI* DocumentPropertySheets)(PPROPSHEETUI_INFO, LPARAM);
+  LONG(WINAPI* DevicePropertySheets)(PPROPSHEETUI_INFO, LPARAM);
+  BOOL(WINAPI* PrinterProperties)(HWND, HANDLE);
   BOOL(WINAPI* PrinterEvent)(LPWSTR, int, DWORD, LPARAM);
   BOOL(WINAPI* UpgradePrinter)(DWORD, LPBYTE);
   int(WINAPI* PrinterEventInitialize)(LPWSTR);
