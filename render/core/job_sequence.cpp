@@ -6,6 +6,7 @@
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
 #include "render/core/held_assembly.h"
+#include "render/core/overlay_forms.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_ops.h"
 #include "render/core/page_sequence.h"

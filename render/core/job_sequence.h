@@ -45,6 +45,3 @@ void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind);
 void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number);
 // The page store's bytes added to the last page part.
 void Spl_AppendToLastPagePart(Rdr_Pdev* pdev);
-// The overlay form file of a form-creation job; FALSE when none was made
-// (always, from its stand-in in stand_ins.cpp).
-BOOL Rdr_WriteFormFile(Rdr_Pdev* pdev);

@@ -7,6 +7,7 @@
 #include "common/paper_sections.h"
 #include "common/per_page_list.h"
 #include "common/tray_sections.h"
+#include "render/core/copy_protect.h"
 #include "render/core/driver_entry.h"
 #include "render/core/page_sequence.h"
 #include "render/core/private_settings.h"

@@ -60,10 +60,7 @@ int Rdr_BuiltInPaperSource(LPCSTR name);
 // count); a two-sided one 1 (2 at a separate side on an even count).
 DWORD Rdr_EndPageSideAdvance(Rdr_Pdev* pdev);
 
-// ---- services of the page sequencing and the copy-protect pattern ----
-// Both are stand-ins (stand_ins.cpp).
-// 1 when the pattern's tiles were placed; atBegin 1 after BeginPage, 0
-// before EndPage.
-int Rdr_TileCopyProtect(Rdr_Pdev* pdev, int atBegin);
+// ---- a service of the page sequencing ----
+// A stand-in (stand_ins.cpp).
 // Whether the side of the block is fed turned (0 when skip is set).
 int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block);

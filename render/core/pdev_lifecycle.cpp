@@ -14,6 +14,7 @@
 #include "platform/win_registry.h"
 #include "platform/win_resource.h"
 #include "platform/win_spool.h"
+#include "render/core/coverage.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/device_caps.h"
 #include "render/core/driver_entry.h"
@@ -331,6 +332,7 @@ void WINAPI DrvDisablePDEV(DHPDEV dhpdev) {
   Rdr_PhaseSettings(pdev, settings, RDR_PHASE_RELEASE);
   Draw_FontTablePhase(pdev, settings, RDR_PHASE_RELEASE);
   ReleaseDeviceBlock(pdev);
+  Rdr_ResetCoverageRects(pdev);
   // 0 is never a file handle; -1 marks none. Cleared so that nothing closes
   // it twice.
   HANDLE overlay = reinterpret_cast<HANDLE>(static_cast<intptr_t>(pdev->hOverlayFile));

@@ -4,22 +4,14 @@
 // while a stand-in and its real definition both exist).
 //
 // - DrvEscape: no escape is understood.
-// - Rdr_AddRectToList: the coverage list is not kept; nothing is recorded.
-// - Rdr_WriteFormFile: no overlay form file is made.
-// - Rdr_LoadFormOverlay, Rdr_ApplyOverlayAt: no overlay form can be read,
-//   so no page carries an overlay.
-// - Copy-protect tiling and the sheet-feed rule: nothing tiled, no side
-//   fed turned.
+// - The sheet-feed rule: no side fed turned.
 // - Rdr_GetPageExtent: the symmetric extent of the job's page geometry.
 // - Rdr_GetZoomedPrintableSize: the page's printable size, never reduced.
 #include <algorithm>
 
 #include "platform/win_base.h"
-#include "render/core/coverage.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
-#include "render/core/job_sequence.h"
-#include "render/core/overlay_forms.h"
 #include "render/core/page_ops.h"
 #include "render/core/private_settings.h"
 #include "render/device/pdev.h"
@@ -53,39 +45,7 @@ ULONG WINAPI DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, U
   return 0;
 }
 
-// ---- coverage ----
-
-int Rdr_AddRectToList(Rdr_Pdev* pdev, const RECTL* rect) {
-  (void)pdev;
-  (void)rect;
-  return 0;
-}
-
-// ---- overlay forms ----
-
-BOOL Rdr_WriteFormFile(Rdr_Pdev* pdev) {
-  (void)pdev;
-  return FALSE;
-}
-
-BOOL Rdr_LoadFormOverlay(Rdr_Pdev* pdev, SHORT form) {
-  (void)pdev;
-  (void)form;
-  return FALSE;
-}
-
-void Rdr_ApplyOverlayAt(Rdr_Pdev* pdev, int over) {
-  (void)pdev;
-  (void)over;
-}
-
-// ---- copy-protect tiling and the sheet-feed rule ----
-
-int Rdr_TileCopyProtect(Rdr_Pdev* pdev, int atBegin) {
-  (void)pdev;
-  (void)atBegin;
-  return 0;
-}
+// ---- the sheet-feed rule ----
 
 int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block) {
   (void)skip;

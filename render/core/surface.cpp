@@ -5,6 +5,7 @@
 
 #include "common/devmode_records.h"
 #include "platform/win_base.h"
+#include "render/core/coverage.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/job_sequence.h"
@@ -263,6 +264,8 @@ BOOL WINAPI DrvSendPage(SURFOBJ* surface) {
     Rdr_PageEndStep(pdev);
     Rdr_FlushOutput(pdev);
   }
+  // The page's held part exists now; its covered fraction goes with it.
+  Rdr_MeasurePageCoverage(surface);
   return TRUE;
 }
 

@@ -193,3 +193,9 @@ struct Draw_FontFileRecord {
   WORD wNumberOfHMetrics;
   DWORD dwHmtxOffset;
 };
+
+// ---- copy-protect pattern ----
+// Builds the copy-protect pattern of the job once as the user-defined
+// stream "CP0" and sets the record's tile width and height (both stay 0
+// when it cannot be built). 1 when the stream was defined.
+int Draw_ComposeOverlayPage(Rdr_Pdev* pdev, OEMDEV* privateSettings);

@@ -9,6 +9,8 @@
 //   raster operations with a rectangle and sends other sources as an image;
 //   a stretch sends the source area as an uncompressed 24-bit image.
 // - Pixel conversion: grey levels and black and white from RGB components.
+// - Draw_ComposeOverlayPage: no copy-protect pattern is built (tile size
+//   stays 0, so no page is tiled).
 #include <cstring>
 #include <vector>
 
@@ -204,4 +206,10 @@ int Draw_ConvertToBlackWhite8(Rdr_Pdev* pdev, SURFOBJ* source, LONG width, LONG 
                               const POINTL* origin, XLATEOBJ* xlate, SURFOBJ* target) {
   (void)pdev;
   return Convert(source, width, height, origin, xlate, target, true);
+}
+
+int Draw_ComposeOverlayPage(Rdr_Pdev* pdev, OEMDEV* privateSettings) {
+  (void)pdev;
+  (void)privateSettings;
+  return 0;
 }

@@ -1,0 +1,258 @@
+// Copy-protect tiling over the sheet and the 1-bit bitmap functions the
+// pattern is composed with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/core/copy_protect.h"
+#include "render/core/page_placement.h"
+#include "render/device/render_config.h"
+#include "tests/render/core/sequence/page_marks.h"
+#include "tests/render/core/sequence/sequence_fixture.h"
+
+namespace {
+
+using sequence_test::Capture;
+using sequence_test::ConfigEdit;
+using sequence_test::DecodeJob;
+using sequence_test::Names;
+using sequence_test::SequenceTest;
+
+class CopyProtectTest : public SequenceTest {
+ protected:
+  // The driver draws the pattern; the job asks for it at `placement`
+  // (through the screen settings, or the composite ones).
+  void Open(int placement, bool composite = false) {
+    (*config_)->CopyProtect = RDR_COPY_PROTECT_BY_DRIVER;
+    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
+                OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
+                o.bCopyProtect = 1;
+                o.bCompositeMethod = composite ? 1 : 0;
+                o.nCPE_SS_Placement = static_cast<BYTE>(composite ? 1 - placement : placement);
+                o.nCPE_CP_Placement = static_cast<BYTE>(composite ? placement : 1 - placement);
+              }),
+              nullptr);
+    // The pattern as the drawing side leaves it: its stream is defined and
+    // its tile size set.
+    Rdr_GetPrintableMetrics(pdev_, 1, &paper_);
+    pdev_->dwTileWidth = static_cast<DWORD>((paper_.lPrintWidthPx - paper_.lOffsetXPx + 1) / 2);
+    pdev_->dwTileHeight = static_cast<DWORD>((paper_.lPrintHeightPx - paper_.lOffsetYPx + 2) / 3);
+  }
+  xl::Operators Tiles(int atBegin, int* answer) {
+    const auto bytes = Capture(pdev_, [&] { *answer = Rdr_TileCopyProtect(pdev_, atBegin); });
+    return xl::Decode(bytes);
+  }
+
+  // Made once the configuration is loaded, put back before it goes.
+  void SetUp() override {
+    SequenceTest::SetUp();
+    config_.emplace();
+  }
+  void TearDown() override {
+    config_.reset();
+    SequenceTest::TearDown();
+  }
+
+  std::optional<ConfigEdit> config_;
+  Rdr_PageGeometry paper_{};
+};
+
+TEST_F(CopyProtectTest, tiles_cover_the_printable_area_row_by_row) {
+  Open(1);
+  int answer = 0;
+  const auto ops = Tiles(1, &answer);
+  EXPECT_EQ(answer, 1);
+  const LONG tw = static_cast<LONG>(pdev_->dwTileWidth);
+  const LONG th = static_cast<LONG>(pdev_->dwTileHeight);
+  std::vector<std::pair<int64_t, int64_t>> expected;
+  for (LONG y = paper_.lOffsetYPx; y < paper_.lPrintHeightPx; y += th)
+    for (LONG x = paper_.lOffsetXPx; x < paper_.lPrintWidthPx; x += tw) expected.push_back({x, y});
+  ASSERT_EQ(expected.size(), 6u) << "two columns, three rows";
+  const std::vector<std::string> tile = {"PushGS",           "SetPageDefaultCTM", "SetPageOrigin",
+                                         "SetClipRectangle", "ExecStream",        "PopGS"};
+  ASSERT_EQ(ops.size(), tile.size() * expected.size());
+  for (size_t t = 0; t < expected.size(); ++t) {
+    SCOPED_TRACE(t);
+    for (size_t i = 0; i < tile.size(); ++i) EXPECT_EQ(ops[t * 6 + i].name, tile[i]);
+    EXPECT_EQ(ops[t * 6 + 2].Ints("PageOrigin"),
+              (std::vector<int64_t>{expected[t].first, expected[t].second}));
+    const auto& clip = ops[t * 6 + 3];
+    EXPECT_EQ(clip.Get("BoundingBox").kind, xl::Kind::SInt16);
+    EXPECT_EQ(clip.Ints("BoundingBox"),
+              (std::vector<int64_t>{0, 0, paper_.lPrintWidthPx, paper_.lPrintHeightPx}));
+    EXPECT_EQ(clip.Int("ClipRegion"), 0);
+    EXPECT_EQ(ops[t * 6 + 4].Text("StreamName"), "CP0");
+  }
+}
+
+TEST_F(CopyProtectTest, nothing_is_tiled_where_the_settings_do_not_ask) {
+  struct Case {
+    const char* name;
+    int placement;
+    bool composite;
+    int atBegin;
+    std::function<void(Rdr_Pdev*, ConfigEdit&)> edit;
+  };
+  const Case cases[] = {
+      {"other_place", 1, false, 0, [](Rdr_Pdev*, ConfigEdit&) {}},
+      {"other_place_composite", 0, true, 1, [](Rdr_Pdev*, ConfigEdit&) {}},
+      {"drawn_by_the_printer", 1, false, 1,
+       [](Rdr_Pdev*, ConfigEdit& config) { config->CopyProtect = 1; }},
+      {"feature_off", 1, false, 1,
+       [](Rdr_Pdev* pdev, ConfigEdit&) { pdev->Settings.DevMode.oemPrivate.bCopyProtect = 0; }},
+      {"blank_side", 1, false, 1, [](Rdr_Pdev* pdev, ConfigEdit&) { pdev->dwBlankPage = 1; }},
+      // The drawing side could not build the pattern: no tile size.
+      {"no_pattern", 1, false, 1, [](Rdr_Pdev* pdev, ConfigEdit&) { pdev->dwTileWidth = 0; }},
+  };
+  for (const auto& c : cases) {
+    Open(c.placement, c.composite);
+    c.edit(pdev_, *config_);
+    int answer = -1;
+    EXPECT_TRUE(Tiles(c.atBegin, &answer).empty()) << c.name;
+    EXPECT_EQ(answer, 0) << c.name;
+    CloseRecord();
+  }
+  Open(0, true);
+  int answer = 0;
+  EXPECT_FALSE(Tiles(0, &answer).empty()) << "composite placement 0 tiles at the page end";
+}
+
+// Through a job: placement 1 puts the tiles right after BeginPage, before
+// the page's drawing; placement 0 right before EndPage; the printer's own
+// copy protection writes none.
+TEST_F(CopyProtectTest, tiles_go_before_or_after_the_page_content) {
+  for (int placement : {1, 0, -1}) {
+    SCOPED_TRACE(placement);
+    Open(placement < 0 ? 1 : placement);
+    if (placement < 0) (*config_)->CopyProtect = 1;
+    ASSERT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    Page([&] { sequence_test::MarkPage(pdev_, 1, 1000, 1000); });
+    const auto job = DecodeJob(EndDoc());
+    const auto names = Names(job.ops, {"BeginPage", "ExecStream", "SetPenWidth", "EndPage"});
+    ASSERT_GE(names.size(), 3u);
+    const std::vector<std::string> tiles(6, "ExecStream");
+    std::vector<std::string> expected{"BeginPage"};
+    if (placement == 1) expected.insert(expected.end(), tiles.begin(), tiles.end());
+    expected.push_back("SetPenWidth");
+    if (placement == 0) expected.insert(expected.end(), tiles.begin(), tiles.end());
+    expected.push_back("EndPage");
+    EXPECT_EQ(names, expected);
+    CloseRecord();
+  }
+}
+
+// ---- bitmaps ----
+
+struct Mono {
+  Mono(LONG width, LONG height, LONG rowBytes, BYTE fill = 0)
+      : bytes(static_cast<size_t>(rowBytes) * height, fill) {
+    bitmap.bmWidth = width;
+    bitmap.bmHeight = height;
+    bitmap.bmWidthBytes = rowBytes;
+    bitmap.bmPlanes = 1;
+    bitmap.bmBitsPixel = 1;
+    bitmap.bmBits = bytes.data();
+  }
+  BYTE At(LONG row, LONG column) const { return bytes[row * bitmap.bmWidthBytes + column]; }
+  std::vector<BYTE> bytes;
+  BITMAP bitmap{};
+};
+
+TEST(CopyProtectBitmaps, built_in_screens_and_sources_are_ored_in_tiled) {
+  Mono target(32, 20, 4, 0x00);
+  target.bytes[0] = 0x10;
+  Rdr_OrBitmapScreen(&target.bitmap, nullptr, 1);
+  EXPECT_EQ(target.At(0, 0), 0x1F) << "ORed, not replaced";
+  EXPECT_EQ(target.At(0, 1), 0xFF);
+  EXPECT_EQ(target.At(5, 0), 0xFF);
+  EXPECT_EQ(target.At(9, 2), 0xFF);
+  EXPECT_EQ(target.At(9, 3), 0x0F);
+  EXPECT_EQ(target.At(16, 0), 0x0F) << "row 16 is row 0 again";
+
+  Mono two(8, 6, 2, 0x00);
+  Rdr_OrBitmapScreen(&two.bitmap, nullptr, 2);
+  const BYTE rows[] = {0x77, 0xFF, 0xDD, 0xFF, 0x77, 0xFF};
+  for (LONG i = 0; i < 6; ++i) {
+    EXPECT_EQ(two.At(i, 0), rows[i]) << i;
+    EXPECT_EQ(two.At(i, 1), rows[i]) << i;
+  }
+
+  // A source of 16 pixels (2 bytes) by 3 rows, with a padded row of 4 bytes.
+  Mono source(16, 3, 4, 0x00);
+  for (LONG i = 0; i < 3; ++i)
+    for (LONG j = 0; j < 4; ++j) source.bytes[i * 4 + j] = static_cast<BYTE>(0x10 * i + j + 1);
+  Mono tiled(40, 7, 5, 0x00);
+  Rdr_OrBitmapScreen(&tiled.bitmap, &source.bitmap, 0);
+  for (LONG i = 0; i < 7; ++i)
+    for (LONG j = 0; j < 5; ++j)
+      EXPECT_EQ(tiled.At(i, j), source.At(i % 3, j % 2)) << i << "," << j;
+
+  Mono untouched(8, 2, 1, 0x42);
+  Rdr_OrBitmapScreen(&untouched.bitmap, nullptr, 3);
+  EXPECT_EQ(untouched.bytes, std::vector<BYTE>(2, 0x42)) << "an unknown screen changes nothing";
+  Rdr_OrBitmapScreen(nullptr, nullptr, 1);
+}
+
+TEST(CopyProtectBitmaps, combine_takes_c_or_a_and_b_each_tiled) {
+  Mono a(8, 2, 1), b(16, 1, 2), c(8, 3, 1);
+  a.bytes = {0xF0, 0x0F};
+  b.bytes = {0xFF, 0x3C};
+  c.bytes = {0x01, 0x02, 0x04};
+  a.bitmap.bmBits = a.bytes.data();
+  b.bitmap.bmBits = b.bytes.data();
+  c.bitmap.bmBits = c.bytes.data();
+  std::vector<BYTE> pixels(4 * 5, 0xAA);
+  SURFOBJ surface{};
+  surface.sizlBitmap = {32, 5};
+  surface.lDelta = 4;
+  surface.pvScan0 = pixels.data();
+  ASSERT_EQ(Rdr_CombineScreens(&surface, &a.bitmap, &b.bitmap, &c.bitmap), 1);
+  for (LONG i = 0; i < 5; ++i)
+    for (LONG j = 0; j < 4; ++j)
+      EXPECT_EQ(pixels[i * 4 + j],
+                static_cast<BYTE>((c.bytes[i % 3] | a.bytes[i % 2]) & b.bytes[j % 2]))
+          << i << "," << j;
+  EXPECT_EQ(Rdr_CombineScreens(&surface, &a.bitmap, nullptr, &c.bitmap), 0);
+  EXPECT_EQ(Rdr_CombineScreens(nullptr, &a.bitmap, &b.bitmap, &c.bitmap), 0);
+}
+
+TEST(CopyProtectBitmaps, glyphs_are_placed_by_byte_and_cut_at_the_edges) {
+  // A glyph 40 pixels wide (rows of 8 bytes) and 2 rows high.
+  std::vector<BYTE> glyph(16);
+  for (size_t i = 0; i < glyph.size(); ++i) glyph[i] = static_cast<BYTE>(0xA0 + i);
+  {
+    Mono target(48, 4, 6);
+    ASSERT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, -5, 1), 1);
+    for (LONG j = 0; j < 6; ++j) EXPECT_EQ(target.At(1, j), glyph[j]) << "starts at byte 0";
+    EXPECT_EQ(target.At(2, 5), glyph[8 + 5]);
+    EXPECT_EQ(target.At(0, 0), 0) << "rows above stay";
+  }
+  {
+    Mono target(48, 4, 6);
+    ASSERT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, 17, 3), 1);
+    // Column 2; the row end cuts the glyph after 4 bytes, the last row after 1.
+    EXPECT_EQ(target.At(3, 1), 0);
+    for (LONG j = 2; j < 6; ++j) EXPECT_EQ(target.At(3, j), glyph[j - 2]);
+    EXPECT_EQ(std::count(target.bytes.begin(), target.bytes.end(), 0), 24 - 4);
+  }
+  Mono target(48, 4, 6);
+  EXPECT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, 48, 0), 0);
+  EXPECT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, 0, 4), 0);
+  EXPECT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, nullptr, 40, 2, 0, 0), 0);
+  EXPECT_EQ(Rdr_PlaceGlyphBits(nullptr, glyph.data(), 40, 2, 0, 0), 0);
+}
+
+TEST(CopyProtectBitmaps, a_missing_bitmap_resource_loads_nothing) {
+  BITMAP out{};
+  out.bmBits = &out;
+  EXPECT_EQ(Rdr_LoadBitmapBits(nullptr, 1001, &out), 0);
+  EXPECT_EQ(out.bmBits, nullptr);
+  EXPECT_EQ(Rdr_LoadBitmapBits(nullptr, 1001, nullptr), 0);
+}
+
+}  // namespace
