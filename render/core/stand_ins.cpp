@@ -5,17 +5,11 @@
 //
 // - DrvEscape: no escape is understood.
 // - The sheet-feed rule: no side fed turned.
-// - Rdr_GetPageExtent: the symmetric extent of the job's page geometry.
-// - Rdr_GetZoomedPrintableSize: the page's printable size, never reduced.
-#include <algorithm>
-
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/page_ops.h"
-#include "render/core/private_settings.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 
 namespace {
 
@@ -52,26 +46,4 @@ int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block) {
   (void)orientation;
   (void)block;
   return 0;
-}
-
-// ---- page extents ----
-
-void Rdr_GetPageExtent(Rdr_Pdev* pdev, LONG* width, LONG* height) {
-  const Rdr_PageGeometry& g = pdev->Geometry[2];
-  const LONG mx = std::max(g.lOffsetXPx, g.lPhysWidthPx - g.lPrintWidthPx - g.lOffsetXPx);
-  const LONG my = std::max(g.lOffsetYPx, g.lPhysHeightPx - g.lPrintHeightPx - g.lOffsetYPx);
-  Udc_WorkDevMode* settings = Rdr_GetSettings(pdev);
-  const int nup = Rdr_GetNupMode(settings);
-  if (nup == 1 || nup == 3 || Rdr_IsBookletMode(Rdr_GetPrivateSettings(settings))) {
-    *width = g.lPhysHeightPx - 2 * my;
-    *height = g.lPhysWidthPx - 2 * mx;
-  } else {
-    *width = g.lPhysWidthPx - 2 * mx;
-    *height = g.lPhysHeightPx - 2 * my;
-  }
-}
-
-void Rdr_GetZoomedPrintableSize(Rdr_Pdev* pdev, WORD* x, WORD* y) {
-  *x = static_cast<WORD>(pdev->Geometry[2].lPrintWidthPx);
-  *y = static_cast<WORD>(pdev->Geometry[2].lPrintHeightPx);
 }
