@@ -132,7 +132,9 @@ TEST_F(CopyProtectTest, tiles_go_before_or_after_the_page_content) {
     ASSERT_NE(EnableSurface(), nullptr);
     StartDoc();
     Page([&] { sequence_test::MarkPage(pdev_, 1, 1000, 1000); });
-    const auto job = DecodeJob(EndDoc());
+    const auto bytes = EndDoc();
+    sequence_test::KeepJob(bytes, placement + 1);
+    const auto job = DecodeJob(bytes);
     const auto names = Names(job.ops, {"BeginPage", "ExecStream", "SetPenWidth", "EndPage"});
     ASSERT_GE(names.size(), 3u);
     const std::vector<std::string> tiles(6, "ExecStream");

@@ -262,7 +262,9 @@ TEST_F(OverlayFormTest, a_job_defines_its_forms_and_lays_them_under_the_pages) {
   ASSERT_NE(EnableSurface(), nullptr);
   StartDoc();
   for (int page = 1; page <= 3; ++page) Page([&] { MarkPage(pdev_, page, 600, 800); });
-  const auto job = DecodeJob(EndDoc());
+  const auto bytes = EndDoc();
+  sequence_test::KeepJob(bytes, 1);
+  const auto job = DecodeJob(bytes);
   std::vector<std::string> sequence;
   for (const auto& op : job.ops) {
     if (op.name == "BeginStream" || op.name == "ExecStream")

@@ -220,18 +220,7 @@ class AssemblyTest : public SequenceTest {
     return DecodeJob(bytes_);
   }
 
-  // With QUARTEN_KEEP_JOBS naming a folder, the job is kept there for a
-  // look in a PCL XL interpreter.
-  void Keep() {
-    const char* dir = std::getenv("QUARTEN_KEEP_JOBS");
-    if (dir == nullptr) return;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string path = std::string(dir) + "/" + name + "-" + std::to_string(++kept_) + ".pxl";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(bytes_.data(), 1, bytes_.size(), f);
-      std::fclose(f);
-    }
-  }
+  void Keep() { sequence_test::KeepJob(bytes_, ++kept_); }
 
   std::vector<uint8_t> bytes_;
   int kept_ = 0;

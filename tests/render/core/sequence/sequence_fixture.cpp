@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -110,6 +111,16 @@ std::vector<std::string> Names(const xl::Operators& ops, const std::vector<std::
 size_t Count(const xl::Operators& ops, const std::string& name) {
   return static_cast<size_t>(
       std::count_if(ops.begin(), ops.end(), [&](const auto& op) { return op.name == name; }));
+}
+
+void KeepJob(const std::vector<uint8_t>& bytes, int number) {
+  const char* dir = std::getenv("QUARTEN_KEEP_JOBS");
+  if (dir == nullptr) return;
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string path = std::string(dir) + "/" + name + "-" + std::to_string(number) + ".pxl";
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 Job DecodeJob(const std::vector<uint8_t>& bytes) {

@@ -63,6 +63,11 @@ std::vector<uint8_t> Capture(Rdr_Pdev* pdev, const std::function<void()>& fn);
 std::vector<std::string> Names(const xl::Operators& ops, const std::vector<std::string>& only = {});
 size_t Count(const xl::Operators& ops, const std::string& name);
 
+// With QUARTEN_KEEP_JOBS naming a folder, the job's bytes are kept there
+// (named after the running test and `number`) for a look in a PCL XL
+// interpreter.
+void KeepJob(const std::vector<uint8_t>& bytes, int number);
+
 // The job split and decoded; failures are test failures.
 struct Job {
   xl::JobParts parts;
