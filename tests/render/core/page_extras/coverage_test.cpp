@@ -51,6 +51,9 @@ class CoverageTest : public SequenceTest {
     (*config_)->ChkBlankRatio = 1;
     ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
                 pdev->Settings.DevMode.oemPrivate.bChkBlankRatio = blankRatio ? 1 : 0;
+                // Coverage is recorded only for a device that spools
+                // without EMF.
+                pdev->Settings.DevSettings.OptionBlock.nEMFSpool = 0;
               }),
               nullptr);
     ASSERT_NE(EnableSurface(), nullptr);
