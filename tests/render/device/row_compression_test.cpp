@@ -9,8 +9,8 @@
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/row_compression.h"
-#include "tests/render/core/config/render_fixture.h"
 #include "tests/render/device/output_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 namespace quarten_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "render/core/private_settings.h"
-#include "tests/render/core/config/render_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 namespace quarten_test {
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/win_spool.h"
 #include "render/core/private_settings.h"
 #include "render/device/render_config.h"
-#include "tests/render/core/config/render_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 namespace quarten_test {
 namespace {

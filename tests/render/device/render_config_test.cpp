@@ -13,7 +13,7 @@
 #include "platform/win_base.h"
 #include "render/device/host_copies.h"
 #include "render/device/render_config.h"
-#include "tests/render/core/config/render_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 namespace quarten_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/win_devmode.h"
 #include "platform/win_spool.h"
 #include "render/device/printer_info.h"
-#include "tests/render/core/config/render_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 namespace quarten_test {
 namespace {

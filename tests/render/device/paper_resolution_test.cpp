@@ -7,7 +7,7 @@
 #include <string>
 
 #include "render/device/paper_resolution.h"
-#include "tests/render/core/config/render_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 namespace quarten_test {
 namespace {

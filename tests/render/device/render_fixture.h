@@ -1,4 +1,4 @@
-// Fixtures of the rendering-core configuration tests: a driver folder of the
+// Fixtures of the rendering configuration tests: a driver folder of the
 // test's own (a model file, a mapped copy of QUARTENX.DLL whose path the core
 // takes as its own, and optionally the QUARTENU stand-in), small model
 // images, and a printer in the spooler stand-in.

@@ -1,4 +1,4 @@
-#include "tests/render/core/config/render_fixture.h"
+#include "tests/render/device/render_fixture.h"
 
 #include <fstream>
 
