@@ -33,6 +33,19 @@ function(quarten_add_deliverable target file_name)
   target_link_libraries(${target} PRIVATE quarten_platform ${ARG_LIBS})
 endfunction()
 
+# quarten_allow_gcc12_string_restrict(<source>...)
+# GCC 12 with optimisation takes "literal" + std::string inside libstdc++ for
+# an overlapping copy and reports -Wrestrict, a known false positive of that
+# release. The sources named here build many strings that way; only they,
+# only with GCC 12, and only that warning are left out. Call it in the folder
+# whose targets compile the sources.
+function(quarten_allow_gcc12_string_restrict)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()
+
 # quarten_add_test(<target> SOURCES ... [LIBS ...])
 # One GoogleTest program per folder; every test gets a fresh state root.
 # Suites named *ChildProcess are the entries of processes that a test starts

@@ -87,7 +87,8 @@ class MibSession {
   // object + suffix, cut to 255 characters.
   bool GetAt(const char* object, const char* suffix, MibAnswer* answer) {
     char joined[kObjectChars + 1];
-    std::snprintf(joined, sizeof joined, "%s%s", object, suffix ? suffix : "");
+    if (std::snprintf(joined, sizeof joined, "%s%s", object, suffix ? suffix : "") < 0)
+      return false;
     return Get(joined, answer);
   }
 

@@ -125,7 +125,11 @@ std::optional<SidBytes> ParseSid(std::u16string_view text) {
 }
 
 std::u16string FormatSid(const BYTE* sid) {
-  std::string text = "S-" + std::to_string(sid[0]) + "-";
+  // Appended piece by piece: GCC 12 at -O3 takes "literal" + string for an
+  // overlapping copy (a false -Wrestrict).
+  std::string text = "S-";
+  text += std::to_string(sid[0]);
+  text += '-';
   const BYTE* a = sid + 2;
   if (a[0] == 0 && a[1] == 0) {
     uint32_t value = (uint32_t{a[2]} << 24) | (uint32_t{a[3]} << 16) | (uint32_t{a[4]} << 8) | a[5];
@@ -136,7 +140,10 @@ std::u16string FormatSid(const BYTE* sid) {
                   a[5]);
     text += hex;
   }
-  for (size_t i = 0; i < sid[1]; ++i) text += "-" + std::to_string(SubAuthorityAt(sid, i));
+  for (size_t i = 0; i < sid[1]; ++i) {
+    text += '-';
+    text += std::to_string(SubAuthorityAt(sid, i));
+  }
   return plat::ToU16(text);
 }
 

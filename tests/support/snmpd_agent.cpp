@@ -32,7 +32,8 @@ std::string Probe(const std::string& community) {
       std::string("\x30\x0e\x30\x0c\x06\x08\x2b\x06\x01\x02\x01\x01\x02\x00\x05\x00", 16);
   std::string body = std::string("\x02\x01\x00", 3) + "\x04" + static_cast<char>(community.size()) +
                      community + "\xa0" + static_cast<char>(pdu.size()) + pdu;
-  return "\x30" + std::string(1, static_cast<char>(body.size())) + body;
+  std::string packet{'\x30', static_cast<char>(body.size())};
+  return packet + body;
 }
 
 bool Answers(unsigned short port, const std::string& community) {

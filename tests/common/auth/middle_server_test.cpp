@@ -145,7 +145,11 @@ TEST_F(MiddleServerTest, an_invalid_stored_form_is_refused) {
 
 TEST_F(MiddleServerTest, a_form_of_more_than_ten_items_keeps_ten_and_its_count) {
   FormPtr form = NewForm();
-  for (int i = 0; i < 12; ++i) AddItem(form.get(), MS_ITEM_TYPE_TEXT, "k" + std::to_string(i));
+  for (int i = 0; i < 12; ++i) {
+    std::string key = "k";  // appended: "k" + std::string trips GCC 12 (-Wrestrict)
+    key += std::to_string(i);
+    AddItem(form.get(), MS_ITEM_TYPE_TEXT, key);
+  }
   ASSERT_EQ(Auth_WriteControlInfo(printer(), 1, form.get()), 0);
   FormPtr read(new MiddleServerForm);
   std::memset(read.get(), 0xCC, sizeof *read);
