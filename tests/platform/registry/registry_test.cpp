@@ -423,9 +423,9 @@ std::string RunChild(const std::string& mode, int* status) {
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return "cannot find this program";
   std::string output;
-  *status = quarten_test::RunCommand(
-      std::string(kChildMode) + "=" + mode + " '" + self + "' --gtest_filter=RegistryChildProcess.*",
-      &output);
+  *status = quarten_test::RunCommand(std::string(kChildMode) + "=" + mode + " '" + self +
+                                         "' --gtest_filter=RegistryChildProcess.*",
+                                     &output);
   return output;
 }
 
