@@ -27,7 +27,10 @@ inline PaperSpec Paper(std::string keyword, uint32_t id, uint32_t width, uint32_
   form.fields.PaperId = id;
   form.fields.Width = width;
   form.fields.Length = length;
-  std::strncpy(form.fields.NameText, nameText, sizeof(form.fields.NameText));
+  // The field is zero-padded and full when the name is as long as it.
+  std::memset(form.fields.NameText, 0, sizeof(form.fields.NameText));
+  std::memcpy(form.fields.NameText, nameText,
+              std::min(std::strlen(nameText), sizeof(form.fields.NameText)));
   return form;
 }
 
