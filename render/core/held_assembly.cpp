@@ -259,7 +259,7 @@ bool Assembly::PosterPage(DWORD start) {
   if (!CopyOut(parts_[start], pageStore)) return false;
   Rdr_ResetPageGraphicsState(pdev_);
   char name[16];
-  std::snprintf(name, sizeof name, "P%lu", static_cast<unsigned long>(start + 1));
+  std::snprintf(name, sizeof name, "P%lu", static_cast<unsigned long>(start) + 1);
   Spl_Part whole{};
   Spl_InitPartWhole(&whole, 0, pageStore, nullptr);
   if (!Xl_WriteStoreAsStream(pdev_, &whole, name, buffer_, RDR_ASSEMBLY_BUFFER_SIZE)) return false;
