@@ -172,6 +172,16 @@ int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase);
 // another font or mode.
 LONG Draw_QueryDeviceFontData(Rdr_Pdev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
                               GLYPHDATA* glyphData, PVOID buffer);
+// Fills the entry of font resource id index + 1: patched metrics, glyph
+// set, width table, printer font name, emulation flags and symbol set.
+// 0 when the font's resource is missing (the entry stays empty), else 1.
+int Draw_InitDeviceFontEntry(Rdr_Pdev* pdev, Draw_DeviceFontEntry* entry, int index);
+// Fills the entry's width table from the font's resource, or clears it for
+// an entry without metrics or a fixed-pitch font.
+void Draw_LoadWidthTable(Rdr_Pdev* pdev, Draw_DeviceFontEntry* entry, int index);
+// The advance of a code in font units; 0 for face 0, a face beyond the
+// count or an entry without metrics.
+ULONG Draw_GetDeviceGlyphWidth(Rdr_Pdev* pdev, ULONG face, ULONG code);
 
 // The text code's record of a TrueType font, hung on the FONTOBJ's
 // pvConsumer; it and its cmap copy are EngAllocMem blocks, freed by

@@ -3,8 +3,6 @@
 // commit that builds it (the tree test StandIns fails while a stand-in and
 // its real definition both exist).
 //
-// - Draw_FontTablePhase, Draw_QueryDeviceFontData: no device-font table;
-//   every phase succeeds and no font is a device font.
 // - Drawing cores: text is not drawn; a bit-block transfer fills source-free
 //   raster operations with a rectangle and sends other sources as an image;
 //   a stretch sends the source area as an uncompressed 24-bit image.
@@ -114,24 +112,6 @@ int Convert(SURFOBJ* source, LONG width, LONG height, const POINTL* origin, XLAT
 }
 
 }  // namespace
-
-int Draw_FontTablePhase(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
-  (void)pdev;
-  (void)settings;
-  (void)phase;
-  return 1;
-}
-
-LONG Draw_QueryDeviceFontData(Rdr_Pdev* pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph,
-                              GLYPHDATA* glyphData, PVOID buffer) {
-  (void)pdev;
-  (void)font;
-  (void)mode;
-  (void)glyph;
-  (void)glyphData;
-  (void)buffer;
-  return static_cast<LONG>(FD_ERROR);
-}
 
 BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
                       RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
