@@ -238,8 +238,9 @@ void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
   const Rdr_Sink out = Rdr_OutputOf(pdev);
   auto* groups = static_cast<Rdr_FontGroup*>(Rdr_LiveOf(pdev)->pFontTable);
   if (groups != nullptr) {
-    const WORD count =
-        pdev->wFontGroupCount < RDR_FONT_GROUPS ? pdev->wFontGroupCount : WORD{RDR_FONT_GROUPS};
+    // The table has grown past RDR_FONT_GROUPS groups when more fonts are
+    // in use: every group in use is removed.
+    const WORD count = pdev->wFontGroupCount;
     for (WORD g = 0; g < count; ++g) {
       Rdr_FontGroup& group = groups[g];
       // The name is text of at most 64 bytes; an unterminated one is cut.

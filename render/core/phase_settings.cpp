@@ -368,9 +368,11 @@ void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   auto* groups = LiveAs<Rdr_FontGroup>(live->pFontTable);
   if (groups != nullptr) {
-    // The table always has RDR_FONT_GROUPS groups; the count says how many
-    // are in use, but every group is released whatever it says.
-    for (int g = 0; g < RDR_FONT_GROUPS; ++g) {
+    // The table has RDR_FONT_GROUPS groups, or as many as are in use once
+    // it has grown past them; every group is released.
+    const int groupCount =
+        pdev->wFontGroupCount > RDR_FONT_GROUPS ? pdev->wFontGroupCount : RDR_FONT_GROUPS;
+    for (int g = 0; g < groupCount; ++g) {
       Rdr_FontGroup& group = groups[g];
       if (group.ppBlocks != nullptr) {
         for (WORD b = 0; b < group.wBlockCount; ++b) GlobalFree(group.ppBlocks[b]);

@@ -117,11 +117,12 @@ constexpr Xl_Attr kAttributes[] = {
     Xl_Attr::StartLine,        Xl_Attr::DataOrg,         Xl_Attr::Measure,
     Xl_Attr::SourceType,       Xl_Attr::UnitsPerMeasure, Xl_Attr::StreamName,
     Xl_Attr::StreamDataLength, Xl_Attr::ErrorReport,     Xl_Attr::CharAngle,
-    Xl_Attr::CharScale,        Xl_Attr::CharShear,       Xl_Attr::CharSize,
-    Xl_Attr::FontHeaderLength, Xl_Attr::FontName,        Xl_Attr::FontFormat,
-    Xl_Attr::SymbolSet,        Xl_Attr::TextData,        Xl_Attr::XSpacingData,
-    Xl_Attr::YSpacingData,     Xl_Attr::CharBoldValue,   Xl_Attr::EndPoint,
-    Xl_Attr::NumberOfPoints,   Xl_Attr::PointType,       Xl_Attr::NullBrush,
+    Xl_Attr::CharCode,         Xl_Attr::CharDataSize,    Xl_Attr::CharScale,
+    Xl_Attr::CharShear,        Xl_Attr::CharSize,        Xl_Attr::FontHeaderLength,
+    Xl_Attr::FontName,         Xl_Attr::FontFormat,      Xl_Attr::SymbolSet,
+    Xl_Attr::TextData,         Xl_Attr::XSpacingData,    Xl_Attr::YSpacingData,
+    Xl_Attr::CharBoldValue,    Xl_Attr::EndPoint,        Xl_Attr::NumberOfPoints,
+    Xl_Attr::PointType,        Xl_Attr::NullBrush,
 };
 
 // A 256-entry membership table of an enumerator list.

@@ -194,6 +194,8 @@ enum class Xl_Attr : BYTE {
   StreamDataLength = 0x8C,
   ErrorReport = 0x8F,
   CharAngle = 0xA1,
+  CharCode = 0xA2,
+  CharDataSize = 0xA3,
   CharScale = 0xA4,
   CharShear = 0xA5,
   CharSize = 0xA6,

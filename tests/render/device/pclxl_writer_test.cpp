@@ -316,6 +316,8 @@ TEST(WriterTables, attributes_carry_the_protocol_ids) {
       {Xl_Attr::EndPoint, "EndPoint"},
       {Xl_Attr::NumberOfPoints, "NumberOfPoints"},
       {Xl_Attr::PointType, "PointType"},
+      {Xl_Attr::CharCode, "CharCode"},
+      {Xl_Attr::CharDataSize, "CharDataSize"},
   };
   for (const auto& [attr, name] : named) {
     const BYTE id = static_cast<BYTE>(attr);

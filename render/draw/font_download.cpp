@@ -1,0 +1,402 @@
+// Soft-font download: the names of downloaded fonts, the cache of what the
+// printer holds, the font header and the character data.
+#include "render/draw/font_download.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/win_base.h"
+#include "render/core/phase_settings.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/text_ops.h"
+
+namespace {
+
+constexpr WORD kNone = 0xFFFF;
+constexpr DWORD kCharHeaderBytes = 10;
+
+Rdr_FontGroup* Slots(Rdr_Pdev* pdev) {
+  return static_cast<Rdr_FontGroup*>(Rdr_LiveOf(pdev)->pFontTable);
+}
+
+// The slot table holds at least RDR_FONT_GROUPS slots, more once it grew.
+WORD SlotRoom(Rdr_Pdev* pdev) {
+  return pdev->wFontGroupCount > RDR_FONT_GROUPS ? pdev->wFontGroupCount : WORD{RDR_FONT_GROUPS};
+}
+
+Draw_DownloadRecord* Current(Rdr_Pdev* pdev) {
+  Rdr_FontGroup* slots = Slots(pdev);
+  const WORD slot = pdev->wFontSearch1, record = pdev->wFontSearch2;
+  if (slots == nullptr || slot == kNone || record == kNone || slot >= pdev->wFontGroupCount)
+    return nullptr;
+  Rdr_FontGroup& group = slots[slot];
+  if (group.ppBlocks == nullptr || record >= group.wBlockCount) return nullptr;
+  return static_cast<Draw_DownloadRecord*>(group.ppBlocks[record]);
+}
+
+bool Matches(const Draw_DownloadRecord* r, DWORD fontId, BYTE style, DWORD glyphIndex,
+             BOOL bitmap) {
+  if (bitmap) return r->dwFontId == fontId;
+  return r->dwFontId == 0 && r->byStyle == style && r->dwGlyphIndex == glyphIndex;
+}
+
+// Slot and record of a name and font; false when not there.
+bool Find(Rdr_Pdev* pdev, const char* name, DWORD fontId, BYTE style, DWORD glyphIndex, BOOL bitmap,
+          WORD* slot, WORD* record, bool* nameFound) {
+  *nameFound = false;
+  Rdr_FontGroup* slots = Slots(pdev);
+  if (slots == nullptr) return false;
+  for (WORD s = 0; s < pdev->wFontGroupCount; ++s) {
+    Rdr_FontGroup& group = slots[s];
+    if (strncmp(reinterpret_cast<const char*>(group.Entry), name, sizeof group.Entry) != 0)
+      continue;
+    *nameFound = true;
+    *slot = s;
+    for (WORD r = 0; r < group.wBlockCount; ++r) {
+      const auto* found = static_cast<const Draw_DownloadRecord*>(group.ppBlocks[r]);
+      if (found == nullptr) continue;
+      // TrueType: the first record of identity 0 decides.
+      if (!bitmap && found->dwFontId == 0) {
+        if (!Matches(found, fontId, style, glyphIndex, bitmap)) return false;
+        *record = r;
+        return true;
+      }
+      if (bitmap && Matches(found, fontId, style, glyphIndex, bitmap)) {
+        *record = r;
+        return true;
+      }
+    }
+    return false;
+  }
+  return false;
+}
+
+Draw_DownloadRecord* NewRecord(DWORD fontId, BYTE style, DWORD glyphIndex, BOOL bitmap) {
+  auto* record = static_cast<Draw_DownloadRecord*>(GlobalAlloc(GPTR, sizeof(Draw_DownloadRecord)));
+  if (record == nullptr) return nullptr;
+  if (bitmap) {
+    record->dwFontId = fontId;
+  } else {
+    record->byStyle = style;
+    record->dwGlyphIndex = glyphIndex;
+  }
+  return record;
+}
+
+void NoCurrent(Rdr_Pdev* pdev) {
+  pdev->wFontSearch1 = kNone;
+  pdev->wFontSearch2 = kNone;
+}
+
+void MakeName(char* name, const char* family, DWORD fontId, BYTE style, DWORD glyphIndex,
+              BOOL bitmap) {
+  Draw_MakeDownloadFontName(name, fontId, style, glyphIndex, family, bitmap);
+}
+
+void PutBig16(std::vector<BYTE>* out, DWORD v) {
+  out->push_back(static_cast<BYTE>(v >> 8));
+  out->push_back(static_cast<BYTE>(v));
+}
+void PutBig32(std::vector<BYTE>* out, DWORD v) {
+  PutBig16(out, v >> 16);
+  PutBig16(out, v);
+}
+
+}  // namespace
+
+BYTE Draw_StyleFlags(USHORT fsSelection) {
+  const bool italic = (fsSelection & FM_SEL_ITALIC) != 0, bold = (fsSelection & FM_SEL_BOLD) != 0;
+  return italic && bold ? 4 : italic ? 2 : bold ? 1 : 0;
+}
+
+void Draw_MakeDownloadFontName(char* name, DWORD fontId, BYTE style, DWORD glyphIndex,
+                               const char* family, BOOL bitmap) {
+  if (family == nullptr) family = "";
+  if (bitmap)
+    std::snprintf(name, DRAW_DOWNLOAD_NAME_BYTES, "BP%08ld%s",
+                  static_cast<long>(static_cast<LONG>(fontId)), family);
+  else
+    std::snprintf(name, DRAW_DOWNLOAD_NAME_BYTES, "TT%0u%0d%s", static_cast<unsigned>(glyphIndex),
+                  static_cast<int>(style), family);
+}
+
+int Draw_IsFontDownloaded(Rdr_Pdev* pdev, const char* family, DWORD fontId, BYTE style,
+                          DWORD glyphIndex, BOOL bitmap) {
+  char name[DRAW_DOWNLOAD_NAME_BYTES];
+  MakeName(name, family, fontId, style, glyphIndex, bitmap);
+  WORD slot = 0, record = 0;
+  bool nameFound = false;
+  return Find(pdev, name, fontId, style, glyphIndex, bitmap, &slot, &record, &nameFound) ? 1 : 0;
+}
+
+int Draw_FindOrRegisterDownloadFont(Rdr_Pdev* pdev, const char* family, DWORD fontId, BYTE style,
+                                    DWORD glyphIndex, BOOL bitmap) {
+  char name[DRAW_DOWNLOAD_NAME_BYTES];
+  MakeName(name, family, fontId, style, glyphIndex, bitmap);
+  WORD slot = kNone, record = kNone;
+  bool nameFound = false;
+  const bool found =
+      Find(pdev, name, fontId, style, glyphIndex, bitmap, &slot, &record, &nameFound);
+  pdev->w37000 = slot;
+  if (found) {
+    pdev->wFontSearch1 = slot;
+    pdev->wFontSearch2 = record;
+    return 1;
+  }
+  if (nameFound && bitmap) {
+    // Another font of the same name: a further record of that slot.
+    Rdr_FontGroup& group = Slots(pdev)[slot];
+    Draw_DownloadRecord* added = NewRecord(fontId, style, glyphIndex, bitmap);
+    auto** blocks = static_cast<void**>(GlobalAlloc(GPTR, (group.wBlockCount + 1) * sizeof(void*)));
+    if (added == nullptr || blocks == nullptr) {
+      if (added != nullptr) GlobalFree(added);
+      if (blocks != nullptr) GlobalFree(blocks);
+      NoCurrent(pdev);
+      return 0;
+    }
+    if (group.ppBlocks != nullptr) {
+      std::memcpy(blocks, group.ppBlocks, group.wBlockCount * sizeof(void*));
+      GlobalFree(group.ppBlocks);
+    }
+    blocks[group.wBlockCount] = added;
+    group.ppBlocks = blocks;
+    pdev->wFontSearch1 = slot;
+    pdev->wFontSearch2 = group.wBlockCount++;
+    return 0;
+  }
+  Draw_RegisterDownloadFont(pdev, name, fontId, style, glyphIndex, bitmap);
+  return 0;
+}
+
+int Draw_RegisterDownloadFont(Rdr_Pdev* pdev, const char* name, DWORD fontId, BYTE style,
+                              DWORD glyphIndex, BOOL bitmap) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  Rdr_FontGroup* slots = Slots(pdev);
+  if (slots == nullptr) {
+    NoCurrent(pdev);
+    return 0;
+  }
+  WORD position = pdev->wFontCount2 < DRAW_DOWNLOAD_SLOTS_MAX ? pdev->wFontCount2 : WORD{0};
+  if (pdev->wFontGroupCount >= DRAW_DOWNLOAD_SLOTS_MAX) {
+    // The slot the next font takes is reused: its fonts leave the printer.
+    Rdr_FontGroup& old = slots[position];
+    for (WORD r = 0; r < old.wBlockCount; ++r) {
+      Xl_RemoveFont(pdev, reinterpret_cast<const char*>(old.Entry));
+      if (old.ppBlocks != nullptr) GlobalFree(old.ppBlocks[r]);
+    }
+    if (old.ppBlocks != nullptr) GlobalFree(old.ppBlocks);
+    old.ppBlocks = nullptr;
+    old.wBlockCount = 0;
+  } else if (pdev->wFontGroupCount >= RDR_FONT_GROUPS && position >= SlotRoom(pdev)) {
+    const WORD room = SlotRoom(pdev);
+    auto* grown =
+        static_cast<Rdr_FontGroup*>(GlobalAlloc(GPTR, (room + 1) * sizeof(Rdr_FontGroup)));
+    if (grown == nullptr) {
+      NoCurrent(pdev);
+      return 0;
+    }
+    std::memcpy(grown, slots, room * sizeof(Rdr_FontGroup));
+    GlobalFree(slots);
+    Rdr_SetSlot(pdev->pFontTable, live->pFontTable, grown);
+    slots = grown;
+  }
+  Rdr_FontGroup& group = slots[position];
+  auto** blocks = static_cast<void**>(GlobalAlloc(GPTR, sizeof(void*)));
+  Draw_DownloadRecord* record = NewRecord(fontId, style, glyphIndex, bitmap);
+  if (blocks == nullptr || record == nullptr) {
+    if (blocks != nullptr) GlobalFree(blocks);
+    if (record != nullptr) GlobalFree(record);
+    NoCurrent(pdev);
+    return 0;
+  }
+  std::memset(group.Entry, 0, sizeof group.Entry);
+  std::strncpy(reinterpret_cast<char*>(group.Entry), name, sizeof group.Entry - 1);
+  blocks[0] = record;
+  group.ppBlocks = blocks;
+  group.wBlockCount = 1;
+  if (pdev->wFontGroupCount < DRAW_DOWNLOAD_SLOTS_MAX) ++pdev->wFontGroupCount;
+  pdev->wFontSearch1 = position;
+  pdev->wFontSearch2 = 0;
+  pdev->wFontCount2 = static_cast<WORD>((position + 1) % DRAW_DOWNLOAD_SLOTS_MAX);
+  return 1;
+}
+
+int Draw_TestGlyphDownloaded(Rdr_Pdev* pdev, WORD code, BOOL testOnly) {
+  // Without a current font nothing is tested against another font's record.
+  Draw_DownloadRecord* record = Current(pdev);
+  if (record == nullptr) return 0;
+  const DWORD bit = 1u << (31 - code % 32);
+  if (record->CharMap[code / 32] & bit) return 1;
+  if (!testOnly) record->CharMap[code / 32] |= bit;
+  return 0;
+}
+
+DWORD Draw_DownloadBitmapFontHeader(Rdr_Pdev* pdev, const char* name, BOOL sizeOnly) {
+  const BYTE header[8] = {0, 0, 0, 0, 254, 0, 0x04, 0x00};
+  std::vector<BYTE> resolution = {0x42, 0x52};
+  PutBig32(&resolution, 4);
+  PutBig16(&resolution, static_cast<DWORD>(pdev->nResoH));
+  PutBig16(&resolution, static_cast<DWORD>(pdev->nResoV));
+  const BYTE end[6] = {0xFF, 0xFF, 0, 0, 0, 0};
+  const DWORD total = sizeof header + static_cast<DWORD>(resolution.size()) + sizeof end + 8;
+  if (sizeOnly) return total;
+  Xl_BeginFontHeader(pdev, name);
+  Xl_ReadFontHeader(pdev, header, sizeof header);
+  Xl_ReadFontHeader(pdev, resolution.data(), static_cast<DWORD>(resolution.size()));
+  Xl_ReadFontHeader(pdev, end, sizeof end);
+  Xl_EndFontHeader(pdev);
+  return total;
+}
+
+void Draw_WriteCharData(Rdr_Pdev* pdev, const char* name, const BYTE* data, DWORD length, WORD code,
+                        const SHORT description[4], BOOL bitmap) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  Xl_BeginChar(pdev, name);
+  const DWORD size = length + kCharHeaderBytes;
+  Xl_WriteUInt16Attr(out, code, Xl_Attr::CharCode);
+  Xl_WriteUInt32Attr(out, size, Xl_Attr::CharDataSize);
+  Xl_EmitOperator(out, Xl_Op::ReadChar);
+  std::vector<BYTE> head;
+  if (bitmap) {
+    Xl_WriteDataLength(out, size);
+    head = {0, 0};
+    for (int k = 0; k < 4; ++k) PutBig16(&head, static_cast<WORD>(description[k]));
+  } else {
+    Xl_WriteDataLengthLong(out, size);
+    head = {1, 1};
+    PutBig16(&head, length + 8);
+    for (int k = 0; k < 3; ++k) PutBig16(&head, static_cast<WORD>(description[k]));
+  }
+  Xl_WriteRaw(out, head.data(), static_cast<DWORD>(head.size()));
+  if (length != 0) Xl_WriteRaw(out, data, length);
+  // The printer memory the character takes: the request group, the length
+  // prefix, the header and the data.
+  const DWORD prefix = bitmap && size < 256 ? 2 : 5;
+  const DWORD cost = 13 + prefix + kCharHeaderBytes + length;
+  pdev->dwDownloadBytes =
+      pdev->dwDownloadBytes > 0xFFFFFFFFu - cost ? 0xFFFFFFFFu : pdev->dwDownloadBytes + cost;
+}
+
+DWORD Draw_DownloadBitmapGlyph(Rdr_Pdev* pdev, FONTOBJ* font, HGLYPH glyph, const char* name,
+                               WORD code, BOOL sizeOnly) {
+  GLYPHDATA* data = nullptr;
+  HGLYPH handle = glyph;
+  if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &handle, reinterpret_cast<PVOID*>(&data)) != 1 ||
+      data == nullptr || data->gdf.pgb == nullptr)
+    return 0;
+  const GLYPHBITS* bits = data->gdf.pgb;
+  const LONG cx = bits->sizlBitmap.cx, cy = bits->sizlBitmap.cy;
+  if (cx <= 0 || cy <= 0 || cx > 0x7FF0 || cy > 0x7FFF) return 0;
+  const DWORD rowBytes = ((static_cast<DWORD>(cx) + 31) >> 5) * 4;
+  const DWORD glyphRow = (static_cast<DWORD>(cx) + 7) / 8;
+  const DWORD total = rowBytes * static_cast<DWORD>(cy);
+  if (sizeOnly) return total;
+  std::vector<BYTE> rows(total, 0);
+  for (LONG y = 0; y < cy; ++y)
+    std::memcpy(&rows[static_cast<size_t>(y) * rowBytes],
+                bits->aj + static_cast<size_t>(y) * glyphRow, glyphRow);
+  const SHORT description[4] = {static_cast<SHORT>(bits->ptlOrigin.x),
+                                static_cast<SHORT>(-bits->ptlOrigin.y),
+                                static_cast<SHORT>(rowBytes * 8), static_cast<SHORT>(cy)};
+  Draw_WriteCharData(pdev, name, rows.data(), total, code, description, TRUE);
+  return total;
+}
+
+namespace {
+
+constexpr const char* kHeaderTables[6] = {"cvt ", "fpgm", "gdir", "head", "maxp", "prep"};
+
+DWORD Big32(const BYTE* p) {
+  return (DWORD{p[0]} << 24) | (DWORD{p[1]} << 16) | (DWORD{p[2]} << 8) | DWORD{p[3]};
+}
+WORD Big16(const BYTE* p) {
+  return static_cast<WORD>((p[0] << 8) | p[1]);
+}
+
+bool Inside(DWORD size, uint64_t start, uint64_t length) {
+  return start + length <= size;
+}
+
+// Header data in pieces a FontHeaderLength can announce.
+void WritePieces(Rdr_Pdev* pdev, const BYTE* data, DWORD length) {
+  while (length > 0) {
+    const DWORD piece = length > 0xFFFF ? 0xFFFF : length;
+    Xl_ReadFontHeader(pdev, data, piece);
+    data += piece;
+    length -= piece;
+  }
+}
+
+}  // namespace
+
+bool Draw_FindTrueTypeTable(const Draw_TrueTypeFile& font, const char tag[4], DWORD* offset,
+                            DWORD* length) {
+  *offset = *length = 0;
+  if (font.file == nullptr || !Inside(font.size, font.fontOffset, 12)) return false;
+  const BYTE* head = font.file + font.fontOffset;
+  const DWORD tables = Big16(head + 4);
+  if (!Inside(font.size, uint64_t{font.fontOffset} + 12, uint64_t{tables} * 16)) return false;
+  for (DWORD t = 0; t < tables; ++t) {
+    const BYTE* entry = head + 12 + 16 * t;
+    if (std::memcmp(entry, tag, 4) != 0) continue;
+    const DWORD at = Big32(entry + 8), bytes = Big32(entry + 12);
+    if (!Inside(font.size, at, bytes)) return false;
+    *offset = at;
+    *length = bytes;
+    return true;
+  }
+  return false;
+}
+
+DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
+                                      const Draw_TrueTypeFile& font, BOOL sizeOnly) {
+  if (font.file == nullptr || !Inside(font.size, font.fontOffset, 12)) return 0;
+  const BYTE* offsetTable = font.file + font.fontOffset;
+  DWORD offsets[6], lengths[6], padded = 0;
+  for (int t = 0; t < 6; ++t) {
+    if (!Draw_FindTrueTypeTable(font, kHeaderTables[t], &offsets[t], &lengths[t]))
+      offsets[t] = lengths[t] = 0;
+    padded += (lengths[t] + 3) & ~3u;
+  }
+  const DWORD segment = 108 + padded;
+  const DWORD total = 34 + 6 + segment;
+  if (sizeOnly) return total;
+
+  const BYTE header[8] = {0, 0, 0, 0, 1, 0, 0x04, 0x00};
+  std::vector<BYTE> head = {0x47, 0x54};
+  PutBig32(&head, segment);
+  std::vector<BYTE> offsets12(offsetTable, offsetTable + 4);  // sfnt version
+  PutBig16(&offsets12, 6);
+  PutBig16(&offsets12, 96);
+  PutBig16(&offsets12, Big16(offsetTable + 8));  // entrySelector as the font has it
+  PutBig16(&offsets12, 0);
+  std::vector<BYTE> directory;
+  DWORD at = 108;
+  for (int t = 0; t < 6; ++t) {
+    directory.insert(directory.end(), kHeaderTables[t], kHeaderTables[t] + 4);
+    PutBig32(&directory, 0);
+    PutBig32(&directory, lengths[t] != 0 ? at : 0);
+    PutBig32(&directory, lengths[t]);
+    at += (lengths[t] + 3) & ~3u;
+  }
+  Xl_BeginFontHeader(pdev, name);
+  Xl_ReadFontHeader(pdev, header, sizeof header);
+  Xl_ReadFontHeader(pdev, head.data(), static_cast<DWORD>(head.size()));
+  Xl_ReadFontHeader(pdev, offsets12.data(), static_cast<DWORD>(offsets12.size()));
+  Xl_ReadFontHeader(pdev, directory.data(), static_cast<DWORD>(directory.size()));
+  for (int t = 0; t < 6; ++t) {
+    if (lengths[t] == 0) continue;
+    std::vector<BYTE> table(font.file + offsets[t], font.file + offsets[t] + lengths[t]);
+    table.resize((lengths[t] + 3) & ~3u, 0);
+    WritePieces(pdev, table.data(), static_cast<DWORD>(table.size()));
+  }
+  const BYTE galley[12] = {0x47, 0x43, 0, 0, 0, 6, 0, 0, 0xFF, 0xFF, 0, 0};
+  Xl_ReadFontHeader(pdev, galley, sizeof galley);
+  const BYTE end[6] = {0xFF, 0xFF, 0, 0, 0, 0};
+  Xl_ReadFontHeader(pdev, end, sizeof end);
+  Xl_EndFontHeader(pdev);
+  return total;
+}

@@ -1,0 +1,83 @@
+// Soft-font download: download names, the cache of the fonts and
+// characters the printer holds in the job, the font header and the
+// character data of bitmap downloads.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win_ddi.h"
+#include "render/device/pdev.h"
+
+#define DRAW_DOWNLOAD_NAME_BYTES 64
+#define DRAW_DOWNLOAD_SLOTS_MAX 200
+#define DRAW_CHAR_MAP_BYTES 8192
+
+#pragma pack(push, 1)
+// One font of a cache slot (a GlobalAlloc block of the slot's array).
+struct Draw_DownloadRecord {
+  DWORD dwFontId;      // bitmap: the font identity; TrueType: 0
+  BYTE byStyle;        // TrueType: face style flags
+  DWORD dwGlyphIndex;  // TrueType: 1 when the strings carry glyph indices
+  // Bit (31 - c mod 32) of the 32-bit word c / 32: character c is in the
+  // printer.
+  DWORD CharMap[DRAW_CHAR_MAP_BYTES / 4];
+};
+#pragma pack(pop)
+static_assert(sizeof(Draw_DownloadRecord) == 8201);
+static_assert(offsetof(Draw_DownloadRecord, byStyle) == 4);
+static_assert(offsetof(Draw_DownloadRecord, dwGlyphIndex) == 5);
+static_assert(offsetof(Draw_DownloadRecord, CharMap) == 9);
+
+// The face style flags of a download name: italic and bold 4, italic 2,
+// bold 1, neither 0.
+BYTE Draw_StyleFlags(USHORT fsSelection);
+// The download name into name (DRAW_DOWNLOAD_NAME_BYTES): bitmap
+// "BP%08ld%s" with the font identity, else "TT%0u%0d%s" with the
+// glyph-index flag and the style; cut at 63 bytes.
+void Draw_MakeDownloadFontName(char* name, DWORD fontId, BYTE style, DWORD glyphIndex,
+                               const char* family, BOOL bitmap);
+int Draw_IsFontDownloaded(Rdr_Pdev* pdev, const char* family, DWORD fontId, BYTE style,
+                          DWORD glyphIndex, BOOL bitmap);
+// 1 when found (it becomes current); 0 after registering it as new.
+int Draw_FindOrRegisterDownloadFont(Rdr_Pdev* pdev, const char* family, DWORD fontId, BYTE style,
+                                    DWORD glyphIndex, BOOL bitmap);
+// A new slot for the name (the oldest one is reused, its fonts removed,
+// once 200 are in use); 1, or 0 with no current record.
+int Draw_RegisterDownloadFont(Rdr_Pdev* pdev, const char* name, DWORD fontId, BYTE style,
+                              DWORD glyphIndex, BOOL bitmap);
+// 1 when the current font holds the code; else 0, and the code is marked
+// unless only a test was asked.
+int Draw_TestGlyphDownloaded(Rdr_Pdev* pdev, WORD code, BOOL testOnly);
+// The bitmap font header: BeginFontHeader, the header, "BR" and "NULL"
+// pieces, EndFontHeader; with sizeOnly the bytes of the header data (32).
+DWORD Draw_DownloadBitmapFontHeader(Rdr_Pdev* pdev, const char* name, BOOL sizeOnly);
+// One character: BeginChar unless one is open, CharCode, CharDataSize,
+// ReadChar and the character data (bitmap: format 0 with the offsets and
+// size in description; TrueType: format 1 with left side bearing, advance
+// and glyph ID in description).
+void Draw_WriteCharData(Rdr_Pdev* pdev, const char* name, const BYTE* data, DWORD length, WORD code,
+                        const SHORT description[4], BOOL bitmap);
+// A glyph image from the engine as a bitmap character (rows padded to 32
+// bits); the bytes of its image, 0 when the engine has none.
+DWORD Draw_DownloadBitmapGlyph(Rdr_Pdev* pdev, FONTOBJ* font, HGLYPH glyph, const char* name,
+                               WORD code, BOOL sizeOnly);
+
+// The table directory of one font of a font file (its offset table at
+// fontOffset: 0, or a font of a collection); tables are checked against the
+// file before use.
+struct Draw_TrueTypeFile {
+  const BYTE* file;
+  DWORD size;
+  DWORD fontOffset;
+};
+// Offset and length of a table; false when the font lacks it or it does not
+// lie inside the file.
+bool Draw_FindTrueTypeTable(const Draw_TrueTypeFile& font, const char tag[4], DWORD* offset,
+                            DWORD* length);
+// The TrueType font header: BeginFontHeader, the header, the "GT" segment
+// (offset table, directory of "cvt ", "fpgm", "gdir", "head", "maxp",
+// "prep" and the tables present, each padded to 4 bytes), "GC" and "NULL",
+// EndFontHeader; with sizeOnly the bytes of the header data. 0 when the
+// font's offset table does not lie inside the file.
+DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
+                                      const Draw_TrueTypeFile& font, BOOL sizeOnly);

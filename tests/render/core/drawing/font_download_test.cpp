@@ -1,0 +1,283 @@
+// Soft-font download: names, the cache of fonts and characters the printer
+// holds (200 fonts, the oldest reused), the bitmap font header and the
+// character data of bitmap glyphs, read back through the decoder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render/core/job_sequence.h"
+#include "render/draw/font_download.h"
+#include "tests/render/core/drawing/drawing_fixture.h"
+
+namespace {
+
+using drawing_test::DrawingTest;
+
+class FontDownloadTest : public DrawingTest {};
+
+std::string Name(DWORD id, BYTE style, DWORD glyphIndex, const char* family, BOOL bitmap) {
+  char name[DRAW_DOWNLOAD_NAME_BYTES];
+  Draw_MakeDownloadFontName(name, id, style, glyphIndex, family, bitmap);
+  return name;
+}
+
+TEST(DownloadName, forms_of_truetype_and_bitmap_names) {
+  EXPECT_EQ(Name(0, 0, 0, "Arial", FALSE), "TT00Arial");
+  EXPECT_EQ(Name(0, 4, 1, "Arial", FALSE), "TT14Arial");
+  EXPECT_EQ(Name(1234 + 1252, 0, 0, "Arial", TRUE), "BP00002486Arial");
+  const std::string longFamily(100, 'x');
+  EXPECT_EQ(Name(0, 0, 0, longFamily.c_str(), FALSE).size(), 63u);
+  EXPECT_EQ(Draw_StyleFlags(FM_SEL_ITALIC | FM_SEL_BOLD), 4);
+  EXPECT_EQ(Draw_StyleFlags(FM_SEL_ITALIC), 2);
+  EXPECT_EQ(Draw_StyleFlags(FM_SEL_BOLD), 1);
+  EXPECT_EQ(Draw_StyleFlags(FM_SEL_REGULAR), 0);
+}
+
+TEST_F(FontDownloadTest, a_font_is_found_once_registered_and_its_characters_marked) {
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "Arial", 0, 0, 0, FALSE), 0);
+  EXPECT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, "Arial", 0, 0, 0, FALSE), 0);
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "Arial", 0, 0, 0, FALSE), 1);
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "Arial", 0, 1, 0, FALSE), 0) << "another style";
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 'A', TRUE), 0);
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 'A', TRUE), 0) << "a test marks nothing";
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 'A', FALSE), 0);
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 'A', TRUE), 1);
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 0xFFFF, FALSE), 0);
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 0xFFFF, TRUE), 1);
+  // A bitmap font of the same family name but another identity is a
+  // further record of its slot, with characters of its own.
+  EXPECT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, "Arial", 7, 0, 0, TRUE), 0);
+  EXPECT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, "Arial", 8, 0, 0, TRUE), 0);
+  EXPECT_EQ(pdev_->wFontSearch2, 0) << "the bitmap name differs by identity: a slot of its own";
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 'A', TRUE), 0);
+  EXPECT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, "Arial", 0, 0, 0, FALSE), 1);
+  EXPECT_EQ(Draw_TestGlyphDownloaded(pdev_, 'A', TRUE), 1);
+}
+
+// The 201st font takes slot 0 again: its font leaves the printer first.
+TEST_F(FontDownloadTest, the_201st_font_reuses_the_first_slot_and_removes_its_font) {
+  for (int i = 0; i < 200; ++i) {
+    const std::string family = "F" + std::to_string(i);
+    ASSERT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, family.c_str(), 0, 0, 0, FALSE), 0) << i;
+  }
+  EXPECT_EQ(pdev_->wFontGroupCount, 200);
+  EXPECT_EQ(pdev_->wFontSearch1, 199);
+  const xl::Operators ops =
+      Ops([&] { EXPECT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, "New", 0, 0, 0, FALSE), 0); });
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].name, "RemoveFont");
+  EXPECT_EQ(ops[0].Text("FontName"), "TT00F0");
+  EXPECT_EQ(pdev_->wFontSearch1, 0);
+  EXPECT_EQ(pdev_->wFontGroupCount, 200);
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "F0", 0, 0, 0, FALSE), 0);
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "F1", 0, 0, 0, FALSE), 1);
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "New", 0, 0, 0, FALSE), 1);
+}
+
+TEST_F(FontDownloadTest, bitmap_font_header_bytes) {
+  EXPECT_EQ(Draw_DownloadBitmapFontHeader(pdev_, "BP00000001Arial", TRUE), 32u);
+  const xl::Operators ops =
+      Ops([&] { Draw_DownloadBitmapFontHeader(pdev_, "BP00000001Arial", FALSE); });
+  ASSERT_EQ(ops.size(), 5u);
+  EXPECT_EQ(ops[0].name, "BeginFontHeader");
+  EXPECT_EQ(ops[0].Int("FontFormat"), 0);
+  EXPECT_EQ(ops[0].Text("FontName"), "BP00000001Arial");
+  const BYTE xh = static_cast<BYTE>(pdev_->nResoH >> 8), xl_ = static_cast<BYTE>(pdev_->nResoH);
+  const BYTE yh = static_cast<BYTE>(pdev_->nResoV >> 8), yl = static_cast<BYTE>(pdev_->nResoV);
+  const xl::Bytes pieces[3] = {{0, 0, 0, 0, 0xFE, 0, 0x04, 0},
+                               {0x42, 0x52, 0, 0, 0, 4, xh, xl_, yh, yl},
+                               {0xFF, 0xFF, 0, 0, 0, 0}};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(ops[1 + k].name, "ReadFontHeader");
+    EXPECT_EQ(ops[1 + k].Int("FontHeaderLength"), static_cast<int64_t>(pieces[k].size()));
+    ASSERT_EQ(ops[1 + k].data.size(), 1u);
+    EXPECT_EQ(ops[1 + k].data[0].bytes, pieces[k]) << k;
+  }
+  EXPECT_EQ(ops[4].name, "EndFontHeader");
+}
+
+// Bitmap characters: rows padded to 32 bits, one-byte embedded lengths up
+// to 255 bytes of character data.
+TEST_F(FontDownloadTest, bitmap_characters_and_their_embedded_lengths) {
+  struct Case {
+    DWORD imageBytes;
+    BYTE tag;
+  };
+  for (const Case& c : {Case{48, 0xFB}, Case{245, 0xFB}, Case{246, 0xFA}, Case{400, 0xFA}}) {
+    std::vector<BYTE> image(c.imageBytes, 0x5A);
+    const SHORT description[4] = {-1, 9, 32, static_cast<SHORT>(c.imageBytes / 4)};
+    pdev_->dwCharBlockOpen = 0;
+    const DWORD before = pdev_->dwDownloadBytes;
+    const xl::Operators ops = Ops([&] {
+      Draw_WriteCharData(pdev_, "BP1", image.data(), c.imageBytes, 'A', description, TRUE);
+    });
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].name, "BeginChar");
+    EXPECT_EQ(ops[1].name, "ReadChar");
+    EXPECT_EQ(ops[1].Int("CharCode"), 'A');
+    EXPECT_EQ(ops[1].Int("CharDataSize"), c.imageBytes + 10);
+    ASSERT_EQ(ops[1].data.size(), 1u);
+    EXPECT_EQ(ops[1].data[0].tag, c.tag) << c.imageBytes;
+    const xl::Bytes& data = ops[1].data[0].bytes;
+    ASSERT_EQ(data.size(), c.imageBytes + 10);
+    const xl::Bytes head{0, 0, 0xFF, 0xFF, 0, 9, 0, 32, 0, static_cast<BYTE>(c.imageBytes / 4)};
+    EXPECT_EQ(xl::Bytes(data.begin(), data.begin() + 10), head);
+    EXPECT_EQ(pdev_->dwDownloadBytes - before,
+              3 + 13 + (c.tag == 0xFB ? 2 : 5) + 10 + c.imageBytes);
+  }
+}
+
+TEST_F(FontDownloadTest, truetype_character_header) {
+  const BYTE glyph[6] = {1, 2, 3, 4, 5, 6};
+  const SHORT description[4] = {-20, 1200, 36, 0};
+  pdev_->dwCharBlockOpen = 1;  // a block is open: no second BeginChar
+  const xl::Operators ops =
+      Ops([&] { Draw_WriteCharData(pdev_, "TT00Arial", glyph, 6, 0xFFFF, description, FALSE); });
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].Int("CharCode"), 0xFFFF);
+  EXPECT_EQ(ops[0].Int("CharDataSize"), 16);
+  ASSERT_EQ(ops[0].data.size(), 1u);
+  EXPECT_EQ(ops[0].data[0].tag, 0xFA);
+  EXPECT_EQ(ops[0].data[0].bytes,
+            (xl::Bytes{1, 1, 0, 14, 0xFF, 0xEC, 0x04, 0xB0, 0, 36, 1, 2, 3, 4, 5, 6}));
+}
+
+std::vector<BYTE> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+DWORD Big32(const BYTE* p) {
+  return (DWORD{p[0]} << 24) | (DWORD{p[1]} << 16) | (DWORD{p[2]} << 8) | DWORD{p[3]};
+}
+
+// A real font: the "GT" segment carries its tables in the fixed order,
+// "gdir" (which it lacks) as an empty entry.
+TEST_F(FontDownloadTest, truetype_header_carries_the_tables_in_order) {
+  const std::vector<BYTE> file = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_GT(file.size(), 1000u);
+  const Draw_TrueTypeFile font{file.data(), static_cast<DWORD>(file.size()), 0};
+  const char* tags[6] = {"cvt ", "fpgm", "gdir", "head", "maxp", "prep"};
+  DWORD padded = 0, lengths[6];
+  for (int t = 0; t < 6; ++t) {
+    DWORD offset = 0;
+    Draw_FindTrueTypeTable(font, tags[t], &offset, &lengths[t]);
+    padded += (lengths[t] + 3) & ~3u;
+  }
+  ASSERT_EQ(lengths[2], 0u) << "no gdir in an ordinary font";
+  ASSERT_NE(lengths[3], 0u);
+  EXPECT_EQ(Draw_DownloadTrueTypeFontHeader(pdev_, "TT00DejaVu Sans", font, TRUE),
+            34 + 6 + 108 + padded);
+  const xl::Operators ops =
+      Ops([&] { Draw_DownloadTrueTypeFontHeader(pdev_, "TT00DejaVu Sans", font, FALSE); });
+  ASSERT_GE(ops.size(), 9u);
+  EXPECT_EQ(ops.front().name, "BeginFontHeader");
+  EXPECT_EQ(ops.back().name, "EndFontHeader");
+  EXPECT_EQ(ops[1].Data(), (xl::Bytes{0, 0, 0, 0, 1, 0, 4, 0}));
+  const xl::Bytes gt = ops[2].Data();
+  ASSERT_EQ(gt.size(), 6u);
+  EXPECT_EQ(gt[0], 0x47);
+  EXPECT_EQ(gt[1], 0x54);
+  EXPECT_EQ(Big32(&gt[2]), 108 + padded);
+  const xl::Bytes offsetTable = ops[3].Data();
+  ASSERT_EQ(offsetTable.size(), 12u);
+  EXPECT_EQ(xl::Bytes(offsetTable.begin(), offsetTable.begin() + 4),
+            xl::Bytes(file.begin(), file.begin() + 4));
+  EXPECT_EQ(offsetTable[5], 6);
+  EXPECT_EQ(offsetTable[7], 96);
+  const xl::Bytes directory = ops[4].Data();
+  ASSERT_EQ(directory.size(), 96u);
+  DWORD at = 108;
+  for (int t = 0; t < 6; ++t) {
+    SCOPED_TRACE(tags[t]);
+    const BYTE* entry = &directory[16 * t];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry), 4), tags[t]);
+    EXPECT_EQ(Big32(entry + 4), 0u);
+    EXPECT_EQ(Big32(entry + 8), lengths[t] != 0 ? at : 0u);
+    EXPECT_EQ(Big32(entry + 12), lengths[t]);
+    at += (lengths[t] + 3) & ~3u;
+  }
+  // The tables present (five), then "GC" and "NULL".
+  size_t k = 5;
+  for (int t = 0; t < 6; ++t) {
+    if (lengths[t] == 0) continue;
+    ASSERT_LT(k, ops.size());
+    EXPECT_EQ(ops[k].Data().size(), (lengths[t] + 3) & ~3u) << tags[t];
+    ++k;
+  }
+  ASSERT_EQ(ops.size(), k + 3);
+  EXPECT_EQ(ops[k].Data(), (xl::Bytes{0x47, 0x43, 0, 0, 0, 6, 0, 0, 0xFF, 0xFF, 0, 0}));
+  EXPECT_EQ(ops[k + 1].Data(), (xl::Bytes{0xFF, 0xFF, 0, 0, 0, 0}));
+}
+
+TEST(TrueTypeTables, a_directory_outside_the_file_finds_nothing) {
+  std::vector<BYTE> file(12 + 16, 0);
+  file[5] = 2;  // two tables, room for one
+  DWORD offset = 1, length = 1;
+  EXPECT_FALSE(Draw_FindTrueTypeTable({file.data(), 28, 0}, "head", &offset, &length));
+  file[5] = 1;
+  std::memcpy(&file[12], "head", 4);
+  file[12 + 11] = 20;  // at 20
+  file[12 + 15] = 54;  // 54 bytes: beyond the end
+  EXPECT_FALSE(Draw_FindTrueTypeTable({file.data(), 28, 0}, "head", &offset, &length));
+  EXPECT_FALSE(Draw_FindTrueTypeTable({file.data(), 28, 20}, "head", &offset, &length));
+  EXPECT_EQ(Draw_DownloadTrueTypeFontHeader(nullptr, "x", {file.data(), 8, 0}, TRUE), 0u);
+}
+
+// A glyph the engine renders, sent with its rows padded to 32 bits.
+TEST_F(FontDownloadTest, bitmap_glyph_rows_are_padded_to_32_bits) {
+  LOGFONTW logFont{};
+  logFont.lfHeight = -40;
+  std::memcpy(logFont.lfFaceName, u"DejaVu Sans", sizeof(u"DejaVu Sans"));
+  FONTOBJ* font = Fnt_CreateFont(&logFont, 600);
+  ASSERT_NE(font, nullptr);
+  HGLYPH handle = 'W';
+  GLYPHDATA* glyph = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &handle, reinterpret_cast<PVOID*>(&glyph)),
+            1u);
+  const GLYPHBITS* bits = glyph->gdf.pgb;
+  const LONG cx = bits->sizlBitmap.cx, cy = bits->sizlBitmap.cy;
+  const DWORD glyphRow = (cx + 7) / 8, row = ((cx + 31) / 32) * 4;
+  const std::vector<BYTE> engineRows(bits->aj, bits->aj + glyphRow * cy);
+  const POINTL origin = bits->ptlOrigin;
+  EXPECT_EQ(Draw_DownloadBitmapGlyph(pdev_, font, 'W', "BP1", 'W', TRUE), row * cy);
+  pdev_->dwCharBlockOpen = 0;
+  const xl::Operators ops =
+      Ops([&] { Draw_DownloadBitmapGlyph(pdev_, font, 'W', "BP1", 'W', FALSE); });
+  Fnt_DeleteFont(font);
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[1].Int("CharDataSize"), static_cast<int64_t>(row * cy + 10));
+  const xl::Bytes data = ops[1].Data();
+  ASSERT_EQ(data.size(), row * cy + 10);
+  EXPECT_EQ(static_cast<SHORT>((data[2] << 8) | data[3]), origin.x);
+  EXPECT_EQ(static_cast<SHORT>((data[4] << 8) | data[5]), -origin.y);
+  EXPECT_EQ((data[6] << 8) | data[7], static_cast<int>(row * 8));
+  EXPECT_EQ((data[8] << 8) | data[9], cy);
+  for (LONG y = 0; y < cy; ++y) {
+    const BYTE* line = &data[10 + y * row];
+    EXPECT_EQ(xl::Bytes(line, line + glyphRow),
+              xl::Bytes(engineRows.begin() + y * glyphRow, engineRows.begin() + (y + 1) * glyphRow))
+        << y;
+    EXPECT_EQ(xl::Bytes(line + glyphRow, line + row), xl::Bytes(row - glyphRow, 0)) << y;
+  }
+}
+
+// Past 20 fonts the slot table grows; removing the fonts reaches every one.
+TEST_F(FontDownloadTest, removal_reaches_every_font_of_a_grown_table) {
+  for (int i = 0; i < 25; ++i) {
+    const std::string family = "G" + std::to_string(i);
+    ASSERT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, family.c_str(), 0, 0, 0, FALSE), 0) << i;
+  }
+  EXPECT_EQ(pdev_->wFontGroupCount, 25);
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "G0", 0, 0, 0, FALSE), 1) << "kept when the table grew";
+  const xl::Operators ops = Ops([&] { Rdr_RemoveDownloadedFonts(pdev_); });
+  EXPECT_EQ(ops.size(), 25u);
+  EXPECT_EQ(ops.back().Text("FontName"), "TT00G24");
+  EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "G24", 0, 0, 0, FALSE), 0);
+}
+
+}  // namespace
