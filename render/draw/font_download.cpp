@@ -400,3 +400,107 @@ DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
   Xl_EndFontHeader(pdev);
   return total;
 }
+
+namespace {
+
+// Whether a name record's language fits a character set.
+bool LanguageFits(WORD language, BYTE charSet) {
+  switch (language) {
+    case 0x409:
+    case 0x809:
+      return charSet == ANSI_CHARSET;
+    case 0x407:
+    case 0x40C:
+    case 0x410:
+    case 0xC0A:
+    case 0x405:
+    case 0x40E:
+    case 0x415:
+    case 0x816:
+    case 0x41B:
+    case 0x406:
+    case 0x41D:
+    case 0x40B:
+    case 0x814:
+    case 0x413:
+    case 0x418:
+      return true;
+    case 0x411:
+      return charSet == SHIFTJIS_CHARSET;
+    case 0x804:
+    case 0x1004:
+      return charSet == 134;
+    case 0x404:
+    case 0xC04:
+    case 0x1404:
+      return charSet == 136;
+    case 0x412:
+      return charSet == 129 || charSet == 130;
+    case 0x40D:
+      return charSet == 177;
+    case 0x419:
+      return charSet == 204;
+    case 0x3801:
+      return charSet == 178;
+    default:
+      return false;
+  }
+}
+
+// -1: the font has no fitting family record; else 1 when it equals the
+// family name (UTF-16 little-endian, at most 64 bytes to its first zero).
+int FamilyMatches(const Draw_TrueTypeFile& font, BYTE charSet, const BYTE* family,
+                  size_t familyBytes) {
+  DWORD at = 0, length = 0;
+  if (!Draw_FindTrueTypeTable(font, "name", &at, &length) || length < 6) return -1;
+  const BYTE* name = font.file + at;
+  const DWORD count = Big16(name + 2), strings = Big16(name + 4);
+  if (6 + uint64_t{count} * 12 > length) return -1;
+  for (DWORD r = 0; r < count; ++r) {
+    const BYTE* record = name + 6 + 12 * r;
+    if (Big16(record) != 3 || Big16(record + 2) != 1 || Big16(record + 6) != 1) continue;
+    if (!LanguageFits(Big16(record + 4), charSet)) continue;
+    DWORD bytes = Big16(record + 8);
+    const uint64_t start = uint64_t{strings} + Big16(record + 10);
+    if (start + bytes > length) return 0;
+    if (bytes > 64) bytes = 64;
+    // To little-endian, up to the first zero unit.
+    std::vector<BYTE> text;
+    for (DWORD k = 0; k + 1 < bytes; k += 2) {
+      const BYTE hi = name[start + k], lo = name[start + k + 1];
+      if (hi == 0 && lo == 0) break;
+      text.push_back(lo);
+      text.push_back(hi);
+    }
+    return text.size() == familyBytes && std::memcmp(text.data(), family, familyBytes) == 0 ? 1 : 0;
+  }
+  return -1;
+}
+
+}  // namespace
+
+DWORD Draw_SelectTtcFont(const BYTE* file, DWORD size, const IFIMETRICS* realised) {
+  if (file == nullptr || size < 12 || std::memcmp(file, "ttcf", 4) != 0) return 0;
+  const DWORD fonts = Big32(file + 8);
+  if (!Inside(size, 12, uint64_t{fonts} * 4) || fonts == 0) return 0;
+  // The realised family, at most 64 bytes to its first zero unit.
+  std::vector<BYTE> family;
+  if (realised != nullptr &&
+      realised->dpwszFamilyName >= static_cast<PTRDIFF>(sizeof(IFIMETRICS)) &&
+      static_cast<ULONG>(realised->dpwszFamilyName) < realised->cjThis) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(realised) + realised->dpwszFamilyName;
+    const size_t room = realised->cjThis - static_cast<ULONG>(realised->dpwszFamilyName);
+    for (size_t k = 0; k + 1 < room && k < 64; k += 2) {
+      if (p[k] == 0 && p[k + 1] == 0) break;
+      family.push_back(p[k]);
+      family.push_back(p[k + 1]);
+    }
+  }
+  const BYTE charSet = realised != nullptr ? realised->jWinCharSet : ANSI_CHARSET;
+  for (DWORD f = 0; f < fonts; ++f) {
+    const DWORD offset = Big32(file + 12 + 4 * f);
+    if (FamilyMatches({file, size, offset}, charSet, family.data(), family.size()) == 1)
+      return offset;
+  }
+  return Big32(file + 12);
+}

@@ -81,3 +81,9 @@ bool Draw_FindTrueTypeTable(const Draw_TrueTypeFile& font, const char tag[4], DW
 // font's offset table does not lie inside the file.
 DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
                                       const Draw_TrueTypeFile& font, BOOL sizeOnly);
+
+// The offset table of the font of a collection ("ttcf") whose family name
+// for the realised font's character set is the realised font's family; the
+// first font when none is; 0 for a single font or a collection header that
+// does not lie inside the file.
+DWORD Draw_SelectTtcFont(const BYTE* file, DWORD size, const IFIMETRICS* realised);

@@ -280,4 +280,72 @@ TEST_F(FontDownloadTest, removal_reaches_every_font_of_a_grown_table) {
   EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "G24", 0, 0, 0, FALSE), 0);
 }
 
+// A collection of two real fonts: the table offsets of each font's
+// directory are moved by where the font lies in the collection.
+std::vector<BYTE> Collection(const std::vector<std::vector<BYTE>>& fonts, std::vector<DWORD>* at) {
+  std::vector<BYTE> file = {'t', 't', 'c', 'f', 0, 1,
+                            0,   0,   0,   0,   0, static_cast<BYTE>(fonts.size())};
+  file.resize(12 + 4 * fonts.size());
+  for (const auto& font : fonts) {
+    while (file.size() % 4) file.push_back(0);
+    const DWORD base = static_cast<DWORD>(file.size());
+    at->push_back(base);
+    const size_t k = at->size() - 1;
+    for (int b = 0; b < 4; ++b) file[12 + 4 * k + b] = static_cast<BYTE>(base >> (24 - 8 * b));
+    file.insert(file.end(), font.begin(), font.end());
+    const DWORD tables = (font[4] << 8) | font[5];
+    for (DWORD t = 0; t < tables; ++t) {
+      BYTE* entry = &file[base + 12 + 16 * t + 8];
+      const DWORD moved = Big32(entry) + base;
+      for (int b = 0; b < 4; ++b) entry[b] = static_cast<BYTE>(moved >> (24 - 8 * b));
+    }
+  }
+  return file;
+}
+
+// Realised metrics with a family name and a character set.
+std::vector<BYTE> Realised(const std::u16string& family, BYTE charSet) {
+  std::vector<BYTE> block(sizeof(IFIMETRICS) + (family.size() + 1) * 2, 0);
+  auto* ifi = reinterpret_cast<IFIMETRICS*>(block.data());
+  ifi->cjThis = static_cast<ULONG>(block.size());
+  ifi->dpwszFamilyName = sizeof(IFIMETRICS);
+  ifi->jWinCharSet = charSet;
+  std::memcpy(block.data() + sizeof(IFIMETRICS), family.data(), family.size() * 2);
+  return block;
+}
+
+TEST(TrueTypeCollection, the_face_of_the_realised_family_and_character_set_is_chosen) {
+  const std::vector<BYTE> latin = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const std::vector<BYTE> japanese = ReadFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  ASSERT_FALSE(latin.empty());
+  ASSERT_FALSE(japanese.empty());
+  std::vector<DWORD> at;
+  const std::vector<BYTE> file = Collection({latin, japanese}, &at);
+  const DWORD size = static_cast<DWORD>(file.size());
+  const struct {
+    std::u16string family;
+    BYTE charSet;
+    DWORD expected;
+  } cases[] = {
+      {u"IPA\u30B4\u30B7\u30C3\u30AF", SHIFTJIS_CHARSET, at[1]},
+      {u"DejaVu Sans", ANSI_CHARSET, at[0]},
+      {u"Nothing", SHIFTJIS_CHARSET, at[0]},
+      {u"IPA\u30B4\u30B7\u30C3\u30AF", ANSI_CHARSET, at[0]},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BYTE> realised = Realised(c.family, c.charSet);
+    EXPECT_EQ(
+        Draw_SelectTtcFont(file.data(), size, reinterpret_cast<const IFIMETRICS*>(realised.data())),
+        c.expected)
+        << int(c.charSet);
+  }
+  // The chosen face's tables are the ones a download takes.
+  const Draw_TrueTypeFile second{file.data(), size, at[1]};
+  DWORD offset = 0, length = 0;
+  ASSERT_TRUE(Draw_FindTrueTypeTable(second, "head", &offset, &length));
+  EXPECT_GT(offset, at[1]);
+  EXPECT_EQ(Draw_SelectTtcFont(latin.data(), static_cast<DWORD>(latin.size()), nullptr), 0u);
+  EXPECT_EQ(Draw_SelectTtcFont(file.data(), 14, nullptr), 0u) << "offsets beyond the file";
+}
+
 }  // namespace
