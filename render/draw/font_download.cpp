@@ -504,3 +504,194 @@ DWORD Draw_SelectTtcFont(const BYTE* file, DWORD size, const IFIMETRICS* realise
   }
   return Big32(file + 12);
 }
+
+namespace {
+
+constexpr ULONG kRecordTag = 0x66747472;  // 'rttf'
+
+// The font's record, made and filled from cmap, hhea and hmtx on first use.
+Draw_FontFileRecord* FileRecord(FONTOBJ* font, const Draw_TrueTypeFile& file) {
+  if (font->pvConsumer != nullptr) return static_cast<Draw_FontFileRecord*>(font->pvConsumer);
+  auto* record = static_cast<Draw_FontFileRecord*>(
+      EngAllocMem(FL_ZERO_MEMORY, sizeof(Draw_FontFileRecord), kRecordTag));
+  if (record == nullptr) return nullptr;
+  font->pvConsumer = record;
+  DWORD at = 0, length = 0;
+  if (Draw_FindTrueTypeTable(file, "hhea", &at, &length) && length >= 36)
+    record->wNumberOfHMetrics = Big16(file.file + at + 34);
+  if (Draw_FindTrueTypeTable(file, "hmtx", &at, &length)) record->dwHmtxOffset = at;
+  if (!Draw_FindTrueTypeTable(file, "cmap", &at, &length) || length < 4) return record;
+  record->dwCmapOffset = at;
+  const BYTE* cmap = file.file + at;
+  const DWORD subtables = Big16(cmap + 2);
+  for (DWORD s = 0; s < subtables && 4 + 8 * (s + 1) <= length; ++s) {
+    const BYTE* entry = cmap + 4 + 8 * s;
+    const DWORD offset = Big32(entry + 4);
+    if (!Inside(length, offset, 14) || Big16(cmap + offset) != 4) continue;
+    const DWORD bytes = Big16(cmap + offset + 2);
+    const DWORD segX2 = Big16(cmap + offset + 6);
+    // The four segment arrays and the reserved word must lie inside.
+    if (!Inside(length, offset, bytes) || segX2 == 0 || segX2 % 2 || 16 + 4 * segX2 > bytes)
+      continue;
+    record->pCmap = static_cast<BYTE*>(EngAllocMem(0, bytes, kRecordTag));
+    if (record->pCmap == nullptr) return record;
+    std::memcpy(record->pCmap, cmap + offset, bytes);
+    record->wSegCountX2 = static_cast<WORD>(segX2);
+    record->wSegCount = static_cast<WORD>(segX2 / 2);
+    record->wEndCountOffset = 14;
+    record->wStartCountOffset = static_cast<WORD>(segX2 + 16);
+    record->wIdDeltaOffset = static_cast<WORD>(segX2 + record->wStartCountOffset);
+    record->wEncodingId = Big16(entry + 2);
+    break;
+  }
+  return record;
+}
+
+// Code page bytes of a code: lead * 256 + trail for two bytes.
+WORD Converted(UINT codePage, WORD code) {
+  const WCHAR text[1] = {code};
+  char bytes[4] = {};
+  const int n = WideCharToMultiByte(codePage, 0, text, 1, bytes, sizeof bytes, nullptr, nullptr);
+  if (n == 2)
+    return static_cast<WORD>((static_cast<BYTE>(bytes[0]) << 8) | static_cast<BYTE>(bytes[1]));
+  if (n == 1) return static_cast<BYTE>(bytes[0]);
+  return code;
+}
+
+void SendGlyph(Rdr_Pdev* pdev, const char* name, const BYTE* data, DWORD length, WORD code,
+               SHORT lsb, SHORT advance, WORD id, BOOL sizeOnly) {
+  if (sizeOnly) return;
+  const SHORT description[4] = {lsb, advance, static_cast<SHORT>(id), 0};
+  Draw_WriteCharData(pdev, name, data, length, code, description, FALSE);
+}
+
+// Offset (in glyf) and length of a glyph; false when loca or glyf do not
+// hold it.
+bool Locate(const Draw_TrueTypeFile& file, const Draw_FontFileRecord* record, WORD id, DWORD* at,
+            DWORD* length) {
+  DWORD loca = 0, locaLength = 0, glyf = 0, glyfLength = 0;
+  if (!Draw_FindTrueTypeTable(file, "loca", &loca, &locaLength) ||
+      !Draw_FindTrueTypeTable(file, "glyf", &glyf, &glyfLength))
+    return false;
+  DWORD start, end;
+  if (record->wIndexToLocFormat == 0) {
+    if (!Inside(locaLength, 2 * uint64_t{id}, 4)) return false;
+    start = 2 * DWORD{Big16(file.file + loca + 2 * id)};
+    end = 2 * DWORD{Big16(file.file + loca + 2 * id + 2)};
+  } else {
+    if (!Inside(locaLength, 4 * uint64_t{id}, 8)) return false;
+    start = Big32(file.file + loca + 4 * id);
+    end = Big32(file.file + loca + 4 * id + 4);
+  }
+  if (end < start || !Inside(glyfLength, start, end - start)) return false;
+  *at = glyf + start;
+  *length = end - start;
+  return true;
+}
+
+}  // namespace
+
+WORD Draw_CmapLookupInFile(const Draw_FontFileRecord* record, WORD code) {
+  if (record == nullptr || record->pCmap == nullptr) return 0;
+  if (record->wEncodingId == 2 && code > 126) {
+    const WORD converted = Converted(932, code);
+    code = converted;
+  } else if (record->wEncodingId == 5 && code > 126) {
+    code = Converted(CP_ACP, code);
+  }
+  const BYTE* cmap = record->pCmap;
+  const DWORD bytes = Big16(cmap + 2);
+  const DWORD segX2 = record->wSegCountX2;
+  const DWORD rangeOffsets = record->wIdDeltaOffset + segX2;
+  for (DWORD i = 0; i < record->wSegCount; ++i) {
+    const WORD end = Big16(cmap + record->wEndCountOffset + 2 * i);
+    const WORD start = Big16(cmap + record->wStartCountOffset + 2 * i);
+    if (end < code || start > code) continue;
+    const WORD delta = Big16(cmap + record->wIdDeltaOffset + 2 * i);
+    const WORD range = Big16(cmap + rangeOffsets + 2 * i);
+    if (range == 0) return static_cast<WORD>(code + delta);
+    const uint64_t at = uint64_t{rangeOffsets} + 2 * i + range + 2 * (code - start);
+    if (!Inside(bytes, at, 2)) return 0;
+    const WORD glyph = Big16(cmap + at);
+    return glyph != 0 ? static_cast<WORD>(glyph + delta) : 0;
+  }
+  return 0;
+}
+
+DWORD Draw_DownloadTrueTypeGlyphFromFile(Rdr_Pdev* pdev, FONTOBJ* font, const char* name, WORD code,
+                                         HGLYPH glyph, BOOL isDefault,
+                                         const Draw_TrueTypeFile& file, DWORD glyphIndex,
+                                         BOOL sizeOnly) {
+  if (font == nullptr || file.file == nullptr) return 0;
+  Draw_FontFileRecord* record = FileRecord(font, file);
+  if (record == nullptr) return 0;
+  WORD id = glyphIndex ? code : Draw_CmapLookupInFile(record, code);
+  if (id == 0) id = static_cast<WORD>(glyph);
+
+  if (!record->dwTablesRead) {
+    DWORD at = 0, length = 0;
+    if (Draw_FindTrueTypeTable(file, "head", &at, &length) && length >= 54) {
+      const DWORD field = file.fontOffset == 0 && length == 56 ? 50 : length - 4;
+      record->wIndexToLocFormat = Big16(file.file + at + field);
+    }
+    if (Draw_FindTrueTypeTable(file, "maxp", &at, &length) && length >= 6)
+      record->wNumGlyphs = Big16(file.file + at + 4);
+    DWORD loca = 0, glyf = 0;
+    Draw_FindTrueTypeTable(file, "loca", &loca, &length);
+    Draw_FindTrueTypeTable(file, "glyf", &glyf, &length);
+    record->dwLocaOffset = loca;
+    record->dwGlyfOffset = glyf;
+    record->dwTablesRead = 1;
+  }
+  if (id >= record->wNumGlyphs) return 0;
+  const WORD charCode = isDefault ? WORD{0xFFFF} : code;
+  const WORD headerId = isDefault ? WORD{0} : id;
+  DWORD at = 0, length = 0;
+  if (!Locate(file, record, id, &at, &length)) return 0;
+  if (length == 0) {
+    SendGlyph(pdev, name, nullptr, 0, charCode, 0, 0, headerId, sizeOnly);
+    return 0;
+  }
+  if (length < 10) return 0;
+  const BYTE* data = file.file + at;
+  SHORT lsb, advance;
+  DWORD hmtx = 0, hmtxLength = 0;
+  if (id < record->wNumberOfHMetrics && Draw_FindTrueTypeTable(file, "hmtx", &hmtx, &hmtxLength) &&
+      Inside(hmtxLength, 4 * uint64_t{id}, 4)) {
+    advance = static_cast<SHORT>(Big16(file.file + hmtx + 4 * id));
+    lsb = static_cast<SHORT>(Big16(file.file + hmtx + 4 * id + 2));
+  } else {
+    lsb = static_cast<SHORT>(Big16(data + 2));
+    advance = static_cast<SHORT>(Big16(data + 6));
+  }
+  SendGlyph(pdev, name, data, length, charCode, lsb, advance, headerId, sizeOnly);
+  DWORD total = length;
+
+  if (static_cast<SHORT>(Big16(data)) >= 0) return total;
+  // Components: flags, glyph index, arguments and a scale of the size the
+  // flags say, while "more components" is set.
+  DWORD p = 10;
+  for (;;) {
+    if (p + 4 > length) break;
+    const WORD flags = Big16(data + p), component = Big16(data + p + 2);
+    p += 4 + ((flags & 0x0001) ? 4 : 2);
+    if (flags & 0x0008)
+      p += 2;
+    else if (flags & 0x0040)
+      p += 4;
+    else if (flags & 0x0080)
+      p += 8;
+    if (component < record->wNumGlyphs) {
+      DWORD cAt = 0, cLength = 0;
+      if (Locate(file, record, component, &cAt, &cLength)) {
+        const BYTE* part = file.file + cAt;
+        const SHORT xMin = cLength >= 10 ? static_cast<SHORT>(Big16(part + 2)) : SHORT{0};
+        const SHORT xMax = cLength >= 10 ? static_cast<SHORT>(Big16(part + 6)) : SHORT{0};
+        SendGlyph(pdev, name, part, cLength, 0xFFFF, xMin, xMax, component, sizeOnly);
+        total += cLength;
+      }
+    }
+    if (!(flags & 0x0020)) break;
+  }
+  return total;
+}

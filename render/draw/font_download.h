@@ -7,6 +7,7 @@
 
 #include "platform/win_ddi.h"
 #include "render/device/pdev.h"
+#include "render/draw/draw_entries.h"
 
 #define DRAW_DOWNLOAD_NAME_BYTES 64
 #define DRAW_DOWNLOAD_SLOTS_MAX 200
@@ -87,3 +88,16 @@ DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
 // first font when none is; 0 for a single font or a collection header that
 // does not lie inside the file.
 DWORD Draw_SelectTtcFont(const BYTE* file, DWORD size, const IFIMETRICS* realised);
+
+// The glyph of a code in the font's format 4 cmap copy (the record's);
+// codes above 126 are converted first for the Shift-JIS (encodingID 2) and
+// ANSI (5) subtables. 0 when none.
+WORD Draw_CmapLookupInFile(const Draw_FontFileRecord* record, WORD code);
+// A TrueType glyph from the font file as a character (the default glyph as
+// code 0xFFFF with glyph ID 0), a composite glyph's components as further
+// characters of code 0xFFFF. The font's record (pvConsumer) is made on first
+// use. The bytes of glyph data sent; 0 for a glyph ID beyond numGlyphs.
+DWORD Draw_DownloadTrueTypeGlyphFromFile(Rdr_Pdev* pdev, FONTOBJ* font, const char* name, WORD code,
+                                         HGLYPH glyph, BOOL isDefault,
+                                         const Draw_TrueTypeFile& file, DWORD glyphIndex,
+                                         BOOL sizeOnly);

@@ -1,12 +1,14 @@
 // Fuzz target: a font file as the engine hands it to the text code. The
 // first byte chooses the realised character set; the rest is the file. The
 // face of a collection is chosen, the download tables are looked up in its
-// directory and the TrueType font header's size is taken.
+// directory, the TrueType font header's size is taken and glyphs are read
+// through the cmap, loca and glyf tables (sizes only).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "render/core/ddi_entries.h"
 #include "render/draw/font_download.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,5 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   Draw_DownloadTrueTypeFontHeader(nullptr, "TT00", font, TRUE);
+  // Glyphs through the font's cmap and loca, composites with their parts.
+  FONTOBJ realisedFont{};
+  for (WORD code : {WORD{'A'}, WORD{0xC4}, WORD{0x3042}, WORD{0}})
+    Draw_DownloadTrueTypeGlyphFromFile(nullptr, &realisedFont, "TT00", code, 3, FALSE, font, 0,
+                                       TRUE);
+  Draw_DownloadTrueTypeGlyphFromFile(nullptr, &realisedFont, "TT00", 5, 0, TRUE, font, 1, TRUE);
+  DrvDestroyFont(&realisedFont);
   return 0;
 }

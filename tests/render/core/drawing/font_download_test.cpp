@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/core/ddi_entries.h"
 #include "render/core/job_sequence.h"
 #include "render/draw/font_download.h"
 #include "tests/render/core/drawing/drawing_fixture.h"
@@ -346,6 +347,73 @@ TEST(TrueTypeCollection, the_face_of_the_realised_family_and_character_set_is_ch
   EXPECT_GT(offset, at[1]);
   EXPECT_EQ(Draw_SelectTtcFont(latin.data(), static_cast<DWORD>(latin.size()), nullptr), 0u);
   EXPECT_EQ(Draw_SelectTtcFont(file.data(), 14, nullptr), 0u) << "offsets beyond the file";
+}
+
+// Glyphs from a real font file: the outline bytes, components of a
+// composite glyph as characters of code 0xFFFF, the default glyph.
+TEST_F(FontDownloadTest, truetype_glyphs_come_from_the_font_file) {
+  const std::vector<BYTE> bytes = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(bytes.empty());
+  const Draw_TrueTypeFile file{bytes.data(), static_cast<DWORD>(bytes.size()), 0};
+  FONTOBJ font{};
+  pdev_->dwCharBlockOpen = 0;
+  DWORD sent = 0;
+  const xl::Operators plain = Ops([&] {
+    sent = Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "TT00DejaVu Sans", 'A', 0, FALSE, file,
+                                              0, FALSE);
+  });
+  auto* record = static_cast<Draw_FontFileRecord*>(font.pvConsumer);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->dwTablesRead, 1u);
+  EXPECT_EQ(Draw_CmapLookupInFile(record, 'A'), 36) << "the font's glyph of A";
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_EQ(plain[1].Int("CharCode"), 'A');
+  const xl::Bytes data = plain[1].Data();
+  ASSERT_EQ(data.size(), sent + 10);
+  EXPECT_EQ(data[0], 1);
+  EXPECT_EQ((data[8] << 8) | data[9], 36);
+  // The same glyph asked by its index gives the same character.
+  pdev_->dwCharBlockOpen = 1;
+  const xl::Operators byIndex = Ops([&] {
+    Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "TT10DejaVu Sans", 36, 0, FALSE, file, 1,
+                                       FALSE);
+  });
+  ASSERT_EQ(byIndex.size(), 1u);
+  EXPECT_EQ(byIndex[0].Data(), data);
+  EXPECT_EQ(Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "x", 'A', 0, FALSE, file, 0, TRUE),
+            sent);
+
+  // A composite glyph: its components follow as 0xFFFF characters, and the
+  // size counts them.
+  const WORD adiaeresis = 0xC4;
+  const DWORD size =
+      Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "x", adiaeresis, 0, FALSE, file, 0, TRUE);
+  const xl::Operators composite = Ops([&] {
+    Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "x", adiaeresis, 0, FALSE, file, 0, FALSE);
+  });
+  ASSERT_GE(composite.size(), 3u);
+  EXPECT_EQ(composite[0].Int("CharCode"), adiaeresis);
+  DWORD total = 0;
+  for (size_t k = 0; k < composite.size(); ++k) {
+    if (k > 0) {
+      EXPECT_EQ(composite[k].Int("CharCode"), 0xFFFF) << k;
+    }
+    total += static_cast<DWORD>(composite[k].Data().size()) - 10;
+  }
+  EXPECT_EQ(total, size);
+
+  // The default glyph: code 0xFFFF, glyph ID 0 in its header.
+  const xl::Operators fallback = Ops(
+      [&] { Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "x", 'A', 0, TRUE, file, 0, FALSE); });
+  ASSERT_EQ(fallback.size(), 1u);
+  EXPECT_EQ(fallback[0].Int("CharCode"), 0xFFFF);
+  const xl::Bytes head = fallback[0].Data();
+  EXPECT_EQ((head[8] << 8) | head[9], 0);
+  // A glyph index beyond the font sends nothing.
+  EXPECT_EQ(Draw_DownloadTrueTypeGlyphFromFile(pdev_, &font, "x", 0xFFF0, 0, FALSE, file, 1, FALSE),
+            0u);
+  DrvDestroyFont(&font);
+  EXPECT_EQ(font.pvConsumer, nullptr);
 }
 
 }  // namespace
