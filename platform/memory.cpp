@@ -1,14 +1,21 @@
-// Global, local and private-heap memory. Every block carries a small header
+// Global, local and private-heap memory, and the process's map of virtual
+// memory. Every block carries a small header
 // (its size and owner) in front of the caller's bytes; handles are the data
 // pointers themselves, so "movable" blocks never move.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "platform/internal.h"
 #include "platform/memory_control.h"
 #include "platform/win_base.h"
+#include "platform/win_memory.h"
 
 namespace {
 
@@ -215,4 +222,98 @@ PLATAPI SIZE_T WINAPI HeapSize(HANDLE heap, DWORD, LPCVOID mem) {
 
 PLATAPI HANDLE WINAPI GetProcessHeap(void) {
   return ProcessHeapHandle();
+}
+
+namespace {
+
+// One line of the system's map of the process: "start-end perms offset dev
+// inode [path]".
+struct Mapping {
+  uintptr_t start = 0, end = 0;
+  bool read = false, write = false, execute = false, file = false;
+};
+
+bool ParseMapping(const char* line, Mapping* out) {
+  unsigned long long start = 0, end = 0, offset = 0, inode = 0;
+  char perms[5] = {};
+  char device[16] = {};
+  if (std::sscanf(line, "%llx-%llx %4s %llx %15s %llu", &start, &end, perms, &offset, device,
+                  &inode) != 6)
+    return false;
+  out->start = static_cast<uintptr_t>(start);
+  out->end = static_cast<uintptr_t>(end);
+  out->read = perms[0] == 'r';
+  out->write = perms[1] == 'w';
+  out->execute = perms[2] == 'x';
+  out->file = inode != 0;
+  return true;
+}
+
+DWORD ProtectionOf(const Mapping& m) {
+  // Writable pages are readable too on the machines this runs on.
+  if (m.execute)
+    return m.write ? PAGE_EXECUTE_READWRITE : m.read ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
+  if (m.write) return PAGE_READWRITE;
+  if (m.read) return PAGE_READONLY;
+  return PAGE_NOACCESS;
+}
+
+std::string ReadProcessMap() {
+  std::string text;
+  const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
+PLATAPI SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+  if (info == nullptr || length < sizeof(MEMORY_BASIC_INFORMATION)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  const uintptr_t page = at & ~(pageSize - 1);
+  MEMORY_BASIC_INFORMATION answer{};
+  answer.BaseAddress = reinterpret_cast<PVOID>(page);
+  answer.State = MEM_FREE;
+  answer.Protect = PAGE_NOACCESS;
+  answer.RegionSize = pageSize;
+  const std::string map = ReadProcessMap();
+  uintptr_t nextStart = 0;
+  for (size_t lineStart = 0; lineStart < map.size();) {
+    size_t lineEnd = map.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = map.size();
+    const char* line = map.c_str() + lineStart;
+    lineStart = lineEnd + 1;
+    Mapping m;
+    if (!ParseMapping(line, &m)) continue;
+    if (m.start > page) {
+      if (nextStart == 0 || m.start < nextStart) nextStart = m.start;
+      continue;
+    }
+    if (at >= m.end) continue;
+    answer.AllocationBase = reinterpret_cast<PVOID>(m.start);
+    answer.RegionSize = m.end - page;
+    answer.Type = m.file ? MEM_MAPPED : MEM_PRIVATE;
+    answer.AllocationProtect = ProtectionOf(m);
+    // A mapping without any access only holds the addresses: reserved.
+    const bool anyAccess = m.read || m.write || m.execute;
+    answer.State = anyAccess ? MEM_COMMIT : MEM_RESERVE;
+    answer.Protect = anyAccess ? ProtectionOf(m) : 0;
+    *info = answer;
+    return sizeof(MEMORY_BASIC_INFORMATION);
+  }
+  // A free range: up to the next mapping.
+  if (nextStart > page) answer.RegionSize = nextStart - page;
+  *info = answer;
+  return sizeof(MEMORY_BASIC_INFORMATION);
 }

@@ -11,6 +11,7 @@
 #include "render/device/pdev.h"
 #include "render/device/text_ops.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/memory_access.h"
 
 namespace {
 
@@ -220,13 +221,19 @@ void Extents(Rdr_Pdev* pdev, const IFIMETRICS* m, XFORMOBJ* xform, FD_DEVICEMETR
 void FreeTable(Rdr_Pdev* pdev) {
   Draw_DeviceFontEntry* table = TableOf(pdev);
   if (table == nullptr) return;
+  // The entries lie in one block: when its ends can be written, so can
+  // every entry; otherwise the width tables stay.
+  const bool writable = Rdr_IsWritableMemory(&table[0], sizeof table[0]) != 0 &&
+                        Rdr_IsWritableMemory(&table[DRAW_DEVICE_FONTS - 1], sizeof table[0]) != 0;
   // Every entry is walked, not only those below the count: the count may
   // have changed since the table was built.
   for (ULONG i = 0; i < DRAW_DEVICE_FONTS; ++i) {
     Draw_DeviceFontEntry& entry = table[i];
-    if (entry.pWidthTable != nullptr) EngFreeMem(entry.pWidthTable);
-    entry.pWidthTable = nullptr;
-    entry.cbWidthTable = 0;
+    if (writable) {
+      if (entry.pWidthTable != nullptr) EngFreeMem(entry.pWidthTable);
+      entry.pWidthTable = nullptr;
+      entry.cbWidthTable = 0;
+    }
     if (entry.pGlyphSet != nullptr) EngFreeMem(entry.pGlyphSet);
     entry.pGlyphSet = nullptr;
     if (entry.pifi != nullptr) EngFreeMem(entry.pifi);
