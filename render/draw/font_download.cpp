@@ -2,12 +2,14 @@
 // printer holds, the font header and the character data.
 #include "render/draw/font_download.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/win_base.h"
+#include "render/core/job_sequence.h"
 #include "render/core/phase_settings.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
@@ -403,6 +405,23 @@ DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
 
 namespace {
 
+// The family name of realised metrics up to its first zero unit (at most
+// `most` units), when it lies inside the metrics.
+std::vector<WCHAR> FamilyUnits(const IFIMETRICS* metrics, size_t most) {
+  std::vector<WCHAR> units;
+  if (metrics == nullptr || metrics->dpwszFamilyName < static_cast<PTRDIFF>(sizeof(IFIMETRICS)) ||
+      static_cast<ULONG>(metrics->dpwszFamilyName) >= metrics->cjThis)
+    return units;
+  const BYTE* p = reinterpret_cast<const BYTE*>(metrics) + metrics->dpwszFamilyName;
+  const size_t room = (metrics->cjThis - static_cast<ULONG>(metrics->dpwszFamilyName)) / 2;
+  for (size_t k = 0; k < room && k < most; ++k) {
+    const WCHAR unit = static_cast<WCHAR>(p[2 * k] | (p[2 * k + 1] << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return units;
+}
+
 // Whether a name record's language fits a character set.
 bool LanguageFits(WORD language, BYTE charSet) {
   switch (language) {
@@ -485,16 +504,9 @@ DWORD Draw_SelectTtcFont(const BYTE* file, DWORD size, const IFIMETRICS* realise
   if (!Inside(size, 12, uint64_t{fonts} * 4) || fonts == 0) return 0;
   // The realised family, at most 64 bytes to its first zero unit.
   std::vector<BYTE> family;
-  if (realised != nullptr &&
-      realised->dpwszFamilyName >= static_cast<PTRDIFF>(sizeof(IFIMETRICS)) &&
-      static_cast<ULONG>(realised->dpwszFamilyName) < realised->cjThis) {
-    const BYTE* p = reinterpret_cast<const BYTE*>(realised) + realised->dpwszFamilyName;
-    const size_t room = realised->cjThis - static_cast<ULONG>(realised->dpwszFamilyName);
-    for (size_t k = 0; k + 1 < room && k < 64; k += 2) {
-      if (p[k] == 0 && p[k + 1] == 0) break;
-      family.push_back(p[k]);
-      family.push_back(p[k + 1]);
-    }
+  for (const WCHAR unit : FamilyUnits(realised, 32)) {
+    family.push_back(static_cast<BYTE>(unit));
+    family.push_back(static_cast<BYTE>(unit >> 8));
   }
   const BYTE charSet = realised != nullptr ? realised->jWinCharSet : ANSI_CHARSET;
   for (DWORD f = 0; f < fonts; ++f) {
@@ -694,4 +706,179 @@ DWORD Draw_DownloadTrueTypeGlyphFromFile(Rdr_Pdev* pdev, FONTOBJ* font, const ch
     if (!(flags & 0x0020)) break;
   }
   return total;
+}
+
+DWORD Draw_DownloadFontHeader(Rdr_Pdev* pdev, const char* name, BOOL bitmap,
+                              const Draw_TrueTypeFile& file, BOOL sizeOnly) {
+  return bitmap ? Draw_DownloadBitmapFontHeader(pdev, name, sizeOnly)
+                : Draw_DownloadTrueTypeFontHeader(pdev, name, file, sizeOnly);
+}
+
+void Draw_ConvertFamilyName(const IFIMETRICS* metrics, char* family) {
+  std::memset(family, 0, DRAW_DOWNLOAD_NAME_BYTES);
+  const std::vector<WCHAR> units = FamilyUnits(metrics, 256);
+  if (units.empty()) return;
+  const UINT codePage = metrics->jWinCharSet == ANSI_CHARSET       ? 1252
+                        : metrics->jWinCharSet == SHIFTJIS_CHARSET ? 932
+                                                                   : CP_ACP;
+  // Converted whole, then cut: a short buffer would make the conversion
+  // fail rather than stop.
+  std::vector<char> bytes(units.size() * 4 + 1, 0);
+  const int n = WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()),
+                                    bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+  if (n <= 0) return;
+  std::memcpy(family, bytes.data(), std::min<size_t>(n, DRAW_DOWNLOAD_NAME_BYTES - 1));
+}
+
+BOOL Draw_PrepareStringFont(Draw_StringFont* out, FONTOBJ* font, STROBJ* string, BOOL bitmap) {
+  *out = Draw_StringFont{};
+  if (font == nullptr || string == nullptr) return FALSE;
+  IFIMETRICS* metrics = FONTOBJ_pifi(font);
+  if (metrics == nullptr) return FALSE;
+  out->font = font;
+  out->string = string;
+  Draw_ConvertFamilyName(metrics, out->family);
+  out->fontId = font->iUniq + STROBJ_dwGetCodePage(string);
+  out->style = Draw_StyleFlags(metrics->fsSelection);
+  out->glyphIndex = (string->flAccel & SO_GLYPHINDEX_TEXTOUT) != 0 ? 1 : 0;
+  out->defaultChar = metrics->wcDefaultChar;
+  out->bitmap = bitmap;
+  if (!bitmap) {
+    ULONG size = 0;
+    const BYTE* image = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(font, &size));
+    if (image == nullptr || size == 0) {
+      out->bitmap = TRUE;
+    } else {
+      out->file = {image, size, 0};
+      if (size >= 4 && std::memcmp(image, "ttcf", 4) == 0)
+        out->file.fontOffset = Draw_SelectTtcFont(image, size, metrics);
+    }
+  }
+  Draw_MakeDownloadFontName(out->name, out->fontId, out->style, out->glyphIndex, out->family,
+                            out->bitmap);
+  return TRUE;
+}
+
+namespace {
+
+// A glyph of a string: its handle and the code it is downloaded under.
+struct StringGlyph {
+  HGLYPH handle;
+  WORD code;
+};
+
+std::vector<StringGlyph> GlyphsOf(STROBJ* string) {
+  std::vector<StringGlyph> glyphs;
+  const auto add = [&](const GLYPHPOS& position) {
+    const size_t i = glyphs.size();
+    const WORD code = string->pwszOrg != nullptr && i < string->cGlyphs
+                          ? static_cast<WORD>(string->pwszOrg[i])
+                          : static_cast<WORD>(position.hg);
+    glyphs.push_back({position.hg, code});
+  };
+  if (string->pgp != nullptr) {
+    for (ULONG i = 0; i < string->cGlyphs; ++i) add(string->pgp[i]);
+    return glyphs;
+  }
+  STROBJ_vEnumStart(string);
+  BOOL more = TRUE;
+  while (more && glyphs.size() < string->cGlyphs) {
+    ULONG count = 0;
+    GLYPHPOS* positions = nullptr;
+    more = STROBJ_bEnum(string, &count, &positions);
+    if (positions == nullptr) break;
+    for (ULONG k = 0; k < count && glyphs.size() < string->cGlyphs; ++k) add(positions[k]);
+    if (count == 0) break;
+  }
+  // Text output enumerates the positions again from the start.
+  STROBJ_vEnumStart(string);
+  return glyphs;
+}
+
+DWORD GlyphSize(Rdr_Pdev* pdev, const Draw_StringFont& s, const StringGlyph& glyph) {
+  if (s.bitmap)
+    return Draw_DownloadBitmapGlyph(pdev, s.font, glyph.handle, s.name, glyph.code, TRUE);
+  return Draw_DownloadTrueTypeGlyphFromFile(pdev, s.font, s.name, glyph.code, glyph.handle, FALSE,
+                                            s.file, s.glyphIndex, TRUE);
+}
+
+DWORD DefaultGlyph(Rdr_Pdev* pdev, const Draw_StringFont& s, BOOL sizeOnly) {
+  // The default character is a character even in strings of glyph indices.
+  return Draw_DownloadTrueTypeGlyphFromFile(pdev, s.font, s.name, s.defaultChar, 0, TRUE, s.file, 0,
+                                            sizeOnly);
+}
+
+// The download record of the string's font, without making it current.
+const Draw_DownloadRecord* RecordOf(Rdr_Pdev* pdev, const Draw_StringFont& s) {
+  WORD slot = 0, record = 0;
+  bool nameFound = false;
+  if (!Find(pdev, s.name, s.fontId, s.style, s.glyphIndex, s.bitmap, &slot, &record, &nameFound))
+    return nullptr;
+  return static_cast<const Draw_DownloadRecord*>(Slots(pdev)[slot].ppBlocks[record]);
+}
+
+bool Holds(const Draw_DownloadRecord* record, WORD code) {
+  return (record->CharMap[code / 32] & (1u << (31 - code % 32))) != 0;
+}
+
+DWORD Add(DWORD a, DWORD b) {
+  return a > 0xFFFFFFFFu - b ? 0xFFFFFFFFu : a + b;
+}
+
+void RemoveAll(Rdr_Pdev* pdev) {
+  Rdr_RemoveDownloadedFonts(pdev);
+  pdev->dwDownloadBytes = 0;
+}
+
+}  // namespace
+
+void Draw_AccountFontMemory(Rdr_Pdev* pdev, const Draw_StringFont& s) {
+  const DWORD limit = pdev->dwFontMemory;
+  if (limit == 0) {
+    pdev->dwDownloadBytes = 0;
+    return;
+  }
+  // The glyphs are tested against the string's own font only: the current
+  // record may be another font's.
+  const Draw_DownloadRecord* record = RecordOf(pdev, s);
+  DWORD header = 0;
+  if (record == nullptr) {
+    header = Add(Draw_DownloadFontHeader(pdev, s.name, s.bitmap, s.file, TRUE), 3);
+    if (!s.bitmap) header = Add(header, DefaultGlyph(pdev, s, TRUE));
+    if (Add(Add(pdev->dwDownloadBytes, header), 1) >= limit) {
+      RemoveAll(pdev);
+      header = 0;
+    } else {
+      header = Add(header, 1);
+    }
+  }
+  DWORD total = Add(header, 3);
+  for (const StringGlyph& glyph : GlyphsOf(s.string))
+    if (record == nullptr || !Holds(record, glyph.code))
+      total = Add(total, GlyphSize(pdev, s, glyph));
+  if (Add(Add(pdev->dwDownloadBytes, 1), total) >= limit) RemoveAll(pdev);
+}
+
+void Draw_DownloadStringGlyphs(Rdr_Pdev* pdev, const Draw_StringFont& s) {
+  if (!Draw_FindOrRegisterDownloadFont(pdev, s.family, s.fontId, s.style, s.glyphIndex, s.bitmap)) {
+    Draw_DownloadFontHeader(pdev, s.name, s.bitmap, s.file, FALSE);
+    if (!s.bitmap) {
+      DefaultGlyph(pdev, s, FALSE);
+      Xl_EndChar(pdev);
+    }
+  }
+  for (const StringGlyph& glyph : GlyphsOf(s.string)) {
+    if (Draw_TestGlyphDownloaded(pdev, glyph.code, FALSE)) continue;
+    if (s.bitmap)
+      Draw_DownloadBitmapGlyph(pdev, s.font, glyph.handle, s.name, glyph.code, FALSE);
+    else
+      Draw_DownloadTrueTypeGlyphFromFile(pdev, s.font, s.name, glyph.code, glyph.handle, FALSE,
+                                         s.file, s.glyphIndex, FALSE);
+  }
+  Xl_EndChar(pdev);
+}
+
+void Draw_DownloadStringFont(Rdr_Pdev* pdev, const Draw_StringFont& font) {
+  Draw_AccountFontMemory(pdev, font);
+  Draw_DownloadStringGlyphs(pdev, font);
 }

@@ -101,3 +101,44 @@ DWORD Draw_DownloadTrueTypeGlyphFromFile(Rdr_Pdev* pdev, FONTOBJ* font, const ch
                                          HGLYPH glyph, BOOL isDefault,
                                          const Draw_TrueTypeFile& file, DWORD glyphIndex,
                                          BOOL sizeOnly);
+
+// The font header of a download: bitmap, or TrueType from the font file;
+// with sizeOnly the bytes of the header data.
+DWORD Draw_DownloadFontHeader(Rdr_Pdev* pdev, const char* name, BOOL bitmap,
+                              const Draw_TrueTypeFile& file, BOOL sizeOnly);
+
+// The family name of realised metrics as bytes of its character set's code
+// page (1252 for ANSI, 932 for SHIFTJIS, the system's ANSI code page
+// otherwise), at most 63 bytes, into family (DRAW_DOWNLOAD_NAME_BYTES).
+void Draw_ConvertFamilyName(const IFIMETRICS* metrics, char* family);
+
+// A string's font as text output downloads it.
+struct Draw_StringFont {
+  FONTOBJ* font;
+  STROBJ* string;
+  char family[DRAW_DOWNLOAD_NAME_BYTES];  // converted family name
+  DWORD fontId;                           // iUniq plus the string's code page
+  BYTE style;                             // face style flags
+  DWORD glyphIndex;                       // 1: the string carries glyph indices
+  BOOL bitmap;                            // glyph images; else TrueType outlines
+  Draw_TrueTypeFile file;                 // TrueType: the font file and its chosen font
+  WCHAR defaultChar;                      // TrueType: the font's default character
+  char name[DRAW_DOWNLOAD_NAME_BYTES];    // the download name
+};
+// Fills the description of the string's font for a download (bitmap when
+// asked, else TrueType from the font file, choosing the font of a
+// collection). A TrueType font whose file the engine does not give is sent
+// as glyph images: a header without its outline tables would print nothing.
+// FALSE when the font has no metrics.
+BOOL Draw_PrepareStringFont(Draw_StringFont* out, FONTOBJ* font, STROBJ* string, BOOL bitmap);
+// Font memory accounting before the string is downloaded: when what the
+// string needs would reach the printer's font memory, every downloaded font
+// is removed first. Without a limit the count stays 0.
+void Draw_AccountFontMemory(Rdr_Pdev* pdev, const Draw_StringFont& font);
+// The font header (and a TrueType font's default glyph) when the printer
+// lacks the font, then each glyph of the string it lacks; the character
+// block is closed.
+void Draw_DownloadStringGlyphs(Rdr_Pdev* pdev, const Draw_StringFont& font);
+// The accounting, then the downloads: after it the printer holds the font
+// and every glyph of the string under the font's download name.
+void Draw_DownloadStringFont(Rdr_Pdev* pdev, const Draw_StringFont& font);
