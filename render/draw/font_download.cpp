@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "platform/win_gdi.h"
 #include "render/core/job_sequence.h"
 #include "render/core/phase_settings.h"
 #include "render/device/output_sink.h"
@@ -353,27 +354,123 @@ bool Draw_FindTrueTypeTable(const Draw_TrueTypeFile& font, const char tag[4], DW
   return false;
 }
 
-DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
-                                      const Draw_TrueTypeFile& font, BOOL sizeOnly) {
-  if (font.file == nullptr || !Inside(font.size, font.fontOffset, 12)) return 0;
-  const BYTE* offsetTable = font.file + font.fontOffset;
-  DWORD offsets[6], lengths[6], padded = 0;
+namespace {
+
+// The tables of one TrueType font, read from the font file image or asked
+// of a device context that has the font selected. Every read is checked
+// against the table it reads.
+class FontTables {
+ public:
+  virtual ~FontTables() = default;
+  // The length of a table; false when the font lacks it.
+  virtual bool Length(const char tag[4], DWORD* length) const = 0;
+  // length bytes from offset of a table; false when they do not lie inside.
+  virtual bool Read(const char tag[4], DWORD offset, BYTE* out, DWORD length) const = 0;
+  // The sfnt version (4 bytes) and entrySelector of the font's offset table.
+  virtual bool Version(BYTE version[4], WORD* entrySelector) const = 0;
+
+  bool Big16At(const char tag[4], DWORD offset, WORD* value) const {
+    BYTE b[2];
+    if (!Read(tag, offset, b, 2)) return false;
+    *value = Big16(b);
+    return true;
+  }
+  bool Big32At(const char tag[4], DWORD offset, DWORD* value) const {
+    BYTE b[4];
+    if (!Read(tag, offset, b, 4)) return false;
+    *value = Big32(b);
+    return true;
+  }
+};
+
+class FileTables : public FontTables {
+ public:
+  explicit FileTables(const Draw_TrueTypeFile& file) : file_(file) {}
+  bool Length(const char tag[4], DWORD* length) const override {
+    DWORD offset = 0;
+    return Draw_FindTrueTypeTable(file_, tag, &offset, length);
+  }
+  bool Read(const char tag[4], DWORD offset, BYTE* out, DWORD length) const override {
+    DWORD at = 0, size = 0;
+    if (!Draw_FindTrueTypeTable(file_, tag, &at, &size) || !Inside(size, offset, length))
+      return false;
+    if (length != 0) std::memcpy(out, file_.file + at + offset, length);
+    return true;
+  }
+  bool Version(BYTE version[4], WORD* entrySelector) const override {
+    if (file_.file == nullptr || !Inside(file_.size, file_.fontOffset, 12)) return false;
+    std::memcpy(version, file_.file + file_.fontOffset, 4);
+    *entrySelector = Big16(file_.file + file_.fontOffset + 8);
+    return true;
+  }
+
+ private:
+  Draw_TrueTypeFile file_;
+};
+
+// A table tag as GetFontData takes it: the four characters in memory order.
+DWORD TagOf(const char tag[4]) {
+  return DWORD{static_cast<BYTE>(tag[0])} | (DWORD{static_cast<BYTE>(tag[1])} << 8) |
+         (DWORD{static_cast<BYTE>(tag[2])} << 16) | (DWORD{static_cast<BYTE>(tag[3])} << 24);
+}
+
+class DcTables : public FontTables {
+ public:
+  explicit DcTables(HDC dc) : dc_(dc) {}
+  bool Length(const char tag[4], DWORD* length) const override {
+    *length = 0;
+    if (dc_ == nullptr) return false;
+    const DWORD n = GetFontData(dc_, TagOf(tag), 0, nullptr, 0);
+    if (n == GDI_ERROR) return false;
+    *length = n;
+    return true;
+  }
+  bool Read(const char tag[4], DWORD offset, BYTE* out, DWORD length) const override {
+    DWORD size = 0;
+    if (!Length(tag, &size) || !Inside(size, offset, length)) return false;
+    return length == 0 || GetFontData(dc_, TagOf(tag), offset, out, length) == length;
+  }
+  bool Version(BYTE version[4], WORD* entrySelector) const override {
+    BYTE head[12];
+    if (dc_ == nullptr || GetFontData(dc_, 0, 0, head, sizeof head) != sizeof head) return false;
+    if (std::memcmp(head, "ttcf", 4) == 0) {
+      // The font of a collection: the common version and the selector of
+      // six tables.
+      const BYTE common[4] = {0, 1, 0, 0};
+      std::memcpy(version, common, 4);
+      *entrySelector = 2;
+      return true;
+    }
+    std::memcpy(version, head, 4);
+    *entrySelector = Big16(head + 8);
+    return true;
+  }
+
+ private:
+  HDC dc_;
+};
+
+// The "GT" segment: its head, the offset table, the directory of the six
+// download tables and the tables present, each padded to 4 bytes; the
+// segment's bytes (with its 6-byte head), 0 when the font cannot be read.
+DWORD WriteSegment(Rdr_Pdev* pdev, const FontTables& tables, BOOL sizeOnly) {
+  BYTE version[4];
+  WORD entrySelector = 0;
+  if (!tables.Version(version, &entrySelector)) return 0;
+  DWORD lengths[6], padded = 0;
   for (int t = 0; t < 6; ++t) {
-    if (!Draw_FindTrueTypeTable(font, kHeaderTables[t], &offsets[t], &lengths[t]))
-      offsets[t] = lengths[t] = 0;
+    if (!tables.Length(kHeaderTables[t], &lengths[t])) lengths[t] = 0;
     padded += (lengths[t] + 3) & ~3u;
   }
   const DWORD segment = 108 + padded;
-  const DWORD total = 34 + 6 + segment;
-  if (sizeOnly) return total;
+  if (sizeOnly) return 6 + segment;
 
-  const BYTE header[8] = {0, 0, 0, 0, 1, 0, 0x04, 0x00};
   std::vector<BYTE> head = {0x47, 0x54};
   PutBig32(&head, segment);
-  std::vector<BYTE> offsets12(offsetTable, offsetTable + 4);  // sfnt version
+  std::vector<BYTE> offsets12(version, version + 4);
   PutBig16(&offsets12, 6);
   PutBig16(&offsets12, 96);
-  PutBig16(&offsets12, Big16(offsetTable + 8));  // entrySelector as the font has it
+  PutBig16(&offsets12, entrySelector);  // as the font has it
   PutBig16(&offsets12, 0);
   std::vector<BYTE> directory;
   DWORD at = 108;
@@ -384,23 +481,54 @@ DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
     PutBig32(&directory, lengths[t]);
     at += (lengths[t] + 3) & ~3u;
   }
-  Xl_BeginFontHeader(pdev, name);
-  Xl_ReadFontHeader(pdev, header, sizeof header);
   Xl_ReadFontHeader(pdev, head.data(), static_cast<DWORD>(head.size()));
   Xl_ReadFontHeader(pdev, offsets12.data(), static_cast<DWORD>(offsets12.size()));
   Xl_ReadFontHeader(pdev, directory.data(), static_cast<DWORD>(directory.size()));
   for (int t = 0; t < 6; ++t) {
     if (lengths[t] == 0) continue;
-    std::vector<BYTE> table(font.file + offsets[t], font.file + offsets[t] + lengths[t]);
-    table.resize((lengths[t] + 3) & ~3u, 0);
+    std::vector<BYTE> table((lengths[t] + 3) & ~3u, 0);
+    // A table that cannot be read goes as zeros: the directory already
+    // announced its length.
+    tables.Read(kHeaderTables[t], 0, table.data(), lengths[t]);
     WritePieces(pdev, table.data(), static_cast<DWORD>(table.size()));
   }
+  return 6 + segment;
+}
+
+DWORD WriteTrueTypeHeader(Rdr_Pdev* pdev, const char* name, const FontTables& tables,
+                          BOOL sizeOnly) {
+  BYTE version[4];
+  WORD entrySelector = 0;
+  // Without the font's tables there is no header: one without its outline
+  // tables would print nothing.
+  if (!tables.Version(version, &entrySelector)) return 0;
+  const DWORD total = 34 + WriteSegment(pdev, tables, TRUE);
+  if (sizeOnly) return total;
+  const BYTE header[8] = {0, 0, 0, 0, 1, 0, 0x04, 0x00};
+  Xl_BeginFontHeader(pdev, name);
+  Xl_ReadFontHeader(pdev, header, sizeof header);
+  WriteSegment(pdev, tables, FALSE);
   const BYTE galley[12] = {0x47, 0x43, 0, 0, 0, 6, 0, 0, 0xFF, 0xFF, 0, 0};
   Xl_ReadFontHeader(pdev, galley, sizeof galley);
   const BYTE end[6] = {0xFF, 0xFF, 0, 0, 0, 0};
   Xl_ReadFontHeader(pdev, end, sizeof end);
   Xl_EndFontHeader(pdev);
   return total;
+}
+
+}  // namespace
+
+DWORD Draw_DownloadTrueTypeFontHeader(Rdr_Pdev* pdev, const char* name,
+                                      const Draw_TrueTypeFile& font, BOOL sizeOnly) {
+  return WriteTrueTypeHeader(pdev, name, FileTables(font), sizeOnly);
+}
+
+DWORD Draw_WriteTrueTypeSegmentByDc(Rdr_Pdev* pdev, HDC dc, BOOL sizeOnly) {
+  return WriteSegment(pdev, DcTables(dc), sizeOnly);
+}
+
+DWORD Draw_DownloadTrueTypeFontHeaderByDc(Rdr_Pdev* pdev, const char* name, HDC dc, BOOL sizeOnly) {
+  return WriteTrueTypeHeader(pdev, name, DcTables(dc), sizeOnly);
 }
 
 namespace {
@@ -521,42 +649,73 @@ namespace {
 
 constexpr ULONG kRecordTag = 0x66747472;  // 'rttf'
 
-// The font's record, made and filled from cmap, hhea and hmtx on first use.
-Draw_FontFileRecord* FileRecord(FONTOBJ* font, const Draw_TrueTypeFile& file) {
+// The font's record, made and filled from cmap, hhea and hmtx on first use;
+// the table offsets are the file's (0 when read through a device context).
+Draw_FontFileRecord* FileRecord(FONTOBJ* font, const FontTables& tables,
+                                const Draw_TrueTypeFile* file) {
   if (font->pvConsumer != nullptr) return static_cast<Draw_FontFileRecord*>(font->pvConsumer);
   auto* record = static_cast<Draw_FontFileRecord*>(
       EngAllocMem(FL_ZERO_MEMORY, sizeof(Draw_FontFileRecord), kRecordTag));
   if (record == nullptr) return nullptr;
   font->pvConsumer = record;
   DWORD at = 0, length = 0;
-  if (Draw_FindTrueTypeTable(file, "hhea", &at, &length) && length >= 36)
-    record->wNumberOfHMetrics = Big16(file.file + at + 34);
-  if (Draw_FindTrueTypeTable(file, "hmtx", &at, &length)) record->dwHmtxOffset = at;
-  if (!Draw_FindTrueTypeTable(file, "cmap", &at, &length) || length < 4) return record;
-  record->dwCmapOffset = at;
-  const BYTE* cmap = file.file + at;
-  const DWORD subtables = Big16(cmap + 2);
-  for (DWORD s = 0; s < subtables && 4 + 8 * (s + 1) <= length; ++s) {
-    const BYTE* entry = cmap + 4 + 8 * s;
-    const DWORD offset = Big32(entry + 4);
-    if (!Inside(length, offset, 14) || Big16(cmap + offset) != 4) continue;
-    const DWORD bytes = Big16(cmap + offset + 2);
-    const DWORD segX2 = Big16(cmap + offset + 6);
+  WORD value = 0;
+  if (tables.Big16At("hhea", 34, &value)) record->wNumberOfHMetrics = value;
+  if (file != nullptr && Draw_FindTrueTypeTable(*file, "hmtx", &at, &length))
+    record->dwHmtxOffset = at;
+  if (file != nullptr && Draw_FindTrueTypeTable(*file, "cmap", &at, &length))
+    record->dwCmapOffset = at;
+  WORD subtables = 0;
+  if (!tables.Length("cmap", &length) || !tables.Big16At("cmap", 2, &subtables)) return record;
+  for (DWORD s = 0; s < subtables; ++s) {
+    WORD encoding = 0, format = 0, bytes = 0, segX2 = 0;
+    DWORD offset = 0;
+    if (!tables.Big16At("cmap", 4 + 8 * s + 2, &encoding) ||
+        !tables.Big32At("cmap", 4 + 8 * s + 4, &offset))
+      break;
+    if (!tables.Big16At("cmap", offset, &format) || format != 4 ||
+        !tables.Big16At("cmap", offset + 2, &bytes) || !tables.Big16At("cmap", offset + 6, &segX2))
+      continue;
     // The four segment arrays and the reserved word must lie inside.
-    if (!Inside(length, offset, bytes) || segX2 == 0 || segX2 % 2 || 16 + 4 * segX2 > bytes)
+    if (!Inside(length, offset, bytes) || segX2 == 0 || segX2 % 2 || 16 + 4 * DWORD{segX2} > bytes)
       continue;
     record->pCmap = static_cast<BYTE*>(EngAllocMem(0, bytes, kRecordTag));
     if (record->pCmap == nullptr) return record;
-    std::memcpy(record->pCmap, cmap + offset, bytes);
-    record->wSegCountX2 = static_cast<WORD>(segX2);
+    if (!tables.Read("cmap", offset, record->pCmap, bytes)) {
+      EngFreeMem(record->pCmap);
+      record->pCmap = nullptr;
+      return record;
+    }
+    record->wSegCountX2 = segX2;
     record->wSegCount = static_cast<WORD>(segX2 / 2);
     record->wEndCountOffset = 14;
     record->wStartCountOffset = static_cast<WORD>(segX2 + 16);
     record->wIdDeltaOffset = static_cast<WORD>(segX2 + record->wStartCountOffset);
-    record->wEncodingId = Big16(entry + 2);
+    record->wEncodingId = encoding;
     break;
   }
   return record;
+}
+
+// indexToLocFormat and numGlyphs, once per font.
+void ReadGlyphCounts(Draw_FontFileRecord* record, const FontTables& tables, bool inCollection,
+                     const Draw_TrueTypeFile* file) {
+  if (record->dwTablesRead) return;
+  DWORD length = 0;
+  WORD value = 0;
+  if (tables.Length("head", &length) && length >= 54) {
+    const DWORD field = !inCollection && length == 56 ? 50 : length - 4;
+    if (tables.Big16At("head", field, &value)) record->wIndexToLocFormat = value;
+  }
+  if (tables.Big16At("maxp", 4, &value)) record->wNumGlyphs = value;
+  if (file != nullptr) {
+    DWORD loca = 0, glyf = 0;
+    Draw_FindTrueTypeTable(*file, "loca", &loca, &length);
+    Draw_FindTrueTypeTable(*file, "glyf", &glyf, &length);
+    record->dwLocaOffset = loca;
+    record->dwGlyfOffset = glyf;
+  }
+  record->dwTablesRead = 1;
 }
 
 // Code page bytes of a code: lead * 256 + trail for two bytes.
@@ -577,40 +736,93 @@ void SendGlyph(Rdr_Pdev* pdev, const char* name, const BYTE* data, DWORD length,
   Draw_WriteCharData(pdev, name, data, length, code, description, FALSE);
 }
 
-// Offset (in glyf) and length of a glyph; false when loca or glyf do not
-// hold it.
-bool Locate(const Draw_TrueTypeFile& file, const Draw_FontFileRecord* record, WORD id, DWORD* at,
+// Offset (in glyf) and length of a glyph from loca; false when loca or
+// glyf do not hold it.
+bool Locate(const FontTables& tables, const Draw_FontFileRecord* record, WORD id, DWORD* at,
             DWORD* length) {
-  DWORD loca = 0, locaLength = 0, glyf = 0, glyfLength = 0;
-  if (!Draw_FindTrueTypeTable(file, "loca", &loca, &locaLength) ||
-      !Draw_FindTrueTypeTable(file, "glyf", &glyf, &glyfLength))
-    return false;
-  DWORD start, end;
+  DWORD glyfLength = 0, start = 0, end = 0;
+  if (!tables.Length("glyf", &glyfLength)) return false;
   if (record->wIndexToLocFormat == 0) {
-    if (!Inside(locaLength, 2 * uint64_t{id}, 4)) return false;
-    start = 2 * DWORD{Big16(file.file + loca + 2 * id)};
-    end = 2 * DWORD{Big16(file.file + loca + 2 * id + 2)};
+    WORD s = 0, e = 0;
+    if (!tables.Big16At("loca", 2 * DWORD{id}, &s) ||
+        !tables.Big16At("loca", 2 * DWORD{id} + 2, &e))
+      return false;
+    start = 2 * DWORD{s};
+    end = 2 * DWORD{e};
   } else {
-    if (!Inside(locaLength, 4 * uint64_t{id}, 8)) return false;
-    start = Big32(file.file + loca + 4 * id);
-    end = Big32(file.file + loca + 4 * id + 4);
+    if (!tables.Big32At("loca", 4 * DWORD{id}, &start) ||
+        !tables.Big32At("loca", 4 * DWORD{id} + 4, &end))
+      return false;
   }
   if (end < start || !Inside(glyfLength, start, end - start)) return false;
-  *at = glyf + start;
+  *at = start;
   *length = end - start;
   return true;
 }
 
-}  // namespace
+// The glyph's own bytes from glyf.
+bool GlyphBytes(const FontTables& tables, const Draw_FontFileRecord* record, WORD id,
+                std::vector<BYTE>* bytes) {
+  DWORD at = 0, length = 0;
+  if (!Locate(tables, record, id, &at, &length)) return false;
+  bytes->resize(length);
+  return tables.Read("glyf", at, bytes->data(), length);
+}
 
-WORD Draw_CmapLookupInFile(const Draw_FontFileRecord* record, WORD code) {
-  if (record == nullptr || record->pCmap == nullptr) return 0;
-  if (record->wEncodingId == 2 && code > 126) {
-    const WORD converted = Converted(932, code);
-    code = converted;
-  } else if (record->wEncodingId == 5 && code > 126) {
-    code = Converted(CP_ACP, code);
+// A glyph as a character, then a composite glyph's components as further
+// characters of code 0xFFFF. The bytes of glyph data sent.
+DWORD SendTrueTypeGlyph(Rdr_Pdev* pdev, const char* name, const FontTables& tables,
+                        const Draw_FontFileRecord* record, WORD id, WORD code, BOOL isDefault,
+                        BOOL sizeOnly) {
+  if (id >= record->wNumGlyphs) return 0;
+  const WORD charCode = isDefault ? WORD{0xFFFF} : code;
+  const WORD headerId = isDefault ? WORD{0} : id;
+  std::vector<BYTE> data;
+  if (!GlyphBytes(tables, record, id, &data)) return 0;
+  const DWORD length = static_cast<DWORD>(data.size());
+  if (length == 0) {
+    SendGlyph(pdev, name, nullptr, 0, charCode, 0, 0, headerId, sizeOnly);
+    return 0;
   }
+  if (length < 10) return 0;
+  SHORT lsb = static_cast<SHORT>(Big16(&data[2])), advance = static_cast<SHORT>(Big16(&data[6]));
+  BYTE metrics[4];
+  if (id < record->wNumberOfHMetrics && tables.Read("hmtx", 4 * DWORD{id}, metrics, 4)) {
+    advance = static_cast<SHORT>(Big16(metrics));
+    lsb = static_cast<SHORT>(Big16(metrics + 2));
+  }
+  SendGlyph(pdev, name, data.data(), length, charCode, lsb, advance, headerId, sizeOnly);
+  DWORD total = length;
+
+  if (static_cast<SHORT>(Big16(&data[0])) >= 0) return total;
+  // Components: flags, glyph index, arguments and a scale of the size the
+  // flags say, while "more components" is set.
+  DWORD p = 10;
+  std::vector<BYTE> part;
+  for (;;) {
+    if (p + 4 > length) break;
+    const WORD flags = Big16(&data[p]), component = Big16(&data[p + 2]);
+    p += 4 + ((flags & 0x0001) ? 4 : 2);
+    if (flags & 0x0008)
+      p += 2;
+    else if (flags & 0x0040)
+      p += 4;
+    else if (flags & 0x0080)
+      p += 8;
+    if (component < record->wNumGlyphs && GlyphBytes(tables, record, component, &part)) {
+      const DWORD partLength = static_cast<DWORD>(part.size());
+      const SHORT xMin = partLength >= 10 ? static_cast<SHORT>(Big16(&part[2])) : SHORT{0};
+      const SHORT xMax = partLength >= 10 ? static_cast<SHORT>(Big16(&part[6])) : SHORT{0};
+      SendGlyph(pdev, name, part.data(), partLength, 0xFFFF, xMin, xMax, component, sizeOnly);
+      total += partLength;
+    }
+    if (!(flags & 0x0020)) break;
+  }
+  return total;
+}
+
+// The format 4 search of the record's cmap copy, without conversion.
+WORD SearchFormat4(const Draw_FontFileRecord* record, WORD code) {
   const BYTE* cmap = record->pCmap;
   const DWORD bytes = Big16(cmap + 2);
   const DWORD segX2 = record->wSegCountX2;
@@ -630,82 +842,80 @@ WORD Draw_CmapLookupInFile(const Draw_FontFileRecord* record, WORD code) {
   return 0;
 }
 
+}  // namespace
+
+WORD Draw_CmapLookupInFile(const Draw_FontFileRecord* record, WORD code) {
+  if (record == nullptr || record->pCmap == nullptr) return 0;
+  if (record->wEncodingId == 2 && code > 126)
+    code = Converted(932, code);
+  else if (record->wEncodingId == 5 && code > 126)
+    code = Converted(CP_ACP, code);
+  return SearchFormat4(record, code);
+}
+
 DWORD Draw_DownloadTrueTypeGlyphFromFile(Rdr_Pdev* pdev, FONTOBJ* font, const char* name, WORD code,
                                          HGLYPH glyph, BOOL isDefault,
                                          const Draw_TrueTypeFile& file, DWORD glyphIndex,
                                          BOOL sizeOnly) {
   if (font == nullptr || file.file == nullptr) return 0;
-  Draw_FontFileRecord* record = FileRecord(font, file);
+  const FileTables tables(file);
+  Draw_FontFileRecord* record = FileRecord(font, tables, &file);
   if (record == nullptr) return 0;
   WORD id = glyphIndex ? code : Draw_CmapLookupInFile(record, code);
   if (id == 0) id = static_cast<WORD>(glyph);
+  ReadGlyphCounts(record, tables, file.fontOffset != 0, &file);
+  return SendTrueTypeGlyph(pdev, name, tables, record, id, code, isDefault, sizeOnly);
+}
 
-  if (!record->dwTablesRead) {
-    DWORD at = 0, length = 0;
-    if (Draw_FindTrueTypeTable(file, "head", &at, &length) && length >= 54) {
-      const DWORD field = file.fontOffset == 0 && length == 56 ? 50 : length - 4;
-      record->wIndexToLocFormat = Big16(file.file + at + field);
-    }
-    if (Draw_FindTrueTypeTable(file, "maxp", &at, &length) && length >= 6)
-      record->wNumGlyphs = Big16(file.file + at + 4);
-    DWORD loca = 0, glyf = 0;
-    Draw_FindTrueTypeTable(file, "loca", &loca, &length);
-    Draw_FindTrueTypeTable(file, "glyf", &glyf, &length);
-    record->dwLocaOffset = loca;
-    record->dwGlyfOffset = glyf;
-    record->dwTablesRead = 1;
+WORD Draw_CmapFormat0Lookup(HDC dc, WORD code) {
+  const DcTables tables(dc);
+  WORD subtables = 0;
+  if (code > 255 || !tables.Big16At("cmap", 2, &subtables)) return 0;
+  for (DWORD s = 0; s < subtables; ++s) {
+    DWORD offset = 0;
+    WORD format = 0;
+    if (!tables.Big32At("cmap", 4 + 8 * s + 4, &offset)) break;
+    if (!tables.Big16At("cmap", offset, &format) || format != 0) continue;
+    BYTE glyph = 0;
+    return tables.Read("cmap", offset + 6 + code, &glyph, 1) ? glyph : 0;
   }
-  if (id >= record->wNumGlyphs) return 0;
-  const WORD charCode = isDefault ? WORD{0xFFFF} : code;
-  const WORD headerId = isDefault ? WORD{0} : id;
-  DWORD at = 0, length = 0;
-  if (!Locate(file, record, id, &at, &length)) return 0;
-  if (length == 0) {
-    SendGlyph(pdev, name, nullptr, 0, charCode, 0, 0, headerId, sizeOnly);
-    return 0;
-  }
-  if (length < 10) return 0;
-  const BYTE* data = file.file + at;
-  SHORT lsb, advance;
-  DWORD hmtx = 0, hmtxLength = 0;
-  if (id < record->wNumberOfHMetrics && Draw_FindTrueTypeTable(file, "hmtx", &hmtx, &hmtxLength) &&
-      Inside(hmtxLength, 4 * uint64_t{id}, 4)) {
-    advance = static_cast<SHORT>(Big16(file.file + hmtx + 4 * id));
-    lsb = static_cast<SHORT>(Big16(file.file + hmtx + 4 * id + 2));
-  } else {
-    lsb = static_cast<SHORT>(Big16(data + 2));
-    advance = static_cast<SHORT>(Big16(data + 6));
-  }
-  SendGlyph(pdev, name, data, length, charCode, lsb, advance, headerId, sizeOnly);
-  DWORD total = length;
+  return 0;
+}
 
-  if (static_cast<SHORT>(Big16(data)) >= 0) return total;
-  // Components: flags, glyph index, arguments and a scale of the size the
-  // flags say, while "more components" is set.
-  DWORD p = 10;
-  for (;;) {
-    if (p + 4 > length) break;
-    const WORD flags = Big16(data + p), component = Big16(data + p + 2);
-    p += 4 + ((flags & 0x0001) ? 4 : 2);
-    if (flags & 0x0008)
-      p += 2;
-    else if (flags & 0x0040)
-      p += 4;
-    else if (flags & 0x0080)
-      p += 8;
-    if (component < record->wNumGlyphs) {
-      DWORD cAt = 0, cLength = 0;
-      if (Locate(file, record, component, &cAt, &cLength)) {
-        const BYTE* part = file.file + cAt;
-        const SHORT xMin = cLength >= 10 ? static_cast<SHORT>(Big16(part + 2)) : SHORT{0};
-        const SHORT xMax = cLength >= 10 ? static_cast<SHORT>(Big16(part + 6)) : SHORT{0};
-        SendGlyph(pdev, name, part, cLength, 0xFFFF, xMin, xMax, component, sizeOnly);
-        total += cLength;
-      }
-    }
-    if (!(flags & 0x0020)) break;
+WORD Draw_CmapLookupByDc(HDC dc, const Draw_FontFileRecord* record, WORD code) {
+  if (dc == nullptr || record == nullptr) return 0;
+  const WORD encoding = record->wEncodingId;
+  if ((encoding == 2 || encoding == 5) && record->pCmap != nullptr)
+    return Draw_CmapLookupInFile(record, code);
+  WORD glyph = 0xFFFF;
+  const WCHAR text[1] = {code};
+  if (GetGlyphIndicesW(dc, text, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) != 1) glyph = 0xFFFF;
+  if (glyph == 0xFFFF && encoding == 1 && record->pCmap != nullptr) {
+    const WORD found = SearchFormat4(record, code);
+    if (found != 0) glyph = found;
   }
-  return total;
+  if (glyph == 0xFFFF && code < 256) glyph = Draw_CmapFormat0Lookup(dc, code);
+  return glyph == 0xFFFF ? 0 : glyph;
+}
+
+BOOL Draw_GetGlyphLocationByDc(HDC dc, const Draw_FontFileRecord* record, WORD id, DWORD* offset,
+                               DWORD* length) {
+  *offset = *length = 0;
+  if (dc == nullptr || record == nullptr) return FALSE;
+  return Locate(DcTables(dc), record, id, offset, length) ? TRUE : FALSE;
+}
+
+DWORD Draw_DownloadTrueTypeGlyph(Rdr_Pdev* pdev, FONTOBJ* font, HDC dc, const char* name, WORD code,
+                                 HGLYPH glyph, BOOL isDefault, DWORD glyphIndex, BOOL sizeOnly) {
+  if (font == nullptr || dc == nullptr) return 0;
+  const DcTables tables(dc);
+  Draw_FontFileRecord* record = FileRecord(font, tables, nullptr);
+  if (record == nullptr) return 0;
+  WORD id = glyphIndex ? code : Draw_CmapLookupByDc(dc, record, code);
+  if (id == 0) id = static_cast<WORD>(glyph);
+  const bool inCollection = GetFontData(dc, TagOf("ttcf"), 0, nullptr, 0) != GDI_ERROR;
+  ReadGlyphCounts(record, tables, inCollection, nullptr);
+  return SendTrueTypeGlyph(pdev, name, tables, record, id, code, isDefault, sizeOnly);
 }
 
 DWORD Draw_DownloadFontHeader(Rdr_Pdev* pdev, const char* name, BOOL bitmap,

@@ -102,6 +102,31 @@ DWORD Draw_DownloadTrueTypeGlyphFromFile(Rdr_Pdev* pdev, FONTOBJ* font, const ch
                                          const Draw_TrueTypeFile& file, DWORD glyphIndex,
                                          BOOL sizeOnly);
 
+// The reader of the same tables through a device context that has the font
+// selected (GetFontData), for a font whose file the engine does not give.
+// Without a device context nothing is read, nothing is written and the
+// answers are 0.
+//
+// The "GT" segment (head, offset table, directory, tables); its bytes.
+DWORD Draw_WriteTrueTypeSegmentByDc(Rdr_Pdev* pdev, HDC dc, BOOL sizeOnly);
+// The whole TrueType font header, as Draw_DownloadTrueTypeFontHeader.
+DWORD Draw_DownloadTrueTypeFontHeaderByDc(Rdr_Pdev* pdev, const char* name, HDC dc, BOOL sizeOnly);
+// The glyph of a code: the first format 4 subtable decides; Shift-JIS and
+// ANSI subtables search it with the converted code, others ask the device
+// context's glyph indices (a Unicode subtable searched when that finds
+// nothing), and a code below 256 still without a glyph is looked up in the
+// first format 0 subtable. 0 when none.
+WORD Draw_CmapLookupByDc(HDC dc, const Draw_FontFileRecord* record, WORD code);
+// The glyph of a code below 256 in the first format 0 subtable; 0 when none.
+WORD Draw_CmapFormat0Lookup(HDC dc, WORD code);
+// Offset in glyf and length of a glyph from loca; FALSE when not there.
+BOOL Draw_GetGlyphLocationByDc(HDC dc, const Draw_FontFileRecord* record, WORD id, DWORD* offset,
+                               DWORD* length);
+// As Draw_DownloadTrueTypeGlyphFromFile, the tables read through the device
+// context (the advance and side bearing per glyph from hmtx).
+DWORD Draw_DownloadTrueTypeGlyph(Rdr_Pdev* pdev, FONTOBJ* font, HDC dc, const char* name, WORD code,
+                                 HGLYPH glyph, BOOL isDefault, DWORD glyphIndex, BOOL sizeOnly);
+
 // The font header of a download: bitmap, or TrueType from the font file;
 // with sizeOnly the bytes of the header data.
 DWORD Draw_DownloadFontHeader(Rdr_Pdev* pdev, const char* name, BOOL bitmap,

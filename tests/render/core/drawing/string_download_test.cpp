@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine_control.h"
+#include "platform/win_gdi.h"
 #include "render/core/ddi_entries.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
@@ -286,6 +287,77 @@ TEST_F(StringDownloadTest, the_second_face_of_a_collection_gives_the_tables) {
   for (const auto& op : ops) found = found || (op.name == "ReadFontHeader" && op.Data() == head);
   EXPECT_TRUE(found);
   EXPECT_EQ(Codes(ops), (std::vector<int64_t>{0xFFFF, 0x3042}));
+}
+
+// The second reader: the same tables asked of a device context that has
+// the font selected give the same header and characters as the file.
+TEST_F(StringDownloadTest, a_device_context_gives_what_the_font_file_gives) {
+  const std::vector<BYTE> bytes = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(bytes.empty());
+  const Draw_TrueTypeFile file{bytes.data(), static_cast<DWORD>(bytes.size()), 0};
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  LOGFONTW logFont{};
+  logFont.lfHeight = -50;
+  std::memcpy(logFont.lfFaceName, u"DejaVu Sans", sizeof(u"DejaVu Sans"));
+  HFONT handle = CreateFontIndirectW(&logFont);
+  HGDIOBJ previous = SelectObject(dc, handle);
+
+  const char* name = "TT00DejaVu Sans";
+  EXPECT_EQ(Draw_DownloadTrueTypeFontHeaderByDc(pdev_, name, dc, TRUE),
+            Draw_DownloadTrueTypeFontHeader(pdev_, name, file, TRUE));
+  const auto fromFile = sequence_test::Capture(
+      pdev_, [&] { Draw_DownloadTrueTypeFontHeader(pdev_, name, file, FALSE); });
+  const auto fromDc = sequence_test::Capture(
+      pdev_, [&] { Draw_DownloadTrueTypeFontHeaderByDc(pdev_, name, dc, FALSE); });
+  EXPECT_EQ(fromDc, fromFile);
+  const auto segment = Ops([&] { Draw_WriteTrueTypeSegmentByDc(pdev_, dc, FALSE); });
+  ASSERT_FALSE(segment.empty());
+  EXPECT_EQ(segment.front().Data()[1], 0x54) << "GT";
+
+  // Characters: a plain glyph, a composite one with its components, the
+  // default glyph.
+  FONTOBJ byFile{}, byDc{};
+  for (const WORD code : {WORD{'A'}, WORD{0xC4}}) {
+    for (const BOOL isDefault : {FALSE, TRUE}) {
+      pdev_->dwCharBlockOpen = 1;
+      const auto expected = sequence_test::Capture(pdev_, [&] {
+        Draw_DownloadTrueTypeGlyphFromFile(pdev_, &byFile, name, code, 0, isDefault, file, 0,
+                                           FALSE);
+      });
+      const auto actual = sequence_test::Capture(pdev_, [&] {
+        Draw_DownloadTrueTypeGlyph(pdev_, &byDc, dc, name, code, 0, isDefault, 0, FALSE);
+      });
+      EXPECT_FALSE(actual.empty()) << code;
+      EXPECT_EQ(actual, expected) << code << " " << isDefault;
+    }
+  }
+  auto* record = static_cast<Draw_FontFileRecord*>(byDc.pvConsumer);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(Draw_CmapLookupByDc(dc, record, 'A'), 36);
+  EXPECT_EQ(Draw_CmapLookupByDc(dc, record, 0xE000), 0) << "a character the font lacks";
+  EXPECT_EQ(Draw_CmapFormat0Lookup(dc, 'A'), 0) << "the font has no format 0 subtable";
+  DWORD offset = 0, length = 0;
+  ASSERT_TRUE(Draw_GetGlyphLocationByDc(dc, record, 36, &offset, &length));
+  EXPECT_GT(length, 10u);
+  EXPECT_FALSE(Draw_GetGlyphLocationByDc(dc, record, 0xFFFF, &offset, &length));
+  DrvDestroyFont(&byFile);
+  DrvDestroyFont(&byDc);
+
+  // Without a device context nothing is read and nothing written: no
+  // header without its outline tables.
+  FONTOBJ none{};
+  EXPECT_TRUE(
+      Ops([&] {
+        EXPECT_EQ(Draw_DownloadTrueTypeFontHeaderByDc(pdev_, name, nullptr, FALSE), 0u);
+        EXPECT_EQ(Draw_WriteTrueTypeSegmentByDc(pdev_, nullptr, FALSE), 0u);
+        EXPECT_EQ(Draw_DownloadTrueTypeGlyph(pdev_, &none, nullptr, name, 'A', 0, FALSE, 0, FALSE),
+                  0u);
+      }).empty());
+  EXPECT_EQ(none.pvConsumer, nullptr);
+  SelectObject(dc, previous);
+  DeleteObject(handle);
+  DeleteDC(dc);
 }
 
 // A downloaded font in use, in a whole job: the header and characters,
