@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,10 +11,15 @@
 #include "render/core/job_sequence.h"
 #include "render/draw/font_download.h"
 #include "tests/render/core/drawing/drawing_fixture.h"
+#include "tests/render/core/drawing/font_files.h"
 
 namespace {
 
+using drawing_test::Big32;
+using drawing_test::Collection;
 using drawing_test::DrawingTest;
+using drawing_test::ReadFontFile;
+using drawing_test::Realised;
 
 class FontDownloadTest : public DrawingTest {};
 
@@ -147,19 +150,10 @@ TEST_F(FontDownloadTest, truetype_character_header) {
             (xl::Bytes{1, 1, 0, 14, 0xFF, 0xEC, 0x04, 0xB0, 0, 36, 1, 2, 3, 4, 5, 6}));
 }
 
-std::vector<BYTE> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-DWORD Big32(const BYTE* p) {
-  return (DWORD{p[0]} << 24) | (DWORD{p[1]} << 16) | (DWORD{p[2]} << 8) | DWORD{p[3]};
-}
-
 // A real font: the "GT" segment carries its tables in the fixed order,
 // "gdir" (which it lacks) as an empty entry.
 TEST_F(FontDownloadTest, truetype_header_carries_the_tables_in_order) {
-  const std::vector<BYTE> file = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const std::vector<BYTE> file = ReadFontFile(DRAWING_TEST_LATIN_FONT);
   ASSERT_GT(file.size(), 1000u);
   const Draw_TrueTypeFile font{file.data(), static_cast<DWORD>(file.size()), 0};
   const char* tags[6] = {"cvt ", "fpgm", "gdir", "head", "maxp", "prep"};
@@ -281,43 +275,9 @@ TEST_F(FontDownloadTest, removal_reaches_every_font_of_a_grown_table) {
   EXPECT_EQ(Draw_IsFontDownloaded(pdev_, "G24", 0, 0, 0, FALSE), 0);
 }
 
-// A collection of two real fonts: the table offsets of each font's
-// directory are moved by where the font lies in the collection.
-std::vector<BYTE> Collection(const std::vector<std::vector<BYTE>>& fonts, std::vector<DWORD>* at) {
-  std::vector<BYTE> file = {'t', 't', 'c', 'f', 0, 1,
-                            0,   0,   0,   0,   0, static_cast<BYTE>(fonts.size())};
-  file.resize(12 + 4 * fonts.size());
-  for (const auto& font : fonts) {
-    while (file.size() % 4) file.push_back(0);
-    const DWORD base = static_cast<DWORD>(file.size());
-    at->push_back(base);
-    const size_t k = at->size() - 1;
-    for (int b = 0; b < 4; ++b) file[12 + 4 * k + b] = static_cast<BYTE>(base >> (24 - 8 * b));
-    file.insert(file.end(), font.begin(), font.end());
-    const DWORD tables = (font[4] << 8) | font[5];
-    for (DWORD t = 0; t < tables; ++t) {
-      BYTE* entry = &file[base + 12 + 16 * t + 8];
-      const DWORD moved = Big32(entry) + base;
-      for (int b = 0; b < 4; ++b) entry[b] = static_cast<BYTE>(moved >> (24 - 8 * b));
-    }
-  }
-  return file;
-}
-
-// Realised metrics with a family name and a character set.
-std::vector<BYTE> Realised(const std::u16string& family, BYTE charSet) {
-  std::vector<BYTE> block(sizeof(IFIMETRICS) + (family.size() + 1) * 2, 0);
-  auto* ifi = reinterpret_cast<IFIMETRICS*>(block.data());
-  ifi->cjThis = static_cast<ULONG>(block.size());
-  ifi->dpwszFamilyName = sizeof(IFIMETRICS);
-  ifi->jWinCharSet = charSet;
-  std::memcpy(block.data() + sizeof(IFIMETRICS), family.data(), family.size() * 2);
-  return block;
-}
-
 TEST(TrueTypeCollection, the_face_of_the_realised_family_and_character_set_is_chosen) {
-  const std::vector<BYTE> latin = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  const std::vector<BYTE> japanese = ReadFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  const std::vector<BYTE> latin = ReadFontFile(DRAWING_TEST_LATIN_FONT);
+  const std::vector<BYTE> japanese = ReadFontFile(DRAWING_TEST_JAPANESE_FONT);
   ASSERT_FALSE(latin.empty());
   ASSERT_FALSE(japanese.empty());
   std::vector<DWORD> at;
@@ -352,7 +312,7 @@ TEST(TrueTypeCollection, the_face_of_the_realised_family_and_character_set_is_ch
 // Glyphs from a real font file: the outline bytes, components of a
 // composite glyph as characters of code 0xFFFF, the default glyph.
 TEST_F(FontDownloadTest, truetype_glyphs_come_from_the_font_file) {
-  const std::vector<BYTE> bytes = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const std::vector<BYTE> bytes = ReadFontFile(DRAWING_TEST_LATIN_FONT);
   ASSERT_FALSE(bytes.empty());
   const Draw_TrueTypeFile file{bytes.data(), static_cast<DWORD>(bytes.size()), 0};
   FONTOBJ font{};

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,10 +16,14 @@
 #include "render/device/text_ops.h"
 #include "render/draw/font_download.h"
 #include "tests/render/core/drawing/drawing_fixture.h"
+#include "tests/render/core/drawing/font_files.h"
 
 namespace {
 
+using drawing_test::Collection;
 using drawing_test::DrawingTest;
+using drawing_test::ReadFontFile;
+using drawing_test::Realised;
 
 class StringDownloadTest : public DrawingTest {
  protected:
@@ -226,49 +228,18 @@ TEST_F(StringDownloadTest, font_memory_limit_removes_every_font_before_the_strin
   EXPECT_EQ(Codes(refill), (std::vector<int64_t>{0xFFFF, 'W'}));
 }
 
-std::vector<BYTE> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-DWORD Big32(const BYTE* p) {
-  return (DWORD{p[0]} << 24) | (DWORD{p[1]} << 16) | (DWORD{p[2]} << 8) | DWORD{p[3]};
-}
-
 // A collection whose Japanese face is second: a SHIFTJIS font of that
 // face's name downloads the second face's tables.
 TEST_F(StringDownloadTest, the_second_face_of_a_collection_gives_the_tables) {
-  const std::vector<BYTE> latin = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  const std::vector<BYTE> japanese = ReadFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf");
+  const std::vector<BYTE> latin = ReadFontFile(DRAWING_TEST_LATIN_FONT);
+  const std::vector<BYTE> japanese = ReadFontFile(DRAWING_TEST_JAPANESE_FONT);
   ASSERT_FALSE(latin.empty());
   ASSERT_FALSE(japanese.empty());
-  // The collection: header, two offsets, the fonts with their table
-  // offsets moved.
-  std::vector<BYTE> file = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2};
-  file.resize(20);
   std::vector<DWORD> at;
-  for (const auto* font : {&latin, &japanese}) {
-    while (file.size() % 4) file.push_back(0);
-    const DWORD base = static_cast<DWORD>(file.size());
-    for (int b = 0; b < 4; ++b)
-      file[12 + 4 * at.size() + b] = static_cast<BYTE>(base >> (24 - 8 * b));
-    at.push_back(base);
-    file.insert(file.end(), font->begin(), font->end());
-    const DWORD tables = ((*font)[4] << 8) | (*font)[5];
-    for (DWORD t = 0; t < tables; ++t) {
-      BYTE* entry = &file[base + 12 + 16 * t + 8];
-      const DWORD moved = Big32(entry) + base;
-      for (int b = 0; b < 4; ++b) entry[b] = static_cast<BYTE>(moved >> (24 - 8 * b));
-    }
-  }
+  const std::vector<BYTE> file = Collection({latin, japanese}, &at);
   // Realised metrics of the Japanese face's own name, SHIFTJIS.
-  const std::u16string family = u"IPA\u30B4\u30B7\u30C3\u30AF";
-  std::vector<BYTE> metrics(sizeof(IFIMETRICS) + (family.size() + 1) * 2, 0);
-  auto* ifi = reinterpret_cast<IFIMETRICS*>(metrics.data());
-  ifi->cjThis = static_cast<ULONG>(metrics.size());
-  ifi->dpwszFamilyName = sizeof(IFIMETRICS);
-  ifi->jWinCharSet = SHIFTJIS_CHARSET;
-  std::memcpy(metrics.data() + sizeof(IFIMETRICS), family.data(), family.size() * 2);
+  const std::vector<BYTE> metrics = Realised(u"IPA\u30B4\u30B7\u30C3\u30AF", SHIFTJIS_CHARSET);
+  const auto* ifi = reinterpret_cast<const IFIMETRICS*>(metrics.data());
 
   FONTOBJ* font = Font(u"IPAGothic");
   ASSERT_NE(font, nullptr);
@@ -292,7 +263,7 @@ TEST_F(StringDownloadTest, the_second_face_of_a_collection_gives_the_tables) {
 // The second reader: the same tables asked of a device context that has
 // the font selected give the same header and characters as the file.
 TEST_F(StringDownloadTest, a_device_context_gives_what_the_font_file_gives) {
-  const std::vector<BYTE> bytes = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  const std::vector<BYTE> bytes = ReadFontFile(DRAWING_TEST_LATIN_FONT);
   ASSERT_FALSE(bytes.empty());
   const Draw_TrueTypeFile file{bytes.data(), static_cast<DWORD>(bytes.size()), 0};
   HDC dc = CreateCompatibleDC(nullptr);
