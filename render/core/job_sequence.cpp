@@ -234,40 +234,6 @@ void Rdr_EndJob(Rdr_Pdev* pdev) {
   pdev->bySheetOrientation = 0;
 }
 
-void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  auto* groups = static_cast<Rdr_FontGroup*>(Rdr_LiveOf(pdev)->pFontTable);
-  if (groups != nullptr) {
-    // The table has grown past RDR_FONT_GROUPS groups when more fonts are
-    // in use: every group in use is removed.
-    const WORD count = pdev->wFontGroupCount;
-    for (WORD g = 0; g < count; ++g) {
-      Rdr_FontGroup& group = groups[g];
-      // The name is text of at most 64 bytes; an unterminated one is cut.
-      const size_t length = strnlen(reinterpret_cast<const char*>(group.Entry), sizeof group.Entry);
-      for (WORD b = 0; b < group.wBlockCount; ++b) {
-        Xl_WriteUByteArrayAttr(out, group.Entry, static_cast<WORD>(length), Xl_Attr::FontName);
-        Xl_EmitOperator(out, Xl_Op::RemoveFont);
-        if (group.ppBlocks != nullptr) GlobalFree(group.ppBlocks[b]);
-      }
-      GlobalFree(group.ppBlocks);
-      group.ppBlocks = nullptr;
-      group.wBlockCount = 0;
-    }
-  }
-  pdev->wFontGroupCount = 0;
-  pdev->wFontCount2 = 0;
-  pdev->wFontSearch1 = 0xFFFF;
-  pdev->wFontSearch2 = 0xFFFF;
-  pdev->dw37004 = 0;
-  pdev->w37000 = 0;
-  std::memset(pdev->TextState, 0, sizeof pdev->TextState);
-  pdev->CharScaleX = 0.0f;
-  pdev->CharScaleY = 0.0f;
-  pdev->wLastCharAngle = 0;
-  pdev->by37096 = 0;
-}
-
 void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
   const bool insideJob = newPdev->dwJobId == 0 && oldPdev->byJobStarted != 0;
   if (insideJob) {

@@ -31,7 +31,6 @@ int Rdr_HoldDecision(const OEMDEV* oemdev);
 void Rdr_WriteStreamHeader(Rdr_Pdev* pdev);
 
 // RemoveFont for every downloaded font, the table emptied (kept).
-void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev);
 
 // Moves the job and page state of a record being replaced (DrvResetPDEV)
 // to its successor. Stores and part lists move: the old record keeps none.

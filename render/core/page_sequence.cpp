@@ -11,6 +11,7 @@
 #include "render/device/gstate_cache.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
+#include "render/device/text_ops.h"
 #include "render/draw/core_services.h"
 
 namespace {

@@ -195,15 +195,6 @@ BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE print
   return TRUE;
 }
 
-PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size) {
-  HANDLE module = Rdr_LiveOf(pdev)->hFontModule;
-  if (module == nullptr) {
-    if (size != nullptr) *size = 0;
-    return nullptr;
-  }
-  return EngFindResource(module, id, type, size);
-}
-
 void Rdr_ResetSheetPosition(Rdr_Pdev* pdev) {
   pdev->wSheetPosition = 0;
   pdev->dwSheetBegun = 0;

@@ -19,9 +19,6 @@
 // left held).
 BOOL Rdr_InitDeviceBlock(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, HANDLE printer,
                          HDEV engineDevice, LPCWSTR printerName, LPCWSTR logicalAddress);
-// A resource of the font resource module; without the module *size is 0 and
-// the answer null.
-PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size);
 // Clears the position on the sheet and the sheet-begun flag.
 void Rdr_ResetSheetPosition(Rdr_Pdev* pdev);
 // The per-user output method, box file name and box number of the record's

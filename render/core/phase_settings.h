@@ -15,12 +15,12 @@
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
+#include "render/device/text_ops.h"
 
 // List capacities of the record.
 #define RDR_SHARED_WMK_MAX 30
 #define RDR_USER_WMK_MAX 20
 #define RDR_WMK_ORDER_MAX 50
-#define RDR_FONT_GROUPS 20
 
 #pragma pack(push, 1)
 // One entry of the user's watermark order (registry "WMOrder%02d").
@@ -33,14 +33,6 @@ struct Tab_WatermarkOrder {
 static_assert(sizeof(Tab_WatermarkOrder) == 100);
 static_assert(offsetof(Tab_WatermarkOrder, bPublic) == 32 &&
               offsetof(Tab_WatermarkOrder, szName) == 36);
-
-// A group of the downloaded-font table: its entry, and the blocks (GlobalAlloc
-// blocks, freed with the group) of wBlockCount downloaded parts.
-struct Rdr_FontGroup {
-  BYTE Entry[64];
-  WORD wBlockCount;
-  void** ppBlocks;
-};
 
 // Fills the render-settings block (19,764 .. 22,919) from the settings copy;
 // answers 1.

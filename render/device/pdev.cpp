@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/win_base.h"
+#include "platform/win_resource.h"
 
 namespace {
 
@@ -36,4 +37,13 @@ Rdr_PdevLive* Rdr_LiveOf(Rdr_Pdev* pdev) {
 Udc_WorkDevMode* Rdr_GetSettings(Rdr_Pdev* pdev) {
   Udc_WorkDevMode* settings = Rdr_LiveOf(pdev)->pSettingsInUse;
   return settings != nullptr ? settings : &pdev->Settings;
+}
+
+PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size) {
+  HANDLE module = Rdr_LiveOf(pdev)->hFontModule;
+  if (module == nullptr) {
+    if (size != nullptr) *size = 0;
+    return nullptr;
+  }
+  return EngFindResource(module, id, type, size);
 }

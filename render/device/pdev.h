@@ -673,6 +673,9 @@ Rdr_Pdev* Rdr_AllocPdev(void);
 void Rdr_FreePdev(Rdr_Pdev* pdev);
 // The live pointers of a record made by Rdr_AllocPdev.
 Rdr_PdevLive* Rdr_LiveOf(Rdr_Pdev* pdev);
+// A resource of the record's font resource module; without the module
+// *size is 0 and the answer null.
+PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size);
 
 // Sets a pointer slot and its live pointer together:
 //   Rdr_SetSlot(pdev->pPageStore, Rdr_LiveOf(pdev)->pPageStore, store);

@@ -21,6 +21,20 @@ struct Rdr_FontSelection {
 #pragma pack(pop)
 static_assert(sizeof(Rdr_FontSelection) == 68);
 
+// Slots of the downloaded-font table as the record is created; it grows
+// past them while more fonts are downloaded.
+#define RDR_FONT_GROUPS 20
+// A group of the downloaded-font table: its entry, and the blocks (GlobalAlloc
+// blocks, freed with the group) of wBlockCount downloaded parts.
+struct Rdr_FontGroup {
+  BYTE Entry[64];
+  WORD wBlockCount;
+  void** ppBlocks;
+};
+// RemoveFont for every downloaded font, the table emptied and the text state
+// reset (the next string sets its font and attributes again).
+void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev);
+
 // Counter increments of the font operators (the printer memory they take).
 #define RDR_FONT_HEADER_COST 7
 #define RDR_FONT_HEADER_END_COST 1

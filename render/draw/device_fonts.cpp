@@ -6,8 +6,6 @@
 #include <initializer_list>
 
 #include "platform/win_base.h"
-#include "render/core/driver_entry.h"
-#include "render/core/pdev_lifecycle.h"
 #include "render/device/pdev.h"
 #include "render/device/text_ops.h"
 #include "render/draw/draw_entries.h"
@@ -42,7 +40,7 @@ Draw_DeviceFontEntry* TableOf(Rdr_Pdev* pdev) {
 ULONG FontCount(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   if (settings == nullptr) settings = Rdr_GetSettings(pdev);
   if (settings == nullptr) return 0;
-  ULONG count = Rdr_GetPrivateSettings(settings)->byDevFontCount;
+  ULONG count = settings->DevMode.oemPrivate.byDevFontCount;
   return count > DRAW_DEVICE_FONTS ? DRAW_DEVICE_FONTS : count;
 }
 

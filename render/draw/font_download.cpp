@@ -10,8 +10,6 @@
 
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
-#include "render/core/job_sequence.h"
-#include "render/core/phase_settings.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/text_ops.h"

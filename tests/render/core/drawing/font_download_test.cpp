@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "render/core/ddi_entries.h"
-#include "render/core/job_sequence.h"
+#include "render/device/text_ops.h"
 #include "render/draw/font_download.h"
 #include "tests/render/core/drawing/drawing_fixture.h"
 #include "tests/render/core/drawing/font_files.h"

@@ -13,6 +13,7 @@
 #include "render/core/phase_settings.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
+#include "render/device/text_ops.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {
