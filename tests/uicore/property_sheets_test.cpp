@@ -19,10 +19,13 @@
 #include "platform/win_compstui.h"
 #include "platform/win_prsht.h"
 #include "platform/win_registry.h"
+#include "platform/win_resource.h"
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
+#include "tests/support/sheet_session.h"
 #include "tests/uicore/uicore_fixture.h"
+#include "uicore/property_sheets.h"
 
 namespace {
 
@@ -322,6 +325,30 @@ TEST_F(PropertySheetsTest, printer_properties_probe_the_right_without_writing_pr
     std::vector<BYTE> bytes;
     EXPECT_FALSE(ReadData(u"Permission", &bytes));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionTables, a_full_item_table_shows_its_overflow_box) {
+  quarten_test::SheetSession sheet;
+  sheet->PageCount = 1;
+  ASSERT_EQ(Udc_InitOptItemTables(sheet.get()), 1);
+  EXPECT_TRUE(Udc_AddOptItem(sheet.get(), 1, MAKEINTRESOURCEW(64734), 64000, 100));
+  EXPECT_FALSE(Udc_AddOptItem(sheet.get(), 1, MAKEINTRESOURCEW(64734), 64000, 101));
+  EXPECT_EQ(sheet->OptionTableStatus, 1u);
+  Plat_ClearMessageBoxes();
+  Plat_PushMessageBoxAnswer(IDOK);
+  Udc_ReportOptionTableError(sheet.get());
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box = {};
+  ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+  EXPECT_EQ(std::u16string(box.caption), u"TreeViewMakeError");
+  EXPECT_EQ(std::u16string(box.text), u"ItemTable OverFlow!!\n( 2 )");
+  EXPECT_EQ(box.type, static_cast<UINT>(MB_SETFOREGROUND | MB_ICONERROR));
+  EXPECT_EQ(Plat_GetBeepCount(), 1);
+  HeapDestroy(sheet->OptionHeap);
 }
 
 }  // namespace
