@@ -411,7 +411,12 @@ PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int sr
   std::string fallback = defaultChar && *defaultChar ? std::string(defaultChar) : std::string("?");
   // One character at a time so that an unmappable one is replaced alone.
   for (size_t i = 0; i < length; ++i) {
-    size_t units = (src[i] >= 0xD800 && src[i] < 0xDC00 && i + 1 < length) ? 2 : 1;
+    // A high surrogate pairs only with a low one that follows; a lone one
+    // is replaced alone and never takes the next character (the
+    // terminator, say) with it.
+    const bool pair = src[i] >= 0xD800 && src[i] < 0xDC00 && i + 1 < length &&
+                      src[i + 1] >= 0xDC00 && src[i + 1] < 0xE000;
+    size_t units = pair ? 2 : 1;
     const char* in = reinterpret_cast<const char*>(src + i);
     size_t inLeft = units * 2;
     std::string piece;

@@ -119,6 +119,16 @@ TEST(CodePages, terminator_short_buffer_and_bad_bytes) {
   EXPECT_EQ(std::string(narrow, static_cast<size_t>(n)), "a?b");
   EXPECT_TRUE(usedDefault);
 
+  // A lone high surrogate is replaced alone: the character after it, and
+  // the terminator of a counted-by-NUL text, are kept.
+  const char16_t lone[] = {u'h', 0xD8D8, 0};
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, lone, -1, nullptr, 0, nullptr, nullptr), 3);
+  EXPECT_EQ(WideCharToMultiByte(1252, 0, lone, -1, narrow, 8, nullptr, nullptr), 3);
+  EXPECT_STREQ(narrow, "h?");
+  const char16_t beforeLetter[] = {0xD8D8, u'x', 0};
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, beforeLetter, -1, narrow, 8, nullptr, nullptr), 3);
+  EXPECT_STREQ(narrow, "?x");
+
   Plat_SetACP(932);
   EXPECT_EQ(GetACP(), 932u);
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x82\xa0", 2, out, 8), 1);
