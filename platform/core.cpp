@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -190,6 +193,11 @@ DWORD ErrorFromErrno(int err) {
 namespace {
 std::recursive_mutex g_stateMutex;
 std::string g_root;
+// Why the root cannot be used (empty when it can), and why the database
+// could not be opened last time.
+std::string g_rootProblem;
+std::string g_dbProblem;
+DWORD g_openError = 0;
 sqlite3* g_db = nullptr;
 
 std::vector<const char*>& Schemas() {
@@ -206,6 +214,17 @@ std::string DefaultRoot() {
   return "/tmp/quarten-" + std::to_string(getuid());
 }
 
+// How long a statement waits for another process's write to end.
+int BusyTimeoutMs() {
+  const char* env = std::getenv("QUARTEN_BUSY_TIMEOUT_MS");
+  if (env && *env >= '0' && *env <= '9') {
+    char* end = nullptr;
+    long value = std::strtol(env, &end, 10);
+    if (*end == 0 && value >= 0 && value <= 600000) return static_cast<int>(value);
+  }
+  return 10000;
+}
+
 void CloseDbLocked() {
   if (g_db) {
     sqlite3_close_v2(g_db);
@@ -213,14 +232,115 @@ void CloseDbLocked() {
   }
 }
 
+// Why a folder of the state may not be used: it must be a folder of the
+// process's user that no other user can write to. A symbolic link is
+// followed only when it is the user's own.
+std::string FolderProblem(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) {
+    if (st.st_uid != geteuid())
+      return "is a symbolic link of another user (uid " + std::to_string(st.st_uid) + ")";
+    if (stat(path.c_str(), &st) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  if (st.st_uid != geteuid())
+    return "is owned by another user (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return std::string("can be written by other users (mode ") + mode + ")";
+  }
+  return {};
+}
+
+// Creates what is missing of a root (owner-only) and checks what was there.
+std::string PrepareRoot(const std::string& root) {
+  for (const std::string& folder : {root, root + "/spool", root + "/temp"}) {
+    const char* what = folder == root ? "state root " : "state folder ";
+    if (!MakeDirs(folder)) {
+      int error = errno;
+      struct stat st {};
+      if (lstat(folder.c_str(), &st) != 0)
+        return what + folder + " cannot be created: " + std::strerror(error);
+    }
+    std::string problem = FolderProblem(folder);
+    if (!problem.empty()) return what + folder + " " + problem;
+  }
+  return {};
+}
+
+void UseRootLocked(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  g_root = std::move(root);
+  g_rootProblem = PrepareRoot(g_root);
+  g_dbProblem.clear();
+  g_openError = 0;
+}
+
 void EnsureRootLocked() {
-  if (!g_root.empty()) return;
-  g_root = DefaultRoot();
-  while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
-  MakeDirs(g_root + "/spool");
-  MakeDirs(g_root + "/temp");
+  if (g_root.empty()) UseRootLocked(DefaultRoot());
+}
+
+// A stamp of the registered table definitions: a database that carries it
+// has every table, so opening it needs no write (and no wait for a writer).
+int32_t SchemaStamp() {
+  std::vector<std::string> texts(Schemas().begin(), Schemas().end());
+  std::sort(texts.begin(), texts.end());
+  uint32_t hash = 2166136261u;
+  for (const std::string& text : texts)
+    for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  int32_t stamp = static_cast<int32_t>(hash & 0x7FFFFFFFu);
+  return stamp != 0 ? stamp : 1;
+}
+
+int32_t StoredStamp(sqlite3* db) {
+  sqlite3_stmt* q = nullptr;
+  int32_t stamp = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) == SQLITE_OK &&
+      sqlite3_step(q) == SQLITE_ROW)
+    stamp = sqlite3_column_int(q, 0);
+  sqlite3_finalize(q);
+  return stamp;
+}
+
+// Creates the tables in one transaction; SQLITE_OK or the failure's code.
+int CreateTables(sqlite3* db, int32_t stamp) {
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return sqlite3_extended_errcode(db);
+  const std::string mark = "PRAGMA user_version = " + std::to_string(stamp);
+  std::vector<const char*> steps(Schemas().begin(), Schemas().end());
+  steps.push_back(mark.c_str());
+  steps.push_back("COMMIT");
+  for (const char* sql : steps) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      const int code = sqlite3_extended_errcode(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return code;
+    }
+  }
+  return SQLITE_OK;
 }
 }  // namespace
+
+DWORD ErrorFromSqlite(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_BUSY;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ERROR_FILE_CORRUPT;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_CANTWRITE;
+  }
+}
 
 bool MakeDirs(const std::string& path) {
   if (path.empty()) return false;
@@ -240,6 +360,12 @@ std::string StateRoot() {
   std::lock_guard lock(g_stateMutex);
   EnsureRootLocked();
   return g_root;
+}
+
+bool StateRootUsable() {
+  std::lock_guard lock(g_stateMutex);
+  EnsureRootLocked();
+  return g_rootProblem.empty();
 }
 
 std::string MapPath(std::u16string_view path) {
@@ -270,27 +396,44 @@ sqlite3* StateDb() {
   std::lock_guard lock(g_stateMutex);
   if (g_db) return g_db;
   EnsureRootLocked();
+  if (!g_rootProblem.empty()) {
+    g_openError = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
   std::string file = g_root + "/state.db";
   if (sqlite3_open_v2(file.c_str(), &g_db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
+    g_openError = g_db ? ErrorFromSqlite(sqlite3_extended_errcode(g_db)) : ERROR_NOT_ENOUGH_MEMORY;
+    g_dbProblem = "state database " + file +
+                  " cannot be opened: " + (g_db ? sqlite3_errmsg(g_db) : "out of memory");
     CloseDbLocked();
     return nullptr;
   }
-  sqlite3_busy_timeout(g_db, 10000);
+  sqlite3_busy_timeout(g_db, BusyTimeoutMs());
   sqlite3_exec(g_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;",
                nullptr, nullptr, nullptr);
-  for (const char* sql : Schemas()) {
-    char* message = nullptr;
-    if (sqlite3_exec(g_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-      fprintf(stderr, "platform: cannot prepare state database %s: %s\n", file.c_str(),
-              message ? message : "?");
-      sqlite3_free(message);
-      CloseDbLocked();
-      return nullptr;
-    }
+  const int32_t stamp = SchemaStamp();
+  const int32_t stored = StoredStamp(g_db);
+  const int created = stored == stamp ? SQLITE_OK : CreateTables(g_db, stamp);
+  if (created != SQLITE_OK) {
+    const int code = created;
+    g_openError = ErrorFromSqlite(code);
+    g_dbProblem = "state database " + file + " cannot be prepared: " +
+                  (g_openError == ERROR_BUSY ? std::string("it is locked by another process")
+                                             : std::string(sqlite3_errstr(code)));
+    CloseDbLocked();
+    return nullptr;
   }
+  g_dbProblem.clear();
+  g_openError = 0;
   return g_db;
+}
+
+DWORD StateError() {
+  std::lock_guard lock(g_stateMutex);
+  if (!g_db) return g_openError ? g_openError : ERROR_CANTWRITE;
+  return ErrorFromSqlite(sqlite3_extended_errcode(g_db));
 }
 
 StateTxn::StateTxn() : lock_(g_stateMutex) {
@@ -334,18 +477,24 @@ PLATAPI void WINAPI SetLastError(DWORD code) {
 }
 
 // ---- controls ----
+namespace {
+// The transactions a thread opened with Plat_BeginStateTransaction, innermost last.
+thread_local std::vector<std::unique_ptr<plat::StateTxn>> t_openTxns;
+}  // namespace
+
 PLATAPI BOOL Plat_SetStateRoot(const char* path) {
   std::lock_guard lock(plat::g_stateMutex);
   plat::CloseDbLocked();
   if (!path || !*path) {
     plat::g_root.clear();  // chosen again when next needed
+    plat::g_rootProblem.clear();
     return TRUE;
   }
-  std::string root = path;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  if (!plat::MakeDirs(root) || !plat::MakeDirs(root + "/spool") || !plat::MakeDirs(root + "/temp"))
+  plat::UseRootLocked(path);
+  if (!plat::g_rootProblem.empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
-  plat::g_root = root;
+  }
   return TRUE;
 }
 
@@ -353,4 +502,40 @@ PLATAPI const char* Plat_GetStateRoot(void) {
   std::lock_guard lock(plat::g_stateMutex);
   plat::EnsureRootLocked();
   return plat::g_root.c_str();
+}
+
+PLATAPI const char* Plat_GetStateProblem(void) {
+  std::lock_guard lock(plat::g_stateMutex);
+  plat::EnsureRootLocked();
+  if (!plat::g_rootProblem.empty()) return plat::g_rootProblem.c_str();
+  if (!plat::g_db) plat::StateDb();
+  if (!plat::g_dbProblem.empty()) return plat::g_dbProblem.c_str();
+  return nullptr;
+}
+
+PLATAPI BOOL Plat_BeginStateTransaction(void) {
+  auto txn = std::make_unique<plat::StateTxn>();
+  if (!txn->ok()) {
+    DWORD error = plat::StateError();
+    txn.reset();
+    SetLastError(error);
+    return FALSE;
+  }
+  t_openTxns.push_back(std::move(txn));
+  return TRUE;
+}
+
+PLATAPI BOOL Plat_EndStateTransaction(BOOL commit) {
+  if (t_openTxns.empty()) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+  }
+  std::unique_ptr<plat::StateTxn> txn = std::move(t_openTxns.back());
+  t_openTxns.pop_back();
+  if (!commit) return TRUE;  // rolled back as it goes
+  if (txn->Commit()) return TRUE;
+  DWORD error = plat::StateError();
+  txn.reset();
+  SetLastError(error);
+  return FALSE;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -19,7 +20,10 @@ namespace {
 
 std::mutex g_faultMutex;
 std::set<std::string> g_readOnlyFolders;
+// The full disk: the bytes still taken, and the folder it covers (empty:
+// every file).
 DWORD g_writeBudget = PLAT_FILE_WRITE_NORMAL;
+std::string g_fullFolder;
 
 std::string FolderOf(const std::string& nativePath) {
   size_t slash = nativePath.find_last_of('/');
@@ -38,22 +42,11 @@ bool InReadOnlyFolder(const std::string& nativePath) {
          g_readOnlyFolders.count(WithoutTrailingSlash(FolderOf(nativePath))) != 0;
 }
 
-// How many of `wanted` bytes the next write may take before the disk is full.
-DWORD TakeWriteBudget(DWORD wanted) {
-  std::lock_guard lock(g_faultMutex);
-  if (g_writeBudget == PLAT_FILE_WRITE_NORMAL) return wanted;
-  DWORD granted = wanted < g_writeBudget ? wanted : g_writeBudget;
-  g_writeBudget -= granted;
-  return granted;
-}
-
 struct FileObject : plat::HandleObject {
   int fd = -1;
   std::string path;
-  bool deleteOnClose = false;
   ~FileObject() override {
     if (fd >= 0) close(fd);
-    if (deleteOnClose) unlink(path.c_str());
   }
 };
 
@@ -69,6 +62,20 @@ DWORD CopyPathOut(const std::string& native, LPWSTR buffer, DWORD size) {
 }
 
 }  // namespace
+
+namespace plat {
+size_t DiskFullAllowance(const std::string& path, size_t wanted) {
+  std::lock_guard lock(g_faultMutex);
+  if (g_writeBudget == PLAT_FILE_WRITE_NORMAL) return wanted;
+  if (!g_fullFolder.empty() &&
+      (path.compare(0, g_fullFolder.size(), g_fullFolder) != 0 ||
+       path.size() <= g_fullFolder.size() || path[g_fullFolder.size()] != '/'))
+    return wanted;
+  const size_t granted = std::min<size_t>(wanted, g_writeBudget);
+  g_writeBudget -= static_cast<DWORD>(granted);
+  return granted;
+}
+}  // namespace plat
 
 PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
                                   DWORD disposition, DWORD flags, HANDLE) {
@@ -131,7 +138,9 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
   auto object = std::make_shared<FileObject>();
   object->fd = fd;
   object->path = path;
-  object->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  // A file deleted on close loses its name at once: the handle keeps it, and
+  // a process that dies without closing it cannot leave it behind.
+  if ((flags & FILE_FLAG_DELETE_ON_CLOSE) != 0) unlink(path.c_str());
   // As the system does, opening over an existing file says so.
   SetLastError((existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS))
                    ? ERROR_ALREADY_EXISTS
@@ -185,7 +194,7 @@ PLATAPI BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWOR
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  DWORD allowed = TakeWriteBudget(toWrite);
+  const DWORD allowed = static_cast<DWORD>(plat::DiskFullAllowance(object->path, toWrite));
   DWORD total = 0;
   while (total < allowed) {
     ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + total, allowed - total);
@@ -388,6 +397,10 @@ PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
 }
 
 PLATAPI DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer) {
+  if (!plat::StateRootUsable()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
   std::string folder = plat::StateRoot() + "/temp";
   plat::MakeDirs(folder);
   return CopyPathOut(folder + "/", buffer, size);
@@ -426,10 +439,18 @@ PLATAPI void Plat_SetFolderReadOnly(LPCWSTR folder, BOOL readOnly) {
 PLATAPI void Plat_SetFileWriteFault(DWORD afterBytes) {
   std::lock_guard lock(g_faultMutex);
   g_writeBudget = afterBytes;
+  g_fullFolder.clear();
+}
+
+PLATAPI void Plat_SetFolderWriteFault(const char* folder, DWORD afterBytes) {
+  std::lock_guard lock(g_faultMutex);
+  g_writeBudget = afterBytes;
+  g_fullFolder = WithoutTrailingSlash(folder ? folder : "");
 }
 
 PLATAPI void Plat_ResetFileControls(void) {
   std::lock_guard lock(g_faultMutex);
   g_readOnlyFolders.clear();
   g_writeBudget = PLAT_FILE_WRITE_NORMAL;
+  g_fullFolder.clear();
 }

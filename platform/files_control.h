@@ -14,9 +14,13 @@ PLATAPI void Plat_SetFolderReadOnly(LPCWSTR folder, BOOL readOnly);
 
 // After `afterBytes` more bytes have been written to files, WriteFile fails
 // with ERROR_DISK_FULL (a call that crosses the point writes the bytes before
-// it and reports them). PLAT_FILE_WRITE_NORMAL ends the fault.
+// it and reports them), and so do the spooler's writes of job files.
+// PLAT_FILE_WRITE_NORMAL ends the fault.
 #define PLAT_FILE_WRITE_NORMAL 0xFFFFFFFFu
 PLATAPI void Plat_SetFileWriteFault(DWORD afterBytes);
+// The same for the files under one folder (a native path, such as the state
+// root's spool/ or temp/) only.
+PLATAPI void Plat_SetFolderWriteFault(const char* folder, DWORD afterBytes);
 
 // Lifts every read-only folder and ends the write fault.
 PLATAPI void Plat_ResetFileControls(void);

@@ -10,6 +10,7 @@
 
 #include "platform/engine_control.h"
 #include "platform/engine_internal.h"
+#include "platform/spool_internal.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 
@@ -511,12 +512,21 @@ BOOL EndDocument(PrinterDC& dc, bool abort) {
   dc.inPage = false;
   dc.inDoc = false;
   auto end = dc.Entry<PFN_DrvEndDoc>(INDEX_DrvEndDoc);
+  SetLastError(NO_ERROR);
   BOOL ok = end ? end(dc.so(), abort ? ED_ABORTDOC : 0) : TRUE;
+  DWORD error = ok ? NO_ERROR : GetLastError();
   if (dc.spoolJob) {
-    BOOL spooled = abort ? AbortPrinter(dc.printer) : EndDocPrinter(dc.printer);
-    if (!spooled) ok = FALSE;
+    // A driver that lost output fails the job: it is never taken for printed.
+    BOOL spooled = abort ? AbortPrinter(dc.printer)
+                   : ok  ? EndDocPrinter(dc.printer)
+                         : plat::spool::FailDocument(dc.printer, error);
+    if (!spooled) {
+      ok = FALSE;
+      if (!error) error = GetLastError();
+    }
   }
   dc.spoolJob = false;
+  if (!ok) SetLastError(error ? error : ERROR_WRITE_FAULT);
   return ok;
 }
 

@@ -74,6 +74,9 @@ PLATAPI BOOL Gdi_ResetDC(HDC dc, const DEVMODEW* devmode);
 PLATAPI DWORD Gdi_StartDoc(HDC dc, LPCWSTR docName);
 PLATAPI BOOL Gdi_StartPage(HDC dc);
 PLATAPI BOOL Gdi_SendPage(HDC dc);
+// DrvEndDoc, then the spooler job ends: printed, or failed (JOB_STATUS_ERROR,
+// its bytes removed) when the driver answers FALSE (output was lost). FALSE
+// with the driver's or the spooler's error when either failed.
 PLATAPI BOOL Gdi_EndDoc(HDC dc);
 // DrvEndDoc with ED_ABORTDOC; the spooler job is aborted.
 PLATAPI BOOL Gdi_AbortDoc(HDC dc);

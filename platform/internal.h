@@ -41,7 +41,10 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // ---- state root ----
+// The root's path (also when it is refused: see Plat_GetStateProblem).
 std::string StateRoot();
+// False when the root is refused (another user's, writable by others).
+bool StateRootUsable();
 // Maps a path the driver gives to a native path: native absolute paths stay,
 // "X:\..." lands under <root>/drive_x/, backslashes become slashes.
 std::string MapPath(std::u16string_view path);
@@ -58,6 +61,11 @@ struct SchemaRegistration {
 // StateLock() across a statement sequence.
 sqlite3* StateDb();
 std::recursive_mutex& StateLock();
+// The Windows error for the database's last failure: ERROR_BUSY while
+// another process holds it locked, ERROR_ACCESS_DENIED for a refused root,
+// ERROR_DISK_FULL, ERROR_FILE_CORRUPT, else ERROR_CANTWRITE.
+DWORD StateError();
+DWORD ErrorFromSqlite(int code);
 
 // A write transaction: rolled back unless committed, so a killed process
 // leaves either the old or the new state.
@@ -91,5 +99,11 @@ std::string HostProcessPath();
 
 // Maps errno to a Windows error code.
 DWORD ErrorFromErrno(int err);
+
+// ---- injected full disks ----
+// How many of `wanted` bytes a write into the file at `path` may store
+// before the disk counts as full (Plat_SetFileWriteFault,
+// Plat_SetFolderWriteFault); `wanted` when no fault covers the file.
+size_t DiskFullAllowance(const std::string& path, size_t wanted);
 
 }  // namespace plat

@@ -8,10 +8,28 @@
 // The state root holds state.db, spool/ and temp/. It is taken from the
 // environment variable QUARTEN_ROOT when first needed (default: a folder
 // "quarten" under the user's state folder). Switching closes the database
-// and creates the folders; FALSE when the root cannot be created.
+// and creates the folders, owner-only. A root (or its spool/ or temp/) that
+// belongs to another user or that other users can write to is refused: the
+// switch answers FALSE (ERROR_ACCESS_DENIED), nothing is stored there, and
+// Plat_GetStateProblem says why.
+// QUARTEN_BUSY_TIMEOUT_MS sets how long a change waits for another
+// process's change to end (default 10,000 ms); then it fails with
+// ERROR_BUSY.
 PLATAPI BOOL Plat_SetStateRoot(const char* path);
 // The current root, as a native path without a trailing separator.
 PLATAPI const char* Plat_GetStateRoot(void);
+// Why the state cannot be used, as one line ("state root /x is owned by
+// another user (uid 1001)", "state database ... is locked by another
+// process"), or NULL when it can.
+PLATAPI const char* Plat_GetStateProblem(void);
+
+// A transaction of the state spanning several calls of the calling thread:
+// what they change is kept by Plat_EndStateTransaction(TRUE) only; FALSE, a
+// failed commit or the process ending first leaves the state as it was.
+// Other threads and processes wait for it to end. Transactions nest.
+PLATAPI BOOL Plat_BeginStateTransaction(void);
+PLATAPI BOOL Plat_EndStateTransaction(BOOL commit);
+
 
 // A hidden module cannot be loaded (ERROR_MOD_NOT_FOUND); a hidden export is
 // not found (ERROR_PROC_NOT_FOUND). Names are file names, compared ignoring

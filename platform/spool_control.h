@@ -43,6 +43,13 @@ PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR devi
 // the platform library's folder.
 PLATAPI BOOL Plat_SetPrinterDriverDir(LPCWSTR printerName, const char* folder);
 
+// The job's JOB_STATUS_ bits and the bytes it took. A job that is only
+// JOB_STATUS_PRINTED holds every byte in its file; a job with
+// JOB_STATUS_ERROR lost bytes and has no file. Spooling jobs whose writer
+// ended without finishing are failed first. FALSE with
+// ERROR_INVALID_PARAMETER for an unknown job.
+PLATAPI BOOL Plat_GetJobStatus(DWORD jobId, LPDWORD status, LPDWORD size);
+
 // The native path of the file holding the job's bytes; FALSE with
 // ERROR_INVALID_PARAMETER for an unknown job, ERROR_INSUFFICIENT_BUFFER when
 // `size` bytes cannot hold the path and its NUL.

@@ -84,7 +84,7 @@ BOOL StoreForm(const FORM_INFO_1W* form, std::u16string_view name, bool replace)
   q.Bind(6, int64_t{form->ImageableArea.right})
       .Bind(7, int64_t{form->ImageableArea.bottom})
       .Bind(8, name);
-  if (!q.Run() || !txn.Commit()) return Failed(ERROR_CANTWRITE);
+  if (!q.Run() || !txn.Commit()) return Failed(plat::StateError());
   return TRUE;
 }
 
@@ -192,7 +192,7 @@ PLATAPI BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPCWSTR pFormName) {
   if (forms.empty()) return Failed(ERROR_INVALID_FORM_NAME);
   if (forms[0].flags & FORM_BUILTIN) return Failed(ERROR_INVALID_PARAMETER);
   Stmt q("DELETE FROM spl_forms WHERE name = ?");
-  return q.Bind(1, name).Run() && txn.Commit() ? TRUE : Failed(ERROR_CANTWRITE);
+  return q.Bind(1, name).Run() && txn.Commit() ? TRUE : Failed(plat::StateError());
 }
 
 // ---- drivers ----
@@ -367,7 +367,7 @@ PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType,
       "VALUES(?, ?, ?, ?, ?, ?)");
   q.Bind(1, plat::View(portName)).Bind(2, monitor).Bind(3, description).Bind(4, int64_t{portType});
   q.Bind(5, plat::View(address)).Bind(6, plat::View(deviceId));
-  return q.Run() && txn.Commit() ? TRUE : Failed(ERROR_CANTWRITE);
+  return q.Run() && txn.Commit() ? TRUE : Failed(plat::StateError());
 }
 
 PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR deviceId) {
@@ -377,7 +377,7 @@ PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR devi
            .Bind(2, plat::View(deviceId))
            .Bind(3, plat::View(portName))
            .Run())
-    return Failed(ERROR_CANTWRITE);
+    return Failed(plat::StateError());
   if (sqlite3_changes(plat::StateDb()) == 0) return Failed(ERROR_UNKNOWN_PORT);
-  return txn.Commit() ? TRUE : Failed(ERROR_CANTWRITE);
+  return txn.Commit() ? TRUE : Failed(plat::StateError());
 }

@@ -38,9 +38,13 @@ class Stmt {
   int64_t Int(int column) const;
   std::vector<BYTE> Blob(int column) const;
   bool IsNull(int column) const;
+  // True when the statement could not be prepared or its last step failed
+  // (as opposed to answering no row).
+  bool Failed() const;
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = 0;
 };
 
 enum class HandleKind { Server, Printer, XcvPort, XcvMonitor };
@@ -52,10 +56,16 @@ struct PrinterHandle : plat::HandleObject {
   std::vector<BYTE> devmode;  // from PRINTER_DEFAULTS, for the jobs
   std::mutex mutex;           // guards the document state below
   DWORD jobId = 0;
-  int fd = -1;
+  int fd = -1;           // the job's file, locked while the job is written
+  DWORD writeError = 0;  // why the file lost bytes; the job can then only fail
   bool pageOpen = false;
   ~PrinterHandle() override;
 };
+
+// Ends the document open on a printer handle as failed (the driver lost
+// output): the job gets JOB_STATUS_ERROR, its file is removed. FALSE when
+// no document is open.
+BOOL FailDocument(HANDLE printer, DWORD error);
 
 // The printer handle behind `handle`, with the last error set when there is
 // none (ERROR_INVALID_HANDLE).
@@ -64,6 +74,7 @@ std::shared_ptr<PrinterHandle> PrinterOf(HANDLE handle);
 // The stored row of a printer; found == false when it does not exist.
 struct PrinterRow {
   bool found = false;
+  DWORD error = 0;  // why it was not found when the state could not be read
   std::u16string name, driver, port, comment, location, driverDir;
   DWORD attributes = 0, status = 0;
   std::vector<BYTE> devmode;

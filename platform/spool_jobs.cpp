@@ -1,7 +1,16 @@
 // Spooler stand-in: print jobs. Each job's bytes land unchanged in a file
 // of their own under <root>/spool/, so tests and tools can read exactly
 // what the driver wrote.
+//
+// A job is printed only when every byte it was given is in its file and the
+// file is flushed; a job that lost bytes (the disk filled up, the driver
+// reported lost output, its writer died) ends with JOB_STATUS_ERROR and its
+// file is removed, so that nothing can take it for a whole job. The writer
+// holds an exclusive lock on the job's file from before the job is listed
+// until its status is final: a spooling job whose file nobody holds has
+// lost its writer, and is marked failed when the spooler next looks.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +29,9 @@ BOOL Failed(DWORD error) {
   return FALSE;
 }
 
+// Ids tried for a new job when files of earlier ids are in the way.
+constexpr int kJobFileTries = 64;
+
 std::mutex g_faultMutex;
 DWORD g_faultMode = PLAT_WRITE_NORMAL;
 DWORD g_faultAllowance = 0;
@@ -32,6 +44,57 @@ bool JobExists(DWORD id) {
   std::lock_guard lock(plat::StateLock());
   Stmt q("SELECT 1 FROM spl_jobs WHERE id = ?");
   return q.Bind(1, int64_t{id}).Row();
+}
+
+// Creates the job's file new (never over a file or link already there) and
+// takes the writer's lock on it; -1 with errno when it cannot.
+int CreateJobFile(DWORD id) {
+  int fd = open(JobFile(id).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    close(fd);
+    unlink(JobFile(id).c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+// True when nobody holds the job's file: its writer has ended. A file that
+// cannot be looked at for another reason (too many open files) counts as
+// held, so that a live job is never failed by mistake.
+bool WriterGone(DWORD id) {
+  int fd = open(JobFile(id).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT || errno == ELOOP;
+  bool gone = flock(fd, LOCK_SH | LOCK_NB) == 0;
+  close(fd);
+  return gone;
+}
+
+// The job ends in the error state and its file is removed. Only a job still
+// spooling changes: one that was printed or deleted meanwhile stays so.
+bool FailJob(DWORD id) {
+  plat::StateTxn txn;
+  Stmt q("UPDATE spl_jobs SET status = (status & ~?) | ? WHERE id = ? AND (status & ?) != 0");
+  q.Bind(1, int64_t{JOB_STATUS_SPOOLING}).Bind(2, int64_t{JOB_STATUS_ERROR});
+  q.Bind(3, int64_t{id}).Bind(4, int64_t{JOB_STATUS_SPOOLING});
+  if (!q.Run() || !txn.Commit()) return false;
+  unlink(JobFile(id).c_str());
+  return true;
+}
+
+// Spooling jobs whose writer has ended without finishing them are failed.
+void FailAbandonedJobs() {
+  std::vector<DWORD> spooling;
+  {
+    std::lock_guard lock(plat::StateLock());
+    Stmt q("SELECT id FROM spl_jobs WHERE (status & ?) != 0");
+    q.Bind(1, int64_t{JOB_STATUS_SPOOLING});
+    while (q.Row()) spooling.push_back(static_cast<DWORD>(q.Int(0)));
+  }
+  for (DWORD id : spooling)
+    if (WriterGone(id)) FailJob(id);
 }
 
 bool UpdateJob(const char* sql, DWORD id, int64_t value) {
@@ -68,6 +131,7 @@ struct JobRow {
 
 // Jobs of one printer in submission order; `onlyId` picks one.
 std::vector<JobRow> LoadJobs(std::u16string_view printer, DWORD onlyId, DWORD first, DWORD count) {
+  FailAbandonedJobs();
   std::vector<JobRow> jobs;
   std::u16string driver = LoadPrinter(printer).driver;
   std::lock_guard lock(plat::StateLock());
@@ -166,9 +230,45 @@ DWORD TakeAllowance(DWORD wanted, DWORD* mode) {
   return allowed;
 }
 
+// Ends the handle's open document: printed when every byte is in the file
+// and flushed, else (or with a failure given) failed. The writer's lock is
+// given up only once the status is final.
+BOOL FinishDocument(PrinterHandle& handle, DWORD failure) {
+  const DWORD id = handle.jobId;
+  DWORD error = failure ? failure : handle.writeError;
+  if (!error && fsync(handle.fd) != 0 && errno != EINVAL) error = plat::ErrorFromErrno(errno);
+  BOOL result = TRUE;
+  // A job deleted while it was written has nothing left to finish.
+  if (JobExists(id)) {
+    if (!error && !UpdateJob("UPDATE spl_jobs SET status = (status & ~8) | ? WHERE id = ?", id,
+                             JOB_STATUS_PRINTED))
+      error = plat::StateError();
+    if (error) {
+      FailJob(id);
+      SetLastError(error);
+      result = FALSE;
+    }
+  }
+  close(handle.fd);
+  handle.fd = -1;
+  handle.jobId = 0;
+  handle.writeError = 0;
+  handle.pageOpen = false;
+  return result;
+}
+
 }  // namespace
 
 namespace plat::spool {
+BOOL FailDocument(HANDLE printer, DWORD error) {
+  auto handle = JobHandle(printer);
+  if (!handle) return FALSE;
+  std::lock_guard lock(handle->mutex);
+  if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  FinishDocument(*handle, error ? error : ERROR_WRITE_FAULT);
+  return TRUE;
+}
+
 void ResetJobControls() {
   std::lock_guard lock(g_faultMutex);
   g_faultMode = PLAT_WRITE_NORMAL;
@@ -189,33 +289,45 @@ PLATAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocI
   SYSTEMTIME now{};
   GetSystemTime(&now);
   const std::vector<BYTE>& devmode = handle->devmode.empty() ? printer.devmode : handle->devmode;
+  std::u16string datatype = doc->pDatatype && *doc->pDatatype ? doc->pDatatype : u"RAW";
   DWORD id = 0;
+  int fd = -1;
   {
+    // The file is created and held before the job is listed: whoever sees
+    // the job also sees its writer.
     plat::StateTxn txn;
-    Stmt q(
-        "INSERT INTO spl_jobs(printer, document, user, machine, datatype, status, submitted, "
-        "devmode) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    std::u16string datatype = doc->pDatatype && *doc->pDatatype ? doc->pDatatype : u"RAW";
-    q.Bind(1, printer.name)
-        .Bind(2, plat::View(doc->pDocName))
-        .Bind(3, UserName())
-        .Bind(4, MachineName());
-    q.Bind(5, datatype).Bind(6, int64_t{JOB_STATUS_SPOOLING}).BindBlob(7, &now, sizeof now);
-    q.BindBlob(8, devmode.empty() ? nullptr : devmode.data(), devmode.size());
-    if (!q.Run()) return Failed(ERROR_CANTWRITE);
-    id = static_cast<DWORD>(sqlite3_last_insert_rowid(plat::StateDb()));
-    if (!txn.Commit()) return Failed(ERROR_CANTWRITE);
-  }
-  std::string file = JobFile(id);
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    DWORD error = plat::ErrorFromErrno(errno);
-    DeleteJob(id);
-    return Failed(error);
+    for (int attempt = 0; fd < 0 && attempt < kJobFileTries; ++attempt) {
+      Stmt q(
+          "INSERT INTO spl_jobs(printer, document, user, machine, datatype, status, submitted, "
+          "devmode) "
+          "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+      q.Bind(1, printer.name)
+          .Bind(2, plat::View(doc->pDocName))
+          .Bind(3, UserName())
+          .Bind(4, MachineName());
+      q.Bind(5, datatype).Bind(6, int64_t{JOB_STATUS_SPOOLING}).BindBlob(7, &now, sizeof now);
+      q.BindBlob(8, devmode.empty() ? nullptr : devmode.data(), devmode.size());
+      if (!q.Run()) return Failed(plat::StateError());
+      id = static_cast<DWORD>(sqlite3_last_insert_rowid(plat::StateDb()));
+      fd = CreateJobFile(id);
+      if (fd >= 0) break;
+      if (errno != EEXIST) return Failed(plat::ErrorFromErrno(errno));
+      // A file is already there (left from an earlier database): the id is
+      // used up and the next one tried; the file is not touched.
+      Stmt drop("DELETE FROM spl_jobs WHERE id = ?");
+      if (!drop.Bind(1, int64_t{id}).Run()) return Failed(plat::StateError());
+    }
+    if (fd < 0) return Failed(ERROR_FILE_EXISTS);
+    if (!txn.Commit()) {
+      DWORD error = plat::StateError();
+      close(fd);
+      unlink(JobFile(id).c_str());
+      return Failed(error);
+    }
   }
   handle->jobId = id;
   handle->fd = fd;
+  handle->writeError = 0;
   handle->pageOpen = false;
   return id;
 }
@@ -226,7 +338,7 @@ PLATAPI BOOL WINAPI StartPagePrinter(HANDLE hPrinter) {
   std::lock_guard lock(handle->mutex);
   if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
   if (!UpdateJob("UPDATE spl_jobs SET pages = pages + ? WHERE id = ?", handle->jobId, 1))
-    return Failed(ERROR_CANTWRITE);
+    return Failed(plat::StateError());
   handle->pageOpen = true;
   return TRUE;
 }
@@ -250,6 +362,8 @@ PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDW
   if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
   if (!JobExists(handle->jobId)) return Failed(ERROR_PRINT_CANCELLED);
   if (!cbBuf) return TRUE;
+  // A job that has lost bytes takes no more: it can only fail.
+  if (handle->writeError) return Failed(handle->writeError);
   DWORD mode = PLAT_WRITE_NORMAL;
   DWORD allowed = TakeAllowance(cbBuf, &mode);
   if (allowed == 0) {
@@ -257,23 +371,28 @@ PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDW
     return TRUE;  // PLAT_WRITE_TAKE_NOTHING
   }
   const BYTE* from = static_cast<const BYTE*>(pBuf);
+  const size_t room = plat::DiskFullAllowance(JobFile(handle->jobId), allowed);
   size_t done = 0;
   while (done < allowed) {
-    ssize_t n = write(handle->fd, from + done, allowed - done);
+    ssize_t n = -1;
+    if (done < room)
+      n = write(handle->fd, from + done, room - done);
+    else
+      errno = ENOSPC;  // the injected full disk
     if (n < 0) {
       if (errno == EINTR) continue;
-      DWORD error = plat::ErrorFromErrno(errno);
+      handle->writeError = plat::ErrorFromErrno(errno);
       *pcWritten = static_cast<DWORD>(done);
       UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId,
                 static_cast<int64_t>(done));
-      return Failed(error);
+      return Failed(handle->writeError);
     }
     done += static_cast<size_t>(n);
   }
   *pcWritten = allowed;
   if (!UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId,
                  int64_t{allowed}))
-    return Failed(ERROR_CANTWRITE);
+    return Failed(plat::StateError());
   return TRUE;
 }
 
@@ -282,18 +401,7 @@ PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   if (!handle) return FALSE;
   std::lock_guard lock(handle->mutex);
   if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
-  bool flushed = fsync(handle->fd) == 0 || errno == EINVAL;
-  close(handle->fd);
-  handle->fd = -1;
-  DWORD id = handle->jobId;
-  handle->jobId = 0;
-  handle->pageOpen = false;
-  // A job deleted while it was written has nothing left to finish.
-  if (!JobExists(id)) return TRUE;
-  if (!UpdateJob("UPDATE spl_jobs SET status = (status & ~8) | ? WHERE id = ?", id,
-                 JOB_STATUS_PRINTED))
-    return Failed(ERROR_CANTWRITE);
-  return flushed ? TRUE : Failed(ERROR_WRITE_FAULT);
+  return FinishDocument(*handle, 0);
 }
 
 PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
@@ -301,12 +409,15 @@ PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
   if (!handle) return FALSE;
   std::lock_guard lock(handle->mutex);
   if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
+  DWORD id = handle->jobId;
+  BOOL deleted = DeleteJob(id);
+  DWORD error = deleted ? 0 : plat::StateError();
   close(handle->fd);
   handle->fd = -1;
-  DWORD id = handle->jobId;
   handle->jobId = 0;
+  handle->writeError = 0;
   handle->pageOpen = false;
-  return DeleteJob(id) ? TRUE : Failed(ERROR_CANTWRITE);
+  return deleted ? TRUE : Failed(error);
 }
 
 PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
@@ -335,15 +446,15 @@ PLATAPI BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJ
       return UpdateJob("UPDATE spl_jobs SET status = status | ? WHERE id = ?", JobId,
                        JOB_STATUS_PAUSED)
                  ? TRUE
-                 : Failed(ERROR_CANTWRITE);
+                 : Failed(plat::StateError());
     case JOB_CONTROL_RESUME:
       return UpdateJob("UPDATE spl_jobs SET status = status & ~? WHERE id = ?", JobId,
                        JOB_STATUS_PAUSED)
                  ? TRUE
-                 : Failed(ERROR_CANTWRITE);
+                 : Failed(plat::StateError());
     case JOB_CONTROL_CANCEL:
     case JOB_CONTROL_DELETE:
-      return DeleteJob(JobId) ? TRUE : Failed(ERROR_CANTWRITE);
+      return DeleteJob(JobId) ? TRUE : Failed(plat::StateError());
     default:
       return Failed(ERROR_INVALID_PARAMETER);
   }
@@ -366,6 +477,17 @@ PLATAPI void Plat_SetWritePrinterFault(DWORD mode, DWORD afterBytes) {
   std::lock_guard lock(g_faultMutex);
   g_faultMode = mode <= PLAT_WRITE_TAKE_NOTHING ? mode : PLAT_WRITE_NORMAL;
   g_faultAllowance = afterBytes;
+}
+
+PLATAPI BOOL Plat_GetJobStatus(DWORD jobId, LPDWORD status, LPDWORD size) {
+  FailAbandonedJobs();
+  std::lock_guard lock(plat::StateLock());
+  Stmt q("SELECT status, size FROM spl_jobs WHERE id = ?");
+  if (!jobId || !q.Bind(1, int64_t{jobId}).Row())
+    return Failed(q.Failed() ? plat::StateError() : ERROR_INVALID_PARAMETER);
+  if (status) *status = static_cast<DWORD>(q.Int(0));
+  if (size) *size = static_cast<DWORD>(q.Int(1));
+  return TRUE;
 }
 
 PLATAPI BOOL Plat_GetJobFile(DWORD jobId, char* path, DWORD size) {

@@ -174,10 +174,17 @@ Stmt& Stmt::BindBlob(int index, const void* data, size_t size) {
   return *this;
 }
 bool Stmt::Row() {
-  return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+  if (!stmt_) return false;
+  rc_ = sqlite3_step(stmt_);
+  return rc_ == SQLITE_ROW;
 }
 bool Stmt::Run() {
-  return stmt_ && sqlite3_step(stmt_) == SQLITE_DONE;
+  if (!stmt_) return false;
+  rc_ = sqlite3_step(stmt_);
+  return rc_ == SQLITE_DONE;
+}
+bool Stmt::Failed() const {
+  return !stmt_ || (rc_ != 0 && rc_ != SQLITE_ROW && rc_ != SQLITE_DONE);
 }
 std::u16string Stmt::Text(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
@@ -248,7 +255,10 @@ PrinterRow LoadPrinter(std::u16string_view name) {
   Stmt q(
       "SELECT name, driver, port, comment, location, driver_dir, attributes, status, devmode "
       "FROM spl_printers WHERE name = ?");
-  if (!q.Bind(1, name).Row()) return row;
+  if (!q.Bind(1, name).Row()) {
+    if (q.Failed()) row.error = plat::StateError();
+    return row;
+  }
   row.found = true;
   row.name = q.Text(0);
   row.driver = q.Text(1);
@@ -320,7 +330,7 @@ bool OpenRow(const std::shared_ptr<PrinterHandle>& handle, PrinterRow& row) {
   }
   row = LoadPrinter(handle->name);
   if (!row.found) {
-    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    SetLastError(row.error ? row.error : ERROR_INVALID_PRINTER_NAME);
     return false;
   }
   return true;
@@ -466,7 +476,7 @@ BOOL Failed(DWORD error) {
 }
 
 BOOL StoreFailed() {
-  return Failed(ERROR_CANTWRITE);
+  return Failed(plat::StateError());
 }
 
 }  // namespace
@@ -503,7 +513,7 @@ PLATAPI BOOL WINAPI OpenPrinterW(LPCWSTR pPrinterName, PHANDLE phPrinter,
     if (!desired) desired = SERVER_ACCESS_ENUMERATE;
   } else {
     PrinterRow row = LoadPrinter(name);
-    if (!row.found) return Failed(ERROR_INVALID_PRINTER_NAME);
+    if (!row.found) return Failed(row.error ? row.error : ERROR_INVALID_PRINTER_NAME);
     handle->name = row.name;
     objectName = row.name;
     if (!desired) desired = PRINTER_ACCESS_USE;
@@ -551,14 +561,18 @@ PLATAPI HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);
     return nullptr;
   }
-  if (!PortExists(plat::View(info->pPortName))) {
-    SetLastError(ERROR_UNKNOWN_PORT);
-    return nullptr;
-  }
   std::vector<BYTE> devmode;
   if (!TakeDevMode(info->pDevMode, devmode)) return nullptr;
   {
     plat::StateTxn txn;
+    if (!txn.ok()) {
+      SetLastError(plat::StateError());
+      return nullptr;
+    }
+    if (!PortExists(plat::View(info->pPortName))) {
+      SetLastError(ERROR_UNKNOWN_PORT);
+      return nullptr;
+    }
     if (PrinterExists(name)) {
       SetLastError(ERROR_PRINTER_ALREADY_EXISTS);
       return nullptr;
@@ -571,7 +585,7 @@ PLATAPI HANDLE WINAPI AddPrinterW(LPCWSTR pName, DWORD Level, LPBYTE pPrinter) {
     q.Bind(6, static_cast<int64_t>(info->Attributes | PRINTER_ATTRIBUTE_LOCAL));
     q.BindBlob(7, devmode.empty() ? nullptr : devmode.data(), devmode.size());
     if (!q.Run() || !txn.Commit()) {
-      SetLastError(ERROR_CANTWRITE);
+      SetLastError(plat::StateError());
       return nullptr;
     }
   }
@@ -624,6 +638,8 @@ PLATAPI BOOL WINAPI EnumPrintersW(DWORD Flags, LPCWSTR Name, DWORD Level, LPBYTE
       std::lock_guard lock(plat::StateLock());
       Stmt q("SELECT name FROM spl_printers ORDER BY name COLLATE NOCASE");
       while (q.Row()) names.push_back(q.Text(0));
+      // An unreadable state is not an empty list.
+      if (q.Failed()) return Failed(plat::StateError());
     }
     for (const auto& name : names) {
       PrinterRow row = LoadPrinter(name);
@@ -799,7 +815,7 @@ PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
       .Bind(3, plat::View(pValueName))
       .Bind(4, int64_t{Type});
   q.BindBlob(5, pData ? pData : reinterpret_cast<const BYTE*>(""), cbData);
-  return q.Run() && txn.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return q.Run() && txn.Commit() ? ERROR_SUCCESS : plat::StateError();
 }
 
 PLATAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD Type,
@@ -816,9 +832,9 @@ PLATAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPC
   plat::StateTxn txn;
   Stmt q("DELETE FROM spl_printer_data WHERE printer = ? AND key = ? AND name = ?");
   if (!q.Bind(1, row.name).Bind(2, plat::View(pKeyName)).Bind(3, plat::View(pValueName)).Run())
-    return ERROR_CANTWRITE;
+    return plat::StateError();
   if (sqlite3_changes(plat::StateDb()) == 0) return ERROR_FILE_NOT_FOUND;
-  return txn.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return txn.Commit() ? ERROR_SUCCESS : plat::StateError();
 }
 
 PLATAPI DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPCWSTR pValueName) {

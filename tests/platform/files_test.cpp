@@ -79,10 +79,18 @@ TEST_F(Files, drive_paths_live_under_the_state_root_and_delete_on_close) {
   EXPECT_TRUE(DeleteFileW(u"C:\\Forms\\one.zfo"));
   EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\one.zfo"), INVALID_FILE_ATTRIBUTES);
 
-  HANDLE temp = CreateFileW(u"C:\\Forms\\scratch.tmp", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  // A file deleted on close has no name once open, so that a process
+  // that dies with it open leaves nothing behind; the handle keeps it.
+  HANDLE temp = CreateFileW(u"C:\\Forms\\scratch.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   ASSERT_NE(temp, INVALID_HANDLE_VALUE);
-  EXPECT_NE(GetFileAttributesW(u"C:\\Forms\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+  DWORD done = 0;
+  char back[5] = {};
+  ASSERT_TRUE(WriteFile(temp, "kept", 4, &done, nullptr));
+  ASSERT_NE(SetFilePointer(temp, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  ASSERT_TRUE(ReadFile(temp, back, 4, &done, nullptr));
+  EXPECT_STREQ(back, "kept");
   CloseHandle(temp);
   EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
 }

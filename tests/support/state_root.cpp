@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/files_control.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 
@@ -71,11 +72,13 @@ void StateRootTest::SetUp() {
   setenv("QUARTEN_ROOT", root_.c_str(), 1);  // for the tools a test runs
   Plat_ClearHidden();
   Plat_ClearDebugOutput();
+  Plat_ResetFileControls();
   Plat_SetClock(nullptr);
   Plat_SetACP(1252);
 }
 
 void StateRootTest::TearDown() {
+  Plat_ResetFileControls();
   Plat_SetStateRoot(nullptr);
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
