@@ -508,13 +508,15 @@ void Rdr_AssembleHeldJob(Rdr_Pdev* pdev) {
       Pjl_IsCollateEffective(pdev) ? WORD{1} : static_cast<WORD>(o->nCopies != 0 ? o->nCopies : 1);
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[RDR_ASSEMBLY_BUFFER_SIZE]);
   if (!buffer) {
-    pdev->dwOutputState |= RDR_STATE_STOPPED;
+    Rdr_StopOutput(pdev, ERROR_NOT_ENOUGH_MEMORY);
     return;
   }
   const auto* jobParts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pJobParts);
   auto* pageParts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
   const DWORD pages = pageParts != nullptr ? pdev->dwPagePartCount : 0;
-  auto fail = [&]() { pdev->dwOutputState |= RDR_STATE_STOPPED; };
+  // A part that cannot be read back loses the job: DrvEndDoc reports it with
+  // the first failure's error (a failed write keeps its own).
+  auto fail = [&]() { Rdr_StopOutput(pdev, ERROR_READ_FAULT); };
 
   if (pdev->byPrologueSaved != 0 && jobParts != nullptr && pdev->dwJobPartCount > 0 &&
       !Spl_CopyPartOut(pdev, &jobParts[0], buffer.get(), RDR_ASSEMBLY_BUFFER_SIZE, nullptr)) {

@@ -38,17 +38,21 @@ void SetJobStore(Rdr_Pdev* pdev, Spl_Store* store) {
 }
 
 // Creates both stores. Either both exist afterwards or neither does: a
-// page store without a job store would swallow the job's bytes, so the
-// job is then written directly instead of held.
+// page store without a job store would swallow the job's bytes. Without
+// them the pages cannot be held (every temporary name taken, no memory):
+// the job is written directly, but its output is stopped so that the job
+// ends reported as failed rather than printed without what holding does.
 void CreateStores(Rdr_Pdev* pdev) {
   const DWORD id = Spl_GetTempNameId(pdev);
   if (PageStore(pdev) == nullptr) SetPageStore(pdev, Spl_CreateStore(id, SPL_KIND_MEMORY));
   if (JobStore(pdev) == nullptr) SetJobStore(pdev, Spl_CreateStore(id, SPL_KIND_FILE));
   if (PageStore(pdev) == nullptr || JobStore(pdev) == nullptr) {
+    const DWORD error = GetLastError();
     Spl_FreeStore(PageStore(pdev));
     Spl_FreeStore(JobStore(pdev));
     SetPageStore(pdev, nullptr);
     SetJobStore(pdev, nullptr);
+    Rdr_StopOutput(pdev, error);
   }
 }
 
@@ -66,13 +70,18 @@ void SavePart(Rdr_Pdev* pdev, Rdr_PtrSlot& slot, void*& live, DWORD& count, DWOR
   Spl_Store* pageStore = PageStore(pdev);
   Spl_Store* jobStore = JobStore(pdev);
   if (pageStore == nullptr) return;
-  if (jobStore != nullptr && pageStore->dwSize != 0) {
+  if (jobStore != nullptr && pageStore->dwSize != 0 &&
+      (pdev->dwOutputState & RDR_STATE_STOPPED) == 0) {
     Spl_Part part{};
     Spl_InitPartWhole(&part, kind, pageStore, info);
     Spl_Part* list = Spl_AppendPart(static_cast<Spl_Part*>(live), count, &part, jobStore, number);
     if (list != nullptr) {
       Rdr_SetSlot(slot, live, static_cast<void*>(list));
       ++count;
+    } else {
+      // The part's bytes did not reach the job store (temporary folder
+      // full): the job cannot be printed whole.
+      Rdr_StopOutput(pdev, GetLastError());
     }
   }
   Spl_CloseStore(pageStore, 1);
@@ -378,8 +387,11 @@ void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
   Spl_Part& last = parts[pdev->dwPagePartCount - 1];
   // Only a part that ends the job store can grow in place.
   if (pageStore->dwSize != 0 && Spl_PartStore(&last) == jobStore &&
-      last.dwPosition + last.dwLength == jobStore->dwSize &&
-      Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
-    last.dwLength += pageStore->dwSize;
+      last.dwPosition + last.dwLength == jobStore->dwSize) {
+    if (Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
+      last.dwLength += pageStore->dwSize;
+    else
+      Rdr_StopOutput(pdev, GetLastError());
+  }
   Spl_CloseStore(pageStore, 1);
 }

@@ -29,6 +29,7 @@
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
 #include "render/draw/draw_entries.h"
+#include "render/pjl/command_templates.h"
 
 namespace {
 
@@ -222,6 +223,13 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patt
                             DEVINFO* info, HDEV engineDevice, LPWSTR deviceName, HANDLE printer) {
   (void)deviceName;
   if (!Rdr_AcquireConfig()) return nullptr;
+  // No job is printed from a missing or damaged PJL template file: the
+  // device record is refused with the reason as the last error.
+  if (const DWORD problem = Pjl_CheckCommandTemplates(); problem != 0) {
+    Rdr_ReleaseConfig();
+    SetLastError(problem);
+    return nullptr;
+  }
   WCHAR printerName[RDR_TEXT_CHARS] = {};
   if (!Rdr_GetPrinterInfo(printer, 0, printerName, sizeof printerName, RDR_INFO_PRINTER_NAME)) {
     Rdr_ReleaseConfig();
@@ -294,6 +302,7 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
   Rdr_FlushOutput(oldPdev);
 
   newPdev->dwOutputState = oldPdev->dwOutputState;
+  Rdr_LiveOf(newPdev)->dwStopError = Rdr_LiveOf(oldPdev)->dwStopError;
   newPdev->dwJobPageNumber = oldPdev->dwJobPageNumber;
   newPdev->dwRecordPages = oldPdev->dwRecordPages;
   if (!TextEmpty(oldPdev->szPort))
@@ -363,6 +372,7 @@ BOOL WINAPI DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   // Output lost to a failed write (not to an abort) is reported to the
   // caller instead of passing for a printed job.
   const bool lost = !abort && (!flushed || (pdev->dwOutputState & RDR_STATE_STOPPED) != 0);
+  const DWORD lostError = lost ? Rdr_OutputStopError(pdev) : 0;
   pdev->dwDocPages = 0;
   pdev->dwJobPageNumber = 0;
   pdev->dwOutputState = 0;
@@ -370,5 +380,7 @@ BOOL WINAPI DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   Udc_WorkDevMode* settings = Rdr_GetSettings(pdev);
   Rdr_PhaseSettings(pdev, settings, RDR_PHASE_END_DOC);
   Draw_FontTablePhase(pdev, settings, RDR_PHASE_END_DOC);
-  return lost ? FALSE : TRUE;
+  if (!lost) return TRUE;
+  SetLastError(lostError != 0 ? lostError : ERROR_WRITE_FAULT);
+  return FALSE;
 }

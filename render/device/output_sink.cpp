@@ -24,12 +24,12 @@ void WriteToPrinter(Rdr_Pdev* pdev, const BYTE* bytes, DWORD count) {
   while (count != 0 && (pdev->dwOutputState & RDR_STATE_STOPPED) == 0) {
     DWORD written = 0;
     if (!WritePrinter(pdev->hPrinter, const_cast<BYTE*>(bytes), count, &written)) {
-      pdev->dwOutputState |= RDR_STATE_STOPPED;
+      Rdr_StopOutput(pdev, GetLastError());
       break;
     }
     if (written > count) written = count;
     if (written == 0) {
-      if (++stalls >= RDR_WRITE_STALL_LIMIT) pdev->dwOutputState |= RDR_STATE_STOPPED;
+      if (++stalls >= RDR_WRITE_STALL_LIMIT) Rdr_StopOutput(pdev, ERROR_WRITE_FAULT);
       continue;
     }
     stalls = 0;
@@ -47,6 +47,17 @@ void WriteThrough(void* context, const BYTE* bytes, DWORD count) {
 
 Rdr_Sink Rdr_OutputOf(Rdr_Pdev* pdev) {
   return Rdr_Sink{pdev, &WriteThrough};
+}
+
+void Rdr_StopOutput(Rdr_Pdev* pdev, DWORD error) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  if ((pdev->dwOutputState & RDR_STATE_STOPPED) == 0 || live->dwStopError == 0)
+    live->dwStopError = error != 0 ? error : ERROR_WRITE_FAULT;
+  pdev->dwOutputState |= RDR_STATE_STOPPED;
+}
+
+DWORD Rdr_OutputStopError(Rdr_Pdev* pdev) {
+  return (pdev->dwOutputState & RDR_STATE_STOPPED) != 0 ? Rdr_LiveOf(pdev)->dwStopError : 0;
 }
 
 BYTE* Rdr_OutputBufferBytes(Rdr_Pdev* pdev) {
@@ -84,7 +95,11 @@ BOOL Rdr_WriteOutput(Rdr_Pdev* pdev, LPCVOID bytes, DWORD count) {
   auto* pageStore = static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pPageStore);
   if (pdev->dwHold != 0 && pageStore != nullptr) {
     if (count == 0) return TRUE;
-    return Spl_Append(pageStore, bytes, count);
+    if ((pdev->dwOutputState & RDR_STATE_STOPPED) != 0) return FALSE;
+    if (Spl_Append(pageStore, bytes, count)) return TRUE;
+    // A held page that lost bytes cannot be printed whole.
+    Rdr_StopOutput(pdev, GetLastError());
+    return FALSE;
   }
   return Rdr_BufferOutput(pdev, bytes, count);
 }

@@ -4,11 +4,13 @@
 // otherwise they are batched in the record's small output buffer and handed
 // to WritePrinter on the record's printer handle.
 //
-// A failed WritePrinter stops the job's output: the record's output state
-// gets RDR_STATE_STOPPED and every later flush or direct write drops its
-// bytes and answers FALSE, until the state is cleared at the end of the
-// document. The no-output flag of the record makes the buffer drop bytes and
-// answer TRUE while the job still runs its course.
+// A failed WritePrinter, or a held part that could not be stored or read
+// back, stops the job's output: the record's output state gets
+// RDR_STATE_STOPPED and every later flush or direct write drops its bytes
+// and answers FALSE, until the state is cleared at the end of the document,
+// where DrvEndDoc reports the loss with the first failure's error. The
+// no-output flag of the record makes the buffer drop bytes and answer TRUE
+// while the job still runs its course.
 #pragma once
 
 #include "platform/win_types.h"
@@ -27,6 +29,11 @@ struct Rdr_Pdev;
 // The record's output as a sink for the writers: bytes go to
 // Rdr_WriteOutput, and a failure is kept in the record's output state.
 Rdr_Sink Rdr_OutputOf(Rdr_Pdev* pdev);
+// Stops the job's output for good (RDR_STATE_STOPPED); the first error
+// given is kept for DrvEndDoc (0: ERROR_WRITE_FAULT).
+void Rdr_StopOutput(Rdr_Pdev* pdev, DWORD error);
+// The error kept by Rdr_StopOutput, or 0 while output runs.
+DWORD Rdr_OutputStopError(Rdr_Pdev* pdev);
 
 // Rdr_BufferOutput, or Spl_Append to the page store while pages are held.
 // TRUE, or FALSE once output has failed (or the store write failed).

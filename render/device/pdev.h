@@ -665,6 +665,7 @@ struct Rdr_PdevLive {
   void* pPjlPerPageList;
   void* pPjlItems1;
   void* pPjlItems2;
+  DWORD dwStopError;  // why the job's output stopped (Rdr_StopOutput)
 };
 
 // A new zero-filled record with its live block, or null (ERROR_NOT_ENOUGH_MEMORY).

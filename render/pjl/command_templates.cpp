@@ -155,6 +155,93 @@ void EnsureCipherKeys() {
   Kpd_CloseFile(file);
 }
 
+// ---- validity of a template file ----
+
+bool Printable(const CHAR* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<BYTE>(text[i]) < 0x20 || static_cast<BYTE>(text[i]) > 0x7E) return false;
+  return true;
+}
+
+// A name field holds printable text, closed by a NUL inside the field;
+// `empty` allows the empty name.
+bool NameField(const CHAR* field, size_t size, bool empty) {
+  const size_t length = strnlen(field, size);
+  return length < size && (empty || length > 0) && Printable(field, length);
+}
+
+bool CheckCommands(Kpd_File* file, const Pjl_GroupRecord& group, size_t textSize) {
+  if (group.CommandCount == 0) return group.FirstCommand == 0;
+  if (!Kpd_CountFits(file, group.CommandCount, sizeof(Pjl_CommandRecord))) return false;
+  std::vector<CHAR> text(textSize);
+  DWORD at = group.FirstCommand;
+  for (DWORD i = 0; i < group.CommandCount; ++i) {
+    Pjl_CommandRecord record = {};
+    if (at == 0 || Kpd_ReadAt(file, &record, sizeof record, at) != sizeof record) return false;
+    if (!NameField(record.Name, sizeof record.Name, false)) return false;
+    if (record.TextLength < 2 || record.TextLength > textSize) return false;
+    if (Kpd_ReadAt(file, text.data(), record.TextLength, record.Text) != record.TextLength)
+      return false;
+    if (text[record.TextLength - 1] != 0 || !Printable(text.data(), record.TextLength - 1))
+      return false;
+    at = record.Next;
+  }
+  return at == 0;
+}
+
+bool CheckCommandSection(Kpd_File* file, LPCSTR name, size_t textSize) {
+  Pjl_SectionDescriptor descriptor = {};
+  if (!OpenSection(file, name, &descriptor)) return false;
+  const DWORD count = descriptor.GroupCount;
+  if (count == 0 || count > PJL_MAX_GROUPS) return false;
+  DWORD table[PJL_MAX_GROUPS] = {};
+  if (Kpd_ReadAt(file, table, count * 4, descriptor.GroupTable) != count * 4) return false;
+  for (DWORD g = 0; g < count; ++g) {
+    Pjl_GroupRecord record = {};
+    if (table[g] == 0 || Kpd_ReadAt(file, &record, sizeof record, table[g]) != sizeof record)
+      return false;
+    if (!NameField(record.Name, sizeof record.Name, false) ||
+        !CheckCommands(file, record, textSize))
+      return false;
+  }
+  return true;
+}
+
+// A value section, when present, reads whole: rows inside the file, names
+// closed in their fields.
+template <typename Row>
+bool CheckValueRows(Kpd_File* file, LPCSTR name, bool (*checkRow)(const Row&)) {
+  if (Pjl_FindTemplateSection(file, name) == 0) return true;
+  Pjl_ValueTable table = {};
+  if (!OpenValueTable(file, name, sizeof(Row), &table)) return false;
+  for (DWORD i = 0; i < table.RowCount; ++i) {
+    const uint64_t at = table.FirstRow + static_cast<uint64_t>(i) * sizeof(Row);
+    Row row = {};
+    if (at > 0xFFFFFFFFull ||
+        Kpd_ReadAt(file, &row, sizeof row, static_cast<DWORD>(at)) != sizeof row || !checkRow(row))
+      return false;
+  }
+  return true;
+}
+
+bool DecimalField(const CHAR* field, size_t size) {
+  const size_t length = strnlen(field, size);
+  if (length == 0 || length >= size) return false;
+  size_t i = field[0] == '-' ? 1 : 0;
+  if (i == length) return false;
+  for (; i < length; ++i)
+    if (field[i] < '0' || field[i] > '9') return false;
+  return true;
+}
+
+bool EncryptionRowOk(const Pjl_EncryptionRow& row) {
+  return NameField(row.Name, sizeof row.Name, false) && DecimalField(row.Value, sizeof row.Value);
+}
+
+bool ModelKeyRowOk(const Pjl_ModelKeyRecord& row) {
+  return NameField(row.Model, sizeof row.Model, false);
+}
+
 void SetTemplates(Rdr_Pdev* pdev, Pjl_PageCommandGroup* beginPage, Pjl_CommandGroup* start,
                   Pjl_CommandGroup* end) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
@@ -192,6 +279,27 @@ void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
   ReadModelKeys(file, PJL_SECTION_AES_MODEL_KEYS, 0);
   ReadModelKeys(file, PJL_SECTION_DES_MODEL_KEYS, 1);
   Kpd_CloseFile(file);
+}
+
+DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
+  Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
+  if (!file) return ERROR_FILE_NOT_FOUND;
+  const bool valid =
+      CheckCommandSection(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE) &&
+      CheckCommandSection(file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE) &&
+      CheckCommandSection(file, PJL_SECTION_END_COMMAND, PJL_TEXT_SIZE) &&
+      CheckValueRows<Pjl_EncryptionRow>(file, PJL_SECTION_ENCRYPTION, EncryptionRowOk) &&
+      CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_AES_MODEL_KEYS, ModelKeyRowOk) &&
+      CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_DES_MODEL_KEYS, ModelKeyRowOk);
+  Kpd_CloseFile(file);
+  return valid ? 0 : ERROR_FILE_CORRUPT;
+}
+
+DWORD Pjl_CheckCommandTemplates(void) {
+  WCHAR path[MAX_PATH];
+  if (!Cfg_BuildSiblingPath(Rdr_GetModuleInstance(), PJL_TEMPLATE_FILE, path, MAX_PATH))
+    return ERROR_FILE_NOT_FOUND;
+  return Pjl_CheckTemplateFile(path);
 }
 
 void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev) {

@@ -116,6 +116,21 @@ void Pjl_LoadCommandTemplates(Rdr_Pdev* pdev);
 void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path);
 void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev);
 
+// Whether a template file reads as a whole, valid one, before a device
+// record relies on it (the loader above takes what it can of any file; a
+// job must not be printed from a damaged one): the three command sections
+// are there with 1 to 512 groups; every group and command record lies
+// whole inside the file; every name is printable text closed inside its
+// field; a command chain is exactly as long as its count; every text is
+// closed by its NUL, fits its row and is printable ASCII; the encryption
+// section and the model key tables, when present, read whole with decimal
+// values. 0, ERROR_FILE_NOT_FOUND when the file cannot be opened, or
+// ERROR_FILE_CORRUPT. (One printable character changed into another cannot
+// be told from the file: it has no checksum.)
+DWORD Pjl_CheckTemplateFile(LPCWSTR path);
+// The same for QUARTENM.KPD beside the rendering core.
+DWORD Pjl_CheckCommandTemplates(void);
+
 Pjl_PageCommandGroup* Pjl_GetBeginPageTemplates(Rdr_Pdev* pdev);
 Pjl_CommandGroup* Pjl_GetStartCommandTemplates(Rdr_Pdev* pdev);
 Pjl_CommandGroup* Pjl_GetEndCommandTemplates(Rdr_Pdev* pdev);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "platform/memory_control.h"
 #include "render/device/spool_store.h"
@@ -93,46 +95,59 @@ TEST_F(SpoolStoreTest, temp_name_uses_the_low_24_bits_in_lower_case_hex) {
   EXPECT_FALSE(Spl_MakeTempName(5, tiny, 20)) << "folder and name do not fit";
 }
 
-TEST_F(SpoolStoreTest, file_store_keeps_its_file_when_kept_and_deletes_it_when_freed) {
+// Names in the temporary folder (nothing else lives there in a test).
+std::vector<std::string> TempNames(const std::string& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(root) / "temp"))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The file of a store has no name once open: its bytes live as long as the
+// store, and a process that dies with a store open leaves nothing behind.
+TEST_F(SpoolStoreTest, file_store_keeps_its_bytes_when_kept_and_leaves_no_file) {
   Spl_Store* store = Spl_CreateStore(0x42, SPL_KIND_FILE);
   ASSERT_NE(store, nullptr);
-  std::string path = NameOf(store);
-  EXPECT_EQ(fs::path(path).filename().string(), "kp000042.tmp");
+  EXPECT_EQ(fs::path(NameOf(store)).filename().string(), "kp000042.tmp");
+  EXPECT_TRUE(TempNames(root()).empty()) << "the name is gone once the file is open";
   Bytes data = Pattern(70000, 4);
   ASSERT_TRUE(Spl_Append(store, data.data(), 70000));
   EXPECT_EQ(StoreBytes(store), data);
-  EXPECT_EQ(fs::file_size(path), 70000u);
 
   Spl_CloseStore(store, 1);
   EXPECT_EQ(store->dwSize, 0u);
-  ASSERT_TRUE(fs::exists(path));
-  EXPECT_EQ(fs::file_size(path), 0u);
-  ASSERT_TRUE(Spl_Append(store, data.data(), 10)) << "a kept store takes bytes again";
+  Bytes again = Pattern(10, 9);
+  ASSERT_TRUE(Spl_Append(store, again.data(), 10)) << "a kept store takes bytes again";
+  EXPECT_EQ(StoreBytes(store), again) << "a kept store starts empty";
 
   Spl_FreeStore(store);
-  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(TempNames(root()).empty());
 }
 
 TEST_F(SpoolStoreTest, file_names_in_use_are_never_opened_over) {
-  // Two jobs with the same id, and a file planted where the next one would go.
-  Spl_Store* first = Spl_CreateStore(0, SPL_KIND_FILE);
-  ASSERT_NE(first, nullptr);
-  fs::path folder = fs::path(NameOf(first)).parent_path();
+  // A file and a link planted where the next stores would go.
+  fs::path folder = fs::path(root()) / "temp";
   {
     std::ofstream planted(folder / "kp000001.tmp", std::ios::binary);
     planted << "someone else's";
   }
   fs::create_symlink(folder / "target.txt", folder / "kp000002.tmp");
-  Spl_Store* second = Spl_CreateStore(0, SPL_KIND_FILE);
+  Spl_Store* first = Spl_CreateStore(1, SPL_KIND_FILE);
+  Spl_Store* second = Spl_CreateStore(1, SPL_KIND_FILE);
+  ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(fs::path(NameOf(first)).filename().string(), "kp000000.tmp");
-  EXPECT_EQ(fs::path(NameOf(second)).filename().string(), "kp000003.tmp");
+  EXPECT_EQ(fs::path(NameOf(first)).filename().string(), "kp000003.tmp");
+  EXPECT_EQ(fs::path(NameOf(second)).filename().string(), "kp000003.tmp")
+      << "a store's name is free again once its file is open";
   Bytes data = Pattern(16, 8);
-  ASSERT_TRUE(Spl_Append(second, data.data(), 16));
+  ASSERT_TRUE(Spl_Append(first, data.data(), 16));
+  ASSERT_TRUE(Spl_Append(second, data.data(), 8));
+  EXPECT_EQ(StoreBytes(first), data) << "two stores of one name keep their own bytes";
   Spl_FreeStore(second);
   Spl_FreeStore(first);
   EXPECT_EQ(fs::file_size(folder / "kp000001.tmp"), 14u) << "the planted file is untouched";
   EXPECT_FALSE(fs::exists(folder / "target.txt")) << "the link was not followed";
+  EXPECT_EQ(TempNames(root()).size(), 2u);
   Spl_FreeStore(nullptr);
 }
 
