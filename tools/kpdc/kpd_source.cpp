@@ -12,6 +12,10 @@ namespace {
 constexpr size_t kMaxStringA = 290;  // longest 8-bit string the driver reads
 constexpr size_t kMaxStringW = 451;  // longest display text (long-text reader)
 constexpr int64_t kMaxBlockSize = 16 * 1024 * 1024;
+// Limits that keep the compiler's time and stack bounded on any source.
+constexpr size_t kMaxValueChars = 256;
+constexpr int kMaxValueNesting = 32;
+constexpr int kMaxRecordNesting = 16;
 
 struct Token {
   bool is_string = false;
@@ -178,6 +182,8 @@ class ExprParser {
   ExprParser(std::string_view text, int line) : s_(text), line_(line) {}
 
   Expr Parse() {
+    if (s_.size() > kMaxValueChars)
+      throw Error(line_, "value longer than " + std::to_string(kMaxValueChars) + " characters");
     Expr e = Sum();
     if (pos_ != s_.size()) Fail();
     return e;
@@ -207,15 +213,18 @@ class ExprParser {
   Expr Factor() {
     if (pos_ >= s_.size()) Fail();
     char c = s_[pos_];
-    if (c == '-') {
+    if (c == '-' || c == '(') {
+      if (depth_ >= kMaxValueNesting)
+        throw Error(line_, "value nested deeper than " + std::to_string(kMaxValueNesting) +
+                               " levels in '" + std::string(s_) + "'");
+      ++depth_;
       ++pos_;
-      return Expr(0) - Factor();
-    }
-    if (c == '(') {
-      ++pos_;
-      Expr e = Sum();
-      if (pos_ >= s_.size() || s_[pos_] != ')') Fail();
-      ++pos_;
+      Expr e = c == '-' ? Expr(0) - Factor() : Sum();
+      if (c == '(') {
+        if (pos_ >= s_.size() || s_[pos_] != ')') Fail();
+        ++pos_;
+      }
+      --depth_;
       return e;
     }
     if (c == '@') {
@@ -253,6 +262,7 @@ class ExprParser {
   std::string_view s_;
   int line_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 class SourceParser {
@@ -495,7 +505,12 @@ class SourceParser {
     } else if (keyword == "record") {
       Expect(line, 2);
       Block record(static_cast<size_t>(Constant(line, 1, 1, kMaxBlockSize)), line.number);
+      if (record_depth_ >= kMaxRecordNesting)
+        throw Error(line.number,
+                    "records nested deeper than " + std::to_string(kMaxRecordNesting) + " levels");
+      ++record_depth_;
       ParseItems(record, &line, "record");
+      --record_depth_;
       block.Append(record);
     } else {
       throw Error(line.number, "unknown statement '" + keyword + "'");
@@ -647,6 +662,7 @@ class SourceParser {
   std::vector<Line> lines_;
   size_t pos_ = 0;
   int last_line_ = 0;
+  int record_depth_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace kpdw {
@@ -297,18 +298,38 @@ class Kpdw_Linker {
       case Kind::kPooledW:
         return static_cast<int64_t>(pool_w_.at(node.wide));
       case Kind::kAdd:
-        return Evaluate(*node.a, line) + Evaluate(*node.b, line);
       case Kind::kSub:
-        return Evaluate(*node.a, line) - Evaluate(*node.b, line);
       case Kind::kMul:
-        return Evaluate(*node.a, line) * Evaluate(*node.b, line);
-      case Kind::kDiv: {
-        int64_t divisor = Evaluate(*node.b, line);
-        if (divisor == 0) throw Error(line, "division by zero");
-        return Evaluate(*node.a, line) / divisor;
-      }
+      case Kind::kDiv:
+        return Arithmetic(node.kind, Evaluate(*node.a, line), Evaluate(*node.b, line), line);
     }
     return 0;
+  }
+
+  // The four operators on 64-bit values, each result checked: a value that
+  // leaves the range is an error of the source, never a wrapped number.
+  static int64_t Arithmetic(Expr::Node::Kind kind, int64_t a, int64_t b, int line) {
+    using Kind = Expr::Node::Kind;
+    int64_t result = 0;
+    bool overflow = false;
+    switch (kind) {
+      case Kind::kAdd:
+        overflow = __builtin_add_overflow(a, b, &result);
+        break;
+      case Kind::kSub:
+        overflow = __builtin_sub_overflow(a, b, &result);
+        break;
+      case Kind::kMul:
+        overflow = __builtin_mul_overflow(a, b, &result);
+        break;
+      default:
+        if (b == 0) throw Error(line, "division by zero");
+        overflow = a == std::numeric_limits<int64_t>::min() && b == -1;
+        if (!overflow) result = a / b;
+        break;
+    }
+    if (overflow) throw Error(line, "arithmetic overflow in a value");
+    return result;
   }
 
   void Store(std::vector<uint8_t>& bytes, const Block::Field& field) const {
@@ -358,13 +379,12 @@ Section& Section::AddRow(std::string keyword, std::string value) {
 
 namespace {
 
-bool Kpdw_SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+// Section names compare ignoring ASCII case.
+std::string Kpdw_FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return folded;
 }
 
 }  // namespace
@@ -378,6 +398,7 @@ Section& SectionFile::AddSection(std::string name, Shape shape, uint32_t flags, 
   if (const Section* other = FindSection(name))
     throw Error(line, "section '" + name + "' is already defined" +
                           (other->line ? " at line " + std::to_string(other->line) : ""));
+  by_name_.emplace(Kpdw_FoldedName(name), sections_.size());
   auto section = std::make_unique<Section>();
   section->name = std::move(name);
   section->shape = shape;
@@ -405,9 +426,8 @@ Section& SectionFile::AddRange(std::string name, Expr minimum, Expr maximum, Exp
 }
 
 Section* SectionFile::FindSection(std::string_view name) {
-  for (auto& section : sections_)
-    if (Kpdw_SameName(section->name, name)) return section.get();
-  return nullptr;
+  auto found = by_name_.find(Kpdw_FoldedName(name));
+  return found != by_name_.end() ? sections_[found->second].get() : nullptr;
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kpdw {
@@ -228,6 +229,7 @@ class SectionFile {
 
  private:
   std::vector<std::unique_ptr<Section>> sections_;
+  std::unordered_map<std::string, size_t> by_name_;  // folded name -> index
   Block trailer_;
   Expr file_tag_ = 0;
 };

@@ -3,36 +3,41 @@
 // engine's print session and the driver, and reports where the spooled job
 // is with a summary read back from the job itself.
 //
-//   mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS] [--copy-to FILE]
+//   mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]
+//           [--copy-to FILE [--overwrite]]
 //
 // The state root is taken from QUARTEN_ROOT. Exit status 0 when the job was
 // printed and reads back without a fault, 1 otherwise, 2 for a wrong command
-// line.
+// line. A copy is written whole or not at all, and an existing file is
+// replaced only with --overwrite.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/devmode_records.h"
 #include "platform/gdi_session.h"
+#include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_ddiui.h"
 #include "platform/win_spool.h"
+#include "tools/common/error_text.h"
+#include "tools/common/input_file.h"
+#include "tools/common/output_file.h"
 #include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS] [--copy-to FILE]\n"
+    "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]\n"
+    "               [--copy-to FILE [--overwrite]]\n"
     "The state root is taken from QUARTEN_ROOT.\n";
 const char kDriverName[] = "Quarten PCL XL";
 
@@ -41,6 +46,7 @@ struct Options {
   std::string driverDir;
   std::string port = "127.0.0.1";
   std::string copyTo;
+  bool overwrite = false;
 };
 
 std::u16string W(const std::string& text) {
@@ -67,6 +73,10 @@ std::string DefaultDriverDir(const char* argv0) {
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--overwrite") {
+      options->overwrite = true;
+      continue;
+    }
     std::string* target = arg == "--printer"      ? &options->printer
                           : arg == "--driver-dir" ? &options->driverDir
                           : arg == "--port"       ? &options->port
@@ -76,7 +86,14 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     *target = argv[++i];
   }
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
+  if (options->overwrite && options->copyTo.empty()) return false;
   return !options->printer.empty() && !options->port.empty();
+}
+
+// Says why a step failed, as one line.
+bool Failed(const std::string& what, DWORD error) {
+  std::fprintf(stderr, "mainjob: %s: %s\n", what.c_str(), Tool_ErrorText(error).c_str());
+  return false;
 }
 
 // The printer's settings as the spooler has them made for a new printer of
@@ -88,7 +105,8 @@ bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
   const std::string path = driverDir + "/QUARTENC.DLL";
   HMODULE core = LoadLibraryW(W(path).c_str());
   if (core == nullptr) {
-    std::fprintf(stderr, "mainjob: cannot load %s (error %u)\n", path.c_str(), GetLastError());
+    std::fprintf(stderr, "mainjob: cannot load %s: %s\n", path.c_str(),
+                 Tool_ErrorText(GetLastError()).c_str());
     return false;
   }
   auto printerEvent = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM)>(
@@ -104,9 +122,7 @@ bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
       convert(name.data(), nullptr, &devmode->dmPublic, &size, CDM_DRIVER_DEFAULT);
   FreeLibrary(core);
   if (!ok) {
-    std::fprintf(stderr, "mainjob: the driver gave no default settings (error %u)\n",
-                 GetLastError());
-    return false;
+    return Failed("the driver gave no default settings", GetLastError());
   }
   DEVMODEW& pub = devmode->dmPublic;
   std::memset(pub.dmDeviceName, 0, sizeof pub.dmDeviceName);
@@ -115,9 +131,11 @@ bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed ? needed : 1);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
+  const std::string what = "the printer's settings cannot be stored";
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return Failed(what, GetLastError());
   reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = &pub;
-  return SetPrinterW(printer, 2, buffer.data(), 0) != FALSE;
+  if (!SetPrinterW(printer, 2, buffer.data(), 0)) return Failed(what, GetLastError());
+  return true;
 }
 
 // Whether the printer holds settings of its own (a DEVMODE).
@@ -129,65 +147,77 @@ bool HasSettings(HANDLE printer) {
   return reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode != nullptr;
 }
 
+// The printer on its network port, when it does not exist yet: port and
+// printer are added in one state transaction, so that main jobs started
+// together set the printer up once (the others find it set up) and a
+// failure leaves nothing behind. An existing port is used as it is.
+bool AddPrinter(const Options& options, bool* added) {
+  const std::u16string name = W(options.printer);
+  if (!Plat_BeginStateTransaction()) return Failed("cannot set up the printer", GetLastError());
+  bool ok = true;
+  HANDLE existing = nullptr;
+  *added = false;
+  if (OpenPrinterW(name.c_str(), &existing, nullptr)) {
+    ClosePrinter(existing);
+  } else if (GetLastError() != ERROR_INVALID_PRINTER_NAME) {
+    ok = Failed("cannot open printer '" + options.printer + "'", GetLastError());
+  } else {
+    std::u16string port = W("IP_" + options.port), address = W(options.port),
+                   driver = W(kDriverName), printerName = name;
+    HANDLE xcv = nullptr;
+    std::u16string xcvName = u",XcvPort " + port;
+    if (OpenPrinterW(xcvName.c_str(), &xcv, nullptr)) {
+      ClosePrinter(xcv);
+    } else if (!Plat_AddPort(port.c_str(), u"Standard TCP/IP Port",
+                             PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
+                             address.c_str(), u"")) {
+      ok = Failed("cannot create the port IP_" + options.port, GetLastError());
+    }
+    if (ok) {
+      PRINTER_INFO_2W info{};
+      info.pPrinterName = printerName.data();
+      info.pPortName = port.data();
+      info.pDriverName = driver.data();
+      HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+      if (handle == nullptr)
+        ok = Failed("cannot add printer '" + options.printer + "'", GetLastError());
+      else
+        ClosePrinter(handle);
+      *added = ok;
+    }
+  }
+  if (!ok) {
+    Plat_EndStateTransaction(FALSE);
+    return false;
+  }
+  if (!Plat_EndStateTransaction(TRUE)) return Failed("cannot set up the printer", GetLastError());
+  return true;
+}
+
 // The printer, added on a network port when it does not exist yet, with
 // the build's driver folder and, when it has none, the default settings.
 bool SetUpPrinter(const Options& options) {
   const std::u16string name = W(options.printer);
-  HANDLE existing = nullptr;
-  if (OpenPrinterW(name.c_str(), &existing, nullptr)) {
-    ClosePrinter(existing);
-    std::printf("printer:       %s (already set up)\n", options.printer.c_str());
-  } else {
-    const std::u16string port = W("IP_" + options.port), address = W(options.port),
-                         driver = W(kDriverName);
-    if (!Plat_AddPort(port.c_str(), u"Standard TCP/IP Port",
-                      PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, address.c_str(),
-                      u"")) {
-      std::fprintf(stderr, "mainjob: cannot create the port (error %u)\n", GetLastError());
-      return false;
-    }
-    std::u16string printerName = name, portName = port, driverName = driver;
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = printerName.data();
-    info.pPortName = portName.data();
-    info.pDriverName = driverName.data();
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    if (added == nullptr) {
-      std::fprintf(stderr, "mainjob: cannot add printer '%s' (error %u)\n", options.printer.c_str(),
-                   GetLastError());
-      return false;
-    }
-    ClosePrinter(added);
+  bool added = false;
+  if (!AddPrinter(options, &added)) return false;
+  if (added)
     std::printf("printer:       %s on port IP_%s\n", options.printer.c_str(), options.port.c_str());
-  }
-  if (!Plat_SetPrinterDriverDir(name.c_str(), options.driverDir.c_str())) {
-    std::fprintf(stderr, "mainjob: cannot set the driver folder (error %u)\n", GetLastError());
-    return false;
-  }
+  else
+    std::printf("printer:       %s (already set up)\n", options.printer.c_str());
+  if (!Plat_SetPrinterDriverDir(name.c_str(), options.driverDir.c_str()))
+    return Failed("cannot set the driver folder", GetLastError());
   std::printf("driver folder: %s\n", options.driverDir.c_str());
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
-  if (!OpenPrinterW(name.c_str(), &printer, &access)) {
-    std::fprintf(stderr, "mainjob: cannot open printer '%s' (error %u)\n", options.printer.c_str(),
-                 GetLastError());
-    return false;
-  }
+  if (!OpenPrinterW(name.c_str(), &printer, &access))
+    return Failed("cannot open printer '" + options.printer + "'", GetLastError());
   bool ok = true;
   if (!HasSettings(printer)) {
     ok = StoreDefaultSettings(printer, options.driverDir, name);
-    if (!ok)
-      std::fprintf(stderr, "mainjob: the printer's settings cannot be stored (error %u)\n",
-                   GetLastError());
-    else
-      std::printf("settings:      the model's defaults stored for the printer\n");
+    if (ok) std::printf("settings:      the model's defaults stored for the printer\n");
   }
   ClosePrinter(printer);
   return ok;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Reads the job back and prints the summary; false when it does not read.
@@ -221,17 +251,18 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (const char* problem = Plat_GetStateProblem()) {
+    std::fprintf(stderr, "mainjob: %s\n", problem);
+    return 1;
+  }
   if (!SetUpPrinter(options)) return 1;
 
   const std::u16string printer = W(options.printer);
   HDC dc = Gdi_OpenPrinterDC(nullptr, printer.c_str(), nullptr);
-  if (dc == nullptr) {
-    std::fprintf(stderr, "mainjob: the driver refused the printer (error %u)\n", GetLastError());
-    return 1;
-  }
+  if (dc == nullptr) return !Failed("the driver refused the printer", GetLastError());
   const DWORD job = Gdi_StartDoc(dc, u"Quarterly Report");
   if (job == 0) {
-    std::fprintf(stderr, "mainjob: cannot start the document (error %u)\n", GetLastError());
+    Failed("cannot start the document", GetLastError());
     Gdi_Close(dc);
     return 1;
   }
@@ -241,30 +272,36 @@ int main(int argc, char** argv) {
   const DWORD endError = GetLastError();
   Gdi_Close(dc);
   if (!printed || !ended) {
-    std::fprintf(stderr, "mainjob: the document was not printed (%s, error %u)\n",
-                 printed ? "the driver reported lost output" : "a page failed", endError);
+    std::fprintf(stderr, "mainjob: job %u was not printed: %s\n", job,
+                 printed ? ("the driver lost output (" + Tool_ErrorText(endError) + ")").c_str()
+                         : "a page failed");
     return 1;
   }
 
   char path[4096];
-  if (!Plat_GetJobFile(job, path, sizeof path)) {
-    std::fprintf(stderr, "mainjob: job %u has no file (error %u)\n", job, GetLastError());
-    return 1;
-  }
+  if (!Plat_GetJobFile(job, path, sizeof path))
+    return !Failed("job " + std::to_string(job) + " has no file", GetLastError());
   std::printf("job:           %u\n", job);
   std::printf("job file:      %s\n", path);
   std::printf("drawing calls: %d (%d left undrawn by the driver and the engine)\n", drawn.calls,
               drawn.refused);
-  const std::vector<uint8_t> bytes = ReadFile(path);
+  std::string bytes, reason;
+  if (!Tool_ReadInputFile(path, 0xFFFFFFFFu, bytes, reason)) {
+    std::fprintf(stderr, "mainjob: cannot read job %u (%s): %s\n", job, path, reason.c_str());
+    return 1;
+  }
   if (!options.copyTo.empty()) {
-    std::ofstream out(options.copyTo, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "mainjob: cannot write %s\n", options.copyTo.c_str());
+    std::string error;
+    if (!Tool_WriteOutputFile(options.copyTo, bytes.data(), bytes.size(),
+                              options.overwrite ? Tool_Existing::kReplace : Tool_Existing::kKeep,
+                              error)) {
+      std::fprintf(stderr, "mainjob: %s%s\n", error.c_str(),
+                   error.find("already exists") != std::string::npos
+                       ? " (use --overwrite to replace it)"
+                       : "");
       return 1;
     }
     std::printf("copied to:     %s\n", options.copyTo.c_str());
   }
-  return Summarise(bytes) ? 0 : 1;
+  return Summarise(std::vector<uint8_t>(bytes.begin(), bytes.end())) ? 0 : 1;
 }

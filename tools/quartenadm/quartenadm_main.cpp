@@ -1,19 +1,19 @@
 // quartenadm: manages the printers, printer data and jobs of the stand-in
 // spooler in the state root named by QUARTEN_ROOT.
-#include <cctype>
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
+#include "tools/common/error_text.h"
+#include "tools/common/input_file.h"
+#include "tools/common/output_file.h"
 
 namespace {
 
@@ -27,8 +27,11 @@ const char kUsage[] =
     "  list-jobs [PRINTER]\n"
     "  get-data PRINTER VALUE\n"
     "  set-data PRINTER VALUE (--dword N | --string TEXT | --hex HEX | --file FILE)\n"
-    "  copy-job JOBID FILE\n"
+    "  copy-job JOBID FILE [--overwrite]\n"
     "The state root is taken from QUARTEN_ROOT.\n";
+
+// The largest printer data value read from a file.
+constexpr size_t kMaxValueFileBytes = 16u << 20;
 
 // Exit statuses: 1 when the operation failed, 2 when the command line is wrong.
 struct Failure {
@@ -40,7 +43,7 @@ struct Failure {
   throw Failure{status, message};
 }
 [[noreturn]] void Usage(const std::string& message) {
-  Fail(message + "\n" + kUsage, 2);
+  Fail(message + " (see quartenadm --help)", 2);
 }
 
 std::u16string W(const std::string& text) {
@@ -65,25 +68,62 @@ std::string U8(const char16_t* text, size_t length = std::string::npos) {
 }
 
 std::string Reason(DWORD code) {
-  switch (code) {
-    case ERROR_INVALID_PRINTER_NAME:
-      return "no such printer";
-    case ERROR_PRINTER_ALREADY_EXISTS:
-      return "a printer of that name already exists";
-    case ERROR_ACCESS_DENIED:
-      return "access denied";
-    case ERROR_FILE_NOT_FOUND:
-      return "no such value";
-    case ERROR_INVALID_PARAMETER:
-      return "invalid parameter";
-    case ERROR_UNKNOWN_PORT:
-      return "no such port";
-    case ERROR_CANTWRITE:
-      return "the state database cannot be written";
-    default:
-      return "error " + std::to_string(code);
-  }
+  return Tool_ErrorText(code);
 }
+
+// A printer name given on the command line: never empty (an empty name
+// would name the print server itself).
+const std::string& PrinterName(const std::string& name) {
+  if (name.empty()) Usage("the printer name must not be empty");
+  return name;
+}
+
+// A number written as decimal digits, or 0x and hexadecimal digits when
+// hex is allowed: no sign, no blanks, no octal; nullopt when the text is
+// not such a number or it is above `maximum`.
+std::optional<uint64_t> ParseNumber(const std::string& text, bool hex, uint64_t maximum) {
+  size_t at = 0;
+  int base = 10;
+  if (hex && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    at = 2;
+  }
+  if (at == text.size()) return std::nullopt;
+  uint64_t value = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    int digit = c >= '0' && c <= '9'                 ? c - '0'
+                : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    if (value > maximum) return std::nullopt;
+  }
+  return value;
+}
+
+// A state transaction around a command's changes: rolled back unless
+// committed, so a refused or failed command leaves nothing half-done.
+class StateTransaction {
+ public:
+  explicit StateTransaction(const std::string& what) {
+    if (!Plat_BeginStateTransaction()) Fail(what + ": " + Reason(GetLastError()));
+    open_ = true;
+  }
+  ~StateTransaction() {
+    if (open_) Plat_EndStateTransaction(FALSE);
+  }
+  StateTransaction(const StateTransaction&) = delete;
+  StateTransaction& operator=(const StateTransaction&) = delete;
+  void Commit(const std::string& what) {
+    open_ = false;
+    if (!Plat_EndStateTransaction(TRUE)) Fail(what + ": " + Reason(GetLastError()));
+  }
+
+ private:
+  bool open_ = false;
+};
 
 // A printer handle that closes itself.
 class Printer {
@@ -117,15 +157,22 @@ struct Options {
   }
 };
 
-Options Parse(int argc, char** argv, int from, const std::vector<std::string>& known) {
+// `known` options take a value; `flags` take none.
+Options Parse(int argc, char** argv, int from, const std::vector<std::string>& known,
+              const std::vector<std::string>& flags = {}) {
   Options options;
   for (int i = from; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg.rfind("--", 0) == 0) {
-      bool ok = false;
-      for (const auto& name : known) ok = ok || name == arg;
-      if (!ok) Usage("unknown option " + arg);
+      bool valued = false, flag = false;
+      for (const auto& name : known) valued = valued || name == arg;
+      for (const auto& name : flags) flag = flag || name == arg;
+      if (!valued && !flag) Usage("unknown option " + arg);
       if (options.Get(arg)) Usage("option " + arg + " given twice");
+      if (flag) {
+        options.named.emplace_back(arg, "");
+        continue;
+      }
       if (i + 1 >= argc) Usage("option " + arg + " needs a value");
       options.named.emplace_back(arg, argv[++i]);
     } else {
@@ -140,61 +187,117 @@ void ExpectPositional(const Options& options, size_t minimum, size_t maximum, co
     Usage(std::string("wrong number of arguments for ") + command);
 }
 
+// The size protocol of the spooler's list calls; `what` names the list in
+// a failure.
 template <typename Fn>
-std::vector<BYTE> Query(Fn call) {
+std::vector<BYTE> Query(const std::string& what, Fn call) {
   DWORD needed = 0;
   std::vector<BYTE> buffer;
   for (int attempt = 0; attempt < 4; ++attempt) {
     if (call(buffer.empty() ? nullptr : buffer.data(), static_cast<DWORD>(buffer.size()), &needed))
       return buffer;
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) Fail(Reason(GetLastError()));
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+      Fail("cannot list " + what + ": " + Reason(GetLastError()));
     buffer.assign(needed, 0);
   }
-  Fail("the answer kept growing");
+  Fail("cannot list " + what + ": the answer kept growing");
+}
+
+// What a port's monitor answers for `what` ("DeviceID", "IPAddress"), or
+// nullopt when there is no such port.
+std::optional<std::string> PortAnswer(const std::string& port, const char16_t* what) {
+  std::u16string xcvName = W(",XcvPort " + port);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, SERVER_ACCESS_ENUMERATE};
+  HANDLE xcv = nullptr;
+  if (!OpenPrinterW(xcvName.c_str(), &xcv, &defaults)) {
+    if (GetLastError() == ERROR_INVALID_PRINTER_NAME) return std::nullopt;
+    Fail("cannot read port " + port + ": " + Reason(GetLastError()));
+  }
+  BYTE buffer[2048] = {};
+  DWORD needed = 0, status = 0;
+  BOOL ok = XcvDataW(xcv, what, nullptr, 0, buffer, sizeof buffer - 2, &needed, &status);
+  ClosePrinter(xcv);
+  if (!ok || status != ERROR_SUCCESS)
+    Fail("cannot read port " + port + ": " + Reason(ok ? status : GetLastError()));
+  return U8(reinterpret_cast<const char16_t*>(buffer));
+}
+
+// The printers whose port is `port`.
+std::vector<std::string> PrintersOnPort(const std::string& port) {
+  DWORD returned = 0;
+  std::vector<BYTE> buffer = Query("the printers", [&](LPBYTE data, DWORD size, LPDWORD needed) {
+    return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, data, size, needed, &returned);
+  });
+  std::vector<std::string> users;
+  for (size_t i = 0; i < returned && (i + 1) * sizeof(PRINTER_INFO_2W) <= buffer.size(); ++i) {
+    PRINTER_INFO_2W info;
+    std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
+    if (info.pPortName && U8(info.pPortName) == port) users.push_back(U8(info.pPrinterName));
+  }
+  return users;
 }
 
 int AddPrinter(const Options& options) {
   ExpectPositional(options, 1, 1, "add-printer");
-  const std::string& name = options.positional[0];
+  const std::string& name = PrinterName(options.positional[0]);
   auto address = options.Get("--port");
   if (!address || address->empty()) Usage("add-printer needs --port ADDRESS");
+  const std::string what = "cannot add printer '" + name + "'";
+  // The port, the printer and its folder are set up together or not at all.
+  StateTransaction transaction(what);
+  std::u16string wideName = W(name);
   {
-    // The port is created first; an existing printer must not have its
-    // port changed by a refused add.
-    std::u16string wide = W(name);
     HANDLE existing = nullptr;
-    if (OpenPrinterW(wide.c_str(), &existing, nullptr)) {
+    if (OpenPrinterW(wideName.c_str(), &existing, nullptr)) {
       ClosePrinter(existing);
-      Fail("cannot add printer '" + name + "': " + Reason(ERROR_PRINTER_ALREADY_EXISTS));
+      Fail(what + ": " + Reason(ERROR_PRINTER_ALREADY_EXISTS));
     }
+    if (GetLastError() != ERROR_INVALID_PRINTER_NAME) Fail(what + ": " + Reason(GetLastError()));
   }
   std::string port = "IP_" + *address;
-  std::u16string wideName = W(name), widePort = W(port), wideAddress = W(*address);
+  std::u16string widePort = W(port), wideAddress = W(*address);
   std::u16string wideDriver = W(options.Get("--driver").value_or(kDefaultDriver));
-  std::u16string deviceId = W(options.Get("--device-id").value_or(""));
-  if (!Plat_AddPort(widePort.c_str(), u"Standard TCP/IP Port",
-                    PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, wideAddress.c_str(),
-                    deviceId.c_str()))
-    Fail("cannot create port " + port + ": " + Reason(GetLastError()));
+  auto deviceId = options.Get("--device-id");
+  // An existing port is used as it is; its device id changes only when no
+  // other printer relies on it.
+  std::optional<std::string> current = PortAnswer(port, u"DeviceID");
+  if (current && deviceId && *deviceId != *current) {
+    std::vector<std::string> users = PrintersOnPort(port);
+    if (!users.empty())
+      Fail(what + ": port " + port + " is used by printer '" + users.front() +
+           "' with device id '" + *current + "'");
+  }
+  if (!current || (deviceId && *deviceId != *current)) {
+    std::u16string wideId = W(deviceId.value_or(""));
+    if (!Plat_AddPort(widePort.c_str(), u"Standard TCP/IP Port",
+                      PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
+                      wideAddress.c_str(), wideId.c_str()))
+      Fail(what + ": port " + port + " cannot be created: " + Reason(GetLastError()));
+  }
   PRINTER_INFO_2W info{};
   info.pPrinterName = wideName.data();
   info.pPortName = widePort.data();
   info.pDriverName = wideDriver.data();
   HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-  if (!handle) Fail("cannot add printer '" + name + "': " + Reason(GetLastError()));
+  if (!handle) {
+    DWORD error = GetLastError();
+    Fail(what + ": " +
+         (error == ERROR_INVALID_PRINTER_NAME ? std::string("the name may not hold ',' or '\\'")
+                                              : Reason(error)));
+  }
   ClosePrinter(handle);
   if (auto dir = options.Get("--driver-dir")) {
     if (!Plat_SetPrinterDriverDir(wideName.c_str(), dir->c_str()))
-      Fail("printer '" + name +
-           "' added, but its driver folder cannot be set: " + Reason(GetLastError()));
+      Fail(what + ": its driver folder cannot be set: " + Reason(GetLastError()));
   }
+  transaction.Commit(what);
   std::printf("printer '%s' added on port %s (%s)\n", name.c_str(), port.c_str(), address->c_str());
   return 0;
 }
 
 int RemovePrinter(const Options& options) {
   ExpectPositional(options, 1, 1, "remove-printer");
-  const std::string& name = options.positional[0];
+  const std::string& name = PrinterName(options.positional[0]);
   Printer printer(name, PRINTER_ALL_ACCESS);
   if (!DeletePrinter(printer.get()))
     Fail("cannot remove printer '" + name + "': " + Reason(GetLastError()));
@@ -204,7 +307,7 @@ int RemovePrinter(const Options& options) {
 
 std::vector<std::string> PrinterNames() {
   DWORD returned = 0;
-  std::vector<BYTE> buffer = Query([&](LPBYTE data, DWORD size, LPDWORD needed) {
+  std::vector<BYTE> buffer = Query("the printers", [&](LPBYTE data, DWORD size, LPDWORD needed) {
     return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, data, size, needed, &returned);
   });
   std::vector<std::string> names;
@@ -221,7 +324,7 @@ std::vector<std::string> PrinterNames() {
 int ListPrinters(const Options& options) {
   ExpectPositional(options, 0, 0, "list-printers");
   DWORD returned = 0;
-  std::vector<BYTE> buffer = Query([&](LPBYTE data, DWORD size, LPDWORD needed) {
+  std::vector<BYTE> buffer = Query("the printers", [&](LPBYTE data, DWORD size, LPDWORD needed) {
     return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, data, size, needed, &returned);
   });
   if (returned == 0) {
@@ -240,6 +343,7 @@ int ListPrinters(const Options& options) {
 }
 
 std::string JobState(DWORD status) {
+  if (status & JOB_STATUS_ERROR) return "failed";
   if (status & JOB_STATUS_PAUSED) return "paused";
   if (status & JOB_STATUS_SPOOLING) return "spooling";
   if (status & JOB_STATUS_PRINTED) return "printed";
@@ -249,14 +353,16 @@ std::string JobState(DWORD status) {
 int ListJobs(const Options& options) {
   ExpectPositional(options, 0, 1, "list-jobs");
   std::vector<std::string> printers =
-      options.positional.empty() ? PrinterNames() : options.positional;
+      options.positional.empty() ? PrinterNames()
+                                 : std::vector<std::string>{PrinterName(options.positional[0])};
   int listed = 0;
   for (const auto& name : printers) {
     Printer printer(name, 0);
     DWORD returned = 0;
-    std::vector<BYTE> buffer = Query([&](LPBYTE data, DWORD size, LPDWORD needed) {
-      return EnumJobsW(printer.get(), 0, 0xFFFFFFFF, 2, data, size, needed, &returned);
-    });
+    std::vector<BYTE> buffer =
+        Query("the jobs of printer '" + name + "'", [&](LPBYTE data, DWORD size, LPDWORD needed) {
+          return EnumJobsW(printer.get(), 0, 0xFFFFFFFF, 2, data, size, needed, &returned);
+        });
     for (DWORD i = 0; i < returned; ++i) {
       JOB_INFO_2W job;
       std::memcpy(&job, buffer.data() + i * sizeof job, sizeof job);
@@ -272,7 +378,7 @@ int ListJobs(const Options& options) {
 
 int GetData(const Options& options) {
   ExpectPositional(options, 2, 2, "get-data");
-  const std::string& name = options.positional[0];
+  const std::string& name = PrinterName(options.positional[0]);
   const std::string& value = options.positional[1];
   Printer printer(name, 0);
   std::u16string wideValue = W(value);
@@ -332,7 +438,7 @@ std::vector<BYTE> ParseHex(const std::string& text) {
 
 int SetData(const Options& options) {
   ExpectPositional(options, 2, 2, "set-data");
-  const std::string& name = options.positional[0];
+  const std::string& name = PrinterName(options.positional[0]);
   const std::string& value = options.positional[1];
   if (options.named.size() != 1)
     Usage("set-data takes exactly one of --dword, --string, --hex, --file");
@@ -340,12 +446,9 @@ int SetData(const Options& options) {
   DWORD type = REG_BINARY;
   std::vector<BYTE> data;
   if (kind == "--dword") {
-    errno = 0;
-    char* end = nullptr;
-    unsigned long long number = std::strtoull(argument.c_str(), &end, 0);
-    if (argument.empty() || argument[0] == '-' || *end || errno || number > 0xFFFFFFFFull)
-      Usage("--dword takes a number from 0 to 4294967295, not '" + argument + "'");
-    DWORD dword = static_cast<DWORD>(number);
+    std::optional<uint64_t> number = ParseNumber(argument, true, 0xFFFFFFFFull);
+    if (!number) Usage("--dword takes a number from 0 to 4294967295, not '" + argument + "'");
+    DWORD dword = static_cast<DWORD>(*number);
     type = REG_DWORD;
     data.assign(reinterpret_cast<BYTE*>(&dword), reinterpret_cast<BYTE*>(&dword) + 4);
   } else if (kind == "--string") {
@@ -356,11 +459,11 @@ int SetData(const Options& options) {
   } else if (kind == "--hex") {
     data = ParseHex(argument);
   } else if (kind == "--file") {
-    std::ifstream in(argument, std::ios::binary);
-    if (!in) Fail("cannot read " + argument + ": " + std::strerror(errno));
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes, reason;
+    if (!Tool_ReadInputFile(argument, kMaxValueFileBytes, bytes, reason))
+      Fail("cannot read " + argument + ": " + reason);
+    data.assign(bytes.begin(), bytes.end());
   }
-  if (data.size() > 0xFFFFFFFFu) Fail("the value is too large");
   Printer printer(name, PRINTER_ALL_ACCESS);
   std::u16string wideValue = W(value);
   DWORD result = SetPrinterDataW(printer.get(), wideValue.c_str(), type, data.data(),
@@ -379,23 +482,34 @@ int CopyJob(const Options& options) {
   ExpectPositional(options, 2, 2, "copy-job");
   const std::string& idText = options.positional[0];
   const std::string& target = options.positional[1];
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long id = std::strtoull(idText.c_str(), &end, 10);
-  if (idText.empty() || !std::isdigit(static_cast<unsigned char>(idText[0])) || *end || errno ||
-      id == 0 || id > 0xFFFFFFFFull)
-    Usage("JOBID must be a job number, not '" + idText + "'");
+  std::optional<uint64_t> id = ParseNumber(idText, false, 0xFFFFFFFFull);
+  if (!id || *id == 0) Usage("JOBID must be a job number, not '" + idText + "'");
+  const DWORD job = static_cast<DWORD>(*id);
+  DWORD status = 0, size = 0;
+  if (!Plat_GetJobStatus(job, &status, &size)) {
+    if (GetLastError() == ERROR_INVALID_PARAMETER) Fail("there is no job " + idText);
+    Fail("cannot read job " + idText + ": " + Reason(GetLastError()));
+  }
+  // Only a job printed whole has bytes that are the whole job.
+  if (status & JOB_STATUS_ERROR) Fail("job " + idText + " failed: it lost output, nothing to copy");
+  if (status & JOB_STATUS_SPOOLING) Fail("job " + idText + " is still being written");
+  if (!(status & JOB_STATUS_PRINTED)) Fail("job " + idText + " was not printed");
   char path[4096];
-  if (!Plat_GetJobFile(static_cast<DWORD>(id), path, sizeof path))
-    Fail("there is no job " + idText);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail("cannot read job " + idText + " (" + path + "): " + std::strerror(errno));
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) Fail("cannot write " + target + ": " + std::strerror(errno));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) Fail("cannot write " + target + ": " + std::strerror(errno));
+  if (!Plat_GetJobFile(job, path, sizeof path))
+    Fail("cannot read job " + idText + ": " + Reason(GetLastError()));
+  std::string bytes, reason;
+  if (!Tool_ReadInputFile(path, 0xFFFFFFFFu, bytes, reason))
+    Fail("cannot read job " + idText + " (" + path + "): " + reason);
+  if (bytes.size() != size)
+    Fail("job " + idText + " is damaged: its file holds " + std::to_string(bytes.size()) +
+         " of its " + std::to_string(size) + " bytes");
+  std::string error;
+  if (!Tool_WriteOutputFile(
+          target, bytes.data(), bytes.size(),
+          options.Get("--overwrite") ? Tool_Existing::kReplace : Tool_Existing::kKeep, error))
+    Fail(error + (error.find("already exists") != std::string::npos
+                      ? " (use --overwrite to replace it)"
+                      : ""));
   std::printf("job %s copied to %s (%zu bytes)\n", idText.c_str(), target.c_str(), bytes.size());
   return 0;
 }
@@ -403,6 +517,21 @@ int CopyJob(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct Command {
+    const char* name;
+    int (*run)(const Options&);
+    std::vector<std::string> options;  // each takes a value
+    std::vector<std::string> flags;
+  };
+  const Command commands[] = {
+      {"add-printer", AddPrinter, {"--port", "--driver-dir", "--driver", "--device-id"}, {}},
+      {"remove-printer", RemovePrinter, {}, {}},
+      {"list-printers", ListPrinters, {}, {}},
+      {"list-jobs", ListJobs, {}, {}},
+      {"get-data", GetData, {}, {}},
+      {"set-data", SetData, {"--dword", "--string", "--hex", "--file"}, {}},
+      {"copy-job", CopyJob, {}, {"--overwrite"}},
+  };
   try {
     if (argc < 2) Usage("no command given");
     std::string command = argv[1];
@@ -410,16 +539,13 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (command == "add-printer")
-      return AddPrinter(
-          Parse(argc, argv, 2, {"--port", "--driver-dir", "--driver", "--device-id"}));
-    if (command == "remove-printer") return RemovePrinter(Parse(argc, argv, 2, {}));
-    if (command == "list-printers") return ListPrinters(Parse(argc, argv, 2, {}));
-    if (command == "list-jobs") return ListJobs(Parse(argc, argv, 2, {}));
-    if (command == "get-data") return GetData(Parse(argc, argv, 2, {}));
-    if (command == "set-data")
-      return SetData(Parse(argc, argv, 2, {"--dword", "--string", "--hex", "--file"}));
-    if (command == "copy-job") return CopyJob(Parse(argc, argv, 2, {}));
+    for (const Command& c : commands) {
+      if (command != c.name) continue;
+      Options options = Parse(argc, argv, 2, c.options, c.flags);
+      // The state must be usable, and the user's own, before any command.
+      if (const char* problem = Plat_GetStateProblem()) Fail(problem);
+      return c.run(options);
+    }
     Usage("unknown command '" + command + "'");
   } catch (const Failure& failure) {
     std::fprintf(stderr, "quartenadm: %s\n", failure.message.c_str());

@@ -22,7 +22,7 @@
 namespace {
 
 bool Rsrcc_WriteFile(const std::string& path, const std::string& content, std::string& error) {
-  return Tool_WriteOutputFile(path, content.data(), content.size(), error);
+  return Tool_WriteOutputFile(path, content.data(), content.size(), Tool_Existing::kReplace, error);
 }
 
 // Make-style dependency line: blanks and '#' in names are escaped.
