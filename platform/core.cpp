@@ -405,7 +405,7 @@ sqlite3* StateDb() {
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     g_openError = g_db ? ErrorFromSqlite(sqlite3_extended_errcode(g_db)) : ERROR_NOT_ENOUGH_MEMORY;
-    g_dbProblem = "state database " + file +
+    g_dbProblem = "the state database " + file +
                   " cannot be opened: " + (g_db ? sqlite3_errmsg(g_db) : "out of memory");
     CloseDbLocked();
     return nullptr;
@@ -419,9 +419,9 @@ sqlite3* StateDb() {
   if (created != SQLITE_OK) {
     const int code = created;
     g_openError = ErrorFromSqlite(code);
-    g_dbProblem = "state database " + file + " cannot be prepared: " +
-                  (g_openError == ERROR_BUSY ? std::string("it is locked by another process")
-                                             : std::string(sqlite3_errstr(code)));
+    g_dbProblem = g_openError == ERROR_BUSY
+                      ? "the state database " + file + " is locked by another process"
+                      : "the state database " + file + " cannot be used: " + sqlite3_errstr(code);
     CloseDbLocked();
     return nullptr;
   }

@@ -27,7 +27,8 @@ int Convert(UINT codePage, LPCWSTR text, int length, CHAR* out, DWORD size, bool
   int produced = WideCharToMultiByte(codePage, 0, text, static_cast<int>(n), work.data(),
                                      static_cast<int>(work.size()), nullptr, nullptr);
   if (produced <= 0) return 1;
-  DWORD count = static_cast<DWORD>(produced) < size ? static_cast<DWORD>(produced) : size;
+  const size_t count =
+      Pjl_WholeCharacters(codePage, work.data(), static_cast<size_t>(produced), size);
   std::memcpy(out, work.data(), count);
   if (count < size) out[count] = 0;
   return 1;

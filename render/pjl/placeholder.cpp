@@ -40,15 +40,16 @@ void LineBreaksFromBackslashes(CHAR* buffer, DWORD count) {
     }
 }
 
-// Wide text into code page codePage, cut at maximum bytes. The byte count,
-// or -1 when the conversion fails.
+// Wide text into code page codePage, cut at maximum bytes between two
+// characters. The byte count, or -1 when the conversion fails.
 int WideTo(UINT codePage, const WCHAR* text, size_t length, CHAR* buffer, DWORD maximum) {
   if (length == 0) return 0;
   std::vector<CHAR> work(length * 3 + 1, 0);
   int produced = WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), work.data(),
                                      static_cast<int>(work.size()), nullptr, nullptr);
   if (produced <= 0) return -1;
-  DWORD count = static_cast<DWORD>(produced) < maximum ? static_cast<DWORD>(produced) : maximum;
+  const size_t count =
+      Pjl_WholeCharacters(codePage, work.data(), static_cast<size_t>(produced), maximum);
   std::memcpy(buffer, work.data(), count);
   return static_cast<int>(count);
 }
@@ -179,7 +180,7 @@ int Pjl_PutValueText(LPCSTR text, int utf8, CHAR* buffer, DWORD maximum) {
     int produced = WideTo(CP_UTF8, wide, static_cast<size_t>(lstrlenW(wide)), buffer, maximum);
     count = produced > 0 ? static_cast<DWORD>(produced) : 0;
   } else {
-    size_t n = strnlen(text, maximum);
+    size_t n = Pjl_WholeCharacters(CP_ACP, text, strnlen(text, maximum + size_t{1}), maximum);
     std::memcpy(buffer, text, n);
     count = static_cast<DWORD>(n);
   }
@@ -202,6 +203,29 @@ int Pjl_PutWideValueText(LPCWSTR text, int utf8, CHAR* buffer, DWORD maximum) {
   }
   if (static_cast<DWORD>(produced) < maximum) buffer[produced] = 0;
   return 1;
+}
+
+size_t Pjl_WholeCharacters(UINT codePage, const CHAR* text, size_t length, size_t maximum) {
+  if (length <= maximum) return length;
+  if (codePage == CP_ACP) codePage = GetACP();
+  auto byte = [&](size_t i) { return static_cast<BYTE>(text[i]); };
+  if (codePage == CP_UTF8) {
+    // Back to the start of the character the cut falls into.
+    size_t cut = maximum;
+    while (cut > 0 && (byte(cut) & 0xC0) == 0x80) --cut;
+    return cut;
+  }
+  if (codePage == 932) {
+    size_t at = 0;
+    while (at < maximum) {
+      const BYTE lead = byte(at);
+      const size_t width = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+      if (at + width > maximum) break;
+      at += width;
+    }
+    return at;
+  }
+  return maximum;
 }
 
 size_t Pjl_StripUnsafeWide(WCHAR* text, size_t length) {

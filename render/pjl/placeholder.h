@@ -71,7 +71,8 @@ int Pjl_ExpandPlaceholder(Rdr_Pdev* pdev, LPCSTR text, CHAR* value, DWORD capaci
                           BYTE* cipher);
 
 // The last step of the value functions for 8-bit text: converted to UTF-8
-// when asked, cut at maximum bytes, NUL-terminated when shorter, and each
+// when asked, cut at maximum bytes (at a character boundary), NUL-terminated
+// when shorter, and each
 // pair of backslashes turned into CR LF (a stored line break). 1.
 int Pjl_PutValueText(LPCSTR text, int utf8, CHAR* buffer, DWORD maximum);
 // The same for the job record's UTF-16 texts (names typed by a user or
@@ -79,6 +80,12 @@ int Pjl_PutValueText(LPCSTR text, int utf8, CHAR* buffer, DWORD maximum);
 // dropped first, so the value can neither end the PJL line nor its quoted
 // value. 1, or 0 when the conversion fails.
 int Pjl_PutWideValueText(LPCWSTR text, int utf8, CHAR* buffer, DWORD maximum);
+
+// How many of the first `length` bytes of text in code page codePage (CP_ACP
+// is the ANSI code page) fit in `maximum` bytes without cutting a character:
+// a UTF-8 sequence or a code page 932 double-byte character is kept whole
+// or left out.
+size_t Pjl_WholeCharacters(UINT codePage, const CHAR* text, size_t length, size_t maximum);
 
 // Drops control characters (below 0x20 and 0x7F) and double quotes from a
 // wide text in place; answers its new length.

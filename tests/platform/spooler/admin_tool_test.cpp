@@ -1,7 +1,14 @@
 // The admin tool, run as its own process on the test's state root.
-#include <fstream>
-#include <iterator>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include "platform/plat_control.h"
 #include "tests/platform/spooler/spooler_fixture.h"
 
 using namespace spool_test;
@@ -107,6 +114,27 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
       {"copy-job 0 out.bin", 2, "JOBID must be a job number"},
       {"copy-job 12x out.bin", 2, "JOBID must be a job number"},
       {"copy-job 999 out.bin", 1, "there is no job 999"},
+      // Numbers are digits (or 0x and hexadecimal digits) and nothing else.
+      {"set-data " + Quote("Office MFP") + " V --dword " + Quote(" 5"), 2,
+       "--dword takes a number"},
+      {"set-data " + Quote("Office MFP") + " V --dword +5", 2, "--dword takes a number"},
+      {"set-data " + Quote("Office MFP") + " V --dword 0x", 2, "--dword takes a number"},
+      {"set-data " + Quote("Office MFP") + " V --dword 1e3", 2, "--dword takes a number"},
+      {"copy-job " + Quote(" 5") + " out.bin", 2, "JOBID must be a job number"},
+      {"copy-job +5 out.bin", 2, "JOBID must be a job number"},
+      // An empty name would name the print server itself.
+      {"add-printer '' --port 1.2.3.4", 2, "the printer name must not be empty"},
+      {"remove-printer ''", 2, "the printer name must not be empty"},
+      {"list-jobs ''", 2, "the printer name must not be empty"},
+      {"get-data '' V", 2, "the printer name must not be empty"},
+      {"set-data '' V --dword 1", 2, "the printer name must not be empty"},
+      // Only a regular file is read for a value.
+      {"set-data " + Quote("Office MFP") + " V --file " + Quote(root()), 1,
+       "cannot read " + root() + ": is a folder"},
+      {"set-data " + Quote("Office MFP") + " V --file /dev/zero", 1,
+       "cannot read /dev/zero: is not a regular file"},
+      // A refused printer leaves no port behind.
+      {"add-printer " + Quote("a,b") + " --port 127.9.9.9", 1, "the name may not hold ','"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -114,8 +142,193 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
     EXPECT_EQ(RunAdmin(c.arguments, &output), c.status) << output;
     EXPECT_EQ(output.rfind("quartenadm: ", 0), 0u) << output;
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << "one line: " << output;
   }
   // Nothing of the refused commands reached the state.
+  std::string output;
+  ASSERT_EQ(RunAdmin("list-printers", &output), 0);
+  EXPECT_EQ(output, "Office MFP: port IP_127.1.2.3, driver Quarten PCL XL, 0 jobs\n");
+  HANDLE xcv = nullptr;
+  EXPECT_FALSE(OpenPrinterW(u",XcvPort IP_127.9.9.9", &xcv, nullptr)) << "a port was left behind";
+  DWORD type = 0, needed = 0;
+  HANDLE printer = Open(PRINTER_ACCESS_USE);
+  EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"V"), &type, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// The device id a port's monitor answers is what the printers on it rely
+// on: adding a printer never changes it under another printer.
+TEST_F(AdminTool, add_printer_keeps_what_other_printers_rely_on) {
+  // "Office MFP" uses IP_127.1.2.3 with device id "MFG:Quarten;MDL:Office MFP;".
+  const std::string officeId = "MFG:Quarten;MDL:Office MFP;";
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+    std::string port;      // afterwards
+    std::string deviceId;  // what the port answers afterwards
+  } cases[] = {
+      {"add-printer Second --port 127.1.2.3", 0, "printer 'Second' added", "IP_127.1.2.3",
+       officeId},
+      {"add-printer Third --port 127.1.2.3 --device-id " + Quote(officeId), 0,
+       "printer 'Third' added", "IP_127.1.2.3", officeId},
+      {"add-printer Fourth --port 127.1.2.3 --device-id " + Quote("MDL:Other;"), 1,
+       "cannot add printer 'Fourth': port IP_127.1.2.3 is used by printer 'Office MFP' with "
+       "device id '" +
+           officeId + "'",
+       "IP_127.1.2.3", officeId},
+      {"add-printer Fifth --port 127.5.5.5 --device-id " + Quote("MDL:Fifth;"), 0,
+       "printer 'Fifth' added", "IP_127.5.5.5", "MDL:Fifth;"},
+      {"add-printer Sixth --port 127.5.5.5", 0, "printer 'Sixth' added", "IP_127.5.5.5",
+       "MDL:Fifth;"},
+      {"add-printer Seventh --port 127.5.5.5 --device-id ''", 1,
+       "is used by printer 'Fifth' with device id 'MDL:Fifth;'", "IP_127.5.5.5", "MDL:Fifth;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string output;
+    EXPECT_EQ(RunAdmin(c.arguments, &output), c.status) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    std::u16string xcvName = quarten_test::W(",XcvPort " + c.port);
+    HANDLE xcv = Open(0, xcvName.c_str());
+    BYTE buffer[512] = {};
+    DWORD needed = 0, status = 0;
+    ASSERT_TRUE(
+        XcvDataW(xcv, u"DeviceID", nullptr, 0, buffer, sizeof buffer - 2, &needed, &status));
+    EXPECT_EQ(quarten_test::U8(reinterpret_cast<char16_t*>(buffer)), c.deviceId);
+  }
+  std::string output;
+  ASSERT_EQ(RunAdmin("list-printers", &output), 0);
+  EXPECT_EQ(output.find("Fourth"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Seventh"), std::string::npos) << output;
+}
+
+// A job copied out lands whole in a new file, or nothing is written: an
+// existing file is kept unless --overwrite is given, a link is never
+// followed, and a full disk leaves nothing behind.
+TEST_F(AdminTool, copy_job_writes_a_new_file_whole_or_not_at_all) {
+  namespace fs = std::filesystem;
+  HANDLE printer = Open(PRINTER_ACCESS_USE);
+  std::u16string doc = u"Copied";
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_GT(job, 0u);
+  const std::string bytes(3000, 'j');
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(printer, const_cast<char*>(bytes.data()), 3000, &written));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  const fs::path folder = fs::path(root()) / "out";
+  const fs::path target = folder / "job.prn", other = folder / "other.txt";
+
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string to;
+    std::string options;
+    int status;
+    std::string message;
+    std::string targetAfter;  // "" when it must not exist
+    std::string otherAfter;   // what the link's target holds afterwards ("" absent)
+  } cases[] = {
+      {"a new file", [] {}, target, "", 0, "copied to", bytes, ""},
+      {"an existing file is kept", [&] { std::ofstream(target) << "old"; }, target, "", 1,
+       target.string() + " already exists (use --overwrite to replace it)", "old", ""},
+      {"an existing file replaced on request", [&] { std::ofstream(target) << "old"; }, target,
+       " --overwrite", 0, "copied to", bytes, ""},
+      {"a link is not followed", [&] { fs::create_symlink(other, target); }, target, "", 1,
+       "already exists", "", ""},
+      {"a link replaced on request, its target untouched",
+       [&] {
+         std::ofstream(other) << "theirs";
+         fs::create_symlink(other, target);
+       },
+       target, " --overwrite", 0, "copied to", bytes, "theirs"},
+      {"a folder", [&] { fs::create_directory(target); }, target, " --overwrite", 1,
+       target.string() + " is a folder", "", ""},
+      {"a missing folder", [] {}, (folder / "no" / "job.prn").string(), "", 1,
+       "No such file or directory", "", ""},
+      {"a full disk", [] {}, "/dev/full", " --overwrite", 1,
+       "cannot write /dev/full: No space left on device", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    c.prepare();
+    std::string output;
+    EXPECT_EQ(RunAdmin("copy-job " + std::to_string(job) + " " + Quote(c.to) + c.options, &output),
+              c.status)
+        << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    if (c.to == target.string()) {
+      if (c.targetAfter.empty()) {
+        EXPECT_TRUE(!fs::exists(target) || fs::is_symlink(target) || fs::is_directory(target));
+      } else {
+        EXPECT_FALSE(fs::is_symlink(target));
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.targetAfter);
+      }
+    }
+    if (c.otherAfter.empty()) {
+      EXPECT_FALSE(fs::exists(other)) << "written through a link";
+    } else {
+      std::ifstream in(other, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.otherAfter);
+    }
+    // No temporary file is left beside the target.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "job.prn" || name == "other.txt") << "left behind: " << name;
+    }
+  }
+}
+
+// Another process holding the state database locked is reported as such,
+// never as a missing printer, and the refused change leaves nothing.
+TEST_F(AdminTool, a_locked_state_database_is_reported_as_locked) {
+  struct Case {
+    const char* what;
+    const char* lock;  // run on a second connection, held during the commands
+    int listStatus;    // list-printers
+  } cases[] = {
+      {"a writer in the middle of a change", "BEGIN EXCLUSIVE", 0},
+      {"a connection that keeps everyone out",
+       "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+       "UPDATE spl_printers SET comment = comment",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // This process lets go of the database first: the lock is the only one.
+    ASSERT_TRUE(Plat_SetStateRoot(root().c_str()));
+    sqlite3* opened = nullptr;
+    ASSERT_EQ(sqlite3_open((root() + "/state.db").c_str(), &opened), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(opened, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(db.get(), c.lock, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db.get());
+    const std::string quick = "QUARTEN_BUSY_TIMEOUT_MS=50 ";
+    std::string output;
+    EXPECT_EQ(
+        quarten_test::RunCommand(
+            quick + Quote(quarten_test::BinDir() + "/quartenadm") + " list-printers", &output),
+        c.listStatus)
+        << output;
+    if (c.listStatus != 0) {
+      EXPECT_NE(output.find("locked by another process"), std::string::npos) << output;
+    }
+    for (const std::string& command : {"remove-printer " + Quote("Office MFP"),
+                                       std::string("add-printer Other --port 127.8.8.8"),
+                                       "set-data " + Quote("Office MFP") + " V --dword 7"}) {
+      SCOPED_TRACE(command);
+      EXPECT_EQ(quarten_test::RunCommand(
+                    quick + Quote(quarten_test::BinDir() + "/quartenadm") + " " + command, &output),
+                1)
+          << output;
+      EXPECT_NE(output.find("locked by another process"), std::string::npos) << output;
+      EXPECT_EQ(output.find("no such printer"), std::string::npos) << output;
+    }
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
   std::string output;
   ASSERT_EQ(RunAdmin("list-printers", &output), 0);
   EXPECT_EQ(output, "Office MFP: port IP_127.1.2.3, driver Quarten PCL XL, 0 jobs\n");

@@ -1,5 +1,6 @@
 // Jobs: the bytes written land unchanged in the job's file; job records,
 // job control and injected WritePrinter faults.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -220,6 +221,46 @@ TEST_F(Jobs, injected_write_faults_answer_as_configured) {
     Plat_SetWritePrinterFault(PLAT_WRITE_NORMAL, 0);
     ASSERT_TRUE(EndDocPrinter(printer));
     EXPECT_EQ(ReadJobFile(job), expected);
+  }
+}
+
+// What is found where a job's file would go (left from an earlier state
+// database, or planted) is never opened, followed or overwritten: the job
+// takes the next id.
+TEST_F(Jobs, job_files_are_created_new_and_never_through_what_is_there) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // planted regular files, by job id
+    std::vector<std::string> links;  // planted links to outside.txt
+    DWORD job;                       // the id the job gets
+  } cases[] = {
+      {"a file", {"1"}, {}, 2},
+      {"a link", {}, {"1"}, 2},
+      {"a file and a link", {"2"}, {"1"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const fs::path spool = fs::path(root()) / "spool";
+    const fs::path outside = fs::path(root()) / "outside.txt";
+    for (const std::string& id : c.files) std::ofstream(spool / (id + ".spl")) << "planted";
+    for (const std::string& id : c.links) fs::create_symlink(outside, spool / (id + ".spl"));
+
+    HANDLE printer = Open(PRINTER_ACCESS_USE);
+    DWORD job = StartDoc(printer, u"new");
+    ASSERT_EQ(job, c.job);
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(printer, const_cast<char*>("job bytes"), 9, &written));
+    ASSERT_TRUE(EndDocPrinter(printer));
+    EXPECT_EQ(ReadJobFile(job), std::vector<BYTE>({'j', 'o', 'b', ' ', 'b', 'y', 't', 'e', 's'}));
+    for (const std::string& id : c.files) {
+      std::ifstream in(spool / (id + ".spl"));
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "planted");
+    }
+    for (const std::string& id : c.links) EXPECT_TRUE(fs::is_symlink(spool / (id + ".spl")));
+    EXPECT_FALSE(fs::exists(outside)) << "a link was followed";
   }
 }
 
