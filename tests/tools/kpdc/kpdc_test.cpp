@@ -5,8 +5,10 @@
 
 #include "tests/support/state_root.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -456,6 +458,93 @@ TEST_F(kpdc_compiler, included_parts_compile_as_one_source_and_errors_name_the_p
     EXPECT_FALSE(fs::exists(dir_ / "WHOLE.KPD"));
     fs::remove(dir_ / "parts/c.kpds");
   }
+}
+
+// Sources that would overflow, divide by zero, nest without end or reach
+// outside their folder fail with one line naming file and line, in bounded
+// time and stack, and leave no output.
+TEST_F(kpdc_compiler, hostile_sources_fail_within_limits_without_output) {
+  fs::create_directory(dir_ / "parts");
+  Write("parts/ok.kpds", "section A rows\nend\n");
+  const fs::path outside = dir_.parent_path() / (dir_.filename().string() + "-outside.kpds");
+  std::ofstream(outside) << "section O rows\nend\n";
+  fs::create_symlink(outside, dir_ / "parts" / "link.kpds");
+  fs::create_symlink("/dev/zero", dir_ / "parts" / "zero.kpds");
+  ASSERT_EQ(mkfifo((dir_ / "parts" / "pipe.kpds").c_str(), 0600), 0);
+  const std::string minimum = "((0-0x10000000000*0x400000)-0x10000000000*0x400000)";  // -2^63
+
+  struct Case {
+    const char* name;
+    std::string source;
+    int line;
+    std::string message;
+  } cases[] = {
+      {"product past 64 bits", "layout raw\nu32 0x7fffffffff*0x7fffffffff\n", 2,
+       "arithmetic overflow in a value"},
+      {"difference past 64 bits", "layout raw\nu32 " + minimum + "-1\n", 2,
+       "arithmetic overflow in a value"},
+      {"sum past 64 bits", "layout raw\nu32 0x10000000000*0x400000+0x10000000000*0x400000\n", 2,
+       "arithmetic overflow in a value"},
+      {"smallest value divided by -1", "layout raw\nu32 " + minimum + "/-1\n", 2,
+       "arithmetic overflow in a value"},
+      {"division by zero", "layout raw\nu32 1/(2-2)\n", 2, "division by zero"},
+      {"deep parentheses", "layout raw\nu32 " + std::string(100, '(') + "1" + std::string(100, ')'),
+       2, "value nested deeper than 32 levels"},
+      {"many signs", "layout raw\nu32 " + std::string(40, '-') + "1\n", 2,
+       "value nested deeper than 32 levels"},
+      {"a long value",
+       "layout raw\nu32 1" +
+           [] {
+             std::string terms;
+             for (int i = 0; i < 200000; ++i) terms += "+1";
+             return terms;
+           }() +
+           "\n",
+       2, "value longer than 256 characters"},
+      {"deep records",
+       "layout raw\n" +
+           [] {
+             std::string text;
+             for (int i = 0; i < 40; ++i) text += "record 4\n";
+             for (int i = 0; i < 40; ++i) text += "end\n";
+             return text;
+           }(),
+       18, "records nested deeper than 16 levels"},
+      {"an absolute include", "include \"" + (dir_ / "parts/ok.kpds").string() + "\"\n", 1,
+       "only names relative to the source are allowed"},
+      {"an include leading outside", "include \"../" + outside.filename().string() + "\"\n", 1,
+       "lies outside the source folder"},
+      {"an include through a link leading outside", "include \"parts/link.kpds\"\n", 1,
+       "lies outside the source folder"},
+      {"an include of a device", "include \"parts/zero.kpds\"\n", 1,
+       "lies outside the source folder"},
+      {"an include of a folder", "include \"parts\"\n", 1, "cannot read: is a folder"},
+      {"an include of a pipe", "include \"parts/pipe.kpds\"\n", 1,
+       "cannot read: is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path source = Write("bad.kpds", c.source);
+    RunResult run = Run(source, dir_ / "OUT.KPD");
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    const std::string where = source.string() + ":" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(run.err.rfind(where, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "OUT.KPD"));
+  }
+  fs::remove(outside);
+}
+
+// Many sections compile in time proportional to their number: each name is
+// looked up once, not compared with every earlier one.
+TEST_F(kpdc_compiler, many_sections_compile) {
+  std::string source;
+  constexpr int kSections = 20000;
+  for (int i = 0; i < kSections; ++i) source += "section S" + std::to_string(i) + " rows\nend\n";
+  RunResult run = Run(Write("MANY.kpds", source), dir_ / "MANY.KPD");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find(std::to_string(kSections) + " sections"), std::string::npos) << run.out;
 }
 
 // ---------------------------------------------------------------------------
