@@ -1,5 +1,6 @@
 #include "render/pjl/command_templates.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -170,7 +171,25 @@ bool NameField(const CHAR* field, size_t size, bool empty) {
   return length < size && (empty || length > 0) && Printable(field, length);
 }
 
-bool CheckCommands(Kpd_File* file, const Pjl_GroupRecord& group, size_t textSize) {
+// The stretches of the file that the rows, tables, records and texts
+// occupy: in a whole file no two share a byte. An offset damaged into
+// another record or text shows here.
+class Stretches {
+ public:
+  void Add(DWORD at, DWORD size) { list_.push_back({at, size}); }
+  bool Disjoint() {
+    std::sort(list_.begin(), list_.end());
+    for (size_t i = 1; i < list_.size(); ++i)
+      if (uint64_t{list_[i - 1].first} + list_[i - 1].second > list_[i].first) return false;
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<DWORD, DWORD>> list_;
+};
+
+bool CheckCommands(Kpd_File* file, const Pjl_GroupRecord& group, size_t textSize,
+                   Stretches& stretches) {
   if (group.CommandCount == 0) return group.FirstCommand == 0;
   if (!Kpd_CountFits(file, group.CommandCount, sizeof(Pjl_CommandRecord))) return false;
   std::vector<CHAR> text(textSize);
@@ -184,25 +203,31 @@ bool CheckCommands(Kpd_File* file, const Pjl_GroupRecord& group, size_t textSize
       return false;
     if (text[record.TextLength - 1] != 0 || !Printable(text.data(), record.TextLength - 1))
       return false;
+    stretches.Add(at, sizeof record);
+    stretches.Add(record.Text, record.TextLength);
     at = record.Next;
   }
   return at == 0;
 }
 
-bool CheckCommandSection(Kpd_File* file, LPCSTR name, size_t textSize) {
+bool CheckCommandSection(Kpd_File* file, LPCSTR name, size_t textSize, Stretches& stretches) {
   Pjl_SectionDescriptor descriptor = {};
+  const DWORD row = Pjl_FindTemplateSection(file, name);
   if (!OpenSection(file, name, &descriptor)) return false;
   const DWORD count = descriptor.GroupCount;
   if (count == 0 || count > PJL_MAX_GROUPS) return false;
   DWORD table[PJL_MAX_GROUPS] = {};
   if (Kpd_ReadAt(file, table, count * 4, descriptor.GroupTable) != count * 4) return false;
+  stretches.Add(row, sizeof(Pjl_SectionRow) + sizeof descriptor);
+  stretches.Add(descriptor.GroupTable, count * 4);
   for (DWORD g = 0; g < count; ++g) {
     Pjl_GroupRecord record = {};
     if (table[g] == 0 || Kpd_ReadAt(file, &record, sizeof record, table[g]) != sizeof record)
       return false;
     if (!NameField(record.Name, sizeof record.Name, false) ||
-        !CheckCommands(file, record, textSize))
+        !CheckCommands(file, record, textSize, stretches))
       return false;
+    stretches.Add(table[g], sizeof record);
   }
   return true;
 }
@@ -222,6 +247,18 @@ bool CheckValueRows(Kpd_File* file, LPCSTR name, bool (*checkRow)(const Row&)) {
       return false;
   }
   return true;
+}
+
+// The trailer the job's end writes: row "EndJob" of group "Trailer".
+bool HasTrailer(Kpd_File* file) {
+  auto* groups = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(file, PJL_SECTION_END_COMMAND,
+                                                                      PJL_TEXT_SIZE);
+  bool found = false;
+  for (Pjl_CommandGroup* g = groups; g && g->Name[0] && !found; ++g)
+    for (Pjl_CommandRow* r = g->Rows; r && r->Name[0] && !found; ++r)
+      found = std::strcmp(g->Name, "Trailer") == 0 && std::strcmp(r->Name, "EndJob") == 0;
+  FreeSection(groups);
+  return found;
 }
 
 bool DecimalField(const CHAR* field, size_t size) {
@@ -284,10 +321,12 @@ void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
 DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
   Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
   if (!file) return ERROR_FILE_NOT_FOUND;
+  Stretches stretches;
   const bool valid =
-      CheckCommandSection(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE) &&
-      CheckCommandSection(file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE) &&
-      CheckCommandSection(file, PJL_SECTION_END_COMMAND, PJL_TEXT_SIZE) &&
+      CheckCommandSection(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE, stretches) &&
+      CheckCommandSection(file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE, stretches) &&
+      CheckCommandSection(file, PJL_SECTION_END_COMMAND, PJL_TEXT_SIZE, stretches) &&
+      stretches.Disjoint() && HasTrailer(file) &&
       CheckValueRows<Pjl_EncryptionRow>(file, PJL_SECTION_ENCRYPTION, EncryptionRowOk) &&
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_AES_MODEL_KEYS, ModelKeyRowOk) &&
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_DES_MODEL_KEYS, ModelKeyRowOk);

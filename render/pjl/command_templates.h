@@ -119,10 +119,12 @@ void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev);
 // Whether a template file reads as a whole, valid one, before a device
 // record relies on it (the loader above takes what it can of any file; a
 // job must not be printed from a damaged one): the three command sections
-// are there with 1 to 512 groups; every group and command record lies
-// whole inside the file; every name is printable text closed inside its
-// field; a command chain is exactly as long as its count; every text is
-// closed by its NUL, fits its row and is printable ASCII; the encryption
+// are there with 1 to 512 groups, the trailer's "Trailer"/"EndJob" among
+// them; every group and command record lies whole inside the file, and no
+// two records, tables or texts share a byte; every name is printable text
+// closed inside its field; a command chain is exactly as long as its count;
+// every text is closed by its NUL, fits its row and is printable ASCII; the
+// encryption
 // section and the model key tables, when present, read whole with decimal
 // values. 0, ERROR_FILE_NOT_FOUND when the file cannot be opened, or
 // ERROR_FILE_CORRUPT. (One printable character changed into another cannot

@@ -259,7 +259,16 @@ int main(int argc, char** argv) {
 
   const std::u16string printer = W(options.printer);
   HDC dc = Gdi_OpenPrinterDC(nullptr, printer.c_str(), nullptr);
-  if (dc == nullptr) return !Failed("the driver refused the printer", GetLastError());
+  if (dc == nullptr) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_CORRUPT || error == ERROR_FILE_NOT_FOUND)
+      std::fprintf(stderr, "mainjob: the driver refused the printer: its model file %s is %s\n",
+                   (options.driverDir + "/QUARTENM.KPD").c_str(),
+                   error == ERROR_FILE_CORRUPT ? "damaged" : "missing");
+    else
+      Failed("the driver refused the printer", error);
+    return 1;
+  }
   const DWORD job = Gdi_StartDoc(dc, u"Quarterly Report");
   if (job == 0) {
     Failed("cannot start the document", GetLastError());

@@ -104,7 +104,7 @@ TEST(JobValueConversion, code_page_output_is_cleared_and_cut) {
   EXPECT_EQ(Pjl_WideToCodePage(u"ab", -1, out, 5, CP_ACP), 1);
   EXPECT_EQ(std::string(out, 6), std::string("ab\0\0\0Z", 6));
   EXPECT_EQ(Pjl_WideToUtf8(u"\u00e9\u00e9\u00e9", 3, out, 5), 1);
-  EXPECT_EQ(std::string(out, 5), "\xC3\xA9\xC3\xA9\xC3");  // cut inside a character
+  EXPECT_EQ(std::string(out, 5), std::string("\xC3\xA9\xC3\xA9\0", 5));  // whole characters
   EXPECT_EQ(Pjl_WideToUtf8(u"", 0, out, 5), 1);
   EXPECT_EQ(out[0], 0);
 }

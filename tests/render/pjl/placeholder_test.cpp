@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "common/crypt/cipher.h"
+#include "platform/plat_control.h"
+#include "platform/win_base.h"
 #include "render/device/render_config.h"
 #include "render/pjl/command_templates.h"
+#include "render/pjl/job_values.h"
 #include "render/pjl/placeholder.h"
 #include "render/pjl/value_encryption.h"
 #include "tests/render/pjl/pjl_fixture.h"
@@ -84,6 +87,65 @@ TEST(PlaceholderText, values_are_cut_at_the_maximum_and_ended_only_when_shorter)
   std::memset(value, 0, sizeof value);
   Pjl_PutValueText("\xE9t\xE9", 1, value, 8);
   EXPECT_STREQ(value, "\xC3\xA9t\xC3\xA9");
+}
+
+// A value cut at its byte limit ends between two characters: a UTF-8
+// sequence or a code page 932 double-byte character is never split, and
+// as many whole characters are kept as fit.
+TEST(PlaceholderText, values_are_cut_between_characters) {
+  struct Case {
+    const char* what;
+    UINT codePage;  // the ANSI code page during the case
+    bool utf8;
+    std::u16string text;
+    std::vector<std::string> characters;  // the text's characters as converted
+  } cases[] = {
+      {"UTF-8 of 1 to 4 bytes",
+       1252,
+       true,
+       u"a\u00e9\u20ac\U0001F600b",
+       {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "b"}},
+      {"UTF-8 of Japanese", 1252, true, u"\u65e5\u672c", {"\xE6\x97\xA5", "\xE6\x9C\xAC"}},
+      {"code page 932",
+       932,
+       false,
+       u"A\u65e5\uff71\u672cB",
+       {"A", "\x93\xFA", "\xB1", "\x96\x7B", "B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plat_SetACP(c.codePage);
+    std::string whole;
+    for (const std::string& ch : c.characters) whole += ch;
+    for (DWORD maximum = 0; maximum <= whole.size() + 1; ++maximum) {
+      SCOPED_TRACE("maximum " + std::to_string(maximum));
+      std::string expected;
+      for (const std::string& ch : c.characters)
+        if (expected.size() + ch.size() <= maximum) {
+          expected += ch;
+        } else {
+          break;
+        }
+      char value[64];
+      std::memset(value, 0, sizeof value);
+      ASSERT_EQ(Pjl_PutWideValueText(c.text.c_str(), c.utf8 ? 1 : 0, value, maximum), 1);
+      EXPECT_EQ(std::string(value), expected);
+      // 8-bit text of the ANSI code page takes the same cut.
+      if (!c.utf8) {
+        std::memset(value, 0, sizeof value);
+        Pjl_PutValueText(whole.c_str(), 0, value, maximum);
+        EXPECT_EQ(std::string(value), expected);
+      }
+      std::memset(value, 'Z', sizeof value);
+      if (c.utf8) {
+        Pjl_WideToUtf8(c.text.c_str(), -1, value, maximum);
+      } else {
+        Pjl_WideToCodePage(c.text.c_str(), -1, value, maximum, CP_ACP);
+      }
+      EXPECT_EQ(std::string(value, strnlen(value, maximum)), expected);
+    }
+  }
+  Plat_SetACP(1252);
 }
 
 TEST(PlaceholderText, wide_values_lose_control_characters_and_quotes) {

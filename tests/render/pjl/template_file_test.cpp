@@ -2,8 +2,13 @@
 // of texts and names, the encryption selectors, and damaged files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "render/pjl/command_templates.h"
 #include "render/pjl/placeholder.h"
@@ -208,6 +213,146 @@ TEST_F(TemplateFileTest, model_file_holds_well_formed_templates) {
   EXPECT_EQ(Pjl_FindModelKey(1, "opmachinec55", &keyId, &modelId), 1);
   EXPECT_GT(keyId, 0);
   EXPECT_EQ(Pjl_FindModelKey(2, "OpMachineC55", &keyId, &modelId), 0);
+}
+
+// ---- the check a device record makes before it relies on a file ----
+
+std::string WriteImage(const std::string& folder, const Bytes& bytes) {
+  std::string path = folder + "/checked.kpd";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+// What a job's PJL is made of, as loaded: every group, row name and text of
+// the three sections, and the key selectors.
+std::string Loaded(Rdr_Pdev* pdev) {
+  std::string out;
+  for (Pjl_PageCommandGroup* g = Pjl_GetBeginPageTemplates(pdev); g && g->Name[0]; ++g) {
+    out += std::string("P:") + g->Name + "\n";
+    for (Pjl_PageCommandRow* r = g->Rows; r && r->Name[0]; ++r)
+      out += std::string(r->Name) + "=" + r->Text + "\n";
+  }
+  for (Pjl_CommandGroup* section :
+       {Pjl_GetStartCommandTemplates(pdev), Pjl_GetEndCommandTemplates(pdev)}) {
+    out += "S\n";
+    for (Pjl_CommandGroup* g = section; g && g->Name[0]; ++g) {
+      out += std::string("G:") + g->Name + "\n";
+      for (Pjl_CommandRow* r = g->Rows; r && r->Name[0]; ++r)
+        out += std::string(r->Name) + "=" + r->Text + "\n";
+    }
+  }
+  return out + std::to_string(Pjl_GetEncKeyId()) + "/" + std::to_string(Pjl_GetModelId());
+}
+
+TEST_F(TemplateFileTest, damaged_or_incomplete_files_are_refused_whole_ones_taken) {
+  struct Case {
+    const char* what;
+    std::function<void(TemplateImage&)> edit;
+    DWORD result;
+  } cases[] = {
+      {"three sections", [](TemplateImage&) {}, 0},
+      {"with key selectors",
+       [](TemplateImage& i) {
+         i.encryption = {{"EncKeyID", "12"}};
+       },
+       0},
+      {"without the trailer section", [](TemplateImage& i) { i.sections.pop_back(); },
+       ERROR_FILE_CORRUPT},
+      {"a section without groups", [](TemplateImage& i) { i.sections[2].groups.clear(); },
+       ERROR_FILE_CORRUPT},
+      {"a group count past the file", [](TemplateImage& i) { i.sections[1].groupCount = 100000; },
+       ERROR_FILE_CORRUPT},
+      {"a group count past the groups", [](TemplateImage& i) { i.sections[1].groupCount = 3; },
+       ERROR_FILE_CORRUPT},
+      {"an empty group name before other groups",
+       [](TemplateImage& i) { i.sections[1].groups[0].name.clear(); }, ERROR_FILE_CORRUPT},
+      {"a text longer than its row",
+       [](TemplateImage& i) {
+         i.sections[0].groups[0].rows[0] = {"Row", std::string(600, 'a')};
+       },
+       ERROR_FILE_CORRUPT},
+      {"a text length of 0", [](TemplateImage& i) { i.sections[2].groups[0].rows[0].length = 0; },
+       ERROR_FILE_CORRUPT},
+      {"a text length past the file",
+       [](TemplateImage& i) { i.sections[2].groups[0].rows[0].length = 0x7FFFFFFF; },
+       ERROR_FILE_CORRUPT},
+      {"a text without its NUL",
+       [](TemplateImage& i) { i.sections[2].groups[0].rows[0].length = 3; }, ERROR_FILE_CORRUPT},
+      {"a control character in a text",
+       [](TemplateImage& i) { i.sections[1].groups[1].rows[0].text = "\"x\x01\""; },
+       ERROR_FILE_CORRUPT},
+      {"a byte past ASCII in a name",
+       [](TemplateImage& i) { i.sections[1].groups[1].name = "Job\xC9"; }, ERROR_FILE_CORRUPT},
+      {"a key selector that is not a number",
+       [](TemplateImage& i) {
+         i.encryption = {{"EncKeyID", "4x"}};
+       },
+       ERROR_FILE_CORRUPT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemplateImage image = ThreeSections();
+    c.edit(image);
+    EXPECT_EQ(Pjl_CheckTemplateFile(W(WriteImage(folder(), image.Build())).c_str()), c.result);
+  }
+  EXPECT_EQ(Pjl_CheckTemplateFile(W(folder() + "/missing.kpd").c_str()),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Pjl_CheckCommandTemplates(), 0u) << "the model's own file";
+}
+
+// Any byte of a file damaged, or the file cut anywhere: the file is refused,
+// or what a job's PJL is made of is exactly what the whole file gives (the
+// damage hit bytes the PJL does not use). A changed byte that stays a
+// printable character inside a text cannot be told from the file, which has
+// no checksum; every byte here is turned into its complement.
+TEST_F(TemplateFileTest, a_damaged_file_is_refused_or_gives_the_same_templates) {
+  struct FileCase {
+    const char* what;
+    Bytes good;
+    size_t stride;  // every byte of a small file, a sample of a large one
+  } files[] = {
+      {"a small file", ThreeSections().Build(), 1},
+      {"the model's file",
+       [] {
+         std::ifstream in(quarten_test::DriverDir() + "/QUARTENM.KPD", std::ios::binary);
+         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+       }(),
+       211},
+  };
+  for (const FileCase& f : files) {
+    SCOPED_TRACE(f.what);
+    ASSERT_GT(f.good.size(), 100u);
+    const std::string goodPath = WriteImage(folder(), f.good);
+    ASSERT_EQ(Pjl_CheckTemplateFile(W(goodPath).c_str()), 0u);
+    Pjl_ResetTemplateDefaults();
+    Pjl_LoadCommandTemplatesFrom(pdev_, W(goodPath).c_str());
+    const std::string expected = Loaded(pdev_);
+    size_t tried = 0, refused = 0;
+    auto check = [&](const Bytes& copy, const std::string& damage) {
+      ++tried;
+      const std::string path = WriteImage(folder(), copy);
+      if (Pjl_CheckTemplateFile(W(path).c_str()) != 0) {
+        ++refused;
+        return;
+      }
+      Pjl_ResetTemplateDefaults();
+      Pjl_LoadCommandTemplatesFrom(pdev_, W(path).c_str());
+      // Reported without the (long) texts.
+      EXPECT_TRUE(Loaded(pdev_) == expected)
+          << damage << ": the file was taken but gives other templates";
+    };
+    for (size_t at = 0; at < f.good.size(); at += f.stride) {
+      Bytes copy = f.good;
+      copy[at] = static_cast<uint8_t>(~copy[at]);
+      check(copy, "byte " + std::to_string(at) + " changed");
+    }
+    for (size_t cut = 0; cut < f.good.size(); cut += f.stride * 3 + 1)
+      check(Bytes(f.good.begin(), f.good.begin() + static_cast<std::ptrdiff_t>(cut)),
+            "cut to " + std::to_string(cut) + " bytes");
+    EXPECT_GT(refused, tried / 2);
+  }
 }
 
 }  // namespace

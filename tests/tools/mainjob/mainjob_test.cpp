@@ -2,8 +2,10 @@
 // runs it, and its job read back with the PCL XL decoder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,130 @@ TEST_F(MainJobTest, refuses_a_wrong_command_line_and_a_missing_driver) {
   EXPECT_EQ(Run("--colour red", &output), 2) << output;
   EXPECT_EQ(Run("--driver-dir '" + root() + "/nowhere'", &output), 1) << output;
   EXPECT_NE(output.find("mainjob: "), std::string::npos) << output;
+}
+
+// The build's driver folder, linked file by file into the test's root with
+// QUARTENM.KPD replaced (nullopt: left out).
+std::string DriverCopy(const std::string& root,
+                       const std::optional<std::vector<uint8_t>>& templates) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(root) / "driver";
+  fs::create_directory(folder);
+  for (const auto& entry : fs::directory_iterator(quarten_test::DriverDir())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "QUARTENM.KPD") continue;
+    fs::create_hard_link(entry.path(), folder / name);
+  }
+  if (templates) {
+    std::ofstream out(folder / "QUARTENM.KPD", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(templates->data()),
+              static_cast<std::streamsize>(templates->size()));
+  }
+  return folder.string();
+}
+
+// A missing or damaged template file is refused when the driver sets up the
+// printer's device context: no job is started, nothing is printed, and the
+// tool says why in one line.
+TEST_F(MainJobTest, a_missing_or_damaged_template_file_prints_nothing) {
+  const std::vector<uint8_t> good = Read(quarten_test::DriverDir() + "/QUARTENM.KPD");
+  ASSERT_GT(good.size(), 100u);
+  struct Case {
+    const char* what;
+    std::optional<std::vector<uint8_t>> templates;
+    std::string reason;
+  } cases[] = {
+      {"cut to nothing", std::vector<uint8_t>(), "is damaged"},
+      {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2),
+       "is damaged"},
+      {"one byte of the section directory changed",
+       [&] {
+         std::vector<uint8_t> copy = good;
+         // Rows of 40 bytes and their 8-byte descriptors from offset 8: the
+         // second row's link to the next.
+         copy[8 + 48 + 36] ^= 0x01;
+         return copy;
+       }(),
+       "is damaged"},
+      {"missing", std::nullopt, "is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root() + "/driver");
+    const std::string folder = DriverCopy(root(), c.templates);
+    std::string output;
+    EXPECT_EQ(Run("--driver-dir '" + folder + "'", &output), 1) << output;
+    const std::string line = "mainjob: the driver refused the printer: its model file " + folder +
+                             "/QUARTENM.KPD " + c.reason + "\n";
+    EXPECT_NE(output.find(line), std::string::npos) << output;
+    EXPECT_EQ(output.find("\njob:"), std::string::npos) << output;
+    std::string jobs;
+    ASSERT_EQ(quarten_test::RunCommand(quarten_test::BinDir() + "/quartenadm list-jobs", &jobs), 0);
+    EXPECT_EQ(jobs, "no jobs\n");
+  }
+}
+
+// A copy that cannot be written whole is reported and leaves nothing; an
+// existing file is replaced only on request.
+TEST_F(MainJobTest, the_copy_is_written_whole_and_new_or_reported) {
+  const std::string kept = root() + "/kept.prn";
+  std::ofstream(kept) << "earlier";
+  struct Case {
+    const char* what;
+    std::string options;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"a full disk", "--copy-to /dev/full --overwrite", 1,
+       "mainjob: cannot write /dev/full: No space left on device\n"},
+      {"an existing file", "--copy-to '" + kept + "'", 1,
+       "mainjob: " + kept + " already exists (use --overwrite to replace it)\n"},
+      {"a missing folder", "--copy-to '" + root() + "/no/job.prn'", 1,
+       "mainjob: cannot write " + root() + "/no/job.prn: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string output;
+    EXPECT_EQ(Run("--driver-dir '" + quarten_test::DriverDir() + "' " + c.options, &output),
+              c.status)
+        << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(output.find("copied to"), std::string::npos) << output;
+  }
+  const std::vector<uint8_t> earlier = Read(kept);
+  EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "earlier");
+  EXPECT_FALSE(std::filesystem::exists(root() + "/no"));
+}
+
+// Main jobs started together on a fresh root set the printer up once; the
+// others find it set up, and every one prints its job.
+TEST_F(MainJobTest, main_jobs_started_together_all_print) {
+  constexpr int kRuns = 8;
+  std::string script;
+  for (int i = 0; i < kRuns; ++i)
+    script += "(" + quarten_test::BinDir() + "/mainjob --driver-dir '" + quarten_test::DriverDir() +
+              "' > '" + root() + "/out" + std::to_string(i) + "' 2>&1; echo $? > '" + root() +
+              "/rc" + std::to_string(i) + "') & ";
+  script += "wait";
+  ASSERT_EQ(quarten_test::RunCommand("sh -c \"" + script + "\""), 0);
+  int addedHere = 0, foundSetUp = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    SCOPED_TRACE("run " + std::to_string(i));
+    const std::vector<uint8_t> rc = Read(root() + "/rc" + std::to_string(i));
+    const std::vector<uint8_t> out = Read(root() + "/out" + std::to_string(i));
+    const std::string output(out.begin(), out.end());
+    EXPECT_EQ(std::string(rc.begin(), rc.end()), "0\n") << output;
+    addedHere += output.find("on port IP_127.0.0.1") != std::string::npos;
+    foundSetUp += output.find("(already set up)") != std::string::npos;
+  }
+  EXPECT_EQ(addedHere, 1);
+  EXPECT_EQ(foundSetUp, kRuns - 1);
+  std::string jobs;
+  ASSERT_EQ(quarten_test::RunCommand(quarten_test::BinDir() + "/quartenadm list-jobs", &jobs), 0);
+  size_t printed = 0;
+  for (size_t at = jobs.find("printed"); at != std::string::npos; at = jobs.find("printed", at + 1))
+    ++printed;
+  EXPECT_EQ(printed, static_cast<size_t>(kRuns)) << jobs;
 }
 
 }  // namespace
