@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "common/devmode_reset.h"
+#include "platform/files_control.h"
 #include "platform/gdi_session.h"
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "render/core/spool_store.h"
+#include "render/device/spool_store.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 #include "tests/support/pclxl_decoder.h"
 
@@ -84,19 +85,19 @@ const LostCase kCases[] = {
     {"direct, no fault", false, {}, 0},
     {"held, no fault", true, {}, 0},
     {"held, temporary folder full at once", true,
-     [](const std::string& root) { Plat_SetDiskFull((root + "/temp").c_str(), 0); },
+     [](const std::string& root) { Plat_SetFolderWriteFault((root + "/temp").c_str(), 0); },
      ERROR_DISK_FULL},
     {"held, temporary folder full after 300 bytes", true,
-     [](const std::string& root) { Plat_SetDiskFull((root + "/temp").c_str(), 300); },
+     [](const std::string& root) { Plat_SetFolderWriteFault((root + "/temp").c_str(), 300); },
      ERROR_DISK_FULL},
     {"direct, spool folder full at once", false,
-     [](const std::string& root) { Plat_SetDiskFull((root + "/spool").c_str(), 0); },
+     [](const std::string& root) { Plat_SetFolderWriteFault((root + "/spool").c_str(), 0); },
      ERROR_DISK_FULL},
     {"direct, spool folder full after 300 bytes", false,
-     [](const std::string& root) { Plat_SetDiskFull((root + "/spool").c_str(), 300); },
+     [](const std::string& root) { Plat_SetFolderWriteFault((root + "/spool").c_str(), 300); },
      ERROR_DISK_FULL},
     {"held, spool folder full after 300 bytes", true,
-     [](const std::string& root) { Plat_SetDiskFull((root + "/spool").c_str(), 300); },
+     [](const std::string& root) { Plat_SetFolderWriteFault((root + "/spool").c_str(), 300); },
      ERROR_DISK_FULL},
     {"direct, the spooler refuses after 300 bytes", false,
      [](const std::string&) { Plat_SetWritePrinterFault(PLAT_WRITE_FAIL, 300); },
@@ -136,7 +137,7 @@ TEST_P(LostOutput, a_job_that_loses_output_ends_failed_without_its_bytes) {
   if (c.fault) c.fault(root());
 
   const Printed printed = PrintTwoPages();
-  Plat_SetDiskFull(nullptr, 0);
+  Plat_ResetFileControls();
   Plat_ResetSpoolerControls();
   ASSERT_EQ(printed.job, 1u);
 
