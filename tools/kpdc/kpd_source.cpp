@@ -16,6 +16,9 @@ constexpr int64_t kMaxBlockSize = 16 * 1024 * 1024;
 constexpr size_t kMaxValueChars = 256;
 constexpr int kMaxValueNesting = 32;
 constexpr int kMaxRecordNesting = 16;
+// The most bytes the sized items of a source (zeros, fixed fields,
+// records) may ask for together.
+constexpr int64_t kMaxSourceBytes = 64 * 1024 * 1024;
 
 struct Token {
   bool is_string = false;
@@ -431,6 +434,15 @@ class SourceParser {
     return t.units;
   }
 
+  // Counts bytes a sized item asks for against the source's total.
+  size_t Charge(const Line& line, int64_t bytes) {
+    charged_ += bytes;
+    if (charged_ > kMaxSourceBytes)
+      throw Error(line.number,
+                  "the file would be larger than " + std::to_string(kMaxSourceBytes >> 20) + " MB");
+    return static_cast<size_t>(bytes);
+  }
+
   [[noreturn]] void Unclosed(const Line& opener, const std::string& what) const {
     throw Error(opener.number, what + " opened here has no 'end' (file ends at line " +
                                    std::to_string(last_line_) + ")");
@@ -483,7 +495,7 @@ class SourceParser {
       }
     } else if (keyword == "zeros") {
       Expect(line, 2);
-      block.Zeros(static_cast<size_t>(Constant(line, 1, 0, kMaxBlockSize)));
+      block.Zeros(Charge(line, Constant(line, 1, 0, kMaxBlockSize)));
     } else if (keyword == "align") {
       Expect(line, 2);
       block.Align(static_cast<size_t>(Constant(line, 1, 1, 4096)));
@@ -496,7 +508,7 @@ class SourceParser {
         block.TextA(text.narrow);
     } else if (keyword == "fixed") {
       Expect(line, 3);
-      size_t width = static_cast<size_t>(Constant(line, 1, 1, kMaxBlockSize));
+      size_t width = Charge(line, Constant(line, 1, 1, kMaxBlockSize));
       Text text = String(line, 2);
       if (text.wide)
         block.FixedW(text.units, width);
@@ -504,7 +516,7 @@ class SourceParser {
         block.FixedA(text.narrow, width);
     } else if (keyword == "record") {
       Expect(line, 2);
-      Block record(static_cast<size_t>(Constant(line, 1, 1, kMaxBlockSize)), line.number);
+      Block record(Charge(line, Constant(line, 1, 1, kMaxBlockSize)), line.number);
       if (record_depth_ >= kMaxRecordNesting)
         throw Error(line.number,
                     "records nested deeper than " + std::to_string(kMaxRecordNesting) + " levels");
@@ -654,7 +666,7 @@ class SourceParser {
         throw Error(line.number, "section '" + section.name + "' already has a default record");
       section.default_record = section.records.size();
     }
-    Block record(section.record_size, line.number);
+    Block record(Charge(line, static_cast<int64_t>(section.record_size)), line.number);
     ParseItems(record, &line, "record");
     section.records.push_back(std::move(record));
   }
@@ -663,6 +675,7 @@ class SourceParser {
   size_t pos_ = 0;
   int last_line_ = 0;
   int record_depth_ = 0;
+  int64_t charged_ = 0;
 };
 
 }  // namespace
