@@ -4,9 +4,11 @@
 // uses them: the job header and trailer are written from them, placeholders
 // and all, and a page is begun and ended with the begin-page groups. The
 // version text of the file is read as the user-interface library reads it.
-// The record's output is switched off: what it writes is dropped.
+// A file the check a device record makes accepts must load with every
+// section. The record's output is switched off: what it writes is dropped.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "common/crypt/cipher.h"
@@ -56,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!quarten_fuzz::WriteFile(quarten_fuzz::WorkDriverDir() + "/QUARTENM.KPD", data, size))
     return 0;
   Pjl_ResetTemplateDefaults();
+  const DWORD check = Pjl_CheckTemplateFile(job.path.c_str());
   Pjl_LoadCommandTemplatesFrom(job.pdev, job.path.c_str());
+  // A file the device record's check accepts loads with every section.
+  if (check == 0 && (!Pjl_GetBeginPageTemplates(job.pdev) ||
+                     !Pjl_GetStartCommandTemplates(job.pdev) || !Pjl_GetEndCommandTemplates(job.pdev)))
+    abort();
   Pjl_WriteJobHeader(job.pdev);
   Xl_BeginPageFromSettings(job.pdev);
   Xl_EndPageFromSettings(job.pdev);
