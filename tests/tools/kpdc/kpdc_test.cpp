@@ -510,6 +510,14 @@ TEST_F(kpdc_compiler, hostile_sources_fail_within_limits_without_output) {
              return text;
            }(),
        18, "records nested deeper than 16 levels"},
+      {"sized items past 64 MB",
+       "layout raw\n" +
+           [] {
+             std::string text;
+             for (int i = 0; i < 5; ++i) text += "zeros 16000000\n";
+             return text;
+           }(),
+       6, "the file would be larger than 64 MB"},
       {"an absolute include", "include \"" + (dir_ / "parts/ok.kpds").string() + "\"\n", 1,
        "only names relative to the source are allowed"},
       {"an include leading outside", "include \"../" + outside.filename().string() + "\"\n", 1,
