@@ -222,19 +222,29 @@ std::optional<std::string> PortAnswer(const std::string& port, const char16_t* w
   return U8(reinterpret_cast<const char16_t*>(buffer));
 }
 
-// The printers whose port is `port`.
-std::vector<std::string> PrintersOnPort(const std::string& port) {
+// What the spooler lists of each printer.
+struct PrinterEntry {
+  std::string name, port, driver;
+  DWORD jobs = 0;
+  bool paused = false;
+};
+
+std::vector<PrinterEntry> Printers() {
   DWORD returned = 0;
   std::vector<BYTE> buffer = Query("the printers", [&](LPBYTE data, DWORD size, LPDWORD needed) {
     return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, data, size, needed, &returned);
   });
-  std::vector<std::string> users;
+  std::vector<PrinterEntry> printers;
+  // The buffer also holds the texts the records point to: only the first
+  // `returned` records are records.
   for (size_t i = 0; i < returned && (i + 1) * sizeof(PRINTER_INFO_2W) <= buffer.size(); ++i) {
     PRINTER_INFO_2W info;
     std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
-    if (info.pPortName && U8(info.pPortName) == port) users.push_back(U8(info.pPrinterName));
+    if (!info.pPrinterName) continue;
+    printers.push_back({U8(info.pPrinterName), U8(info.pPortName), U8(info.pDriverName), info.cJobs,
+                        (info.Status & PRINTER_STATUS_PAUSED) != 0});
   }
-  return users;
+  return printers;
 }
 
 int AddPrinter(const Options& options) {
@@ -262,10 +272,10 @@ int AddPrinter(const Options& options) {
   // other printer relies on it.
   std::optional<std::string> current = PortAnswer(port, u"DeviceID");
   if (current && deviceId && *deviceId != *current) {
-    std::vector<std::string> users = PrintersOnPort(port);
-    if (!users.empty())
-      Fail(what + ": port " + port + " is used by printer '" + users.front() +
-           "' with device id '" + *current + "'");
+    for (const PrinterEntry& other : Printers())
+      if (other.port == port)
+        Fail(what + ": port " + port + " is used by printer '" + other.name + "' with device id '" +
+             *current + "'");
   }
   if (!current || (deviceId && *deviceId != *current)) {
     std::u16string wideId = W(deviceId.value_or(""));
@@ -305,40 +315,13 @@ int RemovePrinter(const Options& options) {
   return 0;
 }
 
-std::vector<std::string> PrinterNames() {
-  DWORD returned = 0;
-  std::vector<BYTE> buffer = Query("the printers", [&](LPBYTE data, DWORD size, LPDWORD needed) {
-    return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, data, size, needed, &returned);
-  });
-  std::vector<std::string> names;
-  // The buffer also holds the names the records point to: only the first
-  // `returned` records are records.
-  for (size_t i = 0; i < returned && (i + 1) * sizeof(PRINTER_INFO_4W) <= buffer.size(); ++i) {
-    PRINTER_INFO_4W info;
-    std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
-    if (info.pPrinterName) names.push_back(U8(info.pPrinterName));
-  }
-  return names;
-}
-
 int ListPrinters(const Options& options) {
   ExpectPositional(options, 0, 0, "list-printers");
-  DWORD returned = 0;
-  std::vector<BYTE> buffer = Query("the printers", [&](LPBYTE data, DWORD size, LPDWORD needed) {
-    return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, data, size, needed, &returned);
-  });
-  if (returned == 0) {
-    std::printf("no printers\n");
-    return 0;
-  }
-  for (DWORD i = 0; i < returned; ++i) {
-    PRINTER_INFO_2W info;
-    std::memcpy(&info, buffer.data() + i * sizeof info, sizeof info);
-    std::printf("%s: port %s, driver %s, %u job%s%s\n", U8(info.pPrinterName).c_str(),
-                U8(info.pPortName).c_str(), U8(info.pDriverName).c_str(), info.cJobs,
-                info.cJobs == 1 ? "" : "s",
-                (info.Status & PRINTER_STATUS_PAUSED) ? ", paused" : "");
-  }
+  std::vector<PrinterEntry> printers = Printers();
+  if (printers.empty()) std::printf("no printers\n");
+  for (const PrinterEntry& p : printers)
+    std::printf("%s: port %s, driver %s, %u job%s%s\n", p.name.c_str(), p.port.c_str(),
+                p.driver.c_str(), p.jobs, p.jobs == 1 ? "" : "s", p.paused ? ", paused" : "");
   return 0;
 }
 
@@ -352,9 +335,12 @@ std::string JobState(DWORD status) {
 
 int ListJobs(const Options& options) {
   ExpectPositional(options, 0, 1, "list-jobs");
-  std::vector<std::string> printers =
-      options.positional.empty() ? PrinterNames()
-                                 : std::vector<std::string>{PrinterName(options.positional[0])};
+  std::vector<std::string> printers;
+  if (options.positional.empty()) {
+    for (const PrinterEntry& p : Printers()) printers.push_back(p.name);
+  } else {
+    printers.push_back(PrinterName(options.positional[0]));
+  }
   int listed = 0;
   for (const auto& name : printers) {
     Printer printer(name, 0);

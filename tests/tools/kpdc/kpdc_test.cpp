@@ -78,6 +78,19 @@ class KpdcTest : public ::testing::Test {
     return result;
   }
 
+  // Compiles `source` as bad.kpds: it must fail with exit status 1 and one
+  // line that names the file and `line` and holds `message`, and leave no
+  // output.
+  void ExpectRefused(const std::string& source, int line, const std::string& message) {
+    fs::path path = Write("bad.kpds", source);
+    RunResult run = Run(path, dir_ / "OUT.KPD");
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.err.rfind(path.string() + ":" + std::to_string(line) + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "OUT.KPD"));
+  }
+
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(dir_)) names.push_back(item.path().filename());
@@ -409,12 +422,7 @@ TEST_F(kpdc_compiler, malformed_source_names_file_and_line_and_leaves_no_output)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path source = Write("bad.kpds", c.source);
-    RunResult run = Run(source, dir_ / "OUT.KPD");
-    EXPECT_NE(run.exit_code, 0);
-    const std::string where = source.string() + ":" + std::to_string(c.line) + ": ";
-    EXPECT_EQ(run.err.rfind(where, 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    ExpectRefused(c.source, c.line, c.message);
     EXPECT_EQ(Listing(), std::vector<std::string>{"bad.kpds"}) << "no output and no temporary file";
   }
 }
@@ -532,14 +540,7 @@ TEST_F(kpdc_compiler, hostile_sources_fail_within_limits_without_output) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path source = Write("bad.kpds", c.source);
-    RunResult run = Run(source, dir_ / "OUT.KPD");
-    EXPECT_EQ(run.exit_code, 1) << run.err;
-    const std::string where = source.string() + ":" + std::to_string(c.line) + ": ";
-    EXPECT_EQ(run.err.rfind(where, 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_FALSE(fs::exists(dir_ / "OUT.KPD"));
+    ExpectRefused(c.source, c.line, c.message);
   }
   fs::remove(outside);
 }
