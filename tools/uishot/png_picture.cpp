@@ -122,5 +122,5 @@ bool Uishot_WritePng(HBITMAP picture, const std::string& path, std::string& erro
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return Tool_WriteOutputFile(path, encoded.data(), encoded.size(), error);
+  return Tool_WriteOutputFile(path, encoded.data(), encoded.size(), Tool_Existing::kReplace, error);
 }
