@@ -26,12 +26,11 @@
 #include "platform/win_spool.h"
 #include "render/device/spool_store.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
-#include "tests/support/pclxl_decoder.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace xl = quarten_test::xl;
 using pdev_test::PdevTest;
 
 constexpr int kPages = 2;
