@@ -30,7 +30,6 @@ PLATAPI const char* Plat_GetStateProblem(void);
 PLATAPI BOOL Plat_BeginStateTransaction(void);
 PLATAPI BOOL Plat_EndStateTransaction(BOOL commit);
 
-
 // A hidden module cannot be loaded (ERROR_MOD_NOT_FOUND); a hidden export is
 // not found (ERROR_PROC_NOT_FOUND). Names are file names, compared ignoring
 // case, e.g. u"QUARTEND.DLL".
