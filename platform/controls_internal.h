@@ -156,11 +156,7 @@ struct ComboState : ItemList {
 };
 
 // ---- scroll bars ----
-struct ScrollState : ControlState {
-  int min = 0;
-  int max = 100;
-  int pos = 0;
-};
+struct ScrollState : ControlState, ScrollValues {};
 
 // ---- statics ----
 struct StaticState : ControlState {

@@ -448,7 +448,10 @@ void PaintListBox(HWND hwnd) {
   FillRect(dc, &r, brush);
   r = Border(hwnd, dc, r);
   int visible = std::max(1, (int)((r.bottom - r.top) / std::max(1, s->itemHeight)));
-  if (style & WS_VSCROLL) r = VerticalScrollBar(dc, r, s->top, visible, s->count());
+  // The bar shows when the items overflow, or always (inactive) with
+  // LBS_DISABLENOSCROLL.
+  if ((style & WS_VSCROLL) && (s->count() > visible || (style & LBS_DISABLENOSCROLL)))
+    r = VerticalScrollBar(dc, r, s->top, visible, s->count());
   PaintItems(hwnd, dc, *s, r, ODT_LISTBOX, GetFocus() == hwnd, style);
 }
 
@@ -534,16 +537,21 @@ void PaintScrollBar(HWND hwnd) {
                         : RECT{r.left, r.top, r.left + button, r.bottom};
   RECT last = vertical ? RECT{r.left, r.bottom - button, r.right, r.bottom}
                        : RECT{r.right - button, r.top, r.right, r.bottom};
-  bool active = s->max > s->min && Enabled(hwnd);
+  long long span = (long long)s->max - s->min + 1;
+  bool active = span > 1 && Enabled(hwnd) && (long long)s->page < span;
   DrawFrameControl(dc, &first, DFC_SCROLL,
                    (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (active ? 0 : DFCS_INACTIVE));
   DrawFrameControl(dc, &last, DFC_SCROLL,
                    (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (active ? 0 : DFCS_INACTIVE));
   LONG track = length - 2 * button;
   if (active && track > thick) {
-    LONG pos = button + (track - thick) * (s->pos - s->min) / std::max(1, s->max - s->min);
-    RECT thumb = vertical ? RECT{r.left, r.top + pos, r.right, r.top + pos + thick}
-                          : RECT{r.left + pos, r.top, r.left + pos + thick, r.bottom};
+    // A square thumb, or one as long as the page is in the range.
+    LONG size = s->page ? std::max<LONG>(8, (LONG)(track * (long long)s->page / span)) : thick;
+    size = std::min(size, track);
+    long long steps = std::max(1LL, span - 1 - std::max(0LL, (long long)s->page - 1));
+    LONG pos = button + (LONG)((track - size) * ((long long)s->pos - s->min) / steps);
+    RECT thumb = vertical ? RECT{r.left, r.top + pos, r.right, r.top + pos + size}
+                          : RECT{r.left + pos, r.top, r.left + pos + size, r.bottom};
     DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
 }

@@ -76,3 +76,24 @@ PLATAPI BOOL Plat_UserClickAt(HWND hwnd, int x, int y) {
   if (IsWindow(hwnd)) SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   return TRUE;
 }
+
+PLATAPI BOOL Plat_UserRightClick(HWND hwnd) {
+  if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return FALSE;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  POINT screen{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+  ClientToScreen(hwnd, &screen);
+  // A disabled window takes no mouse input: the first enabled ancestor
+  // under the pointer gets it.
+  HWND target = hwnd;
+  while (target && !IsWindowEnabled(target)) target = GetAncestor(target, GA_PARENT);
+  if (!target) return FALSE;
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  SendMessageW(target, WM_RBUTTONDOWN, 0x0002 /* MK_RBUTTON */, MAKELPARAM(local.x, local.y));
+  if (IsWindow(target)) SendMessageW(target, WM_RBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+  if (IsWindow(target))
+    SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(screen.x, screen.y));
+  return TRUE;
+}

@@ -296,23 +296,6 @@ struct NMTCKEYDOWN {
 #define TB_BOTTOM 7
 #define TB_ENDTRACK 8
 
-// ---- scroll codes ----
-#define SB_LINEUP 0
-#define SB_LINELEFT 0
-#define SB_LINEDOWN 1
-#define SB_LINERIGHT 1
-#define SB_PAGEUP 2
-#define SB_PAGELEFT 2
-#define SB_PAGEDOWN 3
-#define SB_PAGERIGHT 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_LEFT 6
-#define SB_BOTTOM 7
-#define SB_RIGHT 7
-#define SB_ENDSCROLL 8
-
 // ---- up-down ----
 #define UPDOWN_CLASSW u"msctls_updown32"
 #define UD_MAXVAL 0x7FFF

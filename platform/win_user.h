@@ -79,6 +79,8 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUSELECT 0x011F
 #define WM_CTLCOLORMSGBOX 0x0132
 #define WM_CTLCOLOREDIT 0x0133
 #define WM_CTLCOLORLISTBOX 0x0134
@@ -90,8 +92,12 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
 #define WM_MOUSEWHEEL 0x020A
 #define WM_PARENTNOTIFY 0x0210
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -237,6 +243,26 @@ PLATAPI HWND WINAPI GetWindow(HWND hwnd, UINT command);
 // Every descendant, depth first.
 PLATAPI BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 PLATAPI BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam);
+// The desktop: a window of class "#32769" as large as the screen, the parent
+// of no window here (a window created with it as parent is top-level); it
+// cannot be destroyed.
+PLATAPI HWND WINAPI GetDesktopWindow(void);
+// The first window after `childAfter` (from the first for NULL) among the
+// children of `parent` (the top-level windows for NULL or the desktop) whose
+// class and text match; NULL class or text matches any. Names are compared
+// without regard to case.
+PLATAPI HWND WINAPI FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className,
+                                  LPCWSTR windowName);
+PLATAPI HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
+// Makes `hwnd` a child of `parent` (top-level for NULL or the desktop) on
+// top of its new siblings. Its rectangle keeps its numbers, now in the new
+// parent's client coordinates. Answers the old parent (the desktop for a
+// top-level window); NULL when a window is missing or `parent` is the
+// window itself or one of its descendants.
+PLATAPI HWND WINAPI SetParent(HWND hwnd, HWND parent);
+// The foreground window is the active one.
+PLATAPI BOOL WINAPI SetForegroundWindow(HWND hwnd);
+PLATAPI HWND WINAPI GetForegroundWindow(void);
 
 PLATAPI BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text);
 // Copies at most maxCount-1 characters and terminates; answers the count.
@@ -336,14 +362,16 @@ typedef MSG* LPMSG;
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 PLATAPI LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Sent at once (a window procedure here never hangs, so the time-out never
+// runs out); HWND_BROADCAST sends to every top-level window. *result gets
+// the answer (the last window's for a broadcast). Answers 0 for a missing
+// window.
 #define SMTO_NORMAL 0x0000
 #define SMTO_BLOCK 0x0001
 #define SMTO_ABORTIFHUNG 0x0002
-// Sends and waits at most `timeout` ms for the answer (windows here answer
-// at once). HWND_BROADCAST sends to every top-level window in turn; the
-// answer is then TRUE and *result that of the last window.
+#define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
 PLATAPI LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT flags, UINT timeout, DWORD_PTR* result);
+                                           UINT flags, UINT timeout, PDWORD_PTR result);
 // HWND_BROADCAST posts to every top-level window; NULL posts to the
 // calling thread.
 PLATAPI BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -623,6 +651,7 @@ PLATAPI BOOL WINAPI MessageBeep(UINT type);
 #define LBS_USETABSTOPS 0x0080L
 #define LBS_NOINTEGRALHEIGHT 0x0100L
 #define LBS_EXTENDEDSEL 0x0800L
+#define LBS_DISABLENOSCROLL 0x1000L
 #define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
 #define LB_OKAY 0
 #define LB_ERR (-1)
@@ -719,3 +748,181 @@ PLATAPI BOOL WINAPI MessageBeep(UINT type);
 #define SBM_SETRANGE 0x00E2
 #define SBM_GETRANGE 0x00E3
 #define SBM_SETRANGEREDRAW 0x00E6
+#define SBM_SETSCROLLINFO 0x00E9
+#define SBM_GETSCROLLINFO 0x00EA
+
+// What WM_HSCROLL / WM_VSCROLL say happened (low word of wParam).
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+
+// Scroll information of a window's own bars (SB_HORZ, SB_VERT; kept, not
+// drawn: a window has no frame) or of a scroll bar control (SB_CTL). The
+// position is kept inside nMin .. nMax - max(nPage - 1, 0). A control
+// created without a range has an empty one (0, 0).
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+// Answers the new position; 0 with ERROR_INVALID_PARAMETER for a bad size
+// or bar.
+PLATAPI int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+// FALSE when no field was asked for.
+PLATAPI BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+PLATAPI int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+PLATAPI int WINAPI GetScrollPos(HWND hwnd, int bar);
+PLATAPI BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+PLATAPI BOOL WINAPI GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
+
+// ---- menus ----
+// Menus keep their items (text, command id, state, submenu, data); nothing
+// is drawn. TrackPopupMenu shows nothing either: the user's pick is the
+// next scripted answer (Plat_PushMenuAnswer).
+#define MF_INSERT 0x0000
+#define MF_CHANGE 0x0080
+#define MF_APPEND 0x0100
+#define MF_DELETE 0x0200
+#define MF_REMOVE 0x1000
+#define MF_BYCOMMAND 0x0000
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED 0x0008
+#define MF_STRING 0x0000
+#define MF_BITMAP 0x0004
+#define MF_OWNERDRAW 0x0100
+#define MF_POPUP 0x0010
+#define MF_MENUBARBREAK 0x0020
+#define MF_MENUBREAK 0x0040
+#define MF_HILITE 0x0080
+#define MF_DEFAULT 0x1000
+#define MF_RIGHTJUSTIFY 0x4000
+#define MF_END 0x0080
+#define MFT_STRING MF_STRING
+#define MFT_BITMAP MF_BITMAP
+#define MFT_MENUBARBREAK MF_MENUBARBREAK
+#define MFT_MENUBREAK MF_MENUBREAK
+#define MFT_OWNERDRAW MF_OWNERDRAW
+#define MFT_RADIOCHECK 0x0200
+#define MFT_SEPARATOR MF_SEPARATOR
+#define MFT_RIGHTJUSTIFY MF_RIGHTJUSTIFY
+#define MFS_GRAYED 0x0003
+#define MFS_DISABLED MFS_GRAYED
+#define MFS_CHECKED MF_CHECKED
+#define MFS_HILITE MF_HILITE
+#define MFS_ENABLED MF_ENABLED
+#define MFS_UNCHECKED MF_UNCHECKED
+#define MFS_DEFAULT MF_DEFAULT
+#define MIIM_STATE 0x0001
+#define MIIM_ID 0x0002
+#define MIIM_SUBMENU 0x0004
+#define MIIM_CHECKMARKS 0x0008
+#define MIIM_TYPE 0x0010
+#define MIIM_DATA 0x0020
+#define MIIM_STRING 0x0040
+#define MIIM_BITMAP 0x0080
+#define MIIM_FTYPE 0x0100
+struct MENUITEMINFOW {
+  UINT cbSize;
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HANDLE hbmpChecked;
+  HANDLE hbmpUnchecked;
+  ULONG_PTR dwItemData;
+  LPWSTR dwTypeData;
+  UINT cch;
+  HANDLE hbmpItem;
+};
+typedef MENUITEMINFOW* LPMENUITEMINFOW;
+typedef const MENUITEMINFOW* LPCMENUITEMINFOW;
+
+PLATAPI HMENU WINAPI CreateMenu(void);
+PLATAPI HMENU WINAPI CreatePopupMenu(void);
+// Destroys the menu and its submenus.
+PLATAPI BOOL WINAPI DestroyMenu(HMENU menu);
+PLATAPI BOOL WINAPI IsMenu(HMENU menu);
+// The RT_MENU resource `name` of `instance`: a standard menu template
+// (version 0) or an extended one (version 1). A template that runs past its
+// resource or nests too deep fails with ERROR_INVALID_DATA;
+// FindResourceW's error when there is none.
+PLATAPI HMENU WINAPI LoadMenuW(HINSTANCE instance, LPCWSTR name);
+PLATAPI HMENU WINAPI LoadMenuIndirectW(const void* menuTemplate);
+PLATAPI HMENU WINAPI GetSubMenu(HMENU menu, int pos);
+PLATAPI int WINAPI GetMenuItemCount(HMENU menu);
+// -1 for a submenu's item or a position past the end.
+PLATAPI UINT WINAPI GetMenuItemID(HMENU menu, int pos);
+// MF_* state and type flags; a submenu's item has the submenu's item count
+// in the high byte and MF_POPUP. -1 when there is no such item.
+PLATAPI UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+PLATAPI int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int maxCount, UINT flags);
+// `item` by command id (searched through the submenus) or, with
+// MF_BYPOSITION, by position.
+PLATAPI BOOL WINAPI GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOW info);
+PLATAPI BOOL WINAPI SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOW info);
+PLATAPI BOOL WINAPI InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOW info);
+// `id` is the command id, or the submenu with MF_POPUP.
+PLATAPI BOOL WINAPI AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+PLATAPI BOOL WINAPI InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
+PLATAPI BOOL WINAPI ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text);
+// RemoveMenu leaves a submenu to its caller; DeleteMenu destroys it.
+PLATAPI BOOL WINAPI RemoveMenu(HMENU menu, UINT item, UINT flags);
+PLATAPI BOOL WINAPI DeleteMenu(HMENU menu, UINT item, UINT flags);
+// Answer the previous state (MF_ENABLED / MF_GRAYED / MF_DISABLED, or
+// MF_CHECKED / MF_UNCHECKED), -1 when there is no such item.
+PLATAPI DWORD WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable);
+PLATAPI DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check);
+
+#define TPM_LEFTBUTTON 0x0000
+#define TPM_RIGHTBUTTON 0x0002
+#define TPM_LEFTALIGN 0x0000
+#define TPM_CENTERALIGN 0x0004
+#define TPM_RIGHTALIGN 0x0008
+#define TPM_TOPALIGN 0x0000
+#define TPM_VCENTERALIGN 0x0010
+#define TPM_BOTTOMALIGN 0x0020
+#define TPM_NONOTIFY 0x0080
+#define TPM_RETURNCMD 0x0100
+// The owner hears WM_INITMENUPOPUP for the menu (unless TPM_NONOTIFY),
+// then the user picks the next scripted answer: a command id of an enabled
+// item of the menu or its submenus, or 0 (or anything else) to dismiss it.
+// With TPM_RETURNCMD the pick is answered (0 when dismissed); without, the
+// owner is posted WM_COMMAND with the pick and the call answers TRUE.
+PLATAPI BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                                   const RECT* rect);
+PLATAPI BOOL WINAPI TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner,
+                                     const void* params);

@@ -45,6 +45,19 @@ PLATAPI BOOL Plat_UserHover(HWND hwnd);
 // Clicking a tree view's item (an HTREEITEM): TVN_SELCHANGING, which the
 // parent may refuse, then TVN_SELCHANGED.
 PLATAPI BOOL Plat_UserSelectTreeItem(HWND hwnd, HANDLE item);
+// A click on a scroll bar (`bar` SB_CTL: a scroll bar control; SB_HORZ,
+// SB_VERT: the window's own bar, which its style must show): `code` is
+// SB_LINEUP .. SB_PAGEDOWN, SB_TOP or SB_BOTTOM for an arrow or the track,
+// SB_THUMBTRACK or SB_THUMBPOSITION for the thumb dragged to `position`
+// (kept inside the range; GetScrollInfo's nTrackPos then has it). The
+// control's parent, or the window, gets WM_VSCROLL / WM_HSCROLL with the
+// code (a drag gives SB_THUMBTRACK, then SB_THUMBPOSITION), then
+// SB_ENDSCROLL. The bar itself does not move: its owner sets the position.
+PLATAPI BOOL Plat_UserScroll(HWND hwnd, int bar, int code, int position);
+// A right click on a window: WM_RBUTTONDOWN and WM_RBUTTONUP at its middle,
+// then WM_CONTEXTMENU (the window, the point on the screen), which a child
+// window's default handling passes on to its parent.
+PLATAPI BOOL Plat_UserRightClick(HWND hwnd);
 // A click at a point of the window's client area (WM_LBUTTONDOWN, then
 // WM_LBUTTONUP); a button is clicked as by Plat_UserClick.
 PLATAPI BOOL Plat_UserClickAt(HWND hwnd, int x, int y);
@@ -80,6 +93,23 @@ PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
 // Forgets the boxes shown, the answers not yet used and the beeps.
 PLATAPI void Plat_ClearMessageBoxes(void);
 PLATAPI int Plat_GetBeepCount(void);
+
+// ---- popup menus ----
+// The user's picks for TrackPopupMenu, in order, one per menu: a command id
+// (0 dismisses the menu). With none left the menu is dismissed.
+PLATAPI void Plat_PushMenuAnswer(UINT command);
+struct PLAT_MENUSHOWN {
+  HWND owner;
+  HMENU menu;
+  UINT flags;
+  int x;
+  int y;
+  UINT answer;  // the pick, 0 when dismissed
+};
+PLATAPI int Plat_GetMenuCount(void);
+PLATAPI BOOL Plat_GetMenuShown(int index, PLAT_MENUSHOWN* shown);
+// Forgets the menus shown and the picks not yet used.
+PLATAPI void Plat_ClearMenus(void);
 
 // ---- option tables ----
 // What CommonPropertySheetUIW was given as option tables
@@ -122,5 +152,6 @@ struct PLAT_PAINTRECORD {
 PLATAPI BOOL Plat_GetPaintRecord(HWND hwnd, PLAT_PAINTRECORD* record);
 
 // Destroys every window, timer and queued message and clears the focus, the
-// dialog idle handler and the message-box record: a clean slate per test.
+// dialog idle handler, the message-box and menu records: a clean slate per
+// test.
 PLATAPI void Plat_ResetWindows(void);

@@ -54,6 +54,23 @@ PLATAPI BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
 PLATAPI BOOL WINAPI ValidateRgn(HWND hwnd, HRGN region);
 PLATAPI BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 PLATAPI int WINAPI GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
+
+// Scrolling a window's client area by (dx, dy). The pixels are not moved:
+// the scrolled area is repainted at the next update. SW_SCROLLCHILDREN moves
+// the children that lie in `scroll` (all of them for NULL) by the same
+// amount, each with WM_MOVE; SW_INVALIDATE (and SW_ERASE) marks the area
+// uncovered for painting. `updateRegion` / `update` receive the uncovered
+// area. Answers NULLREGION, SIMPLEREGION or COMPLEXREGION, ERROR (0) for a
+// missing window.
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATE 0x0002
+#define SW_ERASE 0x0004
+PLATAPI int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip,
+                                  HRGN updateRegion, LPRECT update, UINT flags);
+// Scrolls the whole client area (with the children for a NULL `scroll`)
+// and invalidates what is uncovered.
+PLATAPI BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);
+
 #define RDW_INVALIDATE 0x0001
 #define RDW_INTERNALPAINT 0x0002
 #define RDW_ERASE 0x0004

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/win_base.h"
+#include "platform/win_user_draw.h"
 #include "platform/window_internal.h"
 
 namespace plat::wm {
@@ -23,6 +24,7 @@ struct Registry {
   std::vector<HWND> topLevel;  // z-order, topmost first
   HWND focus = nullptr;
   HWND active = nullptr;
+  HWND desktop = nullptr;  // made on first use, outside the z-order
 };
 
 Registry& R() {
@@ -204,6 +206,7 @@ void EnsureBuiltInClasses() {
     RegisterBuiltIn(u"ScrollBar", 0x0084, ScrollBarProc, 0);
     RegisterBuiltIn(u"ComboBox", 0x0085, ComboBoxProc, 0);
     RegisterBuiltIn(u"#32770", 0x8002, DefDlgProcW, DLGWINDOWEXTRA);
+    RegisterBuiltIn(u"#32769", 0x8001, DefWindowProcW, 0);
     RegisterCommonControls();
   });
 }
@@ -285,6 +288,7 @@ PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR wi
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
   }
+  if (parent && parent == R().desktop) parent = nullptr;
   if ((style & WS_CHILD) && !parent) {
     SetLastError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
@@ -339,6 +343,10 @@ PLATAPI HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR wi
 PLATAPI BOOL WINAPI DestroyWindow(HWND hwnd) {
   auto w = Need(hwnd);
   if (!w) return FALSE;
+  if (hwnd == R().desktop) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   std::vector<HWND> owned;
   {
     std::lock_guard lock(Lock());
@@ -438,6 +446,7 @@ void CollectDescendants(HWND hwnd, std::vector<HWND>* out) {
 
 PLATAPI BOOL WINAPI EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
   if (!proc) return FALSE;
+  if (parent && parent == R().desktop) parent = nullptr;
   std::vector<HWND> all;
   {
     std::lock_guard lock(Lock());
@@ -462,6 +471,106 @@ PLATAPI BOOL WINAPI EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
   for (HWND top : all)
     if (IsWindow(top) && !proc(top, lParam)) break;
   return TRUE;
+}
+
+PLATAPI HWND WINAPI GetDesktopWindow(void) {
+  EnsureBuiltInClasses();
+  std::lock_guard lock(Lock());
+  if (Find(R().desktop)) return R().desktop;
+  auto w = std::make_shared<Window>();
+  w->cls = FindClass(u"#32769");
+  w->proc = DefWindowProcW;
+  w->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+  w->rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  w->thread = GetCurrentThreadId();
+  w->hwnd = R().desktop = plat::NewHandle(w);
+  return w->hwnd;
+}
+
+PLATAPI HWND WINAPI FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className,
+                                  LPCWSTR windowName) {
+  std::vector<HWND> list;
+  {
+    std::lock_guard lock(Lock());
+    if (parent && parent == R().desktop) parent = nullptr;
+    if (parent) {
+      auto p = Need(parent);
+      if (!p) return nullptr;
+      list = p->children;
+    } else {
+      list = R().topLevel;
+    }
+  }
+  auto it = list.begin();
+  if (childAfter) {
+    it = std::find(list.begin(), list.end(), childAfter);
+    if (it == list.end()) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    ++it;
+  }
+  std::shared_ptr<WindowClass> cls;
+  if (className) {
+    cls = FindClass(className);
+    if (!cls) {
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+      return nullptr;
+    }
+  }
+  std::u16string name = windowName ? Fold(windowName) : u"";
+  for (; it != list.end(); ++it) {
+    auto w = Find(*it);
+    if (!w || (cls && w->cls != cls)) continue;
+    if (windowName && Fold(TextOf(*it)) != name) continue;
+    return *it;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return nullptr;
+}
+
+PLATAPI HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+  return FindWindowExW(nullptr, nullptr, className, windowName);
+}
+
+PLATAPI HWND WINAPI SetParent(HWND hwnd, HWND parent) {
+  auto w = Need(hwnd);
+  if (!w) return nullptr;
+  HWND desktop = GetDesktopWindow();
+  if (parent == desktop) parent = nullptr;
+  if (hwnd == desktop || (parent && !Need(parent))) return nullptr;
+  if (parent == hwnd || (parent && IsChild(hwnd, parent))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HWND old;
+  RECT area;
+  bool visible;
+  {
+    std::lock_guard lock(Lock());
+    old = w->parent;
+    area = w->rect;
+    visible = w->style & WS_VISIBLE;
+    Unlink(*w);
+    w->parent = parent;
+    if (!parent) w->owner = nullptr;
+    if (auto* list = SiblingsOf(*w)) list->insert(list->begin(), hwnd);
+  }
+  if (visible) {
+    if (old) InvalidateParentArea(old, area);
+    InvalidateWhole(hwnd);
+  }
+  return old ? old : desktop;
+}
+
+PLATAPI BOOL WINAPI SetForegroundWindow(HWND hwnd) {
+  if (!Need(hwnd)) return FALSE;
+  SetActiveWindow(hwnd);
+  return TRUE;
+}
+
+PLATAPI HWND WINAPI GetForegroundWindow(void) {
+  return GetActiveWindow();
 }
 
 // ---- text ----
@@ -835,6 +944,16 @@ PLATAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_CONTEXTMENU: {
+      // A child leaves the menu to its parent.
+      HWND parent;
+      {
+        std::lock_guard lock(Lock());
+        auto w = Find(hwnd);
+        parent = w ? w->parent : nullptr;
+      }
+      return parent ? SendMessageW(parent, message, wParam, lParam) : 0;
+    }
     case WM_SETFONT: {
       std::lock_guard lock(Lock());
       if (auto w = Find(hwnd)) w->font = reinterpret_cast<HFONT>(wParam);
@@ -865,4 +984,5 @@ PLATAPI void Plat_ResetWindows(void) {
   ResetQueues();
   ResetDialogs();
   ResetMessageBoxes();
+  ResetMenus();
 }

@@ -218,6 +218,7 @@ void RepaintAfter(HWND hwnd, UINT message) {
     case SBM_SETPOS:
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW:
+    case SBM_SETSCROLLINFO:
       InvalidateRect(hwnd, nullptr, TRUE);
       return;
   }
@@ -714,21 +715,30 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT:
       PaintScrollBar(hwnd);
       return 0;
-    case SBM_SETPOS:
-      s->pos = std::clamp(static_cast<int>(wParam), s->min, std::max(s->min, s->max));
+    case SBM_SETPOS: {
+      SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, static_cast<int>(wParam), 0};
+      ApplyScrollInfo(*s, info);
       return old;
+    }
     case SBM_GETPOS:
       return s->pos;
     case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW:
-      s->min = static_cast<int>(wParam);
-      s->max = static_cast<int>(lParam);
-      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
+    case SBM_SETRANGEREDRAW: {
+      SCROLLINFO info{sizeof info, SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0,
+                      0,           0};
+      ApplyScrollInfo(*s, info);
       return old;
+    }
     case SBM_GETRANGE:
       if (wParam) *reinterpret_cast<int*>(wParam) = s->min;
       if (lParam) *reinterpret_cast<int*>(lParam) = s->max;
       return 0;
+    case SBM_SETSCROLLINFO: {
+      auto* info = reinterpret_cast<const SCROLLINFO*>(lParam);
+      return info ? ApplyScrollInfo(*s, *info) : s->pos;
+    }
+    case SBM_GETSCROLLINFO:
+      return ReadScrollInfo(*s, reinterpret_cast<SCROLLINFO*>(lParam));
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -39,6 +39,20 @@ struct ControlState {
   virtual ~ControlState() = default;
 };
 
+// A scroll bar's range, page and position: a window's own bars and the
+// scroll bar control's.
+struct ScrollValues {
+  int min = 0;
+  int max = 0;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+};
+// SetScrollInfo on `v` (the fields `info` names); answers the position.
+int ApplyScrollInfo(ScrollValues& v, const SCROLLINFO& info);
+// GetScrollInfo from `v`; FALSE when `info` asks for nothing.
+BOOL ReadScrollInfo(const ScrollValues& v, SCROLLINFO* info);
+
 struct Window : plat::HandleObject {
   HWND hwnd = nullptr;
   std::shared_ptr<WindowClass> cls;
@@ -64,6 +78,7 @@ struct Window : plat::HandleObject {
   bool eraseNeeded = false;
   std::shared_ptr<gdi::BitmapObj> surface;
   std::unique_ptr<ControlState> control;
+  ScrollValues bars[2];  // SB_HORZ, SB_VERT
   // Dialogs.
   bool isDialog = false;
   HFONT dialogFont = nullptr;  // made from the template, deleted with the dialog
@@ -101,6 +116,7 @@ void ResetQueues();
 // Dialog side.
 void ResetDialogs();
 void ResetMessageBoxes();
+void ResetMenus();
 
 // Registers the built-in classes (once).
 void EnsureBuiltInClasses();

@@ -459,6 +459,56 @@ PLATAPI int WINAPI GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
   return r->region.Complexity();
 }
 
+PLATAPI int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip,
+                                  HRGN updateRegion, LPRECT update, UINT flags) {
+  auto w = Need(hwnd);
+  if (!w) return ERROR;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  gdi::Region area(client);
+  if (scroll) area = area.Intersect(gdi::Region(*scroll));
+  gdi::Region visible = clip ? area.Intersect(gdi::Region(*clip)) : area;
+  gdi::Region moved = area;
+  moved.Offset(dx, dy);
+  gdi::Region uncovered = visible.Subtract(moved.Intersect(visible));
+  if (dx == 0 && dy == 0) uncovered = gdi::Region();
+  if ((flags & SW_SCROLLCHILDREN) && (dx || dy)) {
+    std::vector<std::pair<HWND, RECT>> children;
+    {
+      std::lock_guard lock(Lock());
+      for (HWND c : w->children)
+        if (auto child = Find(c)) children.emplace_back(c, child->rect);
+    }
+    for (auto& [child, r] : children) {
+      RECT meet;
+      if (scroll && !IntersectRect(&meet, &r, scroll)) continue;
+      SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (dx || dy) {
+    // Nothing is copied: what was drawn in the area is drawn again.
+    if (flags & SW_INVALIDATE) {
+      std::lock_guard lock(Lock());
+      ++w->paint.invalidations;
+      w->paint.lastErase = (flags & SW_ERASE) ? TRUE : FALSE;
+      w->paint.lastRect = uncovered.Bounds();
+    }
+    AddUpdate(hwnd, visible, true, true);
+  }
+  if (updateRegion) {
+    if (auto r = plat::LookupHandleAs<gdi::RegionObj>(updateRegion)) r->region = uncovered;
+  }
+  if (update) *update = uncovered.Empty() ? RECT{0, 0, 0, 0} : uncovered.Bounds();
+  return uncovered.Complexity();
+}
+
+PLATAPI BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+  UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN);
+  return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR ? TRUE
+                                                                                      : FALSE;
+}
+
 PLATAPI BOOL WINAPI UpdateWindow(HWND hwnd) {
   auto w = Need(hwnd);
   if (!w) return FALSE;

@@ -11,37 +11,8 @@
 namespace {
 
 using wm_test::DialogBuilder;
+using wm_test::Picture;
 using wm_test::WindowTest;
-
-// A picture taken of a window, read pixel by pixel.
-class Picture {
- public:
-  explicit Picture(HWND hwnd) : bitmap_(Plat_CaptureWindow(hwnd)) {
-    if (bitmap_) GetObjectW(bitmap_, sizeof ds_, &ds_);
-  }
-  ~Picture() {
-    if (bitmap_) DeleteObject(bitmap_);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool ok() const { return bitmap_ != nullptr; }
-  LONG width() const { return ds_.dsBm.bmWidth; }
-  LONG height() const { return ds_.dsBm.bmHeight; }
-  COLORREF At(LONG x, LONG y) const {
-    const BYTE* p = static_cast<const BYTE*>(ds_.dsBm.bmBits) + (size_t)y * width() * 4 + x * 4;
-    return RGB(p[2], p[1], p[0]);
-  }
-  int Count(COLORREF color, RECT r) const {
-    int n = 0;
-    for (LONG y = r.top; y < r.bottom; ++y)
-      for (LONG x = r.left; x < r.right; ++x) n += At(x, y) == color;
-    return n;
-  }
-
- private:
-  HBITMAP bitmap_;
-  DIBSECTION ds_{};
-};
 
 struct PaintLog {
   std::vector<UINT> messages;

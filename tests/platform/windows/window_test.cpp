@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/plat_control.h"
+#include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 
 namespace {
@@ -324,6 +325,101 @@ TEST_F(WindowTreeTest, geometry_is_kept_in_parent_coordinates) {
   EXPECT_EQ(record.updates, 1);
   EXPECT_TRUE(record.lastErase);
   EXPECT_EQ(record.lastRect.right, 70);
+}
+
+TEST_F(WindowTreeTest, the_desktop_stands_behind_the_top_level_windows) {
+  HWND desktop = GetDesktopWindow();
+  ASSERT_NE(desktop, nullptr);
+  EXPECT_EQ(GetDesktopWindow(), desktop);
+  WCHAR name[16];
+  GetClassNameW(desktop, name, 16);
+  EXPECT_EQ(std::u16string(name), u"#32769");
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(desktop, &r));
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  SetLastError(0);
+  EXPECT_FALSE(DestroyWindow(desktop));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+  // A window made with the desktop as parent is top-level.
+  HWND popup = Make(desktop, u"popup", WS_POPUP);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(GetParent(popup), nullptr);
+  EXPECT_EQ(FindWindowExW(desktop, nullptr, u"QtLog", u"POPUP"), popup);
+}
+
+TEST_F(WindowTreeTest, windows_are_found_by_class_and_text) {
+  HWND first = Make(nullptr, u"Alpha", WS_POPUP);
+  HWND second = Make(nullptr, u"alpha", WS_POPUP);
+  HWND child = Make(first, u"inner");
+  HWND other = Make(first, u"inner", WS_CHILD);
+  // Top-level windows: the newest lies on top and is found first.
+  EXPECT_EQ(FindWindowW(u"qtlog", u"ALPHA"), second);
+  EXPECT_EQ(FindWindowExW(nullptr, second, u"QtLog", u"alpha"), first);
+  EXPECT_EQ(FindWindowExW(nullptr, first, u"QtLog", u"alpha"), nullptr);
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, u"host"), host_);
+  EXPECT_EQ(FindWindowExW(first, nullptr, u"QtLog", nullptr), child);
+  EXPECT_EQ(FindWindowExW(first, child, nullptr, u"Inner"), other);
+  EXPECT_EQ(FindWindowExW(first, nullptr, u"QtLog", u"outer"), nullptr);
+  SetLastError(0);
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"NoSuchClass", nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
+  EXPECT_EQ(FindWindowExW(reinterpret_cast<HWND>(0x7FFFFFF0), nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(WindowTreeTest, a_child_moved_to_another_parent_keeps_its_numbers) {
+  HWND a = Make(host_);  // at (10, 20) in the host at (100, 200)
+  HWND b = CreateWindowExW(0, u"QtLog", u"", WS_CHILD | WS_VISIBLE, 200, 100, 150, 150, host_,
+                           nullptr, nullptr, nullptr);
+  HWND older = Make(b);
+  HWND child = CreateWindowExW(0, u"QtLog", u"", WS_CHILD | WS_VISIBLE, 5, 6, 20, 10, a, nullptr,
+                               nullptr, nullptr);
+  EXPECT_EQ(SetParent(child, b), a);
+  EXPECT_EQ(GetParent(child), b);
+  EXPECT_EQ(GetWindow(a, GW_CHILD), nullptr);
+  EXPECT_EQ(GetWindow(b, GW_CHILD), child);  // on top of its new siblings
+  EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), older);
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top}), (std::vector<LONG>{305, 306}));
+  // A parent cannot go under itself or its own children.
+  SetLastError(0);
+  EXPECT_EQ(SetParent(b, child), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(SetParent(b, b), nullptr);
+  EXPECT_EQ(SetParent(child, reinterpret_cast<HWND>(0x7FFFFFF0)), nullptr);
+  EXPECT_EQ(GetParent(child), b);
+  // Without a parent it joins the top-level windows; the desktop was its
+  // parent from then on.
+  EXPECT_EQ(SetParent(child, nullptr), b);
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"QtLog", nullptr), child);
+  EXPECT_EQ(SetParent(child, a), GetDesktopWindow());
+  EXPECT_TRUE(IsChild(host_, child));
+  DestroyWindow(host_);
+  EXPECT_FALSE(IsWindow(child));
+}
+
+TEST_F(WindowTreeTest, a_broadcast_reaches_every_top_level_window) {
+  HWND one = Make(nullptr, u"one", WS_POPUP);
+  HWND two = Make(nullptr, u"two", WS_POPUP);
+  HWND inner = Make(one);
+  Log().clear();
+  DWORD_PTR result = 7;
+  EXPECT_EQ(
+      SendMessageTimeoutW(HWND_BROADCAST, WM_DEVMODECHANGE, 0, reinterpret_cast<LPARAM>(u"Printer"),
+                          SMTO_ABORTIFHUNG, 5000, &result),
+      1);
+  std::vector<HWND> reached;
+  for (const Seen& s : Log())
+    if (s.message == WM_DEVMODECHANGE) reached.push_back(s.hwnd);
+  EXPECT_EQ(reached, (std::vector<HWND>{two, one}));  // the host has another class
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(SendMessageTimeoutW(inner, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 10, &result), 1);
+  EXPECT_EQ(SendMessageTimeoutW(reinterpret_cast<HWND>(0x7FFFFFF0), WM_NULL, 0, 0, 0, 10, nullptr),
+            0);
+  EXPECT_TRUE(SetForegroundWindow(two));
+  EXPECT_EQ(GetForegroundWindow(), two);
+  EXPECT_FALSE(SetForegroundWindow(reinterpret_cast<HWND>(0x7FFFFFF0)));
 }
 
 TEST_F(WindowTreeTest, posted_messages_wait_for_the_pump) {
