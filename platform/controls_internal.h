@@ -153,6 +153,7 @@ struct ComboState : ItemList {
   int droppedWidth = 0;
   DWORD editSelStart = 0;
   DWORD editSelEnd = 0;
+  HWND list = nullptr;  // the "ComboLBox" window while the list is dropped
 };
 
 // ---- scroll bars ----
@@ -174,6 +175,8 @@ void PaintStatic(HWND hwnd);
 void PaintEdit(HWND hwnd);
 void PaintListBox(HWND hwnd);
 void PaintComboBox(HWND hwnd);
+// The dropped list of a combo box, a top-level "ComboLBox" window.
+void PaintComboList(HWND list, HWND combo);
 void PaintScrollBar(HWND hwnd);
 // The font a control draws with: its WM_SETFONT font, else the system's.
 HFONT ControlFont(HWND hwnd);

@@ -506,8 +506,9 @@ void PaintComboBox(HWND hwnd) {
     DrawTextW(dc, text.c_str(), (int)text.size(), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (highlight) DrawFocusRect(dc, &item);
   }
-  // The list: always shown by a simple combo, below the field when dropped.
-  if (type == CBS_SIMPLE || s->dropped) {
+  // A simple combo's list lies below the field; the others' drops in a
+  // window of its own.
+  if (type == CBS_SIMPLE) {
     int rows = std::max(1, std::min(s->count(), 8));
     RECT list{client.left, field.bottom, client.right,
               type == CBS_SIMPLE ? client.bottom : field.bottom + rows * s->itemHeight + 2};
@@ -517,6 +518,23 @@ void PaintComboBox(HWND hwnd) {
     if (s->count() > rows) list = VerticalScrollBar(dc, list, s->top, rows, s->count());
     PaintItems(hwnd, dc, *s, list, ODT_COMBOBOX, false, 0);
   }
+}
+
+void PaintComboList(HWND list, HWND combo) {
+  auto w = Find(combo);
+  auto* s = StateOf<ComboState>(w);
+  ControlPainter p(list);
+  HDC dc = p.dc();
+  if (!dc) return;
+  RECT r = p.client();
+  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+  if (!s) return;
+  InflateRect(&r, -1, -1);
+  SelectObject(dc, ControlFont(combo));
+  int rows = std::max(1, (int)(r.bottom - r.top) / std::max(1, s->itemHeight));
+  if (s->count() > rows) r = VerticalScrollBar(dc, r, s->top, rows, s->count());
+  PaintItems(combo, dc, *s, r, ODT_COMBOBOX, false, 0);
 }
 
 // ---- scroll bars ----

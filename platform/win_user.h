@@ -688,7 +688,9 @@ PLATAPI BOOL WINAPI MessageBeep(UINT type);
 #define LBN_SETFOCUS 4
 #define LBN_KILLFOCUS 5
 
-// Combo boxes.
+// Combo boxes. While the list of a drop-down combo is open it is a
+// top-level window of class "ComboLBox" owned by the combo's dialog, below
+// the combo (CB_GETDROPPEDCONTROLRECT), showing the items.
 #define CBS_SIMPLE 0x0001L
 #define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
@@ -717,6 +719,7 @@ PLATAPI BOOL WINAPI MessageBeep(UINT type);
 #define CB_SHOWDROPDOWN 0x014F
 #define CB_GETITEMDATA 0x0150
 #define CB_SETITEMDATA 0x0151
+#define CB_GETDROPPEDCONTROLRECT 0x0152
 #define CB_SETITEMHEIGHT 0x0153
 #define CB_GETITEMHEIGHT 0x0154
 #define CB_SETEXTENDEDUI 0x0155

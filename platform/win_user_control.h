@@ -152,6 +152,6 @@ struct PLAT_PAINTRECORD {
 PLATAPI BOOL Plat_GetPaintRecord(HWND hwnd, PLAT_PAINTRECORD* record);
 
 // Destroys every window, timer and queued message and clears the focus, the
-// dialog idle handler, the message-box and menu records: a clean slate per
-// test.
+// dialog idle handler, the message-box, menu, shell, help and common
+// dialog records: a clean slate per test.
 PLATAPI void Plat_ResetWindows(void);

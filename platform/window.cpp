@@ -5,6 +5,8 @@
 #include <map>
 
 #include "platform/win_base.h"
+#include "platform/win_commdlg.h"
+#include "platform/win_shell.h"
 #include "platform/win_user_draw.h"
 #include "platform/window_internal.h"
 
@@ -205,6 +207,7 @@ void EnsureBuiltInClasses() {
     RegisterBuiltIn(u"ListBox", 0x0083, ListBoxProc, 0);
     RegisterBuiltIn(u"ScrollBar", 0x0084, ScrollBarProc, 0);
     RegisterBuiltIn(u"ComboBox", 0x0085, ComboBoxProc, 0);
+    RegisterBuiltIn(u"ComboLBox", 0, ComboListProc, sizeof(LONG_PTR));
     RegisterBuiltIn(u"#32770", 0x8002, DefDlgProcW, DLGWINDOWEXTRA);
     RegisterBuiltIn(u"#32769", 0x8001, DefWindowProcW, 0);
     RegisterCommonControls();
@@ -985,4 +988,6 @@ PLATAPI void Plat_ResetWindows(void) {
   ResetDialogs();
   ResetMessageBoxes();
   ResetMenus();
+  Plat_ClearShellCalls();
+  Plat_ClearCommonDialogs();
 }

@@ -256,7 +256,51 @@ void FitComboHeight(HWND hwnd, ComboState* s) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+// Where the dropped list goes: below the combo on the screen, as wide as
+// the combo (or its dropped width), as many rows as its items up to what
+// the combo's height in its template leaves room for.
+RECT DropRect(HWND hwnd, const ComboState* s) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int item = std::max(1, s->itemHeight);
+  int room = std::max(item, s->droppedHeight - static_cast<int>(r.bottom - r.top) - 2);
+  int rows = std::clamp(s->count(), 1, std::max(1, room / item));
+  LONG width = std::max<LONG>(r.right - r.left, s->droppedWidth);
+  return RECT{r.left, r.bottom, r.left + width, r.bottom + rows * item + 2};
+}
+
+void OpenList(HWND hwnd, ComboState* s) {
+  RECT r = DropRect(hwnd, s);
+  HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
+                              WS_POPUP | WS_BORDER | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, hwnd);
+  auto w = Find(hwnd);
+  if (auto* state = StateOf<ComboState>(w)) state->list = list;
+}
+
+void CloseList(HWND hwnd) {
+  HWND list = nullptr;
+  if (auto* s = StateOf<ComboState>(Find(hwnd))) std::swap(list, s->list);
+  if (list) DestroyWindow(list);
+}
+
 }  // namespace
+
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(hwnd, 0, cs ? reinterpret_cast<LONG_PTR>(cs->lpCreateParams) : 0);
+      break;
+    }
+    case WM_PAINT:
+      PaintComboList(hwnd, reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, 0)));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 // ---- procedures ----
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -581,7 +625,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT:
       PaintComboBox(hwnd);
       return 0;
+    case WM_DESTROY:
+      CloseList(hwnd);
+      return 0;
   }
+  if (s->list) InvalidateRect(s->list, nullptr, TRUE);  // the open list shows the change
   bool handled;
   int before = s->sel;
   LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
@@ -616,7 +664,17 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case CB_SHOWDROPDOWN:
       if (type == CBS_SIMPLE || s->dropped == (wParam != 0)) return TRUE;
       s->dropped = wParam != 0;
-      NotifyParent(hwnd, s->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+      if (s->dropped) {
+        NotifyParent(hwnd, CBN_DROPDOWN);
+        if (IsWindow(hwnd) && s->dropped && !s->list) OpenList(hwnd, s);
+      } else {
+        CloseList(hwnd);
+        NotifyParent(hwnd, CBN_CLOSEUP);
+      }
+      return TRUE;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (!lParam) return CB_ERR;
+      *reinterpret_cast<RECT*>(lParam) = DropRect(hwnd, s);
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return s->dropped ? TRUE : FALSE;
@@ -693,6 +751,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
       if (s->dropped) {
         s->dropped = false;
+        CloseList(hwnd);
         NotifyParent(hwnd, CBN_CLOSEUP);
       }
       if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);

@@ -437,4 +437,46 @@ TEST_F(ControlTest, scroll_bar_keeps_its_position_in_range) {
   EXPECT_EQ(high, 20);
 }
 
+// The open list of a drop-down combo is a window of its own, found by its
+// class among the top-level windows, below the combo, showing the items.
+TEST_F(ControlTest, an_open_combo_list_is_a_top_level_window_below_the_combo) {
+  HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10,
+                               20, 120, 200, host_, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (const char16_t* item : {u"A4", u"Letter", u"Legal"})
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"ComboLBox", nullptr), nullptr);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = FindWindowExW(nullptr, nullptr, u"ComboLBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  RECT field, drop, asked;
+  GetWindowRect(combo, &field);
+  GetWindowRect(list, &drop);
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&asked)));
+  EXPECT_EQ((std::vector<LONG>{drop.left, drop.top, drop.right, drop.bottom}),
+            (std::vector<LONG>{asked.left, asked.top, asked.right, asked.bottom}));
+  EXPECT_EQ(drop.left, field.left);
+  EXPECT_EQ(drop.top, field.bottom);
+  EXPECT_EQ(drop.right, field.right);
+  LRESULT item = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(drop.bottom - drop.top, 3 * item + 2);  // room for more, three items
+  // The selection shows highlighted in the list.
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  wm_test::Picture p(list);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.At(100, 1 + (LONG)item + (LONG)item / 2), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(p.At(100, 1 + (LONG)item / 2), GetSysColor(COLOR_WINDOW));
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_FALSE(IsWindow(list));
+  // The user's pick opens and closes it; the dialog going takes it along.
+  Notes().clear();
+  EXPECT_TRUE(Plat_UserSelect(combo, 2));
+  EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"ComboLBox", nullptr), nullptr);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  list = FindWindowExW(nullptr, nullptr, u"ComboLBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  DestroyWindow(host_);
+  EXPECT_FALSE(IsWindow(list));
+}
+
 }  // namespace

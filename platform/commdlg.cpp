@@ -1,0 +1,341 @@
+// The common dialogs: file dialogs that run their hook and template as the
+// system's do, answered by the scripted user; the colour dialog.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "platform/internal.h"
+#include "platform/win_base.h"
+#include "platform/win_commdlg.h"
+#include "platform/win_resource.h"
+#include "platform/win_user_draw.h"
+
+namespace {
+
+struct Shown {
+  int kind;
+  HWND owner;
+  DWORD flags;
+  std::u16string title;
+  std::u16string result;
+  COLORREF colour;
+  bool ok;
+};
+
+struct Script {
+  std::mutex mutex;
+  std::deque<std::optional<std::u16string>> paths;
+  std::deque<COLORREF> colours;
+  std::deque<Shown> shown;  // a deque keeps the texts in place
+};
+Script& S() {
+  static auto* script = new Script;
+  return *script;
+}
+
+thread_local DWORD t_error = 0;
+
+BOOL Fail(DWORD error) {
+  t_error = error;
+  return FALSE;
+}
+
+void Record(Shown shown) {
+  std::lock_guard lock(S().mutex);
+  S().shown.push_back(std::move(shown));
+}
+
+// ---- the file dialog ----
+
+struct FileDialog {
+  OPENFILENAMEW* ofn;
+  bool save;
+  std::u16string path;
+  std::u16string defExt;
+  HWND host = nullptr;
+  HWND child = nullptr;
+};
+
+// Copies `text` for a CDM_GET* request: the characters needed with the
+// terminator, or the text itself when the buffer holds it.
+LRESULT Answer(const std::u16string& text, WPARAM size, LPARAM buffer) {
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  if (out && size > text.size()) {
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = 0;
+  }
+  return static_cast<LRESULT>(text.size() + 1);
+}
+
+size_t NameStart(const std::u16string& path) {
+  size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? 0 : slash + 1;
+}
+
+INT_PTR CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* d = reinterpret_cast<FileDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (message == WM_INITDIALOG) return TRUE;
+  if (!d || message < CDM_FIRST || message > CDM_SETDEFEXT) return FALSE;
+  LRESULT result = 0;
+  switch (message) {
+    case CDM_GETFILEPATH:
+      result = d->path.empty() ? -1 : Answer(d->path, wParam, lParam);
+      break;
+    case CDM_GETSPEC:
+      result = Answer(d->path.substr(NameStart(d->path)), wParam, lParam);
+      break;
+    case CDM_GETFOLDERPATH: {
+      size_t start = NameStart(d->path);
+      result = Answer(d->path.substr(0, start ? start - 1 : 0), wParam, lParam);
+      break;
+    }
+    case CDM_SETCONTROLTEXT:
+      result = SetDlgItemTextW(hwnd, static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam));
+      break;
+    case CDM_HIDECONTROL:
+      result = ShowWindow(GetDlgItem(hwnd, static_cast<int>(wParam)), SW_HIDE);
+      break;
+    case CDM_SETDEFEXT:
+      d->defExt = std::u16string(plat::View(reinterpret_cast<LPCWSTR>(lParam)));
+      result = TRUE;
+      break;
+    default:
+      result = -1;
+  }
+  SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+// One empty dialog template in aligned storage.
+struct EmptyTemplate {
+  alignas(4) WORD words[16] = {};
+  EmptyTemplate(DWORD style, short cx, short cy) {
+    DLGTEMPLATE t{style, 0, 0, 0, 0, cx, cy};
+    std::memcpy(words, &t, sizeof t);  // then no menu, class or title
+  }
+  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words); }
+};
+
+void AddControl(HWND host, const char16_t* cls, const char16_t* text, DWORD style, int id,
+                RECT units) {
+  MapDialogRect(host, &units);
+  HWND c = CreateWindowExW(0, cls, text, style | WS_CHILD | WS_VISIBLE, units.left, units.top,
+                           units.right - units.left, units.bottom - units.top, host,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+  SendMessageW(c, WM_SETFONT, SendMessageW(host, WM_GETFONT, 0, 0), FALSE);
+}
+
+// The standard part: a list, the file name, the file types, OK and Cancel.
+HWND MakeHost(FileDialog& d) {
+  const OPENFILENAMEW& o = *d.ofn;
+  EmptyTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 280, 164);
+  HWND host = CreateDialogIndirectParamW(nullptr, t.get(), o.hwndOwner, HostProc, 0);
+  if (!host) return nullptr;
+  SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&d));
+  SetWindowTextW(host, o.lpstrTitle ? o.lpstrTitle : d.save ? u"Save As" : u"Open");
+  AddControl(host, u"ListBox", u"", WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, lst1,
+             RECT{7, 7, 273, 108});
+  AddControl(host, u"Static", u"File &name:", SS_LEFT, stc3, RECT{7, 118, 60, 126});
+  AddControl(host, u"Edit", u"", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, edt1,
+             RECT{62, 116, 214, 128});
+  AddControl(host, u"Static", u"Files of &type:", SS_LEFT, stc2, RECT{7, 136, 60, 144});
+  AddControl(host, u"ComboBox", u"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, cmb1,
+             RECT{62, 134, 214, 234});
+  AddControl(host, u"Button", d.save ? u"&Save" : u"&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK,
+             RECT{222, 116, 273, 130});
+  AddControl(host, u"Button", u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL,
+             RECT{222, 134, 273, 148});
+  // The filter's descriptions, the current one selected.
+  HWND types = GetDlgItem(host, cmb1);
+  for (LPCWSTR f = o.lpstrFilter; f && *f;) {
+    std::u16string_view description = plat::View(f);
+    f += description.size() + 1;
+    std::u16string_view pattern = plat::View(f);
+    f += pattern.size() + 1;
+    std::u16string item(description);
+    SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  SendMessageW(types, CB_SETCURSEL, o.nFilterIndex ? o.nFilterIndex - 1 : 0, 0);
+  return host;
+}
+
+// The caller's child dialog under the standard part; false when its
+// template cannot be had.
+bool MakeChild(FileDialog& d) {
+  const OPENFILENAMEW& o = *d.ofn;
+  DLGPROC hook = reinterpret_cast<DLGPROC>(o.lpfnHook);
+  LPARAM param = reinterpret_cast<LPARAM>(d.ofn);
+  if (o.Flags & OFN_ENABLETEMPLATEHANDLE) {
+    d.child = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(o.hInstance),
+                                         d.host, hook, param);
+  } else if (o.Flags & OFN_ENABLETEMPLATE) {
+    if (!FindResourceW(o.hInstance, o.lpTemplateName, RT_DIALOG)) return false;
+    d.child = CreateDialogParamW(o.hInstance, o.lpTemplateName, d.host, hook, param);
+  } else {
+    EmptyTemplate t(WS_CHILD | DS_CONTROL | DS_3DLOOK, 0, 0);
+    d.child = CreateDialogIndirectParamW(nullptr, t.get(), d.host, hook, param);
+  }
+  if (!d.child) return false;
+  RECT host, child;
+  GetClientRect(d.host, &host);
+  GetWindowRect(d.child, &child);
+  SetWindowPos(d.child, nullptr, 0, host.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(d.child, SW_SHOWNA);
+  RECT outer;
+  GetWindowRect(d.host, &outer);
+  SetWindowPos(d.host, nullptr, 0, 0, outer.right - outer.left,
+               outer.bottom - outer.top + (child.bottom - child.top), SWP_NOMOVE | SWP_NOZORDER);
+  return true;
+}
+
+LRESULT Notify(FileDialog& d, UINT code) {
+  if (!d.child || !IsWindow(d.child)) return 0;
+  OFNOTIFYW n{{d.host, 0, code}, d.ofn, d.ofn->lpstrFile};
+  return SendMessageW(d.child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+std::optional<std::optional<std::u16string>> NextPath() {
+  std::lock_guard lock(S().mutex);
+  if (S().paths.empty()) return std::nullopt;
+  auto next = S().paths.front();
+  S().paths.pop_front();
+  return next;
+}
+
+// Whether the user goes on with `path` after the overwrite question.
+bool Confirmed(const FileDialog& d, const std::u16string& path) {
+  if (!d.save || !(d.ofn->Flags & OFN_OVERWRITEPROMPT)) return true;
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  std::u16string text = path + u" already exists.\nDo you want to replace it?";
+  WCHAR title[256] = {};
+  GetWindowTextW(d.host, title, 256);
+  return MessageBoxW(d.host, text.c_str(), title, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
+  t_error = 0;
+  if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEW) &&
+               ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400W))
+    return Fail(CDERR_STRUCTSIZE);
+  FileDialog d{ofn, save, u"", ofn->lpstrDefExt ? ofn->lpstrDefExt : u""};
+  Shown shown{
+      save ? 2 : 1, ofn->hwndOwner, ofn->Flags, ofn->lpstrTitle ? ofn->lpstrTitle : u"", u"", 0,
+      false};
+  d.host = MakeHost(d);
+  if (!d.host) return Fail(CDERR_DIALOGFAILURE);
+  if ((ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook && !MakeChild(d)) {
+    DestroyWindow(d.host);
+    return Fail((ofn->Flags & OFN_ENABLETEMPLATE) ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
+  }
+  ShowWindow(d.host, SW_SHOW);
+  Notify(d, CDN_INITDONE);
+  bool ok = false;
+  while (IsWindow(d.host)) {
+    auto next = NextPath();
+    if (!next || !*next) break;  // Cancel
+    d.path = **next;
+    // A name without an extension gets the default one.
+    size_t start = NameStart(d.path);
+    if (!d.defExt.empty() && d.path.find(u'.', start) == std::u16string::npos)
+      d.path += u"." + d.defExt;
+    SetDlgItemTextW(d.host, edt1, d.path.substr(start).c_str());
+    Notify(d, CDN_SELCHANGE);
+    if (Notify(d, CDN_FILEOK) != 0 || !Confirmed(d, d.path)) continue;  // stays open
+    ok = true;
+    break;
+  }
+  if (IsWindow(d.host)) DestroyWindow(d.host);
+  if (ok) {
+    if (!ofn->lpstrFile || ofn->nMaxFile <= d.path.size()) {
+      if (ofn->lpstrFile && ofn->nMaxFile >= 2)
+        *reinterpret_cast<WORD*>(ofn->lpstrFile) = static_cast<WORD>(d.path.size() + 1);
+      ok = false;
+      t_error = FNERR_BUFFERTOOSMALL;
+    } else {
+      std::copy(d.path.begin(), d.path.end(), ofn->lpstrFile);
+      ofn->lpstrFile[d.path.size()] = 0;
+      size_t start = NameStart(d.path);
+      size_t dot = d.path.find_last_of(u'.');
+      ofn->nFileOffset = static_cast<WORD>(start);
+      ofn->nFileExtension =
+          static_cast<WORD>(dot == std::u16string::npos || dot < start ? 0 : dot + 1);
+      if (ofn->lpstrFileTitle && ofn->nMaxFileTitle) {
+        std::u16string name = d.path.substr(start);
+        size_t n = std::min<size_t>(name.size(), ofn->nMaxFileTitle - 1);
+        std::copy_n(name.begin(), n, ofn->lpstrFileTitle);
+        ofn->lpstrFileTitle[n] = 0;
+      }
+      shown.result = d.path;
+    }
+  }
+  shown.ok = ok;
+  Record(std::move(shown));
+  return ok ? TRUE : FALSE;
+}
+
+}  // namespace
+
+PLATAPI BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) {
+  return RunFileDialog(ofn, false);
+}
+
+PLATAPI BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) {
+  return RunFileDialog(ofn, true);
+}
+
+PLATAPI BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
+  t_error = 0;
+  if (!cc || cc->lStructSize != sizeof(CHOOSECOLORW)) return Fail(CDERR_STRUCTSIZE);
+  COLORREF pick = 0xFFFFFFFF;
+  {
+    std::lock_guard lock(S().mutex);
+    if (!S().colours.empty()) {
+      pick = S().colours.front();
+      S().colours.pop_front();
+    }
+  }
+  bool ok = pick != 0xFFFFFFFF;
+  Shown shown{3, cc->hwndOwner, cc->Flags, u"", u"", cc->rgbResult, ok};
+  if (ok) cc->rgbResult = pick & 0x00FFFFFF;
+  Record(std::move(shown));
+  return ok ? TRUE : FALSE;
+}
+
+PLATAPI DWORD WINAPI CommDlgExtendedError(void) {
+  return t_error;
+}
+
+PLATAPI void Plat_PushFileDialogAnswer(LPCWSTR path) {
+  std::lock_guard lock(S().mutex);
+  S().paths.push_back(path ? std::optional<std::u16string>(std::u16string(plat::View(path)))
+                           : std::nullopt);
+}
+
+PLATAPI void Plat_PushColorAnswer(COLORREF colour) {
+  std::lock_guard lock(S().mutex);
+  S().colours.push_back(colour);
+}
+
+PLATAPI int Plat_GetCommonDialogCount(void) {
+  std::lock_guard lock(S().mutex);
+  return static_cast<int>(S().shown.size());
+}
+
+PLATAPI BOOL Plat_GetCommonDialog(int index, PLAT_COMMONDIALOG* dialog) {
+  std::lock_guard lock(S().mutex);
+  if (!dialog || index < 0 || static_cast<size_t>(index) >= S().shown.size()) return FALSE;
+  const Shown& s = S().shown[static_cast<size_t>(index)];
+  *dialog = PLAT_COMMONDIALOG{
+      s.kind, s.owner, s.flags, s.title.c_str(), s.result.c_str(), s.colour, s.ok ? TRUE : FALSE};
+  return TRUE;
+}
+
+PLATAPI void Plat_ClearCommonDialogs(void) {
+  std::lock_guard lock(S().mutex);
+  S().paths.clear();
+  S().colours.clear();
+  S().shown.clear();
+}
