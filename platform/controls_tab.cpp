@@ -132,7 +132,7 @@ void Paint(HWND hwnd, TabState& s) {
       r.left -= 2;
       r.right += 2;
       r.top -= 2;
-      r.bottom += 1;
+      r.bottom += 2;  // over both lines of the panel's top edge
     }
     RECT face = r;
     FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));

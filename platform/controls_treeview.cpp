@@ -4,6 +4,7 @@
 // TRUE answer refuses) and TVN_SELCHANGED, deleted with TVN_DELETEITEM;
 // navigation, hit testing, clicks and keys; and its painting with lines,
 // buttons, check boxes and images.
+#include <algorithm>
 #include <map>
 
 #include "platform/commctrl_internal.h"
@@ -177,6 +178,39 @@ void DeleteTree(HWND hwnd, HTREEITEM h) {
   s->nodes.erase(h);
 }
 
+bool HasSibling(TreeState& s, HTREEITEM item, int step) {
+  auto& level = SiblingsOf(s, s.nodes[item].parent);
+  auto at = std::find(level.begin(), level.end(), item);
+  if (at == level.end()) return false;
+  return step < 0 ? at != level.begin() : at + 1 != level.end();
+}
+
+// The dotted lines of a row at `depth` whose item starts at `x`: across to
+// the item, up to the sibling above or the parent, down to the next
+// sibling, and down through the row for every ancestor with a sibling
+// still to come.
+void DrawLines(HWND hwnd, HDC dc, TreeState& s, HTREEITEM item, int depth, int x, LONG y, int h) {
+  COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  RECT area = Area(hwnd);
+  LONG mid = y + h / 2;
+  auto vertical = [&](int at, LONG from, LONG to) {
+    if (at < area.left) return;
+    for (LONG v = from + ((from + at) & 1); v < to; v += 2) SetPixel(dc, at, v, grey);
+  };
+  int own = x - s.indent / 2;
+  if (own >= area.left) {
+    for (int u = own + ((own + mid) & 1); u < x; u += 2) SetPixel(dc, u, mid, grey);
+    bool above = !IsRoot(s.nodes[item].parent) || HasSibling(s, item, -1);
+    if (above) vertical(own, y, mid);
+    if (HasSibling(s, item, +1)) vertical(own, mid, y + h);
+  }
+  HTREEITEM up = s.nodes[item].parent;
+  for (int d = depth - 1; d >= 0 && !IsRoot(up); --d) {
+    if (HasSibling(s, up, +1)) vertical(own - (depth - d) * s.indent, y, y + h);
+    up = s.nodes[up].parent;
+  }
+}
+
 void Paint(HWND hwnd) {
   ControlPainter p(hwnd);
   HDC dc = p.dc();
@@ -208,11 +242,7 @@ void Paint(HWND hwnd) {
     const Node& n = s->nodes[item];
     int x = area.left + Lead(hwnd, *s) + visible[(size_t)i].second * s->indent;
     LONG mid = y + h / 2;
-    if (style & TVS_HASLINES) {
-      HBRUSH line = GetSysColorBrush(COLOR_GRAYTEXT);
-      RECT across{x - s->indent / 2, mid, x, mid + 1};
-      if (x > area.left + s->indent / 2) FillRect(dc, &across, line);
-    }
+    if (style & TVS_HASLINES) DrawLines(hwnd, dc, *s, item, visible[(size_t)i].second, x, y, h);
     if ((style & TVS_HASBUTTONS) && HasChildren(n) && x > area.left) {
       RECT button{x - s->indent / 2 - 4, mid - 4, x - s->indent / 2 + 5, mid + 5};
       FillRect(dc, &button, GetSysColorBrush(COLOR_WINDOW));

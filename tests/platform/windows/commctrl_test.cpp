@@ -375,6 +375,49 @@ TEST_F(CommonControlTest, tree_view_expands_and_selects_with_its_notifications) 
   EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
 }
 
+// Dotted lines join an item to its parent and to the siblings below it; a
+// last child's line stops at its row's middle.
+TEST_F(CommonControlTest, tree_view_lines_join_children_parents_and_siblings) {
+  HWND tree = Make(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 66);
+  auto add = [&](HTREEITEM parent, const char16_t* text) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  };
+  HTREEITEM paper = add(TVI_ROOT, u"Paper");
+  add(paper, u"Tray 1");
+  HTREEITEM last = add(paper, u"Tray 2");
+  add(TVI_ROOT, u"Finisher");
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(paper));
+  int indent = (int)SendMessageW(tree, TVM_GETINDENT, 0, 0);
+  RECT row{};
+  *reinterpret_cast<HTREEITEM*>(&row) = last;
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  wm_test::Picture p(host_);
+  ASSERT_TRUE(p.ok());
+  POINT origin{0, 0};
+  MapWindowPoints(tree, host_, &origin, 1);
+  COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+  LONG mid = (row.top + row.bottom) / 2;
+  auto dots = [&](int x, LONG from, LONG to) {
+    return p.Count(grey, RECT{origin.x + x, origin.y + from, origin.x + x + 1, origin.y + to});
+  };
+  int rootColumn = indent - indent / 2, childColumn = 2 * indent - indent / 2;
+  // The roots' line runs on past the last child towards "Finisher".
+  EXPECT_GE(dots(rootColumn, row.top, row.bottom), (int)(row.bottom - row.top) / 2 - 1);
+  // The last child's own line comes down from above and stops at its middle.
+  EXPECT_GT(dots(childColumn, row.top, mid), 2);
+  EXPECT_EQ(dots(childColumn, mid + 1, row.bottom), 0);
+  // And runs across to the item.
+  EXPECT_GT(p.Count(grey, RECT{origin.x + childColumn, origin.y + mid, origin.x + 2 * indent,
+                               origin.y + mid + 1}),
+            2);
+}
+
 TEST_F(CommonControlTest, tooltips_show_their_tools_text_when_hovered) {
   HWND button = Make(u"Button", BS_PUSHBUTTON, 7, 10, 10, 60, 20);
   HWND tip =
