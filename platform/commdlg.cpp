@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -108,12 +109,17 @@ INT_PTR CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return TRUE;
 }
 
-// One empty dialog template in aligned storage.
+// A dialog template without controls, in aligned storage; with a font, the
+// dialog font of the system's dialogs.
 struct EmptyTemplate {
-  alignas(4) WORD words[16] = {};
-  EmptyTemplate(DWORD style, short cx, short cy) {
-    DLGTEMPLATE t{style, 0, 0, 0, 0, cx, cy};
+  alignas(4) WORD words[32] = {};
+  EmptyTemplate(DWORD style, short cx, short cy, bool font) {
+    DLGTEMPLATE t{style | (font ? (DWORD)DS_SETFONT : 0u), 0, 0, 0, 0, cx, cy};
     std::memcpy(words, &t, sizeof t);  // then no menu, class or title
+    if (!font) return;
+    words[12] = 8;
+    const char16_t face[] = u"MS Shell Dlg";
+    std::copy(std::begin(face), std::end(face), words + 13);
   }
   const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words); }
 };
@@ -130,7 +136,7 @@ void AddControl(HWND host, const char16_t* cls, const char16_t* text, DWORD styl
 // The standard part: a list, the file name, the file types, OK and Cancel.
 HWND MakeHost(FileDialog& d) {
   const OPENFILENAMEW& o = *d.ofn;
-  EmptyTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 280, 164);
+  EmptyTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 280, 164, true);
   HWND host = CreateDialogIndirectParamW(nullptr, t.get(), o.hwndOwner, HostProc, 0);
   if (!host) return nullptr;
   SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&d));
@@ -174,7 +180,7 @@ bool MakeChild(FileDialog& d) {
     if (!FindResourceW(o.hInstance, o.lpTemplateName, RT_DIALOG)) return false;
     d.child = CreateDialogParamW(o.hInstance, o.lpTemplateName, d.host, hook, param);
   } else {
-    EmptyTemplate t(WS_CHILD | DS_CONTROL | DS_3DLOOK, 0, 0);
+    EmptyTemplate t(WS_CHILD | DS_CONTROL | DS_3DLOOK, 0, 0, false);
     d.child = CreateDialogIndirectParamW(nullptr, t.get(), d.host, hook, param);
   }
   if (!d.child) return false;
