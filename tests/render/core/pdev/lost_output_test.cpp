@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 using pdev_test::PdevTest;
 
 constexpr int kPages = 2;
+constexpr int kPosterTiles = 4;  // nNup 7: a 2x2 poster
 
 struct LostCase {
   const char* name;
@@ -126,7 +127,8 @@ class LostOutput : public PdevTest, public ::testing::WithParamInterface<LostCas
 TEST_P(LostOutput, a_job_that_loses_output_ends_failed_without_its_bytes) {
   const LostCase& c = GetParam();
   auto devmode = pdev_test::MakeDevMode();
-  // A poster job holds its pages for the assembly at the job's end.
+  // A poster job holds its pages for the assembly at the job's end; each
+  // page prints as four tiles of a 2x2 poster.
   devmode->oemPrivate.bNup = c.hold ? 1 : 0;
   devmode->oemPrivate.nNup = c.hold ? 7 : 0;
   pdev_test::Seal(devmode.get());
@@ -159,7 +161,7 @@ TEST_P(LostOutput, a_job_that_loses_output_ends_failed_without_its_bytes) {
       EXPECT_FALSE(parts.trailer_lines.empty());
       size_t pages = 0;
       for (const auto& op : xl::Decode(parts.stream)) pages += op.name == "BeginPage";
-      EXPECT_EQ(pages, static_cast<size_t>(kPages));
+      EXPECT_EQ(pages, static_cast<size_t>(c.hold ? kPages * kPosterTiles : kPages));
     } catch (const xl::DecodeError& e) {
       ADD_FAILURE() << "the printed job does not decode at " << e.offset() << ": " << e.reason();
     }
