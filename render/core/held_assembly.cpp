@@ -14,6 +14,8 @@
 #include "render/core/page_placement.h"
 #include "render/core/page_sequence.h"
 #include "render/core/private_settings.h"
+#include "render/core/tab_paper.h"
+#include "render/core/tab_text.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
@@ -129,6 +131,12 @@ class Assembly {
   bool HeldPages(DWORD start, DWORD end);
   bool PosterPage(DWORD start);
   void BlankSide(const BYTE* block);
+  // The tab steps of a sheet: the core's tab sheets in front and the
+  // look-up of its tab text; the tab text on it (the host's TABPROC when the
+  // sheet's first page asks for it); the tab sheet after it.
+  void TabStepsBefore(const BYTE* block);
+  void TabTextOnSheet(const BYTE* block);
+  void TabStepsAfter(const BYTE* block);
 
   Rdr_Pdev* pdev_;
   BYTE* buffer_;
@@ -142,6 +150,31 @@ void Assembly::BlankSide(const BYTE* block) {
   Xl_BeginPageWithMedia(pdev_, block);
   Xl_EndPageWithCopies(pdev_, copies_);
   pdev_->dwBlankPage = 0;
+}
+
+void Assembly::TabStepsBefore(const BYTE* block) {
+  if (Rdr_HostDrawsTabText()) return;
+  const LONG sheet = Rdr_TabSheetNumber(pdev_) + 1;
+  Rdr_DrawTabTextPages(pdev_, block, copies_, RDR_TAB_ROW_BEFORE, sheet);
+  if (!Rdr_FindTabTextForSheet(pdev_, RDR_TAB_ROW_ON_1, sheet))
+    Rdr_FindTabTextForSheet(pdev_, RDR_TAB_ROW_ON_3, sheet);
+}
+
+void Assembly::TabTextOnSheet(const BYTE* block) {
+  if (Rdr_HostDrawsTabText()) {
+    Rdr_RunTabProcForPart(pdev_, block);
+    return;
+  }
+  const LONG sheet = Rdr_TabSheetNumber(pdev_) + 1;
+  Rdr_DrawTabTextOnPage(pdev_, block, RDR_TAB_ROW_ON_1, sheet);
+  Rdr_DrawTabTextOnPage(pdev_, block, RDR_TAB_ROW_ON_3, sheet);
+}
+
+void Assembly::TabStepsAfter(const BYTE* block) {
+  if (Rdr_HostDrawsTabText())
+    Rdr_RunTabProcPostForPart(pdev_, block);
+  else
+    Rdr_DrawTabTextPages(pdev_, block, copies_, RDR_TAB_ROW_AFTER, Rdr_TabSheetNumber(pdev_));
 }
 
 bool Assembly::BodyPages(DWORD start, DWORD end) {
@@ -271,7 +304,9 @@ bool Assembly::PosterPage(DWORD start) {
   const WORD nameLength = static_cast<WORD>(std::strlen(name));
   for (int r = 0; r < tiles; ++r) {
     for (int k = 0; k < tiles; ++k) {
+      TabStepsBefore(BlockOf(start));
       Xl_BeginPageWithMedia(pdev_, BlockOf(start));
+      if (!Rdr_HostDrawsTabText()) Rdr_ClearTabTextFlag(pdev_);
       Rdr_ApplyOverlayAt(pdev_, 0);
       Rdr_PlacePage(pdev_, pdev_->wSheetPosition);
       if (tiles == 1)
@@ -285,8 +320,10 @@ bool Assembly::PosterPage(DWORD start) {
       // interpreter takes RemoveStream inside a page, not between pages.
       if (r == tiles - 1 && k == tiles - 1)
         Xl_RemoveStream(out, reinterpret_cast<const BYTE*>(name), nameLength);
+      TabTextOnSheet(BlockOf(start));
       Xl_EndPageWithCopies(pdev_, copies_);
       Rdr_ResetPageGraphicsState(pdev_);
+      TabStepsAfter(BlockOf(start));
     }
   }
   return true;
@@ -310,7 +347,9 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
       pdev_->byFirstCellOrientation = SettingsOf(pdev_)->nOrientation;
       pdev_->Binding[RDR_SHEET_BINDING_CODE] = SettingsOf(pdev_)->nBinding;
     }
+    TabStepsBefore(BlockOf(start));
     Xl_BeginPageWithMedia(pdev_, BlockOf(start));
+    if (!Rdr_HostDrawsTabText()) Rdr_ClearTabTextFlag(pdev_);
     Rdr_ApplyOverlayAt(pdev_, 0);
     if (!sheetLayout) {
       pdev_->dwSheetBegun = 1;
@@ -352,10 +391,12 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
     }
     Apply(BlockOf(start));
     Rdr_ApplyOverlayAt(pdev_, 1);
+    TabTextOnSheet(BlockOf(start));
     Xl_EndPageWithCopies(pdev_, copies_);
     Rdr_ResetPageGraphicsState(pdev_);
     pdev_->dwSheetBegun = 0;
     pdev_->dwSheetBreak = 0;
+    TabStepsAfter(BlockOf(start));
     start = j;
   }
   return true;

@@ -12,6 +12,8 @@
 #include "render/core/page_sequence.h"
 #include "render/core/phase_settings.h"
 #include "render/core/private_settings.h"
+#include "render/core/tab_paper.h"
+#include "render/core/tab_text.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
@@ -203,14 +205,19 @@ void Rdr_EndJob(Rdr_Pdev* pdev) {
     // Whatever was written since the last page end belongs to no page.
     Spl_CloseStore(PageStore(pdev), 1);
     if ((pdev->dwOutputState & RDR_STATE_PAGE_ENDED) == 0) Rdr_StoreHeldPage(pdev);
-  } else if (sheetLayout) {
-    if (!Rdr_IsSheetStart(pdev)) Rdr_EndSheet(pdev);
-  } else if ((pdev->dwOutputState & (RDR_STATE_PAGE_ENDED | RDR_STATE_PAGE_BEGUN)) !=
-             RDR_STATE_PAGE_ENDED) {
-    // A page that was begun and never sent is still ended: without its
-    // EndPage the printer could not read the rest of the job.
-    Rdr_EndSheet(pdev);
+  } else {
+    if (sheetLayout) {
+      if (!Rdr_IsSheetStart(pdev)) Rdr_EndSheet(pdev);
+    } else if ((pdev->dwOutputState & (RDR_STATE_PAGE_ENDED | RDR_STATE_PAGE_BEGUN)) !=
+               RDR_STATE_PAGE_ENDED) {
+      // A page that was begun and never sent is still ended: without its
+      // EndPage the printer could not read the rest of the job.
+      Rdr_EndSheet(pdev);
+    }
+    // The tab sheet the host drew after the last page.
+    if (Rdr_HostDrawsTabText()) Rdr_PrintTabProcPostSheet(pdev);
   }
+  Rdr_FreeTabSheet(pdev);
   Rdr_RemoveDownloadedFonts(pdev);
   Rdr_ResetFontTable(pdev, FALSE);
   Xl_CloseDataSource(out);
@@ -349,6 +356,14 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
   if (!paperDiffers && !layoutDiffers) return;
   if (!Rdr_IsSheetStart(oldPdev)) {
     // The old sheet is partly filled: it ends on the old record.
+    const bool host = Rdr_HostDrawsTabText() != 0;
+    if (host) {
+      Rdr_RunTabProc(oldPdev);
+    } else {
+      const LONG sheet = Rdr_TabSheetNumber(oldPdev) + 1;
+      Rdr_DrawTabTextOnPage(oldPdev, nullptr, RDR_TAB_ROW_ON_1, sheet);
+      Rdr_DrawTabTextOnPage(oldPdev, nullptr, RDR_TAB_ROW_ON_3, sheet);
+    }
     Xl_EndPageFromSettings(oldPdev);
     newPdev->dwImpressions = oldPdev->dwImpressions;
     newPdev->dwSideCounter = oldPdev->dwSideCounter;
@@ -356,6 +371,9 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
     Rdr_ResetPageGraphicsState(newPdev);
     newPdev->dwSheetBegun = 0;
     newPdev->dwSheetBreak = 0;
+    if (!host)
+      Rdr_DrawTabTextPages(newPdev, nullptr, Rdr_JobCopies(newPdev), RDR_TAB_ROW_AFTER,
+                           Rdr_TabSheetNumber(newPdev));
   } else {
     skipBackSide();
   }

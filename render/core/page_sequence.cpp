@@ -8,6 +8,8 @@
 #include "render/core/page_ops.h"
 #include "render/core/page_placement.h"
 #include "render/core/private_settings.h"
+#include "render/core/tab_paper.h"
+#include "render/core/tab_text.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
@@ -45,6 +47,20 @@ bool IsSheetLayout(Rdr_Pdev* pdev) {
 template <typename T>
 void Put(BYTE* block, size_t offset, T value) {
   std::memcpy(block + offset, &value, sizeof value);
+}
+
+// The tab steps in front of a sheet written directly: the recorded tab
+// sheet of the host, or the core's tab sheets that go in front and the
+// look-up of tab text on this sheet (its paper is then the tab sheet's).
+void TabStepsBeforeSheet(Rdr_Pdev* pdev, const BYTE* block) {
+  if (Rdr_HostDrawsTabText()) {
+    Rdr_EmitTabPart(pdev);
+    return;
+  }
+  const LONG sheet = Rdr_TabSheetNumber(pdev) + 1;
+  Rdr_DrawTabTextPages(pdev, block, Rdr_JobCopies(pdev), RDR_TAB_ROW_BEFORE, sheet);
+  if (!Rdr_FindTabTextForSheet(pdev, RDR_TAB_ROW_ON_1, sheet))
+    Rdr_FindTabTextForSheet(pdev, RDR_TAB_ROW_ON_3, sheet);
 }
 
 }  // namespace
@@ -93,14 +109,18 @@ void Rdr_StartPage(Rdr_Pdev* pdev) {
   const bool sheetLayout = IsSheetLayout(pdev);
   if (!Rdr_IsHolding(pdev)) {
     if (!sheetLayout) {
+      TabStepsBeforeSheet(pdev, block);
       Xl_BeginPageFromSettings(pdev);
       pdev->dwSheetBegun = 1;
+      if (!Rdr_HostDrawsTabText()) Rdr_ClearTabTextFlag(pdev);
       Rdr_PlacePage(pdev, pdev->wSheetPosition);
     } else {
       if (Rdr_IsSheetStart(pdev)) {
+        TabStepsBeforeSheet(pdev, block);
         std::memcpy(pdev->PageInfo, block, sizeof pdev->PageInfo);
         Xl_BeginPageWithMedia(pdev, pdev->PageInfo);
         pdev->dwSheetBegun = 1;
+        if (!Rdr_HostDrawsTabText()) Rdr_ClearTabTextFlag(pdev);
       }
       Rdr_PlaceInSheet(pdev, pdev->wSheetPosition);
       ++pdev->wSheetPosition;
@@ -125,10 +145,21 @@ void Rdr_StartPage(Rdr_Pdev* pdev) {
 }
 
 void Rdr_EndSheet(Rdr_Pdev* pdev) {
+  const bool host = Rdr_HostDrawsTabText() != 0;
+  if (host) {
+    Rdr_RunTabProc(pdev);
+  } else {
+    const LONG sheet = Rdr_TabSheetNumber(pdev) + 1;
+    Rdr_DrawTabTextOnPage(pdev, nullptr, RDR_TAB_ROW_ON_1, sheet);
+    Rdr_DrawTabTextOnPage(pdev, nullptr, RDR_TAB_ROW_ON_3, sheet);
+  }
   Xl_EndPageFromSettings(pdev);
   Rdr_ResetPageGraphicsState(pdev);
   pdev->dwSheetBegun = 0;
   pdev->dwSheetBreak = 0;
+  if (!host)
+    Rdr_DrawTabTextPages(pdev, nullptr, Rdr_JobCopies(pdev), RDR_TAB_ROW_AFTER,
+                         Rdr_TabSheetNumber(pdev));
 }
 
 void Rdr_EndPage(Rdr_Pdev* pdev) {

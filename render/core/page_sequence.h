@@ -36,8 +36,10 @@ void Rdr_EndPage(Rdr_Pdev* pdev);
 // The end of a held page: dropped when blank (with bStopBlankPaper), else
 // kept as the next page part (only the first of a form-creation job).
 void Rdr_StoreHeldPage(Rdr_Pdev* pdev);
-// The end of a sheet written directly: EndPage with the settings' copies,
-// the page graphics state reset, the sheet flags cleared.
+// The end of a sheet written directly: the tab text of the sheet (the
+// host's TABPROC, or the core's), EndPage with the settings' copies, the
+// page graphics state reset, the sheet flags cleared, then the core's tab
+// sheets that follow the sheet.
 void Rdr_EndSheet(Rdr_Pdev* pdev);
 
 // ---- state resets ----

@@ -22,6 +22,7 @@
 #include "render/core/page_geometry.h"
 #include "render/core/page_sequence.h"
 #include "render/core/phase_settings.h"
+#include "render/core/private_escapes.h"
 #include "render/core/private_settings.h"
 #include "render/core/settings_copy.h"
 #include "render/device/output_sink.h"
@@ -338,6 +339,8 @@ void WINAPI DrvDisablePDEV(DHPDEV dhpdev) {
   HANDLE overlay = reinterpret_cast<HANDLE>(static_cast<intptr_t>(pdev->hOverlayFile));
   if (pdev->hOverlayFile != -1 && pdev->hOverlayFile != 0) CloseHandle(overlay);
   pdev->hOverlayFile = -1;
+  // A per-page list the host did not free goes with the record.
+  Rdr_FreePerPageList(pdev);
   Rdr_Pdev* self = Rdr_LiveOf(pdev)->pSelf;
   Rdr_SetSlot(pdev->pSelf, Rdr_LiveOf(pdev)->pSelf, static_cast<Rdr_Pdev*>(nullptr));
   Rdr_FreePdev(self != nullptr ? self : pdev);

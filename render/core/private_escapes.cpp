@@ -1,0 +1,522 @@
+#include "render/core/private_escapes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "common/auth/auth_store.h"
+#include "common/device_options.h"
+#include "common/devmode_reset.h"
+#include "platform/win_base.h"
+#include "render/core/ddi_entries.h"
+#include "render/core/driver_entry.h"
+#include "render/core/held_assembly.h"
+#include "render/core/job_sequence.h"
+#include "render/core/page_sequence.h"
+#include "render/core/tab_paper.h"
+#include "render/device/gstate_cache.h"
+#include "render/device/output_sink.h"
+#include "render/device/pclxl_writer.h"
+#include "render/device/render_config.h"
+#include "render/device/spool_store.h"
+
+namespace {
+
+// Input offsets of the authentication record that the escape reads itself.
+constexpr size_t kAuthOutputMethod = 538;
+constexpr size_t kAuthBoxFileName = 540;
+constexpr size_t kAuthBoxNumber = 602;
+// Where the copy-protect switch lies in an image of the private settings.
+constexpr size_t kImageCopyProtect = 4278;
+// The tab kind in a page information block.
+constexpr size_t kInfoTabKind = 515;
+// Characters of the short text of 0x70001.
+constexpr size_t kShortTextChars = 7;
+// The longest stream name taken from an input.
+constexpr size_t kStreamNameMax = 64;
+
+// One field of the user-authentication and account-track input: `size`
+// bytes at `from` into the private settings at `to`; a wide text of
+// `chars` characters gets its terminator at `to` + 2 x chars.
+struct FieldCopy {
+  size_t from;
+  size_t size;
+  size_t to;
+  bool wideText;
+};
+constexpr FieldCopy kUserFields[] = {
+    {0, 1, 9164, false},    {1, 160, 9166, true},   {163, 81, 9328, false}, {244, 2, 9410, false},
+    {246, 24, 9412, true},  {272, 73, 9438, false}, {345, 2, 9512, false},  {347, 2, 1858, false},
+    {349, 160, 1860, true}, {511, 16, 2022, true},  {529, 73, 2040, false}, {602, 2, 2114, false},
+};
+
+template <typename T>
+T Read(const void* in, size_t at) {
+  T value;
+  std::memcpy(&value, static_cast<const BYTE*>(in) + at, sizeof value);
+  return value;
+}
+
+BYTE* Bytes(OEMDEV* oemdev) {
+  return reinterpret_cast<BYTE*>(oemdev);
+}
+
+OEMDEV* OwnSettings(Rdr_Pdev* pdev) {
+  return &pdev->Settings.DevMode.oemPrivate;
+}
+
+// A private-settings image is taken only when it is this driver's record
+// with a checksum that matches.
+bool IsSoundPrivateSettings(const OEMDEV* image) {
+  return DMode_HasOwnHeader(image) && DMode_ComputeChecksum(image) == image->dwChecksum;
+}
+
+// A device-option block is taken only when its option count fits the
+// table of chosen values.
+bool IsSoundDeviceOptions(const DMode_DeviceOptionBlock* block) {
+  return block->nDeviceOptionCount <= DMODE_DEVICE_OPTIONS_MAX;
+}
+
+// A copy of the record for the user-interface side: the stored passwords
+// and the job's authentication answers stay behind.
+void WithoutSecrets(Rdr_Pdev* copy) {
+  OEMDEV* o = &copy->Settings.DevMode.oemPrivate;
+  std::memset(o->bySecurePrintPass, 0, sizeof o->bySecurePrintPass);
+  o->nSecurePrintPassLen = 0;
+  std::memset(o->byExpenseCodePass, 0, sizeof o->byExpenseCodePass);
+  o->nExpenseCodePassLen = 0;
+  std::memset(o->byPassCopyPass, 0, sizeof o->byPassCopyPass);
+  o->nPassCopyPassLen = 0;
+  std::memset(o->szUserPassword, 0, sizeof o->szUserPassword);
+  o->nUserPasswordLen = 0;
+  std::memset(o->szDeptPassword, 0, sizeof o->szDeptPassword);
+  o->nDeptPasswordLen = 0;
+  DMode_StoreChecksum(o);
+  std::memset(copy->AuthRecord, 0, sizeof copy->AuthRecord);
+}
+
+// The stream name of an input: at most inSize bytes, up to its first NUL.
+// Empty when there is none.
+void StreamName(const void* in, ULONG inSize, char (&name)[kStreamNameMax + 1]) {
+  const char* text = static_cast<const char*>(in);
+  size_t length = 0;
+  while (length < inSize && length < kStreamNameMax && text[length] != 0) ++length;
+  std::memcpy(name, text, length);
+  name[length] = 0;
+}
+
+// Escape 0x30014: device authentication switched off, when the job is
+// spooled as EMF and the device says so too.
+void ClearDeviceAuthentication(Rdr_Pdev* pdev) {
+  const Cfg_DeviceConfig* config = Rdr_GetConfig();
+  DMode_DeviceOptionBlock* block = &pdev->Settings.DevSettings.OptionBlock;
+  if (config == nullptr || config->EMFSpool == 0 || block->nEMFSpool == 0) return;
+  const Cfg_DeviceOptionRow* options = Rdr_GetDeviceOptionList();
+  if (config->UserAuthenticationSetting != 0)
+    Rdr_SelectDeviceOptionValue(block, options, "DevUserAuthentication", "DevUserAuthentic_Dis");
+  if (config->AccountTrackSetting != 0)
+    Rdr_SelectDeviceOptionValue(block, options, "DevAccountTrack", "DevAccountTrack_Dis");
+  if (config->VerifyAuthentic != 0) block->nVerifyAuthentic = 0;
+  block->nPopupAuthenticDlg = 0;
+  if (config->PopupUserSettingDlg != 0) block->nPopupUserSettingDlg = 0;
+}
+
+// Escape 0x30019: a job sent to a box, unless the administrator fixed the
+// output method.
+void SendToBox(Rdr_Pdev* pdev) {
+  Cfg_FixSettingList fixed{};
+  if (Cfg_ReadFixSetting(pdev->hPrinter, &fixed) && Cfg_FixSettingHasItem(&fixed, "OutputMethod"))
+    return;
+  OwnSettings(pdev)->nOutputMethod = 3;
+}
+
+ULONG QueryEscapeSupport(ULONG inSize, const void* in) {
+  if (in == nullptr || inSize < 2) return 0;
+  const WORD asked = Read<WORD>(in, 0);
+  return asked == RDR_ESC_QUERYESCSUPPORT || asked == RDR_ESC_SETCOPYCOUNT ? 1 : 0;
+}
+
+ULONG CopyRecord(Rdr_Pdev* pdev, void* out, bool firstPage) {
+  auto* copy = static_cast<Rdr_Pdev*>(out);
+  std::memcpy(copy, pdev, sizeof *copy);
+  if (firstPage) {
+    // The copy carries its own settings (offset 8 of itself).
+    copy->pSettingsInUse = offsetof(Rdr_Pdev, Settings);
+    const auto* parts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
+    if (parts != nullptr && pdev->dwPagePartCount > 0)
+      Rdr_ApplyPageInfo(&copy->Settings.DevMode.oemPrivate, parts[0].Info);
+  }
+  WithoutSecrets(copy);
+  return 1;
+}
+
+ULONG SheetOrientation(Rdr_Pdev* pdev, void* out) {
+  BYTE value;
+  if (Rdr_IsSheetLayout(OwnSettings(pdev)) && static_cast<SHORT>(pdev->wSheetOrientation) > 0)
+    value = pdev->bySheetOrientation;
+  else
+    value = static_cast<BYTE>(Rdr_GetSheetOrientation(pdev));
+  *static_cast<BYTE*>(out) = value;
+  return 1;
+}
+
+ULONG TakePerPageList(Rdr_Pdev* pdev, ULONG inSize, const void* in) {
+  Pop_PerPageList* list = Rdr_CopyPerPageList(static_cast<const BYTE*>(in), inSize);
+  if (list == nullptr) return 0;
+  // A list sent again replaces the one before.
+  Rdr_FreePerPageList(pdev);
+  Rdr_SetSlot(pdev->pPerPageList, Rdr_LiveOf(pdev)->pPerPageList, list);
+  return 1;
+}
+
+ULONG SetPartTabKind(Rdr_Pdev* pdev, const void* in) {
+  const DWORD index = Read<DWORD>(in, 0);
+  const BYTE kind = Read<BYTE>(in, 4);
+  auto* parts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
+  if (parts != nullptr && index < pdev->dwPagePartCount)
+    parts[index].Info[kInfoTabKind] = kind;
+  else
+    pdev->PageInfo[kInfoTabKind] = kind;
+  return 1;
+}
+
+ULONG TakeAuthRecord(Rdr_Pdev* pdev, const void* in) {
+  OEMDEV* o = OwnSettings(pdev);
+  Auth_CopyRecordToDevmode(o, static_cast<const AuthRecord*>(in));
+  const BYTE* bytes = static_cast<const BYTE*>(in);
+  o->nOutputMethod = bytes[kAuthOutputMethod];
+  std::memcpy(o->szBoxFileName, bytes + kAuthBoxFileName, sizeof o->szBoxFileName);
+  std::memcpy(o->szBoxNumber, bytes + kAuthBoxNumber, sizeof o->szBoxNumber);
+  // The texts end inside their fields whatever the input held.
+  o->szBoxFileName[std::size(o->szBoxFileName) - 1] = 0;
+  o->szBoxNumber[std::size(o->szBoxNumber) - 1] = 0;
+  return 1;
+}
+
+ULONG TakeUserFields(Rdr_Pdev* pdev, const void* in) {
+  BYTE* o = Bytes(OwnSettings(pdev));
+  const BYTE* bytes = static_cast<const BYTE*>(in);
+  for (const FieldCopy& field : kUserFields) {
+    std::memcpy(o + field.to, bytes + field.from, field.size);
+    if (field.wideText) std::memset(o + field.to + field.size, 0, sizeof(WCHAR));
+  }
+  return 1;
+}
+
+ULONG Watermark(Rdr_Pdev* pdev, const void* in, ULONG outSize, void* out) {
+  OEMDEV* o = OwnSettings(pdev);
+  constexpr size_t kRecord = sizeof o->WmkInfo;
+  static_assert(kRecord + sizeof(WORD) == RDR_ESC_WATERMARK_SIZE);
+  if (out != nullptr) {
+    if (outSize < RDR_ESC_WATERMARK_SIZE) return 0;
+    std::memcpy(out, &o->wWmkListPos, sizeof(WORD));
+    std::memcpy(static_cast<BYTE*>(out) + sizeof(WORD), &o->WmkInfo, kRecord);
+  }
+  std::memcpy(&o->wWmkListPos, in, sizeof(WORD));
+  std::memcpy(&o->WmkInfo, static_cast<const BYTE*>(in) + sizeof(WORD), kRecord);
+  return 1;
+}
+
+ULONG DocumentName(Rdr_Pdev* pdev, const void* in) {
+  constexpr size_t kChars = RDR_TEXT_CHARS - 1;
+  OEMDEV* o = OwnSettings(pdev);
+  std::memcpy(pdev->szDocName, in, kChars * sizeof(WCHAR));
+  pdev->szDocName[kChars] = 0;
+  std::memcpy(o->szDocName, pdev->szDocName, sizeof o->szDocName);
+  return 1;
+}
+
+ULONG PagePart(Rdr_Pdev* pdev, const void* in, void* out) {
+  const SHORT index = Read<SHORT>(in, 0);
+  const auto* parts = static_cast<const Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
+  if (parts == nullptr || index < 0 || static_cast<DWORD>(index) >= pdev->dwPagePartCount) return 0;
+  std::memcpy(out, &parts[index], sizeof(Spl_Part));
+  return 1;
+}
+
+ULONG ShortText(Rdr_Pdev* pdev, ULONG inSize, const void* in) {
+  const size_t chars = std::min<size_t>(kShortTextChars, inSize / sizeof(WCHAR));
+  WCHAR text[kShortTextChars] = {};
+  std::memcpy(text, in, chars * sizeof(WCHAR));
+  // Only up to the input's own terminator.
+  for (size_t i = 0; i < chars; ++i)
+    if (text[i] == 0) {
+      std::fill(text + i, text + kShortTextChars, WCHAR{0});
+      break;
+    }
+  std::memcpy(pdev->szEscapeText, text, sizeof text);
+  return 1;
+}
+
+// What each code needs: the least input and output sizes (0: none needed).
+struct Need {
+  ULONG code;
+  ULONG in;
+  ULONG out;
+};
+constexpr Need kNeeds[] = {
+    {RDR_ESC_GET_RECORD, 0, RDR_PDEV_SIZE},
+    {RDR_ESC_GET_SHEET_ORIENTATION, 0, 1},
+    {RDR_ESC_GET_RECORD_FIRST_PAGE, 0, RDR_PDEV_SIZE},
+    {RDR_ESC_HOST_DRAWING, 4, 0},
+    {RDR_ESC_INSERTED_SHEET, 4, 0},
+    {RDR_ESC_HOST_TAB_COUNTER, 4, 0},
+    {RDR_ESC_PAGE_ORIGIN, 4, 0},
+    {RDR_ESC_PER_PAGE_LIST, POP_PER_PAGE_HEAD_SIZE, 0},
+    {RDR_ESC_PART_TAB_KIND, 5, 0},
+    {RDR_ESC_AUTH_RECORD, RDR_ESC_AUTH_RECORD_SIZE, 0},
+    {RDR_ESC_TABPROC_ARMED, 4, 0},
+    {RDR_ESC_TABPROC_RECORDED, 4, 0},
+    {RDR_ESC_TABPROCPOST_RECORDED, 4, 0},
+    {RDR_ESC_TAB_SHEET_PENDING, 4, 0},
+    {RDR_ESC_USER_FIELDS, RDR_ESC_USER_FIELDS_SIZE, 0},
+    {RDR_ESC_USER_AUTH_OPTION, 4, 0},
+    {RDR_ESC_BEGIN_TAB_RECORDING, 1, 0},
+    {RDR_ESC_END_TAB_RECORDING, 1, 0},
+    {RDR_ESC_HOST_ID, RDR_ESC_HOST_ID_SIZE, 0},
+    {RDR_ESC_DATE, RDR_ESC_DATE_SIZE, 0},
+    {RDR_ESC_COPY_PROTECT, OEMDEV_SIZE, 0},
+    {RDR_ESC_WATERMARK, RDR_ESC_WATERMARK_SIZE, 0},
+    {RDR_ESC_OUTPUT_METHOD_BOX, 4, 0},
+    {RDR_ESC_OVERLAY_FILE, 4, 0},
+    {RDR_ESC_SET_PRIVATE_SETTINGS, OEMDEV_SIZE, 0},
+    {RDR_ESC_SET_PRIVATE_SETTINGS_2, OEMDEV_SIZE, 0},
+    {RDR_ESC_SET_AUTH_AREA, RDR_ESC_AUTH_AREA_SIZE, 0},
+    {RDR_ESC_DOC_NAME, RDR_ESC_DOC_NAME_SIZE, 0},
+    {RDR_ESC_SET_DEVICE_OPTIONS, sizeof(DMode_DeviceOptionBlock), 0},
+    {RDR_ESC_GET_PAGE_PART, 2, SPL_PART_SIZE},
+    {RDR_ESC_SHORT_TEXT, 4, 0},
+    {0x40003u, 0, 4},
+    {0x40012u, 0, 4},
+    {0x40014u, 0, 4},
+    {0x40017u, 0, 4},
+    {0x40031u, 0, 4},
+};
+
+bool HasWhatItNeeds(ULONG code, ULONG inSize, const void* in, ULONG outSize, const void* out) {
+  for (const Need& need : kNeeds) {
+    if (need.code != code) continue;
+    if (need.in != 0 && (in == nullptr || inSize < need.in)) return false;
+    if (need.out != 0 && (out == nullptr || outSize < need.out)) return false;
+    return true;
+  }
+  return true;
+}
+
+ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG outSize, void* out) {
+  const Rdr_Sink sink = Rdr_OutputOf(pdev);
+  auto value = [&]() { return Read<DWORD>(in, 0); };
+  switch (code) {
+    case RDR_ESC_SETCOPYCOUNT:
+      if (in != nullptr && inSize >= sizeof(DWORD)) pdev->nCopies = value();
+      if (out != nullptr && outSize >= sizeof(DWORD)) std::memcpy(out, &pdev->nCopies, 4);
+      return 1;
+    case RDR_ESC_GET_RECORD:
+      return CopyRecord(pdev, out, false);
+    case RDR_ESC_GET_SHEET_ORIENTATION:
+      return SheetOrientation(pdev, out);
+    case RDR_ESC_GET_RECORD_FIRST_PAGE:
+      return CopyRecord(pdev, out, true);
+    case RDR_ESC_HOST_DRAWING:
+      pdev->dwHostDrawing = value();
+      return 1;
+    case RDR_ESC_INSERTED_SHEET:
+      pdev->dwInsertedSheet = value();
+      return 1;
+    case RDR_ESC_HOST_TAB_COUNTER:
+      pdev->dwHostTabCounter = value();
+      return 1;
+    case RDR_ESC_PAGE_ORIGIN:
+      pdev->nPageOriginX = Read<SHORT>(in, 0);
+      pdev->nPageOriginY = Read<SHORT>(in, 2);
+      Xl_SetPageOrigin(sink, pdev->nPageOriginX, pdev->nPageOriginY);
+      return 1;
+    case RDR_ESC_PER_PAGE_LIST:
+      return TakePerPageList(pdev, inSize, in);
+    case RDR_ESC_PART_TAB_KIND:
+      return SetPartTabKind(pdev, in);
+    case RDR_ESC_FREE_PER_PAGE_LIST:
+      if (Rdr_LiveOf(pdev)->pPerPageList == nullptr) return inSize;
+      Rdr_FreePerPageList(pdev);
+      return 1;
+    case RDR_ESC_AUTH_RECORD:
+      return TakeAuthRecord(pdev, in);
+    case RDR_ESC_TABPROC_ARMED:
+      pdev->TabProc[RDR_TAB_ARMED] = value();
+      return 1;
+    case RDR_ESC_TABPROC_RECORDED:
+      pdev->TabProc[RDR_TAB_RECORDED] = value();
+      return 1;
+    case RDR_ESC_TABPROCPOST_RECORDED:
+      pdev->TabProc[RDR_TAB_POST_RECORDED] = value();
+      return 1;
+    case RDR_ESC_TAB_SHEET_PENDING:
+      pdev->TabProc[RDR_TAB_SHEET_PENDING] = value();
+      return 1;
+    case RDR_ESC_USER_FIELDS:
+      return TakeUserFields(pdev, in);
+    case RDR_ESC_USER_AUTH_OPTION:
+      Rdr_SetDeviceOptionIndex(value(), &pdev->Settings.DevSettings.OptionBlock,
+                               Rdr_GetDeviceOptionList(), "DevUserAuthentication");
+      return 1;
+    case RDR_ESC_PAGE_DEFAULT_CTM:
+      Xl_SetPageDefaultCTM(sink);
+      return 1;
+    case RDR_ESC_CLIP_TO_PAGE:
+      Xl_SetClipToPage(sink);
+      return 1;
+    case RDR_ESC_BEGIN_TAB_RECORDING:
+    case RDR_ESC_END_TAB_RECORDING: {
+      char name[kStreamNameMax + 1];
+      StreamName(in, inSize, name);
+      if (name[0] == 0) return 0;
+      if (code == RDR_ESC_BEGIN_TAB_RECORDING)
+        Rdr_BeginTabRecording(pdev, name);
+      else
+        Rdr_EndTabRecording(pdev, name);
+      return 1;
+    }
+    case RDR_ESC_PRINT_TABPROCPOST:
+      Rdr_PrintTabProcPostSheet(pdev);
+      return 1;
+    case RDR_ESC_HOST_ID:
+      std::memcpy(pdev->szHostId, in, RDR_ESC_HOST_ID_SIZE);
+      pdev->szHostId[RDR_ESC_HOST_ID_SIZE - 1] = 0;
+      return 1;
+    case 0x30008u:
+    case 0x30009u:
+    case 0x3000Au:
+    case 0x3000Fu:
+    case 0x30010u:
+      return 1;
+    case RDR_ESC_RESET_PAGE_STATE:
+      Rdr_ResetPageState(pdev);
+      return 1;
+    case RDR_ESC_RESET_PAGE_GSTATE:
+      Rdr_ResetPageGraphicsState(pdev);
+      return 1;
+    case RDR_ESC_REMOVE_FONTS:
+      Rdr_RemoveDownloadedFonts(pdev);
+      return 1;
+    case RDR_ESC_APPEND_TO_LAST_PART:
+      Spl_AppendToLastPagePart(pdev);
+      return 1;
+    case RDR_ESC_DATE:
+      std::memcpy(pdev->szDate, in, RDR_ESC_DATE_SIZE);
+      pdev->szDate[RDR_ESC_DATE_SIZE - 1] = 0;
+      return 1;
+    case RDR_ESC_BEGIN_TAB_PART:
+      Rdr_BeginTabPart(pdev);
+      return 1;
+    case RDR_ESC_END_TAB_PART:
+      Rdr_EndTabPart(pdev);
+      return 1;
+    case RDR_ESC_CLEAR_DEVICE_AUTH:
+      ClearDeviceAuthentication(pdev);
+      return 1;
+    case RDR_ESC_COPY_PROTECT:
+      OwnSettings(pdev)->bCopyProtect = Read<BYTE>(in, kImageCopyProtect);
+      return 1;
+    case RDR_ESC_WATERMARK:
+      return Watermark(pdev, in, outSize, out);
+    case RDR_ESC_OUTPUT_METHOD_BOX:
+      if (value() != 0) SendToBox(pdev);
+      return 1;
+    case RDR_ESC_OVERLAY_FILE:
+      pdev->hOverlayFile = static_cast<LONG>(value());
+      return 1;
+    case 0x40002u:
+    case 0x40011u:
+    case 0x40013u:
+    case 0x40016u:
+    case 0x40030u:
+      pdev->dwNoOutput = 1;
+      return 1;
+    case 0x40003u:
+    case 0x40012u:
+    case 0x40014u:
+    case 0x40017u:
+    case 0x40031u:
+      std::memcpy(out, &pdev->dwNoOutput, sizeof(DWORD));
+      return 1;
+    case RDR_ESC_SET_PRIVATE_SETTINGS:
+    case RDR_ESC_SET_PRIVATE_SETTINGS_2: {
+      OEMDEV image;
+      std::memcpy(&image, in, sizeof image);
+      if (!IsSoundPrivateSettings(&image)) return 0;
+      *OwnSettings(pdev) = image;
+      return 1;
+    }
+    case RDR_ESC_SET_AUTH_AREA:
+      std::memcpy(pdev->AuthRecord, in, sizeof pdev->AuthRecord);
+      return 1;
+    case RDR_ESC_DOC_NAME:
+      return DocumentName(pdev, in);
+    case RDR_ESC_SET_DEVICE_OPTIONS: {
+      DMode_DeviceOptionBlock block;
+      std::memcpy(&block, in, sizeof block);
+      if (!IsSoundDeviceOptions(&block)) return 0;
+      pdev->Settings.DevSettings.OptionBlock = block;
+      return 1;
+    }
+    case RDR_ESC_GET_PAGE_PART:
+      return PagePart(pdev, in, out);
+    case RDR_ESC_DISCARD:
+      pdev->dwDiscard = 1;
+      return 1;
+    case RDR_ESC_PUSH_GS:
+      Xl_PushGS(sink);
+      return 1;
+    case RDR_ESC_POP_GS:
+      Xl_PopGS(pdev);
+      return 1;
+    case RDR_ESC_SHORT_TEXT:
+      return ShortText(pdev, inSize, in);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+Pop_PerPageList* Rdr_CopyPerPageList(const BYTE* block, DWORD size) {
+  if (block == nullptr || size < POP_PER_PAGE_HEAD_SIZE) return nullptr;
+  const uint32_t rows = Read<uint32_t>(block, offsetof(Pop_PerPageHead, nRowCount));
+  if (rows > POP_PER_PAGE_ROWS_MAX) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(rows) * POP_PER_PAGE_ROW_SIZE;
+  if (size < POP_PER_PAGE_HEAD_SIZE + rowBytes) return nullptr;
+  // One zero-filled block: the list record, then its rows.
+  auto* list = static_cast<Pop_PerPageList*>(
+      GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Pop_PerPageList) + rowBytes));
+  if (list == nullptr) return nullptr;
+  std::memcpy(&list->Head, block, POP_PER_PAGE_HEAD_SIZE);
+  if (rows != 0) {
+    list->pRows = reinterpret_cast<Pop_PerPageRow*>(list + 1);
+    std::memcpy(list->pRows, block + POP_PER_PAGE_HEAD_SIZE, rowBytes);
+  }
+  // The rows follow the head inside the block.
+  list->Head.RowsSlot = rows != 0 ? POP_PER_PAGE_HEAD_SIZE : 0;
+  return list;
+}
+
+void Rdr_FreePerPageList(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  // The PJL writer may still point at the list it was given.
+  if (live->pPjlPerPageList == live->pPerPageList)
+    Rdr_SetSlot(pdev->pPjlPerPageList, live->pPjlPerPageList, static_cast<void*>(nullptr));
+  GlobalFree(live->pPerPageList);
+  Rdr_SetSlot(pdev->pPerPageList, live->pPerPageList, static_cast<void*>(nullptr));
+}
+
+ULONG WINAPI DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize,
+                       PVOID out) {
+  DHPDEV dhpdev = surface != nullptr ? surface->dhpdev : nullptr;
+  if (!Rdr_IsValidPdev(dhpdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto* pdev = static_cast<Rdr_Pdev*>(dhpdev);
+  if (escape == RDR_ESC_QUERYESCSUPPORT) return QueryEscapeSupport(inSize, in);
+  if (!HasWhatItNeeds(escape, inSize, in, outSize, out)) return 0;
+  return Dispatch(pdev, escape, inSize, in, outSize, out);
+}
