@@ -233,7 +233,14 @@ TEST_F(TabTextTest, a_tab_setting_without_tabs_draws_nothing) {
 TEST_F(TabTextTest, a_job_gets_its_tab_sheets_after_the_sheets_the_rows_name) {
   ConfigEdit config;
   config->PPS_TabPaperSetting = 2;
-  Give(Block({{u"1", 0, 1, u"Chapter\r\nOne"}, {u"2", 4, 1, u"Two"}}, 5));
+  // Tabs inside an A4 sheet, so that a look at the job shows them.
+  std::vector<BYTE> block = Block({{u"1", 0, 1, u"Chapter\r\nOne"}, {u"2", 4, 1, u"Two"}}, 5);
+  Pop_PerPageHead head;
+  std::memcpy(&head, block.data(), sizeof head);
+  head.TabSetting1.nSheetWidth = 1900;
+  head.TabSetting1.nBodyWidth = 1700;
+  std::memcpy(block.data(), &head, sizeof head);
+  Give(block);
   StartDoc();
   Page();
   Page();
