@@ -171,6 +171,7 @@ class TabTextTest : public SequenceTest {
                 OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
                 o.nOrientation = 1;
                 o.nColorMode = 1;
+                o.nDuplex = 1;  // one-sided: two sides a sheet
               }),
               nullptr);
     ASSERT_NE(EnableSurface(), nullptr);

@@ -13,6 +13,7 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/core/pdev_lifecycle.h"
+#include "render/core/private_escapes.h"
 #include "render/device/render_config.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 
@@ -284,8 +285,11 @@ TEST_F(LifecycleTest, reset_carries_the_document_into_the_new_record) {
   oldPdev->byJobStarted = 1;
   std::memset(oldPdev->AuthRecord, 0x42, sizeof oldPdev->AuthRecord);
   std::memcpy(newPdev->szReservedText, u"kept", 10);
-  int perPageList = 0;
-  Rdr_SetSlot(oldPdev->pPerPageList, Rdr_LiveOf(oldPdev)->pPerPageList, &perPageList);
+  // A per-page list as the escape keeps it (the record frees it).
+  BYTE block[POP_PER_PAGE_HEAD_SIZE] = {};
+  Pop_PerPageList* perPageList = Rdr_CopyPerPageList(block, sizeof block);
+  ASSERT_NE(perPageList, nullptr);
+  Rdr_SetSlot(oldPdev->pPerPageList, Rdr_LiveOf(oldPdev)->pPerPageList, perPageList);
 
   ASSERT_EQ(DrvResetPDEV(oldPdev, newPdev), TRUE);
   // The old page was ended before the state moved.
@@ -301,11 +305,10 @@ TEST_F(LifecycleTest, reset_carries_the_document_into_the_new_record) {
   EXPECT_EQ(At<BYTE>(newPdev, 38034), 1);
   EXPECT_EQ(At<BYTE>(newPdev, 43348), 0x42);
   EXPECT_EQ(At<BYTE>(newPdev, 43348 + 4471), 0x42);
-  EXPECT_EQ(Rdr_LiveOf(newPdev)->pPerPageList, &perPageList);
+  EXPECT_EQ(Rdr_LiveOf(newPdev)->pPerPageList, perPageList);
   EXPECT_EQ(Rdr_LiveOf(oldPdev)->pPerPageList, nullptr) << "only one record owns the list";
   EXPECT_EQ(At<DWORD>(oldPdev, 38088), 0u);
-  Rdr_SetSlot(newPdev->pPerPageList, Rdr_LiveOf(newPdev)->pPerPageList,
-              static_cast<void*>(nullptr));
+  Rdr_FreePerPageList(newPdev);
 }
 
 class ResetUserValues : public LifecycleTest {
