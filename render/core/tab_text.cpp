@@ -18,6 +18,7 @@
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/path_ops.h"
 
 namespace {
 

@@ -119,12 +119,6 @@ int Draw_EmitLineRelPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points, BYTE 
 int Draw_EmitBezierRelPath(Rdr_Pdev* pdev, DWORD count, const SHORT* points, BYTE pointType);
 void Draw_EmitCloseSubPath(Rdr_Pdev* pdev);
 void Draw_EmitPaintPath(Rdr_Pdev* pdev);
-// A native TrueType outline (GGO_NATIVE: polygon headers, each followed by
-// its line and quadratic-spline records) of byteCount bytes as a filled
-// path: y becomes baseline - y and the origin is added to each point. 1, or
-// 0 when memory runs out.
-int Draw_EmitPathSegments(Rdr_Pdev* pdev, const BYTE* outline, DWORD byteCount, LONG baseline,
-                          LONG xOrigin, LONG yOrigin);
 // A box (left, top, right, bottom) as Rectangle, or RectanglePath when
 // asPath; nothing for a count below 2 or no box.
 int Draw_EmitRectangle(Rdr_Pdev* pdev, DWORD count, const SHORT* box, int asPath);
