@@ -19,6 +19,7 @@
 #include "render/device/pclxl_writer.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
+#include "render/device/text_ops.h"
 
 namespace {
 
