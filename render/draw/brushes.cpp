@@ -89,7 +89,7 @@ const Draw_RealizedBrush* RealisationOf(BRUSHOBJ* brush) {
 
 void SelectSolid(Rdr_Pdev* pdev, ULONG color, bool mono, bool printBlack) {
   Xl_SetColorSpace(pdev, ColorSpaceOf(mono), nullptr, 0);
-  BYTE value[3];
+  BYTE value[3] = {};
   if (mono) {
     value[0] = Draw_GreyLevel(color, printBlack);
   } else {
