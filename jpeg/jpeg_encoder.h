@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "jpeg/jpeg_params.h"
+#include "common/jpeg_params.h"
 
 // ---- status word (jpeg_stream.cpp) ----
 uint16_t Jpeg_GetStatus();

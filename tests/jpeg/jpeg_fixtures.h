@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/jpeg_params.h"
 #include "jpeg/jpeg_kernels.h"
-#include "jpeg/jpeg_params.h"
 
 namespace jpeg_test {
 

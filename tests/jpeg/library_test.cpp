@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "jpeg/jpeg_params.h"
+#include "common/jpeg_params.h"
 #include "platform/win_base.h"
 #include "tests/jpeg/jpeg_fixtures.h"
 #include "tests/support/state_root.h"
