@@ -10,6 +10,7 @@
 #include "render/core/draw_bitmaps.h"
 #include "render/core/driver_entry.h"
 #include "render/device/pdev.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

@@ -666,6 +666,7 @@ struct Rdr_PdevLive {
   void* pPjlItems1;
   void* pPjlItems2;
   DWORD dwStopError;  // why the job's output stopped (Rdr_StopOutput)
+  HMODULE hJpegModule;  // QUARTENJ while an image is being encoded
 };
 
 // A new zero-filled record with its live block, or null (ERROR_NOT_ENOUGH_MEMORY).

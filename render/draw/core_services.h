@@ -1,8 +1,9 @@
 // What the drawing side calls back on the rendering core: the settings in
-// use, the page's extents and fit, the gray level of a colour, and the path
-// walker with its cache. They are defined in render/core; the core includes
-// the drawing side's headers, never the other way round, so the drawing side
-// declares here the few services it needs. The core's own sources include
+// use, the page's extents and fit, the gray level of a colour, brush
+// realisation, the printed-area list, and the path walker with its cache.
+// They are defined in render/core; the core includes the drawing side's
+// headers, never the other way round, so the drawing side declares here the
+// few services it needs. The core's own sources include
 // this header beside theirs, so a declaration that drifts from its
 // definition does not compile.
 #pragma once
@@ -37,6 +38,16 @@ LONG Rdr_GetFitScale(Rdr_Pdev* pdev);
 // ---- colours ----
 // (r x 30 + g x 59 + b x 11) / 100 on the low byte of each.
 BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);
+
+// ---- brushes and the printed area ----
+// 0 without a brush. A brush that has no realisation yet: 1 when it is
+// solid (not realised then), else it is realised now and 1 answered when
+// that fails. A realised brush: 1 when its record is valid and of a kind the
+// brush selection draws (solid, hatch or pattern), else 0.
+int Rdr_IsDrawableBrush(Rdr_Pdev* pdev, BRUSHOBJ* brush);
+// Adds a rectangle to the page's printed-area list when the job keeps one;
+// 1 when added.
+int Rdr_AddRectToList(Rdr_Pdev* pdev, const RECTL* rect);
 
 // ---- the path walker ----
 // Writes the path (asClip: as the new clip, skipped when it equals the last
