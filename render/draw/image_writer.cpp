@@ -199,11 +199,15 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
   BYTE mapping = XL_DIRECT_PIXEL;
 
   // 4. Where the image goes.
+  // A clip that holds the whole destination (the printable page, say) does
+  // not move the image: only one that cuts into it does.
   POINTL at = {destination->left, destination->top};
-  if (clip != nullptr &&
-      !(clip->rclBounds.left >= destination->left && clip->rclBounds.top >= destination->top &&
-        clip->rclBounds.right <= destination->right &&
-        clip->rclBounds.bottom <= destination->bottom))
+  const auto inside = [](const RECTL& inner, const RECTL& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+  };
+  if (clip != nullptr && !inside(clip->rclBounds, *destination) &&
+      !inside(*destination, clip->rclBounds))
     at = {clip->rclBounds.left, clip->rclBounds.top};
   const Rdr_Sink out = Rdr_OutputOf(pdev);
 

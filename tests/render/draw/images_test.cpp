@@ -231,6 +231,35 @@ TEST_F(ImageTest, a_negative_source_origin_cuts_the_image) {
   EXPECT_EQ(begin.Int("SourceHeight"), 15);
 }
 
+// The image goes at the destination's corner unless the clip cuts into it.
+TEST_F(ImageTest, the_image_goes_to_the_clip_corner_only_when_the_clip_cuts_into_it) {
+  struct Case {
+    const char* name;
+    bool clipped;
+    RECTL bounds;
+    std::vector<int64_t> at;
+  } cases[] = {
+      {"no clip", false, {}, {100, 200}},
+      {"the printable page holds the image", true, {60, 60, 4900, 6900}, {100, 200}},
+      {"a clip inside the image", true, {110, 210, 115, 215}, {100, 200}},
+      {"a clip over the image's right half and beyond", true, {110, 150, 400, 400}, {110, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface source(20, 20, BMF_24BPP, 24);
+    CLIPOBJ clip{};
+    clip.iDComplexity = DC_RECT;
+    clip.rclBounds = c.bounds;
+    POINTL origin{0, 0};
+    RECTL dest{100, 200, 120, 220};
+    ASSERT_EQ(Draw_WriteImage(pdev(), c.clipped ? &clip : nullptr, &source.object, 20, 20, &origin,
+                              &dest, nullptr, 1, 0),
+              1);
+    const auto ops = TakeOps();
+    EXPECT_EQ(xl::GetOp(ops, "SetCursor").Ints("Point"), c.at);
+  }
+}
+
 TEST_F(ImageTest, a_16_bit_source_without_translation_goes_as_rgb_rows) {
   pdev()->lCompression = XL_COMPRESS_NONE;
   Settings()->nCompressMode = 0;
