@@ -82,18 +82,18 @@ function(quarten_add_resources target)
 endfunction()
 
 # quarten_add_fuzz(<target> SOURCES ... [LIBS ...] [CORPUS <folder>]
-#                  [SEEDS <file or folder>...] [MAX_LEN <bytes>])
+#                  [SAMPLES <file or folder>...] [MAX_LEN <bytes>])
 # A fuzz target of tests/fuzz, named fuzz_<name> after its folder: a
-# libFuzzer entry point (LLVMFuzzerTestOneInput) in its sources and its seed
+# libFuzzer entry point (LLVMFuzzerTestOneInput) in its sources and its sample
 # corpus in CORPUS (corpus/ beside them when not given). In a QUARTEN_FUZZ
 # build (clang) it is a libFuzzer program, bin/<target>, run by
 # scripts/fuzz.sh; in every other build the same entry runs once over each
-# input of the corpus and the SEEDS (files the build makes, such as the
+# input of the corpus and the SAMPLES (files the build makes, such as the
 # shipped model files) as the test <target>_corpus. MAX_LEN: the largest
-# input the fuzzer makes (libFuzzer chooses from the seeds when not given).
+# input the fuzzer makes (libFuzzer chooses from the sample inputs when not given).
 # An optional <name>.dict beside the sources is the fuzzer's dictionary.
 function(quarten_add_fuzz target)
-  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;MAX_LEN" "SOURCES;LIBS;SAMPLES" ${ARGN})
   string(REGEX REPLACE "^fuzz_" "" name ${target})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   if(ARG_CORPUS)
@@ -107,8 +107,8 @@ function(quarten_add_fuzz target)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer -Wl,--export-dynamic-symbol=dlclose)
     # What scripts/fuzz.sh needs to know of the target, one setting a line.
     set(manifest "program=$<TARGET_FILE:${target}>\ncorpus=${corpus}\n")
-    foreach(seed IN LISTS ARG_SEEDS)
-      string(APPEND manifest "seed=${seed}\n")
+    foreach(sample IN LISTS ARG_SAMPLES)
+      string(APPEND manifest "sample=${sample}\n")
     endforeach()
     if(ARG_MAX_LEN)
       string(APPEND manifest "max_len=${ARG_MAX_LEN}\n")
@@ -120,6 +120,6 @@ function(quarten_add_fuzz target)
   else()
     target_link_libraries(${target} PRIVATE quarten_fuzz_replay)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${target}_corpus COMMAND ${target} ${corpus} ${ARG_SEEDS})
+    add_test(NAME ${target}_corpus COMMAND ${target} ${corpus} ${ARG_SAMPLES})
   endif()
 endfunction()

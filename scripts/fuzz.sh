@@ -13,7 +13,7 @@
 #   TARGET...       names of folders of tests/fuzz (default: every target)
 #
 # Each target grows its own corpus in DIR/fuzz/work/<target>, starting from
-# the seed corpus in tests/fuzz/<target>/corpus and the seeds the build
+# the corpus in tests/fuzz/<target>/corpus and the sample inputs the build
 # makes, so a later run continues where the last one stopped. A finding (a
 # crash, a sanitizer report, a leak, a hang) is written to
 # DIR/fuzz/findings/<target>/; the log of the run is DIR/fuzz/logs/<target>.log.
@@ -70,14 +70,14 @@ fuzz_one() {
   fi
   local work=$build/fuzz/work/$name findings=$build/fuzz/findings/$name
   local log=$build/fuzz/logs/$name.log
-  mkdir -p "$work/corpus" "$work/seeds" "$findings"
+  mkdir -p "$work/corpus" "$work/samples" "$findings"
   local inputs=("$work/corpus" "$(setting corpus "$manifest")")
-  local seed
-  while read -r seed; do
-    [ -n "$seed" ] || continue
-    if [ -d "$seed" ]; then inputs+=("$seed"); else cp -f "$seed" "$work/seeds/"; fi
-  done < <(setting seed "$manifest")
-  inputs+=("$work/seeds")
+  local sample
+  while read -r sample; do
+    [ -n "$sample" ] || continue
+    if [ -d "$sample" ]; then inputs+=("$sample"); else cp -f "$sample" "$work/samples/"; fi
+  done < <(setting sample "$manifest")
+  inputs+=("$work/samples")
   local options=(-artifact_prefix="$findings/" -print_final_stats=1 -timeout=30 -rss_limit_mb=3072)
   [ -n "$runs_budget" ] && options+=(-runs="$runs_budget")
   [ -n "$time_budget" ] && options+=(-max_total_time="$time_budget")

@@ -153,8 +153,8 @@ void SelectPatternBitmap(Rdr_Pdev* pdev, const Draw_RealizedBrush& record, bool 
   const size_t encodedRow = 2 + Xl_DeltaRowBound(packed);
   Block work(static_cast<size_t>(rowsPerBlock) * encodedRow + 2 * static_cast<size_t>(packed));
   if (work.get() == nullptr) return;
-  BYTE* seed = work.get();
-  BYTE* block = seed + packed;
+  BYTE* previous = work.get();
+  BYTE* block = previous + packed;
 
   const BYTE* base = reinterpret_cast<const BYTE*>(&record);
   const BYTE* rows = base + sizeof(Draw_RealizedBrush);
@@ -194,12 +194,13 @@ void SelectPatternBitmap(Rdr_Pdev* pdev, const Draw_RealizedBrush& record, bool 
                        : Rdr_RowHasInk(row, bits, width * bits) != 0;
     }
     BYTE* out = block + used;
-    const DWORD length = y == 0 ? Xl_DeltaRowLiteral(row, out + 2, static_cast<LONG>(packed))
-                                : Xl_DeltaRowEncode(row, seed, out + 2, static_cast<LONG>(packed));
+    const DWORD length = y == 0
+                             ? Xl_DeltaRowLiteral(row, out + 2, static_cast<LONG>(packed))
+                             : Xl_DeltaRowEncode(row, previous, out + 2, static_cast<LONG>(packed));
     out[0] = static_cast<BYTE>(length);
     out[1] = static_cast<BYTE>(length >> 8);
     used += 2 + length;
-    std::memcpy(seed, row, packed);
+    std::memcpy(previous, row, packed);
     if (++blockRows == rowsPerBlock) {
       Xl_ReadRastPatternBlock(pdev, block, startLine, blockRows, used, XL_COMPRESS_DELTA_ROW);
       startLine += blockRows;

@@ -245,7 +245,7 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
   const DWORD stride = ((static_cast<DWORD>(width) * outBits + 31) / 32) * 4;
   const DWORD packedLength = (static_cast<DWORD>(width) * outBits + 7) / 8;
   const DWORD rowsPerBlock = stride > 32766 ? 1 : std::max<DWORD>(1, (65532 / stride) / 2);
-  std::vector<BYTE> row(stride + 1), seed(stride), compressed;
+  std::vector<BYTE> row(stride + 1), previous(stride), compressed;
   compressed.resize(std::max(Xl_RunLengthBound(stride), Xl_DeltaRowBound(stride)) + 2);
   BlockWriter blocks(pdev, rowsPerBlock);
 
@@ -309,12 +309,12 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
     } else if (method == XL_COMPRESS_DELTA_ROW) {
       const DWORD n =
           r == 0 ? Xl_DeltaRowLiteral(row.data(), compressed.data() + 2, static_cast<LONG>(stride))
-                 : Xl_DeltaRowEncode(row.data(), seed.data(), compressed.data() + 2,
+                 : Xl_DeltaRowEncode(row.data(), previous.data(), compressed.data() + 2,
                                      static_cast<LONG>(stride));
       compressed[0] = static_cast<BYTE>(n);
       compressed[1] = static_cast<BYTE>(n >> 8);
       data = compressed.data(), length = n + 2, mode = XL_COMPRESS_DELTA_ROW;
-      std::memcpy(seed.data(), row.data(), stride);
+      std::memcpy(previous.data(), row.data(), stride);
     }
     if (!blocks.Add(data, length, mode, static_cast<DWORD>(r))) return 0;
   }

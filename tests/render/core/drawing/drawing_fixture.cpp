@@ -129,7 +129,7 @@ namespace {
 
 // Unpacks delta-row data: per row a 16-bit length, then commands that
 // replace bytes of the previous row.
-void DeltaRows(const xl::Bytes& data, size_t rowBytes, std::vector<BYTE>* seed,
+void DeltaRows(const xl::Bytes& data, size_t rowBytes, std::vector<BYTE>* previous,
                std::vector<std::vector<BYTE>>* rows, size_t count) {
   size_t at = 0;
   for (size_t r = 0; r < count && at + 2 <= data.size(); ++r) {
@@ -150,9 +150,9 @@ void DeltaRows(const xl::Bytes& data, size_t rowBytes, std::vector<BYTE>* seed,
       }
       column += offset;
       for (; replace > 0 && at < end; --replace, ++column)
-        if (column < rowBytes) (*seed)[column] = data[at++];
+        if (column < rowBytes) (*previous)[column] = data[at++];
     }
-    rows->push_back(*seed);
+    rows->push_back(*previous);
   }
 }
 
@@ -168,14 +168,14 @@ std::vector<std::vector<BYTE>> ImageRows(const xl::Operators& ops, size_t n) {
   const size_t bits = (depth == 0 ? 1 : depth == 1 ? 4 : 8) * (mapping == 0 ? 3 : 1);
   const size_t rowBytes = (width * bits + 7) / 8;
   const size_t padded = (rowBytes + 3) / 4 * 4;
-  std::vector<BYTE> seed(rowBytes, 0);
+  std::vector<BYTE> previous(rowBytes, 0);
   for (auto it = ops.begin() + (begin - ops.data()) + 1; it != ops.end(); ++it) {
     if (it->name == "EndImage") break;
     if (it->name != "ReadImage") continue;
     const xl::Bytes data = it->Data();
     const size_t count = static_cast<size_t>(it->Int("BlockHeight"));
     if (it->Int("CompressMode") == 3) {
-      DeltaRows(data, rowBytes, &seed, &rows, count);
+      DeltaRows(data, rowBytes, &previous, &rows, count);
       continue;
     }
     for (size_t r = 0; r < count && (r + 1) * padded <= data.size(); ++r)
