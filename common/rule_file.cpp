@@ -24,8 +24,13 @@ void* AllocEntries(uint64_t count, size_t entryBytes) {
   return GlobalAlloc(GPTR, static_cast<SIZE_T>(bytes));
 }
 
-bool TableFits(DWORD count, size_t entryBytes) {
-  return static_cast<uint64_t>(count) * entryBytes <= CST_MAX_TABLE_BYTES;
+// A table fits when its entries could all lie in the file: a count whose
+// table is larger than the whole file is a damaged directory, and taking it
+// would fill the loaded tables (and every block sized by the rule count)
+// with zeros the file never held.
+bool TableFits(DWORD count, size_t entryBytes, uint64_t fileBytes) {
+  const uint64_t bytes = static_cast<uint64_t>(count) * entryBytes;
+  return bytes <= CST_MAX_TABLE_BYTES && bytes <= fileBytes;
 }
 
 // Reads count entries at offset, clipped at the end of the file: what lies
@@ -85,12 +90,19 @@ int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {
     return 0;
   }
   Cst_RuleDirectory read = {};
-  if (Kpd_ReadAt(file, &read, sizeof read, 0) == KPD_READ_ERROR ||
-      !TableFits(read.RuleCount, sizeof(Cst_RuleRecord)) ||
-      !TableFits(read.ConditionCount, sizeof(Cst_RuleNameBlock)) ||
-      !TableFits(read.ValueCount, sizeof(int32_t)) ||
-      !TableFits(read.PairCount, sizeof(Cst_RulePair))) {
+  if (Kpd_ReadAt(file, &read, sizeof read, 0) == KPD_READ_ERROR) {
     Cst_SetEmptyRuleTables(directory);
+    return 0;
+  }
+  // The size reported at open; when it was not known only the fixed ceiling
+  // applies.
+  const uint64_t fileBytes = file->ImageSize ? file->ImageSize : CST_MAX_TABLE_BYTES;
+  if (!TableFits(read.RuleCount, sizeof(Cst_RuleRecord), fileBytes) ||
+      !TableFits(read.ConditionCount, sizeof(Cst_RuleNameBlock), fileBytes) ||
+      !TableFits(read.ValueCount, sizeof(int32_t), fileBytes) ||
+      !TableFits(read.PairCount, sizeof(Cst_RulePair), fileBytes)) {
+    Cst_SetEmptyRuleTables(directory);
+    SetLastError(ERROR_INVALID_DATA);
     return 0;
   }
   *directory = read;

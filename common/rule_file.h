@@ -97,8 +97,9 @@ struct Cst_RuleTables {
   DWORD PairRows;
 };
 
-// Every table a file may bring is refused beyond this size: a count that
-// large is a damaged directory, not a model.
+// Every table a file may bring is refused beyond this size, and beyond the
+// size of the file itself: a count that large is a damaged directory, not
+// a model.
 #define CST_MAX_TABLE_BYTES (64u * 1024u * 1024u)
 
 // Reads QUARTENC.KPD from the folder of module into the tables and
@@ -107,7 +108,10 @@ struct Cst_RuleTables {
 // hold, leaves the empty tables of Cst_SetEmptyRuleTables.
 void Kpd_LoadRuleTables(HMODULE module, Cst_RuleDirectory* directory);
 // The same from a file already open (the caller closes it); 1 when loaded,
-// 0 when the empty tables were set instead.
+// 0 when the empty tables were set instead. A directory whose counts ask
+// for a table larger than the file (or than CST_MAX_TABLE_BYTES) is refused
+// with last error ERROR_INVALID_DATA. A table that merely runs past the end
+// keeps zeros for the missing part.
 int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory);
 // QUARTENC.KPD beside module, read whole; null when it cannot be opened.
 Kpd_File* Kpd_OpenRuleFile(HMODULE module);

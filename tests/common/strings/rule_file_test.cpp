@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/rule_file.h"
+#include "platform/win_base.h"
 #include "tests/common/kpd_fixture.h"
 #include "tests/common/strings/module_folder.h"
 
@@ -215,6 +216,41 @@ TEST_F(RuleFileTest, rules_that_reach_past_their_side_tables_refuse_the_file) {
     EXPECT_EQ(Load(c.file.Build()), 0);
     ExpectEmptyTables();
   }
+}
+
+// A directory whose counts ask for more entries than the whole file could
+// hold is refused at once: nothing is sized by such a count.
+TEST_F(RuleFileTest, counts_larger_than_the_file_refuse_it) {
+  RuleFile base;
+  base.rules = {{1022, 1, 1, 1}};
+  base.conditionRows = 1;
+  base.valueCount = 1;
+  base.pairCount = 1;
+  const Bytes image = base.Build();
+  const uint32_t size = static_cast<uint32_t>(image.size());
+  struct Case {
+    const char* name;
+    size_t countOffset;
+    uint32_t entryBytes;
+  } cases[] = {{"rules", 0, 292}, {"conditions", 12, 132}, {"values", 24, 4}, {"pairs", 36, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes damaged = image;
+    // The most entries the file can hold still loads (the rest are zeros).
+    quarten_test::SetU32(damaged, c.countOffset, size / c.entryBytes);
+    EXPECT_EQ(Load(damaged), 1);
+    Cst_FreeRuleTables(&directory_);
+    quarten_test::SetU32(damaged, c.countOffset, size / c.entryBytes + 1);
+    SetLastError(0);
+    EXPECT_EQ(Load(damaged), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    ExpectEmptyTables();
+  }
+  // A file of a few bytes: its rule count reads as 0x30303030.
+  SetLastError(0);
+  EXPECT_EQ(Load(Bytes{'0', '0', '0', '0', '0', '0'}), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  ExpectEmptyTables();
 }
 
 TEST_F(RuleFileTest, missing_file_gives_one_empty_entry_per_table) {
