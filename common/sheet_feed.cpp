@@ -1,6 +1,9 @@
 #include "common/sheet_feed.h"
 
+#include <cstring>
+
 #include "common/paper_lookup.h"
+#include "common/tray_sections.h"
 
 namespace {
 
@@ -19,6 +22,20 @@ bool IsPosterCode(int nup) {
   return nup >= 7 && nup <= 9;
 }
 
+// The sheet before the two-halves layout; *final is set when a rule decided
+// the sheet before the layout step (booklet, six pages and more, poster).
+int SheetBeforeLayout(const Cfg_DeviceConfig* config, int orientation, const OEMDEV* oemdev,
+                      bool* final) {
+  *final = true;
+  if (!oemdev) return Norm(orientation);
+  if (IsBookletPrintType(oemdev) && config && config->BookletPrint) return Flip(orientation);
+  const int rawNup = oemdev->bNup ? oemdev->nNup : 0;
+  if (!IsPosterCode(rawNup) && rawNup >= 6) return orientation;
+  if (IsPosterCode(rawNup)) return Norm(orientation);
+  *final = false;
+  return (rawNup == 1 || rawNup == 3) ? Flip(orientation) : Norm(orientation);
+}
+
 }  // namespace
 
 int Ui_GetEffectiveNup(const OEMDEV* oemdev) {
@@ -27,14 +44,16 @@ int Ui_GetEffectiveNup(const OEMDEV* oemdev) {
 }
 
 int Ui_GetSheetOrientation(const Cfg_DeviceConfig* config, int orientation, const OEMDEV* oemdev) {
-  if (!oemdev) return Norm(orientation);
-  if (IsBookletPrintType(oemdev) && config && config->BookletPrint) return Flip(orientation);
-  const int rawNup = oemdev->bNup ? oemdev->nNup : 0;
-  if (!IsPosterCode(rawNup) && rawNup >= 6) return orientation;
-  if (IsPosterCode(rawNup)) return Norm(orientation);
-  const int r = (rawNup == 1 || rawNup == 3) ? Flip(orientation) : Norm(orientation);
-  if (oemdev->bLayout && oemdev->nLayoutMode != 7) return Flip(r);
+  bool final = false;
+  const int r = SheetBeforeLayout(config, orientation, oemdev, &final);
+  if (!final && oemdev->bLayout && oemdev->nLayoutMode != 7) return Flip(r);
   return r;
+}
+
+int Ui_GetSheetOrientationAlt(const Cfg_DeviceConfig* config, int orientation,
+                              const OEMDEV* oemdev) {
+  bool final = false;
+  return SheetBeforeLayout(config, orientation, oemdev, &final);
 }
 
 int Ui_IsNupSheetLandscape(const OEMDEV* oemdev) {
@@ -132,4 +151,92 @@ bool Ui_IsDuplexRotatedFeed(const Cfg_DeviceConfig* config, int orientation, con
 bool Ui_IsDuplexUnrotatedFeed(const Cfg_DeviceConfig* config, int orientation,
                               const OEMDEV* oemdev) {
   return oemdev && oemdev->nDuplex == 2 && !Ui_IsSheetFedRotated(config, orientation, oemdev);
+}
+
+bool Ui_IsBookletRotatedFeed(const Cfg_DeviceConfig* config, int orientation,
+                             const OEMDEV* oemdev) {
+  return oemdev && IsBookletPrintType(oemdev) && Ui_IsSheetFedRotated(config, orientation, oemdev);
+}
+
+bool Ui_IsBookletUnrotatedFeed(const Cfg_DeviceConfig* config, int orientation,
+                               const OEMDEV* oemdev) {
+  return oemdev && IsBookletPrintType(oemdev) && !Ui_IsSheetFedRotated(config, orientation, oemdev);
+}
+
+int Ui_GetAutoTrayId(void) {
+  return Cfg_GetTrayKeywordTable()[0].BinId;
+}
+
+SHORT Ui_GetTrayEntryValue(const Cfg_DeviceConfig* config, int32_t sourceId, const OEMDEV* oemdev) {
+  if (!oemdev) return 0;
+  if (sourceId == UI_TRAY_SOURCE_OF_DOCUMENT) sourceId = oemdev->nDefaultSource;
+  if (sourceId == Ui_GetAutoTrayId())
+    return config && config->MediaTypeDetail ? oemdev->PTInfoAuto.nPaperType2 : oemdev->nMediaType;
+  for (const OemDev_PaperTypeInfo& entry : oemdev->PTInfoEach)
+    if (entry.nValue == sourceId) return entry.nPaperType2;
+  return 0;
+}
+
+int Ui_FindTrayIndex(const Cfg_DeviceConfig*, int32_t sourceId, const OEMDEV* oemdev) {
+  if (!oemdev || sourceId == Ui_GetAutoTrayId()) return UI_TRAY_INDEX_NONE;
+  for (int i = 0; i < OEMDEV_TRAY_PAPER_TYPES; ++i)
+    if (oemdev->PTInfoEach[i].nValue == sourceId) return i;
+  return UI_TRAY_INDEX_NONE;
+}
+
+namespace {
+
+LONG HeldToLong(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<LONG>(v);
+}
+
+}  // namespace
+
+LONG Ui_TenthMmToMilCeil(LONG value) {
+  return HeldToLong((static_cast<int64_t>(value) * 1000 + 253) / 254);
+}
+
+LONG Ui_TenthMmToMilRound(LONG value) {
+  return HeldToLong((static_cast<int64_t>(value) * 1000 + 127) / 254);
+}
+
+void Ui_FormatFixedPoint(LONG value, LONG divisor, LPWSTR out, size_t capacity) {
+  if (!out || capacity == 0) return;
+  std::memset(out, 0, capacity * sizeof(WCHAR));
+  // Digits in 64 bits: the magnitude of the smallest LONG and a divisor of
+  // 0 (read as 1) stay defined.
+  const int64_t d = divisor < 1 ? 1 : divisor;
+  int64_t v = value;
+  char text[48];
+  size_t n = 0;
+  if (v < 0) {
+    text[n++] = '-';
+    v = -v;
+  }
+  char digits[24];
+  int count = 0;
+  int64_t whole = v / d;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  while (count > 0) text[n++] = digits[--count];
+  if (d >= 2) {
+    int places = 0;
+    for (int64_t p = 1; p < d; p *= 10) ++places;
+    int64_t fraction = v % d;
+    char frac[24];
+    for (int i = places - 1; i >= 0; --i) {
+      frac[i] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    while (places > 0 && frac[places - 1] == '0') --places;
+    if (places > 0) {
+      text[n++] = '.';
+      for (int i = 0; i < places; ++i) text[n++] = frac[i];
+    }
+  }
+  for (size_t i = 0; i < n && i + 1 < capacity; ++i) out[i] = static_cast<WCHAR>(text[i]);
 }

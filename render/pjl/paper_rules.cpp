@@ -79,7 +79,7 @@ int Pjl_FindMediaTypeIndex(const Cfg_DeviceConfig* config, const OEMDEV* oemdev)
 }
 
 int Pjl_AutoTrayId(void) {
-  return Cfg_GetTrayKeywordTable()[0].BinId;
+  return Ui_GetAutoTrayId();
 }
 
 const CHAR* Pjl_TrayKeyword(int trayId) {

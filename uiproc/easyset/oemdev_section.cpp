@@ -7,9 +7,9 @@
 #include <memory>
 #include <utility>
 
+#include "common/sheet_feed.h"
 #include "platform/win_base.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/tray_index.h"
 
 namespace {
 

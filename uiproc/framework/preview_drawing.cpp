@@ -1,0 +1,72 @@
+#include "uiproc/framework/preview_drawing.h"
+
+#include "common/ui_controls.h"
+#include "platform/win_user_draw.h"
+#include "uiproc/framework/module_instances.h"
+
+namespace {
+
+HBITMAP LoadImageBitmap(int id) {
+  HINSTANCE images = GetImgResInst();
+  return images ? LoadBitmapW(images, MAKEINTRESOURCEW(id)) : nullptr;
+}
+
+// Copies bitmap to (x, y) of dc with the raster operation rop.
+void Blit(HDC dc, HBITMAP bitmap, int x, int y, DWORD rop) {
+  int width = 0;
+  int height = 0;
+  Ui_GetBitmapSize(bitmap, &width, &height);
+  HDC memory = CreateCompatibleDC(dc);
+  if (!memory) return;
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(dc, x, y, width, height, memory, 0, 0, rop);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+}
+
+void Polyline3(HDC dc, int x0, int y0, int x1, int y1, int x2, int y2) {
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+  LineTo(dc, x2, y2);
+}
+
+}  // namespace
+
+BOOL Prv_DrawMaskedBitmap(HDC dc, int imageId, int maskId, int x, int y) {
+  HBITMAP image = LoadImageBitmap(imageId);
+  HBITMAP mask = LoadImageBitmap(maskId);
+  const BOOL drawn = dc && image && mask;
+  if (drawn) {
+    Blit(dc, mask, x, y, SRCAND);
+    Blit(dc, image, x, y, SRCINVERT);
+  }
+  if (image) DeleteObject(image);
+  if (mask) DeleteObject(mask);
+  return drawn;
+}
+
+BOOL Prv_DrawAndBitmap(HDC dc, int bitmapId, int x, int y) {
+  HBITMAP bitmap = LoadImageBitmap(bitmapId);
+  if (!dc || !bitmap) {
+    if (bitmap) DeleteObject(bitmap);
+    return FALSE;
+  }
+  Blit(dc, bitmap, x, y, SRCAND);
+  DeleteObject(bitmap);
+  return TRUE;
+}
+
+void Prv_DrawSunkenFrame(HDC dc, const RECT* rect) {
+  if (!dc || !rect) return;
+  const RECT& r = *rect;
+  HPEN shadow = CreatePen(PS_SOLID, 4, GetSysColor(COLOR_BTNSHADOW));
+  HPEN light = CreatePen(PS_SOLID, 4, GetSysColor(COLOR_3DLIGHT));
+  HGDIOBJ previous = SelectObject(dc, shadow);
+  Polyline3(dc, r.right, r.top, r.left, r.top, r.left, r.bottom);
+  Polyline3(dc, r.right - 1, r.top, r.left - 1, r.top, r.left - 1, r.bottom);
+  SelectObject(dc, light);
+  Polyline3(dc, r.left, r.bottom, r.right, r.bottom, r.right, r.top);
+  SelectObject(dc, previous);
+  DeleteObject(shadow);
+  DeleteObject(light);
+}
