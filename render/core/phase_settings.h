@@ -13,6 +13,7 @@
 #include "common/device_options.h"
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
+#include "common/watermark_order.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
 #include "render/device/text_ops.h"
@@ -21,18 +22,6 @@
 #define RDR_SHARED_WMK_MAX 30
 #define RDR_USER_WMK_MAX 20
 #define RDR_WMK_ORDER_MAX 50
-
-#pragma pack(push, 1)
-// One entry of the user's watermark order (registry "WMOrder%02d").
-struct Tab_WatermarkOrder {
-  CHAR szKey[32];    // 0
-  int32_t bPublic;   // 32: the shared list, else the user's
-  WCHAR szName[32];  // 36
-};
-#pragma pack(pop)
-static_assert(sizeof(Tab_WatermarkOrder) == 100);
-static_assert(offsetof(Tab_WatermarkOrder, bPublic) == 32 &&
-              offsetof(Tab_WatermarkOrder, szName) == 36);
 
 // Fills the render-settings block (19,764 .. 22,919) from the settings copy;
 // answers 1.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/font_lookup.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
 #include "platform/win_base.h"
@@ -92,33 +93,6 @@ POINT RotatePoint(LONG cx, LONG cy, int angle, LONG x, LONG y) {
   const LONG c = std::lround(std::cos(radians) * 10000.0);
   const LONG dx = x - cx, dy = y - cy;
   return POINT{cx + (dx * c + dy * s) / 10000, cy + (dy * c - dx * s) / 10000};
-}
-
-struct FoundFont {
-  LOGFONTW font;
-  bool found;
-};
-
-int CALLBACK TakeFirstFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM lParam) {
-  auto* found = reinterpret_cast<FoundFont*>(lParam);
-  found->font = *font;
-  found->found = true;
-  return 0;
-}
-
-// The LOGFONT of an installed face of that name, or false.
-bool FindFontByFace(HDC dc, const WCHAR* face, BOOL italic, LOGFONTW* out) {
-  LOGFONTW asked{};
-  asked.lfCharSet = DEFAULT_CHARSET;
-  size_t length = 0;
-  while (length < LF_FACESIZE - 1 && face[length] != 0) ++length;
-  std::memcpy(asked.lfFaceName, face, length * sizeof(WCHAR));
-  FoundFont found{};
-  EnumFontFamiliesExW(dc, &asked, TakeFirstFace, reinterpret_cast<LPARAM>(&found), 0);
-  if (!found.found) return false;
-  *out = found.font;
-  out->lfItalic = italic ? 1 : 0;
-  return true;
 }
 
 // A logical length of the context in device units (viewport / window).
@@ -451,9 +425,9 @@ BOOL Rdr_MakeTabFont(HDC dc, const Pop_PerPageRow* row, BOOL portrait, BOOL turn
     // The vertical variant of the face first.
     WCHAR vertical[34] = {u'@'};
     std::memcpy(vertical + 1, face, sizeof text.szFontName);
-    found = FindFontByFace(dc, vertical, italic, font);
+    found = UiKit_FindFontByFace(dc, 0, vertical, italic, font) != 0;
   }
-  if (!found) found = FindFontByFace(dc, face, italic, font);
+  if (!found) found = UiKit_FindFontByFace(dc, 0, face, italic, font) != 0;
   if (found) {
     font->lfWeight = bold ? FW_BOLD : 0;
   } else {

@@ -47,11 +47,15 @@ struct TabTipRow {
   const char* TipSection;
 };
 const TabTipRow kTabTips[UI_TAB_TIPS] = {
-    {"Property_1", "Property_1", "Tab_Prop1"},    {"Property_2", "Property_2", "Tab_Prop2"},
-    {"Property_3", "Property_3", "Tab_Prop3"},    {"Property_4", "Property_4", "Tab_Prop4"},
-    {"Property_6", "Property_6", "Tab_Prop6"},    {"Property_10", "Property_10", "Tab_Prop10"},
-    {"Property_11", "Property_11", "Tab_Prop11"}, {"Property_12", "Property_12", "Tab_Prop12"},
-    {"Property_13", "Property_13", "Tab_Prop13"},
+    {"Property_MT1", "Prop_MyTab1", "Tab_Prop_MyTab"},
+    {"Property_1", "Prop_Basic", "Tab_Prop_Basic"},
+    {"Property_2", "Prop_Layout", "Tab_Prop_Layout"},
+    {"Property_12", "Prop_Finisher", "Tab_Prop_FinishingPage"},
+    {"Property_3", "Prop_CoverPage", "Tab_Prop_CoverPage"},
+    {"Property_4", "Prop_WatermarksForms", "Tab_Prop_WatermarksForms"},
+    {"Property_6", "Prop_Quality", "Tab_Prop_Quality"},
+    {"Property_Other", "Prop_Other", "Tab_Prop_Other"},
+    {"Property_13", "Prop_Initialize", "Tab_Prop_Initialize"},
 };
 WCHAR g_tabTitles[UI_TAB_TIPS][UI_TAB_TITLE_CHARS];
 WCHAR g_tabTips[UI_TAB_TIPS][UI_TAB_TIP_CHARS];
@@ -70,18 +74,32 @@ struct TipJoin {
   size_t used;
 };
 
+// Each entry of a tip section is one line of at most 255 characters, in
+// which a backslash followed by "n" starts a new line; the non-empty lines
+// are joined with CR LF, the whole cut at 511 characters.
 bool AppendTip(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
   auto* join = static_cast<TipJoin*>(context);
-  WCHAR text[KPD_STRINGW_CHARS];
-  cfg_entries::ReadText(file, entry.DisplayText, text);
-  size_t length = static_cast<size_t>(lstrlenW(text));
-  const size_t room = UI_TAB_TIP_CHARS - 1;
-  if (join->used > 0 && join->used + 2 <= room) {
-    join->text[join->used++] = u'\r';
-    join->text[join->used++] = u'\n';
+  WCHAR raw[KPD_STRINGW_CHARS] = {};
+  cfg_entries::ReadText(file, entry.DisplayText, raw);
+  WCHAR line[UI_TAB_TIP_LINE_CHARS + 1] = {};
+  size_t length = 0;
+  for (size_t i = 0; raw[i] != 0 && length < UI_TAB_TIP_LINE_CHARS; ++i) {
+    if (raw[i] == u'\\' && raw[i + 1] == u'n') {
+      line[length++] = u'\r';
+      if (length < UI_TAB_TIP_LINE_CHARS) line[length++] = u'\n';
+      ++i;
+    } else {
+      line[length++] = raw[i];
+    }
   }
-  size_t take = join->used + length <= room ? length : room - join->used;
-  std::memcpy(join->text + join->used, text, take * sizeof(WCHAR));
+  if (length == 0) return true;
+  const size_t room = UI_TAB_TIP_CHARS - 1;
+  if (join->used > 0) {
+    for (WCHAR c : {u'\r', u'\n'})
+      if (join->used < room) join->text[join->used++] = c;
+  }
+  const size_t take = join->used + length <= room ? length : room - join->used;
+  std::memcpy(join->text + join->used, line, take * sizeof(WCHAR));
   join->used += take;
   join->text[join->used] = 0;
   return join->used < room;

@@ -61,8 +61,10 @@ const Ui_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section);
 #define UI_TAB_TIPS 9
 #define UI_TAB_TIP_CHARS 512
 #define UI_TAB_TITLE_CHARS 48
+#define UI_TAB_TIP_LINE_CHARS 255
 // Each tab's title by its key from the tab's Property section, and its tip
-// from every entry of its Tab_Prop section joined with CR LF.
+// from the entries of its Tab_Prop section: each entry a line ("\n" in it
+// starts a new one), the non-empty lines joined with CR LF.
 void UiKit_LoadTabTips(Kpd_File* file);
 void UiKit_ClearTabTips(void);
 const WCHAR* UiKit_GetTabTitle(int tab);

@@ -3,16 +3,21 @@
 // one by one as the pages are built.
 #include "platform/win_types.h"
 #include "platform/win_user.h"
+#include "uiproc/framework/small_kit.h"
 
 namespace {
-INT_PTR EmptyPage(UINT message) {
+// Every page runs the tab sub-handlers, so the sheet's tabs get their tips
+// whichever page opens first.
+INT_PTR EmptyPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  UiKit_TabPreHandler(page, message, wParam, nullptr);
+  UiKit_InstallTabTips(page, message, wParam, lParam);
   return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 }  // namespace
 
-#define UI_EMPTY_PAGE(name)                                             \
-  DLLEXPORT INT_PTR CALLBACK name(HWND, UINT message, WPARAM, LPARAM) { \
-    return EmptyPage(message);                                          \
+#define UI_EMPTY_PAGE(name)                                                                \
+  DLLEXPORT INT_PTR CALLBACK name(HWND page, UINT message, WPARAM wParam, LPARAM lParam) { \
+    return EmptyPage(page, message, wParam, lParam);                                       \
   }
 UI_EMPTY_PAGE(Prc_DocMyTabProc)
 UI_EMPTY_PAGE(Prc_DocPaper1Proc)
