@@ -223,6 +223,7 @@ PLATAPI BOOL WINAPI DeleteDC(HDC handle) {
   for (auto& state : dc->saved)
     if (auto b = state.bitmap.As<BitmapObj>(); b && b->selectedIn == handle)
       b->selectedIn = nullptr;
+  ReleasePrintState(handle);
   if (dc->session) Gdi_Close(dc->session);
   plat::ReleaseHandle(handle);
   return TRUE;
@@ -377,8 +378,10 @@ PLATAPI int WINAPI ExtEscape(HDC handle, int escape, int inSize, LPCSTR in, int 
     SetLastError(ERROR_NOT_SUPPORTED);
     return 0;
   }
-  return (int)Gdi_Escape(dc->session, (ULONG)escape, (ULONG)inSize, const_cast<char*>(in),
-                         (ULONG)outSize, out);
+  const int answer = (int)Gdi_Escape(dc->session, (ULONG)escape, (ULONG)inSize,
+                                     const_cast<char*>(in), (ULONG)outSize, out);
+  RecordEscape(handle, (ULONG)escape, (ULONG)inSize, in, answer);
+  return answer;
 }
 
 // ---- attributes ----

@@ -309,4 +309,10 @@ std::shared_ptr<BitmapObj> BitmapFromDibBits(const BITMAPINFO* info, const void*
 BOOL BlitBitmap(HDC dest, int x, int y, int width, int height, const BitmapObj& source, int srcX,
                 int srcY, int srcWidth, int srcHeight, DWORD rop);
 
+// Frees what printing from an application kept for the DC (its
+// user-interface driver); called when the DC is deleted.
+void ReleasePrintState(HDC dc);
+// Keeps an application's escape for the tests while recording is on.
+void RecordEscape(HDC dc, ULONG code, ULONG inSize, const void* in, int answer);
+
 }  // namespace gdi

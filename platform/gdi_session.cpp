@@ -567,6 +567,11 @@ PLATAPI ULONG Gdi_Escape(HDC handle, ULONG escape, ULONG inSize, PVOID in, ULONG
   return fn(dc->so(), escape, inSize, in, outSize, out);
 }
 
+PLATAPI HANDLE Gdi_GetPrinterHandle(HDC handle) {
+  auto dc = DcOf(handle);
+  return dc ? dc->printer : nullptr;
+}
+
 PLATAPI DHPDEV Gdi_GetPdev(HDC handle) {
   auto dc = DcOf(handle);
   return dc ? dc->pdev : nullptr;

@@ -86,6 +86,25 @@ PLATAPI BOOL Gdi_Close(HDC dc);
 // DrvEscape; 0 with ERROR_NOT_SUPPORTED when the driver has none.
 PLATAPI ULONG Gdi_Escape(HDC dc, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out);
 
+// The print session of an application's printer DC (CreateDCW), which the
+// drawing calls below take; NULL for any other DC.
+PLATAPI HDC Gdi_GetPrintSession(HDC applicationDc);
+// The spooler handle the session opened its printer with (NULL without one).
+PLATAPI HANDLE Gdi_GetPrinterHandle(HDC dc);
+
+// Escapes that applications send through printer DCs (ExtEscape), kept in
+// order while recording is on; starting a recording forgets the earlier
+// ones.
+struct Gdi_RecordedEscape {
+  ULONG code;
+  ULONG inSize;
+  int answer;
+  BYTE in[64];  // the first bytes of the input
+};
+PLATAPI void Gdi_RecordEscapes(BOOL on);
+PLATAPI ULONG Gdi_GetRecordedEscapeCount(void);
+PLATAPI BOOL Gdi_GetRecordedEscape(ULONG index, Gdi_RecordedEscape* escape);
+
 // ---- what the driver answered ----
 PLATAPI DHPDEV Gdi_GetPdev(HDC dc);
 PLATAPI HDEV Gdi_GetEngineDevice(HDC dc);

@@ -155,6 +155,31 @@ PLATAPI int WINAPI GetDeviceCaps(HDC dc, int index);
 // other DC or an escape the driver does not answer.
 PLATAPI int WINAPI ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);
 
+// ---- printing from an application ----
+// On a printer DC: each call reports its document events to the printer's
+// user-interface driver (DrvDocumentEvent of the driver's configuration
+// library, loaded for the life of the DC), then drives the print session:
+//   StartDocW  STARTDOCPRE, DrvStartDoc (spooler job), STARTDOCPOST
+//   StartPage  STARTPAGE, DrvStartPage
+//   EndPage    ENDPAGE, DrvSendPage
+//   EndDoc     ENDDOCPRE, DrvEndDoc (the job ends), ENDDOCPOST
+//   AbortDoc   ABORTDOC, the job is aborted
+// StartDocW answers the spooler job id (0 on failure, also when the
+// STARTDOCPRE event answers DOCUMENTEVENT_FAILURE); the others are > 0 on
+// success.
+struct DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+};
+PLATAPI int WINAPI StartDocW(HDC dc, const DOCINFOW* info);
+PLATAPI int WINAPI StartPage(HDC dc);
+PLATAPI int WINAPI EndPage(HDC dc);
+PLATAPI int WINAPI EndDoc(HDC dc);
+PLATAPI int WINAPI AbortDoc(HDC dc);
+
 // ---- attributes ----
 #define TRANSPARENT 1
 #define OPAQUE 2

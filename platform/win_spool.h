@@ -110,6 +110,13 @@ struct PRINTER_INFO_1W {
   LPWSTR pName;
   LPWSTR pComment;
 };
+// The ANSI form of level 1, as outside libraries take it.
+struct PRINTER_INFO_1A {
+  DWORD Flags;
+  LPSTR pDescription;
+  LPSTR pName;
+  LPSTR pComment;
+};
 struct PRINTER_INFO_2W {
   LPWSTR pServerName;
   LPWSTR pPrinterName;
@@ -380,6 +387,11 @@ PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDW
 PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter);
 // Ends the open document and deletes its job.
 PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
+// Reports a document event to the printer's user-interface driver (its
+// DrvDocumentEvent): loaded from the driver's configuration library for the
+// call. DOCUMENTEVENT_UNSUPPORTED when the driver has no such entry.
+PLATAPI int WINAPI DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
+                                 ULONG cbOut, PVOID pvOut);
 // Levels 1 and 2; an unknown job: ERROR_INVALID_PARAMETER.
 PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                             LPDWORD pcbNeeded);

@@ -30,3 +30,48 @@ typedef void(WINAPI* PFN_XAPICom_Delete)(LPVOID cache);
 typedef int(WINAPI* PFN_Bidi_PrnterEvent_Initialize)(HANDLE printer, LPCWSTR printerName,
                                                      LPVOID cache, OEMDEV* oemdev,
                                                      DMode_DeviceOptionBlock* block);
+
+// ---- print time ----
+struct Udc_FormFileNameParams;
+// The maker name that leads the per-user keys.
+typedef void(WINAPI* PFN_GetCompanyName)(LPWSTR destination, int capacity);
+// Checks the registered overlay form files against the disk and tells the
+// user; 0 refuses the job.
+typedef int(WINAPI* PFN_CheckFormFile)(OEMDEV* oemdev, HANDLE printer, OEMDEV* job,
+                                       DMode_DeviceOptionBlock* block);
+// Lets the user choose the form file; 0 when the user cancelled.
+typedef int(WINAPI* PFN_GetFormFileName)(Udc_FormFileNameParams* params);
+// 2 refuses an envelope job the fusing unit cannot take.
+typedef int(WINAPI* PFN_CheckEnvelopeFusingUnitDepend)(DMode_DeviceOptionBlock* block,
+                                                       OEMDEV* oemdev, int flags);
+// The print-start device queries; 0 on success unless said otherwise.
+typedef int(WINAPI* PFN_Bidi_PrintStart_GetAuthCapability)(HANDLE printer, LPCWSTR printerName,
+                                                           LPVOID cache,
+                                                           DMode_DeviceOptionBlock* block,
+                                                           LPSTR errorText, int size);
+// Nonzero when the device answers; the device information text of its
+// authentication ("None", "Server", "Device", "MiddleServer"...) into
+// deviceType (32 bytes, NUL-terminated).
+typedef int(WINAPI* PFN_Bidi_PrintStart_IsCommunicate)(HANDLE printer,
+                                                       DMode_DeviceOptionBlock* block, LPVOID cache,
+                                                       LPCSTR address, LPSTR deviceType);
+typedef int(WINAPI* PFN_Bidi_PrintStart_VerifyAndEncryptKey)(HANDLE printer, LPCSTR address,
+                                                             LPVOID cache, OEMDEV* oemdev,
+                                                             DMode_DeviceOptionBlock* block,
+                                                             LPSTR errorText, int size,
+                                                             int middleServer);
+typedef int(WINAPI* PFN_Bidi_PrintStart_GetEncryptionKey)(HANDLE printer, LPCSTR address,
+                                                          LPVOID cache, OEMDEV* oemdev,
+                                                          DMode_DeviceOptionBlock* block);
+// The print-time popups: IDOK (1) when confirmed, IDCANCEL (2) when not.
+typedef int(WINAPI* PFN_Popup_AuthenticDlg)(HANDLE printer, OEMDEV* oemdev,
+                                            DMode_DeviceOptionBlock* block, LPVOID cache);
+typedef int(WINAPI* PFN_Popup_UserSettingSecurityDlg)(HANDLE printer, OEMDEV* oemdev,
+                                                      DMode_DeviceOptionBlock* block);
+typedef int(WINAPI* PFN_Popup_FileNameSettingDlg)(HANDLE printer, OEMDEV* oemdev);
+// The blank-page question: IDYES (6) prints, IDNO (7) cancels the job.
+typedef int(WINAPI* PFN_Popup_ChkBlankRatioDlg)(HANDLE printer, OEMDEV* oemdev, LPCWSTR pages);
+// The print notification library's entry.
+struct PRINTER_INFO_1A;
+typedef BOOL(WINAPI* PFN_BdcSetNotifyPrint)(PRINTER_INFO_1A* info, LPCSTR hostId,
+                                            LPCSTR printerName);

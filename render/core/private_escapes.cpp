@@ -5,8 +5,11 @@
 #include <iterator>
 
 #include "common/auth/auth_store.h"
+#include "common/auth/user_fields.h"
 #include "common/device_options.h"
 #include "common/devmode_reset.h"
+#include "common/overlay_form.h"
+#include "common/overlay_form_path.h"
 #include "platform/win_base.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
@@ -20,6 +23,10 @@
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 #include "render/device/text_ops.h"
+
+static_assert(RDR_ESC_RECORD_SIZE == RDR_PDEV_SIZE);
+static_assert(RDR_ESC_PAGE_PART_SIZE == SPL_PART_SIZE);
+static_assert(RDR_ESC_USER_FIELDS_SIZE == AUTH_USER_FIELDS_SIZE);
 
 namespace {
 
@@ -35,21 +42,6 @@ constexpr size_t kInfoTabKind = 515;
 constexpr size_t kShortTextChars = 7;
 // The longest stream name taken from an input.
 constexpr size_t kStreamNameMax = 64;
-
-// One field of the user-authentication and account-track input: `size`
-// bytes at `from` into the private settings at `to`; a wide text of
-// `chars` characters gets its terminator at `to` + 2 x chars.
-struct FieldCopy {
-  size_t from;
-  size_t size;
-  size_t to;
-  bool wideText;
-};
-constexpr FieldCopy kUserFields[] = {
-    {0, 1, 9164, false},    {1, 160, 9166, true},   {163, 81, 9328, false}, {244, 2, 9410, false},
-    {246, 24, 9412, true},  {272, 73, 9438, false}, {345, 2, 9512, false},  {347, 2, 1858, false},
-    {349, 160, 1860, true}, {511, 16, 2022, true},  {529, 73, 2040, false}, {602, 2, 2114, false},
-};
 
 template <typename T>
 T Read(const void* in, size_t at) {
@@ -94,6 +86,40 @@ void WithoutSecrets(Rdr_Pdev* copy) {
   o->nDeptPasswordLen = 0;
   DMode_StoreChecksum(o);
   std::memset(copy->AuthRecord, 0, sizeof copy->AuthRecord);
+}
+
+// The copies handed out carry no stored password, so a record sent back
+// from such a copy has none either: where the replacement's password is
+// empty, the job keeps its own.
+void KeepStoredSecrets(const OEMDEV* current, OEMDEV* image) {
+  auto keep = [](const BYTE* from, WORD fromLength, BYTE* to, WORD* toLength, size_t size) {
+    if (*toLength != 0 || fromLength == 0) return;
+    for (size_t i = 0; i < size; ++i)
+      if (to[i] != 0) return;
+    std::memcpy(to, from, size);
+    *toLength = fromLength;
+  };
+  WORD length = image->nSecurePrintPassLen;
+  keep(current->bySecurePrintPass, current->nSecurePrintPassLen, image->bySecurePrintPass, &length,
+       sizeof image->bySecurePrintPass);
+  image->nSecurePrintPassLen = length;
+  length = image->nExpenseCodePassLen;
+  keep(current->byExpenseCodePass, current->nExpenseCodePassLen, image->byExpenseCodePass, &length,
+       sizeof image->byExpenseCodePass);
+  image->nExpenseCodePassLen = length;
+  length = image->nPassCopyPassLen;
+  keep(current->byPassCopyPass, current->nPassCopyPassLen, image->byPassCopyPass, &length,
+       sizeof image->byPassCopyPass);
+  image->nPassCopyPassLen = length;
+  length = image->nUserPasswordLen;
+  keep(current->szUserPassword, current->nUserPasswordLen, image->szUserPassword, &length,
+       sizeof image->szUserPassword);
+  image->nUserPasswordLen = length;
+  length = image->nDeptPasswordLen;
+  keep(current->szDeptPassword, current->nDeptPasswordLen, image->szDeptPassword, &length,
+       sizeof image->szDeptPassword);
+  image->nDeptPasswordLen = length;
+  DMode_StoreChecksum(image);
 }
 
 // The stream name of an input: at most inSize bytes, up to its first NUL.
@@ -197,7 +223,7 @@ ULONG TakeAuthRecord(Rdr_Pdev* pdev, const void* in) {
 ULONG TakeUserFields(Rdr_Pdev* pdev, const void* in) {
   BYTE* o = Bytes(OwnSettings(pdev));
   const BYTE* bytes = static_cast<const BYTE*>(in);
-  for (const FieldCopy& field : kUserFields) {
+  for (const Auth_UserFieldRow& field : kAuthUserFields) {
     std::memcpy(o + field.to, bytes + field.from, field.size);
     if (field.wideText) std::memset(o + field.to + field.size, 0, sizeof(WCHAR));
   }
@@ -279,7 +305,7 @@ constexpr Need kNeeds[] = {
     {RDR_ESC_COPY_PROTECT, OEMDEV_SIZE, 0},
     {RDR_ESC_WATERMARK, RDR_ESC_WATERMARK_SIZE, 0},
     {RDR_ESC_OUTPUT_METHOD_BOX, 4, 0},
-    {RDR_ESC_OVERLAY_FILE, 4, 0},
+    {RDR_ESC_OVERLAY_FILE, 2 * sizeof(WCHAR), 0},
     {RDR_ESC_SET_PRIVATE_SETTINGS, OEMDEV_SIZE, 0},
     {RDR_ESC_SET_PRIVATE_SETTINGS_2, OEMDEV_SIZE, 0},
     {RDR_ESC_SET_AUTH_AREA, RDR_ESC_AUTH_AREA_SIZE, 0},
@@ -302,6 +328,36 @@ bool HasWhatItNeeds(ULONG code, ULONG inSize, const void* in, ULONG outSize, con
     return true;
   }
   return true;
+}
+
+// The overlay form file the recorded page goes into, named by its path
+// (read up to its NUL inside the input): opened here, in the process that
+// writes it, read and write, others may read, created when missing, at the
+// end of its header. A path that is not an allowed form path is refused; a
+// file already attached is closed first.
+ULONG AttachOverlayFile(Rdr_Pdev* pdev, ULONG inSize, const void* in) {
+  WCHAR path[RDR_ESC_OVERLAY_PATH_CHARS] = {};
+  const size_t chars = std::min<size_t>(inSize / sizeof(WCHAR), RDR_ESC_OVERLAY_PATH_CHARS - 1);
+  std::memcpy(path, in, chars * sizeof(WCHAR));
+  path[chars] = 0;
+  const DMode_DeviceOptionBlock* block = &pdev->Settings.DevSettings.OptionBlock;
+  if (!Form_IsAllowedFormPath(path, RDR_ESC_OVERLAY_PATH_CHARS, block->szSharedFolder)) return 0;
+  HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (SetFilePointer(file, FORM_HEADER_SIZE_V2, nullptr, FILE_BEGIN) != FORM_HEADER_SIZE_V2) {
+    CloseHandle(file);
+    return 0;
+  }
+  const intptr_t slot = reinterpret_cast<intptr_t>(file);
+  if (slot <= 0 || slot > INT32_MAX) {
+    CloseHandle(file);
+    return 0;
+  }
+  if (pdev->hOverlayFile != -1 && pdev->hOverlayFile != 0)
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(pdev->hOverlayFile)));
+  pdev->hOverlayFile = static_cast<LONG>(slot);
+  return 1;
 }
 
 ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG outSize, void* out) {
@@ -424,8 +480,7 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
       if (value() != 0) SendToBox(pdev);
       return 1;
     case RDR_ESC_OVERLAY_FILE:
-      pdev->hOverlayFile = static_cast<LONG>(value());
-      return 1;
+      return AttachOverlayFile(pdev, inSize, in);
     case 0x40002u:
     case 0x40011u:
     case 0x40013u:
@@ -445,6 +500,7 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
       OEMDEV image;
       std::memcpy(&image, in, sizeof image);
       if (!IsSoundPrivateSettings(&image)) return 0;
+      KeepStoredSecrets(OwnSettings(pdev), &image);
       *OwnSettings(pdev) = image;
       return 1;
     }

@@ -135,14 +135,22 @@ int Pjl_GetHostNameText(Rdr_Pdev* pdev, DWORD size, CHAR* out, int encoding) {
 
 int Pjl_DateStampValue(Rdr_Pdev* pdev, DWORD unused, int apiForm, int utf8, BYTE cipher,
                        CHAR* value, DWORD maximum) {
-  (void)pdev;
   (void)unused;
   (void)cipher;
   if (!apiForm) return 0;
-  SYSTEMTIME now = {};
-  GetLocalTime(&now);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+  // The date the printing application's side sent with the document (its
+  // local date at the start of the job), when it sent eight digits; else
+  // today's local date.
+  char text[16] = {};
+  bool sent = pdev != nullptr;
+  for (size_t i = 0; sent && i < 8; ++i) sent = pdev->szDate[i] >= '0' && pdev->szDate[i] <= '9';
+  if (sent) {
+    std::memcpy(text, pdev->szDate, 8);
+  } else {
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    std::snprintf(text, sizeof text, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
+  }
   return Pjl_PutValueText(text, utf8, value, maximum);
 }
 

@@ -1,6 +1,8 @@
 // The main job: sets up a printer of this driver in the state root (when it
-// is not there yet), prints the sample document through the graphics
-// engine's print session and the driver, and reports where the spooled job
+// is not there yet), prints the sample document as an application does (a
+// printer DC whose document and page calls report their events to the
+// driver's user-interface library, drawing through the graphics engine's
+// print session into the rendering driver), and reports where the spooled job
 // is with a summary read back from the job itself.
 //
 //   mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]
@@ -26,6 +28,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_ddiui.h"
+#include "platform/win_gdi.h"
 #include "platform/win_spool.h"
 #include "tools/common/error_text.h"
 #include "tools/common/input_file.h"
@@ -257,8 +260,12 @@ int main(int argc, char** argv) {
   }
   if (!SetUpPrinter(options)) return 1;
 
+  // As an application prints: a printer DC, the document and page calls
+  // with their document events to the user-interface driver, the drawing
+  // through the DC's print session.
   const std::u16string printer = W(options.printer);
-  HDC dc = Gdi_OpenPrinterDC(nullptr, printer.c_str(), nullptr);
+  HDC app = CreateDCW(nullptr, printer.c_str(), nullptr, nullptr);
+  HDC dc = app ? Gdi_GetPrintSession(app) : nullptr;
   if (dc == nullptr) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_CORRUPT || error == ERROR_FILE_NOT_FOUND)
@@ -267,19 +274,22 @@ int main(int argc, char** argv) {
                    error == ERROR_FILE_CORRUPT ? "damaged" : "missing");
     else
       Failed("the driver refused the printer", error);
+    if (app) DeleteDC(app);
     return 1;
   }
-  const DWORD job = Gdi_StartDoc(dc, u"Quarterly Report");
-  if (job == 0) {
+  DOCINFOW doc{static_cast<int>(sizeof(DOCINFOW)), u"Quarterly Report", nullptr, nullptr, 0};
+  const int started = StartDocW(app, &doc);
+  if (started <= 0) {
     Failed("cannot start the document", GetLastError());
-    Gdi_Close(dc);
+    DeleteDC(app);
     return 1;
   }
+  const DWORD job = static_cast<DWORD>(started);
   Sample_Result drawn;
-  const bool printed = Sample_PrintDocument(dc, &drawn);
-  const BOOL ended = printed ? Gdi_EndDoc(dc) : Gdi_AbortDoc(dc);
+  const bool printed = Sample_PrintDocument(dc, app, &drawn);
+  const BOOL ended = printed ? EndDoc(app) > 0 : AbortDoc(app) > 0;
   const DWORD endError = GetLastError();
-  Gdi_Close(dc);
+  DeleteDC(app);
   if (!printed || !ended) {
     std::fprintf(stderr, "mainjob: job %u was not printed: %s\n", job,
                  printed ? ("the driver lost output (" + Tool_ErrorText(endError) + ")").c_str()

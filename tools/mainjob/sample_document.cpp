@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_gdi.h"
+
 namespace {
 
 struct Page {
@@ -166,15 +168,15 @@ void PhotoPage(Page& p) {
 
 }  // namespace
 
-bool Sample_PrintDocument(HDC dc, Sample_Result* result) {
+bool Sample_PrintDocument(HDC dc, HDC application, Sample_Result* result) {
   Page page{dc, result};
   Gdi_GetDeviceInfo(dc, &page.caps, nullptr);
   if (page.caps.ulLogPixelsX == 0) page.caps.ulLogPixelsX = page.caps.ulLogPixelsY = 600;
   void (*pages[])(Page&) = {TitlePage, ChartPage, PhotoPage};
   for (auto draw : pages) {
-    if (!Gdi_StartPage(dc)) return false;
+    if (!(application ? StartPage(application) > 0 : Gdi_StartPage(dc))) return false;
     draw(page);
-    if (!Gdi_SendPage(dc)) return false;
+    if (!(application ? EndPage(application) > 0 : Gdi_SendPage(dc))) return false;
     ++result->pages;
   }
   return true;

@@ -11,6 +11,9 @@ struct Sample_Result {
   int refused = 0;  // drawing calls the driver or the engine answered FALSE
 };
 
-// Draws the pages into an open document; false when a page cannot be begun
-// or sent.
-bool Sample_PrintDocument(HDC dc, Sample_Result* result);
+// Draws the pages into an open document of the print session `dc`; false
+// when a page cannot be begun or sent. With `application` (the
+// application's printer DC the session belongs to) pages begin and end as
+// an application's do, with their document events (StartPage, EndPage);
+// without it, on the session itself.
+bool Sample_PrintDocument(HDC dc, HDC application, Sample_Result* result);

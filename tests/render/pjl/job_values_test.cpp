@@ -95,6 +95,11 @@ TEST_F(JobValuesTest, date_is_year_month_day_with_leading_zeros) {
   Plat_SetClock(&day);
   EXPECT_EQ(Value("%s{API(DateStamp),8,,}"), "20140309");
   EXPECT_EQ(Value("%s{VAL(DateStamp),8,,}"), "<dropped>");
+  // The printing application's date, when its document events sent one.
+  std::memcpy(pdev_->szDate, "20131231", 9);
+  EXPECT_EQ(Value("%s{API(DateStamp),8,,}"), "20131231");
+  std::memcpy(pdev_->szDate, "2013123x", 9);
+  EXPECT_EQ(Value("%s{API(DateStamp),8,,}"), "20140309");
   Plat_SetClock(nullptr);
 }
 

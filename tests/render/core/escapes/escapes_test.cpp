@@ -442,7 +442,7 @@ TEST_F(EscapeTest, value_escapes_fill_their_fields) {
       {RDR_ESC_HOST_DRAWING, 37744},      {RDR_ESC_INSERTED_SHEET, 37748},
       {RDR_ESC_HOST_TAB_COUNTER, 38072},  {RDR_ESC_TABPROC_ARMED, 38092},
       {RDR_ESC_TABPROC_RECORDED, 38096},  {RDR_ESC_TABPROCPOST_RECORDED, 38100},
-      {RDR_ESC_TAB_SHEET_PENDING, 38104}, {RDR_ESC_OVERLAY_FILE, 38168},
+      {RDR_ESC_TAB_SHEET_PENDING, 38104},
   };
   DWORD value = 0x11;
   for (const Case& c : cases) {
@@ -454,6 +454,48 @@ TEST_F(EscapeTest, value_escapes_fill_their_fields) {
   pdev_->hOverlayFile = -1;
   EXPECT_EQ(Esc(RDR_ESC_DISCARD, nullptr, 0), 1u);
   EXPECT_EQ(At<DWORD>(pdev_, 41116), 1u);
+}
+
+// The overlay form file is named by its path, which is checked before the
+// file is opened here; the handle stays in the record, at the end of the
+// file's header.
+TEST_F(EscapeTest, the_overlay_form_file_comes_by_its_checked_path) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Forms", nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  struct Case {
+    const char16_t* path;
+    bool taken;
+  };
+  const Case cases[] = {
+      {u"C:\\Forms\\letter.zfo", true},
+      {u"C:\\Forms\\LETTER2.ZFO", true},
+      {u"C:\\Forms\\letter.txt", false},
+      {u"C:\\Forms\\..\\letter.zfo", false},
+      {u"letter.zfo", false},
+      {u"C:\\Missing\\letter.zfo", false},
+      {u"C:\\Forms\\a.zfo:stream.zfo", false},
+  };
+  for (const Case& c : cases) {
+    pdev_->hOverlayFile = -1;
+    std::u16string path = c.path;
+    const ULONG size = static_cast<ULONG>((path.size() + 1) * sizeof(char16_t));
+    EXPECT_EQ(Esc(RDR_ESC_OVERLAY_FILE, path.data(), size), c.taken ? 1u : 0u)
+        << quarten_test::U8(path);
+    if (!c.taken) {
+      EXPECT_EQ(pdev_->hOverlayFile, -1);
+      continue;
+    }
+    ASSERT_NE(pdev_->hOverlayFile, -1);
+    HANDLE file = reinterpret_cast<HANDLE>(static_cast<intptr_t>(pdev_->hOverlayFile));
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 224u);
+    CloseHandle(file);
+    pdev_->hOverlayFile = -1;
+  }
+  // A path without its NUL inside the input is cut at the input's end.
+  std::u16string path = u"C:\\Forms\\cut.zfoXYZ";
+  EXPECT_EQ(Esc(RDR_ESC_OVERLAY_FILE, path.data(), 16 * sizeof(char16_t)), 1u);
+  EXPECT_NE(GetFileAttributesW(u"C:\\Forms\\cut.zfo"), INVALID_FILE_ATTRIBUTES);
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(pdev_->hOverlayFile)));
+  pdev_->hOverlayFile = -1;
 }
 
 TEST_F(EscapeTest, sheet_orientation_of_a_plain_job_is_the_page_orientation) {

@@ -1,0 +1,345 @@
+// Document events through the real libraries, as an application prints: a
+// printer DC, StartDocW / StartPage / EndPage / EndDoc reporting their
+// events to QUARTENC, whose escapes reach the real QUARTENX behind the DC.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/device_settings_data.h"
+#include "common/devmode_reset.h"
+#include "common/inter_sheet_list.h"
+#include "common/private_escape_codes.h"
+#include "platform/gdi_session.h"
+#include "platform/plat_control.h"
+#include "platform/spool_control.h"
+#include "platform/win_base.h"
+#include "platform/win_gdi.h"
+#include "platform/win_registry.h"
+#include "platform/win_spool.h"
+#include "platform/win_user_control.h"
+#include "tests/uicore/uicore_fixture.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
+
+namespace uicore_test {
+namespace {
+
+using quarten_test::W;
+
+typedef int(WINAPI* PFN_Event)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The value of a PJL line "@PJL SET NAME=" up to its end ("" when absent).
+std::string PjlValue(const std::string& job, const std::string& name) {
+  const std::string head = "@PJL SET " + name + "=";
+  const size_t at = job.find(head);
+  if (at == std::string::npos) return {};
+  const size_t end = job.find("\r\n", at);
+  return job.substr(at + head.size(), end - at - head.size());
+}
+
+class DocumentEventsTest : public UicoreTest {
+ protected:
+  void SetUp() override {
+    UicoreTest::SetUp();
+    Load();
+    ASSERT_TRUE(core().PrinterEvent(name(), PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0));
+  }
+  void TearDown() override {
+    if (app_) DeleteDC(app_);
+    Gdi_RecordEscapes(FALSE);
+    Plat_ClearMessageBoxes();
+    Plat_SetClock(nullptr);
+    UicoreTest::TearDown();
+  }
+
+  // The driver's defaults, changed by the test, become the printer's
+  // settings.
+  void UseSettings(const std::function<void(OEMDEV&)>& change) {
+    auto devmode = DriverDefault();
+    ASSERT_NE(devmode, nullptr);
+    if (change) change(devmode->oemPrivate);
+    DMode_StoreChecksum(&devmode->oemPrivate);
+    DWORD needed = 0;
+    GetPrinterW(printer(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(printer(), 2, buffer.data(), needed, &needed));
+    reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = &devmode->dmPublic;
+    ASSERT_TRUE(SetPrinterW(printer(), 2, buffer.data(), 0)) << GetLastError();
+  }
+
+  // Prints `pages` pages as an application does; draw(session, page) draws
+  // each. The job's id, or 0.
+  DWORD Print(int pages, const std::function<void(HDC, int)>& draw = {}) {
+    HDC app = CreateDCW(nullptr, kPrinter, nullptr, nullptr);
+    EXPECT_NE(app, nullptr) << GetLastError();
+    if (!app) return 0;
+    HDC session = Gdi_GetPrintSession(app);
+    DOCINFOW doc{static_cast<int>(sizeof(DOCINFOW)), u"Events", nullptr, nullptr, 0};
+    const int job = StartDocW(app, &doc);
+    EXPECT_GT(job, 0) << GetLastError();
+    for (int page = 1; page <= pages; ++page) {
+      StartPage(app);
+      if (draw) draw(session, page);
+      EndPage(app);
+    }
+    ended_ = EndDoc(app) > 0;
+    DeleteDC(app);
+    return job > 0 ? static_cast<DWORD>(job) : 0;
+  }
+
+  std::string JobBytes(DWORD job) {
+    char path[4096];
+    if (!Plat_GetJobFile(job, path, sizeof path)) return {};
+    return ReadFile(path);
+  }
+
+  std::vector<Gdi_RecordedEscape> Escapes() {
+    std::vector<Gdi_RecordedEscape> out;
+    for (ULONG i = 0; i < Gdi_GetRecordedEscapeCount(); ++i) {
+      Gdi_RecordedEscape e{};
+      Gdi_GetRecordedEscape(i, &e);
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  HKEY UserKey() {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, KEY_READ | KEY_SET_VALUE, &key),
+              ERROR_SUCCESS);
+    return key;
+  }
+
+  bool ended_ = false;
+  HDC app_ = nullptr;  // deleted at the end of the test
+};
+
+TEST_F(DocumentEventsTest, the_job_header_carries_what_the_events_sent) {
+  SYSTEMTIME clock{2014, 3, 0, 9, 13, 45, 7, 123};
+  Plat_SetClock(&clock);
+  UseSettings(nullptr);
+  Gdi_RecordEscapes(TRUE);
+  const DWORD job = Print(2);
+  ASSERT_NE(job, 0u);
+  EXPECT_TRUE(ended_);
+  const std::string bytes = JobBytes(job);
+  ASSERT_FALSE(bytes.empty());
+
+  std::string hostId;
+  for (const Gdi_RecordedEscape& e : Escapes())
+    if (e.code == RDR_ESC_HOST_ID) hostId.assign(reinterpret_cast<const char*>(e.in), 26);
+  ASSERT_EQ(hostId.size(), 26u);
+  EXPECT_EQ(hostId.substr(12), "03090D2D07007B");
+  EXPECT_EQ(PjlValue(bytes, "DRIVERJOBID"), "\"" + hostId + "\"");
+  EXPECT_EQ(PjlValue(bytes, "JOBDATE"), "20140309");
+}
+
+// What the events sent, without the record fetches and flag reads.
+std::vector<Gdi_RecordedEscape> Sent(const std::vector<Gdi_RecordedEscape>& all) {
+  std::vector<Gdi_RecordedEscape> out;
+  for (const Gdi_RecordedEscape& e : all)
+    if (e.code != RDR_ESC_GET_RECORD && e.code != RDR_ESC_GET_NO_OUTPUT &&
+        e.code != RDR_ESC_GET_NO_OUTPUT_SETTINGS && e.code != RDR_ESC_GET_NO_OUTPUT_FORM &&
+        e.code != RDR_ESC_GET_PAGE_PART)
+      out.push_back(e);
+  return out;
+}
+
+TEST_F(DocumentEventsTest, document_start_sends_its_escapes_in_order) {
+  SYSTEMTIME clock{2014, 3, 0, 9, 13, 45, 7, 123};
+  Plat_SetClock(&clock);
+  UseSettings([](OEMDEV& o) {
+    o.CoverMFP.bUsePerPageSet = 1;
+    o.CoverMFP.nPerPageList = 1;
+  });
+  // The user's per-page list 1, with two rows.
+  std::vector<Pop_PerPageRow> rows(2);
+  std::memset(rows.data(), 0, rows.size() * sizeof rows[0]);
+  Pop_PerPageList list{};
+  list.Head.nRowCount = 2;
+  list.pRows = rows.data();
+  ASSERT_TRUE(Cfg_WriteInterSheetList(kMaker, kPrinter, kDriver, 1, &list));
+
+  Gdi_RecordEscapes(TRUE);
+  ASSERT_NE(Print(1), 0u);
+  const std::vector<Gdi_RecordedEscape> sent = Sent(Escapes());
+  struct Expected {
+    ULONG code;
+    ULONG size;
+  };
+  const Expected start[] = {
+      {RDR_ESC_CLEAR_DEVICE_AUTH, 0},
+      {RDR_ESC_HOST_ID, 27},
+      {RDR_ESC_DATE, 9},
+      {RDR_ESC_AUTH_RECORD, 940},
+      {RDR_ESC_SET_PRIVATE_SETTINGS, OEMDEV_SIZE},
+      {RDR_ESC_SET_DEVICE_OPTIONS, sizeof(DMode_DeviceOptionBlock)},
+      {RDR_ESC_PER_PAGE_LIST, 114 + 2 * 1236},
+  };
+  ASSERT_GE(sent.size(), std::size(start));
+  for (size_t i = 0; i < std::size(start); ++i) {
+    EXPECT_EQ(sent[i].code, start[i].code) << i;
+    EXPECT_EQ(sent[i].inSize, start[i].size) << i;
+    EXPECT_EQ(sent[i].answer, 1) << std::hex << sent[i].code;
+  }
+  const std::string host(reinterpret_cast<const char*>(sent[1].in), 27);
+  EXPECT_EQ(host.find_first_not_of("0123456789ABCDEF"), 26u) << host;
+  EXPECT_EQ(host[26], '\0');
+  EXPECT_EQ(std::memcmp(sent[2].in, "20140309", 9), 0);
+}
+
+TEST_F(DocumentEventsTest, the_user_store_carries_the_job_to_its_first_page) {
+  UseSettings(nullptr);
+  Gdi_RecordEscapes(TRUE);
+  HDC app = app_ = CreateDCW(nullptr, kPrinter, nullptr, nullptr);
+  ASSERT_NE(app, nullptr);
+  DOCINFOW doc{static_cast<int>(sizeof(DOCINFOW)), u"Store", nullptr, nullptr, 0};
+  const int job = StartDocW(app, &doc);
+  ASSERT_GT(job, 0);
+
+  HKEY key = UserKey();
+  ASSERT_NE(key, nullptr);
+  struct Value {
+    const char16_t* name;
+    DWORD type;
+    DWORD size;
+  };
+  const Value values[] = {
+      {u"UserAuth", REG_BINARY, 903},         {u"UserAuthSet", REG_DWORD, 4},
+      {u"UserSettingInfo", REG_BINARY, 940},  {u"UserSettingSet", REG_DWORD, 4},
+      {u"DriverJobId", REG_BINARY, 27},       {u"DevOptAuthType", REG_DWORD, 4},
+      {u"FixSecuerePrintFlag", REG_DWORD, 4},
+  };
+  for (const Value& v : values) {
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, v.name, nullptr, &type, nullptr, &size), ERROR_SUCCESS)
+        << quarten_test::U8(v.name);
+    EXPECT_EQ(type, v.type) << quarten_test::U8(v.name);
+    EXPECT_EQ(size, v.size) << quarten_test::U8(v.name);
+  }
+  DWORD set = 0, size = 4;
+  RegQueryValueExW(key, u"UserAuthSet", nullptr, nullptr, reinterpret_cast<BYTE*>(&set), &size);
+  EXPECT_EQ(set, 1u);
+  char stored[27] = {};
+  size = sizeof stored;
+  RegQueryValueExW(key, u"DriverJobId", nullptr, nullptr, reinterpret_cast<BYTE*>(stored), &size);
+  std::string sentId;
+  for (const Gdi_RecordedEscape& e : Escapes())
+    if (e.code == RDR_ESC_HOST_ID) sentId.assign(reinterpret_cast<const char*>(e.in), 27);
+  EXPECT_EQ(std::string(stored, 27), sentId);
+
+  // Without the authentication values the first page still gets the host
+  // identifier and the fixed secure print flag.
+  ASSERT_EQ(RegDeleteValueW(key, u"UserAuthSet"), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteValueW(key, u"UserSettingSet"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  Gdi_RecordEscapes(TRUE);
+  StartPage(app);
+  std::vector<ULONG> codes;
+  for (const Gdi_RecordedEscape& e : Sent(Escapes())) codes.push_back(e.code);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_USER_FIELDS), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_AUTH_RECORD), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_HOST_ID), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_OUTPUT_METHOD_BOX), 1);
+  EndPage(app);
+  EXPECT_GT(EndDoc(app), 0);
+}
+
+// A page of ink over `percent` of its area, as one filled rectangle.
+void InkPage(HDC session, int percent) {
+  GDIINFO caps{};
+  Gdi_GetDeviceInfo(session, &caps, nullptr);
+  const LONG width = static_cast<LONG>(caps.ulHorzRes), height = static_cast<LONG>(caps.ulVertRes);
+  Gdi_Brush brush{GDI_BRUSH_SOLID, RGB(0, 0, 0), 0, RGB(255, 255, 255), nullptr};
+  Gdi_SetBrush(session, &brush);
+  const RECTL rect{0, 0, width, height * percent / 100};
+  Gdi_FillRect(session, &rect);
+}
+
+class BlankPageTest : public DocumentEventsTest {
+ protected:
+  void SetUp() override {
+    DocumentEventsTest::SetUp();
+    auto devmode = DriverDefault();
+    ASSERT_NE(devmode, nullptr);
+    devmode->oemPrivate.bChkBlankRatio = 1;
+    devmode->oemPrivate.nChkBlankRatio = 90;
+    DMode_StoreChecksum(&devmode->oemPrivate);
+    auto device = std::make_unique<DMode_DeviceSettings>();
+    ASSERT_TRUE(DMode_ReadDeviceSettingsData(printer(), device.get()));
+    device->OptionBlock.nEMFSpool = 0;  // printed here: the pages can be looked at
+    StoreSettings(*devmode, *device);
+  }
+
+  // Ten pages; pages 3 and 7 carry ink over 5 % of the page, the others
+  // over half of it.
+  DWORD PrintTen() {
+    return Print(10,
+                 [](HDC session, int page) { InkPage(session, page == 3 || page == 7 ? 5 : 50); });
+  }
+};
+
+TEST_F(BlankPageTest, the_popup_lists_the_blank_pages_and_no_cancels_the_job) {
+  Plat_PushMessageBoxAnswer(IDNO);
+  Gdi_RecordEscapes(TRUE);
+  const DWORD job = PrintTen();
+  ASSERT_NE(job, 0u);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box{};
+  ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+  const std::string text = quarten_test::U8(box.text);
+  EXPECT_NE(text.find(": 3,7\n"), std::string::npos) << text;
+  EXPECT_EQ(box.type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+  std::vector<ULONG> codes;
+  for (const Gdi_RecordedEscape& e : Sent(Escapes())) codes.push_back(e.code);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_DISCARD), 1);
+  DWORD status = 0;
+  EXPECT_FALSE(Plat_GetJobStatus(job, &status, nullptr)) << "the job was cancelled";
+}
+
+TEST_F(BlankPageTest, yes_prints_the_job) {
+  Plat_PushMessageBoxAnswer(IDYES);
+  const DWORD job = PrintTen();
+  ASSERT_NE(job, 0u);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_TRUE(ended_);
+  // Our reader reads the job back: ten pages.
+  const xl::Job decoded = xl::DecodeJob(JobBytes(job));
+  EXPECT_EQ(std::count_if(decoded.ops.begin(), decoded.ops.end(),
+                          [](const xl::Operator& op) { return op.name == "BeginPage"; }),
+            10);
+}
+
+TEST_F(DocumentEventsTest, every_event_answers_success_even_when_its_work_fails) {
+  auto event = reinterpret_cast<PFN_Event>(
+      GetProcAddress(GetModuleHandleW(u"QUARTENC.DLL"), "DrvDocumentEvent"));
+  ASSERT_NE(event, nullptr);
+  // A screen DC: the rendering core is not behind it, every fetch fails.
+  HDC screen = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(screen, nullptr);
+  Plat_ClearDebugOutput();
+  DWORD job = 0;
+  for (int e = DOCUMENTEVENT_FIRST; e < DOCUMENTEVENT_LAST; ++e)
+    EXPECT_EQ(event(printer(), screen, e, sizeof job, &job, 0, nullptr), DOCUMENTEVENT_SUCCESS)
+        << e;
+  char debug[2048] = {};
+  Plat_GetDebugOutput(debug, sizeof debug);
+  EXPECT_NE(std::string(debug).find("document event 7 ended with -1"), std::string::npos) << debug;
+  DeleteDC(screen);
+}
+
+}  // namespace
+}  // namespace uicore_test

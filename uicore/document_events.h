@@ -1,0 +1,66 @@
+// Document events: what the driver does in the printing application's
+// process around a job (GDI reports each event through DrvDocumentEvent).
+// Here the print-time checks run, the rendering core's job record is read,
+// data only this side has (host identifier, date, per-page list, the user's
+// authentication settings, the overlay form file) is handed to the
+// rendering core by private escapes on the application's printer DC, the
+// per-user job store is kept, overlay form files are registered, and a job
+// that fails a check is cancelled.
+#pragma once
+
+#include <string>
+
+#include "common/devmode_records.h"
+#include "common/oemdev.h"
+#include "platform/win_ddiui.h"
+#include "platform/win_registry.h"
+#include "platform/win_types.h"
+
+// Answers 1 (DOCUMENTEVENT_SUCCESS) whatever the worker answered.
+DLLEXPORT int WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG inSize, PVOID in,
+                                      ULONG outSize, PVOID out);
+// 1, -1, or the result of the last step it ran.
+int Udc_DocumentEventWorker(HANDLE printer, HDC dc, int event, ULONG inSize, PVOID in,
+                            ULONG outSize, PVOID out);
+
+// The spooler job cancelled through a handle of the printer's own.
+void Udc_CancelJob(HANDLE printer, DWORD jobId);
+// The host identifier (made under the device query lock) with escape
+// 0x30007, kept process-wide; nothing is sent when none can be made.
+void Udc_SendHostId(HDC dc);
+// The host identifier of the last document start (27 bytes, ANSI).
+void Udc_GetLastHostId(char (&hostId)[27]);
+// The local date "YYYYMMDD" with escape 0x30011.
+void Udc_SendJobDate(HDC dc);
+void Udc_SendPerPageList(HANDLE printer, HDC dc);
+void Udc_StoreJobAuthData(HANDLE printer, HDC dc);
+void Udc_SendStoredJobAuthData(HANDLE printer, HDC dc);
+void Udc_SendWatermarkDef(HANDLE printer, HDC dc);
+// 1 to go on (also when QUARTENU has no check or the record cannot be had),
+// 0 when the registered form files failed the check.
+int Udc_CheckFormFiles(HANDLE printer, HDC dc);
+bool Udc_IsFormCreateJob(HANDLE printer, HDC dc);
+// Whether the settings make an overlay form.
+bool Udc_IsFormJobSettings(const OEMDEV* oemdev);
+void Udc_ClearCopyProtectForRemoteJob(HDC dc, HANDLE printer);
+
+// The maker name that leads the per-user keys of this process.
+std::u16string Udc_GetMakerName(void);
+// The per-user key of the printer, "Software\<maker>\<driver>\<printer>",
+// with the maker from QUARTENU's GetCompanyName; opened or created. False
+// when QUARTENU has no such entry or a name cannot be read.
+bool Udc_OpenJobStoreKey(HANDLE printer, HKEY* key);
+// No user password in the job nor in the user's store.
+bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev);
+
+// ---- overlay form files ----
+// The file lies in the printer's shared form folder (the folder compared
+// without its drive).
+bool Udc_IsSharedFormFolder(const DMode_DeviceOptionBlock* block, LPCWSTR path);
+// Registers the chosen form file under the per-user key and then writes the
+// file's header (through a temporary file renamed into place). 1 when
+// registered and written.
+int Udc_RegisterFormFile(HKEY key, LPCWSTR path, LPCWSTR formName, const OEMDEV* oemdev,
+                         const DMode_DeviceOptionBlock* block, bool sharedFlag);
+// The 224-byte header of a form file of these settings.
+void Udc_BuildFormHeader(LPCWSTR formName, const OEMDEV* oemdev, BYTE (&header)[224]);
