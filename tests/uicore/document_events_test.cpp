@@ -341,5 +341,50 @@ TEST_F(DocumentEventsTest, every_event_answers_success_even_when_its_work_fails)
   DeleteDC(screen);
 }
 
+
+// The pages whose end brackets host drawing for the watermark: the
+// watermark's own drawing is not there yet, the brackets are.
+std::vector<int> WatermarkPages(const std::vector<Gdi_RecordedEscape>& sent) {
+  std::vector<int> pages;
+  int page = 0;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i].code == RDR_ESC_CLEAR_DEVICE_AUTH && i > 0) ++page;  // each page start sends it
+    if (sent[i].code != RDR_ESC_HOST_DRAWING || sent[i].in[0] != 1) continue;
+    EXPECT_LT(i + 3, sent.size());
+    if (i + 3 >= sent.size()) break;
+    EXPECT_EQ(sent[i + 1].code, RDR_ESC_PUSH_GS);
+    EXPECT_EQ(sent[i + 2].code, RDR_ESC_POP_GS);
+    EXPECT_EQ(sent[i + 3].code, RDR_ESC_HOST_DRAWING);
+    EXPECT_EQ(sent[i + 3].in[0], 0);
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+TEST_F(DocumentEventsTest, a_first_page_watermark_is_bracketed_on_the_first_sheet_only) {
+  struct Case {
+    const char* name;
+    BYTE nup;
+    BYTE firstPage;
+    std::vector<int> pages;
+  };
+  const Case cases[] = {
+      {"every page", 0, 0, {1, 2, 3, 4, 5, 6}},
+      {"first page", 0, 1, {1}},
+      {"first sheet of 4-up", 1, 1, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    UseSettings([&](OEMDEV& o) {
+      o.bWmk = 1;
+      o.WmkInfo.bFstPg = c.firstPage;
+      o.bNup = c.nup;
+      if (c.nup) o.nNup = 2;
+    });
+    Gdi_RecordEscapes(TRUE);
+    ASSERT_NE(Print(6), 0u);
+    EXPECT_EQ(WatermarkPages(Sent(Escapes())), c.pages) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace uicore_test
