@@ -371,7 +371,8 @@ TEST_F(DocumentEventsTest, a_first_page_watermark_is_bracketed_on_the_first_shee
   const Case cases[] = {
       {"every page", 0, 0, {1, 2, 3, 4, 5, 6}},
       {"first page", 0, 1, {1}},
-      {"first sheet of 4-up", 1, 1, {1, 2, 3, 4}},
+      {"4-up, every page", 1, 0, {1, 2, 3, 4, 5, 6}},
+      {"4-up, first sheet: its first cell", 1, 1, {1}},
   };
   for (const Case& c : cases) {
     UseSettings([&](OEMDEV& o) {
