@@ -142,7 +142,10 @@ int FormatInto(const PageList_Range* ranges, size_t count, std::u16string* text)
   for (size_t i = 0; i < count; ++i) {
     std::string element = i ? "," : "";
     element += std::to_string(ranges[i].First);
-    if (ranges[i].First < ranges[i].Last) element += "-" + std::to_string(ranges[i].Last);
+    if (ranges[i].First < ranges[i].Last) {
+      element += '-';
+      element += std::to_string(ranges[i].Last);
+    }
     if (element.size() > kElementChars) return PAGELIST_ERR_FORMAT;
     text->append(element.begin(), element.end());
   }

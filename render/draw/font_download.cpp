@@ -116,12 +116,13 @@ BYTE Draw_StyleFlags(USHORT fsSelection) {
 void Draw_MakeDownloadFontName(char* name, DWORD fontId, BYTE style, DWORD glyphIndex,
                                const char* family, BOOL bitmap) {
   if (family == nullptr) family = "";
-  if (bitmap)
-    std::snprintf(name, DRAW_DOWNLOAD_NAME_BYTES, "BP%08ld%s",
-                  static_cast<long>(static_cast<LONG>(fontId)), family);
-  else
-    std::snprintf(name, DRAW_DOWNLOAD_NAME_BYTES, "TT%0u%0d%s", static_cast<unsigned>(glyphIndex),
-                  static_cast<int>(style), family);
+  // A longer name is cut at 63 bytes.
+  const int length =
+      bitmap ? std::snprintf(name, DRAW_DOWNLOAD_NAME_BYTES, "BP%08ld%s",
+                             static_cast<long>(static_cast<LONG>(fontId)), family)
+             : std::snprintf(name, DRAW_DOWNLOAD_NAME_BYTES, "TT%0u%0d%s",
+                             static_cast<unsigned>(glyphIndex), static_cast<int>(style), family);
+  if (length < 0) name[0] = '\0';
 }
 
 int Draw_IsFontDownloaded(Rdr_Pdev* pdev, const char* family, DWORD fontId, BYTE style,

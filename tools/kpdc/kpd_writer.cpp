@@ -435,7 +435,11 @@ namespace {
 // Names of the labels the layout uses; the leading '#' keeps them apart from
 // the labels of a source.
 std::string Kpdw_InnerLabel(size_t section, const char* part) {
-  return "#" + std::to_string(section) + "." + part;
+  std::string label = "#";
+  label += std::to_string(section);
+  label += '.';
+  label += part;
+  return label;
 }
 
 const char* const kChainEnd = "#chain_end";

@@ -646,13 +646,15 @@ std::string Operator::Dump() const {
   std::string out = std::to_string(offset) + " " + name;
   for (const Attribute& a : attributes) out += " " + a.name + "=" + a.value.ToString();
   for (const DataBlock& block : data) {
-    out += " data" + std::string(block.tag == 0xFB ? "FB" : "FA") + "[" +
-           std::to_string(block.bytes.size()) + "]";
+    out += block.tag == 0xFB ? " dataFB[" : " dataFA[";
+    out += std::to_string(block.bytes.size());
+    out += ']';
     const size_t shown = std::min<size_t>(block.bytes.size(), 16);
     for (size_t i = 0; i < shown; ++i) {
       char buf[4];
       std::snprintf(buf, sizeof buf, "%02X", block.bytes[i]);
-      out += (i ? " " : ":") + std::string(buf);
+      out += i ? ' ' : ':';
+      out += buf;
     }
     if (shown < block.bytes.size()) out += " ...";
   }

@@ -194,13 +194,15 @@ Rsrc_IconGroup Rsrc_SplitIconFile(const Bytes& file, bool cursor, uint16_t first
       throw Rsrc_Error(std::string("truncated ") + kind + " file (image " + std::to_string(i + 1) +
                        ")");
     const uint16_t id = static_cast<uint16_t>(firstId + i);
-    Rsrc_Writer image;
+    // A cursor's image starts with its hot spot.
+    Bytes imageBytes(file.begin() + offset, file.begin() + offset + size);
     if (cursor) {
-      image.U16(field4);
-      image.U16(field6);
+      Rsrc_Writer hotSpot;
+      hotSpot.U16(field4);
+      hotSpot.U16(field6);
+      const Bytes head = hotSpot.Take();
+      imageBytes.insert(imageBytes.begin(), head.begin(), head.end());
     }
-    image.Append(Bytes(file.begin() + offset, file.begin() + offset + size));
-    Bytes imageBytes = image.Take();
 
     uint16_t planes = cursor ? 1 : field4;
     uint16_t bitCount = cursor ? 0 : field6;
