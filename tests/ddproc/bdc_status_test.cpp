@@ -127,8 +127,11 @@ TEST_F(DeviceStatus, entry_paper_names_skip_names_already_written) {
 
 TEST_F(DeviceStatus, entry_paper_names_stop_at_the_room_of_the_rows) {
   std::vector<BdcEntryPaperNameRecord> records;
-  for (int i = 0; i < 300; ++i)
-    records.push_back(EntryPaper(i, u"P" + quarten_test::W(std::to_string(i))));
+  for (int i = 0; i < 300; ++i) {
+    std::u16string name = u"P";
+    name += quarten_test::W(std::to_string(i));
+    records.push_back(EntryPaper(i, name));
+  }
   AnswerList("BdcGetDevEntryPaperName2", records);
   std::vector<Bdc_EntryPaperNameRow> rows(BDC_ENTRY_PAPER_ROOM);
   int count = -1;
