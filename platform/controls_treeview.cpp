@@ -5,6 +5,7 @@
 // navigation, hit testing, clicks and keys; and its painting with lines,
 // buttons, check boxes and images.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/commctrl_internal.h"
@@ -546,7 +547,9 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case TVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r) return FALSE;
-      HTREEITEM item = *reinterpret_cast<HTREEITEM*>(r);
+      // The caller puts the item's handle where the rectangle goes.
+      HTREEITEM item;
+      std::memcpy(&item, r, sizeof item);
       auto visible = VisibleItems(*s);
       int first = FirstIndex(*s, visible);
       for (size_t i = 0; i < visible.size(); ++i) {

@@ -1,6 +1,7 @@
 // Common controls: each keeps its state, answers its messages, sends the
 // notifications the system's sends (with the answers that refuse or change
 // them) and reacts to the user as the system's does.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -395,7 +396,7 @@ TEST_F(CommonControlTest, tree_view_lines_join_children_parents_and_siblings) {
   SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(paper));
   int indent = (int)SendMessageW(tree, TVM_GETINDENT, 0, 0);
   RECT row{};
-  *reinterpret_cast<HTREEITEM*>(&row) = last;
+  std::memcpy(&row, &last, sizeof last);
   ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
   wm_test::Picture p(host_);
   ASSERT_TRUE(p.ok());
