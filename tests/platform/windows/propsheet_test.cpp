@@ -55,7 +55,10 @@ INT_PTR PageNotify(HWND page, const char* name, LPARAM lParam, LRESULT answer) {
   auto* n = reinterpret_cast<PSHNOTIFY*>(lParam);
   if (n->hdr.hwndFrom != GetParent(page)) return FALSE;  // a control's, not the sheet's
   std::string line = std::string(name) + " " + Code(n->hdr.code);
-  if (n->hdr.code == PSN_APPLY || n->hdr.code == PSN_RESET) line += " " + std::to_string(n->lParam);
+  if (n->hdr.code == PSN_APPLY || n->hdr.code == PSN_RESET) {
+    line += ' ';
+    line += std::to_string(n->lParam);
+  }
   Heard().push_back(line);
   SetWindowLongPtrW(page, DWLP_MSGRESULT, answer);
   return TRUE;

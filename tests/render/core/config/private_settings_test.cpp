@@ -81,8 +81,10 @@ TEST_F(PrivateSettingsTest, resolution_falls_to_the_first_row_that_keeps_the_pag
   config->Resolution =
       static_cast<Cfg_ResolutionRow*>(Cfg_AllocBlock(4 * sizeof(Cfg_ResolutionRow)));
   for (int i = 0; i < 3; ++i) {
-    Cfg_SetRowHead(&config->Resolution[i].Head, sizeof(Cfg_ResolutionRow),
-                   ("R" + std::to_string(i)).c_str(), rows[i].number);
+    std::string name = "R";
+    name += std::to_string(i);
+    Cfg_SetRowHead(&config->Resolution[i].Head, sizeof(Cfg_ResolutionRow), name.c_str(),
+                   rows[i].number);
     config->Resolution[i].Horizontal = rows[i].h;
     config->Resolution[i].Vertical = rows[i].v;
     config->Resolution[i].Combined = rows[i].hv;

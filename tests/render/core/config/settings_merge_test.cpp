@@ -84,7 +84,9 @@ class SettingsMergeTest : public RenderTest {
         Cfg_AllocBlock((rows.size() + 1) * sizeof(Cfg_ResolutionRow)));
     for (size_t i = 0; i < rows.size(); ++i) {
       Cfg_ResolutionRow& row = config_->Resolution[i];
-      Cfg_SetRowHead(&row.Head, sizeof row, ("R" + std::to_string(i)).c_str(), rows[i].number);
+      std::string name = "R";
+      name += std::to_string(i);
+      Cfg_SetRowHead(&row.Head, sizeof row, name.c_str(), rows[i].number);
       row.Horizontal = rows[i].h;
       row.Vertical = rows[i].v;
       row.Combined = rows[i].hv;
@@ -96,9 +98,12 @@ class SettingsMergeTest : public RenderTest {
     Cfg_FreeBlock(config_->OutPaperSize);
     config_->OutPaperSize = static_cast<Cfg_OutPaperSizeRow*>(
         Cfg_AllocBlock((ids.size() + 1) * sizeof(Cfg_OutPaperSizeRow)));
-    for (size_t i = 0; i < ids.size(); ++i)
-      Cfg_SetRowHead(&config_->OutPaperSize[i].Head, sizeof(Cfg_OutPaperSizeRow),
-                     ("O" + std::to_string(i)).c_str(), ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i) {
+      std::string name = "O";
+      name += std::to_string(i);
+      Cfg_SetRowHead(&config_->OutPaperSize[i].Head, sizeof(Cfg_OutPaperSizeRow), name.c_str(),
+                     ids[i]);
+    }
   }
 
   OEMDEV& oem() { return settings_->DevMode.oemPrivate; }

@@ -65,7 +65,8 @@ TEST_F(FontDownloadTest, a_font_is_found_once_registered_and_its_characters_mark
 // The 201st font takes slot 0 again: its font leaves the printer first.
 TEST_F(FontDownloadTest, the_201st_font_reuses_the_first_slot_and_removes_its_font) {
   for (int i = 0; i < 200; ++i) {
-    const std::string family = "F" + std::to_string(i);
+    std::string family = "F";
+    family += std::to_string(i);
     ASSERT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, family.c_str(), 0, 0, 0, FALSE), 0) << i;
   }
   EXPECT_EQ(pdev_->wFontGroupCount, 200);
@@ -264,7 +265,8 @@ TEST_F(FontDownloadTest, bitmap_glyph_rows_are_padded_to_32_bits) {
 // Past 20 fonts the slot table grows; removing the fonts reaches every one.
 TEST_F(FontDownloadTest, removal_reaches_every_font_of_a_grown_table) {
   for (int i = 0; i < 25; ++i) {
-    const std::string family = "G" + std::to_string(i);
+    std::string family = "G";
+    family += std::to_string(i);
     ASSERT_EQ(Draw_FindOrRegisterDownloadFont(pdev_, family.c_str(), 0, 0, 0, FALSE), 0) << i;
   }
   EXPECT_EQ(pdev_->wFontGroupCount, 25);
