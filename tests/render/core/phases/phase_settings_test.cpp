@@ -23,6 +23,13 @@ namespace {
 constexpr char16_t kPrinter[] = u"Phase Printer";
 constexpr char16_t kDriver[] = u"Quarten Driver";
 
+// A key of a letter and a number, "S12".
+std::string Key(const char* letter, int number) {
+  std::string key = letter;
+  key += std::to_string(number);
+  return key;
+}
+
 Tab_WatermarkRecord Watermark(const char* key, const char16_t* title) {
   Tab_WatermarkRecord r{};
   std::strncpy(r.szKey, key, sizeof r.szKey - 1);
@@ -348,13 +355,12 @@ TEST_F(PhaseTest, order_drops_deleted_entries_and_appends_missing_ones) {
 
 TEST_F(PhaseTest, order_keeps_at_most_shared_plus_user_entries) {
   std::vector<Tab_WatermarkRecord> shared, user;
-  for (int i = 0; i < 30; ++i) shared.push_back(Watermark(("S" + std::to_string(i)).c_str(), u"s"));
-  for (int i = 0; i < 20; ++i) user.push_back(Watermark(("U" + std::to_string(i)).c_str(), u"u"));
+  for (int i = 0; i < 30; ++i) shared.push_back(Watermark(Key("S", i).c_str(), u"s"));
+  for (int i = 0; i < 20; ++i) user.push_back(Watermark(Key("U", i).c_str(), u"u"));
   SetShared(shared, 30);
   SetUser(user);
   std::vector<Tab_WatermarkOrder> entries;
-  for (int i = 0; i < 60; ++i)
-    entries.push_back(Order(("S" + std::to_string(i % 30)).c_str(), 1, u"s"));
+  for (int i = 0; i < 60; ++i) entries.push_back(Order(Key("S", i % 30).c_str(), 1, u"s"));
   SetOrder(entries);
   Rdr_PhaseSettings(pdev_, settings_, RDR_PHASE_CREATE);
   EXPECT_EQ(pdev_->dwWmkOrderCount, 50u);
@@ -364,8 +370,7 @@ TEST_F(PhaseTest, order_keeps_at_most_shared_plus_user_entries) {
 
 TEST_F(PhaseTest, list_position_past_the_order_selects_the_first_entry) {
   std::vector<Tab_WatermarkRecord> shared;
-  for (int i = 0; i < 5; ++i)
-    shared.push_back(Watermark(("S" + std::to_string(i)).c_str(), u"Title"));
+  for (int i = 0; i < 5; ++i) shared.push_back(Watermark(Key("S", i).c_str(), u"Title"));
   shared[0].szWmkStr[0] = u'X';
   SetShared(shared, 5);
   OEMDEV& oemdev = settings_->DevMode.oemPrivate;
