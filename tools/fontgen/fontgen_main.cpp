@@ -1,11 +1,14 @@
 // fontgen: writes the resources of the font resource library into a folder:
 //
 //   fontgen OUTPUT_FOLDER
+//   fontgen --cp932-units FILE
 //
 // OUTPUT_FOLDER/quartenf.rsrc is the resource source (compiled by rsrcc into
 // QUARTENF); beside it faces/ holds the two metrics records of each of the
 // 128 faces, glyphset.bin the code page 932 glyph set and version.bin the
-// version block. A file whose bytes are unchanged is not rewritten, so the
+// version block. With --cp932-units it writes the table of the UTF-16
+// units those glyphs stand for, as C++ source for the rendering side's
+// coverage test of Japanese device fonts. A file whose bytes are unchanged is not rewritten, so the
 // library is rebuilt only when the data changes.
 #include <sys/stat.h>
 
@@ -54,8 +57,18 @@ void Fg_MakeFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--cp932-units") {
+    try {
+      const std::string table = fontgen::Fg_Cp932UnitTable(fontgen::Fg_BuildCp932GlyphSet());
+      Fg_WriteFile(argv[2], Bytes(table.begin(), table.end()));
+    } catch (const std::exception& e) {
+      std::cerr << "fontgen: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: fontgen OUTPUT_FOLDER\n";
+    std::cerr << "usage: fontgen OUTPUT_FOLDER | fontgen --cp932-units FILE\n";
     return 2;
   }
   const std::string out = argv[1];

@@ -29,4 +29,13 @@ GlyphSet Fg_BuildCp932GlyphSet();
 // for the address of the run's handles) and the handles.
 Bytes Fg_GlyphSetImage(const GlyphSet& set);
 
+// The UTF-16 units the Japanese device faces print (the glyph set's codes
+// less the control characters 0x00-0x1F, 0x7F and 0x80), each checked to
+// come back from code page 932 as the code it stands for, as C++ source:
+// 2,048 32-bit words, bit (u mod 32) of word u / 32 set for an accepted
+// unit. Throws std::runtime_error when a unit does not convert both ways
+// or the set is not the 7,484 units from U+0020 to U+FFE5 the printer's
+// fonts hold.
+std::string Fg_Cp932UnitTable(const GlyphSet& set);
+
 }  // namespace fontgen
