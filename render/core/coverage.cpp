@@ -1,5 +1,6 @@
 // Coverage rectangles of the page and the blank-ratio measurement.
 #include "render/core/coverage.h"
+#include "render/draw/core_services.h"
 
 #include <bit>
 #include <cstring>

@@ -260,9 +260,7 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patt
     return nullptr;
   }
 
-  pdev->cDeviceFonts = 0;
-  pdev->dwCapsSwitches = 0;
-  pdev->dwInfoSize = 0;
+  Draw_ClearFontCaps(reinterpret_cast<BYTE*>(pdev) + offsetof(Rdr_Pdev, cDeviceFonts));
   if (pdev->dwInfoSize < 1024) pdev->dwInfoSize = 1024;
   pdev->dwInfo1 = 0;
   pdev->dwInfo2 = 0;

@@ -20,6 +20,7 @@
 #include "render/device/render_config.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/path_ops.h"
+#include "render/draw/text_output.h"
 
 namespace {
 
@@ -97,10 +98,7 @@ POINT RotatePoint(LONG cx, LONG cy, int angle, LONG x, LONG y) {
 
 // A logical length of the context in device units (viewport / window).
 LONG LogicalToDeviceX(HDC dc, LONG value) {
-  SIZE window{}, viewport{};
-  GetWindowExtEx(dc, &window);
-  GetViewportExtEx(dc, &viewport);
-  return window.cx != 0 ? MulDiv(value, viewport.cx, window.cx) : value;
+  return Draw_LogicalToDeviceX(dc, value);
 }
 
 LONG LogicalToDeviceY(HDC dc, LONG value) {

@@ -1,6 +1,7 @@
 // What the drawing side calls back on the rendering core: the settings in
 // use, the page's extents and fit, the gray level of a colour, brush
-// realisation, the printed-area list, and the path walker with its cache.
+// realisation, the printed-area list, the sine and cosine tables, and the
+// path walker with its cache.
 // They are defined in render/core; the core includes the drawing side's
 // headers, never the other way round, so the drawing side declares here the
 // few services it needs. The core's own sources include
@@ -48,6 +49,17 @@ int Rdr_IsDrawableBrush(Rdr_Pdev* pdev, BRUSHOBJ* brush);
 // Adds a rectangle to the page's printed-area list when the job keeps one;
 // 1 when added.
 int Rdr_AddRectToList(Rdr_Pdev* pdev, const RECTL* rect);
+
+// Records the area of one text call in the printed-area list when the job
+// keeps one: the string's background rectangle cut to the clip's bounds,
+// when the text has a character that leaves ink and the brush or pen inks.
+void Rdr_AddTextCoverageRect(Rdr_Pdev* pdev, BOOL wide, BOOL untestable, BOOL doubleByte,
+                             const void* text, DWORD count, CLIPOBJ* clip, STROBJ* string);
+
+// ---- angles ----
+// Sine and cosine in thousandths of an angle in tenths of a degree.
+SHORT Rdr_SinTenth(WORD angle);
+SHORT Rdr_CosTenth(WORD angle);
 
 // ---- the path walker ----
 // Writes the path (asClip: as the new clip, skipped when it equals the last

@@ -123,7 +123,16 @@ void Draw_EmitPaintPath(Rdr_Pdev* pdev);
 // asPath; nothing for a count below 2 or no box.
 int Draw_EmitRectangle(Rdr_Pdev* pdev, DWORD count, const SHORT* box, int asPath);
 
+// ---- text ----
+// Clears the record's font capability block: three 32-bit words (the
+// device fonts reported to GDI, the text capabilities, the information
+// size), 12 bytes from caps.
+void Draw_ClearFontCaps(BYTE* caps);
+
 // ---- drawing cores ----
+// Prints a string: clip, opaque rectangle, text colour, the font (device,
+// downloaded TrueType or glyph images), its attributes and the Text
+// operator. TRUE always: text that cannot be printed is dropped.
 BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* clip,
                       RECTL* extraRects, RECTL* opaqueRect, BRUSHOBJ* foreBrush,
                       BRUSHOBJ* opaqueBrush, POINTL* brushOrigin, MIX mix);

@@ -46,7 +46,10 @@ class EntryRulesTest : public DrawingTest {
   }
   void TearDown() override {
     if (string_ != nullptr) Fnt_DeleteString(string_);
-    if (font_ != nullptr) Fnt_DeleteFont(font_);
+    if (font_ != nullptr) {
+      DrvDestroyFont(font_);
+      Fnt_DeleteFont(font_);
+    }
     DrawingTest::TearDown();
   }
 
@@ -147,7 +150,9 @@ TEST_F(EntryRulesTest, band_without_drawing_skips_every_entry_but_text) {
     band.dwFlags |= RDR_BAND_DRAWN;
     EXPECT_TRUE(result) << entry.name;
     if (std::string(entry.name) == "DrvTextOut") {
-      EXPECT_EQ(xl::OpNames(skipped), xl::OpNames(drawn)) << "text is drawn in every band";
+      // The font went with the first string; the text goes in every band.
+      EXPECT_EQ(xl::CountOps(skipped, "Text"), 1u) << "text is drawn in every band";
+      EXPECT_EQ(xl::CountOps(drawn, "Text"), 1u);
     } else {
       EXPECT_TRUE(skipped.empty()) << entry.name << ":\n" << xl::Dump(skipped);
       EXPECT_FALSE(drawn.empty()) << entry.name << " wrote nothing in a band that draws";
