@@ -273,7 +273,16 @@ bool EnableSurface(PrinterDC& dc) {
   return true;
 }
 
+// The driver's data of the selected font's realisation goes with it
+// (DrvDestroyFont), as when the engine deletes a realised font; the font
+// itself stays selected.
+void DestroyFontRealisation(PrinterDC& dc) {
+  if (dc.font == nullptr || dc.pdev == nullptr) return;
+  if (auto destroy = dc.Entry<PFN_DrvDestroyFont>(INDEX_DrvDestroyFont)) destroy(dc.font);
+}
+
 void DisableSurfaceAndPdev(PrinterDC& dc) {
+  DestroyFontRealisation(dc);
   if (dc.surface) {
     if (auto disable = dc.Entry<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)) disable(dc.pdev);
     dc.surface.reset();
@@ -655,6 +664,7 @@ PLATAPI BOOL Gdi_SelectFont(HDC handle, const LOGFONTW* lf) {
   if (!dc) return FALSE;
   FONTOBJ* font = Fnt_CreateFont(lf, dc->caps.ulLogPixelsY ? dc->caps.ulLogPixelsY : 600);
   if (!font) return FALSE;
+  DestroyFontRealisation(*dc);
   if (dc->font) Fnt_DeleteFont(dc->font);
   dc->font = font;
   return TRUE;
