@@ -1,5 +1,7 @@
 // Files: CreateFileW and its companions, the temporary and system folders.
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/files_control.h"
 #include "platform/internal.h"
@@ -20,6 +23,7 @@ namespace {
 
 std::mutex g_faultMutex;
 std::set<std::string> g_readOnlyFolders;
+std::set<std::string> g_unlistedFolders;
 // The full disk: the bytes still taken, and the folder it covers (empty:
 // every file).
 DWORD g_writeBudget = PLAT_FILE_WRITE_NORMAL;
@@ -41,6 +45,12 @@ bool InReadOnlyFolder(const std::string& nativePath) {
   return !g_readOnlyFolders.empty() &&
          g_readOnlyFolders.count(WithoutTrailingSlash(FolderOf(nativePath))) != 0;
 }
+
+// The entries a FindFirstFileW call matched, handed out one by one.
+struct FindObject : plat::HandleObject {
+  std::vector<WIN32_FIND_DATAW> entries;
+  size_t next = 0;
+};
 
 struct FileObject : plat::HandleObject {
   int fd = -1;
@@ -451,6 +461,92 @@ PLATAPI void Plat_SetFolderWriteFault(const char* folder, DWORD afterBytes) {
 PLATAPI void Plat_ResetFileControls(void) {
   std::lock_guard lock(g_faultMutex);
   g_readOnlyFolders.clear();
+  g_unlistedFolders.clear();
   g_writeBudget = PLAT_FILE_WRITE_NORMAL;
   g_fullFolder.clear();
+}
+
+PLATAPI void Plat_SetFolderListingDenied(LPCWSTR folder, BOOL denied) {
+  if (!folder) return;
+  std::string native = WithoutTrailingSlash(plat::MapPath(plat::View(folder)));
+  std::lock_guard lock(g_faultMutex);
+  if (denied)
+    g_unlistedFolders.insert(native);
+  else
+    g_unlistedFolders.erase(native);
+}
+
+PLATAPI HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
+  if (!pattern || !data) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string native = plat::MapPath(plat::View(pattern));
+  const std::string folder = WithoutTrailingSlash(FolderOf(native));
+  const size_t slash = native.find_last_of('/');
+  const std::string wanted = slash == std::string::npos ? native : native.substr(slash + 1);
+  {
+    std::lock_guard lock(g_faultMutex);
+    if (g_unlistedFolders.count(folder)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                     : plat::ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  auto find = std::make_shared<FindObject>();
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  // "." and ".." first, the rest in name order, as a listing reads.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    auto rank = [](const std::string& n) { return n == "." ? 0 : n == ".." ? 1 : 2; };
+    return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
+  });
+  for (const std::string& name : names) {
+    if (fnmatch(wanted.c_str(), name.c_str(), FNM_CASEFOLD) != 0 && wanted != "*.*") continue;
+    struct stat st {};
+    if (stat((folder + "/" + name).c_str(), &st) != 0) continue;
+    WIN32_FIND_DATAW found{};
+    found.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    found.nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+    found.nFileSizeLow = static_cast<DWORD>(st.st_size);
+    std::u16string wide = plat::ToU16(name);
+    if (wide.size() >= MAX_PATH) continue;
+    std::copy(wide.begin(), wide.end(), found.cFileName);
+    find->entries.push_back(found);
+  }
+  if (find->entries.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  *data = find->entries[0];
+  find->next = 1;
+  return plat::NewHandle(find);
+}
+
+PLATAPI BOOL WINAPI FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) {
+  auto object = plat::LookupHandleAs<FindObject>(find);
+  if (!object || !data) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (object->next >= object->entries.size()) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  *data = object->entries[object->next++];
+  return TRUE;
+}
+
+PLATAPI BOOL WINAPI FindClose(HANDLE find) {
+  if (!plat::LookupHandleAs<FindObject>(find) || !plat::ReleaseHandle(find)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
 }

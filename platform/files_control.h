@@ -12,6 +12,11 @@
 // ERROR_ACCESS_DENIED. Reading is not affected. readOnly FALSE lifts it.
 PLATAPI void Plat_SetFolderReadOnly(LPCWSTR folder, BOOL readOnly);
 
+// Treats the folder as one whose access list refuses the user the right to
+// list it: FindFirstFileW in it fails with ERROR_ACCESS_DENIED. denied FALSE
+// lifts it; Plat_ResetFileControls lifts them all.
+PLATAPI void Plat_SetFolderListingDenied(LPCWSTR folder, BOOL denied);
+
 // After `afterBytes` more bytes have been written to files, WriteFile fails
 // with ERROR_DISK_FULL (a call that crosses the point writes the bytes before
 // it and reports them), and so do the spooler's writes of job files.

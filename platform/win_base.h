@@ -201,6 +201,30 @@ PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 PLATAPI DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer);
 PLATAPI UINT WINAPI GetSystemDirectoryW(LPWSTR buffer, UINT size);
 PLATAPI UINT WINAPI GetWindowsDirectoryW(LPWSTR buffer, UINT size);
+
+// ---- listing a folder ----
+struct WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  WCHAR cFileName[MAX_PATH];
+  WCHAR cAlternateFileName[14];
+};
+typedef WIN32_FIND_DATAW* LPWIN32_FIND_DATAW;
+// The entries of the folder whose names match the pattern's last part ("*"
+// and "?" as wildcards, case ignored), "." and ".." first as the system
+// lists them. INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing
+// matches, ERROR_PATH_NOT_FOUND for a missing folder, ERROR_ACCESS_DENIED
+// when listing is refused.
+PLATAPI HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
+// FALSE with ERROR_NO_MORE_FILES after the last entry.
+PLATAPI BOOL WINAPI FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
+PLATAPI BOOL WINAPI FindClose(HANDLE find);
 PLATAPI BOOL WINAPI CloseHandle(HANDLE object);
 
 // ---- synchronisation, threads, processes ----
