@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "common/device_config.h"
+#include "common/system_queries.h"
 #include "platform/win_base.h"
-#include "platform/win_locale.h"
 
 namespace {
 
@@ -101,14 +101,6 @@ int32_t LeadingNumber(const char* text) {
   if (negative) value = -value;
   if (value > INT32_MAX) value = INT32_MAX;
   return static_cast<int32_t>(value);
-}
-
-// The telephone country code of the user's default locale; 0 when the
-// system does not report it.
-int UserCountryCode() {
-  WCHAR text[16] = {};
-  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 16)) return 0;
-  return _wtoi(text);
 }
 
 // "on" 1, "only" 2, anything else 0.
@@ -274,7 +266,7 @@ const OwnKeyword kFirstPassOwn[] = {
        if (Is(v, "Enable"))
          c->Smoothing = 1;
        else if (Is(v, "Enable_JALocale"))
-         c->Smoothing = UserCountryCode() == 81 ? 1 : 0;
+         c->Smoothing = Ui_GetUserCountryCode() == 81 ? 1 : 0;
        else
          c->Smoothing = 0;
      }},
