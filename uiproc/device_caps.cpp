@@ -126,24 +126,6 @@ LONG ExtentAnswer(const Cfg_DeviceConfig* config, bool largest, LPVOID output) {
                            (static_cast<DWORD>(size.cy) << 16));
 }
 
-// The keyword of the value chosen for device option "OpMachine", or null.
-LPCSTR ChosenMachine(const Cfg_DeviceOptionRow* optionList, const DMode_DeviceSettings* settings) {
-  if (!optionList || !settings) return nullptr;
-  const DMode_DeviceOptionBlock& block = settings->OptionBlock;
-  for (const Cfg_DeviceOptionRow* option = optionList; option->Keyword[0]; ++option) {
-    if (lstrcmpiA(option->Keyword, "OpMachine") != 0) continue;
-    if (option->Index < 0 || option->Index >= DMODE_DEVICE_OPTIONS_MAX ||
-        static_cast<DWORD>(option->Index) >= block.nDeviceOptionCount || !option->Values)
-      return nullptr;
-    const DWORD chosen = block.nOptionValue[option->Index];
-    DWORD position = 0;
-    for (const Cfg_TextRow* value = option->Values; value->Head.Keyword[0]; ++value, ++position)
-      if (position == chosen) return value->Head.Keyword;
-    return nullptr;
-  }
-  return nullptr;
-}
-
 enum class RateQuestion { kRate, kUnit, kPagesPerMinute };
 
 LONG PrintRateAnswer(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* optionList,
@@ -154,7 +136,7 @@ LONG PrintRateAnswer(const Cfg_DeviceConfig* config, const Cfg_DeviceOptionRow* 
   if (unit != PRINTRATEUNIT_CPS && unit != PRINTRATEUNIT_LPM && unit != PRINTRATEUNIT_IPM)
     unit = PRINTRATEUNIT_PPM;
 
-  LPCSTR machine = ChosenMachine(optionList, settings);
+  LPCSTR machine = Ui_GetChosenMachine(optionList, settings);
   if (machine && config->MachineInfo) {
     for (uint32_t r = 0; r < config->MachineInfoCount; ++r) {
       const Cfg_MachineInfoRow& row = config->MachineInfo[r];

@@ -1,11 +1,89 @@
-// Questions about the host of the library: the system it runs on. The
-// per-user ExcelJobCtrl switch and the spreadsheet host test are shared
-// with the other libraries (common/excel_job_ctrl.h).
+// Small services the pages and popups share: the model's language tag,
+// context help, files and folders, the shared overlay folder, questions
+// about the device settings, and the printer's SNMP read community. The
+// system queries themselves (version, locale, printer and driver) are
+// shared with the other libraries (common/system_queries.h).
 #pragma once
 
+#include "common/device_config.h"
+#include "common/device_options.h"
+#include "common/devmode_records.h"
 #include "common/excel_job_ctrl.h"
+#include "common/system_queries.h"
+#include "platform/win_compstui.h"
 #include "platform/win_types.h"
 
-// -1 Windows 9x, 0 NT 4.0, 1 2000, 2 XP, 3 Server 2003, 4 later. The
-// platform stands for a current system: 4.
-int Ui_GetWindowsVersionCode(void);
+// ---- language ----
+// The tag of a language id from the fixed table ("JA", "ZH-CN"), else the id
+// as four upper-case hexadecimal digits ("043E"), into destination (cut to
+// capacity - 1 characters).
+void Ui_LanguageTagOf(WORD languageId, LPWSTR destination, int capacity);
+// The tag of the model's language, in one library-wide buffer of 64
+// characters that the next call overwrites.
+LPCWSTR Ui_GetLanguageTag(void);
+
+// ---- help ----
+#define UI_HELP_FILE_HLP u"QUARTEN_.HLP"
+#define UI_HELP_FILE_CHM u"QUARTEN_.CHM"
+// The help file beside this library: before Vista the HLP file when it
+// exists (answer 0), otherwise the CHM file (answer 1). -1 with an empty
+// buffer when the library's path does not fit.
+int Ui_GetHelpFilePath(LPWSTR buffer, DWORD capacity);
+// Opens help for a window: with the CHM file only HELP_CONTEXT, through
+// HTML Help as HH_HELP_CONTEXT with data as the context; with the HLP file
+// every request through WinHelp, unless the mouse is on the window's
+// caption.
+void Ui_ShowHelp(HWND window, UINT command, ULONG_PTR data);
+
+// ---- files and folders ----
+BOOL Ui_FileExists(LPCWSTR path);
+// Whether a hidden test file can be created in the folder (it is deleted on
+// close).
+BOOL Ui_IsFolderWritable(LPCWSTR folder);
+// Whether the folder lists any entry, or refuses to be listed.
+BOOL Ui_FolderHasFiles(LPCWSTR folder);
+
+// ---- shared overlay folder ----
+#define UI_OVERLAY_SHARE_UNTESTED 0
+#define UI_OVERLAY_SHARE_READABLE 1
+#define UI_OVERLAY_SHARE_WRITABLE 17
+BOOL Ui_IsOverlayShareEnabled(const DMode_DeviceSettings* settings);
+// Tests the shared folder and records its state in the settings.
+void Ui_CheckOverlayShare(DMode_DeviceSettings* settings);
+BOOL Ui_IsOverlayShareReadable(const DMode_DeviceSettings* settings);
+BOOL Ui_IsOverlayShareWritable(const DMode_DeviceSettings* settings);
+
+// ---- device settings and option lists ----
+BOOL Ui_IsDeviceOptionValue(const DMode_DeviceSettings* settings, LPCSTR optionKeyword,
+                            LPCSTR valueKeyword);
+// The value keyword chosen for the device option "OpMachine"; null when
+// the model has none or the settings hold no valid choice.
+LPCSTR Ui_GetChosenMachine(const Cfg_DeviceOptionRow* optionList,
+                           const DMode_DeviceSettings* settings);
+// Whether the item selected in list box 1078 belongs to the option
+// "DevUserAuthentication" or "DevAccountTrack".
+BOOL Ui_IsAuthOptionSelected(HWND dialog, const Cfg_DeviceOptionRow* optionList);
+// The selection of list box 1547 that its dialog remembered (-1: none).
+void Ui_SetRememberedListIndex(int index);
+// The item data of the remembered selection of list box 1547; 0 when there
+// is none.
+LPARAM Ui_GetRememberedListItem(HWND dialog);
+// The PrintableWidth of the chosen machine into the configuration record.
+void Ui_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceSettings* settings,
+                            const Cfg_DeviceOptionRow* optionList);
+// The value of the overlay-form location row with exactly that keyword: 1;
+// 0 and *value = 0 when there is none.
+int Ui_LookupKeywordValue(LPCSTR keyword, int32_t* value);
+// One of the two option-item templates (by flag) that every sheet shares;
+// null for a null context.
+const OPTITEM* Ui_GetHostDependentTable(const void* context, int flag);
+
+// ---- SNMP ----
+// The printer's SNMP read community (printer data "SNMPReadCommunityName",
+// decoded) into destination, cut to capacity - 1 bytes. There is no
+// built-in community: 0 with an empty destination when none is stored,
+// and the device is then not asked.
+int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity);
+// Tells the user that the device was not asked because the printer has no
+// read community (MessageStr UI_MSG_NO_SNMP_COMMUNITY).
+void Ui_ReportMissingSnmpCommunity(HWND owner);

@@ -5,8 +5,11 @@
 
 #include "common/devmode_reset.h"
 #include "common/kpd_reader.h"
-#include "common/model_defaults.h"
+#include "common/page_context.h"
+#include "common/sheet_record.h"
 #include "platform/win_base.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/paper_units.h"
 
 namespace {
 
@@ -29,10 +32,6 @@ std::u16string PathBesideLibrary(const char16_t* fileName) {
   return path.substr(0, slash + 1) + fileName;
 }
 
-void WriteDefaultPaper(OEMDEV* oemdev, void* file) {
-  Kpd_LoadDefaultPaper(static_cast<Kpd_File*>(file), nullptr, oemdev);
-}
-
 }  // namespace
 
 void Ui_SetModuleInstance(HINSTANCE instance) {
@@ -49,6 +48,22 @@ void Ui_BuildModelDefaultDevMode(void) {
   if (path.empty()) return;
   Kpd_File* file = Kpd_OpenFileW(path.c_str());
   if (!file) return;
-  DMode_EditDefaultOemDev(WriteDefaultPaper, file);
+  // Without the library's record (not built yet, or built before the
+  // library knew its folder) the file's own record stands in.
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  Cfg_DeviceConfig* own = config ? nullptr : Kpd_BuildDeviceConfig(file);
+  Ui_ApplyModelDefaultPaper(config ? config : own, nullptr, file);
+  Cfg_FreeDeviceConfig(own);
   Kpd_CloseFile(file);
+}
+
+OEMDEV* Ui_GetDefaultDevMode(const void* context) {
+  Udc_Session* session = Ui_GetSession(context);
+  if (!session) return nullptr;
+  OEMDEV* target = &session->DefaultPrivateDevMode;
+  if (Ui_ReadDefaultOemDevMode(session->hPrinter, target)) return target;
+  Ui_BuildModelDefaultDevMode();
+  DMode_CopyDefaultOemDev(target);
+  DMode_ApplyMonoDefaults(target, session->hPrinter, session->PrinterName);
+  return target;
 }

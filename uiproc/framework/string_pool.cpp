@@ -3,9 +3,12 @@
 #include "uiproc/framework/string_pool.h"
 
 #include <cstring>
+#include <string>
 
 #include "common/disp_strings.h"
+#include "common/safe_format.h"
 #include "platform/win_base.h"
+#include "platform/win_user.h"
 
 namespace {
 
@@ -149,4 +152,141 @@ int Kpd_LoadStringPool(Kpd_File* file, LPCSTR sectionName, WCHAR* lockedPool, in
     job.longSlot = UI_TOOLTIP_LONG_SLOT;
   }
   return Kpd_WalkEntryChain(file, sectionName, FillSlot, &job);
+}
+
+// ---- readers ----
+
+namespace {
+
+constexpr WCHAR kEmpty[] = u"";
+constexpr int kJoinedChars = 289;
+constexpr int kMessageChars = 311;
+
+// Locks a pool for the length of a read.
+class LockedPool {
+ public:
+  explicit LockedPool(HGLOBAL block)
+      : block_(block), text_(block ? static_cast<const WCHAR*>(GlobalLock(block)) : nullptr) {}
+  ~LockedPool() {
+    if (text_) GlobalUnlock(block_);
+  }
+  LockedPool(const LockedPool&) = delete;
+  LockedPool& operator=(const LockedPool&) = delete;
+  const WCHAR* get() const { return text_; }
+
+ private:
+  HGLOBAL block_;
+  const WCHAR* text_;
+};
+
+// Backslash + "n" in a pool text stands for a line break.
+void MakeLineBreaks(LPWSTR text) {
+  for (; text[0] && text[1]; ++text) {
+    if (text[0] == u'\\' && text[1] == u'n') {
+      text[0] = u' ';
+      text[1] = u'\n';
+      ++text;
+    }
+  }
+}
+
+int CopyPoolText(HGLOBAL pool, int slot, LPWSTR destination, int capacity) {
+  if (!destination || capacity <= 0) return 0;
+  for (int i = 0; i < capacity; ++i) destination[i] = 0;
+  LockedPool locked(pool);
+  LPCWSTR text = Ui_PoolSlot(locked.get(), slot);
+  int n = 0;
+  for (; n + 1 < capacity && text[n]; ++n) destination[n] = text[n];
+  MakeLineBreaks(destination);
+  return n;
+}
+
+// The message format of a box: the text slot and the extra slot joined.
+std::u16string JoinedFormat(int textSlot, int extraSlot) {
+  WCHAR joined[kJoinedChars + 1] = {};
+  int length = Ui_GetMessageText(textSlot, joined, kJoinedChars + 1);
+  if (extraSlot > 0 && length < kJoinedChars)
+    Ui_GetMessageText(extraSlot, joined + length, kJoinedChars + 1 - length);
+  return joined;
+}
+
+std::u16string MessageText(int slot) {
+  WCHAR text[UI_POOL_SLOT_CHARS] = {};
+  Ui_GetMessageText(slot, text, UI_POOL_SLOT_CHARS);
+  return text;
+}
+
+}  // namespace
+
+LPCWSTR Ui_PoolSlot(const WCHAR* lockedPool, int slot) {
+  if (!lockedPool || static_cast<unsigned>(slot) >= UI_POOL_SLOTS) return kEmpty;
+  return lockedPool + static_cast<size_t>(slot) * UI_POOL_SLOT_CHARS;
+}
+
+int Ui_GetPoolTextLength(const WCHAR* lockedPool, int slot) {
+  LPCWSTR text = Ui_PoolSlot(lockedPool, slot);
+  int n = 0;
+  while (n < UI_POOL_SLOT_CHARS && text[n]) ++n;
+  return n;
+}
+
+int Ui_GetMessageText(int slot, LPWSTR destination, int capacity) {
+  return CopyPoolText(g_message.block, slot, destination, capacity);
+}
+
+void Ui_GetHintText(int slot, LPWSTR destination, int capacity) {
+  CopyPoolText(g_hint.block, slot, destination, capacity);
+}
+
+BOOL Ui_HasMessageText(int slot) {
+  return MessageText(slot).empty() ? FALSE : TRUE;
+}
+
+BOOL Ui_MessageHasNumberField(int slot) {
+  return MessageText(slot).find(u"%d") != std::u16string::npos ? TRUE : FALSE;
+}
+
+int Ui_MessageBoxPool(HWND owner, int captionSlot, int textSlot, int extraSlot, UINT type,
+                      int value1, int value2) {
+  const std::u16string caption = MessageText(captionSlot);
+  const std::u16string format = JoinedFormat(textSlot, extraSlot);
+  WCHAR message[kMessageChars + 1] = {};
+  Ui_SafeFormat(message, kMessageChars + 1, format.c_str(),
+                {Ui_FormatArg::Int(value1), Ui_FormatArg::Int(value2)});
+  return MessageBoxW(owner, message, caption.c_str(), type);
+}
+
+int Ui_MessageBoxPoolWithText(HWND owner, int captionSlot, int textSlot, int extraSlot, UINT type,
+                              LPCWSTR text1, LPCWSTR text2) {
+  const std::u16string caption = MessageText(captionSlot);
+  const std::u16string format = JoinedFormat(textSlot, extraSlot);
+  const std::u16string first = text1 ? text1 : kEmpty;
+  const std::u16string second = text2 ? text2 : kEmpty;
+  const size_t chars = first.size() + second.size() + UI_POOL_SLOT_CHARS;
+  if (chars > 0x7FFFFFFF) return IDCANCEL;
+  std::u16string message(chars, u'\0');
+  Ui_SafeFormat(message.data(), static_cast<int>(chars), format.c_str(),
+                {Ui_FormatArg::Str(first.c_str()), Ui_FormatArg::Str(second.c_str())});
+  return MessageBoxW(owner, message.c_str(), caption.c_str(), type);
+}
+
+BOOL Ui_MessageBoxAtOffsets(HWND owner, int captionOffset, int textOffset, UINT type) {
+  constexpr int kPoolChars = UI_POOL_SLOTS * UI_POOL_SLOT_CHARS;
+  if (captionOffset < 0 || textOffset < 0 || captionOffset >= kPoolChars ||
+      textOffset >= kPoolChars)
+    return FALSE;
+  LockedPool locked(g_message.block);
+  if (!locked.get()) return FALSE;
+  // A text runs to its NUL or to the end of its slot, never past the pool.
+  auto textAt = [&](int offset) {
+    const int end = (offset / UI_POOL_SLOT_CHARS + 1) * UI_POOL_SLOT_CHARS;
+    std::u16string text;
+    for (int i = offset; i < end && locked.get()[i]; ++i) text += locked.get()[i];
+    return text;
+  };
+  const std::u16string caption = textAt(captionOffset);
+  const std::u16string text = textAt(textOffset);
+  if (caption.empty() || text.empty()) return FALSE;
+  MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  return TRUE;
 }

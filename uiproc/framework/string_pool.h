@@ -48,3 +48,42 @@ void Ui_FreeHintPool(void);
 // to their long-text blocks (up to 451 characters). 1 when the section
 // exists; 0 when it is absent or the pool or stride cannot hold the slots.
 int Kpd_LoadStringPool(Kpd_File* file, LPCSTR sectionName, WCHAR* lockedPool, int strideChars);
+
+// ---- readers ----
+// The text of slot in a locked pool; slots 999 and above (negative numbers
+// too) and a null pool read as a static empty text.
+LPCWSTR Ui_PoolSlot(const WCHAR* lockedPool, int slot);
+// Characters of the slot's text (0 for a null pool or a slot outside).
+int Ui_GetPoolTextLength(const WCHAR* lockedPool, int slot);
+// Clears destination and copies at most capacity - 1 characters of
+// MessageStr's slot, every backslash + "n" made a blank + line feed (the
+// length is kept). The length; 0 without touching anything for a null
+// destination or a capacity of 0.
+int Ui_GetMessageText(int slot, LPWSTR destination, int capacity);
+// The same from HintStr.
+void Ui_GetHintText(int slot, LPWSTR destination, int capacity);
+// Whether MessageStr's slot holds a text.
+BOOL Ui_HasMessageText(int slot);
+// Whether MessageStr's slot holds "%d".
+BOOL Ui_MessageHasNumberField(int slot);
+
+// ---- message boxes ----
+// Caption MessageStr[captionSlot]; text MessageStr[textSlot], followed by
+// MessageStr[extraSlot] when extraSlot is above 0 (together at most 289
+// characters), with its "%d" fields filled by value1 and value2 (at most
+// 311 characters). The text is data: only "%d", "%u", "%x", "%X" take the
+// values, any other "%" sequence is shown as it stands. MessageBoxW's
+// answer; IDCANCEL when a buffer cannot be had.
+int Ui_MessageBoxPool(HWND owner, int captionSlot, int textSlot, int extraSlot, UINT type,
+                      int value1, int value2);
+// The same with "%s" fields filled by two texts (null counts as empty).
+int Ui_MessageBoxPoolWithText(HWND owner, int captionSlot, int textSlot, int extraSlot, UINT type,
+                              LPCWSTR text1, LPCWSTR text2);
+// Texts at character offsets from the start of MessageStr (slot x 290),
+// shown as they stand when both are non-empty. TRUE when the box was shown
+// (not which button was pressed).
+BOOL Ui_MessageBoxAtOffsets(HWND owner, int captionOffset, int textOffset, UINT type);
+
+// Slots of MessageStr the framework itself shows.
+#define UI_MSG_CAPTION 0
+#define UI_MSG_NO_SNMP_COMMUNITY 11

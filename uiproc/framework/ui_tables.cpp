@@ -4,11 +4,14 @@
 #include <iterator>
 
 #include "common/disp_strings.h"
+#include "common/paper_sections.h"
 #include "common/per_page_list.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
+#include "platform/win_devmode.h"
 #include "platform/win_user.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/paper_units.h"
 
 namespace {
 
@@ -244,11 +247,35 @@ const WCHAR* UiKit_GetTabTip(int tab) {
   return tab >= 0 && tab < UI_TAB_TIPS ? g_tabTips[tab] : nullptr;
 }
 
+namespace {
+Pop_TabPaperRecord g_defaultTabPaper;
+}  // namespace
+
 void Ui_InitFontDefaults(const Cfg_DeviceConfig* config) {
   if (config && config->Country == kLanguageJapanese)
     lstrcpynW(g_tabFontFace, u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", 32);
   else
     lstrcpynW(g_tabFontFace, u"Arial", 32);
+  const int paperId = Ui_GetDefaultPaperId();
+  if (!config || !config->TabPaperPaperSize) return;
+  for (const Cfg_TabPaperSizeRow* row = config->TabPaperPaperSize; row->Head.Keyword[0]; ++row) {
+    if (row->Head.Value != paperId) continue;
+    const bool letter = paperId == DMPAPER_LETTER;
+    g_defaultTabPaper = Pop_TabPaperRecord{paperId,
+                                           static_cast<int32_t>(row->Width),
+                                           static_cast<int32_t>(row->Length),
+                                           static_cast<int32_t>(row->BodyWidth),
+                                           5,
+                                           letter ? 15 : 34,
+                                           letter ? 15 : 34,
+                                           letter ? 5 : 10,
+                                           0};
+    return;
+  }
+}
+
+const Pop_TabPaperRecord* Ui_GetDefaultTabPaper(void) {
+  return &g_defaultTabPaper;
 }
 
 const WCHAR* Ui_GetDefaultTabFontFace(void) {

@@ -70,7 +70,26 @@ void UiKit_ClearTabTips(void);
 const WCHAR* UiKit_GetTabTitle(int tab);
 const WCHAR* UiKit_GetTabTip(int tab);
 
-// ---- font defaults ----
-// The face of tab texts by the model's language (17 Japanese).
+// ---- font and tab-paper defaults ----
+// The default of a tab paper: the paper, its size and body width, the tab
+// count, the two spaces and the text position, and a final 0.
+struct Pop_TabPaperRecord {
+  int32_t PaperId;
+  int32_t Width;
+  int32_t Length;
+  int32_t BodyWidth;
+  int32_t Tabs;
+  int32_t Space1;
+  int32_t Space2;
+  int32_t TextPosition;
+  int32_t End;
+};
+// The face of tab texts by the model's language (17 Japanese); then, when
+// the model's tab-paper table has a row for the default paper
+// (Ui_GetDefaultPaperId), the default tab-paper record from that row: 5
+// tabs, spaces 15 and 15 and text position 5 for Letter (1), else 34, 34
+// and 10.
 void Ui_InitFontDefaults(const Cfg_DeviceConfig* config);
 const WCHAR* Ui_GetDefaultTabFontFace(void);
+// The default tab-paper record (all zero until a row was found).
+const Pop_TabPaperRecord* Ui_GetDefaultTabPaper(void);

@@ -1,21 +1,10 @@
 #include "uiproc/framework/user_locale.h"
 
-#include <iterator>
-
 #include "common/model_defaults.h"
 #include "common/paper_sections.h"
-#include "platform/win_base.h"
-#include "platform/win_locale.h"
+#include "common/system_queries.h"
 
 namespace {
-
-int UserCountry() {
-  WCHAR text[16] = {};
-  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text,
-                      static_cast<int>(std::size(text))))
-    return 0;
-  return _wtoi(text);
-}
 
 bool HoldsCountry(const Cfg_PaperSizeRow& row, int country) {
   for (uint32_t code : row.AliasParameters)
@@ -29,7 +18,7 @@ LPCSTR Ui_GetDefaultPaperKey(const Cfg_DeviceConfig* config, Kpd_File* file) {
   static const CHAR kNone[] = "";
   if (!config || !config->PaperSize) return kNone;
   // Unused slots of a country list are 0: an unknown country matches none.
-  const int country = UserCountry();
+  const int country = Ui_GetUserCountryCode();
   if (country > 0) {
     for (const Cfg_PaperSizeRow* row = config->PaperSize; row->Head.Keyword[0]; ++row)
       if (HoldsCountry(*row, country)) return row->Head.Keyword;
@@ -40,12 +29,4 @@ LPCSTR Ui_GetDefaultPaperKey(const Cfg_DeviceConfig* config, Kpd_File* file) {
   for (const Cfg_PaperSizeRow* row = config->PaperSize; row->Head.Keyword[0]; ++row)
     if (row->Head.Value == static_cast<int32_t>(id)) return row->Head.Keyword;
   return kNone;
-}
-
-int Ui_UsesUsMeasure(void) {
-  WCHAR text[4] = {};
-  if (!GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, text,
-                      static_cast<int>(std::size(text))))
-    return 0;
-  return text[0] == u'1' && text[1] == 0 ? 1 : 0;
 }

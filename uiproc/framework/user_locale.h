@@ -4,6 +4,7 @@
 
 #include "common/device_config.h"
 #include "common/kpd_reader.h"
+#include "common/system_queries.h"
 #include "platform/win_types.h"
 
 // The keyword of the model's default paper for the user's country: the
@@ -12,6 +13,3 @@
 // section's default paper id, else "". The text belongs to the
 // configuration (or is a static empty text); never null.
 LPCSTR Ui_GetDefaultPaperKey(const Cfg_DeviceConfig* config, Kpd_File* file);
-
-// 1 when the user's default locale measures in US units, else 0.
-int Ui_UsesUsMeasure(void);

@@ -24,6 +24,7 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_default_settings.h"
+#include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/framework/user_locale.h"
@@ -90,6 +91,7 @@ void Kpd_LoadUiConfig(HINSTANCE instance) {
   Cfg_ApplyStaplePunchTables(config);
   state.DeviceOptions = nullptr;
   Ui_LoadDialogTexts(state, file, config);
+  Ui_LoadPageNumberPreviewText(file);
   Kpd_CloseFile(file);
   Ui_TraceStartupStep("Kpd_CloseFile");
   Ui_BuildModelDefaultDevMode();
