@@ -8,6 +8,7 @@
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_resource.h"
+#include "platform/win_shell.h"
 
 namespace {
 
@@ -37,6 +38,58 @@ BOOL DrawItemText(const DRAWITEMSTRUCT* item, int x, int y, LPCWSTR text) {
   SetBkMode(item->hDC, oldMode);
   SetTextColor(item->hDC, oldColour);
   return drawn;
+}
+
+// Half a dialog base unit, the margin of pictures and texts.
+int HalfBaseUnit() {
+  return LOWORD(GetDialogBaseUnits()) / 2;
+}
+
+// A bitmap of the image library; deleted with the object.
+class LibraryBitmap {
+ public:
+  LibraryBitmap(HINSTANCE library, int id)
+      : bitmap_(library && id ? LoadBitmapW(library, MAKEINTRESOURCEW(id)) : nullptr) {}
+  ~LibraryBitmap() {
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  LibraryBitmap(const LibraryBitmap&) = delete;
+  LibraryBitmap& operator=(const LibraryBitmap&) = delete;
+  HBITMAP get() const { return bitmap_; }
+
+ private:
+  HBITMAP bitmap_;
+};
+
+// Blits a cell of the strips: the mask with SRCAND, then the image with
+// SRCINVERT (SRCAND when there is no mask), in black on white.
+void DrawCell(HDC dc, int x, int y, int width, int height, HBITMAP image, HBITMAP mask,
+              int sourceY) {
+  HDC memory = CreateCompatibleDC(dc);
+  if (!memory) return;
+  const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+  const COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+  HGDIOBJ old = nullptr;
+  if (mask) {
+    old = SelectObject(memory, mask);
+    BitBlt(dc, x, y, width, height, memory, 0, sourceY, SRCAND);
+  }
+  if (image) {
+    HGDIOBJ previous = SelectObject(memory, image);
+    if (!old) old = previous;
+    BitBlt(dc, x, y, width, height, memory, 0, sourceY, mask ? SRCINVERT : SRCAND);
+  }
+  if (old) SelectObject(memory, old);
+  SetBkColor(dc, oldBack);
+  SetTextColor(dc, oldText);
+  DeleteDC(memory);
+}
+
+// The top of a line of text centred in the item.
+int CentredTextTop(const DRAWITEMSTRUCT* item) {
+  TEXTMETRICW metrics = {};
+  GetTextMetricsW(item->hDC, &metrics);
+  return item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - metrics.tmHeight) / 2;
 }
 
 BOOL DrawIconAndText(const DRAWITEMSTRUCT* item, HICON icon, LPCWSTR text) {
@@ -294,4 +347,74 @@ HPALETTE Ui_CreateDibPalette(const BITMAPINFOHEADER* header) {
     palette->palPalEntry[i].peFlags = 0;
   }
   return CreatePalette(palette);
+}
+
+HINSTANCE Ui_GetImageLibrary(void) {
+  HMODULE ui = GetModuleHandleW(u"QUARTENU.DLL");
+  if (!ui) return nullptr;
+  using ImageLibraryQuery = HINSTANCE(WINAPI*)(void);
+  auto query = reinterpret_cast<ImageLibraryQuery>(GetProcAddress(ui, "GetImgResInst"));
+  return query ? query() : nullptr;
+}
+
+void Ui_DrawBitmapTextItem(const DRAWITEMSTRUCT* item, int systemIconId, int imageId, int maskId,
+                           int strip, LPCWSTR text, int size, int sourceWidth) {
+  if (!item || size <= 0) return;
+  const int half = HalfBaseUnit();
+  const int height = item->rcItem.bottom - item->rcItem.top;
+  const int top = item->rcItem.top + (height - size) / 2;
+  const bool iconColumn = systemIconId != UI_NO_ICON_COLUMN;
+  const int column = iconColumn ? half + 16 : 0;
+  if (iconColumn && systemIconId) {
+    if (HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(systemIconId)))
+      DrawIconEx(item->hDC, item->rcItem.left + half, top, icon, size, size, 0, nullptr, DI_NORMAL);
+  }
+  HINSTANCE library = Ui_GetImageLibrary();
+  LibraryBitmap image(library, imageId), mask(library, maskId);
+  if (image.get() || mask.get())
+    DrawCell(item->hDC, item->rcItem.left + half + column, top, sourceWidth, size, image.get(),
+             mask.get(), strip * size);
+  DrawItemText(item, item->rcItem.left + column + sourceWidth + 2 * half, CentredTextTop(item),
+               text);
+}
+
+void Ui_DrawBitmapItem32(const DRAWITEMSTRUCT* item, int imageId, int maskId, int strip,
+                         LPCWSTR text) {
+  Ui_DrawBitmapTextItem(item, UI_NO_ICON_COLUMN, imageId, maskId, strip, text, 32, 32);
+}
+
+void Ui_DrawBitmap32TextItem(const DRAWITEMSTRUCT* item, int imageId, int maskId, int strip,
+                             LPCWSTR text, int overlayImageId, int overlayMaskId) {
+  if (!item) return;
+  const int half = HalfBaseUnit();
+  const int top = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - 32) / 2;
+  const int left = item->rcItem.left + half;
+  HINSTANCE library = Ui_GetImageLibrary();
+  LibraryBitmap image(library, imageId), mask(library, maskId);
+  if (image.get() && mask.get()) {
+    DrawCell(item->hDC, left, top, 32, 32, image.get(), mask.get(), strip * 32);
+    if (overlayImageId && overlayMaskId) {
+      LibraryBitmap overlay(library, overlayImageId), overlayMask(library, overlayMaskId);
+      if (overlay.get() && overlayMask.get())
+        DrawCell(item->hDC, left, top, 32, 32, overlay.get(), overlayMask.get(), 0);
+    }
+  }
+  DrawItemText(item, item->rcItem.left + 2 * half + 32, CentredTextTop(item), text);
+}
+
+void Ui_CenterOnDesktop(HWND window) {
+  if (!window) return;
+  RECT desktop = {}, placed = {};
+  GetClientRect(GetDesktopWindow(), &desktop);
+  GetWindowRect(window, &placed);
+  const int width = placed.right - placed.left;
+  const int height = placed.bottom - placed.top;
+  const int x = (desktop.left + desktop.right) / 2 - width / 2;
+  const int y = (desktop.top + desktop.bottom) / 2 - height / 2;
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL Ui_OpenUrl(HWND window, LPCWSTR target) {
+  HINSTANCE result = ShellExecuteW(window, u"open", target, nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32 ? TRUE : FALSE;
 }

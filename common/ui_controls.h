@@ -69,8 +69,34 @@ BOOL Ui_DrawIconTextItemEx(const DRAWITEMSTRUCT* item, int systemIconId, LPCWSTR
 void Ui_DrawIconTextItem(const DRAWITEMSTRUCT* item, int systemIconId, LPCWSTR text);
 void Ui_DrawModuleIconTextItem(const DRAWITEMSTRUCT* item, HINSTANCE module, int iconId,
                                LPCWSTR text);
+// The image and string library QUARTENR as QUARTENU holds it (its export
+// GetImgResInst, bound by name); null when QUARTENU is not loaded or holds
+// none.
+HINSTANCE Ui_GetImageLibrary(void);
+#define UI_NO_ICON_COLUMN 0xFFFF
+// An optional system icon column (systemIconId 0: an empty column;
+// UI_NO_ICON_COLUMN: no column), a size x size cell of the strip bitmaps
+// imageId and maskId of the image library (source rectangle 0, strip x size,
+// sourceWidth, size; mask SRCAND, image SRCINVERT, or SRCAND alone without
+// a mask), then the text after the picture, all centred vertically.
+void Ui_DrawBitmapTextItem(const DRAWITEMSTRUCT* item, int systemIconId, int imageId, int maskId,
+                           int strip, LPCWSTR text, int size, int sourceWidth);
+// The same with no icon column and 32 x 32 cells.
+void Ui_DrawBitmapItem32(const DRAWITEMSTRUCT* item, int imageId, int maskId, int strip,
+                         LPCWSTR text);
+// A 32 x 32 cell (only when both bitmaps load), with the first cell of an
+// overlay pair on top when both overlay ids are given and load, then the
+// text.
+void Ui_DrawBitmap32TextItem(const DRAWITEMSTRUCT* item, int imageId, int maskId, int strip,
+                             LPCWSTR text, int overlayImageId, int overlayMaskId);
 
 // ---- window helpers ----
+// Moves the window so that its centre lies on the centre of the desktop's
+// client area; size, activation and z-order stay.
+void Ui_CenterOnDesktop(HWND window);
+// Opens a file or address with the shell's "open", shown normally; TRUE
+// when the shell answers above 32.
+BOOL Ui_OpenUrl(HWND window, LPCWSTR target);
 // Sets the trackbar to 0 and centres control under its thumb, keeping the
 // control's size and top.
 void Ui_CenterUnderTrackbarThumb(HWND dialog, const void* context, int trackbarId, int controlId);
