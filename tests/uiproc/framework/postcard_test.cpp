@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "platform/win_spool.h"
+#include "tests/support/test_printer.h"
 #include "tests/uiproc/framework/framework_fixture.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/settings_normalizers.h"
+#include "uiproc/framework/small_kit.h"
 #include "uiproc/page_paper_lists.h"
 
 namespace framework_test {
@@ -172,6 +175,46 @@ TEST_F(PostcardTest, the_unit_is_read_over_usb_and_the_network) {
       EXPECT_EQ(LastRequest(), static_cast<DWORD>(UI_POSTCARD_REQUEST)) << c.name;
     }
   }
+}
+
+TEST_F(PostcardTest, first_showing_asks_the_printer_at_its_address) {
+  HANDLE printer = quarten_test::OpenTestPrinter({.name = u"Office MFP"});
+  ASSERT_NE(printer, nullptr);
+  sheet_->hPrinter = printer;
+  Device(0, 2, 1);
+  oem().nPaperSize = 600;
+  oem().nOutPaperSize = 700;
+  oem().bFullBleed_PostCard = 1;
+  Ui_PageState& s = sheet_.state();
+  s.bUsbConnection = 7;
+  EXPECT_EQ(UiKit_AcquirePostcardUnitStatus(context()), 1);
+  EXPECT_STREQ(s.szPrinterAddress, "127.1.2.3");
+  EXPECT_EQ(s.bUsbConnection, 0u);
+  EXPECT_EQ(s.bPostcardOk, 1u);
+  EXPECT_EQ(oem().bFullBleed_PostCard, 1);
+
+  // The feeder is there but the paper does not pass: the check's answer.
+  oem().nOutPaperSize = 701;
+  EXPECT_EQ(UiKit_AcquirePostcardUnitStatus(context()), 0);
+  EXPECT_EQ(s.nPostcardMessage, UI_POSTCARD_MSG_OUTPUT_SIZE);
+  // No feeder: the paper is not looked at.
+  Device(0, 2, 0);
+  oem().nOutPaperSize = 700;
+  EXPECT_EQ(UiKit_AcquirePostcardUnitStatus(context()), 0);
+  EXPECT_EQ(s.nPostcardMessage, UI_POSTCARD_MSG_NO_UNIT);
+  ClosePrinter(printer);
+}
+
+TEST_F(PostcardTest, a_printer_without_an_address_has_no_feeder) {
+  Device(0, 2, 1);
+  oem().bFullBleed_PostCard = 1;
+  Ui_PageState& s = sheet_.state();
+  s.bPostcardOk = 1;
+  EXPECT_EQ(UiKit_AcquirePostcardUnitStatus(context()), 0) << "no printer at all";
+  EXPECT_EQ(s.nPostcardMessage, UI_POSTCARD_MSG_NO_ANSWER);
+  EXPECT_EQ(s.bPostcardOk, 0u);
+  EXPECT_EQ(oem().bFullBleed_PostCard, 0);
+  EXPECT_EQ(UiKit_AcquirePostcardUnitStatus(nullptr), 0);
 }
 
 TEST_F(PostcardTest, without_the_model_library_nothing_is_there) {
