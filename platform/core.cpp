@@ -225,7 +225,19 @@ int BusyTimeoutMs() {
   return 10000;
 }
 
+// Prepared statements handed back, by their text, ready to run again: the
+// spooler and the registry run the same few statements over and over, and
+// preparing one costs more than running it. Guarded by g_stateMutex.
+std::unordered_multimap<std::string, sqlite3_stmt*>& IdleStatements() {
+  static auto* idle = new std::unordered_multimap<std::string, sqlite3_stmt*>;
+  return *idle;
+}
+// Idle statements kept for each text; more are finalized when handed back.
+constexpr size_t kIdlePerText = 4;
+
 void CloseDbLocked() {
+  for (auto& [sql, stmt] : IdleStatements()) sqlite3_finalize(stmt);
+  IdleStatements().clear();
   if (g_db) {
     sqlite3_close_v2(g_db);
     g_db = nullptr;
@@ -453,6 +465,39 @@ StateTxn::~StateTxn() {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
   }
+}
+
+sqlite3_stmt* PrepareStatement(const char* sql) {
+  std::lock_guard lock(g_stateMutex);
+  sqlite3* db = StateDb();
+  if (!db || !sql) return nullptr;
+  auto& idle = IdleStatements();
+  if (auto found = idle.find(sql); found != idle.end()) {
+    sqlite3_stmt* stmt = found->second;
+    idle.erase(found);
+    return stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  return stmt;
+}
+
+void ReleaseStatement(sqlite3_stmt* stmt) {
+  if (!stmt) return;
+  std::lock_guard lock(g_stateMutex);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  auto& idle = IdleStatements();
+  const char* sql = sqlite3_sql(stmt);
+  // A statement of a connection closed since is not kept.
+  if (g_db && sqlite3_db_handle(stmt) == g_db && sql && idle.count(sql) < kIdlePerText) {
+    idle.emplace(sql, stmt);
+    return;
+  }
+  sqlite3_finalize(stmt);
 }
 
 bool StateTxn::Commit() {

@@ -10,6 +10,7 @@
 #include "platform/win_types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace plat {
 
@@ -61,6 +62,12 @@ struct SchemaRegistration {
 // StateLock() across a statement sequence.
 sqlite3* StateDb();
 std::recursive_mutex& StateLock();
+// A prepared statement of the state database for sql, taken from those
+// handed back when one is idle; null when it cannot be prepared (see
+// sqlite3_errmsg(StateDb())). Hand it back with ReleaseStatement, which
+// resets it and clears its bindings; never finalize it yourself.
+sqlite3_stmt* PrepareStatement(const char* sql);
+void ReleaseStatement(sqlite3_stmt* stmt);
 // The Windows error for the database's last failure: ERROR_BUSY while
 // another process holds it locked, ERROR_ACCESS_DENIED for a refused root,
 // ERROR_DISK_FULL, ERROR_FILE_CORRUPT, else ERROR_CANTWRITE.

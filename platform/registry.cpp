@@ -97,10 +97,8 @@ FILETIME ToFileTime(int64_t ticks) {
 // One prepared statement on the state database; callers hold StateLock().
 class Stmt {
  public:
-  explicit Stmt(const char* sql) {
-    if (sqlite3* db = plat::StateDb()) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-  }
-  ~Stmt() { sqlite3_finalize(stmt_); }
+  explicit Stmt(const char* sql) : stmt_(plat::PrepareStatement(sql)) {}
+  ~Stmt() { plat::ReleaseStatement(stmt_); }
   Stmt(const Stmt&) = delete;
   Stmt& operator=(const Stmt&) = delete;
 

@@ -141,14 +141,14 @@ bool PrinterExists(std::u16string_view name) {
 
 // ---- statements ----
 Stmt::Stmt(const char* sql) {
-  sqlite3* db = plat::StateDb();
-  if (!db || sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-    if (db) fprintf(stderr, "platform: spooler statement failed: %s\n", sqlite3_errmsg(db));
-    stmt_ = nullptr;
+  stmt_ = plat::PrepareStatement(sql);
+  if (!stmt_) {
+    if (sqlite3* db = plat::StateDb())
+      fprintf(stderr, "platform: spooler statement failed: %s\n", sqlite3_errmsg(db));
   }
 }
 Stmt::~Stmt() {
-  if (stmt_) sqlite3_finalize(stmt_);
+  plat::ReleaseStatement(stmt_);
 }
 Stmt& Stmt::Bind(int index, std::u16string_view text) {
   return Bind(index, plat::ToU8(text));
