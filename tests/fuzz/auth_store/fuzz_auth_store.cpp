@@ -1,0 +1,188 @@
+// Fuzz target: the authentication settings and the middle-server store the
+// driver keeps in the user's registry, which the user (or anything running
+// as the user) can write. The stored login settings are loaded into a
+// private settings record; the cached server form (its items' fields
+// encrypted one by one) is read, turned into the login dialog's item list
+// and into default answers; the saved answers and the counters are read.
+//
+// The input is a run of entries (quarten_fuzz::Input), each a kind byte:
+// a raw value (group and name from the readers' own table, a type and the
+// bytes), or a patch of the cached form or of the saved answers (an offset
+// and bytes laid into a record of the stored size, written once at the
+// end, with the form's mark and version when the first byte of the input
+// asks for them). Every value written is removed again before the entry
+// returns.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/auth/auth_store.h"
+#include "common/auth/middle_server.h"
+#include "common/auth/store_keys.h"
+#include "common/devmode_reset.h"
+#include "common/oemdev.h"
+#include "platform/win_registry.h"
+#include "platform/win_spool.h"
+#include "tests/fuzz/support/fuzz_support.h"
+#include "uiproc/devcomm/middle_server_answers.h"
+
+namespace {
+
+struct Value {
+  const char16_t* group;
+  const char16_t* name;
+};
+
+// Every value the readers look for, in the group key they read it from.
+constexpr Value kValues[] = {
+    {u"\\Authentication", u"UserType"},
+    {u"\\Authentication", u"UserName"},
+    {u"\\Authentication", u"UserPass"},
+    {u"\\Authentication", u"UserServerSetting"},
+    {u"\\Authentication", u"AuthType"},
+    {u"\\AccountTrack", u"DepartmentName"},
+    {u"\\AccountTrack", u"DepartmentPass"},
+    {u"\\SecurePrint", u"ID"},
+    {u"\\SecurePrint", u"Pass"},
+    {u"\\OutputMethod", u"OutputMethodValue"},
+    {u"\\BoxFileName", u"BoxFileNameValue"},
+    {u"\\BoxNumber", u"BoxNumberValue"},
+    {u"\\PassCopy", u"Pass"},
+    {u"\\HDDSave", u"HDDSave"},
+    {u"\\PopupDocNameDlg", u"PopupDocNameDlg"},
+    {u"\\Middle Server Setting", u"ControlInfo"},
+    {u"\\Middle Server Setting", u"InterimUI"},
+    {u"\\Middle Server Setting", u"InterimUITmp"},
+    {u"\\Middle Server Setting", u"UpdateFlag"},
+    {u"\\Middle Server Setting", u"UpdateCount"},
+    {u"\\Middle Server Setting", u"LastUpdateCount"},
+    {u"\\Middle Server Setting", u"ResetFlag"},
+    {u"\\Middle Server Setting", u"RenewalFlag"},
+};
+constexpr size_t kControlInfo = 15, kInterimUI = 16, kInterimUITmp = 17;
+constexpr DWORD kTypes[] = {REG_BINARY, REG_DWORD, REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_NONE};
+
+HANDLE Printer() {
+  static HANDLE printer = [] {
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
+    return handle;
+  }();
+  return printer;
+}
+
+const std::u16string& BasePath() {
+  static const std::u16string base = [] {
+    std::u16string path;
+    if (!Auth_BuildPrinterKeyPath(Printer(), nullptr, &path)) std::abort();
+    return path;
+  }();
+  return base;
+}
+
+// A record of the stored size, built up by patches.
+struct Patched {
+  std::vector<uint8_t> bytes;
+  bool used = false;
+  explicit Patched(size_t size) : bytes(size) {}
+  void Apply(uint16_t offset, const std::vector<uint8_t>& piece) {
+    used = true;
+    if (piece.empty()) return;
+    const size_t at = offset % bytes.size();
+    std::memcpy(bytes.data() + at, piece.data(), std::min(piece.size(), bytes.size() - at));
+  }
+};
+
+void Write(size_t value, DWORD type, const std::vector<uint8_t>& bytes) {
+  Auth_GroupKey key(BasePath(), kValues[value].group);
+  if (key.IsOpen())
+    RegSetValueExW(key.Get(), kValues[value].name, 0, type, bytes.empty() ? nullptr : bytes.data(),
+                   static_cast<DWORD>(bytes.size()));
+}
+
+void Remove(size_t value) {
+  Auth_GroupKey key(BasePath(), kValues[value].group);
+  if (key.IsOpen()) RegDeleteValueW(key.Get(), kValues[value].name);
+}
+
+void ReadEverything() {
+  HANDLE printer = Printer();
+  auto oemdev = std::make_unique<OEMDEV>();
+  DMode_CopyDefaultOemDev(oemdev.get());
+  DMode_DeviceOptionBlock block;
+  DMode_ResetDeviceOptionBlock(&block);
+  Auth_LoadSettings(printer, nullptr, oemdev.get(), quarten_fuzz::ShippedConfig(), &block,
+                    quarten_fuzz::ShippedDeviceOptions());
+  BYTE byte = 0;
+  Auth_ReadUserType(printer, nullptr, &byte);
+  Auth_ReadAuthType(printer, nullptr, &byte);
+  BYTE method[4] = {};
+  Auth_ReadOutputMethodValue(printer, nullptr, method, sizeof method);
+
+  // The form is about 900 KB: one for the process, overwritten by each read.
+  static MiddleServerForm* form = new MiddleServerForm();
+  if (Auth_ReadControlInfo(printer, form)) {
+    Auth_ItemNode* list = nullptr;
+    if (Auth_BuildItemList(form, &list)) {
+      auto answers = std::make_unique<InterimUIRecord>();
+      Auth_AnswerContext context{printer, form, answers.get(), list};
+      Auth_BuildDefaultAnswers(&context);
+      Auth_FreeItemList(list);
+    }
+  }
+  auto saved = std::make_unique<InterimUIRecord>();
+  Auth_ReadInterimUI(printer, nullptr, saved.get());
+  Auth_ReadInterimUITmp(printer, nullptr, saved.get());
+  DWORD counter = 0;
+  Auth_ReadUpdateFlag(printer, nullptr, &counter);
+  Auth_ReadUpdateCount(printer, nullptr, &counter);
+  Auth_ReadLastUpdateCount(printer, nullptr, &counter);
+  Auth_ReadResetFlag(printer, nullptr, &counter);
+  Auth_ReadRenewalFlag(printer, nullptr, &counter);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BasePath();
+  quarten_fuzz::Input input(data, size);
+  const uint8_t flags = input.Byte();
+  Patched controlInfo(MS_CONTROL_INFO_SIZE), interim(MS_INTERIM_UI_SIZE);
+  std::vector<size_t> written;
+  while (!input.Empty() && written.size() < 64) {
+    const uint8_t kind = input.Byte();
+    if (kind % 4 == 0) {
+      const uint16_t offset = input.Word();
+      (kind & 4 ? interim : controlInfo).Apply(offset, input.Piece());
+      continue;
+    }
+    const size_t value = input.Byte() % std::size(kValues);
+    const DWORD type = kTypes[input.Byte() % std::size(kTypes)];
+    Write(value, type, input.Piece());
+    written.push_back(value);
+  }
+  if (controlInfo.used) {
+    if (flags & 1) {
+      std::memcpy(controlInfo.bytes.data(), MS_CONTROL_INFO_MAGIC, 4);
+      const double version = MS_CONTROL_INFO_VERSION;
+      std::memcpy(controlInfo.bytes.data() + 8, &version, sizeof version);
+    }
+    Write(kControlInfo, REG_BINARY, controlInfo.bytes);
+    written.push_back(kControlInfo);
+  }
+  if (interim.used) {
+    const size_t value = flags & 2 ? kInterimUITmp : kInterimUI;
+    Write(value, REG_BINARY, interim.bytes);
+    written.push_back(value);
+  }
+
+  ReadEverything();
+
+  for (size_t value : written) Remove(value);
+  return 0;
+}
