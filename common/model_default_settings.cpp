@@ -399,6 +399,9 @@ void Filler::Fonts() {
                           DefaultKey(file_, "FontSubstitute", key) &&
                           Kpd_KeywordEquals(key, "FontSubstituteON");
   t_.nTTFont = substitute ? 0 : 1;
+  // The model's resident fonts: the 32 families of the font resource
+  // library in four styles each.
+  t_.byDevFontCount = 128;
 }
 
 void Filler::PerPagePaper() {
