@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "common/devmode_records.h"
+#include "common/devmode_reset.h"
+#include "common/font_substitution.h"
 #include "platform/gdi_session.h"
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
@@ -139,6 +141,41 @@ bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
   reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = &pub;
   if (!SetPrinterW(printer, 2, buffer.data(), 0)) return Failed(what, GetLastError());
   return true;
+}
+
+// The document's settings: the printer's, with font substitution on and the
+// machine's monospaced face paired with the printer's Courier, as a user sets
+// them in the font settings, so that the document's text reaches a resident
+// font as well as downloaded ones. Null (the printer's settings are used)
+// when the printer has no settings of this driver's size.
+std::unique_ptr<DMode_DriverDevMode> DocumentSettings(const std::u16string& printerName) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(printerName.c_str(), &printer, nullptr)) return nullptr;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  const bool read = GetPrinterW(printer, 2, buffer.data(), needed, &needed);
+  ClosePrinter(printer);
+  const DEVMODEW* stored =
+      read ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode : nullptr;
+  if (stored == nullptr ||
+      static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra != sizeof(DMode_DriverDevMode))
+    return nullptr;
+  auto devmode = std::make_unique<DMode_DriverDevMode>();
+  std::memcpy(devmode.get(), stored, sizeof *devmode);
+  OEMDEV& settings = devmode->oemPrivate;
+  settings.nTTFont = 0;
+  if (settings.SubFontEntryNum < OEMDEV_FONT_SUBSTITUTES) {
+    const WORD row = settings.SubFontEntryNum++;
+    std::memset(settings.SubTTFontName[row], 0, OEMDEV_FONT_NAME_SIZE);
+    std::memset(settings.SubPrnFontName[row], 0, OEMDEV_FONT_NAME_SIZE);
+    std::strcpy(settings.SubTTFontName[row], "DejaVu Sans Mono");
+    std::strcpy(settings.SubPrnFontName[row], "Courier");
+    settings.bySubPrnFontIndex[row] = 11;  // the Courier family of the font list
+    settings.SubTTFontNameNumber[row] = Kpd_FontNameByteSum(settings.SubTTFontName[row]);
+  }
+  DMode_StoreChecksum(&settings);
+  return devmode;
 }
 
 // Whether the printer holds settings of its own (a DEVMODE).
@@ -264,7 +301,9 @@ int main(int argc, char** argv) {
   // with their document events to the user-interface driver, the drawing
   // through the DC's print session.
   const std::u16string printer = W(options.printer);
-  HDC app = CreateDCW(nullptr, printer.c_str(), nullptr, nullptr);
+  const std::unique_ptr<DMode_DriverDevMode> document = DocumentSettings(printer);
+  HDC app = CreateDCW(nullptr, printer.c_str(), nullptr,
+                      document != nullptr ? &document->dmPublic : nullptr);
   HDC dc = app ? Gdi_GetPrintSession(app) : nullptr;
   if (dc == nullptr) {
     const DWORD error = GetLastError();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win_gdi.h"
+#include "platform/win_gdi_types.h"
 
 namespace {
 
@@ -23,10 +24,15 @@ struct Page {
     return static_cast<LONG>(static_cast<int64_t>(tenths) * caps.ulLogPixelsX / 254);
   }
 
-  void Font(const char16_t* face, LONG points, LONG weight = 400) {
+  // escapement: counter-clockwise, in tenths of a degree.
+  void Font(const char16_t* face, LONG points, LONG weight = 400, LONG escapement = 0,
+            BYTE charSet = ANSI_CHARSET) {
     LOGFONTW font{};
     font.lfHeight = -static_cast<LONG>(points * static_cast<LONG>(caps.ulLogPixelsY) / 72);
     font.lfWeight = weight;
+    font.lfEscapement = escapement;
+    font.lfOrientation = escapement;
+    font.lfCharSet = charSet;
     font.lfOutPrecision = 7;  // TrueType faces first
     std::u16string name = face;
     for (size_t i = 0; i < name.size() && i + 1 < LF_FACESIZE; ++i) font.lfFaceName[i] = name[i];
@@ -115,6 +121,21 @@ void TitlePage(Page& p) {
   p.Text(p.Mm10(250), p.Mm10(580), u"Text in a TrueType face, lines, fills and a photograph.");
   p.Pen(RGB(0, 70, 140), 3);
   p.Line(p.Mm10(250), p.Mm10(620), p.Mm10(1850), p.Mm10(620));
+  // The document's settings pair the monospaced face with the printer's
+  // Courier: these lines print in the resident font.
+  p.Font(u"DejaVu Sans Mono", 11);
+  p.Text(p.Mm10(250), p.Mm10(720), u"Printed in the printer's resident Courier.");
+  p.Font(u"DejaVu Sans Mono", 11, 700);
+  p.Text(p.Mm10(250), p.Mm10(780), u"Region   Q1    Q2    Q3    Q4");
+  p.Font(u"IPAGothic", 14, 400, 0, SHIFTJIS_CHARSET);
+  p.Text(p.Mm10(250), p.Mm10(900),
+         u"\u56DB\u534A\u671F\u5831\u544A\u66F8\uFF1A\u58F2\u4E0A\u306F\u524D\u5E74\u6BD4\uFF11"
+         u"\uFF12\uFF05\u5897\u3002");
+  p.Font(u"DejaVu Serif", 12);
+  p.Text(p.Mm10(250), p.Mm10(980), u"The chart's axis title reads upwards.");
+  // A stamp turned by 30 degrees.
+  p.Font(u"DejaVu Sans", 20, 700, 300);
+  p.Text(p.Mm10(1200), p.Mm10(1500), u"SAMPLE", RGB(200, 40, 40));
   p.Brush(RGB(0, 70, 140));
   p.Fill(p.Mm10(250), p.Mm10(2600), p.Mm10(1850), p.Mm10(2640));
 }
@@ -126,6 +147,9 @@ void ChartPage(Page& p) {
                               RGB(230, 170, 20)};
   const LONG values[] = {620, 880, 450, 1020};
   const LONG base = p.Mm10(1600);
+  // The value axis's title, turned to read upwards.
+  p.Font(u"DejaVu Sans", 10, 400, 900);
+  p.Text(p.Mm10(260), p.Mm10(1300), u"Units sold (thousands)");
   p.Pen(RGB(0, 0, 0), 2);
   p.Line(p.Mm10(300), base, p.Mm10(1800), base);
   p.Line(p.Mm10(300), base, p.Mm10(300), p.Mm10(450));

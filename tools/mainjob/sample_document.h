@@ -1,6 +1,8 @@
-// The sample document of the main job: a few pages of text in a TrueType
-// face, lines, rectangles, fills and a photograph-like image, drawn through
-// the graphics engine's print session.
+// The sample document of the main job: a few pages of text in TrueType
+// faces (a line of it Japanese, some of it turned) and in a face the
+// document's settings pair with a resident printer font, lines, rectangles,
+// fills and a photograph-like image, drawn through the graphics engine's
+// print session.
 #pragma once
 
 #include "platform/gdi_session.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,59 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
   EXPECT_GT(parts.header_lines.size(), 0u);
   EXPECT_NE(output.find("PJL lines:     " + std::to_string(pjl) + " "), std::string::npos)
       << output;
+}
+
+// The text of the sample document: TrueType faces downloaded once each (a
+// Japanese one among them), the monospaced face that the document's
+// settings pair with the printer's Courier printed in that resident font,
+// text turned by 30 and by 90 degrees.
+TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
+  const std::string copy = root() + "/job.prn";
+  std::string output;
+  ASSERT_EQ(Run(Args(copy), &output), 0) << output;
+  xl::Operators ops;
+  try {
+    ops = xl::Decode(xl::SplitJob(Read(copy)).stream);
+  } catch (const xl::DecodeError& e) {
+    FAIL() << "the job does not decode at byte " << e.offset() << ": " << e.reason();
+  }
+  std::multiset<std::string> headers;
+  std::set<std::string> fonts;
+  std::set<int64_t> angles;
+  std::vector<xl::Operator> texts;
+  for (const auto& op : ops) {
+    if (op.name == "BeginFontHeader") headers.insert(op.Text("FontName"));
+    if (op.name == "SetFont") fonts.insert(op.Text("FontName"));
+    if (op.name == "SetCharAngle") angles.insert(op.Int("CharAngle"));
+    if (op.name == "Text") texts.push_back(op);
+  }
+  // One Text for each line drawn: eight on the title page, three on the
+  // chart, two on the photograph's page.
+  EXPECT_EQ(texts.size(), 13u);
+  for (const char* face : {"TT01DejaVu Serif", "TT00DejaVu Sans", "TT01DejaVu Sans",
+                           "TT00DejaVu Serif", "TT00IPAGothic"}) {
+    EXPECT_EQ(headers.count(face), 1u) << face << " is downloaded once";
+    EXPECT_EQ(fonts.count(face), 1u) << face;
+  }
+  EXPECT_EQ(fonts.count("Courier         "), 1u);
+  EXPECT_EQ(fonts.count("Courier       Bd"), 1u);
+  EXPECT_EQ(headers.count("Courier         "), 0u) << "a resident font is not downloaded";
+  EXPECT_TRUE(angles.count(30)) << "the stamp";
+  EXPECT_TRUE(angles.count(90)) << "the axis title";
+
+  // The resident font's line is code page 1252 bytes; the Japanese line
+  // goes as its UTF-16 units, under which its glyphs were downloaded.
+  bool courierLine = false, japaneseLine = false;
+  for (const xl::Operator& text : texts) {
+    if (text.Get("TextData").kind == xl::Kind::UByte) {
+      courierLine = courierLine || text.Text("TextData").rfind("Printed in the printer", 0) == 0;
+      continue;
+    }
+    const std::vector<int64_t> units = text.Ints("TextData");
+    if (!units.empty() && units[0] == 0x56DB) japaneseLine = units.size() == 18;
+  }
+  EXPECT_TRUE(courierLine);
+  EXPECT_TRUE(japaneseLine);
 }
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
