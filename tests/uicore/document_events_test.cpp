@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -100,10 +101,18 @@ class DocumentEventsTest : public UicoreTest {
     return job > 0 ? static_cast<DWORD>(job) : 0;
   }
 
+  // The job's bytes. With QUARTEN_KEEP_JOBS naming a folder they are also
+  // kept there, named after the test, to be looked at.
   std::string JobBytes(DWORD job) {
     char path[4096];
     if (!Plat_GetJobFile(job, path, sizeof path)) return {};
-    return ReadFile(path);
+    std::string bytes = ReadFile(path);
+    if (const char* keep = std::getenv("QUARTEN_KEEP_JOBS")) {
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::ofstream out(std::string(keep) + "/" + test->name() + ".pxl", std::ios::binary);
+      out << bytes;
+    }
+    return bytes;
   }
 
   std::vector<Gdi_RecordedEscape> Escapes() {
