@@ -3,6 +3,7 @@
 // events to QUARTENC, whose escapes reach the real QUARTENX behind the DC.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -350,7 +351,6 @@ TEST_F(DocumentEventsTest, every_event_answers_success_even_when_its_work_fails)
   DeleteDC(screen);
 }
 
-
 // The pages whose end brackets host drawing for the watermark: the
 // watermark's own drawing is not there yet, the brackets are.
 std::vector<int> WatermarkPages(const std::vector<Gdi_RecordedEscape>& sent) {
@@ -394,6 +394,99 @@ TEST_F(DocumentEventsTest, a_first_page_watermark_is_bracketed_on_the_first_shee
     ASSERT_NE(Print(6), 0u);
     EXPECT_EQ(WatermarkPages(Sent(Escapes())), c.pages) << c.name;
   }
+}
+
+// ---- user authentication at print time ----
+
+struct FakeCounts {
+  int popups;
+  int verifications;
+  int encryptionKeys;
+  int failuresLeft;
+};
+
+// The printer asks for device authentication with the popup and
+// verification on; QUARTENU is the tests' stand-in, whose device fails
+// verification as often as the test says.
+class AuthAtPrintTest : public DocumentEventsTest {
+ protected:
+  void SetUp() override {
+    DocumentEventsTest::SetUp();
+    auto devmode = DriverDefault();
+    ASSERT_NE(devmode, nullptr);
+    auto device = std::make_unique<DMode_DeviceSettings>();
+    ASSERT_TRUE(DMode_ReadDeviceSettingsData(printer(), device.get()));
+    DMode_DeviceOptionBlock& block = device->OptionBlock;
+    ASSERT_GT(block.nDeviceOptionCount, kUserAuthOption);
+    block.nOptionValue[kUserAuthOption] = 1;  // DevUserAuthentic_Engin: on, by the device
+    block.nVerifyAuthentic = 1;
+    block.nPopupAuthenticDlg = 1;
+    block.byFixedAddress = 0;  // the printer's port
+    block.nEMFSpool = 0;       // printed here: a spooled job clears its authentication
+    StoreSettings(*devmode, *device);
+    Unload();
+    const std::string fake = std::string(QUARTEN_UICOREFIX_DIR) + "/QUARTENU.DLL";
+    const std::string target = folder() + "/QUARTENU.DLL";
+    unlink(target.c_str());
+    std::ifstream in(fake, std::ios::binary);
+    std::ofstream out(target, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    Load();
+    HMODULE fakeModule = GetModuleHandleW(u"QUARTENU.DLL");
+    ASSERT_NE(fakeModule, nullptr);
+    auto counts = reinterpret_cast<FakeCounts*(WINAPI*)(void)>(
+        GetProcAddress(fakeModule, "FakeUiProc_Counts"));
+    ASSERT_NE(counts, nullptr) << "the stand-in QUARTENU is loaded";
+    counts_ = counts();
+    *counts_ = {};
+  }
+
+  // DevUserAuthentication's place in the model's device option list.
+  static constexpr DWORD kUserAuthOption = 15;
+  FakeCounts* counts_ = nullptr;
+};
+
+TEST_F(AuthAtPrintTest, failing_twice_then_no_refuses_the_job) {
+  counts_->failuresLeft = 2;
+  Plat_PushMessageBoxAnswer(IDYES);
+  Plat_PushMessageBoxAnswer(IDNO);
+  Gdi_RecordEscapes(TRUE);
+  const DWORD job = Print(1);
+  ASSERT_NE(job, 0u);
+  EXPECT_EQ(counts_->popups, 2);
+  EXPECT_EQ(counts_->verifications, 2);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 2);
+  PLAT_MESSAGEBOX box{};
+  ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+  EXPECT_EQ(quarten_test::U8(box.text).find("The device refused the login.\n"), 0u);
+  EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONINFORMATION | MB_YESNO));
+  std::vector<ULONG> codes;
+  for (const Gdi_RecordedEscape& e : Sent(Escapes())) codes.push_back(e.code);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_NO_OUTPUT_AUTH), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_SET_PRIVATE_SETTINGS), 0);
+  DWORD status = 0;
+  EXPECT_FALSE(Plat_GetJobStatus(job, &status, nullptr)) << "the job was cancelled";
+}
+
+TEST_F(AuthAtPrintTest, failing_once_then_yes_prints_the_verified_job) {
+  counts_->failuresLeft = 1;
+  Plat_PushMessageBoxAnswer(IDYES);
+  Gdi_RecordEscapes(TRUE);
+  const DWORD job = Print(1);
+  ASSERT_NE(job, 0u);
+  EXPECT_EQ(counts_->popups, 2);
+  EXPECT_EQ(counts_->verifications, 2);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  std::vector<ULONG> codes;
+  for (const Gdi_RecordedEscape& e : Sent(Escapes())) codes.push_back(e.code);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_NO_OUTPUT_AUTH), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_SET_PRIVATE_SETTINGS), 1);
+  EXPECT_TRUE(ended_);
+  const xl::Job decoded = xl::DecodeJob(JobBytes(job));
+  EXPECT_EQ(std::count_if(decoded.ops.begin(), decoded.ops.end(),
+                          [](const xl::Operator& op) { return op.name == "BeginPage"; }),
+            1);
 }
 
 }  // namespace
