@@ -74,7 +74,11 @@ TEST_F(ProcessSettingsTest, names_are_split_at_commas_outside_quotes_and_kept_wh
 
 TEST_F(ProcessSettingsTest, at_most_fifty_names_are_kept) {
   std::string list;
-  for (int i = 1; i <= 60; ++i) list += (i > 1 ? "," : "") + std::string("N") + std::to_string(i);
+  for (int i = 1; i <= 60; ++i) {
+    if (i > 1) list += ',';
+    list += 'N';
+    list += std::to_string(i);
+  }
   ASSERT_LT(list.size(), 256u);
   UseList(list);
   Load();
