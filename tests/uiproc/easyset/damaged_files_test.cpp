@@ -114,8 +114,10 @@ const DamageCase kCases[] = {
       [](const OEMDEV&, const OEMDEV&, const OEMDEV& read, const SetFile_Text* text) {
         EXPECT_EQ(U8(Text16(read, 2128, 512)), std::string(511, 'p'));
         // The line stays whole in the text.
-        EXPECT_NE(U8(Serialized(text)).find("\"" + std::string(1 << 20, 'p') + "\"\r\n"),
-                  std::string::npos);
+        std::string value = "\"";
+        value.append(1 << 20, 'p');
+        value += "\"\r\n";
+        EXPECT_NE(U8(Serialized(text)).find(value), std::string::npos);
       }}},
     {"duplicate_sections",
      [](const std::string& g) { return g + "[OEMDEV]\r\nnCopies=99\r\n"; },

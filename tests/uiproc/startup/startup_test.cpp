@@ -434,7 +434,8 @@ TEST_F(StartupTest, vendor_name_fills_the_maker_name_as_far_as_it_fits) {
   std::string bytes = "    u8";
   std::string expected;
   for (int i = 0; i < 256; ++i) {
-    bytes += " " + std::to_string('A' + i % 26);
+    bytes += ' ';
+    bytes += std::to_string('A' + i % 26);
     expected += static_cast<char>('A' + i % 26);
   }
   WriteModel(
