@@ -11,6 +11,7 @@
 
 #include "common/custom_paper.h"
 #include "common/device_config.h"
+#include "common/device_options.h"
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "platform/win_prsht.h"
@@ -115,6 +116,11 @@ struct Ui_PageState {
   DWORD nSimulationProfiles;
   OemDev_ColorProfile* pDestinationProfiles;
   DWORD nDestinationProfiles;
+  // The entry paper name store: its count and 257 rows of 372 bytes.
+  DWORD nEntryPaperNames;
+  BYTE* pEntryPaperNames;
+  // The administrator's fixed settings ("DD-FixSetting") of the sheet.
+  Cfg_FixSettingList FixSettings;
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -6,7 +6,7 @@
 #include "common/module_path.h"
 #include "common/version_strings.h"
 #include "platform/win_base.h"
-#include "uiproc/constraint/constraint_setup.h"
+#include "uiproc/constraints/constraint_setup.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/easyset/err_msg_table.h"
@@ -80,6 +80,7 @@ void Attach(HINSTANCE instance) {
     Ui_AllocPageListBlocks(g_ruleDirectory.RuleCount);
     Ui_TraceStartupStep("Ui_AllocPageListBlocks");
     g_items = Cst_BuildItems(Cst_GetControlItemTable(), Ui_GetDeviceOptionList());
+    Cst_SetItems(g_items);
     Ui_TraceStartupStep("Cst_BuildItems");
     Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
     Ui_TraceStartupStep("Cst_RenameBindingEdgeItem");
@@ -127,6 +128,7 @@ void Detach() {
   Ui_TraceStartupStep("Cst_FreeRuleIndex");
   Ui_FreeStartupLoad();
   Ui_TraceStartupStep("Ui_FreeLoadedConfig");
+  Cst_SetItems(nullptr);
   Cst_FreeGlobal(g_items);
   g_items = nullptr;
   Ui_TraceStartupStep("Cst_FreeGlobal");

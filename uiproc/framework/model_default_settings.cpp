@@ -4,7 +4,7 @@
 
 #include "common/devmode_reset.h"
 #include "common/model_defaults.h"
-#include "uiproc/constraint/feature_option_table.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/user_locale.h"
 #include "uiproc/popups/default_per_page_row.h"
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/devmode_reset.h"
 #include "common/model_defaults.h"
@@ -18,7 +19,7 @@
 #include "common/tray_sections.h"
 #include "platform/win_locale.h"
 #include "tests/common/model_defaults/model_defaults_fixture.h"
-#include "uiproc/constraint/feature_option_table.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/user_locale.h"
 #include "uiproc/popups/default_per_page_row.h"
@@ -744,19 +745,23 @@ class LoadDefaultSettingsTest : public KpdTest {
     KpdTest::SetUp();
     DMode_CopyDefaultOemDev(saved_.get());
     savedRow_ = Pop_DefaultPerPageRow;
+    for (Cst_FeatureOptionRow* row = Cst_FeatureOptionTable; row->Keyword && row->Keyword[0]; ++row)
+      savedLists_.push_back(row->OptionList);
   }
   void TearDown() override {
     DMode_EditDefaultOemDev([](OEMDEV* t, void* saved) { std::memcpy(t, saved, sizeof(OEMDEV)); },
                             saved_.get());
     Pop_DefaultPerPageRow = savedRow_;
+    size_t i = 0;
     for (Cst_FeatureOptionRow* row = Cst_FeatureOptionTable; row->Keyword && row->Keyword[0]; ++row)
-      row->OptionList = nullptr;
+      row->OptionList = savedLists_[i++];
     Plat_SetUserMeasure(0);
     Plat_SetUserCountry(1);
     KpdTest::TearDown();
   }
   std::unique_ptr<OEMDEV> saved_ = std::make_unique<OEMDEV>();
   Pop_PerPageRow savedRow_;
+  std::vector<BYTE*> savedLists_;
 };
 
 TEST_F(LoadDefaultSettingsTest, fills_the_library_records) {
@@ -775,8 +780,8 @@ TEST_F(LoadDefaultSettingsTest, fills_the_library_records) {
   EXPECT_EQ(+t->sizServerPaper.cx, 2100);
   const BYTE* row = reinterpret_cast<const BYTE*>(&Pop_DefaultPerPageRow);
   EXPECT_EQ(row[KPD_PPROW_US_MEASURE], 1);
-  EXPECT_EQ(Cst_FeatureOptionTable[0].OptionList, Cfg_GetBuiltinRows("FrontCover"));
-  EXPECT_EQ(Cst_FeatureOptionTable[1].OptionList, Cfg_GetBuiltinRows("BackCover"));
+  EXPECT_EQ(Cst_FindBuiltinOptionList("FrontCover_op"), Cfg_GetBuiltinRows("FrontCover"));
+  EXPECT_EQ(Cst_FindBuiltinOptionList("BackCover_op"), Cfg_GetBuiltinRows("BackCover"));
 }
 
 TEST_F(LoadDefaultSettingsTest, us_measure_follows_the_locale) {

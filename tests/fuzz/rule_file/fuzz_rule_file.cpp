@@ -8,7 +8,7 @@
 #include "common/rule_file.h"
 #include "common/version_strings.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/constraint/constraint_setup.h"
+#include "uiproc/constraints/constraint_setup.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/ui_tables.h"
 

@@ -1,0 +1,68 @@
+// The shipped model loaded as the library's own (configuration record and
+// device option list), and the constraint items built from it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/device_config.h"
+#include "common/device_options.h"
+#include "common/devmode_records.h"
+#include "common/kpd_reader.h"
+#include "tests/support/state_root.h"
+#include "uiproc/constraints/constraint_items.h"
+#include "uiproc/framework/loaded_config.h"
+
+namespace quarten_test {
+
+inline std::string Narrow(const WCHAR* text, size_t limit = CST_KEYWORD_CHARS) {
+  std::string out;
+  for (size_t i = 0; i < limit && text[i]; ++i) out += static_cast<char>(text[i]);
+  return out;
+}
+
+class ConstraintTest : public StateRootTest {
+ protected:
+  void SetUp() override {
+    StateRootTest::SetUp();
+    Kpd_File* file = Kpd_OpenFileW(DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(file, nullptr);
+    config_ = Kpd_BuildDeviceConfig(file);
+    ASSERT_NE(config_, nullptr);
+    defaults_ = std::make_unique<DMode_DeviceOptionBlock>();
+    options_ = Kpd_BuildDeviceOptionList(file, config_, defaults_.get());
+    Kpd_CloseFile(file);
+    Ui_SetLoadedConfig(config_, options_);
+  }
+
+  void TearDown() override {
+    Cst_SetItems(nullptr);
+    Cst_FreeGlobal(items_);
+    items_ = nullptr;
+    Ui_FreeLoadedConfig();
+    StateRootTest::TearDown();
+  }
+
+  // Builds the items from the shipped table and makes them the library's.
+  Cst_Item* Build(const Cfg_DeviceOptionRow* options = nullptr, bool modelOptions = true) {
+    Cst_SetItems(nullptr);
+    Cst_FreeGlobal(items_);
+    items_ = Cst_BuildItems(Cst_GetControlItemTable(), modelOptions ? options_ : options);
+    Cst_SetItems(items_);
+    return items_;
+  }
+
+  // The first item of a feature; -1 when none.
+  int Find(const char* feature) const {
+    for (int i = 0; items_ && !Cst_ItemIsEnd(&items_[i]); ++i)
+      if (Narrow(items_[i].Feature) == feature) return i;
+    return -1;
+  }
+
+  Cfg_DeviceConfig* config_ = nullptr;
+  Cfg_DeviceOptionRow* options_ = nullptr;
+  std::unique_ptr<DMode_DeviceOptionBlock> defaults_;
+  Cst_Item* items_ = nullptr;
+};
+
+}  // namespace quarten_test
