@@ -81,6 +81,7 @@ void Attach(HINSTANCE instance) {
     Ui_TraceStartupStep("Ui_AllocPageListBlocks");
     g_items = Cst_BuildItems(Cst_GetControlItemTable(), Ui_GetDeviceOptionList());
     Cst_SetItems(g_items);
+    Cst_ApplyNumberingType(g_items, config);
     Ui_TraceStartupStep("Cst_BuildItems");
     Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
     Ui_TraceStartupStep("Cst_RenameBindingEdgeItem");

@@ -436,6 +436,15 @@ Cst_Item* Cst_BuildItems(const Cfg_ControlItemRow* table,
   return Cst_BuildItemsFor(table, deviceOptions, Ui_GetDeviceConfig());
 }
 
+void Cst_ApplyNumberingType(Cst_Item* items, const Cfg_DeviceConfig* config) {
+  if (!items || !config || config->DateTimePage_DlgType != 3) return;
+  for (Cst_Item* item = items; !Cst_ItemIsEnd(item); ++item) {
+    if (!Cst_ItemFeatureIsA(item, "Numbering")) continue;
+    item->ControlId = 2629;
+    item->StopIconId = 2630;
+  }
+}
+
 void Cst_FreeGlobal(void* handle) {
   if (handle) GlobalFree(handle);
 }

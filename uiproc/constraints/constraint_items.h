@@ -153,6 +153,11 @@ Cst_Item* Cst_BuildItemsFor(const Cfg_ControlItemRow* table,
                             const Cfg_DeviceConfig* config);
 void Cst_FreeGlobal(void* handle);
 
+// On models whose date and page-number popup is of type 3 the Numbering
+// items stand for the Overlay page's second numbering control (2629, stop
+// icon 2630). Applied once the items exist, before the rules are resolved.
+void Cst_ApplyNumberingType(Cst_Item* items, const Cfg_DeviceConfig* config);
+
 // The library's items (set at load, null before and after).
 void Cst_SetItems(Cst_Item* items);
 Cst_Item* Cst_GetItems(void);

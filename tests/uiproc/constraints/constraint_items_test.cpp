@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/option_catalogue.h"
+#include "platform/win_user.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "uiproc/constraints/option_state.h"
 #include "uiproc/framework/small_kit.h"
@@ -338,6 +339,64 @@ TEST_F(ConstraintTest, the_binding_edge_item_is_named_for_the_sheet) {
   EXPECT_EQ(Narrow(items_[edge].Feature), "BindingEdge_PRN_Landscape");
   EXPECT_STREQ(Cst_GetBindingEdgeFeature(), "BindingEdge_PRN_Landscape");
   EXPECT_EQ(items_[edge].Options, Cfg_GetBuiltinRows("BindingEdge_PRN_Landscape"));
+}
+
+TEST_F(ConstraintTest, numbering_items_follow_the_date_and_page_popup_type) {
+  for (const int type : {1, 3}) {
+    config_->DateTimePage_DlgType = type;
+    Build();
+    Cst_ApplyNumberingType(items_, config_);
+    std::vector<std::pair<int, int>> numbering;
+    for (Cst_Item* item = items_; !Cst_ItemIsEnd(item); ++item)
+      if (Narrow(item->Feature) == "Numbering")
+        numbering.emplace_back(item->ControlId, item->StopIconId);
+    const std::vector<std::pair<int, int>> expected =
+        type == 3 ? std::vector<std::pair<int, int>>{{2629, 2630}, {2629, 2630}}
+                  : std::vector<std::pair<int, int>>{{2338, 2340}, {2629, 2630}};
+    EXPECT_EQ(numbering, expected) << type;
+  }
+}
+
+// A page with one visible control of the Finish page.
+class EnableTest : public ConstraintTest {
+ protected:
+  void SetUp() override {
+    ConstraintTest::SetUp();
+    static const ATOM registered = [] {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = DefWindowProcW;
+      wc.lpszClassName = u"CstEnablePage";
+      return RegisterClassExW(&wc);
+    }();
+    (void)registered;
+    page_ = CreateWindowExW(0, u"CstEnablePage", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                            nullptr, nullptr);
+    ASSERT_NE(page_, nullptr);
+    CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, page_,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1047)), nullptr, nullptr);
+    Build();
+  }
+  void TearDown() override {
+    DestroyWindow(page_);
+    ConstraintTest::TearDown();
+  }
+  HWND page_ = nullptr;
+};
+
+TEST_F(EnableTest, a_locked_control_stays_disabled) {
+  HWND control = GetDlgItem(page_, 1047);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(Cst_EnableControlUnlessLocked(page_, 202, 1047, items_, TRUE), 1);
+  EXPECT_TRUE(IsWindowEnabled(control));
+  items_[Find("Staple_op")].Locked = 1;
+  EXPECT_EQ(Cst_EnableControlUnlessLocked(page_, 202, 1047, items_, TRUE), 0);
+  EXPECT_FALSE(IsWindowEnabled(control));
+  // Locked on another dialog only: enabled here.
+  EXPECT_EQ(Cst_EnableControlUnlessLocked(page_, 200, 1047, items_, TRUE), 1);
+  items_[Find("Staple_op")].Locked = 0;
+  EXPECT_EQ(Cst_EnableControlUnlessLocked(page_, 202, 1047, items_, FALSE), 0);
+  EXPECT_FALSE(IsWindowEnabled(control));
 }
 
 TEST_F(ConstraintTest, tray_ordinals_skip_the_automatic_source) {
