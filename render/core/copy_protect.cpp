@@ -16,6 +16,7 @@
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {
@@ -129,7 +130,10 @@ int Rdr_PlaceGlyphBits(BITMAP* target, const BYTE* bits, LONG width, LONG height
     BYTE* row = out + static_cast<size_t>(y + r) * target->bmWidthBytes;
     const BYTE* from = bits + static_cast<size_t>(r) * glyphRow;
     const LONG n = std::min(glyphRow, target->bmWidthBytes - column);
-    if (n > 0) std::memcpy(row + column, from, static_cast<size_t>(n));
+    // ORed, not copied: the boxes of neighbouring glyphs overlap (turned
+    // text, columns rounded down to whole bytes), and a copy would erase
+    // the parts of the glyph before that its box covers.
+    for (LONG j = 0; j < n; ++j) row[column + j] |= from[j];
   }
   return 1;
 }

@@ -33,7 +33,7 @@ void Rdr_OrBitmapScreen(BITMAP* target, const BITMAP* source, int screen);
 // its own size. 0 when an argument is missing or a source is empty, else 1.
 int Rdr_CombineScreens(SURFOBJ* surface, const BITMAP* a, const BITMAP* b, const BITMAP* c);
 
-// Copies a glyph image (rows of ((width + 31) / 32) x 4 bytes) into target
+// ORs a glyph image (rows of ((width + 31) / 32) x 4 bytes) into target
 // with its top left byte at column x / 8 and row y (negative values count
 // as 0); what falls outside the target's rows or row length is cut. 0 when
 // target or bits is missing or x or y lies beyond the target, else 1.

@@ -1,7 +1,8 @@
 // What the drawing side calls back on the rendering core: the settings in
 // use, the page's extents and fit, the gray level of a colour, brush
-// realisation, the printed-area list, the sine and cosine tables, and the
-// path walker with its cache.
+// realisation, the printed-area list, the sine and cosine tables, the path
+// walker with its cache, and what the copy-protect pattern is built with
+// (1-bit bitmaps, a store written out as a stream).
 // They are defined in render/core; the core includes the drawing side's
 // headers, never the other way round, so the drawing side declares here the
 // few services it needs. The core's own sources include
@@ -12,8 +13,10 @@
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "platform/win_ddi.h"
+#include "platform/win_gdi.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
+#include "render/device/spool_store.h"
 
 // ---- settings in use ----
 // The private settings inside a settings copy.
@@ -67,3 +70,24 @@ SHORT Rdr_CosTenth(WORD angle);
 BOOL Rdr_WalkPath(Rdr_Pdev* pdev, PATHOBJ* path, BOOL asClip);
 // Frees the path cache (the remembered clip path with it).
 void Rdr_FreePathCache(Rdr_Pdev* pdev);
+
+// ---- the copy-protect pattern ----
+// Bitmap resource `id` of module, its bits a GlobalAlloc copy the caller
+// frees; the bytes copied, 0 on any failure (out's bits then null).
+LONG Rdr_LoadBitmapBits(HMODULE module, int id, BITMAP* out);
+// ORs the source tiled by its size, or without one the built-in screen 1
+// or 2, into every byte of target.
+void Rdr_OrBitmapScreen(BITMAP* target, const BITMAP* source, int screen);
+// Every byte of the surface's rows = (c OR a) AND b, each tiled by its own
+// size; 0 when an argument is missing or empty.
+int Rdr_CombineScreens(SURFOBJ* surface, const BITMAP* a, const BITMAP* b, const BITMAP* c);
+// ORs a glyph image (rows of ((width + 31) / 32) x 4 bytes) into target at
+// byte column x / 8 and row y, cut at the target's edges.
+int Rdr_PlaceGlyphBits(BITMAP* target, const BYTE* bits, LONG width, LONG height, LONG x, LONG y);
+// The id that temporary spool-store names of the job start from.
+DWORD Spl_GetTempNameId(Rdr_Pdev* pdev);
+// Writes the part's bytes as the user-defined stream `name` (BeginStream,
+// ReadStream with the stream header line, EndStream) through a buffer of
+// bufferSize bytes; FALSE when the part cannot be read.
+BOOL Xl_WriteStoreAsStream(Rdr_Pdev* pdev, const Spl_Part* part, LPCSTR name, BYTE* buffer,
+                           DWORD bufferSize);

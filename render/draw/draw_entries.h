@@ -10,6 +10,7 @@
 
 #include "common/devmode_records.h"
 #include "platform/win_ddi.h"
+#include "platform/win_gdi.h"
 #include "render/device/pdev.h"
 
 // ---- realised brushes ----
@@ -218,3 +219,10 @@ struct Draw_FontFileRecord {
 // stream "CP0" and sets the record's tile width and height (both stay 0
 // when it cannot be built). 1 when the stream was defined.
 int Draw_ComposeOverlayPage(Rdr_Pdev* pdev, OEMDEV* privateSettings);
+// Renders the copy-protect text of the settings into a 1-bit bitmap (bit 1
+// where a glyph inks). On entry inverse holds the background pattern's
+// width and height; on return text and inverse share one GlobalAlloc block
+// (text bits first, free text->bmBits) with the same geometry: the text's
+// extent plus its height on each side, rounded up to whole patterns. 1
+// rendered; 0 without a screen device context or a usable pattern size.
+int Draw_CopyProtectGlyphs(Rdr_Pdev* pdev, BITMAP* text, BITMAP* inverse);

@@ -2,17 +2,22 @@
 // pattern is composed with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win_base.h"
+#include "platform/win_memory.h"
 #include "render/core/copy_protect.h"
 #include "render/core/page_placement.h"
 #include "render/device/render_config.h"
 #include "tests/render/core/sequence/page_marks.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
+#include "tests/support/state_root.h"
 
 namespace {
 
@@ -105,8 +110,13 @@ TEST_F(CopyProtectTest, nothing_is_tiled_where_the_settings_do_not_ask) {
       {"feature_off", 1, false, 1,
        [](Rdr_Pdev* pdev, ConfigEdit&) { pdev->Settings.DevMode.oemPrivate.bCopyProtect = 0; }},
       {"blank_side", 1, false, 1, [](Rdr_Pdev* pdev, ConfigEdit&) { pdev->dwBlankPage = 1; }},
-      // The drawing side could not build the pattern: no tile size.
-      {"no_pattern", 1, false, 1, [](Rdr_Pdev* pdev, ConfigEdit&) { pdev->dwTileWidth = 0; }},
+      // The drawing side cannot build the pattern (no model library
+      // beside the driver): no tile size.
+      {"no_pattern", 1, false, 1,
+       [this](Rdr_Pdev* pdev, ConfigEdit&) {
+         pdev->dwTileWidth = 0;
+         std::remove((root() + "/driver/QUARTEND.DLL").c_str());
+       }},
   };
   for (const auto& c : cases) {
     Open(c.placement, c.composite);
@@ -148,7 +158,67 @@ TEST_F(CopyProtectTest, tiles_go_before_or_after_the_page_content) {
   }
 }
 
+// A whole job with the pattern built from the model library's pictures:
+// the stream is defined once, on the first page ahead of its first tile,
+// and every page runs it over the sheet under the page's own drawing.
+TEST_F(CopyProtectTest, a_job_builds_the_pattern_once_and_tiles_every_page) {
+  struct Case {
+    const char* name;
+    BYTE composite;
+  };
+  for (const Case& c : {Case{"text_alone", 0}, Case{"composed", 1}}) {
+    SCOPED_TRACE(c.name);
+    (*config_)->CopyProtect = RDR_COPY_PROTECT_BY_DRIVER;
+    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
+                OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
+                o.bCopyProtect = 1;
+                o.bCompositeMethod = c.composite;
+                o.nCPE_SS_Placement = 1;
+                o.nCPE_CP_Placement = 1;
+                o.nCPE_SS_Color = 7;
+                o.nCPE_CP_Color = 6;
+                o.nPattern = 0;
+                o.nBackPattern = 4;
+                o.nPatternSize = 1;
+                o.nAngle = 0;
+                o.nFixedStamp = 100;
+                std::memcpy(o.szCPText, u"Copy Protect", sizeof u"Copy Protect");
+              }),
+              nullptr);
+    // The driver finds the model library beside itself.
+    ASSERT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    Page([&] { sequence_test::MarkPage(pdev_, 1, 1000, 1000); });
+    Page([&] { sequence_test::MarkPage(pdev_, 2, 1000, 1000); });
+    const auto bytes = EndDoc();
+    sequence_test::KeepJob(bytes, c.composite);
+    EXPECT_GT(pdev_->dwTileWidth, 0u);
+    EXPECT_GT(pdev_->dwTileHeight, 0u);
+    const auto job = DecodeJob(bytes);
+    const auto names =
+        Names(job.ops, {"BeginStream", "BeginPage", "ExecStream", "SetPenWidth", "EndPage"});
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BeginStream"), 1);
+    // Each page: its tiles, then its own drawing; the first page defines
+    // the stream before its first tile.
+    const auto tiles = std::count(names.begin(), names.end(), "ExecStream");
+    ASSERT_GT(tiles, 0);
+    EXPECT_EQ(tiles % 2, 0) << "as many tiles on both pages";
+    std::vector<std::string> expected;
+    for (int p = 0; p < 2; ++p) {
+      expected.push_back("BeginPage");
+      if (p == 0) expected.push_back("BeginStream");
+      expected.insert(expected.end(), static_cast<size_t>(tiles / 2), "ExecStream");
+      expected.push_back("SetPenWidth");
+      expected.push_back("EndPage");
+    }
+    EXPECT_EQ(names, expected);
+    CloseRecord();
+  }
+}
+
 // ---- bitmaps ----
+
+using Bytes = std::vector<BYTE>;
 
 struct Mono {
   Mono(LONG width, LONG height, LONG rowBytes, BYTE fill = 0)
@@ -223,7 +293,7 @@ TEST(CopyProtectBitmaps, combine_takes_c_or_a_and_b_each_tiled) {
   EXPECT_EQ(Rdr_CombineScreens(nullptr, &a.bitmap, &b.bitmap, &c.bitmap), 0);
 }
 
-TEST(CopyProtectBitmaps, glyphs_are_placed_by_byte_and_cut_at_the_edges) {
+TEST(CopyProtectBitmaps, glyphs_are_ored_in_by_byte_and_cut_at_the_edges) {
   // A glyph 40 pixels wide (rows of 8 bytes) and 2 rows high.
   std::vector<BYTE> glyph(16);
   for (size_t i = 0; i < glyph.size(); ++i) glyph[i] = static_cast<BYTE>(0xA0 + i);
@@ -242,11 +312,64 @@ TEST(CopyProtectBitmaps, glyphs_are_placed_by_byte_and_cut_at_the_edges) {
     for (LONG j = 2; j < 6; ++j) EXPECT_EQ(target.At(3, j), glyph[j - 2]);
     EXPECT_EQ(std::count(target.bytes.begin(), target.bytes.end(), 0), 24 - 4);
   }
+  {
+    // Neighbouring glyphs overlap: what is there already stays.
+    Mono target(48, 4, 6, 0x01);
+    ASSERT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, 0, 0), 1);
+    for (LONG j = 0; j < 6; ++j) EXPECT_EQ(target.At(0, j), glyph[j] | 0x01) << j;
+    EXPECT_EQ(target.At(2, 0), 0x01);
+  }
   Mono target(48, 4, 6);
   EXPECT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, 48, 0), 0);
   EXPECT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, glyph.data(), 40, 2, 0, 4), 0);
   EXPECT_EQ(Rdr_PlaceGlyphBits(&target.bitmap, nullptr, 40, 2, 0, 0), 0);
   EXPECT_EQ(Rdr_PlaceGlyphBits(nullptr, glyph.data(), 40, 2, 0, 0), 0);
+}
+
+// The model library's pictures: 1-bit, bit 1 white, rows of whole 16-bit
+// words. Its dot patterns for black are the built-in screens.
+TEST(CopyProtectBitmaps, the_model_library_pictures_load) {
+  HMODULE model = LoadLibraryExW(quarten_test::DriverPath("QUARTEND.DLL").c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(model, nullptr);
+  struct Case {
+    int id;
+    LONG width, height;
+  };
+  const Case cases[] = {{1001, 16, 16}, {1002, 16, 16}, {1003, 16, 16}, {1004, 16, 4},
+                        {1005, 16, 4},  {1006, 16, 4},  {1011, 32, 32}, {1012, 32, 32},
+                        {1013, 32, 32}, {1014, 32, 32}, {1015, 32, 32}, {1016, 32, 32},
+                        {1017, 32, 32}, {1018, 32, 32}};
+  std::vector<Bytes> backgrounds;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    BITMAP out{};
+    ASSERT_EQ(Rdr_LoadBitmapBits(model, c.id, &out), c.width / 8 * c.height);
+    EXPECT_EQ(out.bmWidth, c.width);
+    EXPECT_EQ(out.bmHeight, c.height);
+    EXPECT_EQ(out.bmWidthBytes, c.width / 8);
+    EXPECT_EQ(out.bmBitsPixel, 1);
+    ASSERT_NE(out.bmBits, nullptr);
+    const auto* bits = static_cast<const BYTE*>(out.bmBits);
+    const Bytes picture(bits, bits + out.bmWidthBytes * out.bmHeight);
+    if (c.id == 1001 || c.id == 1004) {
+      // The same bits as the built-in screen of its kind.
+      Mono screen(c.width, c.height, out.bmWidthBytes, 0x00);
+      Rdr_OrBitmapScreen(&screen.bitmap, nullptr, c.id == 1001 ? 1 : 2);
+      EXPECT_EQ(picture, screen.bytes);
+    }
+    if (c.id >= 1011) backgrounds.push_back(picture);
+    GlobalFree(out.bmBits);
+  }
+  // Eight different backgrounds, the first one plain.
+  EXPECT_EQ(backgrounds[0], Bytes(4 * 32, 0x00));
+  for (size_t i = 0; i < backgrounds.size(); ++i)
+    for (size_t j = i + 1; j < backgrounds.size(); ++j)
+      EXPECT_NE(backgrounds[i], backgrounds[j]) << i << "," << j;
+  BITMAP none{};
+  EXPECT_EQ(Rdr_LoadBitmapBits(model, 1019, &none), 0);
+  EXPECT_EQ(none.bmBits, nullptr);
+  FreeLibrary(model);
 }
 
 TEST(CopyProtectBitmaps, a_missing_bitmap_resource_loads_nothing) {
