@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/crypt/library_cipher.h"
+#include "common/media_type_list.h"
 #include "platform/win_base.h"
 #include "platform/win_shell.h"
 #include "platform/win_spool.h"
@@ -300,4 +301,20 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
 void Ui_ReportMissingSnmpCommunity(HWND owner) {
   Ui_MessageBoxPool(owner, UI_MSG_CAPTION, UI_MSG_NO_SNMP_COMMUNITY, 0, MB_OK | MB_ICONINFORMATION,
                     0, 0);
+}
+
+int Ui_GetMediaWeightUnitText(HWND dialog, int comboId, int index, LPWSTR destination) {
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (!config || !config->MediaWeight || !config->MediaType_WeightUnit) return 0;
+  const LRESULT data = SendDlgItemMessageW(dialog, comboId, CB_GETITEMDATA, index, 0);
+  if (data == CB_ERR || data == 0) return 0;
+  // Each item of a media combo carries its option row.
+  const auto* row = reinterpret_cast<const Cfg_OptionRow*>(data);
+  if (!destination) return 1;
+  for (const Cfg_WeightUnitRow* unit = Cfg_GetWeightUnitTable(); unit->Keyword[0]; ++unit) {
+    if (std::strncmp(unit->Keyword, row->Keyword, sizeof unit->Keyword) != 0) continue;
+    lstrcpynW(destination, unit->Label, static_cast<int>(sizeof unit->Label / sizeof(WCHAR)));
+    break;
+  }
+  return 1;
 }

@@ -71,6 +71,12 @@ LPARAM Ui_GetRememberedListItem(HWND dialog);
 // The PrintableWidth of the chosen machine into the configuration record.
 void Ui_ApplyPrintableWidth(Cfg_DeviceConfig* config, const DMode_DeviceSettings* settings,
                             const Cfg_DeviceOptionRow* optionList);
+// The weight-unit text of item index of a media combo (its item data is the
+// item's option row) into destination (48 characters): 0 when the model
+// shows no paper weights or the item has no row; 1 otherwise, the
+// destination taking the text of the weight unit whose keyword is the row's
+// (untouched when no unit has it).
+int Ui_GetMediaWeightUnitText(HWND dialog, int comboId, int index, LPWSTR destination);
 // The value of the overlay-form location row with exactly that keyword: 1;
 // 0 and *value = 0 when there is none.
 int Ui_LookupKeywordValue(LPCSTR keyword, int32_t* value);

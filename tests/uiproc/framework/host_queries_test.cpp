@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/crypt/library_cipher.h"
+#include "common/media_type_list.h"
 #include "platform/files_control.h"
 #include "platform/plat_control.h"
 #include "platform/win_shell.h"
@@ -308,6 +309,81 @@ TEST_F(SnmpCommunityTest, a_stored_community_is_decoded_and_none_is_never_made_u
   PLAT_MESSAGEBOX box{};
   ASSERT_TRUE(Plat_GetMessageBox(0, &box));
   EXPECT_NE(U8(box.text).find("community"), std::string::npos) << U8(box.text);
+}
+
+}  // namespace
+}  // namespace framework_test
+
+namespace framework_test {
+namespace {
+
+HWND Child(HWND parent, LPCWSTR className, int id, DWORD style = 0) {
+  return CreateWindowExW(0, className, u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 120, 80, parent,
+                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+}
+
+TEST_F(ModelFrameworkTest, list_items_answer_for_their_rows) {
+  Cfg_DeviceConfig* config = UseShippedConfig();
+  ASSERT_NE(config, nullptr);
+  TestDialog dialog(u"Options", {});
+  HWND options = Child(dialog.get(), u"ListBox", 1078);
+  HWND papers = Child(dialog.get(), u"ListBox", 1547);
+  HWND media = Child(dialog.get(), u"ComboBox", 1100, CBS_DROPDOWNLIST);
+  ASSERT_TRUE(options && papers && media);
+
+  // Device options: the item data is the row's position in the list.
+  Cfg_DeviceOptionRow list[4] = {};
+  std::strcpy(list[0].Keyword, "OpFinisher");
+  std::strcpy(list[1].Keyword, "devuserauthentication");
+  std::strcpy(list[2].Keyword, "DevAccountTrack");
+  EXPECT_FALSE(Ui_IsAuthOptionSelected(dialog.get(), list));  // nothing selected
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(options, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"option"));
+    SendMessageW(options, LB_SETITEMDATA, i, i);
+  }
+  const bool expected[] = {false, true, true};
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(options, LB_SETCURSEL, i, 0);
+    EXPECT_EQ(Ui_IsAuthOptionSelected(dialog.get(), list) != FALSE, expected[i]) << i;
+  }
+
+  // The remembered custom paper of list 1547.
+  SendMessageW(papers, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"paper"));
+  SendMessageW(papers, LB_SETITEMDATA, 0, 515);
+  Ui_SetRememberedListIndex(-1);
+  EXPECT_EQ(Ui_GetRememberedListItem(dialog.get()), 0);
+  Ui_SetRememberedListIndex(0);
+  EXPECT_EQ(Ui_GetRememberedListItem(dialog.get()), 515);
+  Ui_SetRememberedListIndex(7);  // past the list: LB_ERR
+  EXPECT_EQ(Ui_GetRememberedListItem(dialog.get()), 0);
+  Ui_SetRememberedListIndex(-1);
+
+  // Media weights: the unit text of the item's row, only when the model
+  // shows weights in units.
+  Cfg_ResetWeightUnitTable();
+  Cfg_WeightUnitRow* units = Cfg_GetWeightUnitTable();
+  lstrcpynW(units[0].Label, u"g/m2", 48);
+  Cfg_OptionRow row = {};
+  std::strncpy(row.Keyword, units[0].Keyword, sizeof row.Keyword - 1);
+  Cfg_OptionRow other = {};
+  std::strcpy(other.Keyword, "NoUnit");
+  SendMessageW(media, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"weight"));
+  SendMessageW(media, CB_SETITEMDATA, 0, reinterpret_cast<LPARAM>(&row));
+  SendMessageW(media, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"plain"));
+  SendMessageW(media, CB_SETITEMDATA, 1, reinterpret_cast<LPARAM>(&other));
+  SendMessageW(media, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"none"));
+  config->MediaWeight = 1;
+  config->MediaType_WeightUnit = 1;
+  WCHAR text[48] = u"kept";
+  EXPECT_EQ(Ui_GetMediaWeightUnitText(dialog.get(), 1100, 0, text), 1);
+  EXPECT_EQ(U8(text), "g/m2");
+  lstrcpynW(text, u"kept", 48);
+  EXPECT_EQ(Ui_GetMediaWeightUnitText(dialog.get(), 1100, 1, text), 1);
+  EXPECT_EQ(U8(text), "kept");
+  EXPECT_EQ(Ui_GetMediaWeightUnitText(dialog.get(), 1100, 2, text), 0);  // no row
+  config->MediaType_WeightUnit = 0;
+  EXPECT_EQ(Ui_GetMediaWeightUnitText(dialog.get(), 1100, 0, text), 0);
+  Cfg_ResetWeightUnitTable();
 }
 
 }  // namespace

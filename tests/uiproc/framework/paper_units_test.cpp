@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/decimal_text.h"
 #include "common/devmode_reset.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
@@ -241,6 +242,50 @@ TEST(StampTextTest, page_number_and_numbering_texts_by_format) {
   oemdev.nCopies = 3;
   Ui_FormatNumberingText(&oemdev, small, 3);
   EXPECT_EQ(U8(small), "00");
+}
+
+}  // namespace
+}  // namespace framework_test
+
+namespace framework_test {
+namespace {
+
+TEST_F(ModelFrameworkTest, page_number_text_of_format_1_ends_with_the_models_text) {
+  ASSERT_NE(UseShippedConfig(), nullptr);
+  Ui_LoadPageNumberPreviewText(shipped());
+  OEMDEV oemdev;
+  std::memset(&oemdev, 0, sizeof oemdev);
+  oemdev.DateTimePageNo.bPN_PageNumFormat = 1;
+  oemdev.DateTimePageNo.nPN_StartNum = 3;
+  WCHAR text[32] = {};
+  Ui_FormatPageNumberText(&oemdev, text, 32);
+  EXPECT_EQ(U8(text), "3/n");
+}
+
+TEST(NumericEditTest, typing_keeps_the_numeric_prefix_and_the_caret_at_its_end) {
+  TestDialog dialog(u"Edit", {});
+  HWND edit =
+      CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, dialog.get(),
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1300)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  struct Case {
+    const char16_t* typed;
+    BOOL minus, point;
+    const char* kept;
+  } cases[] = {{u"12.5mm", TRUE, TRUE, "12.5"},
+               {u"12.5mm", TRUE, FALSE, "12"},
+               {u"-3", FALSE, FALSE, ""},
+               {u"-3", TRUE, FALSE, "-3"},
+               {u"\uFF11", TRUE, TRUE, ""}};
+  for (const Case& c : cases) {
+    std::u16string text = c.typed;
+    Ui_KeepNumericPrefix(dialog.get(), 1300, text.data(), c.minus, c.point);
+    EXPECT_EQ(dialog.Text(1300), c.kept);
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, std::strlen(c.kept));
+    EXPECT_EQ(end, std::strlen(c.kept));
+  }
 }
 
 }  // namespace
