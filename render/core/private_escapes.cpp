@@ -568,7 +568,7 @@ void Rdr_FreePerPageList(Rdr_Pdev* pdev) {
 ULONG WINAPI DrvEscape(SURFOBJ* surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize,
                        PVOID out) {
   DHPDEV dhpdev = surface != nullptr ? surface->dhpdev : nullptr;
-  if (!Rdr_IsValidPdev(dhpdev)) {
+  if (dhpdev == nullptr || !Rdr_IsValidPdev(dhpdev)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
