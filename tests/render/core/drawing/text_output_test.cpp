@@ -257,6 +257,38 @@ TEST_F(TextOutputTest, substitution_prints_latin_text_in_the_device_font_of_the_
             "TT00DejaVu Sans");
 }
 
+TEST_F(TextOutputTest, a_device_font_gdi_realised_prints_by_its_printer_name) {
+  Substitute("no row matches this", kArialFamily);
+  const int regular = (kArialFamily - 1) * 4;
+  ASSERT_NE(Entry(regular).pifi, nullptr);
+  FONTOBJ* font = Font(u"DejaVu Sans");
+  // The engine's realisation of face iFace of the driver's fonts; the
+  // string gives no positions: they are enumerated.
+  STROBJ* string = String(font, u"Hi!", 1252, FNT_STRING_NO_POSITIONS);
+  const FLONG type = font->flFontType;
+  font->flFontType = FO_TYPE_DEVICE;
+  font->iFace = regular + 1;
+  const xl::Operators ops = Draw(font, string);
+  font->flFontType = type;
+  font->iFace = 0;
+  EXPECT_EQ(Count(ops, "BeginFontHeader"), 0u);
+  const xl::Operator* setFont = Find(ops, "SetFont");
+  ASSERT_NE(setFont, nullptr);
+  EXPECT_EQ(setFont->Text("FontName"), DeviceName(regular));
+  EXPECT_EQ(setFont->Int("SymbolSet"), Entry(regular).wSymbolSet);
+  EXPECT_EQ(pdev_->dw37004, font->iUniq) << "a device font's identity is its own";
+  const xl::Operator* text = Find(ops, "Text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->ByteArray("TextData"), (xl::Bytes{'H', 'i', '!'}));
+  ASSERT_TRUE(text->Has("XSpacingData"));
+  const std::vector<int64_t> x = text->Ints("XSpacingData");
+  ASSERT_EQ(x.size(), 3u);
+  EXPECT_GT(x[0], 0);
+  EXPECT_GT(x[1], 0);
+  EXPECT_EQ(x[2], 0);
+  EXPECT_FALSE(text->Has("YSpacingData"));
+}
+
 TEST_F(TextOutputTest,
        japanese_text_uses_the_device_font_only_when_every_unit_is_in_code_page_932) {
   FONTOBJ* font = Font(u"IPAGothic", FW_NORMAL, 0, SHIFTJIS_CHARSET);
