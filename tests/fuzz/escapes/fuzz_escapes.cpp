@@ -45,6 +45,8 @@ constexpr ULONG kCodes[] = {
     0x40003u,
 };
 constexpr ULONG kOutSizes[] = {0, 1, 3, 4, 450, 451, 539, 540, RDR_PDEV_SIZE};
+// The longest input an escape gets: a two-byte length, times 64.
+constexpr size_t kMostInput = 0xFFFFu * 64;
 
 }  // namespace
 
@@ -58,23 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pdev->hOverlayFile = -1;
   SURFOBJ surface{};
   surface.dhpdev = pdev;
-  std::vector<uint8_t> out(RDR_PDEV_SIZE);
+  static std::vector<uint8_t> out(RDR_PDEV_SIZE);
+  // The input buffers, laid at the end of one zero-filled block kept for
+  // the process, so that a read past an escape's input is still caught
+  // without zero-filling megabytes for every escape. What was written is
+  // cleared again after each escape.
+  static std::vector<uint8_t> block(kMostInput);
   while (size >= 4) {
     const ULONG code = kCodes[data[0] % std::size(kCodes)];
     const ULONG outSize = kOutSizes[data[1] % std::size(kOutSizes)];
     size_t length = static_cast<size_t>(data[2]) | static_cast<size_t>(data[3]) << 8;
     data += 4;
     size -= 4;
-    // Long inputs (a per-page list, private settings) repeat the bytes given.
-    std::vector<uint8_t> in(length);
-    for (size_t i = 0; i < length && size > 0; ++i) in[i] = data[i % size];
     const size_t used = std::min(length, size);
+    // Long inputs (a per-page list, private settings) are zeros past the
+    // bytes given.
+    size_t inSize = length;
     if (code == RDR_ESC_PER_PAGE_LIST || code == RDR_ESC_SET_PRIVATE_SETTINGS ||
         code == RDR_ESC_COPY_PROTECT || code == RDR_ESC_SET_AUTH_AREA ||
         code == RDR_ESC_SET_DEVICE_OPTIONS)
-      in.resize(length * 64);
-    DrvEscape(&surface, code, static_cast<ULONG>(in.size()), in.empty() ? nullptr : in.data(),
-              outSize, outSize != 0 ? out.data() : nullptr);
+      inSize = length * 64;
+    uint8_t* in = block.data() + block.size() - inSize;
+    // The bytes given, repeated over the length.
+    for (size_t i = 0; i < length && size > 0; ++i) in[i] = data[i % size];
+    DrvEscape(&surface, code, static_cast<ULONG>(inSize), inSize != 0 ? in : nullptr, outSize,
+              outSize != 0 ? out.data() : nullptr);
+    std::memset(in, 0, std::min(length, inSize));
     data += used;
     size -= used;
   }
