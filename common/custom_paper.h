@@ -78,6 +78,22 @@ struct Cfg_DevicePaperData {
 };
 static_assert(sizeof(Cfg_DevicePaperData) == 2252 && offsetof(Cfg_DevicePaperData, Rows) == 12);
 
+// One custom paper as the device-dependent library reports it to the
+// device-option acquisition, 20 to a block. Sizes as the device gives them;
+// an item with an empty name is not used.
+#define CFG_DEVICE_PAPER_ITEMS 20
+#define CFG_DEVICE_PAPER_ITEM_NAME_SIZE 128
+struct Cfg_DevicePaperItem {
+  CHAR szName[CFG_DEVICE_PAPER_ITEM_NAME_SIZE];  // 0: ANSI, need not be terminated
+  LONG nLength;                                  // 128
+  LONG nWidth;                                   // 132
+  LONG nDisplayOrder;                            // 136
+};
+static_assert(sizeof(Cfg_DevicePaperItem) == 140);
+static_assert(offsetof(Cfg_DevicePaperItem, nLength) == 128 &&
+              offsetof(Cfg_DevicePaperItem, nWidth) == 132 &&
+              offsetof(Cfg_DevicePaperItem, nDisplayOrder) == 136);
+
 #pragma pack(pop)
 
 // The usable counts of a record: n within 0..29, m within 0..29 - n.

@@ -1,5 +1,6 @@
 // The library-wide copy of the device's paper register
-// ("M-CustomPaperData"), refilled by every page that opens.
+// ("M-CustomPaperData"), refilled by every page that opens and rebuilt by
+// the device-option acquisition from the papers the device reports.
 #pragma once
 
 #include "common/custom_paper.h"
@@ -11,3 +12,21 @@
 int Ui_ReadCustomPaperData(HANDLE printer, Cfg_DevicePaperData* block);
 // The library's block.
 Cfg_DevicePaperData* Ui_GetCustomPaperBlock(void);
+
+// Clears the library's block and, with items (CFG_DEVICE_PAPER_ITEMS of
+// them), fills its rows in display order: for each display order value,
+// smallest first, the first named item with that value becomes the next row
+// unless a row already written at a position below the item's index in the
+// array has the same name. Names are cut to 47 characters (as stored) before
+// they are compared. Rows get paper ids from 521 upwards.
+void Ui_BuildCustomPaperData(const Cfg_DevicePaperItem* items);
+// Stores a tray number (1 to 20) in the first free tray slot of the row
+// named exactly name; 1 when stored, 0 for a tray outside 1..20, an empty
+// name, no such row or a row whose ten slots are taken.
+int Ui_CustomPaperAddId(int tray, const CHAR* name);
+// Copies (48 bytes, terminated) the name of the first row that lists the
+// tray number; 1 when found, 0 otherwise (destination then empty).
+int Ui_CustomPaperNameById(int tray, CHAR* destination);
+// Writes the library's block to the printer's "M-CustomPaperData";
+// TRUE when the spooler accepts it.
+BOOL Ui_WriteCustomPaperData(HANDLE printer);
