@@ -90,29 +90,6 @@ struct Page {
   }
 };
 
-// A photograph stand-in: sky, sun, hills and a lake, 24 bits per pixel.
-std::vector<uint8_t> Landscape(LONG width, LONG height, LONG* stride) {
-  *stride = (width * 3 + 3) & ~3;
-  std::vector<uint8_t> bits(static_cast<size_t>(*stride) * height);
-  for (LONG y = 0; y < height; ++y) {
-    for (LONG x = 0; x < width; ++x) {
-      const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
-      double r = 90 + 100 * v, g = 150 + 60 * v, b = 235 - 40 * v;  // sky
-      const double sun = std::hypot(u - 0.75, v - 0.25);
-      if (sun < 0.08) r = 255, g = 225, b = 120;
-      const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0);
-      if (v > hill) r = 60 + 40 * std::sin(u * 40.0), g = 120 + 50 * v, b = 50;
-      if (v > 0.8)
-        r = 40 + 30 * std::sin(x * 0.3 + y * 0.2), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
-      uint8_t* pixel = bits.data() + static_cast<size_t>(y) * *stride + x * 3;
-      pixel[0] = static_cast<uint8_t>(std::fmin(std::fmax(b, 0), 255));
-      pixel[1] = static_cast<uint8_t>(std::fmin(std::fmax(g, 0), 255));
-      pixel[2] = static_cast<uint8_t>(std::fmin(std::fmax(r, 0), 255));
-    }
-  }
-  return bits;
-}
-
 void TitlePage(Page& p) {
   p.Font(u"DejaVu Serif", 28, 700);
   p.Text(p.Mm10(250), p.Mm10(400), u"Quarterly Report");
@@ -181,8 +158,8 @@ void PhotoPage(Page& p) {
   p.Font(u"DejaVu Sans", 16, 700);
   p.Text(p.Mm10(250), p.Mm10(300), u"Site visit");
   LONG stride = 0;
-  const LONG width = 320, height = 200;
-  std::vector<uint8_t> bits = Landscape(width, height, &stride);
+  const LONG width = SAMPLE_PHOTO_WIDTH, height = SAMPLE_PHOTO_HEIGHT;
+  std::vector<uint8_t> bits = Sample_Landscape(width, height, &stride);
   Gdi_Image image{BMF_24BPP, width, height, stride, bits.data(), nullptr, 0};
   RECTL target{p.Mm10(250), p.Mm10(450), p.Mm10(1850), p.Mm10(450 + 1000)};
   p.Count(Gdi_StretchBlt(p.dc, &target, &image, nullptr, 4 /* HALFTONE */));
@@ -204,4 +181,27 @@ bool Sample_PrintDocument(HDC dc, HDC application, Sample_Result* result) {
     ++result->pages;
   }
   return true;
+}
+
+// A photograph stand-in: sky, sun, hills and a lake.
+std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride) {
+  *stride = (width * 3 + 3) & ~3;
+  std::vector<uint8_t> bits(static_cast<size_t>(*stride) * height);
+  for (LONG y = 0; y < height; ++y) {
+    for (LONG x = 0; x < width; ++x) {
+      const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+      double r = 90 + 100 * v, g = 150 + 60 * v, b = 235 - 40 * v;  // sky
+      const double sun = std::hypot(u - 0.75, v - 0.25);
+      if (sun < 0.08) r = 255, g = 225, b = 120;
+      const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0);
+      if (v > hill) r = 60 + 40 * std::sin(u * 40.0), g = 120 + 50 * v, b = 50;
+      if (v > 0.8)
+        r = 40 + 30 * std::sin(x * 0.3 + y * 0.2), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
+      uint8_t* pixel = bits.data() + static_cast<size_t>(y) * *stride + x * 3;
+      pixel[0] = static_cast<uint8_t>(std::fmin(std::fmax(b, 0), 255));
+      pixel[1] = static_cast<uint8_t>(std::fmin(std::fmax(g, 0), 255));
+      pixel[2] = static_cast<uint8_t>(std::fmin(std::fmax(r, 0), 255));
+    }
+  }
+  return bits;
 }

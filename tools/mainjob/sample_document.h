@@ -5,6 +5,9 @@
 // print session.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/gdi_session.h"
 
 struct Sample_Result {
@@ -19,3 +22,10 @@ struct Sample_Result {
 // an application's do, with their document events (StartPage, EndPage);
 // without it, on the session itself.
 bool Sample_PrintDocument(HDC dc, HDC application, Sample_Result* result);
+
+// The photograph of the sample document's third page: SAMPLE_PHOTO_WIDTH x
+// SAMPLE_PHOTO_HEIGHT pixels of 24 bits (B, G, R), top row first, rows of
+// *stride bytes.
+#define SAMPLE_PHOTO_WIDTH 320
+#define SAMPLE_PHOTO_HEIGHT 200
+std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride);

@@ -1,16 +1,26 @@
 // The main job end to end: a fresh state root, the tool run as the script
 // runs it, and its job read back with the PCL XL decoder.
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/devmode_records.h"
+#include "common/devmode_reset.h"
+#include "platform/win_base.h"
+#include "platform/win_spool.h"
 #include "tests/support/state_root.h"
+#include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace {
@@ -125,6 +135,94 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
   }
   EXPECT_TRUE(courierLine);
   EXPECT_TRUE(japaneseLine);
+}
+
+// With JPEG stored in the printer's settings, the photograph goes out as
+// one JPEG image that libjpeg decodes to the source within the error of
+// its quality.
+TEST_F(MainJobTest, with_jpeg_settings_the_photograph_decodes_to_its_source) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/first.prn"), &output), 0) << output;
+  {
+    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed ? needed : 1);
+    ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed)) << GetLastError();
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+    ASSERT_NE(info->pDevMode, nullptr);
+    ASSERT_EQ(info->pDevMode->dmSize + info->pDevMode->dmDriverExtra, sizeof(DMode_DriverDevMode));
+    auto settings = std::make_unique<DMode_DriverDevMode>();
+    std::memcpy(settings.get(), info->pDevMode, sizeof *settings);
+    settings->oemPrivate.nCompressMode = 5;  // JPEG for every image
+    settings->oemPrivate.nJpegCompressRatio = 90;
+    settings->oemPrivate.nJpegSamplingRate = 0;
+    DMode_StoreChecksum(&settings->oemPrivate);
+    info->pDevMode = &settings->dmPublic;
+    ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0)) << GetLastError();
+    ClosePrinter(printer);
+  }
+  const std::string copy = root() + "/jpeg.prn";
+  ASSERT_EQ(Run(Args(copy), &output), 0) << output;
+  xl::Operators ops;
+  try {
+    ops = xl::Decode(xl::SplitJob(Read(copy)).stream);
+  } catch (const xl::DecodeError& e) {
+    FAIL() << "the job does not decode at byte " << e.offset() << ": " << e.reason();
+  }
+  // The photograph's image: the JPEG image of its size (the chart's fills
+  // go as JPEG too).
+  const xl::Operator* begin = nullptr;
+  std::vector<const xl::Operator*> jpeg;
+  for (const auto& op : ops) {
+    if (op.name == "BeginImage") begin = &op;
+    if (op.name == "ReadImage" && op.Int("CompressMode") == 2 && begin != nullptr &&
+        begin->Int("SourceWidth") == SAMPLE_PHOTO_WIDTH &&
+        begin->Int("SourceHeight") == SAMPLE_PHOTO_HEIGHT)
+      jpeg.push_back(&op);
+  }
+  ASSERT_EQ(jpeg.size(), 1u);
+  EXPECT_EQ(jpeg[0]->Int("BlockHeight"), SAMPLE_PHOTO_HEIGHT);
+
+  const std::vector<uint8_t> stream = jpeg[0]->Data();
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, stream.data(), static_cast<unsigned long>(stream.size()));
+  ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const LONG w = static_cast<LONG>(cinfo.output_width), h = static_cast<LONG>(cinfo.output_height);
+  std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = rgb.data() + static_cast<size_t>(cinfo.output_scanline) * w * 3;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  ASSERT_EQ(w, SAMPLE_PHOTO_WIDTH);
+  ASSERT_EQ(h, SAMPLE_PHOTO_HEIGHT);
+
+  // Against the source (B, G, R in memory): small on average, bounded at
+  // the sharp edges of sun, hills and lake.
+  LONG stride = 0;
+  const std::vector<uint8_t> source = Sample_Landscape(w, h, &stride);
+  double total = 0;
+  int worst = 0;
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int want = source[static_cast<size_t>(y) * stride + x * 3 + (2 - c)];
+        const int got = rgb[(static_cast<size_t>(y) * w + x) * 3 + c];
+        total += std::abs(got - want);
+        worst = std::max(worst, std::abs(got - want));
+      }
+  const double mean = total / (static_cast<double>(w) * h * 3);
+  EXPECT_LT(mean, 3.0) << "worst " << worst;
+  EXPECT_LE(worst, 64) << "mean " << mean;
 }
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
