@@ -293,7 +293,7 @@ HTREEITEM Hit(HWND hwnd, TreeState& s, POINT p, UINT* flags) {
   int row = (p.y - area.top) / RowHeight(hwnd, s);
   *flags = TVHT_NOWHERE;
   if (p.y < area.top || row < 0 || first + row >= (int)visible.size()) return nullptr;
-  auto [item, depth] = visible[(size_t)(first + row)];
+  auto [item, depth] = visible[static_cast<size_t>(first) + static_cast<size_t>(row)];
   int x = area.left + Lead(hwnd, s) + depth * s.indent;
   if (p.x < x - s.indent && p.x >= 0)
     *flags = TVHT_ONITEMINDENT;
@@ -359,7 +359,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (visible[i].first == s->selected) at = (int)i;
       HTREEITEM target = nullptr;
       if (wParam == VK_DOWN && at + 1 < (int)visible.size())
-        target = visible[(size_t)(at + 1)].first;
+        target = visible[static_cast<size_t>(at) + 1].first;
       if (wParam == VK_UP && at > 0) target = visible[(size_t)(at - 1)].first;
       if (wParam == VK_HOME && !visible.empty()) target = visible.front().first;
       if (wParam == VK_END && !visible.empty()) target = visible.back().first;
@@ -549,7 +549,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (!r) return FALSE;
       // The caller puts the item's handle where the rectangle goes.
       HTREEITEM item;
-      std::memcpy(&item, r, sizeof item);
+      std::memcpy(&item, r, sizeof(HTREEITEM));
       auto visible = VisibleItems(*s);
       int first = FirstIndex(*s, visible);
       for (size_t i = 0; i < visible.size(); ++i) {

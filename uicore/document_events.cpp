@@ -665,7 +665,7 @@ void Udc_ClearCopyProtectForRemoteJob(HDC dc, HANDLE printer) {
 
 bool Udc_IsSharedFormFolder(const DMode_DeviceOptionBlock* block, LPCWSTR path) {
   if (!block || !path || !block->szSharedFolder[0]) return false;
-  WCHAR shared[std::size(block->szSharedFolder) + 1] = {};
+  WCHAR shared[sizeof block->szSharedFolder / sizeof(WCHAR) + 1] = {};
   std::memcpy(shared, block->szSharedFolder, sizeof block->szSharedFolder);
   std::u16string folder = shared;
   if (folder.back() != u'\\') folder += u'\\';

@@ -155,7 +155,7 @@ void Udc_GetAuthDeviceAddress(HANDLE printer, const DMode_DeviceOptionBlock* blo
     DWORD length = 0;
     if (!Bidi_GetPrinterPortAddress(name, buffer, size, &length)) buffer[0] = 0;
   } else if (block->byFixedAddress == 2) {
-    WCHAR typed[std::size(block->szFixedAddress) + 1] = {};
+    WCHAR typed[sizeof block->szFixedAddress / sizeof(WCHAR) + 1] = {};
     std::memcpy(typed, block->szFixedAddress, sizeof block->szFixedAddress);
     if (WideCharToMultiByte(CP_ACP, 0, typed, -1, buffer, static_cast<int>(size), nullptr,
                             nullptr) <= 0)
