@@ -70,6 +70,11 @@ BOOL Kpd_LoadDefaultPaper(Kpd_File* file, LPCSTR paperKey, OEMDEV* oemdev) {
   oemdev->rcMargin.top = static_cast<SHORT>(paper.Margins[1]);
   oemdev->rcMargin.right = static_cast<SHORT>(paper.Margins[2]);
   oemdev->rcMargin.bottom = static_cast<SHORT>(paper.Margins[3]);
+  Kpd_CopyPaperToUserDefSizes(oemdev, thousandths);
+  return TRUE;
+}
+
+void Kpd_CopyPaperToUserDefSizes(OEMDEV* oemdev, bool thousandths) {
   const OemDev_Size16 mm = oemdev->sizPaper;
   const OemDev_Size32 inch = {Kpd_TenthMmToInchUnit(mm.cx, thousandths),
                               Kpd_TenthMmToInchUnit(mm.cy, thousandths)};
@@ -78,7 +83,6 @@ BOOL Kpd_LoadDefaultPaper(Kpd_File* file, LPCSTR paperKey, OEMDEV* oemdev) {
   oemdev->sizInUserDefPaperIN = inch;
   oemdev->sizOutUserDefPaperIN = inch;
   if (oemdev->nOutPaperSize == kOutPaperFollowsDocument) oemdev->sizOutPaper = mm;
-  return TRUE;
 }
 
 // ---- readers of a section's default ----

@@ -53,6 +53,11 @@ BOOL Kpd_LoadDefaultPaper(Kpd_File* file, LPCSTR paperKey, OEMDEV* oemdev);
 // A length in tenths of a millimetre in the model's inch unit, rounded.
 LONG Kpd_TenthMmToInchUnit(LONG tenthMm, bool thousandths);
 
+// The user-defined input and output sizes (millimetre and inch forms) take
+// the chosen paper's size; so does the output paper when it follows the
+// document.
+void Kpd_CopyPaperToUserDefSizes(OEMDEV* oemdev, bool thousandths);
+
 // ---- readers of a section's default ----
 
 // The third value of the section's range record (its default). 1 with

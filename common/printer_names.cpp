@@ -2,20 +2,11 @@
 
 #include <vector>
 
+#include "common/spool_query.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 
 namespace {
-
-// The two-call pattern of the spooler: ask for the size, then for the record.
-template <typename Query>
-bool ReadRecord(Query query, std::vector<BYTE>* record) {
-  DWORD needed = 0;
-  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
-    return false;
-  record->assign(needed, 0);
-  return query(record->data(), needed, &needed) != FALSE;
-}
 
 void CopyName(LPCWSTR name, LPWSTR destination, DWORD size) {
   lstrcpynW(destination, name ? name : u"",
@@ -27,9 +18,9 @@ void CopyName(LPCWSTR name, LPWSTR destination, DWORD size) {
 BOOL Ui_GetPrinterName(HANDLE printer, LPWSTR destination, DWORD size) {
   if (!destination || size == 0) return FALSE;
   std::vector<BYTE> record;
-  if (!ReadRecord([&](LPBYTE data, DWORD bytes,
-                      LPDWORD needed) { return GetPrinterW(printer, 1, data, bytes, needed); },
-                  &record))
+  if (!Spl_ReadRecord([&](LPBYTE data, DWORD bytes,
+                          LPDWORD needed) { return GetPrinterW(printer, 1, data, bytes, needed); },
+                      &record))
     return FALSE;
   CopyName(reinterpret_cast<const PRINTER_INFO_1W*>(record.data())->pName, destination, size);
   return TRUE;
@@ -39,7 +30,7 @@ BOOL Ui_GetDriverName(HANDLE printer, LPWSTR destination, DWORD size) {
   if (!destination || size == 0) return FALSE;
   destination[0] = 0;
   std::vector<BYTE> record;
-  if (!ReadRecord(
+  if (!Spl_ReadRecord(
           [&](LPBYTE data, DWORD bytes, LPDWORD needed) {
             return GetPrinterDriverW(printer, nullptr, 1, data, bytes, needed);
           },

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/spool_query.h"
 #include "platform/win_base.h"
 #include "platform/win_locale.h"
 #include "platform/win_registry.h"
@@ -20,21 +21,11 @@ bool Version(OSVERSIONINFOW* info) {
   return GetVersionExW(info) != FALSE;
 }
 
-// The spooler's two calls: the size, then the record.
-template <typename Query>
-bool ReadRecord(Query query, std::vector<BYTE>* record) {
-  DWORD needed = 0;
-  if (query(nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
-    return false;
-  record->assign(needed, 0);
-  return query(record->data(), needed, &needed) != FALSE;
-}
-
 const PRINTER_INFO_2W* PrinterInfo2(HANDLE printer, std::vector<BYTE>* record) {
   if (!printer ||
-      !ReadRecord([&](LPBYTE data, DWORD bytes,
-                      LPDWORD needed) { return GetPrinterW(printer, 2, data, bytes, needed); },
-                  record))
+      !Spl_ReadRecord([&](LPBYTE data, DWORD bytes,
+                          LPDWORD needed) { return GetPrinterW(printer, 2, data, bytes, needed); },
+                      record))
     return nullptr;
   return reinterpret_cast<const PRINTER_INFO_2W*>(record->data());
 }
@@ -74,7 +65,7 @@ int Ui_UsesUsMeasure(void) {
 
 LPCWSTR Ui_GetDriverEnvironment(HANDLE printer) {
   std::vector<BYTE> record;
-  if (!printer || !ReadRecord(
+  if (!printer || !Spl_ReadRecord(
                       [&](LPBYTE data, DWORD bytes, LPDWORD needed) {
                         return GetPrinterDriverW(printer, nullptr, 2, data, bytes, needed);
                       },

@@ -203,15 +203,7 @@ void WriteModelDefaultPaper(OEMDEV* oemdev, void* context) {
     oemdev->rcMargin.right = static_cast<SHORT>(row->Margins[2]);
     oemdev->rcMargin.bottom = static_cast<SHORT>(row->Margins[3]);
   }
-  const OemDev_Size16 mm = oemdev->sizPaper;
-  const bool thousandths = job->config && job->config->FigureTypeMFP != 0;
-  const OemDev_Size32 inch = {Kpd_TenthMmToInchUnit(mm.cx, thousandths),
-                              Kpd_TenthMmToInchUnit(mm.cy, thousandths)};
-  oemdev->sizInUserDefPaperMM = mm;
-  oemdev->sizOutUserDefPaperMM = mm;
-  oemdev->sizInUserDefPaperIN = inch;
-  oemdev->sizOutUserDefPaperIN = inch;
-  if (oemdev->nOutPaperSize == KPD_OUT_PAPER_FOLLOWS_DOCUMENT) oemdev->sizOutPaper = mm;
+  Kpd_CopyPaperToUserDefSizes(oemdev, job->config && job->config->FigureTypeMFP != 0);
   const BYTE unit = job->usMeasure ? 1 : 0;
   oemdev->byUnitInUserDefPaper = unit;
   oemdev->byUnitOutUserDefPaper = unit;
