@@ -4,6 +4,8 @@
 // printer properties with and without the administer right.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/win_user_control.h"
 #include "tests/support/sheet_session.h"
 #include "tests/uicore/uicore_fixture.h"
+#include "tools/uishot/png_picture.h"
 #include "uicore/property_sheets.h"
 
 namespace {
@@ -243,8 +246,39 @@ struct Script {
   int copies = 0;
   int idles = 0;
   int pagesSeen = 0;
+  int pagesPictured = 0;
   DWORD mayChange = 2;
 };
+
+// A picture of the sheet with its current page in front. With
+// QUARTEN_KEEP_PICTURES naming a folder it is also written there as
+// <sheet title>-<page>.png, to look at.
+bool PictureSheet(HWND sheet, int page) {
+  HBITMAP client = Plat_CaptureWindow(sheet);
+  if (!client) return false;
+  BITMAP bm{};
+  const bool drawn = GetObjectW(client, sizeof bm, &bm) && bm.bmWidth > 0 && bm.bmHeight > 0;
+  bool kept = true;
+  if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); drawn && keep && *keep) {
+    WCHAR title[256] = {};
+    GetWindowTextW(sheet, title, 256);
+    std::string name;
+    for (const WCHAR* c = title; *c; ++c)
+      if (*c < 0x80 && std::isalnum(static_cast<int>(*c)))
+        name += static_cast<char>(*c);
+      else if (!name.empty() && name.back() != '-')
+        name += '-';
+    HBITMAP framed = Uishot_Frame(client, title, true);
+    std::string error;
+    kept = framed &&
+           Uishot_WritePng(
+               framed, std::string(keep) + "/" + name + "-" + std::to_string(page) + ".png", error);
+    if (framed) DeleteObject(framed);
+  }
+  DeleteObject(client);
+  return drawn && kept;
+}
+
 BOOL ActAsUser(HWND sheet, void* user) {
   auto* script = static_cast<Script*>(user);
   if (script->idles++ > 0) return FALSE;
@@ -254,6 +288,7 @@ BOOL ActAsUser(HWND sheet, void* user) {
     SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     if (page && Ui_GetSession(Ui_GetPageContext(page))) ++script->pagesSeen;
+    if (PictureSheet(sheet, i)) ++script->pagesPictured;
   }
   HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
   const void* context = Ui_GetPageContext(page);
@@ -283,6 +318,7 @@ TEST_F(PropertySheetsTest, ok_hands_back_the_sheets_settings_and_cancel_changes_
                                                   &stored->dmPublic, DM_PROMPT | DM_COPY);
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     EXPECT_EQ(script.pagesSeen, 8);  // My Tab and the seven standard pages
+    EXPECT_EQ(script.pagesPictured, 8);
     if (!ok) {
       EXPECT_EQ(answer, CPSUI_CANCEL);
       EXPECT_EQ(std::memcmp(out.get(), before.get(), sizeof *out), 0);
