@@ -44,8 +44,9 @@ class PostcardTest : public FrameworkTest {
     std::vector<Cfg_PaperListRow> rows(papers.size() + 1);
     size_t i = 0;
     for (const ListPaper& p : papers) {
-      Cfg_SetRowHead(&rows[i].Head, CFG_PAPER_LIST_ROW_SIZE, ("P" + std::to_string(p.id)).c_str(),
-                     p.id);
+      std::string keyword = "P";
+      keyword += std::to_string(p.id);
+      Cfg_SetRowHead(&rows[i].Head, CFG_PAPER_LIST_ROW_SIZE, keyword.c_str(), p.id);
       rows[i].nPaperId = p.id;
       rows[i].nWidth = p.width;
       rows[i].nLength = p.length;
