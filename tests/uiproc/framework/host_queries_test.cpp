@@ -364,7 +364,7 @@ TEST_F(ModelFrameworkTest, list_items_answer_for_their_rows) {
   Cfg_WeightUnitRow* units = Cfg_GetWeightUnitTable();
   lstrcpynW(units[0].Label, u"g/m2", 48);
   Cfg_OptionRow row = {};
-  std::strncpy(row.Keyword, units[0].Keyword, sizeof row.Keyword - 1);
+  std::memcpy(row.Keyword, units[0].Keyword, strnlen(units[0].Keyword, sizeof row.Keyword - 1));
   Cfg_OptionRow other = {};
   std::strcpy(other.Keyword, "NoUnit");
   SendMessageW(media, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"weight"));
