@@ -14,7 +14,7 @@ typedef void(WINAPI* PFN_GetTime)(SYSTEMTIME*);
 // random part was always made.
 struct CRand {
   DWORD state;
-  explicit CRand(DWORD seed) : state(seed) {}
+  explicit CRand(DWORD start) : state(start) {}
   int Next() {
     state = state * 214013u + 2531011u;
     return static_cast<int>((state >> 16) & 0x7FFF);

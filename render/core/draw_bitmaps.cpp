@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "render/device/pdev.h"
+#include "render/draw/core_services.h"
 
 namespace {
 

@@ -43,6 +43,11 @@ LONG Rdr_GetFitScale(Rdr_Pdev* pdev);
 // (r x 30 + g x 59 + b x 11) / 100 on the low byte of each.
 BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);
 
+// ---- bitmaps ----
+// Bits per pixel of an engine bitmap format (BMF_1BPP .. BMF_32BPP); 0 for
+// any other format.
+ULONG Rdr_FormatBits(ULONG format);
+
 // ---- brushes and the printed area ----
 // 0 without a brush. A brush that has no realisation yet: 1 when it is
 // solid (not realised then), else it is realised now and 1 answered when

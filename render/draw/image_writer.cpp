@@ -42,25 +42,6 @@ DWORD FallbackMethod() {
   return AboveClass20() ? XL_COMPRESS_DELTA_ROW : XL_COMPRESS_RLE;
 }
 
-ULONG BitsOf(ULONG format) {
-  switch (format) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
 // Whether an image's ink goes into the printed-area list.
 bool AreaListWanted(Rdr_Pdev* pdev) {
   Udc_WorkDevMode* settings = Rdr_GetSettings(pdev);
@@ -171,7 +152,7 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
                     const POINTL* sourceOrigin, const RECTL* destination, XLATEOBJ* xlate,
                     int noJpeg, int noProbe) {
   if (pdev == nullptr || source == nullptr || destination == nullptr) return 0;
-  const ULONG bits = BitsOf(source->iBitmapFormat);
+  const ULONG bits = Rdr_FormatBits(source->iBitmapFormat);
   if (bits == 0) return 0;
 
   // 1. The area, cut to the source.

@@ -116,7 +116,7 @@ class CopyProtectPatternTest : public CaptureTest {
 // run-length or delta rows against the previous row.
 Bytes ImageRows(const xl::Operators& ops, size_t stride) {
   Bytes rows;
-  Bytes seed(stride, 0);
+  Bytes previous(stride, 0);
   for (const auto* read : xl::FindAll(ops, "ReadImage")) {
     const Bytes data = read->Data();
     const int64_t mode = read->Int("CompressMode");
@@ -152,9 +152,9 @@ Bytes ImageRows(const xl::Operators& ops, size_t stride) {
           }
           at += offset;
           for (size_t k = 0; k < count && i < end; ++k, ++at, ++i)
-            if (at < stride) seed[at] = data[i];
+            if (at < stride) previous[at] = data[i];
         }
-        rows.insert(rows.end(), seed.begin(), seed.end());
+        rows.insert(rows.end(), previous.begin(), previous.end());
       }
     }
   }
