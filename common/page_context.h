@@ -121,6 +121,10 @@ struct Ui_PageState {
   BYTE* pEntryPaperNames;
   // The administrator's fixed settings ("DD-FixSetting") of the sheet.
   Cfg_FixSettingList FixSettings;
+  // Set by a page around a full refresh and by a popup while it starts:
+  // the constraint check then runs the per-page lists through the rules
+  // also in a pass without a changed control.
+  DWORD bForcePerPageCheck;
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

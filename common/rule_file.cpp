@@ -41,18 +41,25 @@ bool ReadTable(Kpd_File* file, void* destination, DWORD count, size_t entryBytes
   return Kpd_ReadAt(file, destination, length, offset) != KPD_READ_ERROR;
 }
 
-// Whether the rules' runs, taken one after another, stay inside the side
-// tables. A run past the end would point a rule at rows it does not own.
-bool RunsFit(const Cst_RuleRecord* raw, const Cst_RuleDirectory& directory) {
-  uint64_t conditions = 0, values = 0, pairs = 0;
-  for (DWORD i = 0; i < directory.RuleCount; ++i) {
-    if (raw[i].ValueCount < 0) return false;
-    conditions += raw[i].ConditionCount;
-    values += static_cast<uint64_t>(raw[i].ValueCount);
-    pairs += raw[i].PairCount;
+// A link that points past every table: the rule's slice could not be had
+// from the file, and the accessors answer null for it.
+constexpr DWORD kNoSlice = 0xFFFFFFFFu;
+
+// Where the next slice of count entries starts, or kNoSlice when it would
+// reach past the directory's count. A run that fails leaves the running
+// sum where it stopped: the rules after it reach further still.
+DWORD TakeSlice(uint64_t& running, int64_t count, DWORD tableCount) {
+  if (count < 0) {
+    running = UINT64_MAX;  // the rows after a broken count cannot be placed
+    return kNoSlice;
   }
-  return conditions <= directory.ConditionCount && values <= directory.ValueCount &&
-         pairs <= directory.PairCount;
+  if (running == UINT64_MAX || running + static_cast<uint64_t>(count) > tableCount) {
+    running = UINT64_MAX;
+    return kNoSlice;
+  }
+  const DWORD at = static_cast<DWORD>(running);
+  running += static_cast<uint64_t>(count);
+  return at;
 }
 
 }  // namespace
@@ -114,14 +121,12 @@ int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {
       static_cast<Cst_RuleNameBlock*>(AllocEntries(read.ConditionCount, sizeof(Cst_RuleNameBlock)));
   g_tables.Values = static_cast<int32_t*>(AllocEntries(read.ValueCount, sizeof(int32_t)));
   g_tables.Pairs = static_cast<Cst_RulePair*>(AllocEntries(read.PairCount, sizeof(Cst_RulePair)));
-  bool ok =
-      raw && g_tables.Rules && g_tables.Conditions && g_tables.Values && g_tables.Pairs &&
-      ReadTable(file, raw, read.RuleCount, sizeof(Cst_RuleRecord), read.RuleOffset) &&
-      ReadTable(file, g_tables.Conditions, read.ConditionCount, sizeof(Cst_RuleNameBlock),
-                read.ConditionOffset) &&
-      ReadTable(file, g_tables.Values, read.ValueCount, sizeof(int32_t), read.ValueOffset) &&
-      ReadTable(file, g_tables.Pairs, read.PairCount, sizeof(Cst_RulePair), read.PairOffset) &&
-      RunsFit(raw, read);
+  bool ok = raw && g_tables.Rules && g_tables.Conditions && g_tables.Values && g_tables.Pairs &&
+            ReadTable(file, raw, read.RuleCount, sizeof(Cst_RuleRecord), read.RuleOffset) &&
+            ReadTable(file, g_tables.Conditions, read.ConditionCount, sizeof(Cst_RuleNameBlock),
+                      read.ConditionOffset) &&
+            ReadTable(file, g_tables.Values, read.ValueCount, sizeof(int32_t), read.ValueOffset) &&
+            ReadTable(file, g_tables.Pairs, read.PairCount, sizeof(Cst_RulePair), read.PairOffset);
   if (!ok) {
     if (raw) GlobalFree(raw);
     Cst_SetEmptyRuleTables(directory);
@@ -132,7 +137,11 @@ int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {
   g_tables.ValueRows = read.ValueCount ? read.ValueCount : 1;
   g_tables.PairRows = read.PairCount ? read.PairCount : 1;
 
-  DWORD condition = 0, value = 0, pair = 0;
+  // Each rule's share of the side tables follows the share of the rule
+  // before it. A share that reaches past the directory's count gets no
+  // slice (and neither do those after it in that table); the rule index
+  // refuses such rules, the others stay usable.
+  uint64_t condition = 0, value = 0, pair = 0;
   for (DWORD i = 0; i < read.RuleCount; ++i) {
     const Cst_RuleRecord& from = raw[i];
     Cst_RuleRecord& to = g_tables.Rules[i];
@@ -142,12 +151,9 @@ int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {
     to.First = from.First;
     to.Second = from.Second;
     to.PairCount = from.PairCount;
-    to.ConditionLink = condition;
-    to.ValueLink = value;
-    to.PairLink = pair;
-    condition += from.ConditionCount;
-    value += static_cast<DWORD>(from.ValueCount);
-    pair += from.PairCount;
+    to.ConditionLink = TakeSlice(condition, from.ConditionCount, read.ConditionCount);
+    to.ValueLink = TakeSlice(value, from.ValueCount, read.ValueCount);
+    to.PairLink = TakeSlice(pair, from.PairCount, read.PairCount);
   }
   GlobalFree(raw);
   return 1;

@@ -103,9 +103,11 @@ struct Cst_RuleTables {
 #define CST_MAX_TABLE_BYTES (64u * 1024u * 1024u)
 
 // Reads QUARTENC.KPD from the folder of module into the tables and
-// directory (which the caller zero-filled). Any failure, and a file whose
-// rules ask for more condition rows, values or pairs than its side tables
-// hold, leaves the empty tables of Cst_SetEmptyRuleTables.
+// directory (which the caller zero-filled). Any failure leaves the empty
+// tables of Cst_SetEmptyRuleTables. A rule whose share of a side table
+// reaches past the directory's count (and every later rule in that table)
+// gets no slice there: its accessor answers null, and the rule index
+// refuses the rule while the rules before it stay usable.
 void Kpd_LoadRuleTables(HMODULE module, Cst_RuleDirectory* directory);
 // The same from a file already open (the caller closes it); 1 when loaded,
 // 0 when the empty tables were set instead. A directory whose counts ask

@@ -6,7 +6,7 @@
 #include "common/module_path.h"
 #include "common/version_strings.h"
 #include "platform/win_base.h"
-#include "uiproc/constraints/constraint_setup.h"
+#include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/easyset/err_msg_table.h"

@@ -1,6 +1,7 @@
 #include "uiproc/framework/text_utils.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/win_base.h"
 
@@ -112,4 +113,27 @@ BOOL Ui_IsValid83FileName(const WCHAR* name) {
   int base = AnsiBytes(name, point);
   int extension = AnsiBytes(name + point + 1, n - point - 1);
   return base >= 1 && base <= 8 && extension >= 1 && extension <= 3;
+}
+
+void UiKit_ExpandLineBreaks(WCHAR* text) {
+  if (!text) return;
+  for (; text[0]; ++text) {
+    if (text[0] == u'\\' && text[1] == u'n') {
+      text[0] = u' ';
+      text[1] = u'\n';
+      ++text;
+    }
+  }
+}
+
+void UiKit_AppendLine(WCHAR* buffer, int capacity, const WCHAR* text) {
+  if (!buffer || !text || capacity <= 0) return;
+  int used = 0;
+  while (used < capacity - 1 && buffer[used]) ++used;
+  if (used > 0) {
+    for (WCHAR c : {u'\r', u'\n'})
+      if (used < capacity - 1) buffer[used++] = c;
+  }
+  for (; *text && used < capacity - 1; ++text) buffer[used++] = *text;
+  buffer[used] = 0;
 }

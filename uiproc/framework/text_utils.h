@@ -23,3 +23,11 @@ void Ui_SplitAtComma(const WCHAR* text, WCHAR* first, int firstCapacity, WCHAR* 
 // double-byte character counts 2); none of " * + , / : ; < = > ? [ \ ] |
 // and no second point.
 BOOL Ui_IsValid83FileName(const WCHAR* name);
+
+// Turns every backslash + "n" of text into a blank and a line feed, in
+// place (the length is kept). Nothing for null.
+void UiKit_ExpandLineBreaks(WCHAR* text);
+// Appends CR LF and text to the buffer (no CR LF into an empty buffer),
+// cut so that the buffer holds at most capacity - 1 characters. Nothing
+// for a null argument or a capacity of 0.
+void UiKit_AppendLine(WCHAR* buffer, int capacity, const WCHAR* text);

@@ -12,26 +12,31 @@
 #include "platform/win_user.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
+#include "uiproc/framework/stop_icon_table.h"
 
 namespace {
 
 // ---- hint table ----
-// Dialogs whose controls carry hints; a row ends the table at dialog id 0.
-struct HintRow {
-  int32_t DialogId;
-  HGLOBAL hText;
-  HGLOBAL hSlots;
-};
-HintRow g_hintTable[] = {{167, nullptr, nullptr},
-                         {220, nullptr, nullptr},
-                         {2124, nullptr, nullptr},
-                         {145, nullptr, nullptr},
-                         {0, nullptr, nullptr}};
+// One row per dialog whose hint panel shows rule hints; a row with dialog
+// id 0 ends the table. The constraint pass sets the active flags and the
+// slot lists; the 400-byte block holds up to 100 slot numbers.
+UiKit_HintTableRow g_hintTable[] = {
+    {200, 0, nullptr, 0, nullptr},  {201, 0, nullptr, 0, nullptr},  {202, 0, nullptr, 0, nullptr},
+    {203, 0, nullptr, 0, nullptr},  {204, 0, nullptr, 0, nullptr},  {205, 0, nullptr, 0, nullptr},
+    {206, 0, nullptr, 0, nullptr},  {207, 0, nullptr, 0, nullptr},  {208, 0, nullptr, 0, nullptr},
+    {100, 0, nullptr, 0, nullptr},  {101, 0, nullptr, 0, nullptr},  {110, 0, nullptr, 0, nullptr},
+    {2288, 0, nullptr, 0, nullptr}, {104, 0, nullptr, 0, nullptr},  {196, 0, nullptr, 0, nullptr},
+    {161, 0, nullptr, 0, nullptr},  {156, 0, nullptr, 0, nullptr},  {157, 0, nullptr, 0, nullptr},
+    {199, 0, nullptr, 0, nullptr},  {132, 0, nullptr, 0, nullptr},  {2171, 0, nullptr, 0, nullptr},
+    {163, 0, nullptr, 0, nullptr},  {137, 0, nullptr, 0, nullptr},  {2297, 0, nullptr, 0, nullptr},
+    {139, 0, nullptr, 0, nullptr},  {153, 0, nullptr, 0, nullptr},  {143, 0, nullptr, 0, nullptr},
+    {127, 0, nullptr, 0, nullptr},  {158, 0, nullptr, 0, nullptr},  {160, 0, nullptr, 0, nullptr},
+    {159, 0, nullptr, 0, nullptr},  {210, 0, nullptr, 0, nullptr},  {168, 0, nullptr, 0, nullptr},
+    {187, 0, nullptr, 0, nullptr},  {3154, 0, nullptr, 0, nullptr}, {3155, 0, nullptr, 0, nullptr},
+    {151, 0, nullptr, 0, nullptr},  {226, 0, nullptr, 0, nullptr},  {3312, 0, nullptr, 0, nullptr},
+    {3002, 0, nullptr, 0, nullptr}, {3376, 0, nullptr, 0, nullptr}, {3377, 0, nullptr, 0, nullptr},
+    {3490, 0, nullptr, 0, nullptr}, {3467, 0, nullptr, 0, nullptr}, {0, 0, nullptr, 0, nullptr}};
 constexpr size_t kHintRows = std::size(g_hintTable) - 1;
-
-// ---- stop icons ----
-constexpr size_t kStopIcons = 32;
-HWND g_stopIconTips[kStopIcons];
 
 // ---- page lists ----
 Ui_PageListSlot* g_pageSlots;
@@ -112,35 +117,41 @@ bool AppendTip(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
 
 void Ui_AllocHintTable(void) {
   for (size_t i = 0; i < kHintRows; ++i) {
-    if (!g_hintTable[i].hText)
-      g_hintTable[i].hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
     if (!g_hintTable[i].hSlots)
-      g_hintTable[i].hSlots = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_SLOT_BYTES);
+      g_hintTable[i].hSlots = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
+    if (!g_hintTable[i].hLayout)
+      g_hintTable[i].hLayout = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_SLOT_BYTES);
   }
 }
 
 void Ui_FreeHintTable(void) {
   for (size_t i = 0; i < kHintRows; ++i) {
-    FreeBlock(g_hintTable[i].hText);
     FreeBlock(g_hintTable[i].hSlots);
+    FreeBlock(g_hintTable[i].hLayout);
+    g_hintTable[i].Active = 0;
+    g_hintTable[i].Count = 0;
   }
 }
 
 HGLOBAL Ui_GetHintTextBlock(size_t row) {
-  return row < kHintRows ? g_hintTable[row].hText : nullptr;
+  return row < kHintRows ? g_hintTable[row].hSlots : nullptr;
+}
+UiKit_HintTableRow* UiKit_GetHintTable(void) {
+  return g_hintTable;
 }
 size_t Ui_GetHintTableRows(void) {
   return kHintRows;
 }
 
 void Ui_SetStopIconTooltip(size_t row, HWND tooltip) {
-  if (row < kStopIcons) g_stopIconTips[row] = tooltip;
+  if (row < UiKit_StopIconRows()) UiKit_GetStopIconTable()[row].ToolWindow = tooltip;
 }
 
 void Ui_DestroyStopIconTooltips(void) {
-  for (HWND& tip : g_stopIconTips) {
-    if (tip) DestroyWindow(tip);
-    tip = nullptr;
+  UiKit_StopIconRow* table = UiKit_GetStopIconTable();
+  for (size_t i = 0; i < UiKit_StopIconRows(); ++i) {
+    if (table[i].ToolWindow) DestroyWindow(table[i].ToolWindow);
+    table[i].ToolWindow = nullptr;
   }
 }
 

@@ -12,13 +12,26 @@
 #include "platform/win_types.h"
 
 // ---- hint table ----
+// One row per dialog with a hint panel, ended by dialog id 0: whether the
+// last constraint pass found hints for it and the HintStr slot numbers
+// (32 bits each, at most UI_HINT_SLOTS) in its movable block.
 #define UI_HINT_TEXT_BYTES 400
+#define UI_HINT_SLOTS (UI_HINT_TEXT_BYTES / 4)
 #define UI_HINT_SLOT_BYTES 36
+struct UiKit_HintTableRow {
+  int32_t DialogId;
+  DWORD Active;
+  HGLOBAL hSlots;  // UI_HINT_TEXT_BYTES
+  DWORD Count;
+  HGLOBAL hLayout;  // the panel's layout, UI_HINT_SLOT_BYTES
+};
 void Ui_AllocHintTable(void);
 void Ui_FreeHintTable(void);
-// Blocks of row index, null when absent or outside the table.
+// The slot-list block of row index, null when absent or outside the table.
 HGLOBAL Ui_GetHintTextBlock(size_t row);
 size_t Ui_GetHintTableRows(void);
+// The table itself (rows until dialog id 0).
+UiKit_HintTableRow* UiKit_GetHintTable(void);
 
 // ---- stop-icon tooltips ----
 // Keeps the tooltip window of a stop-icon row (created by the pages).

@@ -5,6 +5,7 @@
 
 #include "common/page_context.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/popups/default_paper_popup_state.h"
 #include "uiproc/popups/entry_paper_tests.h"
 
 namespace {
@@ -65,5 +66,10 @@ BYTE* Pop_FindEntryPaperName(BYTE* rows, int number) {
     std::memcpy(&n, row + POP_ENTRY_PAPER_NUMBER, sizeof n);
     if (n == number) return row;
   }
+  return nullptr;
+}
+
+// The Default Paper Setting popup is not built yet: no tray is edited.
+const Pop_TrayMediaValues* Pop_GetDefaultPaperTrayMedia(void) {
   return nullptr;
 }

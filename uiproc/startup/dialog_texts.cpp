@@ -16,7 +16,7 @@
 #include "common/section_entries.h"
 #include "common/version_strings.h"
 #include "platform/win_base.h"
-#include "uiproc/constraints/constraint_setup.h"
+#include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/framework/loaded_config.h"

@@ -185,37 +185,55 @@ TEST_F(RuleFileTest, a_file_shorter_than_its_directory_loads_zeros) {
   EXPECT_EQ(tables->Conditions[2].Feature[0], 0);
 }
 
-TEST_F(RuleFileTest, rules_that_reach_past_their_side_tables_refuse_the_file) {
+// A rule whose share of a side table reaches past the directory's count
+// gets no slice in that table, and neither does any rule after it there;
+// the rules before it keep theirs. A count that could not be read from the
+// file at all still refuses the whole file.
+TEST_F(RuleFileTest, rules_that_reach_past_their_side_tables_get_no_slice) {
   struct Case {
     const char* name;
     RuleFile file;
+    std::vector<bool> conditions, values, pairs;  // per rule: a slice was had
   };
   RuleFile conditions;
   conditions.rules = {{1022, 1, 0, 0}, {1023, 2, 0, 0}};
   conditions.conditionRows = 3;
   conditions.conditionCountOverride = 2;
   RuleFile values;
-  values.rules = {{1022, 0, 2, 0}};
-  values.valueCount = 1;
+  values.rules = {{1022, 0, 1, 0}, {1022, 0, 2, 0}};
+  values.valueCount = 2;
   RuleFile negative;
-  negative.rules = {{1022, 0, -1, 0}, {1022, 0, 2, 0}};
+  negative.rules = {{1022, 0, 1, 0}, {1022, 0, -1, 0}, {1022, 0, 1, 0}};
   negative.valueCount = 2;
   RuleFile pairs;
-  pairs.rules = {{1022, 0, 0, 3}};
+  pairs.rules = {{1022, 0, 0, 1}, {1022, 0, 0, 3}, {1022, 0, 0, 1}};
   pairs.pairCount = 2;
+  Case cases[] = {
+      {"conditions", conditions, {true, false}, {false, false}, {false, false}},
+      {"values", values, {false, false}, {true, false}, {false, false}},
+      {"negative value count",
+       negative,
+       {false, false, false},
+       {true, false, false},
+       {false, false, false}},
+      {"pairs", pairs, {false, false, false}, {false, false, false}, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Load(c.file.Build()), 1);
+    const Cst_RuleRecord* rules = Cst_GetRuleTables()->Rules;
+    for (size_t i = 0; i < c.conditions.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Cst_RuleConditions(&rules[i]) != nullptr, c.conditions[i]);
+      EXPECT_EQ(Cst_RuleValues(&rules[i]) != nullptr, c.values[i]);
+      EXPECT_EQ(Cst_RulePairs(&rules[i]) != nullptr, c.pairs[i]);
+    }
+  }
   RuleFile huge;
   huge.rules = {{1022, 0, 0, 0}};
   huge.ruleCountOverride = 0x10000000;
-  Case cases[] = {{"conditions", conditions},
-                  {"values", values},
-                  {"negative value count", negative},
-                  {"pairs", pairs},
-                  {"rule count", huge}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Load(c.file.Build()), 0);
-    ExpectEmptyTables();
-  }
+  EXPECT_EQ(Load(huge.Build()), 0);
+  ExpectEmptyTables();
 }
 
 // A directory whose counts ask for more entries than the whole file could

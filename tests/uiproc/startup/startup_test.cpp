@@ -20,7 +20,7 @@
 #include "platform/win_base.h"
 #include "tests/support/state_root.h"
 #include "tools/kpdc/kpd_source.h"
-#include "uiproc/constraints/constraint_setup.h"
+#include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"

@@ -1,0 +1,19 @@
+// Stand-in for the Per Page Setting popup's state, which the popup (not
+// built yet) keeps: nothing is open until someone sets it.
+#include "uiproc/popups/per_page_popup_state.h"
+
+namespace {
+Pop_PerPagePopupState g_state;
+}
+
+Pop_PerPagePopupState* Pop_GetPerPagePopupState(void) {
+  return &g_state;
+}
+
+Pop_PerPageRow* Pop_GetCurrentPerPageRow(void) {
+  const Pop_PerPageList* list = g_state.CurrentList;
+  if (!list || !list->pRows || g_state.CurrentRow < 1 ||
+      static_cast<uint32_t>(g_state.CurrentRow) > list->Head.nRowCount)
+    return nullptr;
+  return &list->pRows[g_state.CurrentRow - 1];
+}
