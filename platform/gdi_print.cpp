@@ -131,9 +131,12 @@ PLATAPI int WINAPI StartDocW(HDC dc, const DOCINFOW* info) {
   DOCINFOW doc{};
   if (info) doc = *info;
   doc.cbSize = sizeof doc;
+  // The event's payload is the pointer to the document information itself,
+  // so its size is the size of a pointer (not of the record).
   DOCINFOW* docPointer = &doc;
-  if (Report(dc, printer, DOCUMENTEVENT_STARTDOCPRE, sizeof docPointer, &docPointer) ==
-      DOCUMENTEVENT_FAILURE) {
+  if (Report(dc, printer, DOCUMENTEVENT_STARTDOCPRE,
+             sizeof docPointer,  // NOLINT(bugprone-sizeof-expression)
+             &docPointer) == DOCUMENTEVENT_FAILURE) {
     SetLastError(ERROR_CANCELLED);
     return 0;
   }
