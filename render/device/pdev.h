@@ -665,7 +665,7 @@ struct Rdr_PdevLive {
   void* pPjlPerPageList;
   void* pPjlItems1;
   void* pPjlItems2;
-  DWORD dwStopError;  // why the job's output stopped (Rdr_StopOutput)
+  DWORD dwStopError;    // why the job's output stopped (Rdr_StopOutput)
   HMODULE hJpegModule;  // QUARTENJ while an image is being encoded
 };
 

@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DWORD check = Pjl_CheckTemplateFile(job.path.c_str());
   Pjl_LoadCommandTemplatesFrom(job.pdev, job.path.c_str());
   // A file the device record's check accepts loads with every section.
-  if (check == 0 && (!Pjl_GetBeginPageTemplates(job.pdev) ||
-                     !Pjl_GetStartCommandTemplates(job.pdev) || !Pjl_GetEndCommandTemplates(job.pdev)))
+  if (check == 0 &&
+      (!Pjl_GetBeginPageTemplates(job.pdev) || !Pjl_GetStartCommandTemplates(job.pdev) ||
+       !Pjl_GetEndCommandTemplates(job.pdev)))
     abort();
   Pjl_WriteJobHeader(job.pdev);
   Xl_BeginPageFromSettings(job.pdev);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (decimals < 1) continue;
     WCHAR again[32];
-    BOOL (*const format[])
+    BOOL(*const format[])
     (LONG, LPWSTR, int) = {nullptr, Ui_FormatTenths, Ui_FormatHundredths, Ui_FormatThousandths,
                            Ui_FormatTenThousandths};
     if (!format[decimals](value, again, 32)) __builtin_trap();
