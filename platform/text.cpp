@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/plat_control.h"
@@ -323,6 +324,35 @@ const char* IconvName(UINT codePage) {
   }
 }
 
+// An iconv descriptor from one encoding to another, in its initial state.
+// Descriptors are kept for the thread that opened them, one for each pair:
+// opening one loads the converter's module and closing the last one
+// unloads it again, which cost many times the conversion of a short text.
+// Answers (iconv_t)-1 when the pair cannot be converted.
+iconv_t Converter(const char* to, const char* from) {
+  struct Kept {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+  };
+  struct Cache {
+    std::vector<Kept> kept;
+    ~Cache() {
+      for (const Kept& k : kept) iconv_close(k.cd);
+    }
+  };
+  thread_local Cache cache;
+  for (const Kept& k : cache.kept) {
+    if (std::strcmp(k.to, to) == 0 && std::strcmp(k.from, from) == 0) {
+      iconv(k.cd, nullptr, nullptr, nullptr, nullptr);
+      return k.cd;
+    }
+  }
+  iconv_t cd = iconv_open(to, from);
+  if (cd != reinterpret_cast<iconv_t>(-1)) cache.kept.push_back({to, from, cd});
+  return cd;
+}
+
 // Converts one chunk; returns false on an invalid sequence.
 bool ConvertOnce(iconv_t cd, const char*& in, size_t& inLeft, std::string& out) {
   char buffer[256];
@@ -360,7 +390,7 @@ PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, i
     return 0;
   }
   size_t length = srcLen < 0 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
-  iconv_t cd = iconv_open("UTF-16LE", name);
+  iconv_t cd = Converter("UTF-16LE", name);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -371,7 +401,6 @@ PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, i
   while (inLeft) {
     if (ConvertOnce(cd, in, inLeft, bytes)) break;
     if (flags & MB_ERR_INVALID_CHARS) {
-      iconv_close(cd);
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);
       return 0;
     }
@@ -382,7 +411,6 @@ PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, i
     --inLeft;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   int count = static_cast<int>(bytes.size() / 2);
   if (dstLen == 0) return count;
   if (count > dstLen) {
@@ -401,7 +429,7 @@ PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int sr
     return 0;
   }
   size_t length = srcLen < 0 ? static_cast<size_t>(lstrlenW(src)) + 1 : static_cast<size_t>(srcLen);
-  iconv_t cd = iconv_open(name, "UTF-16LE");
+  iconv_t cd = Converter(name, "UTF-16LE");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -428,7 +456,6 @@ PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int sr
     bytes += piece;
     i += units - 1;
   }
-  iconv_close(cd);
   if (usedDefault) *usedDefault = defaulted ? TRUE : FALSE;
   int count = static_cast<int>(bytes.size());
   if (dstLen == 0) return count;

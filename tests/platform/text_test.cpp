@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
@@ -134,6 +137,51 @@ TEST(CodePages, terminator_short_buffer_and_bad_bytes) {
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\x82\xa0", 2, out, 8), 1);
   EXPECT_EQ(out[0], 0x3042);
   Plat_SetACP(1252);
+}
+
+// Conversions share nothing: one that stops inside a character leaves no
+// state behind for the next one of its code page, and threads converting
+// at the same time each get their own answers.
+TEST(CodePages, each_conversion_starts_clean_on_every_thread) {
+  struct Step {
+    UINT codePage;
+    DWORD flags;
+    std::string bytes;
+    std::u16string text;  // empty: refused
+  };
+  const Step steps[] = {
+      {932, MB_ERR_INVALID_CHARS, "A\x82", u""},
+      {932, 0, "\x82\xa0", u"\u3042"},
+      {CP_UTF8, MB_ERR_INVALID_CHARS, "\xe2\x82", u""},
+      {CP_UTF8, 0, "\xe2\x82\xac", u"\u20ac"},
+      {1252, 0, "\x80", u"\u20ac"},
+      {932, 0, "\x8a\xbf", u"\u6f22"},
+  };
+  auto mismatches = [&steps](int rounds) {
+    int wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+      for (const Step& step : steps) {
+        WCHAR wide[8] = {};
+        int n = MultiByteToWideChar(step.codePage, step.flags, step.bytes.data(),
+                                    static_cast<int>(step.bytes.size()), wide, 8);
+        if (std::u16string(wide, static_cast<size_t>(n)) != step.text) ++wrong;
+        if (step.text.empty()) continue;
+        char narrow[8] = {};
+        int m =
+            WideCharToMultiByte(step.codePage, 0, step.text.data(),
+                                static_cast<int>(step.text.size()), narrow, 8, nullptr, nullptr);
+        if (std::string(narrow, static_cast<size_t>(m)) != step.bytes) ++wrong;
+      }
+    }
+    return wrong;
+  };
+  EXPECT_EQ(mismatches(2), 0);
+
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back([&] { wrong += mismatches(200); });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
