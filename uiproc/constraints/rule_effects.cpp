@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/page_context.h"
 #include "common/per_page_list.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
@@ -230,7 +231,6 @@ int Cst_IsPerPageRowChanged(HWND dialog, int32_t changedControl) {
 }
 
 int Cst_AskPerPageQuestion(HWND dialog) {
-  (void)dialog;
   Pop_PerPageRow* row = Pop_GetCurrentPerPageRow();
   LockedPool pool(Ui_GetChangeMessagePool());
   if (!pool.get()) return 0;
@@ -242,8 +242,12 @@ int Cst_AskPerPageQuestion(HWND dialog) {
   if (!endsWithBreak && used < CST_TEXT_CHARS - 1) text[used++] = u'\n';
   // The slots the rules collected for the current row.
   const Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  // The work block of the list the sheet's settings choose.
+  const OEMDEV* settings = Ui_GetPrivateDevMode(Ui_GetPageContext(dialog));
+  const int number = settings ? settings->CoverMFP.nPerPageList : 1;
+  const size_t list = number >= 1 && number <= UI_PER_PAGE_LISTS ? number - 1 : 0;
   size_t slotCount = 0;
-  Ui_PageListSlot* slots = Ui_GetPageListSlots(&slotCount);
+  Ui_PageListSlot* slots = Ui_GetPageListSlots(list, &slotCount);
   const size_t rowIndex = popup->CurrentRow > 0 ? static_cast<size_t>(popup->CurrentRow - 1) : 0;
   if (row && slots && rowIndex < slotCount && slots[rowIndex].hRuleValues) {
     const Ui_PageListSlot& work = slots[rowIndex];

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "platform/win_base.h"
+#include "platform/win_profile.h"
 
 namespace {
 constexpr UINT kWesternCodePage = 1252;
@@ -136,4 +137,17 @@ void UiKit_AppendLine(WCHAR* buffer, int capacity, const WCHAR* text) {
   }
   for (; *text && used < capacity - 1; ++text) buffer[used++] = *text;
   buffer[used] = 0;
+}
+
+BOOL Ui_IniKeyExists(const WCHAR* section, const WCHAR* key, const WCHAR* file) {
+  constexpr DWORD kValueChars = 260;
+  static const WCHAR kFirst[] = u"Default01";
+  static const WCHAR kSecond[] = u"Default02";
+  // Without a section or key the reads would list names instead.
+  if (!section || !key || !file) return FALSE;
+  WCHAR value[kValueChars] = {};
+  GetPrivateProfileStringW(section, key, kFirst, value, kValueChars, file);
+  if (lstrcmpW(value, kFirst) != 0) return TRUE;
+  GetPrivateProfileStringW(section, key, kSecond, value, kValueChars, file);
+  return lstrcmpW(value, kSecond) != 0;
 }

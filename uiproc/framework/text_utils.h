@@ -31,3 +31,8 @@ void UiKit_ExpandLineBreaks(WCHAR* text);
 // cut so that the buffer holds at most capacity - 1 characters. Nothing
 // for a null argument or a capacity of 0.
 void UiKit_AppendLine(WCHAR* buffer, int capacity, const WCHAR* text);
+
+// Whether key is present in section of the initialisation file: the key is
+// read twice with two different defaults, so that a value equal to one of
+// them still counts as present.
+BOOL Ui_IniKeyExists(const WCHAR* section, const WCHAR* key, const WCHAR* file);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "common/disp_strings.h"
+#include "common/page_context.h"
 #include "common/paper_sections.h"
 #include "common/per_page_list.h"
 #include "common/section_entries.h"
@@ -39,8 +40,11 @@ UiKit_HintTableRow g_hintTable[] = {
 constexpr size_t kHintRows = std::size(g_hintTable) - 1;
 
 // ---- page lists ----
-Ui_PageListSlot* g_pageSlots;
-size_t g_pageSlotCount;
+struct PageListBlock {
+  Ui_PageListSlot* slots;
+  size_t count;
+};
+PageListBlock g_pageLists[UI_PER_PAGE_LISTS];
 
 // ---- edit fields ----
 const char* const kEditFieldRules[] = {"WM_String",        "Paper_Name", "UserPaper_Width",
@@ -158,38 +162,42 @@ void Ui_DestroyStopIconTooltips(void) {
 void Ui_AllocPageListBlocks(DWORD ruleCount) {
   Ui_FreePageListBlocks();
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  if (!config || config->PerPageNumberMax <= 0) return;
-  size_t count = static_cast<size_t>(config->PerPageNumberMax);
+  if (!config) return;
+  // The configuration holds the value within 20 to 256; a record filled
+  // another way is held there too.
+  size_t count = static_cast<size_t>(config->PPS_LVEditLines < 20 ? 20 : config->PPS_LVEditLines);
   if (count > POP_PER_PAGE_ROWS_MAX) count = POP_PER_PAGE_ROWS_MAX;
-  g_pageSlots = static_cast<Ui_PageListSlot*>(
-      GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, count * sizeof(Ui_PageListSlot)));
-  if (!g_pageSlots) return;
-  g_pageSlotCount = count;
-  for (size_t i = 0; i < count; ++i) {
-    g_pageSlots[i].hRow = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, POP_PER_PAGE_ROW_SIZE);
-    // One value per rule; a file without rules still gets a block to lock.
-    size_t values = ruleCount ? ruleCount : 1;
-    g_pageSlots[i].hRuleValues =
-        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, values * sizeof(int32_t));
-    g_pageSlots[i].nRuleValues = 0;
-    g_pageSlots[i].bChanged = FALSE;
+  // One value per rule; a file without rules still gets a block.
+  const size_t values = ruleCount ? ruleCount : 1;
+  for (PageListBlock& block : g_pageLists) {
+    block.slots = static_cast<Ui_PageListSlot*>(
+        GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, count * sizeof(Ui_PageListSlot)));
+    if (!block.slots) continue;
+    block.count = count;
+    for (size_t i = 0; i < count; ++i) {
+      block.slots[i].hRow = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, POP_PER_PAGE_ROW_SIZE);
+      block.slots[i].hRuleValues =
+          GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, values * sizeof(int32_t));
+    }
   }
 }
 
 void Ui_FreePageListBlocks(void) {
-  if (!g_pageSlots) return;
-  for (size_t i = 0; i < g_pageSlotCount; ++i) {
-    FreeBlock(g_pageSlots[i].hRow);
-    FreeBlock(g_pageSlots[i].hRuleValues);
+  for (PageListBlock& block : g_pageLists) {
+    if (!block.slots) continue;
+    for (size_t i = 0; i < block.count; ++i) {
+      FreeBlock(block.slots[i].hRow);
+      FreeBlock(block.slots[i].hRuleValues);
+    }
+    GlobalFree(block.slots);
+    block = PageListBlock{};
   }
-  GlobalFree(g_pageSlots);
-  g_pageSlots = nullptr;
-  g_pageSlotCount = 0;
 }
 
-Ui_PageListSlot* Ui_GetPageListSlots(size_t* count) {
-  if (count) *count = g_pageSlotCount;
-  return g_pageSlots;
+Ui_PageListSlot* Ui_GetPageListSlots(size_t list, size_t* count) {
+  const PageListBlock* block = list < UI_PER_PAGE_LISTS ? &g_pageLists[list] : nullptr;
+  if (count) *count = block ? block->count : 0;
+  return block ? block->slots : nullptr;
 }
 
 void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {

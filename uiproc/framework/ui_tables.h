@@ -39,9 +39,9 @@ void Ui_SetStopIconTooltip(size_t row, HWND tooltip);
 void Ui_DestroyStopIconTooltips(void);
 
 // ---- page-list work blocks ----
-// One slot per row of a per-page list: a 1,236-byte row copy and one 32-bit
-// value per constraint rule. The slot count comes from the configuration's
-// PerPageNumberMax (at most 256, the most rows a list holds).
+// One block per per-page list (UI_PER_PAGE_LISTS), each with one slot per
+// row the model lets a list hold (PPS_LVEditLines, 20 to 256): a 1,236-byte
+// row copy and one 32-bit value per constraint rule.
 struct Ui_PageListSlot {
   BOOL bChanged;
   HGLOBAL hRow;
@@ -50,8 +50,9 @@ struct Ui_PageListSlot {
 };
 void Ui_AllocPageListBlocks(DWORD ruleCount);
 void Ui_FreePageListBlocks(void);
-// The slots, with their number in *count; null when none are allocated.
-Ui_PageListSlot* Ui_GetPageListSlots(size_t* count);
+// The slots of list (0 to 9), with their number in *count; null when none
+// are allocated.
+Ui_PageListSlot* Ui_GetPageListSlots(size_t list, size_t* count);
 
 // ---- edit-field rules ----
 #define UI_EDIT_FIELD_SPEC_SIZE 136

@@ -50,6 +50,23 @@ int32_t UiKit_GetTABImageShiftMin(void);
 int32_t UiKit_GetTABImageShiftMax(void);
 int32_t UiKit_GetPBSpinWidthMin(void);
 int32_t UiKit_GetPBSpinWidthMax(void);
+// Image shift of the office models, in tenths of a millimetre.
+int32_t UiKit_GetImgShiftMFPFrontHMin(void);
+int32_t UiKit_GetImgShiftMFPFrontHMax(void);
+int32_t UiKit_GetImgShiftMFPFrontVMin(void);
+int32_t UiKit_GetImgShiftMFPFrontVMax(void);
+int32_t UiKit_GetImgShiftMFPFrontIMin(void);
+int32_t UiKit_GetImgShiftMFPFrontIMax(void);
+int32_t UiKit_GetImgShiftMFPFrontOMin(void);
+int32_t UiKit_GetImgShiftMFPFrontOMax(void);
+int32_t UiKit_GetImgShiftMFPBackHMin(void);
+int32_t UiKit_GetImgShiftMFPBackHMax(void);
+int32_t UiKit_GetImgShiftMFPBackVMin(void);
+int32_t UiKit_GetImgShiftMFPBackVMax(void);
+int32_t UiKit_GetImgShiftMFPBackIMin(void);
+int32_t UiKit_GetImgShiftMFPBackIMax(void);
+int32_t UiKit_GetImgShiftMFPBackOMin(void);
+int32_t UiKit_GetImgShiftMFPBackOMax(void);
 
 // ---- labels: texts kept outside the tables ----
 // The label of key (a row key of the file, e.g. "EasySetDefaults",

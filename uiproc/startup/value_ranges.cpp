@@ -114,3 +114,20 @@ int32_t UiKit_GetPBSpinWidthMin(void) {
 int32_t UiKit_GetPBSpinWidthMax(void) {
   return RangeMax("PBSpinWidth");
 }
+
+#define UI_RANGE_GETTERS(name, section) \
+  int32_t UiKit_Get##name##Min(void) {  \
+    return RangeMin(section);           \
+  }                                     \
+  int32_t UiKit_Get##name##Max(void) {  \
+    return RangeMax(section);           \
+  }
+UI_RANGE_GETTERS(ImgShiftMFPFrontH, "ImgShiftMFP_FrontH")
+UI_RANGE_GETTERS(ImgShiftMFPFrontV, "ImgShiftMFP_FrontV")
+UI_RANGE_GETTERS(ImgShiftMFPFrontI, "ImgShiftMFP_FrontI")
+UI_RANGE_GETTERS(ImgShiftMFPFrontO, "ImgShiftMFP_FrontO")
+UI_RANGE_GETTERS(ImgShiftMFPBackH, "ImgShiftMFP_BackH")
+UI_RANGE_GETTERS(ImgShiftMFPBackV, "ImgShiftMFP_BackV")
+UI_RANGE_GETTERS(ImgShiftMFPBackI, "ImgShiftMFP_BackI")
+UI_RANGE_GETTERS(ImgShiftMFPBackO, "ImgShiftMFP_BackO")
+#undef UI_RANGE_GETTERS

@@ -273,7 +273,7 @@ TEST_F(StartupTest, missing_model_file_still_attaches_without_configuration) {
   EXPECT_EQ(Ui_GetDeviceConfig(), nullptr);
   EXPECT_EQ(Ui_GetDeviceOptionList(), nullptr);
   size_t slots = 99;
-  EXPECT_EQ(Ui_GetPageListSlots(&slots), nullptr);
+  EXPECT_EQ(Ui_GetPageListSlots(0, &slots), nullptr);
   EXPECT_EQ(slots, 0u);
   EXPECT_EQ(Cst_GetRuleIndex(nullptr), nullptr);
   // The pools, the rules and QUARTEND do not depend on the model file.
@@ -295,7 +295,7 @@ TEST_F(StartupTest, attach_and_detach_twice_free_everything) {
     EXPECT_NE(Ui_GetDeviceOptionList(), nullptr);
     EXPECT_NE(Cfg_GetMediaTypeList(), nullptr);
     size_t slots = 0;
-    EXPECT_NE(Ui_GetPageListSlots(&slots), nullptr);
+    EXPECT_NE(Ui_GetPageListSlots(0, &slots), nullptr);
     EXPECT_GT(slots, 0u);
     EXPECT_NE(Cst_GetRuleIndex(nullptr), nullptr);
     EXPECT_NE(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
