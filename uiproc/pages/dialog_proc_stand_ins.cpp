@@ -1,0 +1,21 @@
+// Stand-ins for the dialog procedures of the popups of this folder, which
+// are not written yet: each popup shows its template and ends with OK or
+// Cancel. Replaced one by one as the popups are built.
+#include "uiproc/framework/dialog_box.h"
+#include "uiproc/framework/dialog_procs.h"
+
+#define UI_EMPTY_POPUP(name)                                                       \
+  INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
+    return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
+  }
+UI_EMPTY_POPUP(Tab_AttestationSettingDlgProc)
+UI_EMPTY_POPUP(Tab_ConsumablesDlgProc)
+UI_EMPTY_POPUP(Tab_CustomPaperSetting2DlgProc)
+UI_EMPTY_POPUP(Tab_CustomPaperSettingDlgProc)
+UI_EMPTY_POPUP(Tab_DepartmentSettingDlgProc)
+UI_EMPTY_POPUP(Tab_EmailSettingDlgProc)
+UI_EMPTY_POPUP(Tab_OverlayInformationDlgProc)
+UI_EMPTY_POPUP(Tab_StapleSettingDlgProc)
+UI_EMPTY_POPUP(Tab_VersionDlgProc)
+UI_EMPTY_POPUP(Tab_WatermarkSettingDlgProc)
+#undef UI_EMPTY_POPUP

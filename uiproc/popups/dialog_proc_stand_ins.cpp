@@ -1,0 +1,61 @@
+// Stand-ins for the dialog procedures of the popups of this folder, which
+// are not written yet: each popup shows its template and ends with OK or
+// Cancel. Replaced one by one as the popups are built.
+#include "uiproc/framework/dialog_box.h"
+#include "uiproc/framework/dialog_procs.h"
+
+#define UI_EMPTY_POPUP(name)                                                       \
+  INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
+    return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
+  }
+UI_EMPTY_POPUP(ColorDlg_ColorAdjustTabsDlgProc)
+UI_EMPTY_POPUP(ColorDlg_ColorMgmtDetailDlgProc)
+UI_EMPTY_POPUP(ColorDlg_DensityAdjustDlgProc)
+UI_EMPTY_POPUP(ColorDlg_PspCAdjustDlgProc)
+UI_EMPTY_POPUP(ColorDlg_UCopyCAdjust2DlgProc)
+UI_EMPTY_POPUP(ColorDlg_UCopyCAdjustDlgProc)
+UI_EMPTY_POPUP(OvlDlg_DevOverlayInfoDlgProc)
+UI_EMPTY_POPUP(OvlDlg_DevOvlDevFileDlgProc)
+UI_EMPTY_POPUP(OvlDlg_FormFileMgmtDlgProc)
+UI_EMPTY_POPUP(OvlDlg_SharedFolderDlgProc)
+UI_EMPTY_POPUP(Pop_AutoTrayPaperSettingDlgProc)
+UI_EMPTY_POPUP(Pop_BindingMarginSettingDlgProc)
+UI_EMPTY_POPUP(Pop_BookletSettingDlgProc)
+UI_EMPTY_POPUP(Pop_CaptionDetailDlgProc)
+UI_EMPTY_POPUP(Pop_CenterStapleSettingsDlgProc)
+UI_EMPTY_POPUP(Pop_CreaseSettingDlgProc)
+UI_EMPTY_POPUP(Pop_CropmarkSettingDlgProc)
+UI_EMPTY_POPUP(Pop_DateTimeDlgProc)
+UI_EMPTY_POPUP(Pop_DefaultPaperSettingDlgProc)
+UI_EMPTY_POPUP(Pop_EntryNameSelectDlgProc)
+UI_EMPTY_POPUP(Pop_FontSettingDlgProc)
+UI_EMPTY_POPUP(Pop_FormSelectDlgProc)
+UI_EMPTY_POPUP(Pop_HeaderFooterDetailDlgProc)
+UI_EMPTY_POPUP(Pop_ImageShiftSettingDlgProc)
+UI_EMPTY_POPUP(Pop_ImageShiftSettingPODDlgProc)
+UI_EMPTY_POPUP(Pop_IndexPaperSettingDlgProc)
+UI_EMPTY_POPUP(Pop_ListNameEditDlgProc)
+UI_EMPTY_POPUP(Pop_OffsetSettingDlgProc)
+UI_EMPTY_POPUP(Pop_OutLineDlgProc)
+UI_EMPTY_POPUP(Pop_PBCoverUserPaperDlgProc)
+UI_EMPTY_POPUP(Pop_PaperProfileSelectDlgProc)
+UI_EMPTY_POPUP(Pop_PaperSettingDlgProc)
+UI_EMPTY_POPUP(Pop_PerPageSettingDlgProc)
+UI_EMPTY_POPUP(Pop_PerPageUserPaperDlgProc)
+UI_EMPTY_POPUP(Pop_PerfectBindingSettingDlgProc)
+UI_EMPTY_POPUP(Pop_PrintPositionSettingDlgProc)
+UI_EMPTY_POPUP(Pop_PunchSettingDlgProc)
+UI_EMPTY_POPUP(Pop_RingBindingSettingDlgProc)
+UI_EMPTY_POPUP(Pop_SlitSettingDlgProc)
+UI_EMPTY_POPUP(Pop_StyleSettingDlgProc)
+UI_EMPTY_POPUP(Pop_TABImageShiftSettingDlgProc)
+UI_EMPTY_POPUP(Pop_UserDefinedPaperDlgProc)
+UI_EMPTY_POPUP(StampDlg_CopyProtect2EditDlgProc)
+UI_EMPTY_POPUP(StampDlg_CopyProtectDrvEditDlgProc)
+UI_EMPTY_POPUP(StampDlg_CopyProtectEditDlgProc)
+UI_EMPTY_POPUP(StampDlg_CopyProtectStringDlgProc)
+UI_EMPTY_POPUP(StampDlg_DateTimePageEditDlgProc)
+UI_EMPTY_POPUP(StampDlg_NumberingDlgProc)
+UI_EMPTY_POPUP(StampDlg_PageNumStartNumDlgProc)
+UI_EMPTY_POPUP(StampDlg_ShareNumberDlgProc)
+#undef UI_EMPTY_POPUP
