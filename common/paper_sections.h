@@ -19,7 +19,8 @@
 #define CFG_PB_COVER_USER_PAPER 510
 
 // One entry of a paper's resolution list: for a job at Resolution, the
-// printable extent takes ValueA or ValueB by orientation. Resolution 0 ends
+// whole sheet in pixels, ValueA across and ValueB along the portrait page
+// (the printable area is the sheet less the margins). Resolution 0 ends
 // the list.
 struct Cfg_PaperResolution {
   uint32_t Resolution;

@@ -409,18 +409,177 @@ void ThinLine(const Painter& painter, LONG x0, LONG y0, LONG x1, LONG y1, bool s
   }
 }
 
-double LineWidth(XFORMOBJ* xform, const LINEATTRS* la) {
-  if (!la) return 1;
-  if (!(la->fl & LA_GEOMETRIC)) return std::max<LONG>(1, la->elWidth.l);
-  double w = la->elWidth.e;
+// How a line is drawn: its width in pixels, its ends and corners, and the
+// dash pattern of a styled geometric line (lengths in pixels, on first).
+struct StrokeForm {
+  double width = 1;
+  ULONG cap = ENDCAP_ROUND;
+  ULONG join = JOIN_ROUND;
+  double miterLimit = 10;
+  std::vector<double> dashes;
+};
+
+StrokeForm FormOf(XFORMOBJ* xform, const LINEATTRS* la) {
+  StrokeForm form;
+  if (!la) return form;
+  if (!(la->fl & LA_GEOMETRIC)) {
+    form.width = std::max<LONG>(1, la->elWidth.l);
+    return form;
+  }
+  double scale = 1;
   XFORML m;
   if (xform && eng::GetXform(xform, &m))
-    w *= std::sqrt(std::fabs((double)m.eM11 * m.eM22 - (double)m.eM12 * m.eM21));
-  return w;
+    scale = std::sqrt(std::fabs((double)m.eM11 * m.eM22 - (double)m.eM12 * m.eM21));
+  form.width = la->elWidth.e * scale;
+  form.cap = la->iEndCap;
+  form.join = la->iJoin;
+  form.miterLimit = la->eMiterLimit > 1 ? la->eMiterLimit : 1;
+  if ((la->fl & LA_STYLED) && la->pstyle && la->cstyle > 0 && la->cstyle <= 64) {
+    double total = 0;
+    for (ULONG i = 0; i < la->cstyle; ++i) {
+      form.dashes.push_back(std::max(0.0, (double)la->pstyle[i].e * scale));
+      total += form.dashes.back();
+    }
+    if (form.dashes.size() % 2)
+      form.dashes.insert(form.dashes.end(), form.dashes.begin(), form.dashes.end());
+    if (total <= 0) form.dashes.clear();
+  }
+  return form;
 }
 
-void Stroke(const Painter& painter, const std::vector<eng::Figure>& figures, double lineWidth) {
-  if (lineWidth < 1.5) {
+// The dashes of a figure as open figures; the pattern starts afresh on each
+// figure.
+std::vector<eng::Figure> Dashed(const std::vector<eng::Figure>& figures,
+                                const std::vector<double>& dashes) {
+  if (dashes.empty()) return figures;
+  std::vector<eng::Figure> out;
+  for (const auto& f : figures) {
+    const size_t n = f.points.size();
+    size_t entry = 0;
+    double left = dashes[0];
+    eng::Figure current;
+    bool on = true;
+    if (n) current.points.push_back(f.points[0]);
+    for (size_t i = 0; i + 1 < n + (f.closed && n > 1 ? 1 : 0); ++i) {
+      eng::EdgePoint a = f.points[i];
+      const eng::EdgePoint b = f.points[(i + 1) % n];
+      double length = std::hypot(b.x - a.x, b.y - a.y);
+      while (length > left) {
+        const double t = left / length;
+        const eng::EdgePoint cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        if (on) {
+          current.points.push_back(cut);
+          out.push_back(current);
+          current.points.clear();
+        } else {
+          current.points.push_back(cut);
+        }
+        on = !on;
+        length -= left;
+        a = cut;
+        entry = (entry + 1) % dashes.size();
+        left = dashes[entry];
+      }
+      left -= length;
+      if (on) current.points.push_back(b);
+    }
+    if (on && current.points.size() > 1) out.push_back(current);
+  }
+  return out;
+}
+
+// The pieces of a wide line: a quadrilateral per segment, the corners and
+// ends the form asks for.
+void WidePieces(const eng::Figure& f, const StrokeForm& form,
+                std::vector<std::vector<eng::EdgePoint>>* shapes) {
+  const double h = form.width / 2;
+  auto disc = [&](const eng::EdgePoint& c) {
+    std::vector<eng::EdgePoint> poly;
+    const int steps = h > 8 ? 48 : 16;
+    for (int k = 0; k < steps; ++k) {
+      double a = k * 2 * M_PI / steps;
+      poly.push_back(eng::EdgePoint{c.x + h * std::cos(a), c.y + h * std::sin(a)});
+    }
+    shapes->push_back(poly);
+  };
+  // The figure without repeated points.
+  std::vector<eng::EdgePoint> p;
+  for (const auto& q : f.points)
+    if (p.empty() || std::hypot(q.x - p.back().x, q.y - p.back().y) > 1e-9) p.push_back(q);
+  bool closed = f.closed;
+  if (closed && p.size() > 1 && std::hypot(p[0].x - p.back().x, p[0].y - p.back().y) <= 1e-9)
+    p.pop_back();
+  const size_t n = p.size();
+  if (n == 1) {
+    if (form.cap == ENDCAP_ROUND) disc(p[0]);
+    if (form.cap == ENDCAP_SQUARE)
+      shapes->push_back({{p[0].x - h, p[0].y - h},
+                         {p[0].x + h, p[0].y - h},
+                         {p[0].x + h, p[0].y + h},
+                         {p[0].x - h, p[0].y + h}});
+    return;
+  }
+  if (n == 2) closed = false;
+  const size_t segments = closed ? n : n - 1;
+  auto normal = [&](size_t i) {
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % n];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    return eng::EdgePoint{-(b.y - a.y) / len * h, (b.x - a.x) / len * h};
+  };
+  for (size_t i = 0; i < segments; ++i) {
+    const auto& a = p[i];
+    const auto& b = p[(i + 1) % n];
+    const eng::EdgePoint nn = normal(i);
+    shapes->push_back({{a.x + nn.x, a.y + nn.y},
+                       {b.x + nn.x, b.y + nn.y},
+                       {b.x - nn.x, b.y - nn.y},
+                       {a.x - nn.x, a.y - nn.y}});
+  }
+  // Corners: where segment i - 1 meets segment i at p[i].
+  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+    const eng::EdgePoint& v = p[i];
+    const eng::EdgePoint n1 = normal((i + segments - 1) % segments), n2 = normal(i);
+    if (form.join == JOIN_ROUND) {
+      disc(v);
+      continue;
+    }
+    for (double side : {1.0, -1.0}) {
+      const eng::EdgePoint a{v.x + side * n1.x, v.y + side * n1.y};
+      const eng::EdgePoint c{v.x + side * n2.x, v.y + side * n2.y};
+      const eng::EdgePoint bis{side * (n1.x + n2.x), side * (n1.y + n2.y)};
+      const double b2 = bis.x * bis.x + bis.y * bis.y;
+      // The miter's length over the line's width is 1 / cos(half the turn).
+      if (form.join == JOIN_MITER && b2 > 1e-12 && 2 * h / std::sqrt(b2) <= form.miterLimit) {
+        const double k = 2 * h * h / b2;
+        shapes->push_back({v, a, {v.x + bis.x * k, v.y + bis.y * k}, c});
+      } else {
+        shapes->push_back({v, a, c});
+      }
+    }
+  }
+  if (closed) return;
+  // Ends.
+  for (int end = 0; end < 2; ++end) {
+    const eng::EdgePoint& at = end == 0 ? p[0] : p[n - 1];
+    const eng::EdgePoint& from = end == 0 ? p[1] : p[n - 2];
+    if (form.cap == ENDCAP_ROUND) {
+      disc(at);
+    } else if (form.cap == ENDCAP_SQUARE) {
+      const double len = std::hypot(at.x - from.x, at.y - from.y);
+      const eng::EdgePoint d{(at.x - from.x) / len * h, (at.y - from.y) / len * h};
+      const eng::EdgePoint nn{-d.y, d.x};
+      shapes->push_back({{at.x + nn.x, at.y + nn.y},
+                         {at.x + nn.x + d.x, at.y + nn.y + d.y},
+                         {at.x - nn.x + d.x, at.y - nn.y + d.y},
+                         {at.x - nn.x, at.y - nn.y}});
+    }
+  }
+}
+
+void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const StrokeForm& form) {
+  const std::vector<eng::Figure> figures = Dashed(solid, form.dashes);
+  if (form.width < 1.5) {
     for (const auto& f : figures) {
       size_t n = f.points.size();
       if (n == 1) painter.Dot((LONG)std::floor(f.points[0].x), (LONG)std::floor(f.points[0].y));
@@ -433,29 +592,8 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& figures, dou
     }
     return;
   }
-  double h = lineWidth / 2;
   std::vector<std::vector<eng::EdgePoint>> shapes;
-  auto disc = [&](const eng::EdgePoint& c) {
-    std::vector<eng::EdgePoint> poly;
-    for (int k = 0; k < 16; ++k) {
-      double a = k * M_PI / 8;
-      poly.push_back(eng::EdgePoint{c.x + h * std::cos(a), c.y + h * std::sin(a)});
-    }
-    shapes.push_back(poly);
-  };
-  for (const auto& f : figures) {
-    size_t n = f.points.size();
-    for (size_t i = 0; i < n; ++i) disc(f.points[i]);
-    for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
-      const auto& a = f.points[i];
-      const auto& b = f.points[(i + 1) % n];
-      double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-      if (len == 0) continue;
-      double nx = -dy / len * h, ny = dx / len * h;
-      shapes.push_back(
-          {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
-    }
-  }
+  for (const auto& f : figures) WidePieces(f, form, &shapes);
   // The pieces overlap: their union is collected first so that every pixel
   // is painted once, whatever the mix.
   LONG width = painter.surface->sizlBitmap.cx, height = painter.surface->sizlBitmap.cy;
@@ -525,7 +663,7 @@ PLATAPI BOOL WINAPI EngStrokePath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ* clip,
   }
   if (!eng::HasPixels(target)) return TRUE;
   Stroke(MakePainter(target, clip, brush, brushOrigin, MixToRop3(mix)), eng::FlattenPath(path),
-         LineWidth(xform, lineAttrs));
+         FormOf(xform, lineAttrs));
   return TRUE;
 }
 
@@ -545,7 +683,7 @@ PLATAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ* target, PATHOBJ* path, CLIPOBJ
                       brushOrigin, MixToRop3(fillMix));
   if (strokeBrush)
     Stroke(MakePainter(target, clip, strokeBrush, brushOrigin, MixToRop3(fillMix)), figures,
-           LineWidth(xform, lineAttrs));
+           FormOf(xform, lineAttrs));
   return TRUE;
 }
 

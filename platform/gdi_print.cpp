@@ -146,6 +146,25 @@ PLATAPI int WINAPI StartDocW(HDC dc, const DOCINFOW* info) {
   return static_cast<int>(job);
 }
 
+PLATAPI HDC WINAPI ResetDCW(HDC dc, const void* devmode) {
+  HDC session;
+  HANDLE printer;
+  if (!SessionOf(dc, &session, &printer)) return nullptr;
+  if (devmode == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const void* pointer = devmode;
+  Report(dc, printer, DOCUMENTEVENT_RESETDCPRE, sizeof pointer, &pointer);
+  if (!Gdi_ResetDC(session, static_cast<const DEVMODEW*>(devmode))) return nullptr;
+  GDIINFO caps{};
+  if (auto app = gdi::DcOf(dc);
+      app && Gdi_GetDeviceInfo(session, &caps, nullptr) && caps.ulLogPixelsX)
+    app->dpi = caps.ulLogPixelsX;
+  Report(dc, printer, DOCUMENTEVENT_RESETDCPOST, 0, nullptr);
+  return dc;
+}
+
 PLATAPI int WINAPI StartPage(HDC dc) {
   HDC session;
   HANDLE printer;

@@ -37,13 +37,15 @@ struct PrinterDC : plat::HandleObject {
   Gdi_Brush brush{GDI_BRUSH_SOLID, RGB(0, 0, 0), 0, RGB(255, 255, 255), nullptr};
   std::vector<BYTE> patternBits;
   Gdi_Image patternImage{};
-  Gdi_Pen pen{GDI_PEN_SOLID, RGB(0, 0, 0), 1};
+  Gdi_Pen pen{GDI_PEN_SOLID, RGB(0, 0, 0), 1, ENDCAP_ROUND, JOIN_ROUND};
   COLORREF textColor = RGB(0, 0, 0);
   FLONG fillMode = FP_ALTERNATEMODE;
   FONTOBJ* font = nullptr;
   PATHOBJ* path = nullptr;
   bool recordingPath = false;
   POINTL current{0, 0};
+  // A session without a driver owns its surface.
+  bool ownSurface = false;
 
   PFN Fn(ULONG index) const {
     for (const DRVFN& f : table)
@@ -193,8 +195,8 @@ LINEATTRS PenAttrs(const PrinterDC& dc, PenStyle* style) {
   if (geometric) {
     la.fl = LA_GEOMETRIC;
     la.elWidth.e = (FLOATL)dc.pen.width;
-    la.iJoin = JOIN_ROUND;
-    la.iEndCap = ENDCAP_ROUND;
+    la.iJoin = dc.pen.join <= JOIN_MITER ? dc.pen.join : JOIN_ROUND;
+    la.iEndCap = dc.pen.endCap <= ENDCAP_BUTT ? dc.pen.endCap : ENDCAP_ROUND;
   } else {
     la.elWidth.l = 1;
   }
@@ -283,6 +285,12 @@ void DestroyFontRealisation(PrinterDC& dc) {
 
 void DisableSurfaceAndPdev(PrinterDC& dc) {
   DestroyFontRealisation(dc);
+  if (dc.ownSurface) {
+    dc.surface.reset();
+    plat::ReleaseHandle(dc.hsurf);
+    dc.hsurf = nullptr;
+    dc.ownSurface = false;
+  }
   if (dc.surface) {
     if (auto disable = dc.Entry<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)) disable(dc.pdev);
     dc.surface.reset();
@@ -417,9 +425,43 @@ PLATAPI HDC Gdi_OpenPrinterDC(LPCWSTR driverPath, LPCWSTR printerName, const DEV
   return plat::NewHandle(dc);
 }
 
+namespace {
+
+// Every pixel of the surface white.
+void ClearToWhite(PrinterDC& dc) {
+  SURFOBJ* so = dc.so();
+  if (!so || !so->pvBits) return;
+  std::memset(so->pvBits, 0xFF, so->cjBits);
+}
+
+}  // namespace
+
+PLATAPI HDC Gdi_OpenBitmapSession(const GDIINFO* caps) {
+  if (!caps || caps->ulHorzRes == 0 || caps->ulVertRes == 0 || caps->ulLogPixelsX == 0 ||
+      caps->ulLogPixelsY == 0 || caps->ulHorzRes > 0x7FFFFFFF || caps->ulVertRes > 0x7FFFFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto dc = std::make_shared<PrinterDC>();
+  dc->caps = *caps;
+  const SIZEL size{static_cast<LONG>(caps->ulHorzRes), static_cast<LONG>(caps->ulVertRes)};
+  HBITMAP bitmap = eng::CreateBitmap(size, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+  auto surface = eng::SurfaceOf(bitmap);
+  if (!surface) return nullptr;  // the last error says why
+  dc->hsurf = bitmap;
+  dc->surface = surface;
+  dc->ownSurface = true;
+  ClearToWhite(*dc);
+  return plat::NewHandle(dc);
+}
+
 PLATAPI BOOL Gdi_ResetDC(HDC handle, const DEVMODEW* devmode) {
   auto dc = DcOf(handle);
   if (!dc || !Ready(*dc)) return FALSE;
+  if (dc->ownSurface) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+  }
   if (dc->inPage) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -485,6 +527,7 @@ PLATAPI BOOL Gdi_StartPage(HDC handle) {
     return FALSE;
   }
   if (dc->spoolJob) StartPagePrinter(dc->printer);
+  if (dc->ownSurface) ClearToWhite(*dc);
   auto start = dc->Entry<PFN_DrvStartPage>(INDEX_DrvStartPage);
   if (start && !start(dc->so())) return FALSE;
   dc->inPage = true;
@@ -637,7 +680,7 @@ PLATAPI BOOL Gdi_SetBrush(HDC handle, const Gdi_Brush* brush) {
 PLATAPI BOOL Gdi_SetPen(HDC handle, const Gdi_Pen* pen) {
   auto dc = DcOf(handle);
   if (!dc) return FALSE;
-  dc->pen = pen ? *pen : Gdi_Pen{GDI_PEN_NULL, 0, 0};
+  dc->pen = pen ? *pen : Gdi_Pen{GDI_PEN_NULL, 0, 0, ENDCAP_ROUND, JOIN_ROUND};
   return TRUE;
 }
 

@@ -54,6 +54,10 @@ struct Gdi_Pen {
   ULONG style;
   COLORREF color;
   LONG width;  // pixels; 0 or 1 is a cosmetic one-pixel pen
+  // Ends and corners of a wide pen: ENDCAP_ROUND (0), ENDCAP_SQUARE,
+  // ENDCAP_BUTT; JOIN_ROUND (0), JOIN_BEVEL, JOIN_MITER.
+  ULONG endCap = ENDCAP_ROUND;
+  ULONG join = JOIN_ROUND;
 };
 
 #define ALTERNATE 1
@@ -66,8 +70,15 @@ struct Gdi_Pen {
 // failing step's error when the driver cannot be loaded, has no DDI table,
 // or refuses the PDEV or the surface.
 PLATAPI HDC Gdi_OpenPrinterDC(LPCWSTR driverPath, LPCWSTR printerName, const DEVMODEW* devmode);
+// A session without a driver: the engine draws every call into a 24-bit
+// engine bitmap (pixels B, G, R) of caps->ulHorzRes x caps->ulVertRes,
+// white at the start of each page; `caps` is what the session answers for
+// the device (its resolution, page and offsets). No spooler job is made.
+// NULL with ERROR_INVALID_PARAMETER for an empty or unbounded size.
+PLATAPI HDC Gdi_OpenBitmapSession(const GDIINFO* caps);
 // New settings: a new PDEV, DrvResetPDEV(old, new), the old surface and PDEV
-// disabled, the new one completed and given a surface. Not inside a page.
+// disabled, the new one completed and given a surface. Not inside a page,
+// nor on a session without a driver (ERROR_NOT_SUPPORTED).
 PLATAPI BOOL Gdi_ResetDC(HDC dc, const DEVMODEW* devmode);
 // Starts a document: with a printer a spooler job is started and its id
 // handed to DrvStartDoc; without one ids count from 1. 0 on failure.

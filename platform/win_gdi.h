@@ -160,6 +160,8 @@ PLATAPI int WINAPI ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outS
 // user-interface driver (DrvDocumentEvent of the driver's configuration
 // library, loaded for the life of the DC), then drives the print session:
 //   StartDocW  STARTDOCPRE, DrvStartDoc (spooler job), STARTDOCPOST
+//   ResetDCW   RESETDCPRE, DrvResetPDEV with new settings, RESETDCPOST
+//              (between pages; answers the DC, NULL on failure)
 //   StartPage  STARTPAGE, DrvStartPage
 //   EndPage    ENDPAGE, DrvSendPage
 //   EndDoc     ENDDOCPRE, DrvEndDoc (the job ends), ENDDOCPOST
@@ -175,6 +177,7 @@ struct DOCINFOW {
   DWORD fwType;
 };
 PLATAPI int WINAPI StartDocW(HDC dc, const DOCINFOW* info);
+PLATAPI HDC WINAPI ResetDCW(HDC dc, const void* devmode);
 PLATAPI int WINAPI StartPage(HDC dc);
 PLATAPI int WINAPI EndPage(HDC dc);
 PLATAPI int WINAPI EndDoc(HDC dc);

@@ -214,16 +214,24 @@ void Xl_SetPenWidthCached(Rdr_Pdev* pdev, DWORD width) {
   pdev->wLastPenWidth = w;
 }
 
+void Xl_SetLineJoinCached(Rdr_Pdev* pdev, BYTE join) {
+  if (pdev->byLineJoin == join) return;
+  Xl_SetLineJoin(Rdr_OutputOf(pdev), join);
+  pdev->byLineJoin = join;
+}
+
+void Xl_SetLineCapCached(Rdr_Pdev* pdev, BYTE cap) {
+  if (pdev->byLineCap == cap) return;
+  Xl_SetLineCap(Rdr_OutputOf(pdev), cap);
+  pdev->byLineCap = cap;
+}
+
 void Xl_SetRoundJoin(Rdr_Pdev* pdev) {
-  if (pdev->byLineJoin == 1) return;
-  Xl_SetLineJoin(Rdr_OutputOf(pdev), 1);
-  pdev->byLineJoin = 1;
+  Xl_SetLineJoinCached(pdev, 1);
 }
 
 void Xl_SetRoundCap(Rdr_Pdev* pdev) {
-  if (pdev->byLineCap == 1) return;
-  Xl_SetLineCap(Rdr_OutputOf(pdev), 1);
-  pdev->byLineCap = 1;
+  Xl_SetLineCapCached(pdev, 1);
 }
 
 void Xl_SetFillModeCached(Rdr_Pdev* pdev, BYTE mode) {

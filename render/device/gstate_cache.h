@@ -74,6 +74,10 @@ void Xl_SetRopOpaque(Rdr_Pdev* pdev, DWORD rop3);
 void Xl_SetPenWidthCached(Rdr_Pdev* pdev, DWORD width);
 void Xl_SetRoundJoin(Rdr_Pdev* pdev);
 void Xl_SetRoundCap(Rdr_Pdev* pdev);
+// Line join and cap by their PCL XL values (join: 0 miter, 1 round, 2 bevel;
+// cap: 0 butt, 1 round, 2 square), written when they differ from the cache.
+void Xl_SetLineJoinCached(Rdr_Pdev* pdev, BYTE join);
+void Xl_SetLineCapCached(Rdr_Pdev* pdev, BYTE cap);
 void Xl_SetFillModeCached(Rdr_Pdev* pdev, BYTE mode);
 void Xl_SetClipModeCached(Rdr_Pdev* pdev, BYTE mode);
 // count RDR_DASH_COUNT_SOLID: a solid line; otherwise the array's elements.

@@ -528,8 +528,15 @@ int Draw_SelectPen(Rdr_Pdev* pdev, LINEATTRS* lineAttrs, BRUSHOBJ* brush, XFORMO
   if (mono) rgb[0] = Draw_GreyLevel(color, printBlack);
   Xl_SetPenSource(pdev, rgb);
   Xl_SetPenWidthCached(pdev, static_cast<DWORD>(pen->nWidth) & 0xFFFF);
-  Xl_SetRoundCap(pdev);
-  Xl_SetRoundJoin(pdev);
+  // A wide line's ends and corners as the application asked; a cosmetic
+  // line keeps round ones.
+  if ((lineAttrs->fl & LA_GEOMETRIC) != 0) {
+    Xl_SetLineCapCached(pdev, pen->byCap == ENDCAP_BUTT ? 0 : pen->byCap == ENDCAP_SQUARE ? 2 : 1);
+    Xl_SetLineJoinCached(pdev, pen->byJoin == JOIN_MITER ? 0 : pen->byJoin == JOIN_BEVEL ? 2 : 1);
+  } else {
+    Xl_SetRoundCap(pdev);
+    Xl_SetRoundJoin(pdev);
+  }
   if (pen->nKind == DRAW_PEN_DASHED) {
     WORD dashes[DRAW_PEN_DASHES];
     for (WORD i = 0; i < pen->wDashesKept; ++i) dashes[i] = static_cast<WORD>(pen->Dashes[i]);

@@ -6,12 +6,17 @@
 // is with a summary read back from the job itself.
 //
 //   mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]
-//           [--copy-to FILE [--overwrite]]
+//           [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]
 //
 // The state root is taken from QUARTEN_ROOT. Exit status 0 when the job was
 // printed and reads back without a fault, 1 otherwise, 2 for a wrong command
 // line. A copy is written whole or not at all, and an existing file is
-// replaced only with --overwrite.
+// replaced only with --overwrite. With --reference the graphics engine also
+// draws the document by itself, on the pages the driver gave, and each page
+// is written to DIR as page-001.png... at N dots per inch (100 unless
+// given): the picture of the printed page as the application drew it, with
+// page-001-mean.png and page-001-darkest.png beside it (the mean and the
+// darkest of the device pixels each pixel covers).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +40,8 @@
 #include "tools/common/error_text.h"
 #include "tools/common/input_file.h"
 #include "tools/common/output_file.h"
+#include "tools/common/rgb_png.h"
+#include "tools/mainjob/reference_pages.h"
 #include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
@@ -42,7 +49,7 @@ namespace {
 
 const char kUsage[] =
     "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]\n"
-    "               [--copy-to FILE [--overwrite]]\n"
+    "               [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]\n"
     "The state root is taken from QUARTEN_ROOT.\n";
 const char kDriverName[] = "Quarten PCL XL";
 
@@ -52,6 +59,8 @@ struct Options {
   std::string port = "127.0.0.1";
   std::string copyTo;
   bool overwrite = false;
+  std::string reference;
+  unsigned dpi = 100;
 };
 
 std::u16string W(const std::string& text) {
@@ -82,10 +91,19 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->overwrite = true;
       continue;
     }
+    if (arg == "--dpi") {
+      if (i + 1 >= argc) return false;
+      char* end = nullptr;
+      const unsigned long dpi = std::strtoul(argv[++i], &end, 10);
+      if (*end != '\0' || dpi < 10 || dpi > 1200) return false;
+      options->dpi = static_cast<unsigned>(dpi);
+      continue;
+    }
     std::string* target = arg == "--printer"      ? &options->printer
                           : arg == "--driver-dir" ? &options->driverDir
                           : arg == "--port"       ? &options->port
                           : arg == "--copy-to"    ? &options->copyTo
+                          : arg == "--reference"  ? &options->reference
                                                   : nullptr;
     if (target == nullptr || i + 1 >= argc) return false;
     *target = argv[++i];
@@ -260,6 +278,94 @@ bool SetUpPrinter(const Options& options) {
   return ok;
 }
 
+// The pages as an application prints them: on the printer DC, with a
+// reset of its settings when the orientation changes. Keeps what the
+// driver answered for each page's device.
+class PrinterPages : public Sample_Device {
+ public:
+  PrinterPages(HDC app, HDC session, const DMode_DriverDevMode* settings)
+      : app_(app), session_(session) {
+    if (settings != nullptr) {
+      settings_.resize(sizeof *settings);
+      std::memcpy(settings_.data(), settings, sizeof *settings);
+    } else {
+      settings_.resize(sizeof(DEVMODEW));
+      reinterpret_cast<DEVMODEW*>(settings_.data())->dmSize = sizeof(DEVMODEW);
+    }
+  }
+  HDC BeginPage(bool landscape) override {
+    if (landscape != landscape_) {
+      auto* devmode = reinterpret_cast<DEVMODEW*>(settings_.data());
+      devmode->dmFields |= DM_ORIENTATION;
+      devmode->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+      if (ResetDCW(app_, devmode) == nullptr) return nullptr;
+      landscape_ = landscape;
+    }
+    if (StartPage(app_) <= 0) return nullptr;
+    GDIINFO caps{};
+    Gdi_GetDeviceInfo(session_, &caps, nullptr);
+    pages_.push_back(caps);
+    return session_;
+  }
+  bool EndPage() override { return ::EndPage(app_) > 0; }
+  const std::vector<GDIINFO>& pages() const { return pages_; }
+
+ private:
+  HDC app_;
+  HDC session_;
+  std::vector<BYTE> settings_;
+  bool landscape_ = false;
+  std::vector<GDIINFO> pages_;
+};
+
+// The same pages drawn by the graphics engine alone, each on a bitmap of
+// the device the driver gave for that page, written as a picture.
+class ReferencePages : public Sample_Device {
+ public:
+  ReferencePages(const std::vector<GDIINFO>& pages, std::string folder, unsigned dpi)
+      : pages_(pages), folder_(std::move(folder)), dpi_(dpi) {}
+  ~ReferencePages() override { Close(); }
+  HDC BeginPage(bool) override {
+    if (page_ >= pages_.size()) {
+      error_ = "the document has more pages than were printed";
+      return nullptr;
+    }
+    dc_ = Gdi_OpenBitmapSession(&pages_[page_]);
+    if (dc_ == nullptr || Gdi_StartDoc(dc_, u"reference") == 0 || !Gdi_StartPage(dc_)) {
+      error_ = "the engine cannot draw the page: " + Tool_ErrorText(GetLastError());
+      return nullptr;
+    }
+    return dc_;
+  }
+  bool EndPage() override {
+    Gdi_SendPage(dc_);
+    const Ref_SheetPictures pictures = Ref_SheetPicture(Gdi_GetSurface(dc_), pages_[page_], dpi_);
+    Close();
+    ++page_;
+    const std::string name = folder_ + "/" + Tool_PageFileName(static_cast<int>(page_));
+    const std::string base = name.substr(0, name.size() - 4);
+    return Tool_WritePng(name, pictures.page, error_) &&
+           Tool_WritePng(base + "-mean.png", pictures.mean, error_) &&
+           Tool_WritePng(base + "-darkest.png", pictures.darkest, error_);
+  }
+  const std::string& error() const { return error_; }
+  size_t written() const { return page_; }
+
+ private:
+  void Close() {
+    if (dc_ == nullptr) return;
+    Gdi_EndDoc(dc_);
+    Gdi_Close(dc_);
+    dc_ = nullptr;
+  }
+  const std::vector<GDIINFO>& pages_;
+  std::string folder_;
+  unsigned dpi_;
+  size_t page_ = 0;
+  HDC dc_ = nullptr;
+  std::string error_;
+};
+
 // Reads the job back and prints the summary; false when it does not read.
 bool Summarise(const std::vector<uint8_t>& job) {
   try {
@@ -325,7 +431,8 @@ int main(int argc, char** argv) {
   }
   const DWORD job = static_cast<DWORD>(started);
   Sample_Result drawn;
-  const bool printed = Sample_PrintDocument(dc, app, &drawn);
+  PrinterPages device(app, dc, document.get());
+  const bool printed = Sample_DrawDocument(&device, &drawn);
   const BOOL ended = printed ? EndDoc(app) > 0 : AbortDoc(app) > 0;
   const DWORD endError = GetLastError();
   DeleteDC(app);
@@ -361,5 +468,17 @@ int main(int argc, char** argv) {
     }
     std::printf("copied to:     %s\n", options.copyTo.c_str());
   }
-  return Summarise(std::vector<uint8_t>(bytes.begin(), bytes.end())) ? 0 : 1;
+  if (!Summarise(std::vector<uint8_t>(bytes.begin(), bytes.end()))) return 1;
+  if (options.reference.empty()) return 0;
+  mkdir(options.reference.c_str(), 0777);
+  Sample_Result reference;
+  ReferencePages pictures(device.pages(), options.reference, options.dpi);
+  if (!Sample_DrawDocument(&pictures, &reference)) {
+    std::fprintf(stderr, "mainjob: the reference pages were not drawn: %s\n",
+                 pictures.error().c_str());
+    return 1;
+  }
+  std::printf("reference:     %zu pages at %u dpi in %s\n", pictures.written(), options.dpi,
+              options.reference.c_str());
+  return 0;
 }

@@ -26,12 +26,13 @@ struct Page {
 
   // escapement: counter-clockwise, in tenths of a degree.
   void Font(const char16_t* face, LONG points, LONG weight = 400, LONG escapement = 0,
-            BYTE charSet = ANSI_CHARSET) {
+            BYTE charSet = ANSI_CHARSET, bool italic = false) {
     LOGFONTW font{};
     font.lfHeight = -static_cast<LONG>(points * static_cast<LONG>(caps.ulLogPixelsY) / 72);
     font.lfWeight = weight;
     font.lfEscapement = escapement;
     font.lfOrientation = escapement;
+    font.lfItalic = italic ? 1 : 0;
     font.lfCharSet = charSet;
     font.lfOutPrecision = 7;  // TrueType faces first
     std::u16string name = face;
@@ -50,8 +51,9 @@ struct Page {
     brush.background = RGB(255, 255, 255);
     Gdi_SetBrush(dc, &brush);
   }
-  void Pen(COLORREF color, LONG width, ULONG style = GDI_PEN_SOLID) {
-    Gdi_Pen pen{style, color, width};
+  void Pen(COLORREF color, LONG width, ULONG style = GDI_PEN_SOLID, ULONG endCap = ENDCAP_ROUND,
+           ULONG join = JOIN_ROUND) {
+    Gdi_Pen pen{style, color, width, endCap, join};
     Gdi_SetPen(dc, &pen);
   }
   void Fill(LONG left, LONG top, LONG right, LONG bottom) {
@@ -67,6 +69,14 @@ struct Page {
     Gdi_BeginPath(dc);
     Gdi_MoveTo(dc, x1, y1);
     Gdi_LineTo(dc, x2, y2);
+    Gdi_EndPath(dc);
+    Count(Gdi_StrokePath(dc));
+  }
+  // An open line through the points, stroked.
+  void Polyline(const std::vector<POINTL>& points) {
+    Gdi_BeginPath(dc);
+    Gdi_MoveTo(dc, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) Gdi_LineTo(dc, points[i].x, points[i].y);
     Gdi_EndPath(dc);
     Count(Gdi_StrokePath(dc));
   }
@@ -88,6 +98,29 @@ struct Page {
     Gdi_EndPath(dc);
     Count(Gdi_StrokeAndFillPath(dc));
   }
+  // A closed figure through the points, filled with the brush.
+  void Polygon(const std::vector<POINTL>& points) {
+    Gdi_BeginPath(dc);
+    Gdi_MoveTo(dc, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) Gdi_LineTo(dc, points[i].x, points[i].y);
+    Gdi_CloseFigure(dc);
+    Gdi_EndPath(dc);
+    Count(Gdi_FillPath(dc));
+  }
+  // A circle of four Bezier arcs, filled and outlined.
+  void Circle(LONG cx, LONG cy, LONG r) {
+    const LONG k = static_cast<LONG>(r * 0.5523);
+    const POINTL arcs[12] = {{cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r},     {cx - k, cy + r},
+                             {cx - r, cy + k}, {cx - r, cy},     {cx - r, cy - k}, {cx - k, cy - r},
+                             {cx, cy - r},     {cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}};
+    Gdi_BeginPath(dc);
+    Gdi_MoveTo(dc, cx + r, cy);
+    Gdi_PolyBezierTo(dc, arcs, 12);
+    Gdi_CloseFigure(dc);
+    Gdi_EndPath(dc);
+    Count(Gdi_StrokeAndFillPath(dc));
+  }
+  void Clip(const RECTL* rect) { Gdi_SetClipRects(dc, rect, rect ? 1 : 0); }
 };
 
 void TitlePage(Page& p) {
@@ -110,6 +143,13 @@ void TitlePage(Page& p) {
          u"\uFF12\uFF05\u5897\u3002");
   p.Font(u"DejaVu Serif", 12);
   p.Text(p.Mm10(250), p.Mm10(980), u"The chart's axis title reads upwards.");
+  // The face's own italic, and a face with neither bold nor italic, both
+  // simulated.
+  p.Font(u"DejaVu Serif", 12, 400, 0, ANSI_CHARSET, true);
+  p.Text(p.Mm10(250), p.Mm10(1060), u"Figures are unaudited and may change.");
+  p.Font(u"IPAGothic", 14, 700, 0, SHIFTJIS_CHARSET, true);
+  p.Text(p.Mm10(250), p.Mm10(1150), u"\u592A\u5B57\u3068\u659C\u4F53\uFF1A\u901F\u5831\u5024",
+         RGB(0, 70, 140));
   // A stamp turned by 30 degrees.
   p.Font(u"DejaVu Sans", 20, 700, 300);
   p.Text(p.Mm10(1200), p.Mm10(1500), u"SAMPLE", RGB(200, 40, 40));
@@ -154,7 +194,100 @@ void ChartPage(Page& p) {
   p.Text(p.Mm10(300), p.Mm10(2050), u"North 620  East 880  South 450  West 1020");
 }
 
-void PhotoPage(Page& p) {
+void ShapesPage(Page& p) {
+  p.Font(u"DejaVu Sans", 16, 700);
+  p.Text(p.Mm10(250), p.Mm10(300), u"Lines and shapes");
+  p.Font(u"DejaVu Sans", 9);
+  const COLORREF ink = RGB(20, 40, 90);
+  // Widths from a hairline to two millimetres.
+  const LONG widths[] = {1, 3, 5, 10, 20};
+  for (int i = 0; i < 5; ++i) {
+    const LONG y = p.Mm10(450 + i * 70);
+    p.Pen(ink, i == 0 ? 1 : p.Mm10(widths[i]), GDI_PEN_SOLID, ENDCAP_BUTT);
+    p.StrokedLine(p.Mm10(250), y, p.Mm10(900), y);
+  }
+  // Ends: butt, square and round, over a hairline that marks where the
+  // line's points are.
+  const ULONG caps[] = {ENDCAP_BUTT, ENDCAP_SQUARE, ENDCAP_ROUND};
+  const char16_t* capNames[] = {u"butt", u"square", u"round"};
+  for (int i = 0; i < 3; ++i) {
+    const LONG y = p.Mm10(470 + i * 120);
+    p.Pen(RGB(40, 150, 60), p.Mm10(60), GDI_PEN_SOLID, caps[i]);
+    p.StrokedLine(p.Mm10(1150), y, p.Mm10(1600), y);
+    p.Pen(RGB(0, 0, 0), 1);
+    p.Line(p.Mm10(1150), y, p.Mm10(1600), y);
+    p.Text(p.Mm10(1700), y + p.Mm10(15), capNames[i]);
+  }
+  // Corners: miter, bevel and round.
+  const ULONG joins[] = {JOIN_MITER, JOIN_BEVEL, JOIN_ROUND};
+  const char16_t* joinNames[] = {u"miter", u"bevel", u"round"};
+  for (int i = 0; i < 3; ++i) {
+    const LONG x = p.Mm10(250 + i * 550), y = p.Mm10(950);
+    p.Pen(RGB(200, 40, 40), p.Mm10(40), GDI_PEN_SOLID, ENDCAP_BUTT, joins[i]);
+    p.Polyline({{x, y + p.Mm10(250)},
+                {x + p.Mm10(120), y},
+                {x + p.Mm10(240), y + p.Mm10(250)},
+                {x + p.Mm10(400), y + p.Mm10(100)}});
+    p.Text(x, y + p.Mm10(350), joinNames[i]);
+  }
+  // Dashes and dots, and a Bezier curve.
+  p.Pen(RGB(40, 80, 200), p.Mm10(8), GDI_PEN_DASH, ENDCAP_BUTT);
+  p.StrokedLine(p.Mm10(250), p.Mm10(1450), p.Mm10(1850), p.Mm10(1450));
+  p.Pen(RGB(40, 80, 200), p.Mm10(8), GDI_PEN_DOT, ENDCAP_BUTT);
+  p.StrokedLine(p.Mm10(250), p.Mm10(1530), p.Mm10(1850), p.Mm10(1530));
+  p.Pen(RGB(150, 30, 120), p.Mm10(10));
+  const POINTL wave[3] = {
+      {p.Mm10(700), p.Mm10(1500)}, {p.Mm10(1300), p.Mm10(1800)}, {p.Mm10(1850), p.Mm10(1620)}};
+  p.Curve(p.Mm10(250), p.Mm10(1680), wave);
+  // Stars filled by the two fill rules: the centre stays empty with the
+  // alternate rule, filled with the winding one.
+  auto star = [&](LONG cx, LONG cy, LONG r) {
+    std::vector<POINTL> points;
+    for (int k = 0; k < 5; ++k) {
+      const double a = -M_PI / 2 + k * 4 * M_PI / 5;
+      points.push_back(
+          {cx + static_cast<LONG>(r * std::cos(a)), cy + static_cast<LONG>(r * std::sin(a))});
+    }
+    return points;
+  };
+  p.Brush(RGB(230, 170, 20));
+  Gdi_SetPolyFillMode(p.dc, ALTERNATE);
+  p.Polygon(star(p.Mm10(450), p.Mm10(2050), p.Mm10(200)));
+  Gdi_SetPolyFillMode(p.dc, WINDING);
+  p.Polygon(star(p.Mm10(950), p.Mm10(2050), p.Mm10(200)));
+  Gdi_SetPolyFillMode(p.dc, ALTERNATE);
+  // Hatched shapes: the six hatches, each a filled triangle.
+  for (ULONG h = 0; h < 6; ++h) {
+    const LONG x = p.Mm10(1250 + static_cast<LONG>(h % 3) * 210);
+    const LONG y = p.Mm10(1880 + static_cast<LONG>(h / 3) * 210);
+    p.Brush(RGB(0, 70, 140), GDI_BRUSH_HATCHED, h);
+    p.Polygon({{x, y + p.Mm10(180)}, {x + p.Mm10(90), y}, {x + p.Mm10(180), y + p.Mm10(180)}});
+  }
+  // Clipping: circles and a line of text cut by a rectangle.
+  const RECTL window{p.Mm10(250), p.Mm10(2400), p.Mm10(1100), p.Mm10(2750)};
+  p.Clip(&window);
+  p.Pen(RGB(0, 0, 0), p.Mm10(4));
+  p.Brush(RGB(120, 190, 230));
+  p.Circle(p.Mm10(350), p.Mm10(2450), p.Mm10(200));
+  p.Brush(RGB(240, 150, 150));
+  p.Circle(p.Mm10(1000), p.Mm10(2700), p.Mm10(250));
+  p.Font(u"DejaVu Sans", 28, 700);
+  p.Text(p.Mm10(500), p.Mm10(2650), u"Clipped text");
+  p.Clip(nullptr);
+  // Gradients: top to bottom, and a triangle of three colours.
+  TRIVERTEX band[2] = {{p.Mm10(1250), p.Mm10(2400), 0xFF00, 0xFF00, 0x4000, 0},
+                       {p.Mm10(1450), p.Mm10(2750), 0x2000, 0x6000, 0xC000, 0}};
+  GRADIENT_RECT rect{0, 1};
+  p.Count(Gdi_GradientFill(p.dc, band, 2, &rect, 1, GRADIENT_FILL_RECT_V));
+  TRIVERTEX corners[3] = {{p.Mm10(1500), p.Mm10(2750), 0xFF00, 0x2000, 0x2000, 0},
+                          {p.Mm10(1675), p.Mm10(2400), 0x2000, 0xC000, 0x2000, 0},
+                          {p.Mm10(1850), p.Mm10(2750), 0x2000, 0x2000, 0xFF00, 0}};
+  GRADIENT_TRIANGLE triangle{0, 1, 2};
+  p.Count(Gdi_GradientFill(p.dc, corners, 3, &triangle, 1, GRADIENT_FILL_TRIANGLE));
+}
+
+// Landscape: the photograph beside a bitmap with a palette.
+void PicturesPage(Page& p) {
   p.Font(u"DejaVu Sans", 16, 700);
   p.Text(p.Mm10(250), p.Mm10(300), u"Site visit");
   LONG stride = 0;
@@ -165,19 +298,37 @@ void PhotoPage(Page& p) {
   p.Count(Gdi_StretchBlt(p.dc, &target, &image, nullptr, 4 /* HALFTONE */));
   p.Font(u"DejaVu Sans", 10);
   p.Text(p.Mm10(250), p.Mm10(1550), u"The new plant seen from the lake, early morning.");
+  std::vector<COLORREF> palette;
+  std::vector<uint8_t> tiles = Sample_Tiles(&stride, &palette);
+  Gdi_Image map{BMF_4BPP,
+                SAMPLE_TILES_WIDTH,
+                SAMPLE_TILES_HEIGHT,
+                stride,
+                tiles.data(),
+                palette.data(),
+                static_cast<ULONG>(palette.size())};
+  RECTL place{p.Mm10(2000), p.Mm10(450), p.Mm10(2000 + 720), p.Mm10(450 + 480)};
+  p.Count(Gdi_StretchBlt(p.dc, &place, &map, nullptr, 3 /* COLORONCOLOR */));
+  p.Text(p.Mm10(2000), p.Mm10(1030), u"Site plan, sixteen colours.");
 }
+
+void (*const kPages[SAMPLE_PAGES])(Page&) = {TitlePage, ChartPage, ShapesPage, PicturesPage};
 
 }  // namespace
 
-bool Sample_PrintDocument(HDC dc, HDC application, Sample_Result* result) {
-  Page page{dc, result};
-  Gdi_GetDeviceInfo(dc, &page.caps, nullptr);
-  if (page.caps.ulLogPixelsX == 0) page.caps.ulLogPixelsX = page.caps.ulLogPixelsY = 600;
-  void (*pages[])(Page&) = {TitlePage, ChartPage, PhotoPage};
-  for (auto draw : pages) {
-    if (!(application ? StartPage(application) > 0 : Gdi_StartPage(dc))) return false;
-    draw(page);
-    if (!(application ? EndPage(application) > 0 : Gdi_SendPage(dc))) return false;
+bool Sample_PageIsLandscape(int page) {
+  return page == 3;
+}
+
+bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result) {
+  for (int i = 0; i < SAMPLE_PAGES; ++i) {
+    HDC dc = device->BeginPage(Sample_PageIsLandscape(i));
+    if (dc == nullptr) return false;
+    Page page{dc, result};
+    Gdi_GetDeviceInfo(dc, &page.caps, nullptr);
+    if (page.caps.ulLogPixelsX == 0) page.caps.ulLogPixelsX = page.caps.ulLogPixelsY = 600;
+    kPages[i](page);
+    if (!device->EndPage()) return false;
     ++result->pages;
   }
   return true;
@@ -201,6 +352,28 @@ std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride) {
       pixel[0] = static_cast<uint8_t>(std::fmin(std::fmax(b, 0), 255));
       pixel[1] = static_cast<uint8_t>(std::fmin(std::fmax(g, 0), 255));
       pixel[2] = static_cast<uint8_t>(std::fmin(std::fmax(r, 0), 255));
+    }
+  }
+  return bits;
+}
+
+// A site plan: sixteen colours in blocks, with paths and a border, so that
+// rows repeat (delta rows) and runs are long (run lengths).
+std::vector<uint8_t> Sample_Tiles(LONG* stride, std::vector<COLORREF>* palette) {
+  *palette = {RGB(255, 255, 255), RGB(0, 0, 0),       RGB(200, 40, 40),   RGB(40, 150, 60),
+              RGB(40, 80, 200),   RGB(230, 170, 20),  RGB(120, 190, 230), RGB(150, 30, 120),
+              RGB(90, 90, 90),    RGB(170, 170, 170), RGB(240, 150, 150), RGB(150, 220, 150),
+              RGB(0, 70, 140),    RGB(250, 230, 120), RGB(110, 70, 40),   RGB(30, 120, 120)};
+  const LONG width = SAMPLE_TILES_WIDTH, height = SAMPLE_TILES_HEIGHT;
+  *stride = ((width * 4 + 31) / 32) * 4;
+  std::vector<uint8_t> bits(static_cast<size_t>(*stride) * height);
+  for (LONG y = 0; y < height; ++y) {
+    for (LONG x = 0; x < width; ++x) {
+      uint8_t c = static_cast<uint8_t>(2 + ((x / 16) + (y / 16) * 6) % 14);  // blocks
+      if (x % 16 == 0 || y % 16 == 0) c = 9;                                 // paths
+      if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2) c = 1;        // border
+      uint8_t& byte = bits[static_cast<size_t>(y) * *stride + x / 2];
+      byte = x % 2 ? static_cast<uint8_t>((byte & 0xF0) | c) : static_cast<uint8_t>(c << 4);
     }
   }
   return bits;

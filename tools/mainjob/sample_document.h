@@ -1,8 +1,10 @@
-// The sample document of the main job: a few pages of text in TrueType
-// faces (a line of it Japanese, some of it turned) and in a face the
-// document's settings pair with a resident printer font, lines, rectangles,
-// fills and a photograph-like image, drawn through the graphics engine's
-// print session.
+// The sample document of the main job: text in TrueType faces (a line of
+// it Japanese, some of it turned, bold and italic faces and simulated ones)
+// and in a face the document's settings pair with a resident printer font;
+// lines of several widths, dashes, ends and corners; Bezier curves; filled,
+// hatched and clipped shapes; gradients; a photograph-like image and a
+// bitmap with a palette; on A4 pages portrait and landscape, drawn through
+// the graphics engine's print session.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +18,36 @@ struct Sample_Result {
   int refused = 0;  // drawing calls the driver or the engine answered FALSE
 };
 
-// Draws the pages into an open document of the print session `dc`; false
-// when a page cannot be begun or sent. With `application` (the
-// application's printer DC the session belongs to) pages begin and end as
-// an application's do, with their document events (StartPage, EndPage);
-// without it, on the session itself.
-bool Sample_PrintDocument(HDC dc, HDC application, Sample_Result* result);
+// Where the pages of the sample document go. Each page is begun in its
+// orientation, drawn on the print session the device answers, and ended.
+class Sample_Device {
+ public:
+  virtual ~Sample_Device() = default;
+  // The print session of a page begun in that orientation; NULL when the
+  // page cannot begin.
+  virtual HDC BeginPage(bool landscape) = 0;
+  virtual bool EndPage() = 0;
+};
 
-// The photograph of the sample document's third page: SAMPLE_PHOTO_WIDTH x
+// The pages of the sample document, in order: title, chart, lines and
+// shapes (portrait), pictures (landscape).
+#define SAMPLE_PAGES 4
+bool Sample_PageIsLandscape(int page);
+
+// Draws the pages onto the device; false when a page cannot be begun or
+// ended.
+bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result);
+
+// The photograph of the sample document's picture page: SAMPLE_PHOTO_WIDTH x
 // SAMPLE_PHOTO_HEIGHT pixels of 24 bits (B, G, R), top row first, rows of
 // *stride bytes.
 #define SAMPLE_PHOTO_WIDTH 320
 #define SAMPLE_PHOTO_HEIGHT 200
 std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride);
+
+// The bitmap with a palette of the picture page: SAMPLE_TILES_WIDTH x
+// SAMPLE_TILES_HEIGHT pixels of 4 bits (high nibble first), top row first,
+// rows of *stride bytes, with its 16 colours.
+#define SAMPLE_TILES_WIDTH 96
+#define SAMPLE_TILES_HEIGHT 64
+std::vector<uint8_t> Sample_Tiles(LONG* stride, std::vector<COLORREF>* palette);

@@ -310,3 +310,102 @@ TEST_F(SessionTest, a_driver_that_fails_is_reported_and_released) {
 }
 
 }  // namespace
+
+// ---- sessions without a driver ----
+
+// The engine draws every call itself on a white page of the given size; a
+// wide line takes the ends, corners and dashes its pen asks for.
+class BitmapSessionTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GDIINFO caps{};
+    caps.ulHorzRes = 200;
+    caps.ulVertRes = 100;
+    caps.ulLogPixelsX = caps.ulLogPixelsY = 300;
+    dc_ = Gdi_OpenBitmapSession(&caps);
+    ASSERT_NE(dc_, nullptr) << GetLastError();
+    ASSERT_NE(Gdi_StartDoc(dc_, u"page"), 0u);
+    ASSERT_TRUE(Gdi_StartPage(dc_));
+  }
+  void TearDown() override {
+    if (dc_) Gdi_Close(dc_);
+    EngineTest::TearDown();
+  }
+  // Ends the open page and begins a blank one.
+  void NewPage() {
+    Gdi_SendPage(dc_);
+    ASSERT_TRUE(Gdi_StartPage(dc_));
+  }
+  // Whether the pixel is the pen's black (else it is the page's white).
+  bool Black(LONG x, LONG y) { return Eng_GetPixel(Gdi_GetSurface(dc_), x, y) == 0; }
+  void Stroke(const Gdi_Pen& pen, const std::vector<POINTL>& points) {
+    Gdi_SetPen(dc_, &pen);
+    Gdi_BeginPath(dc_);
+    Gdi_MoveTo(dc_, points[0].x, points[0].y);
+    for (size_t i = 1; i < points.size(); ++i) Gdi_LineTo(dc_, points[i].x, points[i].y);
+    Gdi_EndPath(dc_);
+    ASSERT_TRUE(Gdi_StrokePath(dc_));
+  }
+  HDC dc_ = nullptr;
+};
+
+TEST_F(BitmapSessionTest, pages_start_white_and_take_every_call) {
+  SURFOBJ* surface = Gdi_GetSurface(dc_);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->sizlBitmap.cx, 200);
+  EXPECT_EQ(surface->sizlBitmap.cy, 100);
+  EXPECT_EQ(Eng_GetPixel(surface, 0, 0), 0xFFFFFFu);
+  GDIINFO caps{};
+  ASSERT_TRUE(Gdi_GetDeviceInfo(dc_, &caps, nullptr));
+  EXPECT_EQ(caps.ulLogPixelsX, 300u);
+  Gdi_Brush red{GDI_BRUSH_SOLID, RGB(255, 0, 0), 0, RGB(255, 255, 255), nullptr};
+  Gdi_SetBrush(dc_, &red);
+  RECTL box{10, 10, 20, 20};
+  ASSERT_TRUE(Gdi_FillRect(dc_, &box));
+  EXPECT_EQ(Eng_GetPixel(surface, 15, 15), 0xFF0000u) << "R, G, B from the top byte";
+  EXPECT_EQ(Eng_GetPixel(surface, 25, 15), 0xFFFFFFu);
+  ASSERT_TRUE(Gdi_SendPage(dc_));
+  ASSERT_TRUE(Gdi_StartPage(dc_));
+  EXPECT_EQ(Eng_GetPixel(surface, 15, 15), 0xFFFFFFu) << "a new page is blank";
+  EXPECT_FALSE(Gdi_ResetDC(dc_, nullptr));
+  EXPECT_EQ(Gdi_OpenBitmapSession(nullptr), nullptr);
+}
+
+TEST_F(BitmapSessionTest, wide_lines_take_their_ends_corners_and_dashes) {
+  // A 20-pixel line from x = 50 to 150 along y = 50: 10 pixels beyond an
+  // end are inked by a square cap, and at the line's axis by a round one.
+  struct End {
+    ULONG cap;
+    bool square, round;
+  };
+  for (const End& e : {End{ENDCAP_BUTT, false, false}, End{ENDCAP_SQUARE, true, true},
+                       End{ENDCAP_ROUND, false, true}}) {
+    NewPage();
+    Stroke(Gdi_Pen{GDI_PEN_SOLID, RGB(0, 0, 0), 20, e.cap, JOIN_ROUND}, {{50, 50}, {150, 50}});
+    EXPECT_TRUE(Black(100, 50));
+    EXPECT_EQ(Black(158, 42), e.square) << e.cap;
+    EXPECT_EQ(Black(156, 50), e.round) << e.cap;
+    EXPECT_FALSE(Black(165, 50));
+  }
+  // A right-angled corner at (100, 60): the miter fills the outer square,
+  // a bevel cuts it, a round one stays inside the circle.
+  struct Corner {
+    ULONG join;
+    bool tip, rounded;
+  };
+  for (const Corner& c : {Corner{JOIN_MITER, true, true}, Corner{JOIN_BEVEL, false, false},
+                          Corner{JOIN_ROUND, false, true}}) {
+    NewPage();
+    Stroke(Gdi_Pen{GDI_PEN_SOLID, RGB(0, 0, 0), 20, ENDCAP_BUTT, c.join},
+           {{20, 60}, {100, 60}, {100, 95}});
+    EXPECT_EQ(Black(108, 52), c.tip) << c.join;
+    EXPECT_EQ(Black(105, 54), c.rounded) << c.join;
+  }
+  // Dashes of 6 and gaps of 3 pen widths: inked, then a gap, then inked.
+  NewPage();
+  Stroke(Gdi_Pen{GDI_PEN_DASH, RGB(0, 0, 0), 4, ENDCAP_BUTT, JOIN_ROUND}, {{0, 20}, {200, 20}});
+  EXPECT_TRUE(Black(10, 20));
+  EXPECT_FALSE(Black(30, 20));
+  EXPECT_TRUE(Black(40, 20));
+}

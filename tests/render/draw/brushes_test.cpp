@@ -370,6 +370,33 @@ TEST_F(BrushPenTest, pen_dashes_widths_caps_and_joins) {
   EXPECT_EQ(xl::OpNames(TakeOps()), (Names{"SetPenSource"}));
 }
 
+// A wide line prints with the ends and corners the application asked for:
+// each written once, and again only when it changes.
+TEST_F(BrushPenTest, wide_pens_keep_their_caps_and_joins) {
+  struct Case {
+    ULONG cap, join;
+    int64_t xlCap, xlJoin;
+  };
+  const Case cases[] = {{ENDCAP_BUTT, JOIN_MITER, 0, 0},
+                        {ENDCAP_SQUARE, JOIN_BEVEL, 2, 2},
+                        {ENDCAP_ROUND, JOIN_ROUND, 1, 1}};
+  BRUSHOBJ blue = Solid(0xFF0000);
+  for (const Case& c : cases) {
+    LINEATTRS wide{};
+    wide.fl = LA_GEOMETRIC;
+    wide.elWidth.e = 40;
+    wide.iEndCap = c.cap;
+    wide.iJoin = c.join;
+    ASSERT_EQ(Draw_SelectPen(pdev(), &wide, &blue, nullptr, DRAW_ROLE_PLAIN), 1);
+    const xl::Operators ops = TakeOps();
+    EXPECT_EQ(xl::GetOp(ops, "SetLineCap").Int("LineCapStyle"), c.xlCap) << c.cap;
+    EXPECT_EQ(xl::GetOp(ops, "SetLineJoin").Int("LineJoinStyle"), c.xlJoin) << c.join;
+    Draw_SelectPen(pdev(), &wide, &blue, nullptr, DRAW_ROLE_PLAIN);
+    const xl::Operators again = TakeOps();
+    EXPECT_EQ(xl::CountOps(again, "SetLineCap") + xl::CountOps(again, "SetLineJoin"), 0u);
+  }
+}
+
 TEST_F(BrushPenTest, line_attributes_to_widths_and_dashes) {
   FLOAT_LONG geometricDashes[3];
   geometricDashes[0].e = 30.9f;

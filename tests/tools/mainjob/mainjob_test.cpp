@@ -20,6 +20,7 @@
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "tests/support/state_root.h"
+#include "tools/common/rgb_png.h"
 #include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
@@ -46,7 +47,7 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
   ASSERT_EQ(Run(Args(copy), &output), 0) << output;
   EXPECT_NE(output.find("settings:      the model's defaults stored"), std::string::npos) << output;
   EXPECT_NE(output.find("job file:      " + root() + "/spool/"), std::string::npos) << output;
-  EXPECT_NE(output.find("pages:         3\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("pages:         4\n"), std::string::npos) << output;
 
   const std::vector<uint8_t> job = Read(copy);
   ASSERT_FALSE(job.empty());
@@ -64,17 +65,19 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
   for (const auto& op : ops) {
     if (op.name == "BeginPage") {
       // The model's page commands name the paper and the media by their page
-      // description names: A4 plain paper, as the printer's defaults say.
+      // description names: A4 plain paper, as the printer's defaults say;
+      // the last page is landscape.
       ++pages;
       EXPECT_EQ(op.Int("MediaSize"), 2) << op.Dump();
+      EXPECT_EQ(op.Int("Orientation"), pages == SAMPLE_PAGES ? 1 : 0) << op.Dump();
       if (pages == 1) {
         EXPECT_EQ(op.Text("MediaType"), "Plain") << op.Dump();
       }
     }
     ends += op.name == "EndPage";
   }
-  EXPECT_EQ(pages, 3u);
-  EXPECT_EQ(ends, 3u);
+  EXPECT_EQ(pages, size_t{SAMPLE_PAGES});
+  EXPECT_EQ(ends, size_t{SAMPLE_PAGES});
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops.front().name, "BeginSession");
   EXPECT_EQ(ops.back().name, "EndSession");
@@ -108,9 +111,9 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
     if (op.name == "SetCharAngle") angles.insert(op.Int("CharAngle"));
     if (op.name == "Text") texts.push_back(op);
   }
-  // One Text for each line drawn: eight on the title page, three on the
-  // chart, two on the photograph's page.
-  EXPECT_EQ(texts.size(), 13u);
+  // One Text for each line drawn: ten on the title page, three on the
+  // chart, eight among the lines and shapes, three on the pictures' page.
+  EXPECT_EQ(texts.size(), 24u);
   for (const char* face : {"TT01DejaVu Serif", "TT00DejaVu Sans", "TT01DejaVu Sans",
                            "TT00DejaVu Serif", "TT00IPAGothic"}) {
     EXPECT_EQ(headers.count(face), 1u) << face << " is downloaded once";
@@ -223,6 +226,61 @@ TEST_F(MainJobTest, with_jpeg_settings_the_photograph_decodes_to_its_source) {
   const double mean = total / (static_cast<double>(w) * h * 3);
   EXPECT_LT(mean, 3.0) << "worst " << worst;
   EXPECT_LE(worst, 64) << "mean " << mean;
+}
+
+// With --reference the graphics engine draws the document by itself: one
+// picture per page, of the whole A4 sheet at the resolution asked (the last
+// page landscape), inked where the document draws and blank where it does
+// not, off the printable area included.
+TEST_F(MainJobTest, writes_the_engines_own_drawing_of_each_page) {
+  const std::string folder = root() + "/drawn";
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/job.prn") + " --reference '" + folder + "' --dpi 100", &output), 0)
+      << output;
+  EXPECT_NE(output.find("reference:     4 pages at 100 dpi in " + folder), std::string::npos)
+      << output;
+  std::vector<Tool_Picture> pages;
+  for (int page = 1; page <= SAMPLE_PAGES; ++page) {
+    pages.emplace_back();
+    std::string error;
+    ASSERT_TRUE(Tool_ReadPng(folder + "/" + Tool_PageFileName(page), &pages.back(), error))
+        << error;
+    const bool landscape = Sample_PageIsLandscape(page - 1);
+    // A4 at 100 dpi: 8.27 x 11.69 inches.
+    EXPECT_EQ(pages.back().width, landscape ? 1169u : 827u) << page;
+    EXPECT_EQ(pages.back().height, landscape ? 827u : 1169u) << page;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/" + Tool_PageFileName(SAMPLE_PAGES + 1)));
+
+  // A place of the document (tenths of a millimetre from the printable
+  // area's corner, 4.2 mm in from the sheet's) on a page's picture.
+  const auto At = [&](int page, int x, int y) {
+    const auto Pixel = [](int tenths) { return uint32_t((tenths * 600 / 254 + 99) / 6); };
+    const uint8_t* p = pages[size_t(page - 1)].At(Pixel(x), Pixel(y));
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  const std::vector<int> white{255, 255, 255};
+  // Inked where the document draws: the title page's band, the chart's
+  // first bar, the winding star's middle (the alternate one's stays empty),
+  // the photograph and the site plan's black border.
+  EXPECT_EQ(At(1, 1000, 2620), (std::vector<int>{0, 70, 140}));
+  EXPECT_EQ(At(2, 525, 1300), (std::vector<int>{200, 40, 40}));
+  EXPECT_EQ(At(3, 950, 2050), (std::vector<int>{230, 170, 20}));
+  EXPECT_EQ(At(3, 450, 2050), white);
+  EXPECT_NE(At(4, 1000, 900), white);
+  EXPECT_EQ(At(4, 2001, 700), (std::vector<int>{0, 0, 0}));
+  // The title's letters: dark pixels along its line.
+  int dark = 0;
+  for (int x = 250; x < 1200; x += 5) dark += At(1, x, 350)[0] < 128;
+  EXPECT_GT(dark, 20);
+  // Blank where it does not: the title page between the stamp and the band,
+  // and every page's edge, which lies off the printable area.
+  for (int y = 1700; y < 2500; y += 20)
+    for (int x = 0; x < 1800; x += 20) ASSERT_EQ(At(1, x, y), white) << x << ", " << y;
+  for (const Tool_Picture& page : pages)
+    for (uint32_t x = 0; x < page.width; ++x)
+      for (uint32_t y : {0u, 1u, page.height - 2, page.height - 1})
+        ASSERT_EQ(std::vector<int>(page.At(x, y), page.At(x, y) + 3), white) << x << ", " << y;
 }
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {

@@ -124,6 +124,34 @@ TEST_F(CapsTest, portrait_colour_capabilities) {
   EXPECT_EQ(At<ULONG>(pdev, 37780), c.ulVertRes);
 }
 
+// The model's own A4 row: the device page is the whole sheet, and the
+// printable area lies inside it by the margins on every side, in both
+// orientations (a page drawn to the edge of the printable area is printed
+// there, not cut short on one side).
+TEST_F(CapsTest, the_models_a4_sheet_holds_the_printable_area_inside_its_margins) {
+  config_->PaperSize = saved_.PaperSize;
+  OEMDEV& o = stored_->oemPrivate;
+  o.nPaperSize = 9;
+  o.sizPaper = {2100, 2970};
+  o.nResoV = 600;
+  struct Case {
+    BYTE orientation;
+    LONG width, height;
+  };
+  for (const Case& c : {Case{1, 4961, 7016}, Case{2, 7016, 4961}}) {
+    o.nOrientation = c.orientation;
+    CapsBuffers b;
+    ASSERT_NE(EnableWith(&b), nullptr);
+    const GDIINFO caps = Caps(b);
+    EXPECT_EQ(caps.szlPhysSize.cx, c.width) << int(c.orientation);
+    EXPECT_EQ(caps.szlPhysSize.cy, c.height) << int(c.orientation);
+    EXPECT_EQ(caps.ptlPhysOffset.x, 99);
+    EXPECT_EQ(caps.ptlPhysOffset.y, 99);
+    EXPECT_EQ(caps.ulHorzRes, ULONG(c.width - 2 * 99));
+    EXPECT_EQ(caps.ulVertRes, ULONG(c.height - 2 * 99));
+  }
+}
+
 TEST_F(CapsTest, landscape_exchanges_the_resolutions_and_monochrome_reports_one_bit) {
   stored_->oemPrivate.nOrientation = 2;
   stored_->oemPrivate.nBitsPixel = 1;
