@@ -101,12 +101,19 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
   } catch (const xl::DecodeError& e) {
     FAIL() << "the job does not decode at byte " << e.offset() << ": " << e.reason();
   }
+  // A face is downloaded once while the printer holds it: the reset of the
+  // settings for the landscape page removes the downloaded fonts, and that
+  // page downloads what it uses again.
   std::multiset<std::string> headers;
-  std::set<std::string> fonts;
+  std::set<std::string> fonts, held;
   std::set<int64_t> angles;
   std::vector<xl::Operator> texts;
   for (const auto& op : ops) {
-    if (op.name == "BeginFontHeader") headers.insert(op.Text("FontName"));
+    if (op.name == "BeginFontHeader") {
+      headers.insert(op.Text("FontName"));
+      EXPECT_TRUE(held.insert(op.Text("FontName")).second) << op.Dump();
+    }
+    if (op.name == "RemoveFont") EXPECT_EQ(held.erase(op.Text("FontName")), 1u) << op.Dump();
     if (op.name == "SetFont") fonts.insert(op.Text("FontName"));
     if (op.name == "SetCharAngle") angles.insert(op.Int("CharAngle"));
     if (op.name == "Text") texts.push_back(op);
@@ -114,11 +121,15 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
   // One Text for each line drawn: ten on the title page, three on the
   // chart, eight among the lines and shapes, three on the pictures' page.
   EXPECT_EQ(texts.size(), 24u);
-  for (const char* face : {"TT01DejaVu Serif", "TT00DejaVu Sans", "TT01DejaVu Sans",
-                           "TT00DejaVu Serif", "TT00IPAGothic"}) {
+  for (const char* face : {"TT01DejaVu Serif", "TT00DejaVu Serif", "TT00IPAGothic"}) {
     EXPECT_EQ(headers.count(face), 1u) << face << " is downloaded once";
     EXPECT_EQ(fonts.count(face), 1u) << face;
   }
+  for (const char* face : {"TT00DejaVu Sans", "TT01DejaVu Sans"}) {
+    EXPECT_EQ(headers.count(face), 2u) << face << " is downloaded before and after the reset";
+    EXPECT_EQ(fonts.count(face), 1u) << face;
+  }
+  EXPECT_TRUE(held.empty()) << "the job ends with the downloaded fonts removed";
   EXPECT_EQ(fonts.count("Courier         "), 1u);
   EXPECT_EQ(fonts.count("Courier       Bd"), 1u);
   EXPECT_EQ(headers.count("Courier         "), 0u) << "a resident font is not downloaded";
