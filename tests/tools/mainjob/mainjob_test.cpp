@@ -113,7 +113,9 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
       headers.insert(op.Text("FontName"));
       EXPECT_TRUE(held.insert(op.Text("FontName")).second) << op.Dump();
     }
-    if (op.name == "RemoveFont") EXPECT_EQ(held.erase(op.Text("FontName")), 1u) << op.Dump();
+    if (op.name == "RemoveFont") {
+      EXPECT_EQ(held.erase(op.Text("FontName")), 1u) << op.Dump();
+    }
     if (op.name == "SetFont") fonts.insert(op.Text("FontName"));
     if (op.name == "SetCharAngle") angles.insert(op.Int("CharAngle"));
     if (op.name == "Text") texts.push_back(op);
