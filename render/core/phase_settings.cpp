@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/user_registry.h"
+#include "common/watermark_store.h"
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
@@ -30,23 +31,6 @@ constexpr DWORD kCustomPaperDataSize = 2904;
 template <typename T>
 T* LiveAs(void* p) {
   return static_cast<T*>(p);
-}
-
-// Watermark records are packed and 449 bytes long: in a list their texts lie
-// at odd addresses, so characters are read bytewise.
-WCHAR CharAt(const WCHAR* text, size_t i) {
-  WCHAR c;
-  std::memcpy(&c, reinterpret_cast<const BYTE*>(text) + i * sizeof(WCHAR), sizeof c);
-  return c;
-}
-
-bool SameText(const WCHAR* a, const WCHAR* b, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    WCHAR x = CharAt(a, i);
-    if (x != CharAt(b, i)) return false;
-    if (x == 0) return true;
-  }
-  return true;
 }
 
 bool EqualsIgnoreCase(const char* a, const char* b, size_t n) {
@@ -163,28 +147,6 @@ void DriverNameOf(Rdr_Pdev* pdev, WCHAR* name, DWORD chars) {
   name[chars - 1] = 0;
 }
 
-const WCHAR* WithoutLeadingBackslashes(const WCHAR* name) {
-  while (*name == u'\\') ++name;
-  return name;
-}
-
-// "Software\<vendor>\<driver>\<printer>" plus tail; false when it does not fit.
-bool UserKeyPath(WCHAR* path, size_t chars, LPCWSTR vendor, LPCWSTR driver, LPCWSTR printer,
-                 LPCWSTR tail) {
-  if (vendor == nullptr || driver == nullptr || printer == nullptr) return false;
-  int n = Plat_FormatW(path, chars, u"Software\\%s\\%s\\%s%s", vendor, driver,
-                       WithoutLeadingBackslashes(printer), tail);
-  return n > 0 && static_cast<size_t>(n) < chars - 1;
-}
-
-bool ReadRegBlock(HKEY key, LPCWSTR name, void* data, DWORD size) {
-  DWORD got = size;
-  DWORD type = 0;
-  return RegQueryValueExW(key, name, nullptr, &type, static_cast<LPBYTE>(data), &got) ==
-             ERROR_SUCCESS &&
-         got == size;
-}
-
 template <typename T>
 void FreeList(Rdr_PtrSlot& slot, T*& live, DWORD& count) {
   GlobalFree(live);
@@ -247,8 +209,8 @@ int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
       Tab_WatermarkRecord found;
       if (Rdr_LiveOf(pdev)->pWmkOrder != nullptr && Rdr_SelectWatermark(pdev, settings, &found)) {
         Tab_WatermarkRecord& own = settings->DevMode.oemPrivate.WmkInfo;
-        if (!SameText(found.szWmkTitle, own.szWmkTitle, 32) ||
-            !SameText(found.szWmkStr, own.szWmkStr, 129))
+        if (!Wmk_SameText(found.szWmkTitle, own.szWmkTitle, 32) ||
+            !Wmk_SameText(found.szWmkStr, own.szWmkStr, 129))
           std::memcpy(&own, &found, sizeof own);
       }
       pdev->dwNoOutput = 0;
@@ -415,132 +377,6 @@ void Rdr_FreePathCache(Rdr_Pdev* pdev) {
 
 // ---- watermarks ----
 
-DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list) {
-  *list = nullptr;
-  DWORD count = 0, needed = 0;
-  if (!Rdr_GetPrinterDataValue(printer, 0, u"WMInfoCnt", &count, sizeof count, &needed) ||
-      needed != sizeof count)
-    return 0;
-  // The count is outside input: never more records than the list can keep.
-  const DWORD n = count < RDR_SHARED_WMK_MAX ? count : RDR_SHARED_WMK_MAX;
-  auto* block =
-      static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
-  if (block == nullptr) return 0;
-  for (DWORD i = 1; i <= n; ++i) {
-    WCHAR name[32];
-    Plat_FormatW(name, 32, u"WaterMark%u", static_cast<unsigned>(i));
-    if (!Rdr_GetPrinterDataValue(printer, 0, name, &block[i - 1], sizeof(Tab_WatermarkRecord),
-                                 &needed) ||
-        needed != sizeof(Tab_WatermarkRecord)) {
-      GlobalFree(block);
-      return 0;
-    }
-  }
-  *list = block;
-  return n;
-}
-
-DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
-                             Tab_WatermarkRecord** list) {
-  *list = nullptr;
-  WCHAR path[1024];
-  if (!UserKeyPath(path, 1024, vendor, driver, printer, u"")) return 0;
-  HKEY key = nullptr;
-  if (Cfg_OpenUserRegKey(FALSE, path, &key) != ERROR_SUCCESS) return 0;
-  DWORD result = 0;
-  DWORD count = 0;
-  if (ReadRegBlock(key, u"WMInfoCnt", &count, sizeof count)) {
-    const DWORD n = count < RDR_USER_WMK_MAX ? count : RDR_USER_WMK_MAX;
-    auto* block =
-        static_cast<Tab_WatermarkRecord*>(GlobalAlloc(GPTR, (n + 1) * sizeof(Tab_WatermarkRecord)));
-    bool ok = block != nullptr;
-    for (DWORD i = 1; ok && i <= n; ++i) {
-      WCHAR name[32];
-      Plat_FormatW(name, 32, u"WaterMark%u", static_cast<unsigned>(i));
-      ok = ReadRegBlock(key, name, &block[i - 1], sizeof(Tab_WatermarkRecord));
-    }
-    if (ok) {
-      *list = block;
-      result = n;
-    } else {
-      GlobalFree(block);
-    }
-  }
-  RegCloseKey(key);
-  return result;
-}
-
-int Rdr_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record) {
-  if (entry->szKey[0] != 0 && record->szKey[0] != 0)
-    return std::strncmp(entry->szKey, record->szKey, sizeof entry->szKey) == 0 ? 1 : 0;
-  return SameText(entry->szName, record->szWmkTitle, 32) ? 1 : 0;
-}
-
-DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
-                              const Tab_WatermarkRecord* shared, DWORD sharedCount,
-                              const Tab_WatermarkRecord* user, DWORD userCount,
-                              Tab_WatermarkOrder** order) {
-  *order = nullptr;
-  if (shared == nullptr) sharedCount = 0;
-  if (user == nullptr) userCount = 0;
-  const uint64_t total = static_cast<uint64_t>(sharedCount) + userCount;
-  if (total == 0 || total > RDR_SHARED_WMK_MAX + RDR_USER_WMK_MAX) return 0;
-  auto* entries =
-      static_cast<Tab_WatermarkOrder*>(GlobalAlloc(GPTR, total * sizeof(Tab_WatermarkOrder)));
-  if (entries == nullptr) return 0;
-  DWORD taken = 0;
-
-  auto inList = [](const Tab_WatermarkOrder& entry, const Tab_WatermarkRecord* list, DWORD n) {
-    for (DWORD i = 0; i < n; ++i)
-      if (Rdr_WatermarkMatchesOrder(&entry, &list[i])) return true;
-    return false;
-  };
-  WCHAR path[1024];
-  HKEY key = nullptr;
-  if (UserKeyPath(path, 1024, vendor, driver, printer, u"\\WMOrder") &&
-      Cfg_OpenUserRegKey(FALSE, path, &key) == ERROR_SUCCESS) {
-    for (DWORD i = 0; taken < total; ++i) {
-      WCHAR name[32];
-      Plat_FormatW(name, 32, u"WMOrder%02u", static_cast<unsigned>(i));
-      Tab_WatermarkOrder entry;
-      if (!ReadRegBlock(key, name, &entry, sizeof entry)) break;
-      entry.szKey[sizeof entry.szKey - 1] = 0;
-      entry.szName[31] = 0;
-      // Entries naming a watermark that no longer exists are dropped.
-      if (entry.bPublic ? inList(entry, shared, sharedCount) : inList(entry, user, userCount))
-        entries[taken++] = entry;
-    }
-    RegCloseKey(key);
-  }
-  // Watermarks the order does not name yet are appended in list order.
-  auto appendMissing = [&](const Tab_WatermarkRecord* list, DWORD n, int32_t isPublic) {
-    for (DWORD i = 0; i < n && taken < total; ++i) {
-      bool present = false;
-      for (DWORD j = 0; j < taken && !present; ++j)
-        present = (entries[j].bPublic != 0) == (isPublic != 0) &&
-                  Rdr_WatermarkMatchesOrder(&entries[j], &list[i]);
-      if (present) continue;
-      Tab_WatermarkOrder& entry = entries[taken++];
-      std::memset(&entry, 0, sizeof entry);
-      std::memcpy(entry.szKey, list[i].szKey, sizeof entry.szKey);
-      entry.szKey[sizeof entry.szKey - 1] = 0;
-      entry.bPublic = isPublic;
-      std::memcpy(entry.szName, list[i].szWmkTitle, sizeof entry.szName);
-      entry.szName[31] = 0;
-    }
-  };
-  if (taken < total) {
-    appendMissing(shared, sharedCount, 1);
-    appendMissing(user, userCount, 0);
-  }
-  if (taken == 0) {
-    GlobalFree(entries);
-    return 0;
-  }
-  *order = entries;
-  return taken;
-}
-
 void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
   WCHAR driver[RDR_TEXT_CHARS];
@@ -548,18 +384,18 @@ void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev) {
   LPCWSTR vendor = Rdr_GetVendorName();
   if (live->pSharedWmks == nullptr) {
     Tab_WatermarkRecord* read = nullptr;
-    DWORD n = Rdr_ReadSharedWatermarks(pdev->hPrinter, &read);
+    DWORD n = Wmk_ReadSharedWatermarks(pdev->hPrinter, &read);
     KeepList(pdev->pSharedWmks, live->pSharedWmks, pdev->dwSharedWmkCount, read, n,
              RDR_SHARED_WMK_MAX);
   }
   if (live->pUserWmks == nullptr) {
     Tab_WatermarkRecord* read = nullptr;
-    DWORD n = Rdr_ReadUserWatermarks(vendor, pdev->szPrinterName, driver, &read);
+    DWORD n = Wmk_ReadUserWatermarks(vendor, pdev->szPrinterName, driver, &read);
     KeepList(pdev->pUserWmks, live->pUserWmks, pdev->dwUserWmkCount, read, n, RDR_USER_WMK_MAX);
   }
   if (live->pWmkOrder == nullptr) {
     Tab_WatermarkOrder* read = nullptr;
-    DWORD n = Rdr_BuildWatermarkOrder(
+    DWORD n = Wmk_BuildWatermarkOrder(
         vendor, pdev->szPrinterName, driver, LiveAs<Tab_WatermarkRecord>(live->pSharedWmks),
         pdev->dwSharedWmkCount, LiveAs<Tab_WatermarkRecord>(live->pUserWmks), pdev->dwUserWmkCount,
         &read);
@@ -581,13 +417,10 @@ int Rdr_SelectWatermark(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, Tab_Watermark
   if (oemdev.wWmkListPos >= orderCount) oemdev.wWmkListPos = 0;
   if (orderCount == 0) return 0;
   const Tab_WatermarkOrder& entry = LiveAs<Tab_WatermarkOrder>(live->pWmkOrder)[oemdev.wWmkListPos];
-  const auto* list =
-      LiveAs<Tab_WatermarkRecord>(entry.bPublic ? live->pSharedWmks : live->pUserWmks);
-  const DWORD count = entry.bPublic ? pdev->dwSharedWmkCount : pdev->dwUserWmkCount;
-  for (DWORD i = 0; list != nullptr && i < count; ++i)
-    if (Rdr_WatermarkMatchesOrder(&entry, &list[i])) {
-      std::memcpy(out, &list[i], sizeof *out);
-      return 1;
-    }
-  return 0;
+  const Tab_WatermarkRecord* found = Wmk_FindOrdered(
+      &entry, LiveAs<Tab_WatermarkRecord>(live->pSharedWmks), pdev->dwSharedWmkCount,
+      LiveAs<Tab_WatermarkRecord>(live->pUserWmks), pdev->dwUserWmkCount);
+  if (found == nullptr) return 0;
+  std::memcpy(out, found, sizeof *out);
+  return 1;
 }

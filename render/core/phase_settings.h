@@ -14,14 +14,15 @@
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "common/watermark_order.h"
+#include "common/watermark_store.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
 #include "render/device/text_ops.h"
 
 // List capacities of the record.
-#define RDR_SHARED_WMK_MAX 30
-#define RDR_USER_WMK_MAX 20
-#define RDR_WMK_ORDER_MAX 50
+#define RDR_SHARED_WMK_MAX WMK_SHARED_MAX
+#define RDR_USER_WMK_MAX WMK_USER_MAX
+#define RDR_WMK_ORDER_MAX WMK_ORDER_MAX
 
 // Fills the render-settings block (19,764 .. 22,919) from the settings copy;
 // answers 1.
@@ -46,22 +47,6 @@ void Rdr_FreePathCache(Rdr_Pdev* pdev);
 // ---- watermarks ----
 void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev);
 void Rdr_FreeWatermarkLists(Rdr_Pdev* pdev);
-// Each answers the number of records in a new GlobalAlloc block (*list), or
-// 0 with *list null. Shared: printer data "WMInfoCnt" and "WaterMark%d"
-// (at most RDR_SHARED_WMK_MAX are read); user: the same values under
-// "Software\<vendor>\<driver>\<printer>" of the user's hive (at most
-// RDR_USER_WMK_MAX). A value that is missing or not 449 bytes gives 0.
-DWORD Rdr_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list);
-DWORD Rdr_ReadUserWatermarks(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
-                             Tab_WatermarkRecord** list);
-// The user's order of both lists ("...\WMOrder", values "WMOrder%02d"),
-// keeping entries that name an existing watermark, then every watermark not
-// yet in it; at most shared + user entries.
-DWORD Rdr_BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printer, LPCWSTR driver,
-                              const Tab_WatermarkRecord* shared, DWORD sharedCount,
-                              const Tab_WatermarkRecord* user, DWORD userCount,
-                              Tab_WatermarkOrder** order);
-int Rdr_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record);
 // 1 with the watermark that wWmkListPos names (set to 0 first when it lies
 // past the order); 0 when there is none.
 int Rdr_SelectWatermark(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, Tab_WatermarkRecord* out);

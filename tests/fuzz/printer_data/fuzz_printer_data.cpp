@@ -162,10 +162,10 @@ void ReadWatermarks() {
   Tab_WatermarkRecord* shared = nullptr;
   Tab_WatermarkRecord* user = nullptr;
   Tab_WatermarkOrder* order = nullptr;
-  const DWORD sharedCount = Rdr_ReadSharedWatermarks(Printer(), &shared);
+  const DWORD sharedCount = Wmk_ReadSharedWatermarks(Printer(), &shared);
   const DWORD userCount =
-      Rdr_ReadUserWatermarks(kVendor, quarten_fuzz::FuzzPrinterName(), kDriver, &user);
-  Rdr_BuildWatermarkOrder(kVendor, quarten_fuzz::FuzzPrinterName(), kDriver, shared, sharedCount,
+      Wmk_ReadUserWatermarks(kVendor, quarten_fuzz::FuzzPrinterName(), kDriver, &user);
+  Wmk_BuildWatermarkOrder(kVendor, quarten_fuzz::FuzzPrinterName(), kDriver, shared, sharedCount,
                           user, userCount, &order);
   GlobalFree(order);
   GlobalFree(user);

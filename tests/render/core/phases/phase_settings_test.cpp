@@ -328,13 +328,13 @@ TEST_F(PhaseTest, shared_list_is_all_or_nothing_and_bounded) {
       SetPrinterDataW(printer_, u"WaterMark3", REG_BINARY,
                       reinterpret_cast<const BYTE*>(&records[2]), 448);
     Tab_WatermarkRecord* list = nullptr;
-    EXPECT_EQ(Rdr_ReadSharedWatermarks(printer_, &list), c.kept) << c.name;
+    EXPECT_EQ(Wmk_ReadSharedWatermarks(printer_, &list), c.kept) << c.name;
     EXPECT_EQ(list != nullptr, c.kept != 0 || (c.count == 0)) << c.name;
     GlobalFree(list);
   }
   DeletePrinterDataW(printer_, u"WMInfoCnt");
   Tab_WatermarkRecord* list = nullptr;
-  EXPECT_EQ(Rdr_ReadSharedWatermarks(printer_, &list), 0u);
+  EXPECT_EQ(Wmk_ReadSharedWatermarks(printer_, &list), 0u);
   EXPECT_EQ(list, nullptr);
 }
 
@@ -408,11 +408,11 @@ TEST(WatermarkMatch, keys_when_both_have_one_else_titles) {
   Tab_WatermarkOrder byKey = Order("K1", 1, u"Other");
   Tab_WatermarkOrder otherKey = Order("K2", 1, u"Title");
   Tab_WatermarkOrder byTitle = Order("", 1, u"Title");
-  EXPECT_EQ(Rdr_WatermarkMatchesOrder(&byKey, &record), 1);
-  EXPECT_EQ(Rdr_WatermarkMatchesOrder(&otherKey, &record), 0);
-  EXPECT_EQ(Rdr_WatermarkMatchesOrder(&byTitle, &record), 1);
+  EXPECT_EQ(Wmk_WatermarkMatchesOrder(&byKey, &record), 1);
+  EXPECT_EQ(Wmk_WatermarkMatchesOrder(&otherKey, &record), 0);
+  EXPECT_EQ(Wmk_WatermarkMatchesOrder(&byTitle, &record), 1);
   Tab_WatermarkRecord keyless = Watermark("", u"Title");
-  EXPECT_EQ(Rdr_WatermarkMatchesOrder(&otherKey, &keyless), 1);
+  EXPECT_EQ(Wmk_WatermarkMatchesOrder(&otherKey, &keyless), 1);
 }
 
 }  // namespace
