@@ -8,6 +8,8 @@
 #include "common/font_lookup.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
+#include "common/tab_layout.h"
+#include "common/watermark_geometry.h"
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user_draw.h"
@@ -36,64 +38,8 @@ const Pop_PerPageList* ListOf(Rdr_Pdev* pdev) {
   return static_cast<const Pop_PerPageList*>(Rdr_LiveOf(pdev)->pPerPageList);
 }
 
-const Pop_TabSetting* SettingOf(const Pop_PerPageList* list, const Pop_PerPageRow* row) {
-  if (row->fgUseTabPaper == 1) return &list->Head.TabSetting1;
-  if (row->fgUseTabPaper == 2) return &list->Head.TabSetting2;
-  return nullptr;
-}
-
 DWORD& LastTabOf(Rdr_Pdev* pdev, int setting) {
   return setting == 1 ? pdev->dwLastTab1 : pdev->dwLastTab2;
-}
-
-// The numbers of one element of a page text ("5-7"): how many there are
-// (up to 3), the first and the last.
-int ElementNumbers(const std::u16string& element, LONG* first, LONG* last) {
-  int count = 0;
-  size_t at = 0;
-  while (true) {
-    const size_t dash = element.find(u'-', at);
-    const std::u16string number =
-        element.substr(at, dash == std::u16string::npos ? dash : dash - at);
-    const LONG value = _wtoi(number.c_str());
-    if (count == 0) *first = value;
-    *last = value;
-    if (++count == 3 || dash == std::u16string::npos) break;
-    at = dash + 1;
-  }
-  return count;
-}
-
-// 1 the row covers the page, 0 it does not, -1 its text ends the search.
-int Covers(const Pop_PerPageRow& row, LONG page) {
-  WCHAR text[POP_PER_PAGE_RANGE_CHARS];
-  std::memcpy(text, row.szPageNumber, sizeof text);
-  text[POP_PER_PAGE_RANGE_CHARS - 1] = 0;
-  const std::u16string pages(text);
-  size_t at = 0;
-  while (at <= pages.size()) {
-    const size_t comma = pages.find(u',', at);
-    const std::u16string element =
-        pages.substr(at, comma == std::u16string::npos ? std::u16string::npos : comma - at);
-    LONG first = 0, last = 0;
-    const int count = ElementNumbers(element, &first, &last);
-    if (count >= 3) return -1;
-    if (first <= page && page <= last) return 1;
-    if (comma == std::u16string::npos) break;
-    at = comma + 1;
-  }
-  return 0;
-}
-
-// The point turned about the centre by whole degrees; the page's y axis
-// points down, so a positive angle turns towards the top of the page.
-POINT RotatePoint(LONG cx, LONG cy, int angle, LONG x, LONG y) {
-  const double radians = (angle % 360) * 3.14159265358979323846 / 180.0;
-  // Sines and cosines in ten-thousandths, as the table of the kit holds.
-  const LONG s = std::lround(std::sin(radians) * 10000.0);
-  const LONG c = std::lround(std::cos(radians) * 10000.0);
-  const LONG dx = x - cx, dy = y - cy;
-  return POINT{cx + (dx * c + dy * s) / 10000, cy + (dy * c - dx * s) / 10000};
 }
 
 // A logical length of the context in device units (viewport / window).
@@ -133,7 +79,8 @@ int DrawOutlineString(Rdr_Pdev* pdev, HDC dc, const WCHAR* text, size_t count, L
   for (size_t i = 0; i < count && text[i] != 0; ++i) {
     const WCHAR character = text[i];
     if (character > u' ') {
-      const POINT at = RotatePoint(x, y, angle, current, y);
+      POINT at;
+      Wm_RotatePoint(x, y, angle, current, y, &at.x, &at.y);
       EmitGlyphOutline(pdev, dc, character, baseline, at.x, at.y);
     }
     ABC abc{};
@@ -141,19 +88,6 @@ int DrawOutlineString(Rdr_Pdev* pdev, HDC dc, const WCHAR* text, size_t count, L
     current += LogicalToDeviceX(dc, abc.abcA + static_cast<LONG>(abc.abcB) + abc.abcC);
   }
   return 1;
-}
-
-std::vector<std::u16string> SplitLines(const WCHAR* text, size_t capacity) {
-  std::vector<std::u16string> lines(1);
-  for (size_t i = 0; i < capacity && text[i] != 0; ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      if (text[i] == u'\r' && i + 1 < capacity && text[i + 1] == u'\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(text[i]);
-    }
-  }
-  return lines;
 }
 
 struct TabGeometry {
@@ -170,12 +104,11 @@ struct TabGeometry {
 void DrawTextBlock(Rdr_Pdev* pdev, HDC dc, const Pop_PerPageRow& row, const TabGeometry& g,
                    POINT at) {
   LOGFONTW logical{};
-  if (!Rdr_MakeTabFont(dc, &row, g.portrait, g.turned, &logical)) return;
+  if (!Tab_MakeFont(dc, &row, g.portrait, g.turned, &logical)) return;
   HFONT font = CreateFontIndirectW(&logical);
   if (font == nullptr) return;
   HGDIOBJ before = SelectObject(dc, font);
-  const int direction = row.TabText.nOrient;
-  const bool along = direction == 1;
+  const bool along = row.TabText.nOrient == 1;
   const int angle = along ? (g.portrait ? 90
                              : g.turned ? 180
                                         : 0)
@@ -186,9 +119,8 @@ void DrawTextBlock(Rdr_Pdev* pdev, HDC dc, const Pop_PerPageRow& row, const TabG
   const LONG M = g.DevX(g.setting->nTextMargin);
 
   const std::vector<std::u16string> lines =
-      SplitLines(row.TabText.szText, POP_PER_PAGE_CAPTION_CHARS);
+      Tab_SplitLines(row.TabText.szText, POP_PER_PAGE_CAPTION_CHARS);
   std::vector<SIZE> extents;
-  LONG blockWidth = 0, blockHeight = 0;
   for (const std::u16string& line : lines) {
     SIZE size{};
     if (line.empty()) {
@@ -200,35 +132,13 @@ void DrawTextBlock(Rdr_Pdev* pdev, HDC dc, const Pop_PerPageRow& row, const TabG
     size.cx = LogicalToDeviceX(dc, size.cx);
     size.cy = LogicalToDeviceY(dc, size.cy);
     extents.push_back(size);
-    if (size.cx > blockWidth) blockWidth = size.cx;
-    blockHeight += size.cy;
   }
-  const int blockAlign = row.TabText.nPositionH, lineAlign = row.TabText.nPositionV;
-  LONG start = blockAlign == 1   ? (W - blockHeight) / 2
-               : blockAlign == 2 ? (along ? W - blockHeight : 0)
-                                 : (along ? 0 : W - blockHeight);
-  start += along ? 10 * M : -10 * M;
-  const LONG across = lineAlign == 1   ? (H - blockWidth) / 2
-                      : lineAlign == 2 ? (along ? 0 : H - blockWidth)
-                                       : (along ? H - blockWidth : 0);
-  LONG above = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const LONG cx = extents[i].cx, cy = extents[i].cy;
-    if (!lines[i].empty()) {
-      const LONG f = lineAlign == 1   ? (blockWidth - cx) / 2
-                     : lineAlign == 2 ? (along ? 0 : blockWidth - cx)
-                                      : (along ? blockWidth - cx : 0);
-      const LONG u = across + f, v = start + above + cy;
-      POINT turn;
-      if (along)
-        turn = g.portrait ? POINT{v, -u} : g.turned ? POINT{-u, -v} : POINT{u, v};
-      else
-        turn = g.portrait ? POINT{-v, u} : g.turned ? POINT{u, v} : POINT{-u, -v};
-      DrawOutlineString(pdev, dc, lines[i].c_str(), lines[i].size(), 0, angle, at.x + turn.x,
-                        at.y + turn.y);
-    }
-    above += cy;
-  }
+  const std::vector<POINT> offsets =
+      Tab_LayoutLines(row, extents, W, H, M, g.portrait, g.turned, TRUE);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].empty())
+      DrawOutlineString(pdev, dc, lines[i].c_str(), lines[i].size(), 0, angle, at.x + offsets[i].x,
+                        at.y + offsets[i].y);
   SelectObject(dc, before);
   DeleteObject(font);
 }
@@ -260,7 +170,7 @@ void DrawTab(Rdr_Pdev* pdev, const Pop_PerPageRow& row, const TabGeometry& g, LO
   Xl_SetPageOrigin(out, static_cast<SHORT>(a.x), static_cast<SHORT>(a.y));
 
   // The whole tab strip painted white.
-  const POINT c = Rdr_TabBoxCorner(g.setting, g.w, g.h, 1, g.portrait, g.turned, FALSE);
+  const POINT c = Tab_BoxCorner(g.setting, g.w, g.h, 1, g.portrait, g.turned, FALSE);
   const LONG length = g.setting->nSheetLength;
   RECT strip = g.portrait ? RECT{c.x - 1, 0, c.x - g.w, length}
                : g.turned ? RECT{0, c.y + 1, length, c.y + g.w}
@@ -278,7 +188,7 @@ void DrawTab(Rdr_Pdev* pdev, const Pop_PerPageRow& row, const TabGeometry& g, LO
 
   // The text, from the tab's corner.
   const bool along = row.TabText.nOrient == 1;
-  const POINT p = Rdr_TabBoxCorner(g.setting, g.w, g.h, t, g.portrait, g.turned, along);
+  const POINT p = Tab_BoxCorner(g.setting, g.w, g.h, t, g.portrait, g.turned, along);
   const LONG step = g.gap10 + g.h;
   const POINT o10 = g.portrait ? POINT{0, step * (t - 1)}
                     : g.turned ? POINT{step * (t - 1), 0}
@@ -311,11 +221,11 @@ void DrawRows(Rdr_Pdev* pdev, const BYTE* block, WORD copies, int kind, LONG pag
   const Pop_PerPageList* list = ListOf(pdev);
   if (list != nullptr) {
     DWORD index = 0;
-    while (const Pop_PerPageRow* row = Rdr_NextTabRow(list, page, &index, kind)) {
+    while (const Pop_PerPageRow* row = Tab_NextTabRow(list, page, &index, kind)) {
       pdev->dwTabRow = index;
       pdev->TabProc[0] = 1;
       const int e = row->fgUseTabPaper;
-      const Pop_TabSetting* setting = SettingOf(list, row);
+      const Pop_TabSetting* setting = Tab_SettingOf(list, row);
       // A tab setting without tabs has no tab to draw on.
       if (setting != nullptr && setting->nTabsPerSet > 0) {
         TabGeometry g{};
@@ -353,36 +263,9 @@ void DrawRows(Rdr_Pdev* pdev, const BYTE* block, WORD copies, int kind, LONG pag
 
 }  // namespace
 
-const Pop_PerPageRow* Rdr_FindRowForPage(const Pop_PerPageList* list, DWORD start, LONG page,
-                                         DWORD* index) {
-  if (list == nullptr || list->pRows == nullptr) return nullptr;
-  for (DWORD i = start; i < list->Head.nRowCount && i < POP_PER_PAGE_ROWS_MAX; ++i) {
-    const int covers = Covers(list->pRows[i], page);
-    if (covers < 0) return nullptr;
-    if (covers > 0) {
-      if (index != nullptr) *index = i;
-      return &list->pRows[i];
-    }
-  }
-  return nullptr;
-}
-
-const Pop_PerPageRow* Rdr_NextTabRow(const Pop_PerPageList* list, LONG page, DWORD* index,
-                                     int kind) {
-  DWORD at = *index;
-  while (const Pop_PerPageRow* row = Rdr_FindRowForPage(list, at, page, &at)) {
-    if (row->fgUseTabPaper != 0 && (kind < 0 || row->nPrintType == kind)) {
-      *index = at;
-      return row;
-    }
-    ++at;
-  }
-  return nullptr;
-}
-
 int Rdr_FindTabTextForSheet(Rdr_Pdev* pdev, int kind, LONG page) {
   DWORD index = 0;
-  if (Rdr_NextTabRow(ListOf(pdev), page, &index, kind) == nullptr) return 0;
+  if (Tab_NextTabRow(ListOf(pdev), page, &index, kind) == nullptr) return 0;
   pdev->dwTabRow = index;
   pdev->TabProc[0] = 1;
   return 1;
@@ -408,62 +291,4 @@ void Rdr_DrawTabTextOnPage(Rdr_Pdev* pdev, const BYTE* block, int kind, LONG pag
 LONG Rdr_TabSheetNumber(Rdr_Pdev* pdev) {
   const DWORD sides = Pjl_GetPageSideCounter(pdev);
   return static_cast<LONG>(SettingsOf(pdev)->nDuplex == 2 ? sides : sides / 2);
-}
-
-BOOL Rdr_MakeTabFont(HDC dc, const Pop_PerPageRow* row, BOOL portrait, BOOL turned,
-                     LOGFONTW* font) {
-  if (row == nullptr || font == nullptr) return FALSE;
-  const Pop_TabText& text = row->TabText;
-  const bool bold = text.nStyle == 1 || text.nStyle == 3;
-  const bool italic = text.nStyle == 2 || text.nStyle == 3;
-  WCHAR face[33] = {};
-  std::memcpy(face, text.szFontName, sizeof text.szFontName);
-  bool found = false;
-  if (text.nOrient == 2) {
-    // The vertical variant of the face first.
-    WCHAR vertical[34] = {u'@'};
-    std::memcpy(vertical + 1, face, sizeof text.szFontName);
-    found = UiKit_FindFontByFace(dc, 0, vertical, italic, font) != 0;
-  }
-  if (!found) found = UiKit_FindFontByFace(dc, 0, face, italic, font) != 0;
-  if (found) {
-    font->lfWeight = bold ? FW_BOLD : 0;
-  } else {
-    std::memset(font, 0, sizeof *font);
-    font->lfWeight = bold ? FW_BOLD : 400;
-    font->lfItalic = italic ? 1 : 0;
-    std::memcpy(font->lfFaceName, face, sizeof text.szFontName);
-    font->lfFaceName[LF_FACESIZE - 1] = 0;
-  }
-  font->lfHeight = -static_cast<LONG>(static_cast<DWORD>(text.dwSize) * 254u / 72u);
-  font->lfWidth = 0;
-  LONG escapement;
-  if (text.nOrient == 1)
-    escapement = portrait ? 900 : turned ? 1800 : 0;
-  else
-    escapement = portrait ? 2700 : turned ? 0 : 1800;
-  font->lfEscapement = escapement;
-  font->lfOrientation = escapement;
-  return TRUE;
-}
-
-POINT Rdr_TabBoxCorner(const Pop_TabSetting* setting, LONG w, LONG h, LONG t, BOOL portrait,
-                       BOOL turned, BOOL far) {
-  const LONG gap10 = setting->nGap * 10;
-  const LONG n = setting->nTabsPerSet;
-  LONG earlier = t - 1;
-  if (earlier > n) earlier = n;
-  if (earlier < 0) earlier = 0;
-  const LONG body = setting->nBodyWidth;
-  if (portrait) {
-    const LONG s = setting->nTopMargin * 10 + (gap10 + h) * earlier;
-    return far ? POINT{body, s + h} : POINT{body + w, s};
-  }
-  if (!turned) {
-    const LONG s = setting->nSheetLength - setting->nTopMargin * 10 - (h + gap10) * earlier;
-    return far ? POINT{s - h, body} : POINT{s, body + w};
-  }
-  const LONG s = setting->nTopMargin * 10 + (gap10 + h) * earlier;
-  const LONG across = setting->nSheetWidth - body;
-  return far ? POINT{s + h, across} : POINT{s, across - w};
 }

@@ -8,27 +8,17 @@
 #pragma once
 
 #include "common/per_page_list.h"
+#include "common/tab_layout.h"
 #include "platform/win_gdi_types.h"
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
 
-// Row kinds (the print type of the row).
-#define RDR_TAB_ROW_AFTER 0  // a tab sheet after the sheet
-#define RDR_TAB_ROW_ON_1 1   // tab text on the sheet itself
-#define RDR_TAB_ROW_ON_3 3
-#define RDR_TAB_ROW_BEFORE 4  // a tab sheet in front of the sheet
-// Any kind.
-#define RDR_TAB_ROW_ANY (-1)
-
-// The first row from `start` whose page text covers `page` ("3,5-7" covers
-// 3, 5, 6 and 7); null when none does, or when an element with three
-// numbers ("2-4-6") ends the search. *index gets the row's index.
-const Pop_PerPageRow* Rdr_FindRowForPage(const Pop_PerPageList* list, DWORD start, LONG page,
-                                         DWORD* index);
-// From *index on, the first row that covers the page, names a tab setting
-// and, with kind >= 0, has that kind; *index is updated to it.
-const Pop_PerPageRow* Rdr_NextTabRow(const Pop_PerPageList* list, LONG page, DWORD* index,
-                                     int kind);
+// Row kinds (the print type of the row), as the tab layout names them.
+#define RDR_TAB_ROW_AFTER TAB_ROW_AFTER
+#define RDR_TAB_ROW_ON_1 TAB_ROW_ON_1
+#define RDR_TAB_ROW_ON_3 TAB_ROW_ON_3
+#define RDR_TAB_ROW_BEFORE TAB_ROW_BEFORE
+#define RDR_TAB_ROW_ANY TAB_ROW_ANY
 
 // The first row for the sheet and kind becomes the current tab row and the
 // tab-text flag is set (the page's paper then becomes the tab sheet's).
@@ -43,13 +33,3 @@ void Rdr_DrawTabTextOnPage(Rdr_Pdev* pdev, const BYTE* block, int kind, LONG pag
 // The sheet number the page sequencing asks for: sides used so far, halved
 // unless the job prints on both sides (nDuplex 2).
 LONG Rdr_TabSheetNumber(Rdr_Pdev* pdev);
-
-// The font of a row's tab text, in tenths of a millimetre: height
-// -(points x 254 / 72), escapement and orientation by the text direction
-// and the sheet. FALSE when the row asks for nothing drawable.
-BOOL Rdr_MakeTabFont(HDC dc, const Pop_PerPageRow* row, BOOL portrait, BOOL turned, LOGFONTW* font);
-
-// The two corners of tab t (1..n) of a tab setting: the near one, or the
-// far one with `far`, in tenths of a millimetre.
-POINT Rdr_TabBoxCorner(const Pop_TabSetting* setting, LONG w, LONG h, LONG t, BOOL portrait,
-                       BOOL turned, BOOL far);

@@ -78,7 +78,7 @@ TEST(TabRows, page_texts_cover_single_pages_and_ranges) {
   const Case cases[] = {{3, 0}, {4, -1}, {5, 0}, {6, 0}, {7, 0}, {8, -1}, {9, 1}, {2, -1}};
   for (const Case& c : cases) {
     DWORD index = 99;
-    const Pop_PerPageRow* row = Rdr_FindRowForPage(h.list, 0, c.page, &index);
+    const Pop_PerPageRow* row = Tab_FindRowForPage(h.list, 0, c.page, &index);
     if (c.row < 0) {
       EXPECT_EQ(row, nullptr) << c.page;
     } else {
@@ -91,23 +91,23 @@ TEST(TabRows, page_texts_cover_single_pages_and_ranges) {
 TEST(TabRows, an_element_of_three_numbers_ends_the_search) {
   ListHolder h(Block({{u"2-4-6", 0, 1, u"x"}, {u"3", 0, 1, u"y"}}));
   DWORD index = 0;
-  EXPECT_EQ(Rdr_FindRowForPage(h.list, 0, 3, &index), nullptr);
-  EXPECT_NE(Rdr_FindRowForPage(h.list, 1, 3, &index), nullptr);
+  EXPECT_EQ(Tab_FindRowForPage(h.list, 0, 3, &index), nullptr);
+  EXPECT_NE(Tab_FindRowForPage(h.list, 1, 3, &index), nullptr);
 }
 
 TEST(TabRows, only_rows_with_a_tab_setting_and_the_kind_asked_are_tab_rows) {
   ListHolder h(
       Block({{u"1", 0, 0, u"no setting"}, {u"1", 4, 1, u"before"}, {u"1", 0, 2, u"after"}}));
   DWORD index = 0;
-  const Pop_PerPageRow* row = Rdr_NextTabRow(h.list, 1, &index, RDR_TAB_ROW_ANY);
+  const Pop_PerPageRow* row = Tab_NextTabRow(h.list, 1, &index, RDR_TAB_ROW_ANY);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(index, 1u);
   index = 0;
-  row = Rdr_NextTabRow(h.list, 1, &index, RDR_TAB_ROW_AFTER);
+  row = Tab_NextTabRow(h.list, 1, &index, RDR_TAB_ROW_AFTER);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(index, 2u);
   index = 0;
-  EXPECT_EQ(Rdr_NextTabRow(h.list, 1, &index, RDR_TAB_ROW_ON_1), nullptr);
+  EXPECT_EQ(Tab_NextTabRow(h.list, 1, &index, RDR_TAB_ROW_ON_1), nullptr);
 }
 
 TEST(TabFont, heights_and_turns_follow_the_row) {
@@ -131,7 +131,7 @@ TEST(TabFont, heights_and_turns_follow_the_row) {
     row.TabText.nOrient = c.direction;
     row.TabText.nStyle = c.style;
     LOGFONTW font{};
-    ASSERT_TRUE(Rdr_MakeTabFont(dc, &row, c.portrait, c.turned, &font));
+    ASSERT_TRUE(Tab_MakeFont(dc, &row, c.portrait, c.turned, &font));
     EXPECT_EQ(font.lfHeight, c.height) << c.points;
     EXPECT_EQ(font.lfEscapement, c.escapement) << c.points << " " << c.direction;
     EXPECT_EQ(font.lfOrientation, c.escapement);
@@ -142,7 +142,7 @@ TEST(TabFont, heights_and_turns_follow_the_row) {
   std::memcpy(row.TabText.szFontName, u"No Such Face", sizeof u"No Such Face");
   row.TabText.nStyle = 0;
   LOGFONTW font{};
-  ASSERT_TRUE(Rdr_MakeTabFont(dc, &row, TRUE, FALSE, &font));
+  ASSERT_TRUE(Tab_MakeFont(dc, &row, TRUE, FALSE, &font));
   EXPECT_EQ(std::u16string(font.lfFaceName), u"No Such Face");
   EXPECT_EQ(font.lfWeight, 400);
   ReleaseDC(nullptr, dc);
@@ -152,14 +152,14 @@ TEST(TabCorners, tabs_step_down_a_portrait_sheet) {
   const Pop_TabSetting s{9, 2230, 2970, 2100, 5, 10, 10, 2, 1};
   const LONG w = 130, h = (2970 - (4 * 2 + 10 + 10) * 10) / 5;
   EXPECT_EQ(h, 538);
-  const POINT first = Rdr_TabBoxCorner(&s, w, h, 1, TRUE, FALSE, FALSE);
+  const POINT first = Tab_BoxCorner(&s, w, h, 1, TRUE, FALSE, FALSE);
   EXPECT_EQ(first.x, 2230);
   EXPECT_EQ(first.y, 100);
-  const POINT third = Rdr_TabBoxCorner(&s, w, h, 3, TRUE, FALSE, TRUE);
+  const POINT third = Tab_BoxCorner(&s, w, h, 3, TRUE, FALSE, TRUE);
   EXPECT_EQ(third.x, 2100);
   EXPECT_EQ(third.y, 100 + 2 * (20 + h) + h);
   // Numbers past the set do not walk off the sheet.
-  const POINT past = Rdr_TabBoxCorner(&s, w, h, 99, TRUE, FALSE, FALSE);
+  const POINT past = Tab_BoxCorner(&s, w, h, 99, TRUE, FALSE, FALSE);
   EXPECT_EQ(past.y, 100 + 5 * (20 + h));
 }
 
