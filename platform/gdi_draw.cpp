@@ -388,10 +388,7 @@ BOOL Render(Dc& dc, const std::vector<PathPoint>& fill, const std::vector<PathPo
     dc.path.insert(dc.path.end(), outline.begin(), outline.end());
     return TRUE;
   }
-  if (dc.session) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-  }
+  if (dc.session) return SessionDrawPath(dc, &fill, &outline);
   Drawing d(dc);
   if (!fill.empty()) d.Fill(fill);
   d.Stroke(outline);
@@ -767,8 +764,11 @@ BOOL DrawPath(HDC handle, bool fill, bool stroke) {
   std::vector<PathPoint> path;
   if (!TakePath(*dc, &path)) return FALSE;
   if (dc->session) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
+    if (fill) {
+      const std::vector<PathPoint> closed = Closed(path);
+      return SessionDrawPath(*dc, &closed, stroke ? &closed : nullptr);
+    }
+    return SessionDrawPath(*dc, nullptr, &path);
   }
   Drawing d(*dc);
   if (fill) d.Fill(Closed(path));

@@ -188,6 +188,13 @@ struct Dc : plat::HandleObject {
   ULONG dpi = 96;
 };
 std::shared_ptr<Dc> DcOf(HDC dc);
+// Drawing on a printer DC, handed to its print session (gdi_print_draw.cpp):
+// a path filled with the brush and/or stroked with the pen (one path filled
+// and stroked when fill and outline are the same), and a text run from its
+// baseline start in device pixels.
+BOOL SessionDrawPath(Dc& dc, const std::vector<PathPoint>* fill,
+                     const std::vector<PathPoint>* outline);
+BOOL SessionTextOut(Dc& dc, double x, double y, LPCWSTR text, UINT count);
 HDC AddDc(std::shared_ptr<Dc> dc);
 // A window DC on the window manager's surface.
 HDC MakeWindowDc(HWND hwnd, std::shared_ptr<BitmapObj> surface, POINT origin, const Region& visible,

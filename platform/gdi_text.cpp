@@ -306,7 +306,7 @@ BOOL TextRun(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (dc->session) {
+  if (dc->session && (options & ETO_GLYPH_INDEX)) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
   }
@@ -337,6 +337,7 @@ BOOL TextRun(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     AddOutlines(*dc, fo, p);
     return TRUE;
   }
+  if (dc->session) return SessionTextOut(*dc, p.startX, p.startY, text, count);
   Drawing d(*dc);
   if (!d.ok()) return TRUE;
   RECT deviceRect{};
