@@ -29,6 +29,7 @@ struct Cfg_PaperListRow;
 
 struct Pop_PerPageList;
 struct Tab_WatermarkRecord;
+struct Wm_StampRecord;
 struct Tab_WatermarkOrder;
 
 #pragma pack(push, 1)
@@ -125,6 +126,9 @@ struct Ui_PageState {
   // the constraint check then runs the per-page lists through the rules
   // also in a pass without a changed control.
   DWORD bForcePerPageCheck;
+  // The watermark preview's drawing record and how many tabs use it.
+  Wm_StampRecord* pStampRecord;
+  DWORD nStampRecordUses;
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.
