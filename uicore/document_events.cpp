@@ -599,15 +599,21 @@ void Udc_SendStoredJobAuthData(HANDLE printer, HDC dc) {
 }
 
 void Udc_SendWatermarkDef(HANDLE printer, HDC dc) {
-  if (!Udc_FindUiProcExport("GetCompanyName")) return;
+  auto company = Udc_FindUiProcExportAs<PFN_GetCompanyName>("GetCompanyName");
+  if (!company) return;
+  WCHAR maker[CFG_MAKER_NAME_CHARS] = {};
+  company(maker, CFG_MAKER_NAME_CHARS);
+  maker[CFG_MAKER_NAME_CHARS - 1] = 0;
   WCHAR printerName[kNameChars] = {}, driverName[kNameChars] = {};
   Ui_GetPrinterName(printer, printerName, kNameChars);
   Ui_GetDriverName(printer, driverName, kNameChars);
   Udc_JobRecord job;
   if (!job.Fetch(dc) || !job.Settings()->bWmk) return;
-  const OEMDEV* o = job.Settings();
+  OEMDEV* o = job.Settings();
   Tab_WatermarkRecord stored{};
-  if (!Udc_FindWatermarkDef(printer, printerName, driverName, o, &stored)) return;
+  // When the order names no stored watermark nothing is sent: an empty
+  // definition would only blank the job's own.
+  if (!Udc_FindWatermarkDef(maker, printerName, driverName, printer, o, &stored)) return;
   if (std::memcmp(stored.szWmkTitle, o->WmkInfo.szWmkTitle, sizeof stored.szWmkTitle) == 0 &&
       std::memcmp(stored.szWmkStr, o->WmkInfo.szWmkStr, sizeof stored.szWmkStr) == 0)
     return;

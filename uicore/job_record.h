@@ -20,9 +20,16 @@
 #define UDC_JOB_PAGE_HEIGHT 25112u
 #define UDC_JOB_PAGE_COUNTER 26544u   // 0 until the first page has started
 #define UDC_JOB_SHEET_COUNTER 37788u  // 16 bits
+#define UDC_JOB_TAB_RECORDING 37976u  // nonzero: tab kinds are recorded per page
 #define UDC_JOB_PAGE_PARTS 38004u     // pages recorded for the blank check
 #define UDC_JOB_FINISHED_PAGES 38024u
 #define UDC_JOB_DOC_JOB_ID 38060u
+#define UDC_JOB_LAST_TAB 38072u
+// Tab flags the escapes 0x20011 to 0x20014 set.
+#define UDC_JOB_TABPROC_ARMED 38092u
+#define UDC_JOB_TABPROC_RECORDED 38096u
+#define UDC_JOB_TABPROCPOST_RECORDED 38100u
+#define UDC_JOB_TAB_SHEET_PENDING 38104u
 #define UDC_JOB_FORM_FILE 38168u  // -1 or 0 while none is attached
 
 class Udc_JobRecord {

@@ -396,6 +396,49 @@ TEST_F(DocumentEventsTest, a_first_page_watermark_is_bracketed_on_the_first_shee
   }
 }
 
+// The pages of a decoded job that carry text, counted from 1.
+std::vector<int> PagesWithText(const xl::Operators& ops) {
+  std::vector<int> pages;
+  int page = 0;
+  for (const xl::Operator& op : ops) {
+    if (op.name == "BeginPage") ++page;
+    if (op.name == "Text" && (pages.empty() || pages.back() != page)) pages.push_back(page);
+  }
+  return pages;
+}
+
+TEST_F(DocumentEventsTest, the_host_watermark_prints_on_the_pages_the_settings_select) {
+  const struct {
+    const char* name;
+    BYTE firstPage;
+    std::vector<int> pages;
+  } cases[] = {{"every page", 0, {1, 2}}, {"first page", 1, {1}}};
+  for (const auto& c : cases) {
+    UseSettings([&](OEMDEV& o) {
+      o.bWmk = 1;
+      Tab_WatermarkRecord& w = o.WmkInfo;
+      std::memset(w.szWmkStr, 0, sizeof w.szWmkStr);
+      std::memset(w.szFontName, 0, sizeof w.szFontName);
+      std::memcpy(w.szWmkStr, u"DRAFT", 10);
+      std::memcpy(w.szFontName, u"DejaVu Sans", 22);
+      w.nStyle = 1;
+      w.wSize = 96;
+      w.crColor = RGB(255, 0, 0);
+      w.nAngle = 30;
+      w.wFrame = 2;
+      w.ptWmkPos = {0, 0};
+      w.bMultiStamp = 0;
+      w.bFstPg = c.firstPage;
+      o.bNup = 0;
+    });
+    const DWORD job = Print(2);
+    ASSERT_NE(job, 0u);
+    const xl::Job decoded = xl::DecodeJob(JobBytes(job));
+    EXPECT_EQ(xl::CountOps(decoded.ops, "BeginPage"), 2u) << c.name;
+    EXPECT_EQ(PagesWithText(decoded.ops), c.pages) << c.name;
+  }
+}
+
 // ---- user authentication at print time ----
 
 struct FakeCounts {
