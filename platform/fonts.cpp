@@ -327,12 +327,13 @@ void SetTransform(Font* f, double angle, double widthRatio) {
   m.yy = (FT_Fixed)std::lround(yy * 65536);
   FT_Set_Transform(f->face, &m, nullptr);
   // The notional-to-device transform: font units to device pixels, device
-  // y pointing down.
+  // y pointing down. A simulated italic is not part of it: the font says
+  // FO_SIM_ITALIC, and a driver that draws the text itself slants it.
   double k = f->emPixels / f->face->units_per_EM;
   f->matrix.eM11 = (FLOATL)(k * xx);
   f->matrix.eM12 = (FLOATL)(-k * yx);
-  f->matrix.eM21 = (FLOATL)(-k * xy);
-  f->matrix.eM22 = (FLOATL)(k * yy);
+  f->matrix.eM21 = (FLOATL)(k * s);
+  f->matrix.eM22 = (FLOATL)(k * c);
 }
 
 Font* FontOf(FONTOBJ* fo) {

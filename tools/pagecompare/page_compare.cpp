@@ -28,8 +28,11 @@ Cmp_Result Cmp_ComparePages(const Tool_Picture& drawn, const std::vector<Tool_Pi
                             const Tool_Picture& printed, unsigned tolerance, unsigned reach,
                             Tool_Picture* difference) {
   Cmp_Result result;
-  const bool turn = drawn.width != printed.width && drawn.width == printed.height &&
-                    drawn.height == printed.width;
+  // Sizes the same but for the rounding of a sheet's size.
+  const auto Near = [](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= 2; };
+  const bool upright = Near(drawn.width, printed.width) && Near(drawn.height, printed.height);
+  const bool turn = !upright && Near(drawn.width, printed.height) &&
+                    Near(drawn.height, printed.width) && drawn.width > drawn.height;
   std::vector<Tool_Picture> pages;
   pages.push_back(turn ? Cmp_TurnCounterClockwise(drawn) : drawn);
   for (const Tool_Picture& other : alternates) {
@@ -38,14 +41,16 @@ Cmp_Result Cmp_ComparePages(const Tool_Picture& drawn, const std::vector<Tool_Pi
   }
   result.turned = turn;
   const Tool_Picture& page = pages[0];
-  if (page.width != printed.width || page.height != printed.height || printed.rgb.empty())
-    return result;
+  if ((!upright && !turn) || printed.rgb.empty() || page.rgb.empty()) return result;
   result.sameSize = true;
+  result.rounded = page.width != printed.width || page.height != printed.height;
+  const uint32_t width = std::min(page.width, printed.width);
+  const uint32_t height = std::min(page.height, printed.height);
   if (difference != nullptr) *difference = Tool_Picture::White(printed.width, printed.height);
   const int limit = int(tolerance);
   const int r = int(std::min(reach, 1u));
-  for (uint32_t y = 0; y < printed.height; ++y) {
-    for (uint32_t x = 0; x < printed.width; ++x) {
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
       const uint8_t* a = page.At(x, y);
       const uint8_t* b = printed.At(x, y);
       const auto Close = [&](const uint8_t* p) {
@@ -59,7 +64,7 @@ Cmp_Result Cmp_ComparePages(const Tool_Picture& drawn, const std::vector<Tool_Pi
         for (int dy = -r; dy <= r && !same; ++dy)
           for (int dx = -r; dx <= r && !same; ++dx) {
             const int64_t nx = int64_t(x) + dx, ny = int64_t(y) + dy;
-            if (nx >= 0 && ny >= 0 && nx < int64_t(printed.width) && ny < int64_t(printed.height))
+            if (nx >= 0 && ny >= 0 && nx < int64_t(width) && ny < int64_t(height))
               same = Close(candidate.At(uint32_t(nx), uint32_t(ny)));
           }
       const bool ink = Inked(a) || Inked(b);

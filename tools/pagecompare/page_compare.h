@@ -10,7 +10,8 @@
 #include "tools/common/rgb_png.h"
 
 struct Cmp_Result {
-  bool sameSize = false;
+  bool sameSize = false;     // the sizes agree, to the rounding of a sheet
+  bool rounded = false;      // they differ by that rounding: the common area is compared
   bool turned = false;       // the drawn page was turned a quarter to the sheet
   uint64_t pixels = 0;       // pixels compared
   uint64_t within = 0;       // of them, within the tolerance (at the place or beside it)
@@ -36,7 +37,9 @@ Tool_Picture Cmp_TurnCounterClockwise(const Tool_Picture& picture);
 // down to a pixel. `difference` (may be null) gets a picture of the printed
 // sheet: pixels within the tolerance faded to grey, the others red where
 // the print is lighter than the drawing, blue where it is darker, orange
-// where only the colour differs. Different sizes compare nothing.
+// where only the colour differs. Sizes that differ by at most two pixels
+// each way (a sheet's size in pixels rounded otherwise) compare their
+// common area; other sizes compare nothing.
 Cmp_Result Cmp_ComparePages(const Tool_Picture& drawn, const std::vector<Tool_Picture>& alternates,
                             const Tool_Picture& printed, unsigned tolerance, unsigned reach,
                             Tool_Picture* difference);

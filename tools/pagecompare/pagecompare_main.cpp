@@ -130,9 +130,13 @@ int main(int argc, char** argv) {
     const bool ok = r.Share() >= target;
     met = met && ok;
     std::printf(
-        "page %d: %u x %u%s: %.2f %% of pixels within %u%s (target %.0f %%; %.2f %% in place, "
+        "page %d: %u x %u%s%s: %.2f %% of pixels within %u%s (target %.0f %%; %.2f %% in place, "
         "%.2f %% of the %llu inked): %s\n",
         page, printed.width, printed.height, r.turned ? " landscape, turned to the sheet" : "",
+        r.rounded ? (" (drawn " + std::to_string(drawn.width) + " x " +
+                     std::to_string(drawn.height) + ", the common area compared)")
+                        .c_str()
+                  : "",
         r.Share(), tolerance, reach ? " at or beside their place" : "", target, r.InPlaceShare(),
         r.InkShare(), static_cast<unsigned long long>(r.inked), ok ? "ok" : "BELOW TARGET");
     if (!diff.empty()) {

@@ -190,6 +190,17 @@ TEST_F(EngineTest, font_transform_scales_font_units_to_the_em_height) {
   ASSERT_TRUE(XFORMOBJ_bApplyXform(xo, XF_LTOL, 1, &along, &along));
   EXPECT_EQ(along.x, 0);
   EXPECT_EQ(along.y, -100);  // the baseline runs up the page
+
+  // A simulated italic slants the engine's glyphs, not the transform: the
+  // em still points straight up, and the font says what to simulate.
+  Font slanted = MakeFont(u"MS Gothic", -100, FW_NORMAL, true, SHIFTJIS_CHARSET);
+  ASSERT_NE(slanted, nullptr);
+  EXPECT_EQ(slanted->flFontType & FO_SIM_ITALIC, static_cast<FLONG>(FO_SIM_ITALIC));
+  xo = FONTOBJ_pxoGetXform(slanted.get());
+  POINTL em{0, -static_cast<LONG>(FONTOBJ_pifi(slanted.get())->fwdUnitsPerEm)};
+  ASSERT_TRUE(XFORMOBJ_bApplyXform(xo, XF_LTOFX, 1, &em, &em));
+  EXPECT_EQ(em.x, 0);
+  EXPECT_EQ(em.y, -1600);
 }
 
 TEST_F(EngineTest, glyph_bitmaps_and_outlines_come_from_the_face) {

@@ -83,8 +83,19 @@ TEST(PageCompareTest, other_rules_a_turned_page_and_a_wrong_size) {
   EXPECT_TRUE(turned.turned);
   EXPECT_EQ(turned.within, 72u);
 
+  // A sheet a pixel or two smaller (its size rounded otherwise): the common
+  // area is compared.
+  Tool_Picture cut = Tool_Picture::White(5, 11);
+  for (uint32_t x : {0u, 1u}) cut.At(x, 10)[0] = cut.At(x, 10)[1] = cut.At(x, 10)[2] = 0;
+  const Cmp_Result smaller = Cmp_ComparePages(landscape, {}, cut, 0, 0, nullptr);
+  EXPECT_TRUE(smaller.sameSize);
+  EXPECT_TRUE(smaller.rounded);
+  EXPECT_TRUE(smaller.turned);
+  EXPECT_EQ(smaller.pixels, 55u);
+  EXPECT_EQ(smaller.within, 55u);
+
   const Cmp_Result wrong =
-      Cmp_ComparePages(landscape, {}, Tool_Picture::White(7, 12), 0, 0, nullptr);
+      Cmp_ComparePages(landscape, {}, Tool_Picture::White(9, 12), 0, 0, nullptr);
   EXPECT_FALSE(wrong.sameSize);
   EXPECT_EQ(wrong.pixels, 0u);
 }
