@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/devmode_reset.h"
 #include "common/per_page_list.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
@@ -29,6 +30,7 @@
 
 namespace {
 
+using quarten_test::Narrow;
 using quarten_test::Rule;
 using quarten_test::RuleCondition;
 
@@ -468,15 +470,24 @@ TEST_F(PassTest, dependent_values_are_asked_once_and_applied_on_yes) {
 TEST_F(PassTest, no_to_the_question_keeps_the_settings_and_clears_the_pending_values) {
   ASSERT_EQ(LoadRules({LandscapeSetsJobOffset()}), 1);
   Settings().nOrientation = 2;
-  const int staple = Cst_KnownItemIndex(CST_KNOWN_STAPLE_OP);
-  ASSERT_GE(staple, 0);
-  items_[staple].Pending = 4;
+  // Staple_op and HolePunch_op, and the output paper size of this page;
+  // the Staple check box (1026) stands on the Finish page, not on this one.
+  const int cleared[] = {Cst_KnownItemIndex(CST_KNOWN_STAPLE_OP),
+                         Cst_KnownItemIndex(CST_KNOWN_HOLE_PUNCH_OP), Find("OutPaperSize")};
+  const int kept = Find("Staple");
+  for (int index : cleared) {
+    ASSERT_GE(index, 0);
+    items_[index].Pending = 4;
+  }
+  ASSERT_GE(kept, 0);
+  items_[kept].Pending = 1;
   Plat_PushMessageBoxAnswer(IDNO);
   EXPECT_EQ(Run(kOrientationLandscape), CST_RESULT_DECLINED);
   EXPECT_EQ(Settings().bJobOffset, 0);
   EXPECT_FALSE(Checked(kJobOffset));
-  EXPECT_EQ(items_[staple].Pending, -1);
-  // Another item keeps its pending value until a later pass decides it.
+  for (int index : cleared) EXPECT_EQ(items_[index].Pending, -1) << Narrow(items_[index].Feature);
+  // Other items keep their pending values until a later pass decides them.
+  EXPECT_EQ(items_[kept].Pending, 1);
   EXPECT_EQ(items_[Find("JobOffset")].Pending, 1);
 }
 
@@ -663,6 +674,35 @@ TEST_F(PassTest, option_names_resolve_to_positions_and_special_values) {
   EXPECT_EQ(Cst_OptionIndexByName(u"UserLongLengthPaper", paper),
             CST_OPTION_USER_LONG_LENGTH_PAPER);
   EXPECT_EQ(Cst_OptionIndexByName(u"UserLargePaper", paper), CST_OPTION_USER_LARGE_PAPER);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped rule file: every rule usable and resolved to the model's
+// items, and both kinds of pass run over it on the Basics page.
+TEST_F(PassTest, the_shipped_rules_resolve_and_run) {
+  Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTENC.KPD").c_str());
+  ASSERT_NE(file, nullptr);
+  Cst_FreeRuleTables(&directory_);
+  ASSERT_EQ(Kpd_ReadRuleTables(file, &directory_), 1);
+  Kpd_CloseFile(file);
+  ASSERT_EQ(Cst_BuildRuleIndex(Cst_GetRuleTables()->Rules, directory_.RuleCount, items_, config_),
+            1);
+  const DWORD rules = directory_.RuleCount;
+  ASSERT_GT(rules, 0u);
+  for (DWORD row = 0; row < rules; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(Cst_RuleIsUsable(static_cast<int>(row)));
+    EXPECT_GE(Cst_RuleTargetItem(items_, 0, static_cast<int>(row)), 0);
+    const Cst_RuleRecord* rule = Cst_GetRule(static_cast<int>(row));
+    for (int j = 0; j < rule->ConditionCount; ++j)
+      EXPECT_GE(Cst_ConditionItem(static_cast<int>(row), j), 0) << "condition " << j;
+  }
+  Settings() = DMode_DefaultOemDev;
+  EXPECT_EQ(Run(0), CST_RESULT_DONE);
+  EXPECT_EQ(Run(kCopies), CST_RESULT_DONE);
 }
 
 }  // namespace
