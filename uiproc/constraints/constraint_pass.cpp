@@ -26,6 +26,25 @@
 namespace {
 
 Cst_PassContext* g_pass;  // the pass under way; one at a time
+const void* g_lastSheet;  // the sheet of the last pass that ran the rules
+
+// The items keep what a pass decided for its sheet (pending values, locks,
+// option marks) until the next pass. A pass for another sheet must not
+// take those for its own: it starts from none.
+void ForgetOtherSheet(const void* sheet) {
+  if (sheet == g_lastSheet) return;
+  g_lastSheet = sheet;
+  // The option marks the forbid rules decided; marks set by the pages
+  // themselves stay.
+  UiKit_PtrList* marks = UiKit_GetEnabledOptionList();
+  for (UiKit_PtrNode* node = marks->head; node; node = node->next)
+    Cst_SetEntryDisabled(static_cast<BYTE*>(node->pointer), 0);
+  UiKit_PtrListClear(marks);
+  for (Cst_Item* item = Cst_GetItems(); item && !Cst_ItemIsEnd(item); ++item) {
+    item->Pending = -1;
+    item->Locked = 0;
+  }
+}
 
 // Installs a pass for its lifetime and restores the operands' selectors.
 class PassScope {
@@ -488,6 +507,7 @@ int32_t Cst_RunConstraints(int32_t mode, HWND dialog, HWND tipWindow, int32_t ch
   pass.DeviceSheet = Ui_IsNativeSession(context) ? Ui_GetSessionModeByte(context) != 0
                                                  : Ui_GetPluginHostKind(context) == 2;
   if (mode != 0 || !Cst_GetItems()) return CST_RESULT_NONE;
+  ForgetOtherSheet(Ui_GetSession(context));
   return ResolveConstraints(pass, extraControl);
 }
 

@@ -442,6 +442,32 @@ TEST_F(PassTest, choosing_a_forbidden_option_on_its_own_control_is_refused) {
   EXPECT_EQ(Cst_ReadEntryHead(Entry("FullBleed", "FullBleedON")).Disabled, 0);
 }
 
+// What a pass decided for one sheet is not taken for another: its option
+// marks, pending values and locks start afresh there.
+TEST_F(PassTest, another_sheet_does_not_inherit_the_marks_of_the_last) {
+  ASSERT_EQ(LoadRules({LandscapeForbidsFullBleed()}), 1);
+  Settings().nOrientation = 2;
+  ASSERT_EQ(Run(0), CST_RESULT_DONE);
+  ASSERT_EQ(Cst_ReadEntryHead(Entry("FullBleed", "FullBleedON")).Disabled, 1);
+  items_[Find("JobOffset")].Pending = 1;
+  items_[Find("Copies")].Locked = 1;
+
+  quarten_test::SheetSession other;
+  other.settings().nOrientation = 1;
+  other.settings().nFullBleed = 1;
+  HWND otherPage =
+      CreateWindowExW(0, u"CstPassPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetWindowLongPtrW(otherPage, DWLP_USER, reinterpret_cast<LONG_PTR>(other.context()));
+  SetWindowLongPtrW(otherPage, GWLP_ID, kBasics);
+  Child(otherPage, u"BUTTON", kFullBleed, BS_AUTOCHECKBOX);
+  EXPECT_EQ(DoConstraints(0, otherPage, nullptr, kFullBleed, -1, 0), CST_RESULT_DONE);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  EXPECT_EQ(items_[Find("JobOffset")].Pending, -1);
+  EXPECT_EQ(items_[Find("Copies")].Locked, 0);
+  EXPECT_EQ(Cst_ReadEntryHead(Entry("FullBleed", "FullBleedON")).Disabled, 0);
+  DestroyWindow(otherPage);
+}
+
 // ---- dependent values ----
 
 TEST_F(PassTest, dependent_values_are_asked_once_and_applied_on_yes) {
@@ -469,6 +495,8 @@ TEST_F(PassTest, dependent_values_are_asked_once_and_applied_on_yes) {
 
 TEST_F(PassTest, no_to_the_question_keeps_the_settings_and_clears_the_pending_values) {
   ASSERT_EQ(LoadRules({LandscapeSetsJobOffset()}), 1);
+  Settings().nOrientation = 1;
+  ASSERT_EQ(Run(0), CST_RESULT_DONE);  // the page opens
   Settings().nOrientation = 2;
   // Staple_op and HolePunch_op, and the output paper size of this page;
   // the Staple check box (1026) stands on the Finish page, not on this one.
