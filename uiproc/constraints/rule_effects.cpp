@@ -32,21 +32,6 @@ constexpr int kNoticeCaptionSlot = 8;
 uint16_t g_rowsChanged;
 uint16_t g_declined;
 
-// A pool, locked for the life of the object.
-class LockedPool {
- public:
-  explicit LockedPool(HGLOBAL pool)
-      : pool_(pool), text_(pool ? static_cast<const WCHAR*>(GlobalLock(pool)) : nullptr) {}
-  ~LockedPool() {
-    if (text_) GlobalUnlock(pool_);
-  }
-  const WCHAR* get() const { return text_; }
-
- private:
-  HGLOBAL pool_;
-  const WCHAR* text_;
-};
-
 // A pool slot's text, terminated, into destination.
 void CopySlot(const WCHAR* pool, int slot, WCHAR* destination, int capacity) {
   destination[0] = 0;
@@ -66,7 +51,7 @@ void ShowBox(const WCHAR* text, HGLOBAL captionPool, UINT type, int* answer) {
   UiKit_ExpandLineBreaks(shown);
   WCHAR caption[UI_POOL_SLOT_CHARS + 1] = {};
   {
-    LockedPool pool(captionPool);
+    Ui_LockedPool pool(captionPool);
     CopySlot(pool.get(), 0, caption, UI_POOL_SLOT_CHARS + 1);
   }
   const int result = MessageBoxW(GetActiveWindow(), shown, caption, type);
@@ -183,7 +168,7 @@ int Cst_AskQuestion(HWND dialog, const WCHAR* text) {
 
 void Cst_ShowPerPageNotice(HWND dialog) {
   (void)dialog;
-  LockedPool pool(Ui_GetMessagePool());
+  Ui_LockedPool pool(Ui_GetMessagePool());
   if (!pool.get()) return;
   WCHAR text[UI_POOL_SLOT_CHARS] = {};
   WCHAR caption[UI_POOL_SLOT_CHARS] = {};
@@ -232,7 +217,7 @@ int Cst_IsPerPageRowChanged(HWND dialog, int32_t changedControl) {
 
 int Cst_AskPerPageQuestion(HWND dialog) {
   Pop_PerPageRow* row = Pop_GetCurrentPerPageRow();
-  LockedPool pool(Ui_GetChangeMessagePool());
+  Ui_LockedPool pool(Ui_GetChangeMessagePool());
   if (!pool.get()) return 0;
   WCHAR text[CST_TEXT_CHARS] = {};
   CopySlot(pool.get(), kPerPageHeadingSlot, text, CST_TEXT_CHARS);

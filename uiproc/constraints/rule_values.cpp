@@ -22,20 +22,6 @@ namespace {
 
 constexpr size_t kPaperProfileRecordBytes = 151;
 
-class LockedPool {
- public:
-  explicit LockedPool(HGLOBAL pool)
-      : pool_(pool), text_(pool ? static_cast<const WCHAR*>(GlobalLock(pool)) : nullptr) {}
-  ~LockedPool() {
-    if (text_) GlobalUnlock(pool_);
-  }
-  const WCHAR* get() const { return text_; }
-
- private:
-  HGLOBAL pool_;
-  const WCHAR* text_;
-};
-
 bool IsMediaFeature(const Cst_Item& item) {
   return Cst_ItemFeatureIsA(&item, "MediaType") || Cst_ItemFeatureIsA(&item, "MediaWeight") ||
          Cst_ItemFeatureIsA(&item, "MediaPrePunched");
@@ -199,7 +185,7 @@ int Cst_CollectForbidMessages(HWND dialog, int32_t changedControl, int deviceShe
   if ((changedControl & 0xFFFF) == 1539 || !text) return 0;
   Cst_Item* items = Cst_GetItems();
   if (!items) return 0;
-  LockedPool pool(Ui_GetConstraintMessagePool());
+  Ui_LockedPool pool(Ui_GetConstraintMessagePool());
   Cst_SlotSet added = {};
   const int changedItem = Cst_FindChangedItem(dialog, changedControl);
   const Cst_PassContext* pass = Cst_CurrentPass();
@@ -245,7 +231,7 @@ int Cst_CheckMediaTrayConflicts(HWND dialog, int32_t changedControl, int deviceS
   Cst_Item* items = Cst_GetItems();
   Cst_PassContext* pass = Cst_CurrentPass();
   if (!items || !pass || !conflictFlags) return 0;
-  LockedPool pool(Ui_GetChangeMessagePool());
+  Ui_LockedPool pool(Ui_GetChangeMessagePool());
   Cst_SlotSet added = {};
   const bool trayPopup =
       GetDlgItem(dialog, 1003) && pass->PageState && pass->PageState->bDefaultPaperPopup;

@@ -162,23 +162,6 @@ constexpr WCHAR kEmpty[] = u"";
 constexpr int kJoinedChars = 289;
 constexpr int kMessageChars = 311;
 
-// Locks a pool for the length of a read.
-class LockedPool {
- public:
-  explicit LockedPool(HGLOBAL block)
-      : block_(block), text_(block ? static_cast<const WCHAR*>(GlobalLock(block)) : nullptr) {}
-  ~LockedPool() {
-    if (text_) GlobalUnlock(block_);
-  }
-  LockedPool(const LockedPool&) = delete;
-  LockedPool& operator=(const LockedPool&) = delete;
-  const WCHAR* get() const { return text_; }
-
- private:
-  HGLOBAL block_;
-  const WCHAR* text_;
-};
-
 // Backslash + "n" in a pool text stands for a line break.
 void MakeLineBreaks(LPWSTR text) {
   for (; text[0] && text[1]; ++text) {
@@ -193,7 +176,7 @@ void MakeLineBreaks(LPWSTR text) {
 int CopyPoolText(HGLOBAL pool, int slot, LPWSTR destination, int capacity) {
   if (!destination || capacity <= 0) return 0;
   for (int i = 0; i < capacity; ++i) destination[i] = 0;
-  LockedPool locked(pool);
+  Ui_LockedPool locked(pool);
   LPCWSTR text = Ui_PoolSlot(locked.get(), slot);
   int n = 0;
   for (; n + 1 < capacity && text[n]; ++n) destination[n] = text[n];
@@ -275,7 +258,7 @@ BOOL Ui_MessageBoxAtOffsets(HWND owner, int captionOffset, int textOffset, UINT 
   if (captionOffset < 0 || textOffset < 0 || captionOffset >= kPoolChars ||
       textOffset >= kPoolChars)
     return FALSE;
-  LockedPool locked(g_message.block);
+  Ui_LockedPool locked(g_message.block);
   if (!locked.get()) return FALSE;
   // A text runs to its NUL or to the end of its slot, never past the pool.
   auto textAt = [&](int offset) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "common/kpd_reader.h"
+#include "platform/win_base.h"
 #include "platform/win_types.h"
 
 #define UI_POOL_SLOTS 999
@@ -50,6 +51,24 @@ void Ui_FreeHintPool(void);
 int Kpd_LoadStringPool(Kpd_File* file, LPCSTR sectionName, WCHAR* lockedPool, int strideChars);
 
 // ---- readers ----
+// Locks a pool for the length of a read; get() is null for a null or
+// unlockable pool.
+class Ui_LockedPool {
+ public:
+  explicit Ui_LockedPool(HGLOBAL block)
+      : block_(block), text_(block ? static_cast<const WCHAR*>(GlobalLock(block)) : nullptr) {}
+  ~Ui_LockedPool() {
+    if (text_) GlobalUnlock(block_);
+  }
+  Ui_LockedPool(const Ui_LockedPool&) = delete;
+  Ui_LockedPool& operator=(const Ui_LockedPool&) = delete;
+  const WCHAR* get() const { return text_; }
+
+ private:
+  HGLOBAL block_;
+  const WCHAR* text_;
+};
+
 // The text of slot in a locked pool; slots 999 and above (negative numbers
 // too) and a null pool read as a static empty text.
 LPCWSTR Ui_PoolSlot(const WCHAR* lockedPool, int slot);

@@ -9,6 +9,7 @@
 #include "common/device_options.h"
 #include "common/devmode_records.h"
 #include "common/kpd_reader.h"
+#include "platform/win_user.h"
 #include "tests/support/state_root.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
@@ -19,6 +20,32 @@ inline std::string Narrow(const WCHAR* text, size_t limit = CST_KEYWORD_CHARS) {
   std::string out;
   for (size_t i = 0; i < limit && text[i]; ++i) out += static_cast<char>(text[i]);
   return out;
+}
+
+// A page window: visible, its page context in DWL_USER (none for null)
+// and its dialog id in GWL_ID, as a sheet gives them to its pages.
+inline HWND MakeConstraintPage(const void* context, int dialogId) {
+  static const ATOM registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.cbWndExtra = 64;
+    wc.lpszClassName = u"CstTestPage";
+    return RegisterClassExW(&wc);
+  }();
+  (void)registered;
+  HWND page = CreateWindowExW(0, u"CstTestPage", u"", WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+  if (!page) return nullptr;
+  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+  SetWindowLongPtrW(page, GWLP_ID, dialogId);
+  return page;
+}
+
+// A child control of a page.
+inline HWND MakeControl(HWND page, LPCWSTR windowClass, int id, DWORD style = 0) {
+  return CreateWindowExW(0, windowClass, u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 50, 20, page,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
 
 class ConstraintTest : public StateRootTest {

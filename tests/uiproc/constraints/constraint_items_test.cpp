@@ -362,19 +362,9 @@ class EnableTest : public ConstraintTest {
  protected:
   void SetUp() override {
     ConstraintTest::SetUp();
-    static const ATOM registered = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = DefWindowProcW;
-      wc.lpszClassName = u"CstEnablePage";
-      return RegisterClassExW(&wc);
-    }();
-    (void)registered;
-    page_ = CreateWindowExW(0, u"CstEnablePage", u"", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                            nullptr, nullptr);
+    page_ = quarten_test::MakeConstraintPage(nullptr, 0);
     ASSERT_NE(page_, nullptr);
-    CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, page_,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1047)), nullptr, nullptr);
+    quarten_test::MakeControl(page_, u"BUTTON", 1047);
     Build();
   }
   void TearDown() override {

@@ -116,12 +116,6 @@ class PassTest : public quarten_test::ConstraintTest {
   // A page with the Basics page's controls the rules below name.
   HWND MakePage(int dialogId) {
     static const ATOM registered = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = DefWindowProcW;
-      wc.cbWndExtra = 64;
-      wc.lpszClassName = u"CstPassPage";
-      RegisterClassExW(&wc);
       WNDCLASSEXW nested{};
       nested.cbSize = sizeof nested;
       nested.lpfnWndProc = NestedPassProc;
@@ -129,10 +123,7 @@ class PassTest : public quarten_test::ConstraintTest {
       return RegisterClassExW(&nested);
     }();
     (void)registered;
-    HWND page = CreateWindowExW(0, u"CstPassPage", u"", WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                nullptr, nullptr, nullptr);
-    SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(sheet_->context()));
-    SetWindowLongPtrW(page, GWLP_ID, dialogId);
+    HWND page = quarten_test::MakeConstraintPage(sheet_->context(), dialogId);
     Child(page, u"BUTTON", kOrientationPortrait, BS_AUTORADIOBUTTON);
     Child(page, u"BUTTON", kOrientationLandscape, BS_AUTORADIOBUTTON);
     Child(page, u"BUTTON", kFullBleed, BS_AUTOCHECKBOX);
@@ -142,8 +133,7 @@ class PassTest : public quarten_test::ConstraintTest {
   }
 
   static HWND Child(HWND page, LPCWSTR cls, int id, DWORD style) {
-    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 50, 20, page,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    return quarten_test::MakeControl(page, cls, id, style);
   }
 
   int LoadRules(const std::vector<Rule>& rules,
@@ -389,8 +379,7 @@ TEST_F(PassTest, results_of_the_entry) {
   const Cst_Item& jobOffset = items_[Find("JobOffset")];
   EXPECT_EQ(jobOffset.Setting, reinterpret_cast<BYTE*>(&Settings()) + 829);
   // A window without a page context.
-  HWND bare =
-      CreateWindowExW(0, u"CstPassPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND bare = quarten_test::MakeConstraintPage(nullptr, kBasics);
   EXPECT_EQ(DoConstraints(0, bare, nullptr, kOrientationLandscape, -1, 0), CST_RESULT_NONE);
   DestroyWindow(bare);
   // No: 100 and nothing written; Yes: 199 and written.
@@ -455,10 +444,7 @@ TEST_F(PassTest, another_sheet_does_not_inherit_the_marks_of_the_last) {
   quarten_test::SheetSession other;
   other.settings().nOrientation = 1;
   other.settings().nFullBleed = 1;
-  HWND otherPage =
-      CreateWindowExW(0, u"CstPassPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  SetWindowLongPtrW(otherPage, DWLP_USER, reinterpret_cast<LONG_PTR>(other.context()));
-  SetWindowLongPtrW(otherPage, GWLP_ID, kBasics);
+  HWND otherPage = quarten_test::MakeConstraintPage(other.context(), kBasics);
   Child(otherPage, u"BUTTON", kFullBleed, BS_AUTOCHECKBOX);
   EXPECT_EQ(DoConstraints(0, otherPage, nullptr, kFullBleed, -1, 0), CST_RESULT_DONE);
   EXPECT_EQ(Plat_GetMessageBoxCount(), 0);

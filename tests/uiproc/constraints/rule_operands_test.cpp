@@ -75,23 +75,8 @@ quarten_test::Bytes RuleImage(const std::vector<RuleSpec>& rules) {
   return kpdw::Kpdw_LinkRaw(file);
 }
 
-// A page window with room for its page context, carrying a dialog id.
 HWND MakePage(const void* context, int dialogId) {
-  static const ATOM registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.cbWndExtra = 64;
-    wc.lpszClassName = u"CstTestPage";
-    return RegisterClassExW(&wc);
-  }();
-  (void)registered;
-  HWND page =
-      CreateWindowExW(0, u"CstTestPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  if (!page) return nullptr;
-  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-  SetWindowLongPtrW(page, GWLP_ID, dialogId);
-  return page;
+  return quarten_test::MakeConstraintPage(context, dialogId);
 }
 
 class OperandTest : public ConstraintTest {
