@@ -69,10 +69,10 @@ class RuleArrays {
     Cst_GetRuleIndex(&rows);
     const size_t count = rows ? rows : 1;
     const size_t bytes = count * sizeof(int32_t);
-    pass.ConflictFlags = static_cast<int32_t*>(LocalAlloc(LPTR, bytes));
-    pass.ForbidItems = static_cast<int32_t*>(LocalAlloc(LPTR, bytes));
-    pass.ForbidOptions = static_cast<int32_t*>(LocalAlloc(LPTR, bytes));
-    pass.ForbidTruths = static_cast<int32_t*>(LocalAlloc(LPTR, bytes));
+    pass.ConflictFlags = static_cast<int32_t*>(GlobalAlloc(GPTR, bytes));
+    pass.ForbidItems = static_cast<int32_t*>(GlobalAlloc(GPTR, bytes));
+    pass.ForbidOptions = static_cast<int32_t*>(GlobalAlloc(GPTR, bytes));
+    pass.ForbidTruths = static_cast<int32_t*>(GlobalAlloc(GPTR, bytes));
     pass.RuleRows = count;
     ok_ = pass.ConflictFlags && pass.ForbidItems && pass.ForbidOptions && pass.ForbidTruths;
     for (size_t i = 0; ok_ && i < count; ++i) pass.ForbidItems[i] = pass.ForbidOptions[i] = -1;
@@ -80,7 +80,7 @@ class RuleArrays {
   ~RuleArrays() {
     for (int32_t** array :
          {&pass_.ConflictFlags, &pass_.ForbidItems, &pass_.ForbidOptions, &pass_.ForbidTruths}) {
-      if (*array) LocalFree(*array);
+      if (*array) GlobalFree(*array);
       *array = nullptr;
     }
     pass_.RuleRows = 0;
@@ -366,10 +366,10 @@ int32_t ResolveConstraints(Cst_PassContext& pass, int32_t extraControl) {
 // ---- option-name cache ----
 
 Cst_OptionCache::Cst_OptionCache()
-    : buckets_(static_cast<Bucket*>(LocalAlloc(LPTR, kBuckets * sizeof(Bucket)))), used_(0) {}
+    : buckets_(static_cast<Bucket*>(GlobalAlloc(GPTR, kBuckets * sizeof(Bucket)))), used_(0) {}
 
 Cst_OptionCache::~Cst_OptionCache() {
-  if (buckets_) LocalFree(buckets_);
+  if (buckets_) GlobalFree(buckets_);
 }
 
 uint32_t Cst_OptionCache::SlotOf(LPCWSTR name, int32_t item) {

@@ -11,6 +11,7 @@
 
 #include "common/devmode_reset.h"
 #include "common/per_page_list.h"
+#include "platform/memory_control.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
@@ -638,6 +639,30 @@ TEST_F(PassTest, a_pass_started_inside_a_pass_does_nothing) {
   EXPECT_EQ(Cst_CurrentPass(), nullptr);
   // And the next pass runs.
   EXPECT_EQ(Run(kCopies), CST_RESULT_DONE);
+}
+
+// Any allocation of a pass may fail: the pass then does nothing (0), or,
+// when only the option-name cache could not be had, runs without it.
+TEST_F(PassTest, a_pass_survives_each_failed_allocation) {
+  ASSERT_EQ(LoadRules({LandscapeSetsJobOffset()}), 1);
+  bool sawNone = false, sawDone = false;
+  for (DWORD after = 0; after < 12; ++after) {
+    SCOPED_TRACE(after);
+    Settings().nOrientation = 2;
+    Settings().bJobOffset = 0;
+    Plat_SetGlobalAllocFault(after, 1);
+    const int32_t result = Run(0);
+    Plat_SetGlobalAllocFault(0, 0);
+    ASSERT_TRUE(result == CST_RESULT_NONE || result == CST_RESULT_DONE) << result;
+    if (result == CST_RESULT_DONE) {
+      EXPECT_EQ(Settings().bJobOffset, 1);
+    }
+    sawNone = sawNone || result == CST_RESULT_NONE;
+    sawDone = sawDone || result == CST_RESULT_DONE;
+  }
+  EXPECT_TRUE(sawNone);
+  EXPECT_TRUE(sawDone);
+  EXPECT_EQ(Cst_CurrentPass(), nullptr);
 }
 
 // ---- the option-name cache ----
