@@ -36,15 +36,6 @@ void Widen(WCHAR* destination, LPCSTR source) {
   if (i < CST_KEYWORD_CHARS) destination[i] = 0;
 }
 
-// An item keyword narrowed for comparison with 8-bit keywords; characters
-// outside ASCII never match.
-void Narrow(CHAR (&destination)[CST_KEYWORD_CHARS + 1], const WCHAR* source) {
-  size_t i = 0;
-  for (; i < CST_KEYWORD_CHARS && source[i]; ++i)
-    destination[i] = source[i] < 0x80 ? static_cast<CHAR>(source[i]) : '\x7f';
-  destination[i] = 0;
-}
-
 size_t IdCount(const int32_t* ids) {
   size_t n = 0;
   while (n < CST_ID_SLOTS && ids[n]) ++n;
@@ -506,9 +497,16 @@ bool Cst_ItemFeatureIs(const Cst_Item* item, LPCWSTR feature) {
 }
 
 bool Cst_ItemFeatureIsA(const Cst_Item* item, LPCSTR feature) {
-  CHAR narrow[CST_KEYWORD_CHARS + 1];
-  Narrow(narrow, item->Feature);
-  return feature && Kpd_KeywordEquals(narrow, feature);
+  // As Kpd_KeywordEquals on the narrowed keyword, without narrowing it
+  // first: the binding of every check asks this of every item many times.
+  if (!feature) return false;
+  auto fold = [](CHAR c) { return (c >= 'a' && c <= 'z') ? static_cast<CHAR>(c - 'a' + 'A') : c; };
+  for (size_t i = 0;; ++i) {
+    const WCHAR unit = i < CST_KEYWORD_CHARS ? item->Feature[i] : 0;
+    const CHAR c = unit < 0x80 ? static_cast<CHAR>(unit) : '\x7f';
+    if (fold(c) != fold(feature[i])) return false;
+    if (c == 0) return true;
+  }
 }
 
 int Cst_FindItemByControlId(const Cst_Item* items, uint16_t controlId) {

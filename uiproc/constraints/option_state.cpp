@@ -1,6 +1,8 @@
 #include "uiproc/constraints/option_state.h"
 
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <utility>
 
 #include "common/custom_paper.h"
@@ -112,9 +114,41 @@ BYTE* At(OEMDEV* settings, size_t offset) {
   return reinterpret_cast<BYTE*>(settings) + offset;
 }
 
-void BindChain(Cst_Item& item, OEMDEV* settings) {
-  for (const Cst_FieldBinding& b : kSettingsBindings)
-    if (Is(item, b.Keyword)) Bind(item, At(settings, b.Offset), b.WidthCode);
+// Which chain binding an item takes (the last match), remembered by the
+// item's position with the feature name it had: every check binds every
+// item, and the names change only when the BindingEdge item is renamed.
+struct ChainMemo {
+  WCHAR Feature[CST_KEYWORD_CHARS];
+  int32_t Binding;  // -1 none
+};
+constexpr size_t kChainMemoRows = 4096;
+ChainMemo* g_chainMemo;  // kChainMemoRows rows, Binding -2 until found
+
+int32_t FindChainBinding(const Cst_Item& item) {
+  int32_t found = -1;
+  for (size_t b = 0; b < std::size(kSettingsBindings); ++b)
+    if (Is(item, kSettingsBindings[b].Keyword)) found = static_cast<int32_t>(b);
+  return found;
+}
+
+int32_t ChainBinding(size_t position, const Cst_Item& item) {
+  if (!g_chainMemo) {
+    g_chainMemo = new (std::nothrow) ChainMemo[kChainMemoRows];
+    if (!g_chainMemo) return FindChainBinding(item);
+    for (size_t i = 0; i < kChainMemoRows; ++i) g_chainMemo[i].Binding = -2;
+  }
+  if (position >= kChainMemoRows) return FindChainBinding(item);
+  ChainMemo& memo = g_chainMemo[position];
+  if (memo.Binding == -2 || std::memcmp(memo.Feature, item.Feature, sizeof memo.Feature) != 0) {
+    std::memcpy(memo.Feature, item.Feature, sizeof memo.Feature);
+    memo.Binding = FindChainBinding(item);
+  }
+  return memo.Binding;
+}
+
+void BindChain(size_t position, Cst_Item& item, OEMDEV* settings) {
+  const int32_t b = ChainBinding(position, item);
+  if (b >= 0) Bind(item, At(settings, kSettingsBindings[b].Offset), kSettingsBindings[b].WidthCode);
 }
 
 void BindMedia(const Cfg_DeviceConfig* config, Cst_Item& item, OEMDEV* s, int32_t changed,
@@ -374,7 +408,7 @@ void Cst_LoadOptionStateFor(const Cfg_DeviceConfig* config, HWND dialog, int32_t
 
   for (Cst_Item* item = items; !Cst_ItemIsEnd(item); ++item) {
     if (item->OptionSourceId == 0 && settings) {
-      BindChain(*item, settings);
+      BindChain(static_cast<size_t>(item - items), *item, settings);
       BindMedia(config, *item, settings, changedControl, state);
       BindShifts(*item, settings);
       BindColour(config, *item, settings);
