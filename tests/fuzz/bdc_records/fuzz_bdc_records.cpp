@@ -99,17 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bdc_ConvertTraysV2(6, trays, session.get());
   Bdc_ConvertTraysV3(6, trays, session.get());
 
-  auto entries = std::make_unique<Bdc_EntryPaperNameRow[]>(BDC_ENTRY_PAPER_ROOM);
-  Bdc_CopyEntryPaperNames(session.get(), entries.get(), BDC_ENTRY_PAPER_ROOM);
-  auto profiles = std::make_unique<Bdc_PaperProfileRow[]>(BDC_PAPER_PROFILE_ROOM);
-  Bdc_CopyPaperProfiles(session.get(), profiles.get(), BDC_PAPER_PROFILE_ROOM);
+  // The callers' tables are made once and cleared for each input: fresh
+  // ones cost a mapping, page faults and their zero-filling every time,
+  // most of what an input took. Each is a block of its own, so a write
+  // past one is still caught.
+  static Bdc_EntryPaperNameRow* const entries = new Bdc_EntryPaperNameRow[BDC_ENTRY_PAPER_ROOM];
+  static Bdc_PaperProfileRow* const profiles = new Bdc_PaperProfileRow[BDC_PAPER_PROFILE_ROOM];
+  static Bdc_ColorConfigRecord* const colour = new Bdc_ColorConfigRecord;
+  std::memset(entries, 0, sizeof *entries * BDC_ENTRY_PAPER_ROOM);
+  std::memset(profiles, 0, sizeof *profiles * BDC_PAPER_PROFILE_ROOM);
+  std::memset(colour, 0, sizeof *colour);
+  Bdc_CopyEntryPaperNames(session.get(), entries, BDC_ENTRY_PAPER_ROOM);
+  Bdc_CopyPaperProfiles(session.get(), profiles, BDC_PAPER_PROFILE_ROOM);
   Bdc_CustomPaperRow custom[20] = {};
   Bdc_CopyCustomPapers(session.get(), custom, 20);
-  auto colour = std::make_unique<Bdc_ColorConfigRecord>();
-  std::memset(colour.get(), 0, sizeof *colour);
-  Bdc_CopyColorProfiles(session.get(), colour.get());
-  Bdc_CopyToneCurves(session.get(), colour.get());
-  Bdc_CopyColorConfigs(session.get(), colour.get());
+  Bdc_CopyColorProfiles(session.get(), colour);
+  Bdc_CopyToneCurves(session.get(), colour);
+  Bdc_CopyColorConfigs(session.get(), colour);
   if (colour->RgbSourceCount > BDC_PROFILE_NAME_ROOM ||
       colour->ToneCurveCount > BDC_TONE_CURVE_ROOM ||
       colour->ColorConfigCount > BDC_COLOR_CONFIG_ROOM)
