@@ -25,6 +25,8 @@ struct Cfg_PaperListRow;
 #define UI_POPUP_PARAM_BYTES 60
 #define UI_PRINTER_PINS 11
 #define UI_PAPER_PINS 18
+#define UI_ENGINE_SCREENS 4
+#define UI_ENGINE_SCREEN_NOT_OFFERED (-2)
 #define UI_MYTAB_RECORD_MARKER "ZLMT"
 
 struct Pop_PerPageList;
@@ -129,6 +131,12 @@ struct Ui_PageState {
   // The watermark preview's drawing record and how many tabs use it.
   Wm_StampRecord* pStampRecord;
   DWORD nStampRecordUses;
+  // The engine screens the device offers, learnt when the sheet is first
+  // shown: whether they are known, and per screen 1 to 4 of the image and
+  // the text/graphics screens its availability (-2 not offered).
+  DWORD bEngineScreensKnown;
+  SHORT nImageScreens[UI_ENGINE_SCREENS];
+  SHORT nTextGraphScreens[UI_ENGINE_SCREENS];
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -1,7 +1,7 @@
 // Stand-ins for the built-in rule functions that are not written yet:
-// locks and stop icons, per-page lists, layout, device-option and fixed
-// deferred-value rules. Each finds nothing, so a pass runs the rule file
-// alone. Each is deleted when its own code is built.
+// locks and stop icons, per-page lists, layout and device-option rules.
+// Each finds nothing, so a pass runs the rule file alone. Each is deleted
+// when its own code is built.
 #include "uiproc/constraints/builtin_rules.h"
 
 void Cst_UpdateLocksAndStopIcons(HWND, int32_t, int, UiKit_StopIconRow*) {}
@@ -18,13 +18,6 @@ int Cst_CheckLayoutRules(HWND, int32_t, WCHAR*, int, int) {
 
 int Cst_CheckDeviceOptionRules(HWND, int32_t, Cst_DeferredValue** list, WCHAR*, int, int,
                                int* hasRows) {
-  if (list) *list = nullptr;
-  if (hasRows) *hasRows = 0;
-  return 0;
-}
-
-int Cst_CollectDeferredValues(HWND, int32_t, Cst_DeferredValue** list, WCHAR*, int, int,
-                              int* hasRows) {
   if (list) *list = nullptr;
   if (hasRows) *hasRows = 0;
   return 0;

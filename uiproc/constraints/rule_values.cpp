@@ -9,6 +9,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/option_state.h"
+#include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_eval.h"
 #include "uiproc/constraints/rule_index.h"
@@ -290,21 +291,15 @@ int Cst_CheckMediaTrayConflicts(HWND dialog, int32_t changedControl, int deviceS
 }
 
 int Cst_IsDeviceOptionTrigger(HWND dialog, int32_t changedControl) {
-  (void)dialog;
   static const int32_t kTriggers[] = {1000, 1006, 1018, 1040, 1060, 1061, 1078, 1081, 1086, 1094,
                                       1138, 1149, 1164, 1179, 1208, 1227, 1228, 1230, 1311, 1316,
                                       1610, 1779, 1780, 1833, 2189, 2190, 2266, 2304, 2311, 2313,
                                       2500, 2583, 2585, 3168, 3339, 3353, 3504};
-  static const int32_t kLayoutTriggers[] = {1000, 1020, 1023, 1025, 1031, 1040, 1046, 1296, 1779};
   const int32_t control = changedControl & 0xFFFF;
   if (control == 0) return 0;
   for (int32_t id : kTriggers)
     if (id == control) return 1;
-  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  if (config && config->BindingEdge) return 0;
-  for (int32_t id : kLayoutTriggers)
-    if (id == control) return 1;
-  return 0;
+  return Cst_IsLayoutTriggerControl(dialog, control);
 }
 
 int Cst_ApplyDeferredValues(HWND dialog, int32_t changedControl, const Cst_DeferredValue* list) {

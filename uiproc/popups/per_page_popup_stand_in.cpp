@@ -2,6 +2,10 @@
 // built yet) keeps: nothing is open until someone sets it.
 #include "uiproc/popups/per_page_popup_state.h"
 
+#include "platform/win_commctrl.h"
+#include "platform/win_user.h"
+#include "uiproc/popups/per_page_list_view.h"
+
 namespace {
 Pop_PerPagePopupState g_state;
 }
@@ -16,4 +20,14 @@ Pop_PerPageRow* Pop_GetCurrentPerPageRow(void) {
       static_cast<uint32_t>(g_state.CurrentRow) > list->Head.nRowCount)
     return nullptr;
   return &list->pRows[g_state.CurrentRow - 1];
+}
+
+// The popup fills the row's column texts; until it is built the row only
+// carries its item data.
+void Pop_InsertPerPageListRow(HWND view, int row, LPARAM itemData) {
+  LVITEMW item = {};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  item.lParam = itemData;
+  SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }

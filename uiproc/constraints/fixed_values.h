@@ -1,0 +1,30 @@
+// Combinations the driver settles whatever the rule file says: the values
+// fixed rules force in every pass (handed to the engine as deferred
+// values), and the check whether an envelope job fits the envelope fusing
+// unit, which the Basics page runs when it is left and the printer
+// interface library at the start of every document.
+#pragma once
+
+#include <cstdint>
+
+#include "common/devmode_records.h"
+#include "common/oemdev.h"
+#include "platform/win_types.h"
+#include "uiproc/constraints/builtin_rules.h"
+
+// Results of the envelope check.
+#define CST_ENVELOPE_ALLOWED 1
+#define CST_ENVELOPE_REFUSED 2
+
+// MessageStr slots of the envelope check.
+#define CST_ENVELOPE_CAPTION_SLOT 8
+#define CST_ENVELOPE_SIZE_MM_SLOT 451
+#define CST_ENVELOPE_SIZE_INCH_SLOT 452
+#define CST_ENVELOPE_NEEDS_HOLD_SLOT 453
+#define CST_ENVELOPE_UNIT_SLOT 454
+
+// atDialog 1: the page asks; the medium is the chosen source's and the
+// fusing unit counts as absent, so only the user size is checked. 0: a
+// job starts. 2 refuses the job after telling the user why.
+extern "C" DLLEXPORT int WINAPI CheckEnvelopeFusingUnitDepend(
+    DMode_DeviceOptionBlock* deviceSettings, OEMDEV* settings, int atDialog);

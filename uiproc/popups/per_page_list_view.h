@@ -1,0 +1,8 @@
+// The list view of the Per Page Setting popup (control 1539): one row per
+// page range, its item data naming the row it shows.
+#pragma once
+
+#include "platform/win_types.h"
+
+// Inserts a row at position row with that item data and fills its texts.
+void Pop_InsertPerPageListRow(HWND view, int row, LPARAM itemData);
