@@ -405,4 +405,25 @@ TEST_F(DialogLaunchTest, dialog_library_holds_every_popup_template) {
   FreeLibrary(library);
 }
 
+// QUARTEND opens its own popups through the library's export, by name.
+TEST_F(DialogLaunchTest, other_libraries_bind_the_launcher_by_name) {
+  const std::u16string dir = quarten_test::W(QUARTEN_DRIVER_DIR);
+  HMODULE library = LoadLibraryW((dir + u"/QUARTENU.DLL").c_str());
+  ASSERT_NE(library, nullptr);
+  HMODULE templates =
+      LoadLibraryExW((dir + u"/QUARTENS.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(templates, nullptr);
+  auto dialogBox = reinterpret_cast<INT_PTR(WINAPI*)(HINSTANCE, HWND, UINT, DLGPROC, LPARAM)>(
+      GetProcAddress(library, "MyDialogBox"));
+  ASSERT_NE(dialogBox, nullptr);
+  seen_.endWith = IDOK;
+  EXPECT_EQ(dialogBox(templates, nullptr, 3270, UiKit_EmptyPopupProc, 0), IDOK);
+  EXPECT_EQ(seen_.caption, u"Dlg_CopyProtectDrvEdit");
+  auto childInfo = reinterpret_cast<int (*)(...)>(GetProcAddress(library, "SetChildInfo"));
+  ASSERT_NE(childInfo, nullptr);
+  EXPECT_EQ(childInfo(1, 2, 3), 0);
+  FreeLibrary(templates);
+  FreeLibrary(library);
+}
+
 }  // namespace
