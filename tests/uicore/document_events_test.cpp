@@ -439,6 +439,152 @@ TEST_F(DocumentEventsTest, the_host_watermark_prints_on_the_pages_the_settings_s
   }
 }
 
+// ---- index-tab text drawn through the application's DC ----
+
+// A model whose tab text the application's side draws (PPS_TabPaperSetting
+// TYPE1), and the user's per-page list 1 with tab rows on an A4 tab sheet of
+// five tabs.
+class HostTabTextTest : public DocumentEventsTest {
+ protected:
+  void SetUp() override {
+    DocumentEventsTest::SetUp();
+    Unload();
+    std::string source = ModelSource();
+    Replace(&source, "row PPS_TabPaperSetting            TYPE2",
+            "row PPS_TabPaperSetting            TYPE1");
+    UseModel(source);
+    Load();
+  }
+
+  // Rows: page text, kind, tab text.
+  struct Row {
+    const char16_t* pages;
+    int32_t kind;
+    const char16_t* text;
+  };
+  void UseList(const std::vector<Row>& rows, BYTE nup = 0) {
+    UseSettings([&](OEMDEV& o) {
+      o.CoverMFP.bUsePerPageSet = 1;
+      o.CoverMFP.nPerPageList = 1;
+      o.bWmk = 0;
+      o.bNup = nup ? 1 : 0;
+      o.nNup = nup;
+      o.nDuplex = 1;
+    });
+    std::vector<Pop_PerPageRow> stored(rows.size());
+    std::memset(stored.data(), 0, stored.size() * sizeof stored[0]);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Pop_PerPageRow& r = stored[i];
+      std::u16string pages(rows[i].pages), text(rows[i].text), face(u"DejaVu Sans");
+      std::memcpy(r.szPageNumber, pages.c_str(), pages.size() * 2);
+      r.nPrintType = rows[i].kind;
+      r.fgUseTabPaper = 1;
+      std::memcpy(r.TabText.szText, text.c_str(), text.size() * 2);
+      std::memcpy(r.TabText.szFontName, face.c_str(), face.size() * 2);
+      r.TabText.nOrient = 1;
+      r.TabText.dwSize = 24;
+      r.TabText.nPositionH = 1;
+      r.TabText.nPositionV = 1;
+    }
+    Pop_PerPageList list{};
+    list.Head.nRowCount = static_cast<uint32_t>(stored.size());
+    list.Head.TabSetting1 = Pop_TabSetting{9, 2230, 2970, 2100, 5, 10, 10, 2, 1};
+    list.pRows = stored.data();
+    ASSERT_TRUE(Cfg_WriteInterSheetList(kMaker, kPrinter, kDriver, 1, &list));
+  }
+};
+
+// The escapes of the tab text, in order (the page-start clearing of the
+// device authentication marks each page).
+std::vector<Gdi_RecordedEscape> TabEscapes(const std::vector<Gdi_RecordedEscape>& sent) {
+  static const ULONG codes[] = {
+      RDR_ESC_CLEAR_DEVICE_AUTH,    RDR_ESC_INSERTED_SHEET,    RDR_ESC_GET_SHEET_ORIENTATION,
+      RDR_ESC_BEGIN_TAB_RECORDING,  RDR_ESC_END_TAB_RECORDING, RDR_ESC_PAGE_DEFAULT_CTM,
+      RDR_ESC_CLIP_TO_PAGE,         RDR_ESC_PAGE_ORIGIN,       RDR_ESC_HOST_TAB_COUNTER,
+      RDR_ESC_TABPROCPOST_RECORDED, RDR_ESC_TABPROC_RECORDED,  RDR_ESC_TABPROC_ARMED,
+      RDR_ESC_PRINT_TABPROCPOST,    RDR_ESC_BEGIN_TAB_PART,    RDR_ESC_END_TAB_PART,
+      RDR_ESC_TAB_SHEET_PENDING};
+  std::vector<Gdi_RecordedEscape> out;
+  for (const Gdi_RecordedEscape& e : sent)
+    if (std::find(std::begin(codes), std::end(codes), e.code) != std::end(codes)) out.push_back(e);
+  return out;
+}
+
+DWORD InDword(const Gdi_RecordedEscape& e) {
+  DWORD v = 0;
+  std::memcpy(&v, e.in, sizeof v);
+  return v;
+}
+
+TEST_F(HostTabTextTest, a_tab_sheet_after_the_page_is_drawn_inside_its_bracket) {
+  UseList({{u"1", 0, u"Chapter\rOne"}});
+  Gdi_RecordEscapes(TRUE);
+  const DWORD job = Print(2);
+  ASSERT_NE(job, 0u);
+  const std::vector<Gdi_RecordedEscape> tab = TabEscapes(Sent(Escapes()));
+  // Page 1's end: the whole bracket with one row.
+  const struct {
+    ULONG code;
+    ULONG size;
+  } expected[] = {
+      {RDR_ESC_INSERTED_SHEET, 4},       {RDR_ESC_GET_SHEET_ORIENTATION, 0},
+      {RDR_ESC_BEGIN_TAB_RECORDING, 12}, {RDR_ESC_PAGE_DEFAULT_CTM, 0},
+      {RDR_ESC_CLIP_TO_PAGE, 0},         {RDR_ESC_PAGE_ORIGIN, 4},
+      {RDR_ESC_PAGE_ORIGIN, 4},          {RDR_ESC_PAGE_ORIGIN, 4},
+      {RDR_ESC_PAGE_ORIGIN, 4},          {RDR_ESC_HOST_TAB_COUNTER, 4},
+      {RDR_ESC_END_TAB_RECORDING, 12},   {RDR_ESC_TABPROCPOST_RECORDED, 4},
+      {RDR_ESC_INSERTED_SHEET, 4},
+  };
+  // Skip page 1's start: its clearing, then the on/off pair.
+  size_t at = 0;
+  while (at < tab.size() && tab[at].code != RDR_ESC_GET_SHEET_ORIENTATION) ++at;
+  ASSERT_GT(at, 0u);
+  --at;
+  ASSERT_GE(tab.size(), at + std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(tab[at + i].code, expected[i].code) << std::hex << i << " " << tab[at + i].code;
+    EXPECT_EQ(tab[at + i].inSize, expected[i].size) << i;
+    EXPECT_EQ(tab[at + i].answer, 1) << std::hex << tab[at + i].code;
+  }
+  EXPECT_EQ(InDword(tab[at]), 1u);
+  EXPECT_EQ(std::memcmp(tab[at + 2].in, "TABPROCPOST", 12), 0);
+  EXPECT_EQ(InDword(tab[at + 9]), 1u);  // the first tab of the set
+  EXPECT_EQ(std::memcmp(tab[at + 10].in, "TABPROCPOST", 12), 0);
+  EXPECT_EQ(InDword(tab[at + 11]), 1u);
+  EXPECT_EQ(InDword(tab[at + 12]), 0u);
+  // Origin moves come back to where they started.
+  SHORT x = 0, y = 0;
+  for (size_t i = 5; i <= 8; ++i) {
+    SHORT d[2];
+    std::memcpy(d, tab[at + i].in, sizeof d);
+    x = static_cast<SHORT>(x + d[0]);
+    y = static_cast<SHORT>(y + d[1]);
+  }
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  // Page 2 starts by ending the tab paper that page 1 recorded.
+  const auto post =
+      std::find_if(tab.begin() + static_cast<long>(at + 13), tab.end(),
+                   [](const Gdi_RecordedEscape& e) { return e.code == RDR_ESC_PRINT_TABPROCPOST; });
+  EXPECT_NE(post, tab.end());
+  // The job decodes, with its tab sheet.
+  const xl::Job decoded = xl::DecodeJob(JobBytes(job));
+  EXPECT_GE(xl::CountOps(decoded.ops, "BeginPage"), 3u);
+}
+
+TEST_F(HostTabTextTest, in_4_up_only_the_first_page_of_a_sheet_gets_tab_text) {
+  UseList({{u"1-8", 1, u"Tab"}}, 2);
+  Gdi_RecordEscapes(TRUE);
+  ASSERT_NE(Print(8), 0u);
+  std::vector<int> drawn;
+  int page = -1;  // the document start clears it too
+  for (const Gdi_RecordedEscape& e : TabEscapes(Sent(Escapes()))) {
+    if (e.code == RDR_ESC_CLEAR_DEVICE_AUTH) ++page;
+    if (e.code == RDR_ESC_HOST_TAB_COUNTER) drawn.push_back(page);
+  }
+  EXPECT_EQ(drawn, (std::vector<int>{1, 5}));
+}
+
 // ---- user authentication at print time ----
 
 struct FakeCounts {
