@@ -599,6 +599,13 @@ class SourceParser {
                          : kw == "max"     ? &section.maximum
                          : kw == "default" ? &section.default_value
                                            : nullptr;
+          if (kw == "lengths") {
+            Expect(l, 4);
+            section.text_kind = Value(l, 1);
+            section.min_length = Value(l, 2);
+            section.max_length = Value(l, 3);
+            return true;
+          }
           if (!target) return false;
           Expect(l, 2);
           *target = Value(l, 1);

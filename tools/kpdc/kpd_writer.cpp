@@ -545,7 +545,14 @@ Kpdw_SectionPlan Kpdw_PlanSection(const Section& s, size_t index) {
       return Kpdw_PlanRows(s, index);
     case Shape::kRange: {
       Kpdw_SectionPlan plan;
-      plan.inline_data.Line(s.line).Zeros(36).U32(s.minimum).U32(s.maximum).U32(s.default_value);
+      plan.inline_data.Line(s.line)
+          .Zeros(24)
+          .U32(s.text_kind)
+          .U32(s.min_length)
+          .U32(s.max_length)
+          .U32(s.minimum)
+          .U32(s.maximum)
+          .U32(s.default_value);
       plan.inline_data.Append(s.body);
       return plan;
     }

@@ -159,8 +159,9 @@ struct Row {
 // One named section. Which members count depends on the shape:
 //   keywords: entries, default_entry (index into entries)
 //   records:  record_size, records, default_record (index into records)
-//   range:    minimum, maximum, default_value, body (placed behind the
-//             48-byte range record)
+//   range:    minimum, maximum, default_value, the text rule (text_kind,
+//             min_length, max_length in the record's third block), body
+//             (placed behind the 48-byte range record)
 //   rows:     rows
 //   raw:      first_entry, count, default_at, table and body (placed right
 //             behind the descriptor); the caller supplies every offset
@@ -180,6 +181,9 @@ struct Section {
   Expr minimum = 0;
   Expr maximum = 0;
   Expr default_value = 0;
+  Expr text_kind = 0;
+  Expr min_length = 0;
+  Expr max_length = 0;
 
   std::vector<Row> rows;
 

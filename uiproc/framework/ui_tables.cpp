@@ -46,12 +46,6 @@ struct PageListBlock {
 };
 PageListBlock g_pageLists[UI_PER_PAGE_LISTS];
 
-// ---- edit fields ----
-const char* const kEditFieldRules[] = {"WM_String",        "Paper_Name", "UserPaper_Width",
-                                       "UserPaper_Length", "Copies",     "Zoom"};
-constexpr size_t kEditFields = std::size(kEditFieldRules);
-Ui_EditFieldSpec* g_editSpecs[kEditFields];
-
 // ---- tab tips ----
 struct TabTipRow {
   const char* PropertySection;
@@ -198,49 +192,6 @@ Ui_PageListSlot* Ui_GetPageListSlots(size_t list, size_t* count) {
   const PageListBlock* block = list < UI_PER_PAGE_LISTS ? &g_pageLists[list] : nullptr;
   if (count) *count = block ? block->count : 0;
   return block ? block->slots : nullptr;
-}
-
-void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
-  UiKit_FreeEditFieldSpecs();
-  for (size_t i = 0; i < kEditFields; ++i) {
-    Kpd_SectionHeader header;
-    Kpd_Descriptor descriptor;
-    DWORD at = Cfg_OpenSection(file, kEditFieldRules[i], &header, &descriptor);
-    if (!at) continue;
-    auto* form = static_cast<Ui_EditFieldSpec*>(
-        GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_EditFieldSpec)));
-    if (!form) continue;
-    lstrcpynA(form->Section, kEditFieldRules[i], sizeof form->Section);
-    Kpd_RangeRecord range = {};
-    if (Kpd_ReadAt(file, &range, sizeof range, at + KPD_RANGE_RECORD_OFFSET) == sizeof range) {
-      form->Minimum = static_cast<int32_t>(range.Minimum);
-      form->Maximum = static_cast<int32_t>(range.Maximum);
-      form->Default = static_cast<int32_t>(range.Default);
-      Kpd_ReadAt(file, form->Extra, sizeof form->Extra,
-                 at + KPD_RANGE_RECORD_OFFSET + sizeof range);
-    }
-    if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Width") == 0) {
-      form->Minimum = config->UserPaperWidthMin;
-      form->Maximum = config->UserPaperWidthMax;
-    } else if (config && std::strcmp(kEditFieldRules[i], "UserPaper_Length") == 0) {
-      form->Minimum = config->UserPaperLengthMin;
-      form->Maximum = config->UserPaperLengthMax;
-    }
-    g_editSpecs[i] = form;
-  }
-}
-
-void UiKit_FreeEditFieldSpecs(void) {
-  for (Ui_EditFieldSpec*& form : g_editSpecs) {
-    if (form) GlobalFree(form);
-    form = nullptr;
-  }
-}
-
-const Ui_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section) {
-  for (size_t i = 0; i < kEditFields; ++i)
-    if (section && Kpd_KeywordEquals(section, kEditFieldRules[i])) return g_editSpecs[i];
-  return nullptr;
 }
 
 void UiKit_LoadTabTips(Kpd_File* file) {

@@ -1,7 +1,7 @@
 // Process-wide tables of the dialog framework that the library builds when
 // it attaches and frees when it detaches: the hint table, the stop-icon
-// tooltips, the page-list work blocks, the edit-field rules, the tab
-// tooltips and the font defaults.
+// tooltips, the page-list work blocks, the tab tooltips and the font
+// defaults (the edit-field rules: edit_rules.h).
 #pragma once
 
 #include <cstddef>
@@ -53,23 +53,6 @@ void Ui_FreePageListBlocks(void);
 // The slots of list (0 to 9), with their number in *count; null when none
 // are allocated.
 Ui_PageListSlot* Ui_GetPageListSlots(size_t list, size_t* count);
-
-// ---- edit-field rules ----
-#define UI_EDIT_FIELD_SPEC_SIZE 136
-struct Ui_EditFieldSpec {
-  CHAR Section[32];
-  int32_t Minimum;
-  int32_t Maximum;
-  int32_t Default;
-  BYTE Extra[UI_EDIT_FIELD_SPEC_SIZE - 44];
-};
-static_assert(sizeof(Ui_EditFieldSpec) == UI_EDIT_FIELD_SPEC_SIZE);
-// Reads the limits of every edit-field rule whose section exists; the user-paper
-// rows take their limits from the configuration's user-paper range.
-void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config);
-void UiKit_FreeEditFieldSpecs(void);
-// The limits of the rule named section, null when they were not loaded.
-const Ui_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section);
 
 // ---- tab tooltips ----
 #define UI_TAB_TIPS 9

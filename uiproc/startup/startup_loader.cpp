@@ -21,6 +21,7 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/easyset/err_msg_table.h"
+#include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_default_settings.h"

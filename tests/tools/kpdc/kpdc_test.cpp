@@ -307,6 +307,7 @@ section Copies range
   min 1
   max 9999
   default 1
+  lengths 101 1 4
   u32 7 8
 end
 
@@ -370,6 +371,10 @@ TEST_F(kpdc_compiler, source_of_every_shape_reads_back_section_by_section) {
   EXPECT_EQ(kpd.U32(letter + 8), a4 + 12);
 
   KpdSectionHead copies = kpd.Section("Copies");
+  EXPECT_EQ(kpd.U32(copies.offset + 84), 0u);
+  EXPECT_EQ(kpd.U32(copies.offset + 88), 101u) << "the text rule: kind, then the lengths";
+  EXPECT_EQ(kpd.U32(copies.offset + 92), 1u);
+  EXPECT_EQ(kpd.U32(copies.offset + 96), 4u);
   EXPECT_EQ(kpd.U32(copies.offset + 100), 1u);
   EXPECT_EQ(kpd.U32(copies.offset + 104), 9999u);
   EXPECT_EQ(kpd.U32(copies.offset + 108), 1u);
