@@ -69,9 +69,10 @@ int AddCells(HIMAGELIST list, HBITMAP image, HBITMAP mask, int at = -1) {
     DeleteObject(ii.hbmColor);
     DeleteObject(ii.hbmMask);
     if (!icon) return -1;
-    if (at >= 0 && at + i < (int)list->images.size()) {
-      DestroyIcon(list->images[(size_t)(at + i)]);
-      list->images[(size_t)(at + i)] = icon;
+    const size_t slot = static_cast<size_t>(at) + static_cast<size_t>(i);
+    if (at >= 0 && slot < list->images.size()) {
+      DestroyIcon(list->images[slot]);
+      list->images[slot] = icon;
     } else {
       list->images.push_back(icon);
     }

@@ -178,10 +178,12 @@ int Pjl_CompareRanges(const Pjl_PageRange* a, const Pjl_PageRange* b) {
 }
 
 void Pjl_SortRanges(Pjl_PageRange** ranges, size_t count) {
-  Pjl_SortElements(ranges, count, sizeof *ranges, [](const void* a, const void* b) {
-    return Pjl_CompareRanges(*static_cast<Pjl_PageRange* const*>(a),
-                             *static_cast<Pjl_PageRange* const*>(b));
-  });
+  // The elements sorted are the pointers themselves.
+  Pjl_SortElements(ranges, count, sizeof *ranges,  // NOLINT(bugprone-sizeof-expression)
+                   [](const void* a, const void* b) {
+                     return Pjl_CompareRanges(*static_cast<Pjl_PageRange* const*>(a),
+                                              *static_cast<Pjl_PageRange* const*>(b));
+                   });
 }
 
 int Pjl_ComparePagePairs(const Pjl_PagePair* a, const Pjl_PagePair* b) {
