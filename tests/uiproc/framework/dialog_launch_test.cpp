@@ -422,6 +422,11 @@ TEST_F(DialogLaunchTest, other_libraries_bind_the_launcher_by_name) {
   auto childInfo = reinterpret_cast<int (*)(...)>(GetProcAddress(library, "SetChildInfo"));
   ASSERT_NE(childInfo, nullptr);
   EXPECT_EQ(childInfo(1, 2, 3), 0);
+  auto checkString = reinterpret_cast<int(WINAPI*)(LPCSTR, LPCWSTR, int)>(
+      GetProcAddress(library, "Prc_TBLimit_CheckString"));
+  ASSERT_NE(checkString, nullptr);
+  EXPECT_EQ(checkString("WM_String", u"Confidential", 0), 1);
+  EXPECT_EQ(checkString("WM_String", u"tab\there", 0), 0);
   FreeLibrary(templates);
   FreeLibrary(library);
 }
