@@ -153,13 +153,16 @@ bool Udc_DrawWatermarkAt(HDC dc, LONG x, LONG y, const WatermarkPen& pen) {
 // with a margin of a sixth of an inch each side.
 bool Udc_DrawRepeatedWatermark(HDC dc, const OEMDEV* oemdev, LONG width, LONG height,
                                const WatermarkPen& pen) {
+  // Halves in whole device units, as the cell grid has always used them.
+  const LONG halfFrame = pen.frameWidth / 2;
+  const LONG halfWidth = pen.extent.cx / 2, halfHeight = pen.tm.tmHeight / 2;
   double halfW, halfH;
   if (pen.w.wFrame == 2 || pen.w.wFrame == 3) {
-    halfW = 0.75 * (pen.extent.cx + pen.frameWidth / 2);
-    halfH = 0.75 * (pen.tm.tmHeight + pen.frameWidth / 2);
+    halfW = 0.75 * (pen.extent.cx + halfFrame);
+    halfH = 0.75 * (pen.tm.tmHeight + halfFrame);
   } else {
-    halfW = pen.extent.cx / 2;
-    halfH = pen.tm.tmHeight / 2;
+    halfW = halfWidth;
+    halfH = halfHeight;
   }
   const LONG a = static_cast<LONG>(std::max(halfW, halfH)), b = static_cast<LONG>(halfH);
   const LONG corners[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};

@@ -83,7 +83,8 @@ RECT FitPaper(const RECT& client, LONG paperWidth, LONG paperHeight) {
   const LONG cw = client.right - client.left, ch = client.bottom - client.top;
   const LONG span = paperWidth >= paperHeight ? cw : ch;
   const LONG longest = std::max<LONG>(1, std::max(paperWidth, paperHeight));
-  const float scale = static_cast<float>(span * 8 / 10) / static_cast<float>(longest);
+  const LONG fitted = span * 8 / 10;
+  const float scale = static_cast<float>(fitted) / static_cast<float>(longest);
   const LONG w = static_cast<LONG>(static_cast<float>(paperWidth) * scale);
   const LONG h = static_cast<LONG>(static_cast<float>(paperHeight) * scale);
   const LONG left = client.left + (cw - w) / 2, top = client.top + (ch - h) / 2;
