@@ -41,6 +41,11 @@ HANDLE Printer() {
       quarten_fuzz::WriteFile(folder + "/" + name, bytes.data(), bytes.size());
     }
     quarten_fuzz::PlaceProgramIn(folder);
+    // The reference to the model records that the rendering library takes
+    // when it is loaded (render/dll_main.cpp) and holds while it stays
+    // loaded; linked in here, it is taken once, so that each device record
+    // does not read the model file again.
+    Rdr_AcquireConfig();
     // The font resources come from the printer's driver folder.
     Plat_SetPrinterDriverDir(quarten_fuzz::FuzzPrinterName(), quarten_fuzz::DriverDir().c_str());
     HANDLE handle = nullptr;
