@@ -55,7 +55,12 @@ if ((${#targets[@]} == 0)); then
 fi
 cmake --build "$build" -j "${QUARTEN_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]/#/fuzz_}" >/dev/null
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# A quarantine of 64 MB of freed memory rather than ASan's 256 MB: the
+# targets that allocate much per input (model files, device records) lost
+# a third of their time to handing out fresh memory (model_file, 600 inputs:
+# 10.2 s of processor time with 256 MB, 6.9 s with 64 MB, the same
+# coverage). 64 MB still holds everything one input frees but the largest.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 setting() { sed -n "s/^$1=//p" "$2"; }
