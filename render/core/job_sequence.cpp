@@ -187,6 +187,11 @@ void Rdr_BeginJob(Rdr_Pdev* pdev) {
   pdev->nPageOriginY = 0;
   if (Rdr_LiveOf(pdev)->pFontTable == nullptr) Rdr_ResetFontTable(pdev, TRUE);
   if (pdev->byJobStarted != 0) return;
+  // A new session holds no streams: the copy-protect pattern of an earlier
+  // job on this record is built and defined again on this job's first sheet
+  // that runs it.
+  pdev->dwTileWidth = 0;
+  pdev->dwTileHeight = 0;
   Rdr_WriteJobHeader(pdev);
   Rdr_WriteStreamHeader(pdev);
   const Rdr_Sink out = Rdr_OutputOf(pdev);
@@ -316,6 +321,11 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
   OEMDEV* oldSettings = SettingsOf(oldPdev);
   OEMDEV* newSettings = SettingsOf(newPdev);
   if (!insideJob) return;
+
+  // The copy-protect pattern the job defined stays defined in its session:
+  // the new record runs it instead of defining it a second time.
+  newPdev->dwTileWidth = oldPdev->dwTileWidth;
+  newPdev->dwTileHeight = oldPdev->dwTileHeight;
 
   // The job-level private values and device options stay those the job
   // began with; a reset between documents takes the new ones.

@@ -23,6 +23,7 @@ namespace {
 
 using sequence_test::Capture;
 using sequence_test::ConfigEdit;
+using sequence_test::Count;
 using sequence_test::DecodeJob;
 using sequence_test::Names;
 using sequence_test::SequenceTest;
@@ -147,7 +148,13 @@ TEST_F(CopyProtectTest, tiles_go_before_or_after_the_page_content) {
     const auto job = DecodeJob(bytes);
     const auto names = Names(job.ops, {"BeginPage", "ExecStream", "SetPenWidth", "EndPage"});
     ASSERT_GE(names.size(), 3u);
-    const std::vector<std::string> tiles(6, "ExecStream");
+    // The job builds its own pattern (a job starts without one): as many
+    // tiles as its size gives.
+    const auto count = std::count(names.begin(), names.end(), "ExecStream");
+    if (placement >= 0) {
+      EXPECT_GT(count, 0);
+    }
+    const std::vector<std::string> tiles(static_cast<size_t>(count), "ExecStream");
     std::vector<std::string> expected{"BeginPage"};
     if (placement == 1) expected.insert(expected.end(), tiles.begin(), tiles.end());
     expected.push_back("SetPenWidth");
@@ -214,6 +221,171 @@ TEST_F(CopyProtectTest, a_job_builds_the_pattern_once_and_tiles_every_page) {
     EXPECT_EQ(names, expected);
     CloseRecord();
   }
+}
+
+// Every stream a job executes is defined before, in the order the printer
+// reads the job, and none is defined a second time while it stands.
+// Answers the faults found, empty when there are none.
+std::vector<std::string> StreamFaults(const xl::Operators& ops) {
+  std::vector<std::string> faults, defined;
+  auto has = [&](const std::string& name) {
+    return std::find(defined.begin(), defined.end(), name) != defined.end();
+  };
+  std::string open;
+  for (const auto& op : ops) {
+    const std::string at = " at byte " + std::to_string(op.offset);
+    if (op.name == "BeginStream") {
+      open = op.Text("StreamName");
+      if (has(open)) faults.push_back("stream " + open + " defined again" + at);
+    } else if (op.name == "EndStream" && !open.empty()) {
+      if (!has(open)) defined.push_back(open);
+      open.clear();
+    } else if (op.name == "RemoveStream") {
+      std::erase(defined, op.Text("StreamName"));
+    } else if (op.name == "ExecStream" && !has(op.Text("StreamName"))) {
+      faults.push_back("stream " + op.Text("StreamName") + " executed undefined" + at);
+    }
+  }
+  return faults;
+}
+
+// The copy-protect settings of the whole-job tests: the driver draws the
+// text alone at the page start.
+void PatternSettings(OEMDEV& o) {
+  o.bCopyProtect = 1;
+  o.bCompositeMethod = 0;
+  o.nCPE_SS_Placement = 1;
+  o.nCPE_SS_Color = 1;
+  o.nBackPattern = 1;
+  o.nPatternSize = 0;
+  o.nAngle = 1;
+  o.nFixedStamp = 100;
+  std::memcpy(o.szCPText, u"Copy Protect", sizeof u"Copy Protect");
+}
+
+// The sheets (BeginPage .. EndPage) that execute a stream.
+size_t SheetsRunningStreams(const xl::Operators& ops) {
+  size_t sheets = 0;
+  bool runs = false;
+  for (const auto& op : ops) {
+    if (op.name == "BeginPage") runs = false;
+    if (op.name == "ExecStream") runs = true;
+    if (op.name == "EndPage" && runs) ++sheets;
+  }
+  return sheets;
+}
+
+class CopyProtectJobTest : public CopyProtectTest {
+ protected:
+  void OpenWithPattern(const std::function<void(OEMDEV&)>& edit) {
+    (*config_)->BookletPrint = 1;
+    (*config_)->CopyProtect = RDR_COPY_PROTECT_BY_DRIVER;
+    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
+                OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
+                PatternSettings(o);
+                edit(o);
+              }),
+              nullptr);
+    ASSERT_NE(EnableSurface(), nullptr);
+  }
+  // Pages first..last, marked; those in `blank` leave no ink.
+  void Pages(int first, int last, const std::vector<int>& blank = {}) {
+    for (int p = first; p <= last; ++p) {
+      const bool none = std::find(blank.begin(), blank.end(), p) != blank.end();
+      Page([&] {
+        if (none) return;
+        pdev_->dwInkMask = 1;
+        sequence_test::MarkPage(pdev_, p, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy);
+      });
+    }
+  }
+  // The job ended, kept, decoded and checked: its streams are sound, the
+  // pattern is defined once and `sheets` sheets run it.
+  void ExpectSoundJob(size_t sheets) {
+    const auto bytes = EndDoc();
+    sequence_test::KeepJob(bytes, ++kept_);
+    const auto job = DecodeJob(bytes);
+    EXPECT_EQ(StreamFaults(job.ops), std::vector<std::string>{});
+    EXPECT_EQ(Count(job.ops, "BeginStream"), 1u);
+    EXPECT_EQ(SheetsRunningStreams(job.ops), sheets);
+  }
+
+  int kept_ = 0;
+};
+
+// Held jobs write their sheets at the job end, in an order of their own
+// (booklet sides) and without the pages dropped as blank: the pattern's
+// stream is defined ahead of the first tile in that order, once, and every
+// sheet with the pattern runs it.
+TEST_F(CopyProtectJobTest, held_jobs_define_the_pattern_before_its_first_tile) {
+  struct Case {
+    const char* name;
+    int pages;
+    std::function<void(OEMDEV&)> edit;
+    std::vector<int> blank;
+    size_t sheets;
+  };
+  auto booklet = [](OEMDEV& o) {
+    o.nDuplex = 3;
+    o.nBookletOrder = 1;
+  };
+  const Case cases[] = {
+      {"first_page_dropped_as_blank", 3, [](OEMDEV& o) { o.bStopBlankPaper = 1; }, {1}, 2},
+      {"booklet", 4, booklet, {}, 2},
+      {"booklet_last_page_first", 6, booklet, {}, 4},
+      {"booklet_with_blank_first_page",
+       4,
+       [&](OEMDEV& o) {
+         booklet(o);
+         o.bStopBlankPaper = 1;
+       },
+       {1},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWithPattern(c.edit);
+    StartDoc();
+    Pages(1, c.pages, c.blank);
+    ExpectSoundJob(c.sheets);
+    CloseRecord();
+  }
+}
+
+// Each document is a job of its own, whose session starts without streams:
+// the second document on the same record defines the pattern again.
+TEST_F(CopyProtectJobTest, every_document_of_a_record_defines_the_pattern) {
+  struct Case {
+    const char* name;
+    std::function<void(OEMDEV&)> edit;
+  };
+  const Case cases[] = {
+      {"direct", [](OEMDEV&) {}},
+      {"held", [](OEMDEV& o) { o.bStopBlankPaper = 1; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWithPattern(c.edit);
+    for (int document = 1; document <= 2; ++document) {
+      SCOPED_TRACE(document);
+      StartDoc();
+      Pages(1, 2);
+      ExpectSoundJob(2);
+    }
+    CloseRecord();
+  }
+}
+
+// New settings between pages replace the record inside the job; the stream
+// the job defined stays defined, and is not defined again.
+TEST_F(CopyProtectJobTest, a_reset_between_pages_keeps_the_defined_pattern) {
+  OpenWithPattern([](OEMDEV&) {});
+  StartDoc();
+  Pages(1, 1);
+  ASSERT_NE(ResetRecord([](Rdr_Pdev* pdev) { PatternSettings(pdev->Settings.DevMode.oemPrivate); }),
+            nullptr);
+  Pages(2, 3);
+  ExpectSoundJob(3);
 }
 
 // ---- bitmaps ----

@@ -66,6 +66,21 @@ void SequenceTest::Page(const std::function<void()>& during) {
   ASSERT_TRUE(DrvSendPage(surface_));
 }
 
+Rdr_Pdev* SequenceTest::ResetRecord(const std::function<void(Rdr_Pdev*)>& edit) {
+  Rdr_Pdev* next = Enable(nullptr);
+  if (next == nullptr) return nullptr;
+  if (edit) edit(next);
+  if (!DrvResetPDEV(pdev_, next)) {
+    DrvDisablePDEV(next);
+    return nullptr;
+  }
+  CloseRecord();
+  pdev_ = next;
+  device_ = Eng_CreateDevice(pdev_, Rdr_GetDdiTable(), RDR_DDI_ENTRIES);
+  DrvCompletePDEV(pdev_, device_);
+  return EnableSurface() != nullptr ? pdev_ : nullptr;
+}
+
 void SequenceTest::CloseRecord() {
   if (surface_ != nullptr) EngUnlockSurface(surface_);
   surface_ = nullptr;

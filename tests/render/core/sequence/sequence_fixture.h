@@ -34,6 +34,11 @@ class SequenceTest : public pdev_test::PdevTest {
   void Page(const std::function<void()>& during = {});
   // Surface, PDEV and engine device released.
   void CloseRecord();
+  // New settings between pages, in the engine's order: a new record (`edit`
+  // may change it first), DrvResetPDEV(old, new), the old surface and
+  // record disabled, the new one completed and given a surface. Null on
+  // failure.
+  Rdr_Pdev* ResetRecord(const std::function<void(Rdr_Pdev*)>& edit = {});
 
   Rdr_Pdev* pdev_ = nullptr;
   HDEV device_ = nullptr;
