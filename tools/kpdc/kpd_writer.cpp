@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 #include <unordered_map>
 
 namespace kpdw {
@@ -13,10 +15,39 @@ namespace kpdw {
 
 namespace {
 
+// A converter from UTF-8, kept for the thread. Opening one loads glibc's
+// converter module and closing the last unloads it again, which cost more
+// than converting a short text; a source has a text on nearly every line.
+class Converter {
+ public:
+  explicit Converter(const char* to_code) : cd_(iconv_open(to_code, "UTF-8")) {}
+  ~Converter() {
+    if (Opened()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool Opened() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // Back in the initial state, whatever an earlier text left half read.
+  iconv_t Reset() {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Null when there is no converter to to_code.
+iconv_t ConverterTo(const char* to_code) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<Converter>> kept;
+  std::unique_ptr<Converter>& converter = kept[to_code];
+  if (!converter) converter = std::make_unique<Converter>(to_code);
+  return converter->Opened() ? converter->Reset() : nullptr;
+}
+
 std::string Kpdw_Convert(std::string_view input, const char* to_code, const char* what, int line) {
-  iconv_t cd = iconv_open(to_code, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw Error(line, std::string("no converter from UTF-8 to ") + to_code);
+  iconv_t cd = ConverterTo(to_code);
+  if (cd == nullptr) throw Error(line, std::string("no converter from UTF-8 to ") + to_code);
   std::string out;
   std::string in(input);
   char* in_ptr = in.data();
@@ -27,13 +58,10 @@ std::string Kpdw_Convert(std::string_view input, const char* to_code, const char
     size_t out_left = sizeof buffer;
     size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
     out.append(buffer, out_ptr);
-    if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-      iconv_close(cd);
+    if (rc == static_cast<size_t>(-1) && errno != E2BIG)
       throw Error(line, std::string("text cannot be converted to ") + what + " at byte " +
                             std::to_string(in.size() - in_left));
-    }
   }
-  iconv_close(cd);
   return out;
 }
 

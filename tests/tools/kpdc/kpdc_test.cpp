@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/tools/kpdc/kpd_view.h"
@@ -278,6 +279,26 @@ TEST(kpdc_source, string_literals_give_their_bytes) {
         kpdw::Kpdw_CompileSource(std::string("layout raw\ntext ") + c.literal);
     EXPECT_EQ(compiled.bytes, c.bytes);
   }
+}
+
+// The converters are kept from text to text: each conversion starts clean,
+// whatever the one before left half read or refused, on every thread.
+TEST(kpdc_source, each_text_conversion_starts_clean_on_every_thread) {
+  const auto convert_all = [] {
+    for (int round = 0; round < 100; ++round) {
+      EXPECT_THROW(kpdw::Kpdw_Utf8ToCp932("a\xe3\x81"), kpdw::Error);  // cut in a character
+      EXPECT_EQ(kpdw::Kpdw_Utf8ToCp932("\xe3\x81\x82"), "\x82\xa0");
+      EXPECT_THROW(kpdw::Kpdw_Utf8ToCp932("\xf0\x9f\x98\x80"), kpdw::Error);  // not in 932
+      EXPECT_EQ(kpdw::Kpdw_Utf8ToCp932("b"), "b");
+      EXPECT_THROW(kpdw::Kpdw_Utf8ToUtf16("\xe3\x81"), kpdw::Error);
+      EXPECT_EQ(kpdw::Kpdw_Utf8ToUtf16("a\xe3\x81\x82"), std::u16string(u"a\u3042"));
+      EXPECT_EQ(kpdw::Kpdw_Utf8ToUtf16("\xf0\x9f\x98\x80"), std::u16string(u"\U0001F600"));
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back(convert_all);
+  convert_all();
+  for (std::thread& thread : threads) thread.join();
 }
 
 // ---------------------------------------------------------------------------
