@@ -1,5 +1,7 @@
 #include "uiproc/framework/preview_drawing.h"
 
+#include <algorithm>
+
 #include "common/ui_controls.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/framework/module_instances.h"
@@ -46,13 +48,53 @@ BOOL Prv_DrawMaskedBitmap(HDC dc, int imageId, int maskId, int x, int y) {
 }
 
 BOOL Prv_DrawAndBitmap(HDC dc, int bitmapId, int x, int y) {
+  return Prv_DrawPlainBitmap(dc, bitmapId, x, y, SRCAND);
+}
+
+BOOL Prv_DrawPlainBitmap(HDC dc, int bitmapId, int x, int y, DWORD rop) {
   HBITMAP bitmap = LoadImageBitmap(bitmapId);
   if (!dc || !bitmap) {
     if (bitmap) DeleteObject(bitmap);
     return FALSE;
   }
-  Blit(dc, bitmap, x, y, SRCAND);
+  Blit(dc, bitmap, x, y, rop);
   DeleteObject(bitmap);
+  return TRUE;
+}
+
+BOOL Prv_TileBitmap(HDC dc, int bitmapId, const RECT* rect) {
+  HBITMAP bitmap = LoadImageBitmap(bitmapId);
+  if (!dc || !rect || !bitmap) {
+    if (bitmap) DeleteObject(bitmap);
+    return FALSE;
+  }
+  int width = 0;
+  int height = 0;
+  Ui_GetBitmapSize(bitmap, &width, &height);
+  HDC memory = width > 0 && height > 0 ? CreateCompatibleDC(dc) : nullptr;
+  if (memory) {
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    for (LONG y = rect->top; y < rect->bottom; y += height)
+      for (LONG x = rect->left; x < rect->right; x += width)
+        BitBlt(dc, x, y, std::min<LONG>(width, rect->right - x),
+               std::min<LONG>(height, rect->bottom - y), memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+  }
+  DeleteObject(bitmap);
+  return memory != nullptr;
+}
+
+BOOL Prv_GetBitmapSize(int bitmapId, SIZE* size) {
+  if (!size) return FALSE;
+  *size = SIZE{0, 0};
+  HBITMAP bitmap = LoadImageBitmap(bitmapId);
+  if (!bitmap) return FALSE;
+  int width = 0;
+  int height = 0;
+  Ui_GetBitmapSize(bitmap, &width, &height);
+  DeleteObject(bitmap);
+  *size = SIZE{width, height};
   return TRUE;
 }
 

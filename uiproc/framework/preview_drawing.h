@@ -13,6 +13,14 @@
 BOOL Prv_DrawMaskedBitmap(HDC dc, int imageId, int maskId, int x, int y);
 // A black-on-white element drawn with AND alone.
 BOOL Prv_DrawAndBitmap(HDC dc, int bitmapId, int x, int y);
+// An unmasked picture drawn with the raster operation rop (SRCCOPY, SRCAND).
+BOOL Prv_DrawPlainBitmap(HDC dc, int bitmapId, int x, int y, DWORD rop);
+// A picture repeated over rect from its top-left corner, the last row and
+// column cut to fit; the bitmap is loaded once.
+BOOL Prv_TileBitmap(HDC dc, int bitmapId, const RECT* rect);
+// Width and height of a bitmap of the image library; FALSE (size zeroed)
+// when it is missing.
+BOOL Prv_GetBitmapSize(int bitmapId, SIZE* size);
 // A frame of 4-pixel pens round rect: the top edge from the right corner to
 // the left and the left edge down in the button shadow colour (twice, the
 // second time one pixel further left), then the bottom edge from left to

@@ -450,30 +450,6 @@ def scope_icons():
     return [shared, private]
 
 
-def duplex_edge(long_edge):
-    c = Canvas(32, 32, clear=True)
-    back = sheet(20, 24, colour=LIGHT)
-    front = sheet(20, 24)
-    text_lines(front, 3, 4, 14, 20)
-    c.paste(back, 10, 2)
-    c.paste(front, 3, 6)
-    if long_edge:
-        c.rect(3, 6, 4, 29, RED)
-    else:
-        c.rect(3, 6, 22, 7, RED)
-    return c
-
-
-def two_colour_badge():
-    c = Canvas(24, 16, clear=True)
-    c.rect(0, 0, 11, 15, RED)
-    c.rect(12, 0, 23, 15, BLACK)
-    c.frame(0, 0, 23, 15, GREY)
-    for x, y in ((0, 0), (23, 0), (0, 15), (23, 15)):  # rounded corners
-        c.clear[y][x] = True
-    return c
-
-
 def small_sheet_icon(size, kind):
     c = Canvas(size, size, clear=True)
     k = size // 16
@@ -602,10 +578,7 @@ def draw_image_library():
         write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_image_for_mask(swatch(colour)))
     masked_pair(bitmaps, 5191, 5190, strip(layout_cells([1, 2, 4, 8])))
     masked_pair(bitmaps, 6050, 6051, strip(layout_cells([1, 2, 4, 6, 8])))
-    masked_pair(bitmaps, 9956, 9957, two_colour_badge())
     masked_pair(bitmaps, 10034, 10035, strip(mark_cells()))
-    masked_pair(bitmaps, 11000, 11001, duplex_edge(True))
-    masked_pair(bitmaps, 11002, 11003, duplex_edge(False))
     # Image-shift arrows: one mask per direction serves the three pictures.
     horizontal = {11309: "right", 11307: "none", 11308: "left"}
     vertical = {11311: "up", 11312: "none", 11305: "down"}
@@ -645,4 +618,7 @@ def draw_dialog_library():
 
 if __name__ == "__main__":
     draw_image_library()
+    import paper_picture_art
+    paper_picture_art.draw_paper_picture(os.path.join(IMAGES, "bitmaps"))
+    paper_picture_art.write_resource_source(os.path.join(IMAGES, "paper_picture.rsrc"))
     draw_dialog_library()
