@@ -123,7 +123,8 @@ def dib_24(canvas):
     return _info_header(canvas.w, canvas.h, 24, 0, len(pixels)) + bytes(pixels)
 
 
-def dib_8(canvas):
+def palette_of(canvas, most):
+    """The colours of a picture in order of first use, and each one's index."""
     palette = []
     index = {}
     for row in canvas.px:
@@ -131,7 +132,12 @@ def dib_8(canvas):
             if c not in index:
                 index[c] = len(palette)
                 palette.append(c)
-    assert len(palette) <= 256, "too many colours for an 8-bit picture"
+    assert len(palette) <= most, "too many colours for %d entries" % most
+    return palette, index
+
+
+def dib_8(canvas):
+    palette, index = palette_of(canvas, 256)
     stride = (canvas.w + 3) & ~3
     pixels = bytearray()
     for y in _rows_bottom_up(canvas.h):

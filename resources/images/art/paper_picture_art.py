@@ -12,7 +12,7 @@ import os
 import struct
 
 from draw_art import (BLACK, BLUE, CYAN, GREEN, GREY, LIGHT, MAGENTA, ORANGE, RED, WHITE, YELLOW,
-                      Canvas, dib_8, dib_image_for_mask, dib_mask, write_bmp)
+                      Canvas, dib_8, dib_image_for_mask, dib_mask, palette_of, write_bmp)
 
 WRITTEN = []  # (id, comment) of every picture written, for the resource source
 
@@ -48,14 +48,7 @@ def dims(landscape, w, h):
 
 def dib_4(canvas):
     """A 16-colour picture (the sample pages: small and plentiful)."""
-    palette = []
-    index = {}
-    for row in canvas.px:
-        for c in row:
-            if c not in index:
-                index[c] = len(palette)
-                palette.append(c)
-    assert len(palette) <= 16, "too many colours for a 4-bit picture"
+    palette, index = palette_of(canvas, 16)
     stride = ((canvas.w * 4 + 31) // 32) * 4
     pixels = bytearray()
     for y in range(canvas.h - 1, -1, -1):
