@@ -162,6 +162,22 @@ std::vector<std::u16string> Tab_SplitLines(const WCHAR* text, size_t capacity) {
   return lines;
 }
 
+std::vector<SIZE> Tab_MeasureLines(HDC dc, const std::vector<std::u16string>& lines) {
+  std::vector<SIZE> extents;
+  extents.reserve(lines.size());
+  for (const std::u16string& line : lines) {
+    SIZE size{};
+    if (line.empty()) {
+      GetTextExtentPoint32W(dc, u" ", 1, &size);
+      size.cx = 0;
+    } else {
+      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+    }
+    extents.push_back(size);
+  }
+  return extents;
+}
+
 std::vector<POINT> Tab_LayoutLines(const Pop_PerPageRow& row, const std::vector<SIZE>& extents,
                                    LONG w, LONG h, LONG margin, BOOL portrait, BOOL turned,
                                    BOOL toBaseline) {

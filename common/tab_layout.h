@@ -58,3 +58,8 @@ std::vector<POINT> Tab_LayoutLines(const Pop_PerPageRow& row, const std::vector<
 
 // The lines of a tab text, split at CR, LF and CR LF.
 std::vector<std::u16string> Tab_SplitLines(const WCHAR* text, size_t capacity);
+
+// The extent of each line in the font selected into dc, in the context's
+// logical units, for Tab_LayoutLines: an empty line is as high as a blank
+// and 0 wide.
+std::vector<SIZE> Tab_MeasureLines(HDC dc, const std::vector<std::u16string>& lines);

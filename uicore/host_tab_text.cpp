@@ -122,17 +122,7 @@ void Udc_DrawTabRowText(HDC dc, const TabDrawing& d, const Pop_TabSetting* setti
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const std::vector<std::u16string> lines =
       Tab_SplitLines(row.TabText.szText, POP_PER_PAGE_CAPTION_CHARS);
-  std::vector<SIZE> extents;
-  for (const std::u16string& line : lines) {
-    SIZE size{};
-    if (line.empty()) {
-      GetTextExtentPoint32W(dc, u" ", 1, &size);
-      size.cx = 0;
-    } else {
-      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-    }
-    extents.push_back(size);
-  }
+  const std::vector<SIZE> extents = Tab_MeasureLines(dc, lines);
   LONG w = 0, h = 0;
   Tab_TabSize(setting, &w, &h);
   const std::vector<POINT> offsets =

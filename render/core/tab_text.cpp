@@ -120,18 +120,10 @@ void DrawTextBlock(Rdr_Pdev* pdev, HDC dc, const Pop_PerPageRow& row, const TabG
 
   const std::vector<std::u16string> lines =
       Tab_SplitLines(row.TabText.szText, POP_PER_PAGE_CAPTION_CHARS);
-  std::vector<SIZE> extents;
-  for (const std::u16string& line : lines) {
-    SIZE size{};
-    if (line.empty()) {
-      GetTextExtentPoint32W(dc, u" ", 1, &size);
-      size.cx = 0;
-    } else {
-      GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-    }
+  std::vector<SIZE> extents = Tab_MeasureLines(dc, lines);
+  for (SIZE& size : extents) {
     size.cx = LogicalToDeviceX(dc, size.cx);
     size.cy = LogicalToDeviceY(dc, size.cy);
-    extents.push_back(size);
   }
   const std::vector<POINT> offsets =
       Tab_LayoutLines(row, extents, W, H, M, g.portrait, g.turned, TRUE);

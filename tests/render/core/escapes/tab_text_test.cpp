@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tab_layout.h"
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user_draw.h"
@@ -161,6 +162,34 @@ TEST(TabCorners, tabs_step_down_a_portrait_sheet) {
   // Numbers past the set do not walk off the sheet.
   const POINT past = Tab_BoxCorner(&s, w, h, 99, TRUE, FALSE, FALSE);
   EXPECT_EQ(past.y, 100 + 5 * (20 + h));
+}
+
+// Lines are measured in the selected font: an empty line keeps a blank's
+// height and no width, so that it still moves the next line down.
+TEST(TabLines, lines_are_split_and_measured_in_the_selected_font) {
+  const std::vector<std::u16string> lines = Tab_SplitLines(u"Ch 1\r\n\nAppendix", 32);
+  ASSERT_EQ(lines, (std::vector<std::u16string>{u"Ch 1", u"", u"Appendix"}));
+  HDC dc = GetDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  LOGFONTW logical{};
+  logical.lfHeight = -40;
+  std::memcpy(logical.lfFaceName, u"DejaVu Sans", sizeof u"DejaVu Sans");
+  HFONT font = CreateFontIndirectW(&logical);
+  HGDIOBJ before = SelectObject(dc, font);
+  const std::vector<SIZE> extents = Tab_MeasureLines(dc, lines);
+  SIZE blank{}, appendix{};
+  GetTextExtentPoint32W(dc, u" ", 1, &blank);
+  GetTextExtentPoint32W(dc, u"Appendix", 8, &appendix);
+  SelectObject(dc, before);
+  DeleteObject(font);
+  ReleaseDC(nullptr, dc);
+  ASSERT_EQ(extents.size(), 3u);
+  EXPECT_GT(extents[0].cx, 0);
+  EXPECT_EQ(extents[1].cx, 0);
+  EXPECT_EQ(extents[1].cy, blank.cy);
+  EXPECT_GT(blank.cy, 0);
+  EXPECT_EQ(extents[2].cx, appendix.cx);
+  EXPECT_GT(extents[2].cx, extents[0].cx);
 }
 
 class TabTextTest : public SequenceTest {
