@@ -165,6 +165,20 @@ TEST_F(CopyProtectTest, tiles_go_before_or_after_the_page_content) {
   }
 }
 
+// Copy-protect settings for a whole job: the driver draws the text alone
+// at the page start.
+void PatternSettings(OEMDEV& o) {
+  o.bCopyProtect = 1;
+  o.bCompositeMethod = 0;
+  o.nCPE_SS_Placement = 1;
+  o.nCPE_SS_Color = 1;
+  o.nBackPattern = 1;
+  o.nPatternSize = 0;
+  o.nAngle = 1;
+  o.nFixedStamp = 100;
+  std::memcpy(o.szCPText, u"Copy Protect", sizeof u"Copy Protect");
+}
+
 // A whole job with the pattern built from the model library's pictures:
 // the stream is defined once, on the first page ahead of its first tile,
 // and every page runs it over the sheet under the page's own drawing.
@@ -178,9 +192,8 @@ TEST_F(CopyProtectTest, a_job_builds_the_pattern_once_and_tiles_every_page) {
     (*config_)->CopyProtect = RDR_COPY_PROTECT_BY_DRIVER;
     ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
                 OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
-                o.bCopyProtect = 1;
+                PatternSettings(o);
                 o.bCompositeMethod = c.composite;
-                o.nCPE_SS_Placement = 1;
                 o.nCPE_CP_Placement = 1;
                 o.nCPE_SS_Color = 7;
                 o.nCPE_CP_Color = 6;
@@ -188,8 +201,6 @@ TEST_F(CopyProtectTest, a_job_builds_the_pattern_once_and_tiles_every_page) {
                 o.nBackPattern = 4;
                 o.nPatternSize = 1;
                 o.nAngle = 0;
-                o.nFixedStamp = 100;
-                std::memcpy(o.szCPText, u"Copy Protect", sizeof u"Copy Protect");
               }),
               nullptr);
     // The driver finds the model library beside itself.
@@ -247,20 +258,6 @@ std::vector<std::string> StreamFaults(const xl::Operators& ops) {
     }
   }
   return faults;
-}
-
-// The copy-protect settings of the whole-job tests: the driver draws the
-// text alone at the page start.
-void PatternSettings(OEMDEV& o) {
-  o.bCopyProtect = 1;
-  o.bCompositeMethod = 0;
-  o.nCPE_SS_Placement = 1;
-  o.nCPE_SS_Color = 1;
-  o.nBackPattern = 1;
-  o.nPatternSize = 0;
-  o.nAngle = 1;
-  o.nFixedStamp = 100;
-  std::memcpy(o.szCPText, u"Copy Protect", sizeof u"Copy Protect");
 }
 
 // The sheets (BeginPage .. EndPage) that execute a stream.
