@@ -547,6 +547,50 @@ TEST_F(PaperPreviewTest, pictures_of_a_table_of_settings) {
   }
 }
 
+TEST_F(PaperPreviewTest, pictures_of_posters_spreads_layouts_and_badges) {
+  const RECT pane{0, 0, kPaneWidth, kPaneHeight};
+  const RECT inner{2, 2, kPaneWidth - 2, kPaneHeight - 2};
+  const struct {
+    const char* name;
+    void (*set)(OEMDEV&);
+    int sheet;    // the sheet bitmap, seen round the sample page
+    int numbers;  // page numbers in the picture
+  } cases[] = {
+      {"poster-3x3-margins",
+       [](OEMDEV& o) { o.nOrientation = 2, o.bNup = 1, o.nNup = 8, o.nPosterMarginLine = 1; }, 532,
+       1},
+      {"perfect-binding", [](OEMDEV& o) { o.bMusenToji = 1, o.nBinding = 15; }, 9972, 1},
+      {"halves-mode2-4up",
+       [](OEMDEV& o) {
+         o.nOrientation = 1, o.bLayout = 1, o.nLayoutMode = 2, o.bNup = 1, o.nNup = 2,
+         o.nPageLayout = 4, o.bNupBorder_ui = 1;
+       },
+       215, 8},
+      {"quadrants-9up",
+       [](OEMDEV& o) {
+         o.bLayout = 1, o.nLayoutMode = 7, o.bNup = 1, o.nNup = 4, o.nPageLayout = 4;
+       },
+       213, 16},
+      {"watermark-1up",
+       [](OEMDEV& o) { o.bWmk = 1, o.WmkInfo.crColor = RGB(255, 0, 0), o.WmkInfo.nAngle = 30; },
+       213, 1},
+      {"two-colours-badge", [](OEMDEV& o) { o.nColorMode = 2, o.nSelectTwoColors = 2; }, 213, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OEMDEV saved = oem();
+    c.set(oem());
+    PreviewCanvas canvas(kPaneWidth, kPaneHeight);
+    Prv_DrawPaperPreview(canvas.dc(), &pane, context(), FALSE);
+    canvas.Keep(c.name);
+    Prv_SheetLayer layer;
+    ASSERT_TRUE(Prv_DrawSheet(nullptr, &oem(), &inner, &layer));
+    EXPECT_GT(MatchAt(canvas, c.sheet, layer.rcSheet.left, layer.rcSheet.top), 0.3);
+    EXPECT_EQ(Numbers(canvas).size(), static_cast<size_t>(c.numbers));
+    oem() = saved;
+  }
+}
+
 TEST_F(PaperPreviewTest, caption_names_both_papers_and_the_copies) {
   const RECT pane{0, 0, kPaneWidth, kPaneHeight};
   OEMDEV& o = oem();
