@@ -351,6 +351,80 @@ TEST_F(PaperPreviewTest, creases_split_the_page_evenly) {
   EXPECT_TRUE(none.AllWhite()) << "a model without creasing";
 }
 
+TEST_F(PaperPreviewTest, booklet_front_half_fold_and_indicator) {
+  const RECT landscapeSheet{50, 30, 196, 134};
+  const RECT landscapePage{50, 30, 192, 130};
+  const RECT portraitSheet{50, 30, 154, 176};
+  const RECT portraitPage{50, 30, 150, 172};
+  enum Marker { kLeftHalf, kRightHalf, kTopHalf, kLowerHalf };
+  const struct {
+    const char* what;
+    int byDriver;
+    BOOL landscape;
+    int order, binding;
+    Marker marker;
+    int indicator;  // folded, not stapled: column 2 of the row
+    LONG foldDx, foldDy;
+  } cases[] = {
+      {"driver, landscape, right half first", 1, TRUE, 2, 15, kRightHalf, 11044, 4, -2},
+      {"driver, landscape, left half first", 1, TRUE, 1, 15, kLeftHalf, 11036, -4, -2},
+      {"driver, portrait, lower half first", 1, FALSE, 4, 15, kLowerHalf, 11058, -2, 4},
+      {"driver, portrait, upper half first", 1, FALSE, 3, 15, kTopHalf, 11028, -2, -4},
+      {"device, landscape, bound right", 0, TRUE, 1, 16, kRightHalf, 11044, 4, -2},
+      {"device, landscape, bound left", 0, TRUE, 2, 15, kLeftHalf, 11036, -4, -2},
+      {"device, portrait", 0, FALSE, 4, 15, kTopHalf, 11028, -2, -4},
+  };
+  OEMDEV& o = oem();
+  o.nDuplex = 4, o.bFolding = 1, o.bStaple = 0, o.bBinding = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    config().BookletPrint = c.byDriver;
+    o.nBookletOrder = static_cast<BYTE>(c.order), o.nBinding = static_cast<BYTE>(c.binding);
+    const RECT& sheet = c.landscape ? landscapeSheet : portraitSheet;
+    const RECT& page = c.landscape ? landscapePage : portraitPage;
+    {
+      PreviewCanvas canvas(220, 220);
+      Prv_DrawBookletHalfMarker(canvas.dc(), &o, c.landscape, &sheet);
+      const LONG cx = sheet.left + (sheet.right - sheet.left) / 2;
+      const LONG cy = sheet.top + (sheet.bottom - sheet.top) / 2;
+      switch (c.marker) {
+        case kLeftHalf:
+          EXPECT_TRUE(DrawnAt(canvas, 11012, sheet.left, sheet.top - 2));
+          break;
+        case kRightHalf:
+          EXPECT_TRUE(DrawnAt(canvas, 11014, cx - 3, sheet.top - 2));
+          break;
+        case kTopHalf:
+          EXPECT_TRUE(DrawnAt(canvas, 11016, sheet.left - 2, sheet.top));
+          break;
+        case kLowerHalf:
+          EXPECT_TRUE(DrawnAt(canvas, 11052, sheet.left - 2, cy - 3));
+          break;
+      }
+    }
+    {
+      PreviewCanvas canvas(220, 220);
+      Prv_DrawBookletIndicator(canvas.dc(), &o, c.landscape, &sheet);
+      EXPECT_TRUE(DrawnAt(canvas, c.indicator, 5, sheet.top));
+    }
+    {
+      PreviewCanvas canvas(220, 220);
+      Prv_DrawBindingEdge(canvas.dc(), &o, c.landscape, &page);
+      const Pixels fold = Bitmap(c.landscape ? 11063 : 11062);
+      ASSERT_TRUE(fold);
+      const LONG x = page.left + (page.right - page.left) / 2 - fold.width / 2 + c.foldDx;
+      const LONG y = page.top + (page.bottom - page.top) / 2 - fold.height / 2 + c.foldDy;
+      EXPECT_EQ(canvas.Match(fold, nullptr, x, y), 1.0) << "the fold, AND only";
+    }
+  }
+  // Not a booklet: neither the band nor the indicator.
+  o.nDuplex = 2;
+  PreviewCanvas canvas(220, 220);
+  Prv_DrawBookletHalfMarker(canvas.dc(), &o, TRUE, &landscapeSheet);
+  Prv_DrawBookletIndicator(canvas.dc(), &o, TRUE, &landscapeSheet);
+  EXPECT_TRUE(canvas.AllWhite());
+}
+
 TEST_F(PaperPreviewTest, a_punch_made_from_another_edge_shows_its_replacement) {
   // Under long-edge-left feed the model makes punch 1 as punch 2.
   Cfg_FreeBlock(config().HolePunchList);
@@ -633,6 +707,63 @@ TEST_F(PaperPreviewTest, caption_names_both_papers_and_the_copies) {
   const RECT count{kPaneWidth - 2 - copies.cx - 2, kPaneHeight - 2 - copies.cy - 2, kPaneWidth - 4,
                    kPaneHeight - 4};
   EXPECT_GT(canvas.Count(count, IsWhite), 5);
+}
+
+TEST_F(PaperPreviewTest, custom_sizes_follow_the_paper_name_in_its_unit) {
+  // A model paper table with the user size.
+  Cfg_FreeBlock(config().PaperSize);
+  auto* papers = static_cast<Cfg_PaperSizeRow*>(Cfg_AllocBlock(3 * sizeof(Cfg_PaperSizeRow)));
+  Cfg_SetRowHead(&papers[0].Head, sizeof(Cfg_PaperSizeRow), "A4", 9);
+  Cfg_SetRowHead(&papers[1].Head, sizeof(Cfg_PaperSizeRow), "UserSize", 256);
+  SetName(papers[1].DisplayName[2], u"User");
+  config().PaperSize = papers;
+  OEMDEV& o = oem();
+  o.nPaperSize = 256;
+  o.sizInUserDefPaperMM = {2100, 2970};
+  o.sizInUserDefPaperIN = {827, 1169};
+  const struct {
+    BYTE unit;
+    int mils;
+    const char16_t* text;
+  } cases[] = {
+      {0, 0, u"User (210x297mm)"},
+      {1, 0, u"User (8.27x11.69\")"},
+      {1, 1, u"User (0.827x1.169\")"},
+  };
+  const RECT inner{2, 2, 240, 60};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(quarten_test::U8(c.text));
+    o.byUnitInUserDefPaper = c.unit;
+    config().FigureTypeMFP = c.mils;
+    PreviewCanvas drawn(242, 62);
+    PreviewCanvas expected(242, 62);
+    for (const PreviewCanvas* canvas : {&drawn, &expected})
+      PatBlt(canvas->dc(), 0, 0, 242, 62, BLACKNESS);
+    Prv_DrawCaption(drawn.dc(), &o, &inner, context());
+    // The same text in the caption's font where the caption starts.
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = -(9 * GetDeviceCaps(expected.dc(), LOGPIXELSY) / 72);
+    lf.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(expected.dc(), font);
+    SetBkMode(expected.dc(), TRANSPARENT);
+    SetTextColor(expected.dc(), RGB(255, 255, 255));
+    const std::u16string text(c.text);
+    TextOutW(expected.dc(), 4, 4, text.c_str(), static_cast<int>(text.size()));
+    SIZE size{};
+    GetTextExtentPoint32W(expected.dc(), text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(expected.dc(), old);
+    DeleteObject(font);
+    int differ = 0, lit = 0;
+    for (LONG y = 4; y < 4 + size.cy; ++y)
+      for (LONG x = 0; x < 242; ++x) {
+        differ += drawn.At(x, y) != expected.At(x, y);
+        lit += IsWhite(expected.At(x, y));
+      }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 TEST_F(PaperPreviewTest, long_names_are_cut_with_an_ellipsis) {
