@@ -8,6 +8,11 @@
 //       a property sheet whose pages are the library's templates, page N
 //       (from 0) in front
 //
+//   uishot paper MODULE [NAME=VALUE...] [--out FILE]
+//       the paper picture of the preview pane (244 x 226) for the default
+//       document settings of QUARTEND.KPD beside the tool's driver folder,
+//       with the settings named changed; MODULE is the image library
+//
 // MODULE is a library path (or a file name found in the driver folder
 // beside the tool). The picture includes the window frame and caption the
 // system would draw around the window.
@@ -22,6 +27,7 @@
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
+#include "tools/uishot/paper_shot.h"
 #include "tools/uishot/png_picture.h"
 
 namespace {
@@ -29,7 +35,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: uishot dialog MODULE ID [--out FILE]\n"
-               "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n");
+               "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
+               "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;
 }
 
@@ -39,6 +46,16 @@ std::u16string Wide(const std::string& s) {
   out.resize((size_t)std::max(n, 0));
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), out.data(), n);
   return out;
+}
+
+// A file of the driver folder beside the tool.
+std::u16string BesideTool(const std::u16string& file) {
+  WCHAR self[1024];
+  DWORD n = GetModuleFileNameW(nullptr, self, 1024);
+  std::u16string path(self, n);
+  size_t slash = path.find_last_of(u'/');
+  if (slash == std::u16string::npos) return file;
+  return path.substr(0, slash) + u"/../driver/" + file;
 }
 
 // A library found by path, else in the driver folder beside the tool.
@@ -203,7 +220,28 @@ int Sheet(HMODULE module, const std::vector<int>& ids, const std::u16string& tit
 
 }  // namespace
 
+int Paper(int argc, char** argv) {
+  HMODULE images = LoadModule(argv[2]);
+  if (!images) {
+    std::fprintf(stderr, "uishot: cannot load %s\n", argv[2]);
+    return 1;
+  }
+  std::vector<std::string> settings;
+  std::string out = "paper.png";
+  for (int i = 3; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else
+      settings.push_back(arg);
+  }
+  int rc = Uishot_PaperPicture(images, BesideTool(u"QUARTEND.KPD"), settings, 244, 226, out);
+  FreeLibrary(images);
+  return rc;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "paper") return Paper(argc, argv);
   if (argc < 4) return Usage();
   std::string mode = argv[1];
   std::string out, titleText = "Properties";

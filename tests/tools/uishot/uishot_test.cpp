@@ -3,8 +3,10 @@
 // pixel by pixel, and what it says when it cannot make a picture.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/state_root.h"
@@ -112,6 +114,38 @@ TEST_F(UishotTest, the_drivers_dialogs_are_found_in_the_driver_folder) {
   // 327 x 281 units.
   EXPECT_EQ(png.width, 327 * 6 / 4 + 2 * kBorder);
   EXPECT_EQ(png.height, 281 * 13 / 8 + kTop + kBorder);
+}
+
+TEST_F(UishotTest, the_paper_picture_for_named_settings) {
+  std::string output;
+  ASSERT_EQ(Run("paper QUARTENR.DLL --out '" + Out("p.png") + "'", &output), 0) << output;
+  ASSERT_EQ(Run("paper QUARTENR.DLL orientation=2 nup=2 order=4 duplex=2 binding=15 --out '" +
+                    Out("l.png") + "'",
+                &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("(244 x 226)"), std::string::npos) << output;
+  Png portrait, landscape;
+  ASSERT_TRUE(ReadPng(Out("p.png"), &portrait));
+  ASSERT_TRUE(ReadPng(Out("l.png"), &landscape));
+  ASSERT_EQ(portrait.width, 244u);
+  ASSERT_EQ(portrait.height, 226u);
+  // The sheet's shadow: taller than wide on the portrait sheet, wider on
+  // the landscape one.
+  auto shadow = [](const Png& png) {
+    uint32_t left = png.width, right = 0, top = png.height, bottom = 0;
+    for (uint32_t y = 0; y < png.height; ++y)
+      for (uint32_t x = 0; x < png.width; ++x)
+        if (png.At(x, y) == 0x3C3C3C) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return std::make_pair(right - left + 1, bottom - top + 1);
+  };
+  EXPECT_EQ(shadow(portrait), std::make_pair(104u - 4, 146u - 4));
+  EXPECT_EQ(shadow(landscape), std::make_pair(146u - 4, 104u - 4));
+  EXPECT_EQ(Run("paper QUARTENR.DLL bogus=1 --out '" + Out("x.png") + "'", &output), 2);
+  EXPECT_NE(output.find("unknown setting bogus=1"), std::string::npos) << output;
 }
 
 TEST_F(UishotTest, says_why_there_is_no_picture) {
