@@ -766,6 +766,62 @@ TEST_F(PaperPreviewTest, custom_sizes_follow_the_paper_name_in_its_unit) {
   }
 }
 
+TEST_F(PaperPreviewTest, output_paper_line_names_the_output_paper) {
+  auto* out = static_cast<Cfg_OutPaperSizeRow*>(Cfg_AllocBlock(2 * sizeof(Cfg_OutPaperSizeRow)));
+  Cfg_SetRowHead(&out[0].Head, sizeof(Cfg_OutPaperSizeRow), "A3", 8);
+  SetName(out[0].DisplayName[0], u"A3 first");
+  SetName(out[0].DisplayName[2], u"A3");
+  Cfg_FreeBlock(config().OutPaperSize);
+  config().OutPaperSize = out;
+  OEMDEV& o = oem();
+  const struct {
+    const char* what;
+    int code, profileIndex, profilePaper;
+    const char16_t* second;
+  } cases[] = {
+      {"a paper of its own", 8, 0, 0, u"A3"},
+      {"the tray profile's paper", 359, 1, 8, u"A3"},
+      {"a tray profile without an index: the document paper", 359, 0, 8, u"A4"},
+      {"as the document", 356, 0, 0, u"A4"},
+  };
+  const RECT inner{2, 2, 240, 60};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    o.nOutPaperSize = static_cast<SHORT>(c.code);
+    o.InTrayPPFValue.nPPFIndex = static_cast<SHORT>(c.profileIndex);
+    o.InTrayPPFValue.nPPFPaper = static_cast<SHORT>(c.profilePaper);
+    PreviewCanvas drawn(242, 62);
+    PreviewCanvas expected(242, 62);
+    for (const PreviewCanvas* canvas : {&drawn, &expected})
+      PatBlt(canvas->dc(), 0, 0, 242, 62, BLACKNESS);
+    Prv_DrawCaption(drawn.dc(), &o, &inner, context());
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = -(9 * GetDeviceCaps(expected.dc(), LOGPIXELSY) / 72);
+    lf.lfWeight = FW_BOLD;
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(expected.dc(), font);
+    SetBkMode(expected.dc(), TRANSPARENT);
+    SetTextColor(expected.dc(), RGB(255, 255, 255));
+    SIZE line{}, x{};
+    GetTextExtentPoint32W(expected.dc(), u"A4", 2, &line);
+    GetTextExtentPoint32W(expected.dc(), u"X", 1, &x);
+    const std::u16string text(c.second);
+    const LONG top = 4 + line.cy + x.cy;
+    TextOutW(expected.dc(), 4, top, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(expected.dc(), old);
+    DeleteObject(font);
+    int differ = 0, lit = 0;
+    for (LONG y = top; y < top + line.cy && y < 62; ++y)
+      for (LONG xx = 0; xx < 242; ++xx) {
+        differ += drawn.At(xx, y) != expected.At(xx, y);
+        lit += IsWhite(expected.At(xx, y));
+      }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST_F(PaperPreviewTest, long_names_are_cut_with_an_ellipsis) {
   PreviewCanvas canvas(200, 40);
   std::u16string text(64, u'W');
