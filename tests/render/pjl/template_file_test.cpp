@@ -2,6 +2,7 @@
 // of texts and names, the encryption selectors, and damaged files.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -209,6 +210,20 @@ TEST_F(TemplateFileTest, model_file_holds_well_formed_templates) {
     }
   }
   EXPECT_GT(rows, 400);
+  // A paper entry carries its full-bleed MediaSize after a comma, as a number.
+  int papers = 0;
+  for (Pjl_PageCommandGroup* g = Pjl_GetBeginPageTemplates(pdev_); g->Name[0]; ++g) {
+    if (std::strcmp(g->Name, "BP_OutPaperSize") != 0) continue;
+    for (Pjl_PageCommandRow* r = g->Rows; r->Name[0]; ++r, ++papers) {
+      const char* comma = std::strchr(r->Text, ',');
+      if (comma == nullptr) continue;
+      SCOPED_TRACE(r->Name);
+      ASSERT_NE(comma[1], '\0');
+      for (const char* p = comma + 1; *p; ++p)
+        EXPECT_NE(std::isdigit(static_cast<unsigned char>(*p)), 0);
+    }
+  }
+  EXPECT_GT(papers, 0);
   int32_t keyId = 0, modelId = -1;
   EXPECT_EQ(Pjl_FindModelKey(1, "opmachinec55", &keyId, &modelId), 1);
   EXPECT_GT(keyId, 0);
