@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/engine_control.h"
 #include "platform/engine_internal.h"
@@ -595,26 +597,28 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const
   std::vector<std::vector<eng::EdgePoint>> shapes;
   for (const auto& f : figures) WidePieces(f, form, &shapes);
   // The pieces overlap: their union is collected first so that every pixel
-  // is painted once, whatever the mix.
+  // is painted once, whatever the mix. Each row keeps the spans of the
+  // pieces, joined where they meet or overlap, so that the cost is that of
+  // the spans and not of the surface's width.
   LONG width = painter.surface->sizlBitmap.cx, height = painter.surface->sizlBitmap.cy;
-  std::map<LONG, std::vector<bool>> rows;
+  std::map<LONG, std::vector<std::pair<LONG, LONG>>> rows;
   for (const auto& shape : shapes)
     Rasterise({shape}, true, height, [&](LONG y, LONG a, LONG b) {
-      auto& row = rows[y];
-      if (row.empty()) row.assign(width, false);
-      for (LONG x = std::max<LONG>(a, 0); x < std::min(b, width); ++x) row[x] = true;
+      const LONG from = std::max<LONG>(a, 0), to = std::min(b, width);
+      if (from < to) rows[y].emplace_back(from, to);
     });
-  for (const auto& [y, row] : rows)
-    for (LONG x = 0; x < width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
+  for (auto& [y, spans] : rows) {
+    std::sort(spans.begin(), spans.end());
+    LONG from = spans.front().first, to = spans.front().second;
+    for (const auto& [a, b] : spans) {
+      if (a > to) {
+        painter.Span(y, from, to);
+        from = a;
       }
-      LONG end = x;
-      while (end < width && row[end]) ++end;
-      painter.Span(y, x, end);
-      x = end;
+      to = std::max(to, b);
     }
+    painter.Span(y, from, to);
+  }
 }
 
 std::vector<std::vector<eng::EdgePoint>> Polygons(const std::vector<eng::Figure>& figures) {

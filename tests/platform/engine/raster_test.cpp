@@ -253,6 +253,39 @@ std::vector<DrawCase> Cases() {
                                           &la, R2_COPYPEN);
                    },
                    {{10, 8, 0x0000FF, 0}, {10, 12, 0x0000FF, 0}, {10, 14, 0, 0}, {10, 5, 0, 0}}});
+  // An L whose pieces (two quads, the round join and ends) overlap at the
+  // corner, and a bar far to its right in the same rows: with XOR each
+  // pixel of the union turns blue once, and the row between stays black.
+  cases.push_back({"wide_stroke_paints_overlapping_pieces_once_and_leaves_gaps",
+                   BMF_24BPP,
+                   48,
+                   20,
+                   [](SURFOBJ* so) {
+                     Path path(EngCreatePath());
+                     POINTFIX top{LTOFX(4), LTOFX(4)};
+                     POINTFIX leg[2] = {{LTOFX(4), LTOFX(14)}, {LTOFX(12), LTOFX(14)}};
+                     POINTFIX barTop{LTOFX(40), LTOFX(4)}, barEnd{LTOFX(40), LTOFX(14)};
+                     PATHOBJ_bMoveTo(path.get(), top);
+                     PATHOBJ_bPolyLineTo(path.get(), leg, 2);
+                     PATHOBJ_bMoveTo(path.get(), barTop);
+                     PATHOBJ_bPolyLineTo(path.get(), &barEnd, 1);
+                     LINEATTRS la{};
+                     la.fl = LA_GEOMETRIC;
+                     la.elWidth.e = 4;
+                     Brush brush = SolidBrush(0x0000FF);
+                     return EngStrokePath(so, path.get(), nullptr, nullptr, brush.get(), nullptr,
+                                          &la, R2_XORPEN);
+                   },
+                   {{4, 14, 0x0000FF, 0},
+                    {3, 13, 0x0000FF, 0},
+                    {5, 15, 0x0000FF, 0},
+                    {4, 9, 0x0000FF, 0},
+                    {10, 14, 0x0000FF, 0},
+                    {40, 9, 0x0000FF, 0},
+                    {40, 14, 0x0000FF, 0},
+                    {20, 9, 0, 0},
+                    {9, 9, 0, 0},
+                    {47, 9, 0, 0}}});
   cases.push_back(
       {"hatch_brush_draws_its_lines",
        BMF_24BPP,
