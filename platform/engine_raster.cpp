@@ -5,6 +5,7 @@
 // into: those calls are counted and answered TRUE without drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/engine_control.h"
@@ -194,6 +195,29 @@ BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
     return FALSE;
   }
   RECTL area = eng::Ordered(*targetRect);
+  // A plain copy between two bitmaps of one format of whole bytes, with
+  // nothing to translate and the source not the target's own bits: the
+  // rows are copied as they are, which is what the pixel loop below would
+  // write, without reading and writing each pixel.
+  const ULONG bits = eng::FormatBits(target->iBitmapFormat);
+  if (fore == 0xCC && back == 0xCC && source->iBitmapFormat == target->iBitmapFormat && bits >= 8 &&
+      (!xlate || (xlate->flXlate & XO_TRIVIAL)) &&
+      !(source->pvBits && source->pvBits == target->pvBits)) {
+    const int64_t bytes = bits / 8;
+    const int64_t dx = int64_t{sourcePoint->x} - area.left, dy = int64_t{sourcePoint->y} - area.top;
+    for (const RECTL& r : eng::ClipRects(target, clip, area)) {
+      // Only the pixels whose source lies inside the source bitmap.
+      const int64_t left = std::max<int64_t>(r.left, -dx);
+      const int64_t right = std::min<int64_t>(r.right, source->sizlBitmap.cx - dx);
+      const int64_t top = std::max<int64_t>(r.top, -dy);
+      const int64_t bottom = std::min<int64_t>(r.bottom, source->sizlBitmap.cy - dy);
+      for (int64_t y = top; y < bottom && left < right; ++y)
+        std::memmove(eng::Row(target, (LONG)y) + left * bytes,
+                     eng::Row(source, (LONG)(y + dy)) + (left + dx) * bytes,
+                     static_cast<size_t>((right - left) * bytes));
+    }
+    return TRUE;
+  }
   SourceReader reader;
   reader.Init(needSource ? source : nullptr, target);
   ULONG pixelMask = eng::PixelMask(target);

@@ -103,6 +103,30 @@ std::vector<DrawCase> Cases() {
                     {1, 0, 0, 0},
                     {1, 1, 0x444444, 0},
                     {2, 0, 0, 0}}});
+  // A plain copy between two 32-bit bitmaps, the source bottom-up and
+  // partly outside: every byte (the fourth too) of the pixels inside is
+  // copied, the rest of the rectangle is left alone.
+  cases.push_back({"copy_32bpp_keeps_every_byte_and_leaves_what_lies_outside",
+                   BMF_32BPP,
+                   6,
+                   4,
+                   [](SURFOBJ* so) {
+                     Bitmap src(3, 3, BMF_32BPP, 0);
+                     for (LONG y = 0; y < 3; ++y)
+                       for (LONG x = 0; x < 3; ++x)
+                         src.Set(x, y, 0xA0000042u + (ULONG(y) << 16) + (ULONG(x) << 8));
+                     RECTL r{1, 1, 6, 4};
+                     POINTL at{-1, 0};
+                     return EngBitBlt(so, src.so(), nullptr, nullptr, nullptr, &r, &at, nullptr,
+                                      nullptr, nullptr, 0xCCCC);
+                   },
+                   {{2, 1, 0xA0000042, 0},
+                    {3, 2, 0xA0010142, 0},
+                    {4, 3, 0xA0020242, 0},
+                    {4, 1, 0xA0000242, 0},
+                    {1, 1, 0, 0},
+                    {5, 2, 0, 0},
+                    {2, 0, 0, 0}}});
   cases.push_back({"copy_translates_indexed_source",
                    BMF_24BPP,
                    4,
