@@ -629,8 +629,6 @@ void Prv_DrawCaption(HDC dc, const OEMDEV* r, const RECT* inner, const void* con
   const std::u16string first = CaptionLine(r, document, context);
   const LONG textLeft = in.left + 2;
   DrawClippedText(dc, in, textLeft, in.top + 2, first);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
   const LONG lineHeight = TextSize(dc, first.empty() ? u"X" : first).cy;
   const SIZE x = TextSize(dc, u"X");
 

@@ -139,10 +139,6 @@ bool GridPages(int code, bool landscapeShaped, int order, bool reversedTwo, cons
   return true;
 }
 
-RECT Rect(LONG left, LONG top, LONG right, LONG bottom) {
-  return RECT{left, top, right, bottom};
-}
-
 // ---- arrangements ----
 
 bool DrawPlain(BOOL landscape, int code, int order, const RECT& area, HDC dc) {
@@ -274,7 +270,7 @@ bool DrawQuadrants(BOOL landscape, int code, int order, const RECT& area, HDC dc
   for (int q = 0; q < 4; ++q) {
     const LONG left = area.left + (q % 2) * halfWidth;
     const LONG top = area.top + (q / 2) * halfHeight;
-    AddGridCells(Rect(left, top, left + halfWidth, top + halfHeight), cellCode, landscape != FALSE,
+    AddGridCells(RECT{left, top, left + halfWidth, top + halfHeight}, cellCode, landscape != FALSE,
                  &cells);
   }
   if (cellCode == 5 && order >= 4 && order <= 6) {
