@@ -96,9 +96,15 @@ std::u16string TextOf(HWND tip, const Tool& t) {
 SIZE Bubble(HWND tip, const TooltipState& s, const std::u16string& text) {
   HDC dc = GetDC(tip);
   HGDIOBJ old = SelectObject(dc, ControlFont(tip));
-  RECT r{0, 0, s.maxWidth > 0 ? s.maxWidth : 0, 0};
-  UINT format = DT_CALCRECT | DT_NOPREFIX | (s.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
-  DrawTextW(dc, text.c_str(), (int)text.size(), &r, format);
+  // With a maximum width the tip is as wide as its widest line, and lines
+  // wider than the maximum are broken at words.
+  RECT r{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), (int)text.size(), &r,
+            DT_CALCRECT | DT_NOPREFIX | (s.maxWidth > 0 ? 0 : DT_SINGLELINE));
+  if (s.maxWidth > 0 && r.right > s.maxWidth) {
+    r = RECT{0, 0, s.maxWidth, 0};
+    DrawTextW(dc, text.c_str(), (int)text.size(), &r, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+  }
   SelectObject(dc, old);
   ReleaseDC(tip, dc);
   return SIZE{r.right + s.margin.left + s.margin.right + 6,

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/win_types.h"
 #include "platform/win_user.h"
@@ -56,6 +57,13 @@ void UiKit_ShowHintPanel(HWND dialog, const void* context, int dialogId, BOOL ov
 // to the panel buffer (UI_HINT_PANEL_CHARS). 1 when one was appended, also
 // for the dialogs whose hint goes to a control of its own (230, 231).
 int UiKit_GetDialogHintText(HWND dialog, const void* context, int dialogId, WCHAR* panel);
+// The context hint of "Edit Easy Set" for its selected preset: 33 when the
+// user may administer the printer and the preset is an installed one; 34
+// when the user may not and the preset is installed or shared; otherwise
+// 36 when the Easy Set dialog is of the second type and a name is typed;
+// and 35 whenever the name is empty.
+std::vector<int> UiKit_EasySetHintSlots(bool canAdminister, bool installed, bool shared,
+                                        bool easySetType2, bool nameEmpty);
 // The layout block of dialogId's row, null when the id has no row.
 HGLOBAL UiKit_FindHintLayout(const void* context, int dialogId);
 // Records the rectangles of 1015 and 1016 into the layout once: client

@@ -1,6 +1,7 @@
 #include "uiproc/framework/stop_icon_table.h"
 
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -66,8 +67,10 @@ constexpr IconRowSeed kIconRows[] = {
 };
 constexpr size_t kRows = std::size(kIconRows);
 
-UiKit_StopIconRow* BuildTable() {
-  static UiKit_StopIconRow table[kRows + 1];
+// A fresh table: the ids and bitmap pairs, zero for everything else, and
+// the row with control id 0 behind them.
+std::unique_ptr<UiKit_StopIconRow[]> BuildTable() {
+  std::unique_ptr<UiKit_StopIconRow[]> table(new UiKit_StopIconRow[kRows + 1]());
   for (size_t i = 0; i < kRows; ++i) {
     table[i].ControlId = kIconRows[i].ControlId;
     table[i].ImageId = kIconRows[i].ImageId;
@@ -79,8 +82,10 @@ UiKit_StopIconRow* BuildTable() {
 }  // namespace
 
 UiKit_StopIconRow* UiKit_GetStopIconTable(void) {
-  static UiKit_StopIconRow* const table = BuildTable();
-  return table;
+  // Each thread that runs a sheet's dialogs has its own table, so two
+  // sheets on two threads never place each other's icons.
+  thread_local const std::unique_ptr<UiKit_StopIconRow[]> table = BuildTable();
+  return table.get();
 }
 
 size_t UiKit_StopIconRows(void) {

@@ -1,7 +1,7 @@
 // The stop-icon table: one row per stop or information icon that a page or
 // popup of the library can show beside a control. The constraint pass sets
 // a row's shown flag and writes its tooltip text; the dialog kit records
-// where the icon lies, places it and gives it its tooltip.
+// where the icon lies, places it and gives it its tooltip (stop_icons.h).
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,8 @@ struct UiKit_StopIconRow {
   WCHAR Text[UI_STOP_ICON_TEXT_CHARS];
 };
 
-// The table (rows until control id 0) and its number of rows.
+// The calling thread's table (rows until control id 0): each thread that
+// runs a sheet's dialogs has its own. Its number of rows.
 UiKit_StopIconRow* UiKit_GetStopIconTable(void);
 size_t UiKit_StopIconRows(void);
 // The first row of a control, null when none.

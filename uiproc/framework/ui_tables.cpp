@@ -1,5 +1,6 @@
 #include "uiproc/framework/ui_tables.h"
 
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -21,23 +22,52 @@ namespace {
 // One row per dialog whose hint panel shows rule hints; a row with dialog
 // id 0 ends the table. The constraint pass sets the active flags and the
 // slot lists; the 400-byte block holds up to 100 slot numbers.
-UiKit_HintTableRow g_hintTable[] = {
-    {200, 0, nullptr, 0, nullptr},  {201, 0, nullptr, 0, nullptr},  {202, 0, nullptr, 0, nullptr},
-    {203, 0, nullptr, 0, nullptr},  {204, 0, nullptr, 0, nullptr},  {205, 0, nullptr, 0, nullptr},
-    {206, 0, nullptr, 0, nullptr},  {207, 0, nullptr, 0, nullptr},  {208, 0, nullptr, 0, nullptr},
-    {100, 0, nullptr, 0, nullptr},  {101, 0, nullptr, 0, nullptr},  {110, 0, nullptr, 0, nullptr},
-    {2288, 0, nullptr, 0, nullptr}, {104, 0, nullptr, 0, nullptr},  {196, 0, nullptr, 0, nullptr},
-    {161, 0, nullptr, 0, nullptr},  {156, 0, nullptr, 0, nullptr},  {157, 0, nullptr, 0, nullptr},
-    {199, 0, nullptr, 0, nullptr},  {132, 0, nullptr, 0, nullptr},  {2171, 0, nullptr, 0, nullptr},
-    {163, 0, nullptr, 0, nullptr},  {137, 0, nullptr, 0, nullptr},  {2297, 0, nullptr, 0, nullptr},
-    {139, 0, nullptr, 0, nullptr},  {153, 0, nullptr, 0, nullptr},  {143, 0, nullptr, 0, nullptr},
-    {127, 0, nullptr, 0, nullptr},  {158, 0, nullptr, 0, nullptr},  {160, 0, nullptr, 0, nullptr},
-    {159, 0, nullptr, 0, nullptr},  {210, 0, nullptr, 0, nullptr},  {168, 0, nullptr, 0, nullptr},
-    {187, 0, nullptr, 0, nullptr},  {3154, 0, nullptr, 0, nullptr}, {3155, 0, nullptr, 0, nullptr},
-    {151, 0, nullptr, 0, nullptr},  {226, 0, nullptr, 0, nullptr},  {3312, 0, nullptr, 0, nullptr},
-    {3002, 0, nullptr, 0, nullptr}, {3376, 0, nullptr, 0, nullptr}, {3377, 0, nullptr, 0, nullptr},
-    {3490, 0, nullptr, 0, nullptr}, {3467, 0, nullptr, 0, nullptr}, {0, 0, nullptr, 0, nullptr}};
-constexpr size_t kHintRows = std::size(g_hintTable) - 1;
+constexpr int32_t kHintDialogs[] = {200, 201,  202,  203, 204, 205,  206,  207,  208,  100,  101,
+                                    110, 2288, 104,  196, 161, 156,  157,  199,  132,  2171, 163,
+                                    137, 2297, 139,  153, 143, 127,  158,  160,  159,  210,  168,
+                                    187, 3154, 3155, 151, 226, 3312, 3002, 3376, 3377, 3490, 3467};
+constexpr size_t kHintRows = std::size(kHintDialogs);
+
+void FreeBlock(HGLOBAL& block);
+
+// The hint table of one thread: each thread that runs a sheet's dialogs
+// has its own rows and blocks, so two sheets on two threads never see each
+// other's hints. The blocks exist while the library is attached; a thread
+// that comes after the attach gets its blocks on first use, and gives them
+// back when it ends.
+std::atomic<bool> g_hintBlocksWanted{false};
+
+struct HintTable {
+  UiKit_HintTableRow rows[kHintRows + 1] = {};
+  HintTable() {
+    for (size_t i = 0; i < kHintRows; ++i) rows[i].DialogId = kHintDialogs[i];
+    if (g_hintBlocksWanted) Alloc();
+  }
+  ~HintTable() { Free(); }
+  HintTable(const HintTable&) = delete;
+  HintTable& operator=(const HintTable&) = delete;
+  void Alloc() {
+    for (size_t i = 0; i < kHintRows; ++i) {
+      if (!rows[i].hSlots)
+        rows[i].hSlots = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
+      if (!rows[i].hLayout)
+        rows[i].hLayout = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_SLOT_BYTES);
+    }
+  }
+  void Free() {
+    for (size_t i = 0; i < kHintRows; ++i) {
+      FreeBlock(rows[i].hSlots);
+      FreeBlock(rows[i].hLayout);
+      rows[i].Active = 0;
+      rows[i].Count = 0;
+    }
+  }
+};
+
+HintTable& ThreadHints() {
+  thread_local HintTable table;
+  return table;
+}
 
 // ---- page lists ----
 struct PageListBlock {
@@ -114,28 +144,20 @@ bool AppendTip(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
 }  // namespace
 
 void Ui_AllocHintTable(void) {
-  for (size_t i = 0; i < kHintRows; ++i) {
-    if (!g_hintTable[i].hSlots)
-      g_hintTable[i].hSlots = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_TEXT_BYTES);
-    if (!g_hintTable[i].hLayout)
-      g_hintTable[i].hLayout = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, UI_HINT_SLOT_BYTES);
-  }
+  g_hintBlocksWanted = true;
+  ThreadHints().Alloc();
 }
 
 void Ui_FreeHintTable(void) {
-  for (size_t i = 0; i < kHintRows; ++i) {
-    FreeBlock(g_hintTable[i].hSlots);
-    FreeBlock(g_hintTable[i].hLayout);
-    g_hintTable[i].Active = 0;
-    g_hintTable[i].Count = 0;
-  }
+  g_hintBlocksWanted = false;
+  ThreadHints().Free();
 }
 
 HGLOBAL Ui_GetHintTextBlock(size_t row) {
-  return row < kHintRows ? g_hintTable[row].hSlots : nullptr;
+  return row < kHintRows ? ThreadHints().rows[row].hSlots : nullptr;
 }
 UiKit_HintTableRow* UiKit_GetHintTable(void) {
-  return g_hintTable;
+  return ThreadHints().rows;
 }
 size_t Ui_GetHintTableRows(void) {
   return kHintRows;

@@ -14,7 +14,10 @@
 // ---- hint table ----
 // One row per dialog with a hint panel, ended by dialog id 0: whether the
 // last constraint pass found hints for it and the HintStr slot numbers
-// (32 bits each, at most UI_HINT_SLOTS) in its movable block.
+// (32 bits each, at most UI_HINT_SLOTS) in its movable block. Each thread
+// that runs a sheet's dialogs has its own table: the blocks of the thread
+// that attaches the library are made at attach, those of a later thread on
+// its first use (while the library is attached), and freed when it ends.
 #define UI_HINT_TEXT_BYTES 400
 #define UI_HINT_SLOTS (UI_HINT_TEXT_BYTES / 4)
 #define UI_HINT_SLOT_BYTES 36
@@ -34,7 +37,8 @@ size_t Ui_GetHintTableRows(void);
 UiKit_HintTableRow* UiKit_GetHintTable(void);
 
 // ---- stop-icon tooltips ----
-// Keeps the tooltip window of a stop-icon row (created by the pages).
+// Keeps the tooltip window of a stop-icon row (created by the pages); the
+// calling thread's table.
 void Ui_SetStopIconTooltip(size_t row, HWND tooltip);
 void Ui_DestroyStopIconTooltips(void);
 

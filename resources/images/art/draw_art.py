@@ -559,6 +559,71 @@ def wait_frames():
     return frames
 
 
+def octagon(c, cx, cy, r, colour):
+    """A filled octagon about (cx, cy), r pixels from the centre to a side."""
+    cut = round(r * 0.59)
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            if abs(x - cx) + abs(y - cy) <= r + cut:
+                c.set(x, y, colour)
+
+
+def stop_sign():
+    """The stop sign beside a setting a rule forbids, 21 x 22."""
+    c = Canvas(21, 22, clear=True)
+    octagon(c, 10, 11, 10, BLACK)
+    octagon(c, 10, 11, 9, WHITE)
+    octagon(c, 10, 11, 8, RED)
+    c.rect(4, 9, 16, 12, WHITE)
+    return c
+
+
+def info_sign():
+    """The information sign beside a setting a rule changed, 26 x 17."""
+    c = Canvas(26, 17, clear=True)
+    c.rect(1, 0, 24, 16, BLUE)
+    c.rect(0, 1, 25, 15, BLUE)
+    c.frame(1, 0, 24, 16, BLACK)
+    c.rect(12, 3, 13, 4, WHITE)   # the dot of the "i"
+    c.rect(11, 6, 13, 6, WHITE)
+    c.rect(12, 7, 13, 12, WHITE)  # the stem
+    c.rect(11, 13, 14, 13, WHITE)
+    return c
+
+
+def caution_sign():
+    """A yellow caution triangle with an exclamation mark, 21 x 22."""
+    c = Canvas(21, 22, clear=True)
+    c.triangle(((10, 1), (0, 20), (20, 20)), BLACK)
+    c.triangle(((10, 4), (2, 19), (18, 19)), YELLOW)
+    c.rect(9, 8, 11, 14, BLACK)
+    c.rect(9, 16, 11, 17, BLACK)
+    return c
+
+
+def notice_sign():
+    """A round blue notice with an exclamation mark, 21 x 22."""
+    c = Canvas(21, 22, clear=True)
+    c.disc(10, 11, 10, BLACK)
+    c.disc(10, 11, 9, BLUE)
+    c.rect(9, 4, 11, 13, WHITE)
+    c.rect(9, 15, 11, 17, WHITE)
+    return c
+
+
+def hint_bulb():
+    """The light bulb beside the hint panel, 24 x 24."""
+    c = Canvas(24, 24, clear=True)
+    c.disc(11, 9, 8, BLACK)
+    c.disc(11, 9, 7, YELLOW)
+    c.rect(8, 15, 14, 18, BLACK)
+    c.rect(9, 15, 13, 17, YELLOW)
+    c.rect(8, 19, 14, 21, GREY)
+    c.rect(9, 22, 13, 22, GREY)
+    c.rect(7, 6, 8, 9, WHITE)  # the gleam
+    return c
+
+
 # ---- the sets of each library ----
 
 def masked_pair(folder, image_id, mask_id, canvas):
@@ -584,6 +649,11 @@ def draw_image_library():
         write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_image_for_mask(swatch(colour)))
     masked_pair(bitmaps, 5191, 5190, strip(layout_cells([1, 2, 4, 8])))
     masked_pair(bitmaps, 6050, 6051, strip(layout_cells([1, 2, 4, 6, 8])))
+    masked_pair(bitmaps, 198, 199, stop_sign())
+    masked_pair(bitmaps, 202, 203, info_sign())
+    masked_pair(bitmaps, 403, 404, caution_sign())
+    masked_pair(bitmaps, 405, 406, notice_sign())
+    masked_pair(bitmaps, 410, 411, hint_bulb())
     masked_pair(bitmaps, 10034, 10035, strip(mark_cells()))
     # Image-shift arrows: one mask per direction serves the three pictures.
     horizontal = {11309: "right", 11307: "none", 11308: "left"}
