@@ -167,10 +167,17 @@ TEST_F(HintPanelTest, the_panel_text_is_capped_at_2048_characters) {
 
 TEST_F(HintPanelTest, context_hints_of_the_dialogs) {
   const std::u16string longHint = u"The shared folder holds the forms of every user.";
+  // Each slot's text names it: "H" and its last and first digits.
+  auto hint = [](int slot) {
+    std::u16string text = u"H";
+    text += static_cast<char16_t>(u'0' + slot % 10);
+    text += u'-';
+    text += static_cast<char16_t>(u'0' + slot / 100);
+    return text;
+  };
   for (int slot : {33,  34,  35,  36,  54,  55,  60,  100, 101, 130, 200, 201, 202,
                    203, 204, 285, 290, 291, 295, 306, 308, 315, 316, 317, 319, 321})
-    SetHint(slot, u"H" + std::u16string(1, static_cast<char16_t>(u'0' + slot % 10)) + u"-" +
-                      std::u16string(1, static_cast<char16_t>(u'0' + slot / 100)));
+    SetHint(slot, hint(slot));
   {
     HGLOBAL block = Ui_GetHintLongText();
     ASSERT_NE(block, nullptr);
@@ -178,10 +185,6 @@ TEST_F(HintPanelTest, context_hints_of_the_dialogs) {
     std::memcpy(text, longHint.c_str(), (longHint.size() + 1) * sizeof(WCHAR));
     GlobalUnlock(block);
   }
-  auto hint = [](int slot) {
-    return u"H" + std::u16string(1, static_cast<char16_t>(u'0' + slot % 10)) + u"-" +
-           std::u16string(1, static_cast<char16_t>(u'0' + slot / 100));
-  };
   HWND name =
       CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 0, 10, 10, page_,
                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1553)), nullptr, nullptr);
