@@ -81,15 +81,9 @@ UiKit_HintTableRow* FindHintRow(int dialogId) {
 }
 
 // A pool slot's text as it stands (its "\n" pairs left for the control).
-std::u16string PoolText(HGLOBAL pool, int slot) {
-  Ui_LockedPool locked(pool);
-  if (!locked.get()) return std::u16string();
-  const WCHAR* text = Ui_PoolSlot(locked.get(), slot);
-  return std::u16string(text, static_cast<size_t>(Ui_GetPoolTextLength(locked.get(), slot)));
-}
 
 std::u16string HintText(int slot) {
-  return PoolText(Ui_GetHintPool(), slot);
+  return Ui_GetPoolSlotText(Ui_GetHintPool(), slot);
 }
 
 // The long HintStr text, kept in its own block.
@@ -475,7 +469,7 @@ void UiKit_SetControlTextEx(HWND dialog, int controlId, LPCWSTR text, int buffer
 void UiKit_GetConstraintText(int slot, WCHAR* destination, int count) {
   if (!destination || count <= 0) return;
   std::memset(destination, 0, static_cast<size_t>(count) * sizeof(WCHAR));
-  const std::u16string text = PoolText(Ui_GetConstraintMessagePool(), slot);
+  const std::u16string text = Ui_GetPoolSlotText(Ui_GetConstraintMessagePool(), slot);
   const size_t take = text.size() < static_cast<size_t>(count - 1) ? text.size() : count - 1;
   std::memcpy(destination, text.data(), take * sizeof(WCHAR));
   UiKit_ExpandLineBreaks(destination);
@@ -484,8 +478,8 @@ void UiKit_GetConstraintText(int slot, WCHAR* destination, int count) {
 void UiKit_FormatConstraintMessage(WCHAR* output, int outputChars, int slot, int secondSlot,
                                    LPCWSTR first, LPCWSTR second) {
   if (!output || outputChars <= 0) return;
-  std::u16string format = PoolText(Ui_GetConstraintMessagePool(), slot);
-  if (secondSlot > 0) format += PoolText(Ui_GetConstraintMessagePool(), secondSlot);
+  std::u16string format = Ui_GetPoolSlotText(Ui_GetConstraintMessagePool(), slot);
+  if (secondSlot > 0) format += Ui_GetPoolSlotText(Ui_GetConstraintMessagePool(), secondSlot);
   if (format.size() > kJoinedMessageChars - 1) format.resize(kJoinedMessageChars - 1);
   Ui_SafeFormat(output, outputChars, format.c_str(),
                 {Ui_FormatArg::Str(first ? first : u""), Ui_FormatArg::Str(second ? second : u"")});

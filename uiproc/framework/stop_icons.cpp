@@ -65,13 +65,6 @@ HWND RemakeRowTip(HWND control, UiKit_StopIconRow& row) {
   return row.ToolWindow;
 }
 
-std::u16string PoolText(HGLOBAL pool, int slot) {
-  Ui_LockedPool locked(pool);
-  if (!locked.get()) return std::u16string();
-  return std::u16string(Ui_PoolSlot(locked.get(), slot),
-                        static_cast<size_t>(Ui_GetPoolTextLength(locked.get(), slot)));
-}
-
 }  // namespace
 
 // ---- exports ----
@@ -198,7 +191,7 @@ void UiKit_SetToolTipFromPool(HWND window, HWND tooltip, int slot) {
   if (!tooltip || !window || slot == -1) return;
   RECT client{};
   GetClientRect(window, &client);
-  const std::u16string text = PoolText(Ui_GetTooltipPool(), slot);
+  const std::u16string text = Ui_GetPoolSlotText(Ui_GetTooltipPool(), slot);
   AddTool(tooltip, window, 0, client, text.c_str());
 }
 
@@ -216,7 +209,7 @@ void UiKit_SetViewTip(HWND dialog, HWND tooltip, int left, int top, int right, i
   std::vector<WCHAR> text(capacity, 0);
   const OEMDEV* settings = Ui_GetPrivateDevMode(Ui_GetPageContext(dialog));
   for (int i = 0; i < count; ++i) {
-    std::u16string line = PoolText(Ui_GetViewTipPool(), slots[i]);
+    std::u16string line = Ui_GetPoolSlotText(Ui_GetViewTipPool(), slots[i]);
     if (slots[i] == UI_VIEW_TIP_WATERMARK || slots[i] == UI_VIEW_TIP_WATERMARK_2) {
       WCHAR title[33] = {};
       if (settings)

@@ -206,6 +206,13 @@ LPCWSTR Ui_PoolSlot(const WCHAR* lockedPool, int slot) {
   return lockedPool + static_cast<size_t>(slot) * UI_POOL_SLOT_CHARS;
 }
 
+std::u16string Ui_GetPoolSlotText(HGLOBAL pool, int slot) {
+  Ui_LockedPool locked(pool);
+  if (!locked.get()) return std::u16string();
+  return std::u16string(Ui_PoolSlot(locked.get(), slot),
+                        static_cast<size_t>(Ui_GetPoolTextLength(locked.get(), slot)));
+}
+
 int Ui_GetPoolTextLength(const WCHAR* lockedPool, int slot) {
   LPCWSTR text = Ui_PoolSlot(lockedPool, slot);
   int n = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/kpd_reader.h"
 #include "platform/win_base.h"
@@ -72,6 +73,9 @@ class Ui_LockedPool {
 // The text of slot in a locked pool; slots 999 and above (negative numbers
 // too) and a null pool read as a static empty text.
 LPCWSTR Ui_PoolSlot(const WCHAR* lockedPool, int slot);
+// A slot's text as it stands (its backslash + "n" pairs kept): empty for a
+// null or unlockable pool and for a slot outside.
+std::u16string Ui_GetPoolSlotText(HGLOBAL pool, int slot);
 // Characters of the slot's text (0 for a null pool or a slot outside).
 int Ui_GetPoolTextLength(const WCHAR* lockedPool, int slot);
 // Clears destination and copies at most capacity - 1 characters of

@@ -4,8 +4,11 @@
 // with a forbidden setting and its tip.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/page_context.h"
 #include "tests/uiproc/framework/hint_fixture.h"
@@ -340,6 +343,49 @@ TEST_F(StopIconTest, a_page_with_a_forbidden_setting_shows_the_sign_and_its_tip)
   }
   DeleteObject(tipShot);
   DeleteObject(shot);
+}
+
+// The table's rows: 248 icons by their bitmap pairs, in the table's order,
+// and each pair in the image library at its size.
+TEST_F(StopIconTest, the_table_holds_every_icon_with_its_pair) {
+  std::map<std::pair<int, int>, int> rowsByPair;
+  std::vector<int> firstIds;
+  size_t rows = 0;
+  for (UiKit_StopIconRow* row = UiKit_GetStopIconTable(); row->ControlId; ++row, ++rows) {
+    ++rowsByPair[{row->ImageId, row->MaskId}];
+    if (firstIds.size() < 10) firstIds.push_back(row->ControlId);
+  }
+  EXPECT_EQ(rows, 248u);
+  EXPECT_EQ(UiKit_StopIconRows(), 248u);
+  EXPECT_EQ(rowsByPair,
+            (std::map<std::pair<int, int>, int>{
+                {{198, 199}, 152}, {{202, 203}, 90}, {{403, 404}, 2}, {{405, 406}, 4}}));
+  EXPECT_EQ(firstIds,
+            (std::vector<int>{1115, 1110, 1108, 1111, 2242, 1140, 1195, 1196, 2536, 2537}));
+  // 3159 has two rows: a lookup takes the first.
+  UiKit_StopIconRow* first = UiKit_FindStopIconRow(3159);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first[1].ControlId, 3159);
+
+  struct Pair {
+    int image, mask, width, height;
+  } pairs[] = {{198, 199, 21, 22},
+               {202, 203, 26, 17},
+               {403, 404, 21, 22},
+               {405, 406, 21, 22},
+               {UI_HINT_ICON_IMAGE, UI_HINT_ICON_MASK, 24, 24}};
+  for (const Pair& p : pairs) {
+    for (int id : {p.image, p.mask}) {
+      SCOPED_TRACE(id);
+      HBITMAP bitmap = LoadBitmapW(images_, MAKEINTRESOURCEW(id));
+      ASSERT_NE(bitmap, nullptr);
+      BITMAP bm{};
+      GetObjectW(bitmap, sizeof bm, &bm);
+      EXPECT_EQ(bm.bmWidth, p.width);
+      EXPECT_EQ(bm.bmHeight, p.height);
+      DeleteObject(bitmap);
+    }
+  }
 }
 
 using StopIconExports = quarten_test::StateRootTest;
