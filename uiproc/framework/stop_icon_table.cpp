@@ -3,6 +3,10 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/win_user.h"
+#include "uiproc/framework/per_thread.h"
+#include "uiproc/framework/ui_tables.h"
+
 namespace {
 
 struct IconRowSeed {
@@ -79,13 +83,32 @@ std::unique_ptr<UiKit_StopIconRow[]> BuildTable() {
   return table;
 }
 
+struct StopIconTable {
+  std::unique_ptr<UiKit_StopIconRow[]> rows = BuildTable();
+};
+
+Ui_PerThread<StopIconTable>& Tables() {
+  static Ui_PerThread<StopIconTable> tables;
+  return tables;
+}
+
 }  // namespace
 
 UiKit_StopIconRow* UiKit_GetStopIconTable(void) {
   // Each thread that runs a sheet's dialogs has its own table, so two
   // sheets on two threads never place each other's icons.
-  thread_local const std::unique_ptr<UiKit_StopIconRow[]> table = BuildTable();
-  return table.get();
+  return Tables().Get().rows.get();
+}
+
+void Ui_DestroyStopIconTooltips(void) {
+  Tables().ForEach([](StopIconTable& table) {
+    for (size_t i = 0; i < kRows; ++i) {
+      if (table.rows[i].ToolWindow && IsWindow(table.rows[i].ToolWindow))
+        DestroyWindow(table.rows[i].ToolWindow);
+      table.rows[i].ToolWindow = nullptr;
+    }
+  });
+  Tables().Clear();
 }
 
 size_t UiKit_StopIconRows(void) {

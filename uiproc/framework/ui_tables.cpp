@@ -14,6 +14,7 @@
 #include "platform/win_user.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
+#include "uiproc/framework/per_thread.h"
 #include "uiproc/framework/stop_icon_table.h"
 
 namespace {
@@ -33,8 +34,7 @@ void FreeBlock(HGLOBAL& block);
 // The hint table of one thread: each thread that runs a sheet's dialogs
 // has its own rows and blocks, so two sheets on two threads never see each
 // other's hints. The blocks exist while the library is attached; a thread
-// that comes after the attach gets its blocks on first use, and gives them
-// back when it ends.
+// that comes after the attach gets its blocks on first use.
 std::atomic<bool> g_hintBlocksWanted{false};
 
 struct HintTable {
@@ -64,9 +64,12 @@ struct HintTable {
   }
 };
 
+Ui_PerThread<HintTable>& HintTables() {
+  static Ui_PerThread<HintTable> tables;
+  return tables;
+}
 HintTable& ThreadHints() {
-  thread_local HintTable table;
-  return table;
+  return HintTables().Get();
 }
 
 // ---- page lists ----
@@ -150,7 +153,7 @@ void Ui_AllocHintTable(void) {
 
 void Ui_FreeHintTable(void) {
   g_hintBlocksWanted = false;
-  ThreadHints().Free();
+  HintTables().Clear();
 }
 
 HGLOBAL Ui_GetHintTextBlock(size_t row) {
@@ -165,14 +168,6 @@ size_t Ui_GetHintTableRows(void) {
 
 void Ui_SetStopIconTooltip(size_t row, HWND tooltip) {
   if (row < UiKit_StopIconRows()) UiKit_GetStopIconTable()[row].ToolWindow = tooltip;
-}
-
-void Ui_DestroyStopIconTooltips(void) {
-  UiKit_StopIconRow* table = UiKit_GetStopIconTable();
-  for (size_t i = 0; i < UiKit_StopIconRows(); ++i) {
-    if (table[i].ToolWindow) DestroyWindow(table[i].ToolWindow);
-    table[i].ToolWindow = nullptr;
-  }
 }
 
 void Ui_AllocPageListBlocks(DWORD ruleCount) {

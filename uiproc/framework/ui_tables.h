@@ -17,7 +17,8 @@
 // (32 bits each, at most UI_HINT_SLOTS) in its movable block. Each thread
 // that runs a sheet's dialogs has its own table: the blocks of the thread
 // that attaches the library are made at attach, those of a later thread on
-// its first use (while the library is attached), and freed when it ends.
+// its first use (while the library is attached); Ui_FreeHintTable frees
+// every thread's.
 #define UI_HINT_TEXT_BYTES 400
 #define UI_HINT_SLOTS (UI_HINT_TEXT_BYTES / 4)
 #define UI_HINT_SLOT_BYTES 36
@@ -40,6 +41,8 @@ UiKit_HintTableRow* UiKit_GetHintTable(void);
 // Keeps the tooltip window of a stop-icon row (created by the pages); the
 // calling thread's table.
 void Ui_SetStopIconTooltip(size_t row, HWND tooltip);
+// Destroys the tooltip windows still recorded in the rows and drops every
+// thread's table (the library's detach).
 void Ui_DestroyStopIconTooltips(void);
 
 // ---- page-list work blocks ----
