@@ -697,4 +697,7 @@ if __name__ == "__main__":
     import paper_picture_art
     paper_picture_art.draw_paper_picture(os.path.join(IMAGES, "bitmaps"))
     paper_picture_art.write_resource_source(os.path.join(IMAGES, "paper_picture.rsrc"))
+    import summary_icons_art
+    summary_icons_art.draw_summary_icons(os.path.join(IMAGES, "bitmaps"))
+    summary_icons_art.write_resource_source(os.path.join(IMAGES, "summary_icons.rsrc"))
     draw_dialog_library()
