@@ -92,12 +92,16 @@ DWORD Ui_ReadDefaultExcelJobCtrl(HANDLE printer, LPVOID reserved, const Cfg_Devi
   return Ui_GetModelExcelJobCtrl(config);
 }
 
-bool UiKit_IsHostExcel(void) {
+bool Ui_IsHostProcess(LPCWSTR fileName) {
   WCHAR path[MAX_PATH] = {};
   DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
+  if (!fileName || length == 0 || length >= MAX_PATH) return false;
   DWORD nameStart = 0;
   for (DWORD i = 0; i < length; ++i)
     if (path[i] == u'/' || path[i] == u'\\' || path[i] == u':') nameStart = i + 1;
-  return lstrcmpiW(path + nameStart, u"EXCEL.EXE") == 0;
+  return lstrcmpiW(path + nameStart, fileName) == 0;
+}
+
+bool UiKit_IsHostExcel(void) {
+  return Ui_IsHostProcess(u"EXCEL.EXE");
 }

@@ -37,3 +37,6 @@ DWORD Ui_ReadDefaultExcelJobCtrl(HANDLE printer, LPVOID reserved, const Cfg_Devi
 // Whether the file name of the process's main module is EXCEL.EXE: name
 // and extension compared without case; "EXCEL.EXE.BAK" is not.
 bool UiKit_IsHostExcel(void);
+// Whether the file name of the process's main module is fileName (name
+// and extension compared without case).
+bool Ui_IsHostProcess(LPCWSTR fileName);

@@ -1,12 +1,8 @@
 // Stand-ins for the built-in rule functions that are not written yet:
-// locks and stop icons, per-page lists, layout and device-option rules.
+// per-page lists, layout and device-option rules.
 // Each finds nothing, so a pass runs the rule file alone. Each is deleted
 // when its own code is built.
 #include "uiproc/constraints/builtin_rules.h"
-
-void Cst_UpdateLocksAndStopIcons(HWND, int32_t, int, UiKit_StopIconRow*) {}
-
-void Cst_RefreshStopIcons(HWND, HWND, int32_t, int, UiKit_StopIconRow*) {}
 
 int Cst_CheckPerPageLists(HWND, int32_t, int) {
   return 0;

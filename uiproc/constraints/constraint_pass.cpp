@@ -122,19 +122,6 @@ int32_t TargetOption(int row, int32_t target) {
                              : CST_OPTION_UNKNOWN;
 }
 
-void FillPrinterFacts(Cst_PassContext& pass) {
-  HANDLE printer = Ui_GetPrinterHandle(pass.PageContext);
-  WCHAR name[MAX_PATH + 1] = {};
-  if (printer && printer != INVALID_HANDLE_VALUE) Ui_GetPrinterName(printer, name, MAX_PATH);
-  Cst_PrinterFacts& facts = pass.Facts;
-  facts.MayAdminister = name[0] ? Ui_CanAdministerPrinter(name) : 0;
-  facts.RawOnly = Ui_IsPrinterRawOnly(printer);
-  facts.VistaOrLater = Ui_IsVistaOrLater();
-  facts.ClientPrinter = Ui_IsClientPrinter(printer);
-  facts.NativeSession = Ui_IsNativeSession(pass.PageContext);
-  facts.MonoDriver = DMode_IsMonoDriver(printer, name) ? 1 : 0;
-}
-
 // The forbidden-value steps of an interactive pass; 101 when the change
 // is refused, else 0.
 int32_t CheckForbiddenValues(Cst_PassContext& pass) {
@@ -348,7 +335,7 @@ int32_t MainPass(Cst_PassContext& pass) {
 }
 
 int32_t ResolveConstraints(Cst_PassContext& pass, int32_t extraControl) {
-  FillPrinterFacts(pass);
+  Cst_GetPrinterFacts(pass.PageContext, &pass.Facts);
   if (pass.ChangedControl & 0xFFFF) {
     Cst_InvalidateDialog(pass.Dialog);
     pass.Interactive = 1;
@@ -465,6 +452,19 @@ int32_t Cst_OptionIndexByName(LPCWSTR name, int32_t itemIndex) {
 }
 
 // ---- the entry ----
+
+void Cst_GetPrinterFacts(const void* context, Cst_PrinterFacts* facts) {
+  if (!facts) return;
+  HANDLE printer = Ui_GetPrinterHandle(context);
+  WCHAR name[MAX_PATH + 1] = {};
+  if (printer && printer != INVALID_HANDLE_VALUE) Ui_GetPrinterName(printer, name, MAX_PATH);
+  facts->MayAdminister = name[0] ? Ui_CanAdministerPrinter(name) : 0;
+  facts->RawOnly = Ui_IsPrinterRawOnly(printer);
+  facts->VistaOrLater = Ui_IsVistaOrLater();
+  facts->ClientPrinter = Ui_IsClientPrinter(printer);
+  facts->NativeSession = Ui_IsNativeSession(context);
+  facts->MonoDriver = DMode_IsMonoDriver(printer, name) ? 1 : 0;
+}
 
 Cst_PassContext* Cst_CurrentPass(void) {
   return g_pass;

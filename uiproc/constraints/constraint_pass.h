@@ -83,6 +83,9 @@ struct Cst_PrinterFacts {
   int MonoDriver;
 };
 
+// The facts of the sheet's printer (the session of the page context).
+void Cst_GetPrinterFacts(const void* context, Cst_PrinterFacts* facts);
+
 struct Cst_PassContext {
   HWND Dialog;
   HWND TipWindow;

@@ -15,6 +15,7 @@ Cfg_DeviceOptionRow* g_optionList = nullptr;
 // Set once a record was handed over or built, so that a missing file is not
 // opened again by every reader.
 bool g_settled = false;
+Tab_WatermarkFitResult g_watermarkFit;
 
 void BuildFromFileLocked() {
   g_settled = true;
@@ -68,4 +69,9 @@ void Ui_FreeLoadedConfig(void) {
   std::lock_guard lock(g_mutex);
   FreeLocked();
   g_settled = false;
+  g_watermarkFit = {};
+}
+
+Tab_WatermarkFitResult* Ui_GetWatermarkFitResult(void) {
+  return &g_watermarkFit;
 }

@@ -4,6 +4,8 @@
 // first reader builds them from QUARTEND.KPD beside the library.
 #pragma once
 
+#include <cstdint>
+
 #include "common/device_config.h"
 #include "common/device_options.h"
 
@@ -21,3 +23,13 @@ const Cfg_DeviceOptionRow* Ui_GetDeviceOptionList(void);
 void Ui_SetLoadedConfig(Cfg_DeviceConfig* config, Cfg_DeviceOptionRow* optionList);
 // Frees the record and the list and forgets them.
 void Ui_FreeLoadedConfig(void);
+
+// The watermark size the Quality and Overlay pages of a plug-in host
+// session fitted for one resolution of the model, kept beside the record
+// for the stop-icon rules; both 0 until a page writes them, and again
+// after the record is freed.
+struct Tab_WatermarkFitResult {
+  int32_t Resolution;
+  int32_t FittedSize;
+};
+Tab_WatermarkFitResult* Ui_GetWatermarkFitResult(void);
