@@ -1,12 +1,8 @@
 // Stand-ins for the built-in rule functions that are not written yet:
-// per-page lists, layout and device-option rules.
+// the layout and device-option rules.
 // Each finds nothing, so a pass runs the rule file alone. Each is deleted
 // when its own code is built.
 #include "uiproc/constraints/builtin_rules.h"
-
-int Cst_CheckPerPageLists(HWND, int32_t, int) {
-  return 0;
-}
 
 int Cst_CheckLayoutRules(HWND, int32_t, WCHAR*, int, int) {
   return 0;
