@@ -295,12 +295,8 @@ int Cst_CheckRowMediaTray(const Cst_RowCheck* check) {
     if (!Cst_CheckPerPageRowFinishing(dialog, check->ChangedControl, CST_ROW_CHECK_ENTRY_PAPER,
                                       copy.get(), &slot, &value))
       return 0;
-    int32_t tray = Read32(copy.get(), offsetof(Pop_PerPageRow, nPaperSource));
-    if (tray == kSameAsBody) {
-      const int32_t document = settings->nDefaultSource;
-      if (document == 7 || document == 260 || document == 263) return 0;
-      tray = document;
-    }
+    const int32_t tray = Cst_RowEntryPaperTray(copy.get(), settings->nDefaultSource);
+    if (tray < 0) return 0;
     int32_t stopSlot = 0;
     if (!EntryPaperStops(dialog, copy.get(), tray, &stopSlot)) return 0;
     const size_t idAt = offsetof(Pop_PerPageRow, nPPSEntryNameIndex);
@@ -421,6 +417,14 @@ int Cst_CheckPerPageLists(HWND dialog, int32_t changedControl, int interactive) 
     if (popup && listChanged) MarkListChanged(n);
   }
   return result;
+}
+
+int32_t Cst_RowEntryPaperTray(const BYTE* row, int32_t documentTray) {
+  if (!row) return -1;
+  const int32_t tray = Read32(row, offsetof(Pop_PerPageRow, nPaperSource));
+  if (tray != kSameAsBody) return tray;
+  if (documentTray == 7 || documentTray == 260 || documentTray == 263) return -1;
+  return documentTray;
 }
 
 // ---- support of the built-in rule functions ----

@@ -50,6 +50,11 @@ int Cst_ApplyRowDependentValues(HWND dialog, int32_t changedControl, BYTE* row, 
 // be announced.
 int Cst_CheckRowMediaTray(const Cst_RowCheck* check);
 
+// The tray a row's entry paper is checked against: the row's own, or for a
+// row that takes the document's tray (0x7FFF) the document's, except the
+// automatic source and sources 260 and 263: -1, no check.
+int32_t Cst_RowEntryPaperTray(const BYTE* row, int32_t documentTray);
+
 // ---- support of the built-in rule functions ----
 // The replacement of a staple value for a binding edge (check kind 15, 16
 // or 17) in *value, and the message slot of the change; 0 when the staple
