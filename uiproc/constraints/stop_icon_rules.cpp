@@ -493,6 +493,12 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
       icon.ShowText(longText.get(), UI_LONG_TEXT_BYTES / sizeof(WCHAR));
       break;
     }
+    case 3073:
+      if (c.EntryPaperName && ((s.nCoverTray >= 21 && s.nCoverTray <= 25) || s.nCoverTray == 31)) {
+        icon.Heading(1);
+        icon.Show(668);
+      }
+      break;
     case 3105: {
       if (OverlayShareOn(in) && !(device->dwSharedFolderState & 1))
         icon.ShowFormatted(336, {Ui_FormatArg::Str(device->szSharedFolder)});
