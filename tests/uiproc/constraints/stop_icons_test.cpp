@@ -12,6 +12,7 @@
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 #include "tests/support/sheet_session.h"
+#include "tests/support/test_printer.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tests/uiproc/constraints/rule_file_builder.h"
 #include "uiproc/constraints/constraint_pass.h"
@@ -512,6 +513,57 @@ TEST_F(BuiltinIconTest, watermark_lists_stop_at_twenty_user_watermarks) {
   ClearTable();
   Check();
   EXPECT_EQ(Icon(2218).Shown, 0);
+}
+
+// An administrator shares watermarks: the shared list stops at 30.
+TEST_F(BuiltinIconTest, an_administrator_stops_at_thirty_shared_watermarks) {
+  HANDLE printer = quarten_test::OpenTestPrinter({});
+  ASSERT_NE(printer, nullptr);
+  DestroyWindow(page_);
+  sheet_ = std::make_unique<quarten_test::SheetSession>(printer);
+  page_ = quarten_test::MakeConstraintPage(sheet_->context(), kBasics);
+  Cst_PrinterFacts facts = {};
+  Cst_GetPrinterFacts(sheet_->context(), &facts);
+  ASSERT_EQ(facts.MayAdminister, 1);
+  HWND list = Add(u"ListBox", 1681);
+  for (int id : {2217, 2219}) Add(u"STATIC", id);
+  for (int slot : {21, 22, 182, 186})
+    SetSlot(Ui_GetTooltipPool(), slot, u"slot " + quarten_test::W(std::to_string(slot)));
+  std::vector<std::vector<BYTE>> items;
+  items.reserve(64);
+  auto add = [&](int32_t shared, const char* key) {
+    items.emplace_back(456, 0);
+    std::memcpy(items.back().data(), &shared, sizeof shared);
+    std::strcpy(reinterpret_cast<char*>(items.back().data()) + 4, key);
+    const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"mark"));
+    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at),
+                 reinterpret_cast<LPARAM>(items.back().data()));
+  };
+  add(1, "Builtin");
+  for (int i = 0; i < 28; ++i) add(1, "");
+  for (int i = 0; i < 20; ++i) add(0, "");
+  SendMessageW(list, LB_SETCURSEL, 1, 0);
+  Check();
+  EXPECT_EQ(Icon(2217).Shown, 0);  // 29 shared
+  EXPECT_EQ(Icon(2219).Shown, 0);  // a user watermark is current, 29 shared
+  add(1, "");
+  ClearTable();
+  Check();
+  EXPECT_EQ(Text(Icon(2217).Text), u"slot 182");
+  EXPECT_EQ(Text(Icon(2219).Text), u"slot 22");
+  // The current watermark is shared: a built-in one cannot change, a
+  // shared one cannot become private while the user list is full.
+  sheet_->state().dwPopupModeBits = 0x20;
+  for (const auto& [position, text] : {std::pair<WORD, std::u16string>{0, u"slot 186"},
+                                       std::pair<WORD, std::u16string>{1, u"slot 21"}}) {
+    Settings().wWmkListPos = position;
+    ClearTable();
+    Check();
+    EXPECT_EQ(Text(Icon(2219).Text), text);
+  }
+  DestroyWindow(page_);
+  page_ = nullptr;
+  ClosePrinter(printer);
 }
 
 // Interleaved OHP sheets with uncollated copies: the icon explains it and
