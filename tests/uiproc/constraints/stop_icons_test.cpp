@@ -3,6 +3,7 @@
 // real reader, a page window with real controls and the sheet's settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,21 +11,27 @@
 
 #include "common/per_page_list.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_user.h"
+#include "platform/win_user_control.h"
+#include "tests/platform/windows/window_fixture.h"
 #include "tests/support/sheet_session.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tests/uiproc/constraints/rule_file_builder.h"
+#include "tools/uishot/png_picture.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/locks_and_icons.h"
 #include "uiproc/constraints/option_state.h"
 #include "uiproc/constraints/per_page_rules.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/stop_icon_rules.h"
-#include "uiproc/constraints/stop_icons.h"
 #include "uiproc/framework/item_hints.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/small_kit.h"
+#include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/popups/per_page_popup_state.h"
@@ -251,6 +258,100 @@ TEST_F(StopIconTest, forbid_rules_explain_disabled_list_entries) {
   Settings().nOrientation = 1;
   ASSERT_EQ(Run(0), CST_RESULT_DONE);
   EXPECT_EQ(UiKit_FindItemHint(2500, 1), nullptr);
+}
+
+// ---- the page as the user sees it ----
+
+// A page as the pages run it: its context in DWL_USER, the icon places and
+// the tooltip window at WM_INITDIALOG, the icons drawn by the kit.
+HWND g_pageTip;
+INT_PTR CALLBACK LockedPageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(page, DWL_USER, lParam);
+      StoreStopIconRectExp(page);
+      g_pageTip = CreateToolWnd(page);
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      ReqDrawStopInfoIconExp(page, static_cast<int>(item->CtlID), item);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+std::u16string ShownTip(HWND tooltip) {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  if (!SendMessageW(tooltip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) return u"?";
+  WCHAR text[512] = {};
+  tool.lpszText = text;
+  SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+// Landscape locks the job offset: the check box and its label are
+// disabled, the stop sign beside them shows, and hovering over it tells
+// why. Kept as a PNG when QUARTEN_KEEP_PICTURES names a folder.
+TEST_F(StopIconTest, a_locked_setting_shows_its_stop_sign_beside_the_disabled_control) {
+  HMODULE images = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
+  ASSERT_NE(images, nullptr);
+  Ui_SetImageLibInstance(images);
+  ASSERT_EQ(LoadRules({LandscapeLocksJobOffset()}), 1);
+  wm_test::DialogBuilder b(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, u"Basic", 200,
+                           70);
+  b.Font(8, u"MS Shell Dlg");
+  b.Item(0x0080, u"Portrait", kOrientationPortrait,
+         WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, 10, 10, 60, 10);
+  b.Item(0x0080, u"Landscape", kOrientationLandscape, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
+         80, 10, 60, 10);
+  b.Item(0x0080, u"Divide", kJobOffset, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 30, 60, 10);
+  b.Item(0x0082, u"(offset)", kJobOffsetLabel, WS_CHILD | WS_VISIBLE, 72, 31, 40, 8);
+  b.Item(0x0080, u"", kJobOffsetIcon, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 116, 28, 14, 14);
+  HWND page = CreateDialogIndirectParamW(nullptr, b.Template(), nullptr, LockedPageProc,
+                                         reinterpret_cast<LPARAM>(sheet_->context()));
+  ASSERT_NE(page, nullptr);
+  Settings().nOrientation = 2;
+  CheckRadioButton(page, kOrientationPortrait, kOrientationLandscape, kOrientationLandscape);
+  EXPECT_EQ(DoConstraints(0, page, g_pageTip, kOrientationLandscape, -1, 0), CST_RESULT_DONE);
+  UpdateWindow(page);
+
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kJobOffset)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kJobOffsetLabel)));
+  HWND icon = GetDlgItem(page, kJobOffsetIcon);
+  EXPECT_TRUE(IsWindowVisible(icon));
+  RECT beside{};
+  UiKit_GetControlRectInDialog(page, kJobOffsetIcon, &beside);
+  {
+    wm_test::Picture picture(page);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_GT(picture.Count(RGB(210, 40, 40), beside), 60);
+  }
+  ASSERT_TRUE(Plat_UserHover(icon));
+  EXPECT_EQ(ShownTip(Icon(kJobOffsetIcon).ToolWindow), u"Not available: \nLandscape pages.");
+  if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
+    HBITMAP shot = Plat_CaptureWindow(page);
+    HBITMAP framed = Uishot_Frame(shot, u"Basic", true);
+    std::string error;
+    EXPECT_TRUE(Uishot_WritePng(framed, std::string(keep) + "/locked-setting.png", error)) << error;
+    DeleteObject(framed);
+    DeleteObject(shot);
+  }
+
+  // Portrait: the control comes back and the sign goes.
+  Settings().nOrientation = 1;
+  CheckRadioButton(page, kOrientationPortrait, kOrientationLandscape, kOrientationPortrait);
+  EXPECT_EQ(DoConstraints(0, page, g_pageTip, kOrientationPortrait, -1, 0), CST_RESULT_DONE);
+  UpdateWindow(page);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kJobOffset)));
+  {
+    wm_test::Picture picture(page);
+    EXPECT_EQ(picture.Count(RGB(210, 40, 40), beside), 0);
+  }
+  DestroyWindow(page);
+  Ui_SetImageLibInstance(nullptr);
+  FreeLibrary(images);
 }
 
 // ---- the per-page lists ----

@@ -1,4 +1,4 @@
-#include "uiproc/constraints/stop_icons.h"
+#include "uiproc/constraints/locks_and_icons.h"
 
 #include <cstring>
 
@@ -15,6 +15,7 @@
 #include "uiproc/framework/item_hints.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
+#include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/popups/per_page_popup_state.h"
@@ -282,6 +283,11 @@ int Cst_FillStopIconTexts(HWND dialog, int32_t changedControl, int deviceSheet,
 
 void Cst_RefreshStopIcons(HWND dialog, HWND tipWindow, int32_t changedControl, int deviceSheet,
                           UiKit_StopIconRow* table) {
-  (void)tipWindow;
+  (void)tipWindow;  // each icon has its own tooltip window
   Cst_FillStopIconTexts(dialog, changedControl, deviceSheet, table);
+  for (int row = 0; table && table[row].ControlId; ++row) {
+    if (!UiKit_HasControl(dialog, table[row].ControlId)) continue;
+    UiKit_PlaceStopIcon(dialog, table[row].ControlId, nullptr, table);
+    UiKit_AddRowToolTip(dialog, table[row].ToolWindow, table[row].Text, table, row);
+  }
 }
