@@ -18,6 +18,7 @@
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/devcomm/auth_checks.h"
+#include "uiproc/easyset/preset_marks.h"
 #include "uiproc/easyset/preset_summary.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
@@ -207,11 +208,13 @@ void WatermarkRules(const RuleInputs& in, int32_t control, IconText& icon) {
 }
 
 void EasySetRules(const RuleInputs& in, int32_t control, IconText& icon) {
-  EasySet_PresetSummary summary = {};
-  EasySet_SummarizePresets(in.Dialog, &summary);
-  const Cst_PresetCounts presets = {summary.Selected, summary.SelectedShared,
-                                    summary.SelectedProtected, summary.SharedCount,
-                                    summary.PrivateCount};
+  EasySet_PresetMarks marks = {};
+  Cst_PresetCounts presets = {};
+  presets.Selected = EasySet_GetSelectedPresetMarks(in.Dialog, &marks) ? 1 : 0;
+  presets.SelectedShared = marks.Shared ? 1 : 0;
+  // A preset installed with the driver is protected from editing.
+  presets.SelectedProtected = marks.Installed ? 1 : 0;
+  EasySet_CountPresets(in.Dialog, &presets.Shared, &presets.Private);
   if (const int slot = Cst_EasySetLimitSlot(control, in.Facts.MayAdminister, presets))
     icon.Show(slot);
 }
