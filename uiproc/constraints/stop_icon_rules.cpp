@@ -25,6 +25,7 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
+#include "uiproc/popups/paper_profile_tests.h"
 
 namespace {
 
@@ -554,6 +555,9 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
       } else {
         icon.Hide();
       }
+      break;
+    case 3340:
+      if (Pop_IsProfileOutputWithoutProfile(&s)) icon.Show(337);
       break;
     case 3351:
       if (Cst_IsFeedDirectionPaper(&s)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/per_page_list.h"
+#include "platform/memory_control.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
@@ -235,6 +236,32 @@ TEST_F(StopIconTest, rules_on_controls_the_page_lacks_are_skipped) {
   ASSERT_EQ(Run(0), CST_RESULT_DONE);
   EXPECT_EQ(items_[Find("JobOffset")].Locked, 0);
   EXPECT_EQ(Icon(kJobOffsetIcon).Shown, 0);
+}
+
+// Without memory for their work the rule-file steps change nothing but
+// the clearing of the icons; the built-in rules still run.
+TEST_F(StopIconTest, without_memory_the_rule_file_steps_only_clear) {
+  ASSERT_EQ(LoadRules({LandscapeLocksJobOffset()}), 1);
+  quarten_test::MakeControl(page_, u"STATIC", 2264);
+  SetSlot(Ui_GetTooltipPool(), 300, u"Set in the application.");
+  Settings().nOrientation = 2;
+  Bind();
+  const int jobOffset = Find("JobOffset");
+  items_[jobOffset].Locked = 0;
+  Icon(kJobOffsetIcon).Shown = 1;
+  Plat_SetGlobalAllocFault(0, 1);
+  Cst_UpdateLocksAndStopIcons(page_, 0, 0, UiKit_GetStopIconTable());
+  Plat_SetGlobalAllocFault(0, 0);
+  EXPECT_EQ(items_[jobOffset].Locked, 0);
+  EXPECT_EQ(Icon(kJobOffsetIcon).Shown, 0);
+
+  Cst_UpdateLocksAndStopIcons(page_, 0, 0, UiKit_GetStopIconTable());
+  ASSERT_EQ(Icon(kJobOffsetIcon).Shown, 1);
+  Plat_SetGlobalAllocFault(0, 1);
+  Cst_FillStopIconTexts(page_, 0, 0, UiKit_GetStopIconTable());
+  Plat_SetGlobalAllocFault(0, 0);
+  EXPECT_EQ(Text(Icon(kJobOffsetIcon).Text), u"");
+  EXPECT_EQ(Text(Icon(2264).Text), u"Set in the application.");
 }
 
 // A forbid rule with a stop-icon action explains the disabled entry of a
