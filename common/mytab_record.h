@@ -13,6 +13,18 @@
 // "ZLMT" read as a little-endian 32-bit value.
 #define TAB_MYTAB_MARKER 0x544D4C5Au
 
+// A control created in the My Tab child, with its item in the copied
+// template (its position and size there, in dialog units).
+struct Tab_MyTabControlEntry {
+  int32_t ControlId;
+  const DLGITEMTEMPLATE* Item;
+};
+// The controls of the child, in creation order.
+struct Tab_MyTabControlList {
+  DWORD Count;
+  Tab_MyTabControlEntry* Entries;
+};
+
 struct Tab_MyTabRecord {
   DWORD Marker;  // TAB_MYTAB_MARKER while My Tab is the active page
   DWORD Flags;
@@ -31,7 +43,7 @@ struct Tab_MyTabRecord {
   void* pPages;
   void* pItemTable;
   void* pArrangement;
-  void* pControls;
+  Tab_MyTabControlList* pControls;
   HWND* pControlWindows;
   WNDPROC* pSavedProcs;
   void* pAccess;

@@ -28,6 +28,8 @@ struct Cfg_PaperListRow;
 #define UI_ENGINE_SCREENS 4
 #define UI_ENGINE_SCREEN_NOT_OFFERED (-2)
 #define UI_MYTAB_RECORD_MARKER "ZLMT"
+#define UI_PAGE_KINDS 12
+#define UI_MYTAB_PAGES 7
 
 struct Pop_PerPageList;
 struct Tab_WatermarkRecord;
@@ -45,6 +47,14 @@ struct Ui_PaperPin {
   BYTE Value[8];
 };
 #pragma pack(pop)
+
+// The values a page keeps between its messages, one set per page kind and
+// sheet: two sheets open in one process keep their own.
+struct Ui_PageKindValues {
+  HWND hToolWnd;       // the page's hint and tooltip window
+  DWORD bRefreshing;   // set while the page refreshes its controls
+  DWORD bEnterToggle;  // the Enter-key guard of a drop list that opens a popup
+};
 
 // One subclassed control of the preview pane.
 struct Ui_ViewSubclassRow {
@@ -137,6 +147,13 @@ struct Ui_PageState {
   DWORD bEngineScreensKnown;
   SHORT nImageScreens[UI_ENGINE_SCREENS];
   SHORT nTextGraphScreens[UI_ENGINE_SCREENS];
+  // The pages' own values, by page kind (uiproc/pages/page_chain.h).
+  Ui_PageKindValues PageValues[UI_PAGE_KINDS];
+  // 1 while a page whose stores show range messages checks them on leaving.
+  DWORD bPageValidating;
+  // The control rectangles each standard page recorded for the My Tab
+  // context menu, by My Tab page index (Tab_MyTabControlRect lists).
+  void* pMyTabControlRects[UI_MYTAB_PAGES];
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -196,6 +196,19 @@ struct NMHDR {
 };
 typedef NMHDR* LPNMHDR;
 
+// lParam of WM_HELP.
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+struct HELPINFO {
+  UINT cbSize;
+  int iContextType;
+  int iCtrlId;
+  HANDLE hItemHandle;
+  DWORD_PTR dwContextId;
+  POINT MousePos;
+};
+typedef HELPINFO* LPHELPINFO;
+
 struct CREATESTRUCTW {
   LPVOID lpCreateParams;
   HINSTANCE hInstance;

@@ -1,6 +1,7 @@
 // Single display texts looked up by other libraries through QUARTENU.
 #pragma once
 
+#include "common/page_context.h"
 #include "platform/win_types.h"
 
 // The text of key in section of QUARTEND.KPD beside module into text
@@ -10,7 +11,6 @@ DLLEXPORT int WINAPI SetDispStringSingle(HINSTANCE module, LPCSTR sectionName, L
                                          LPWSTR text, int reserved);
 
 struct Cfg_DispStringRow;
-struct Ui_PageContext;
 
 // Relabels a dialog from a display-string table (ended by a row whose first
 // control id is 0): for each row with a text, each of its control ids up to

@@ -1,0 +1,599 @@
+#include "uiproc/pages/page_chain.h"
+
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "common/disp_string_catalogue.h"
+#include "common/sheet_record.h"
+#include "common/ui_controls.h"
+#include "platform/win_gdi.h"
+#include "platform/win_prsht.h"
+#include "platform/win_shell.h"
+#include "platform/win_user_draw.h"
+#include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/devcomm/first_show.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/easyset/easyset_bar.h"
+#include "uiproc/framework/combo_hooks.h"
+#include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/hint_panel.h"
+#include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/pane_buttons.h"
+#include "uiproc/framework/preview_pane.h"
+#include "uiproc/framework/small_kit.h"
+#include "uiproc/framework/stop_icons.h"
+#include "uiproc/page_paper_lists.h"
+
+namespace {
+
+// ---- chains ----
+
+constexpr Tab_ChainStep kEnd = TAB_STEP_END;
+constexpr Tab_ChainStep kPre = TAB_STEP_TAB_PRE_HANDLER;
+constexpr Tab_ChainStep kTips = TAB_STEP_TAB_TIPS;
+constexpr Tab_ChainStep kBar = TAB_STEP_EASYSET_BAR;
+constexpr Tab_ChainStep kPane = TAB_STEP_PANE;
+constexpr Tab_ChainStep kLists = TAB_STEP_PAPER_LISTS;
+constexpr Tab_ChainStep kHook = TAB_STEP_MODEL_HOOK;
+constexpr Tab_ChainStep kCommon = TAB_STEP_COMMON_HOOK;
+constexpr Tab_ChainStep kFirst = TAB_STEP_FIRST_SHOW;
+
+struct KindRow {
+  int pageId;
+  int hookId;
+  int groupId;
+  Tab_ChainStep chain[TAB_CHAIN_STEPS + 1];
+};
+
+// By Tab_PageKind.
+const KindRow kKinds[] = {
+    {TAB_PAGE_MYTAB,
+     TAB_PAGE_BASICS,
+     TAB_GROUP_NONE,
+     {kPre, kTips, kBar, kPane, kLists, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_BASICS,
+     TAB_PAGE_BASICS,
+     TAB_GROUP_BASICS,
+     {kPre, kTips, kBar, kPane, kLists, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_LAYOUT,
+     TAB_PAGE_LAYOUT,
+     TAB_GROUP_LAYOUT,
+     {kPre, kTips, kBar, kLists, kPane, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_FINISH,
+     TAB_PAGE_FINISH,
+     TAB_GROUP_FINISH,
+     {kPre, kTips, kBar, kLists, kPane, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_COVER_PAGE,
+     TAB_PAGE_COVER_PAGE,
+     TAB_GROUP_COVER_PAGE,
+     {kPre, kTips, kBar, kLists, kPane, kHook, kCommon, kEnd}},
+    {TAB_PAGE_OVERLAY,
+     TAB_PAGE_OVERLAY,
+     TAB_GROUP_OVERLAY,
+     {kPre, kTips, kBar, kLists, kPane, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_QUALITY,
+     TAB_PAGE_QUALITY,
+     TAB_GROUP_QUALITY,
+     {kPre, kTips, kBar, kLists, kPane, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_OTHER,
+     TAB_PAGE_OTHER,
+     TAB_GROUP_OTHER,
+     {kPre, kTips, kBar, kPane, kLists, kHook, kCommon, kFirst, kEnd}},
+    {TAB_PAGE_INITIALIZE,
+     TAB_PAGE_INITIALIZE,
+     TAB_GROUP_INITIALIZE,
+     {kPre, kTips, kBar, kLists, kPane, kHook, kFirst, kEnd}},
+    {TAB_PAGE_VERSION, TAB_PAGE_VERSION, TAB_GROUP_NONE, {kTips, kHook, kFirst, kEnd}},
+    {TAB_PAGE_CONFIGURE, TAB_PAGE_CONFIGURE, TAB_GROUP_NONE, {kPre, kHook, kCommon, kEnd}},
+    {TAB_PAGE_SETTINGS, TAB_PAGE_SETTINGS, TAB_GROUP_NONE, {kPre, kHook, kEnd}},
+};
+static_assert(std::size(kKinds) == UI_PAGE_KINDS);
+
+const KindRow& RowOf(Tab_PageKind kind) {
+  const size_t index = static_cast<size_t>(kind);
+  return kKinds[index < std::size(kKinds) ? index : 0];
+}
+
+typedef INT_PTR (*ModelHook)(UINT dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                             int* handled);
+typedef int (*LogoPainter)(HDC dc, HWND window, const RECT* client, int logo);
+
+const void* ContextOf(HWND page) {
+  return reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER));
+}
+
+bool PrinterPage(Tab_PageKind kind) {
+  return kind == TAB_KIND_CONFIGURE || kind == TAB_KIND_SETTINGS;
+}
+
+const Cfg_DispStringRow* TableOf(const char* section, int occurrence) {
+  if (!section) return nullptr;
+  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, occurrence);
+  return table ? table->Rows : nullptr;
+}
+
+void ShowHints(const Tab_PageSpec* spec, HWND page, const void* context) {
+  DispHintControl(page, context, Tab_PageIdOf(spec->Kind));
+}
+
+void UpdateControls(const Tab_PageSpec* spec, HWND page, const void* context) {
+  if (spec->UpdateControls) spec->UpdateControls(page, context);
+}
+
+// The pane to invalidate after a change: the page's, or the one of the
+// sheet's root window while hosted in My Tab.
+void InvalidatePaneAfterChange(HWND page, const void* context, bool edit) {
+  if (edit && Tab_IsInMyTab(context))
+    Prv_InvalidatePane(GetAncestor(page, GA_ROOT));
+  else
+    Prv_InvalidatePane(page);
+}
+
+// ---- saved values of a change ----
+
+class SavedFields {
+ public:
+  explicit SavedFields(const Tab_ControlChange* change) : change_(change) {
+    for (size_t i = 0; i < Count(); ++i) {
+      const auto* field = static_cast<const BYTE*>(change->Fields[i].Field);
+      values_.emplace_back(field, field + change->Fields[i].Size);
+    }
+  }
+  size_t Count() const {
+    return change_->FieldCount < TAB_CHANGE_FIELDS ? change_->FieldCount : TAB_CHANGE_FIELDS;
+  }
+  uint32_t Freeze(const void* context) const {
+    uint32_t pins = 0;
+    for (size_t i = 0; i < Count(); ++i)
+      pins |= Tab_FreezePreview(context, change_->Fields[i].Field, change_->Fields[i].Size,
+                                values_[i].data());
+    return pins;
+  }
+  void Restore() const {
+    for (size_t i = 0; i < Count(); ++i)
+      std::memcpy(change_->Fields[i].Field, values_[i].data(), values_[i].size());
+  }
+  bool Changed() const {
+    for (size_t i = 0; i < Count(); ++i)
+      if (std::memcmp(change_->Fields[i].Field, values_[i].data(), values_[i].size()) != 0)
+        return true;
+    return false;
+  }
+
+ private:
+  const Tab_ControlChange* change_;
+  std::vector<std::vector<BYTE>> values_;
+};
+
+// Step 8 of a change: after a real change the normalisers, the sheet and
+// the Easy Set.
+void AfterRealChange(HWND page, const void* context, DWORD normalisers) {
+  if (normalisers) Tab_RunNormalisers(page, context, normalisers, TRUE);
+  Tab_NotifySheetChanged(page, context);
+  EasySet_MarkModified(page, Ui_GetPrivateDevMode(context));
+}
+
+void Refuse(HWND page, const void* context, const Tab_ControlChange* change,
+            const SavedFields& saved, int focusId) {
+  if (focusId) Ui_FocusControl(page, focusId);
+  saved.Restore();
+  if (change->Show) change->Show(page, context, change->ControlId);
+  Tab_SetDialogResult(page, context, DWLP_MSGRESULT, TRUE);
+}
+
+}  // namespace
+
+// ---- chain ----
+
+const Tab_ChainStep* Tab_GetPageChain(Tab_PageKind kind) {
+  return RowOf(kind).chain;
+}
+
+int Tab_PageIdOf(Tab_PageKind kind) {
+  return RowOf(kind).pageId;
+}
+
+int Tab_HookIdOf(Tab_PageKind kind) {
+  return RowOf(kind).hookId;
+}
+
+int Tab_GroupIdOf(Tab_PageKind kind) {
+  return RowOf(kind).groupId;
+}
+
+BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                      INT_PTR* hookResult) {
+  const KindRow& row = RowOf(kind);
+  for (const Tab_ChainStep* step = row.chain; *step != TAB_STEP_END; ++step) {
+    switch (*step) {
+      case TAB_STEP_TAB_PRE_HANDLER:
+        UiKit_TabPreHandler(page, message, wParam, ContextOf(page));
+        break;
+      case TAB_STEP_TAB_TIPS:
+        UiKit_InstallTabTips(page, message, wParam, lParam);
+        break;
+      case TAB_STEP_EASYSET_BAR:
+        EasySet_BarProc(page, message, wParam, lParam);
+        break;
+      case TAB_STEP_PANE:
+        Prv_HandlePaneMessage(row.hookId, page, message, wParam, lParam);
+        break;
+      case TAB_STEP_PAPER_LISTS:
+        Cfg_PaperListsDlgHook(page, message, wParam, lParam);
+        break;
+      case TAB_STEP_MODEL_HOOK: {
+        const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+        if (!lib || !lib->DDProc_DlgProc) break;
+        int handled = 0;
+        const INT_PTR result = reinterpret_cast<ModelHook>(lib->DDProc_DlgProc)(
+            static_cast<UINT>(row.hookId), page, message, wParam, lParam, &handled);
+        if (handled) {
+          if (hookResult) *hookResult = result;
+          return TRUE;
+        }
+        break;
+      }
+      case TAB_STEP_COMMON_HOOK:
+        UiKit_CommonDlgHook(page, message, wParam, lParam);
+        break;
+      case TAB_STEP_FIRST_SHOW:
+        Auth_FirstShowHook(page, message, wParam, lParam);
+        break;
+      case TAB_STEP_END:
+        break;
+    }
+  }
+  return FALSE;
+}
+
+// ---- the sheet's values of a page kind ----
+
+Ui_PageKindValues* Tab_PageValuesOf(const void* context, Tab_PageKind kind) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  const size_t index = static_cast<size_t>(kind);
+  return state && index < UI_PAGE_KINDS ? &state->PageValues[index] : nullptr;
+}
+
+HWND Tab_GetPageToolWnd(const void* context, Tab_PageKind kind) {
+  const Ui_PageKindValues* values = Tab_PageValuesOf(context, kind);
+  return values ? values->hToolWnd : nullptr;
+}
+
+BOOL Tab_IsPageRefreshing(const void* context, Tab_PageKind kind) {
+  const Ui_PageKindValues* values = Tab_PageValuesOf(context, kind);
+  return values && values->bRefreshing ? TRUE : FALSE;
+}
+
+BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind) {
+  Ui_PageKindValues* values = Tab_PageValuesOf(context, kind);
+  if (!values || !Ui_IsEnterKeyDown()) return FALSE;
+  const BOOL wasSet = values->bEnterToggle ? TRUE : FALSE;
+  values->bEnterToggle = !values->bEnterToggle;
+  return wasSet;
+}
+
+// ---- the page ----
+
+void Tab_ApplyPermission(const Tab_PageSpec* spec, HWND page, const void* context) {
+  const int may =
+      PrinterPage(spec->Kind) ? Ui_CanChangeDeviceSettings(context) : Ui_CanChangeSettings(context);
+  if (may) return;
+  for (const int* id = spec->NoPermissionIds; id && *id; ++id) Ui_EnableControl(page, *id, FALSE);
+}
+
+void Tab_InstallListTips(const Tab_PageSpec* spec, HWND page, const void* context) {
+  if (!spec->ListTipIds || !spec->ListTipIds[0]) return;
+  UiKit_InitListTipTable(context, page, spec->ListTipCount);
+  for (const int* id = spec->ListTipIds; *id; ++id) UiKit_AddListTipControl(context, page, *id);
+}
+
+INT_PTR Tab_PaintPageLogo(HWND page, int logo) {
+  PAINTSTRUCT paint = {};
+  HDC dc = BeginPaint(page, &paint);
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  if (dc && lib && lib->DrawLogoImage) {
+    RECT client = {};
+    GetClientRect(page, &client);
+    reinterpret_cast<LogoPainter>(lib->DrawLogoImage)(dc, page, &client, logo);
+  }
+  EndPaint(page, &paint);
+  return 1;
+}
+
+INT_PTR Tab_InitPage(const Tab_PageSpec* spec, HWND page, LPARAM lParam) {
+  SetWindowLongPtrW(page, DWLP_USER, lParam);
+  const void* context = reinterpret_cast<const void*>(lParam);
+  const int pageId = Tab_PageIdOf(spec->Kind);
+  const int groupId = Tab_GroupIdOf(spec->Kind);
+  ReplaceDlgDispStringCmnItem(page, TableOf("Property_0", 0), pageId, 0);
+  if (const Cfg_DispStringRow* table = TableOf(spec->DisplaySection, spec->DisplayOccurrence))
+    ReplaceDlgDispString(page, table);
+  Tab_RecordMyTabControlRects(page, context, groupId);
+  const BOOL hosted = Tab_IsInMyTab(context);
+  if (!hosted)
+    if (Ui_PageKindValues* values = Tab_PageValuesOf(context, spec->Kind))
+      values->hToolWnd = CreateToolWnd(page);
+  if (hosted)
+    Tab_FitMyTabControlTexts(page, spec->FitTextIds);
+  else
+    UiKit_StoreStopIconRects(page, UiKit_GetStopIconTable());
+  DispHintControl(page, context, pageId);
+  if (spec->OnInit) spec->OnInit(page, context);
+  Tab_ApplyPermission(spec, page, context);
+  for (const int* id = spec->OptionalIds; id && *id; ++id)
+    if (!Tab_IsControlAvailable(context, *id)) Ui_ShowControl(page, *id, FALSE);
+  UiKit_ResetListTipTable(context);
+  return 0;
+}
+
+INT_PTR Tab_RefreshPage(const Tab_PageSpec* spec, HWND page) {
+  const void* context = ContextOf(page);
+  if (!context) return 0;
+  Ui_PageKindValues* values = Tab_PageValuesOf(context, spec->Kind);
+  if (values) values->bRefreshing = 1;
+  const BOOL hosted = Tab_IsInMyTab(context);
+  HWND sheet = hosted ? GetAncestor(page, GA_ROOT) : GetParent(page);
+  if (HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)))
+    PostMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), 1);
+  const int pageId = Tab_PageIdOf(spec->Kind);
+  if (Tab_SheetHasMyTab(page)) {
+    Tab_RecheckSheetSettings(page, context, pageId, spec->RecheckHints, spec->RecheckSecondPass,
+                             spec->NormaliserMask);
+  } else {
+    DoConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind), 0, -1, 0);
+    DispHintControl(page, context, pageId);
+    Tab_RunNormalisers(page, context, spec->NormaliserMask, TRUE);
+  }
+  if (spec->OnRefresh) spec->OnRefresh(page, context);
+  UpdateControls(spec, page, context);
+  Tab_ApplyPermission(spec, page, context);
+  const Tab_MyTabRecord* record = Tab_GetMyTabRecord(page, context);
+  if (!record || !(record->Flags & TAB_MYTAB_ROUTING_REFRESH)) {
+    if (hosted)
+      Tab_AddMyTabListTips(page, context);
+    else
+      Tab_InstallListTips(spec, page, context);
+  }
+  if (values) values->bRefreshing = 0;
+  return 0;
+}
+
+INT_PTR Tab_LeavePage(const Tab_PageSpec* spec, HWND page) {
+  const void* context = ContextOf(page);
+  if (!context) return 0;
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (state && spec->SetsValidating) state->bPageValidating = 1;
+  const int failed = spec->OnValidate ? spec->OnValidate(page, context) : 0;
+  if (state) state->bPageValidating = 0;
+  if (failed) {
+    if (failed > 0) Ui_FocusControl(page, failed);
+    Tab_SetDialogResult(page, context, DWLP_MSGRESULT, TRUE);
+    return 1;
+  }
+  UiKit_UnsubclassListTips(context, page);
+  return 0;
+}
+
+INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARAM wParam,
+                        LPARAM lParam) {
+  INT_PTR hookResult = 0;
+  if (Tab_RunPageChain(spec->Kind, page, message, wParam, lParam, &hookResult)) return hookResult;
+  const int groupId = Tab_GroupIdOf(spec->Kind);
+  switch (message) {
+    case WM_INITDIALOG:
+      return Tab_InitPage(spec, page, lParam);
+    case WM_DESTROY: {
+      const void* context = ContextOf(page);
+      Tab_FreeMyTabControlRects(page, context, groupId);
+      if (spec->OnDestroy) spec->OnDestroy(page, context);
+      return spec->DestroyResult;
+    }
+    case WM_PAINT:
+      if (!spec->LogoNumber) break;
+      return Tab_PaintPageLogo(page, spec->LogoNumber);
+    case WM_DRAWITEM:
+      return spec->OnDrawItem ? spec->OnDrawItem(page, ContextOf(page),
+                                                 reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))
+                              : 0;
+    case WM_MEASUREITEM:
+      return spec->OnMeasureItem ? spec->OnMeasureItem(page, ContextOf(page),
+                                                       reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))
+                                 : 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      const void* context = ContextOf(page);
+      if (!header || !context) return 0;
+      switch (header->code) {
+        case PSN_SETACTIVE:
+          return Tab_RefreshPage(spec, page);
+        case PSN_KILLACTIVE:
+          return Tab_LeavePage(spec, page);
+        case PSN_APPLY:
+          if (spec->OnApply) spec->OnApply(page, context);
+          Ui_NotifyHostItemChanged(context, 6);
+          return 0;
+        case PSN_HELP:
+          Ui_ShowHelp(page, HELP_CONTEXT, spec->HelpContext);
+          return 0;
+      }
+      break;
+    }
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      if (info)
+        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
+                    reinterpret_cast<ULONG_PTR>(spec->HelpTable));
+      return 0;
+    }
+    case WM_CONTEXTMENU: {
+      HWND target = reinterpret_cast<HWND>(wParam);
+      const ULONG_PTR table = reinterpret_cast<ULONG_PTR>(spec->HelpTable);
+      if (PrinterPage(spec->Kind)) {
+        Ui_ShowHelp(target, HELP_CONTEXTMENU, table);
+        return 0;
+      }
+      const POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      target = Prv_HitTestPaneButtons(page, target, point);
+      if (!Tab_ShowMyTabMenuOnPage(page, groupId, target, lParam))
+        Ui_ShowHelp(target, HELP_CONTEXTMENU, table);
+      return 0;
+    }
+    case WM_COMMAND: {
+      const void* context = ContextOf(page);
+      if (!context) return 0;
+      if (HIWORD(wParam) == CBN_CLOSEUP)
+        for (const int* id = spec->ListTipIds; id && *id; ++id)
+          if (*id == LOWORD(wParam)) {
+            UiKit_DestroyListTip(context);
+            return 1;
+          }
+      return spec->OnCommand ? spec->OnCommand(page, context, wParam, lParam) : 0;
+    }
+    case TAB_MSG_LIST_TIPS:
+      if (const void* context = ContextOf(page)) Tab_InstallListTips(spec, page, context);
+      return 0;
+  }
+  return spec->OnMessage ? spec->OnMessage(page, message, wParam, lParam) : 0;
+}
+
+// ---- preview pins ----
+
+const Tab_FreezeField* Tab_GetFreezeFields(void) {
+  static const Tab_FreezeField kFields[TAB_FREEZE_FIELDS] = {
+      {offsetof(OEMDEV, nOrientation), sizeof(OEMDEV::nOrientation)},
+      {offsetof(OEMDEV, nPaperSize), sizeof(OEMDEV::nPaperSize)},
+      {offsetof(OEMDEV, nOutPaperSize), sizeof(OEMDEV::nOutPaperSize)},
+      {offsetof(OEMDEV, bNup), sizeof(OEMDEV::bNup)},
+      {offsetof(OEMDEV, nNup), sizeof(OEMDEV::nNup)},
+      {offsetof(OEMDEV, bLayout), sizeof(OEMDEV::bLayout)},
+      {offsetof(OEMDEV, nLayoutMode), sizeof(OEMDEV::nLayoutMode)},
+      {offsetof(OEMDEV, nDuplex), sizeof(OEMDEV::nDuplex)},
+      {offsetof(OEMDEV, nBinding), sizeof(OEMDEV::nBinding)},
+      {offsetof(OEMDEV, bStaple), sizeof(OEMDEV::bStaple)},
+      {offsetof(OEMDEV, nStapleMode), sizeof(OEMDEV::nStapleMode)},
+      {offsetof(OEMDEV, bPunch), sizeof(OEMDEV::bPunch)},
+      {offsetof(OEMDEV, nPunchNum), sizeof(OEMDEV::nPunchNum)},
+      {offsetof(OEMDEV, sizInUserDefPaperMM), sizeof(OEMDEV::sizInUserDefPaperMM)},
+      {offsetof(OEMDEV, sizInUserDefPaperIN), sizeof(OEMDEV::sizInUserDefPaperIN)},
+      {offsetof(OEMDEV, sizOutUserDefPaperMM), sizeof(OEMDEV::sizOutUserDefPaperMM)},
+      {offsetof(OEMDEV, sizOutUserDefPaperIN), sizeof(OEMDEV::sizOutUserDefPaperIN)},
+      {offsetof(OEMDEV, nPageLayout), sizeof(OEMDEV::nPageLayout)},
+  };
+  return kFields;
+}
+
+uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, const void* old) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  const auto* settings = reinterpret_cast<const BYTE*>(Ui_GetPrivateDevMode(context));
+  const auto* at = static_cast<const BYTE*>(field);
+  if (!state || !settings || !at || !old || at < settings || at >= settings + sizeof(OEMDEV))
+    return 0;
+  const size_t begin = static_cast<size_t>(at - settings);
+  uint32_t pins = 0;
+  const Tab_FreezeField* fields = Tab_GetFreezeFields();
+  for (size_t i = 0; i < TAB_FREEZE_FIELDS; ++i) {
+    const Tab_FreezeField& f = fields[i];
+    if (f.Offset < begin || f.Offset + f.Size > begin + size) continue;
+    Ui_PaperPin& pin = state->PaperPins[i];
+    std::memset(pin.Value, 0, sizeof pin.Value);
+    std::memcpy(pin.Value, static_cast<const BYTE*>(old) + (f.Offset - begin), f.Size);
+    pin.Set = 1;
+    pins |= 1u << i;
+  }
+  return pins;
+}
+
+void Tab_ThawPreview(const void* context, uint32_t pins) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!state) return;
+  for (size_t i = 0; i < TAB_FREEZE_FIELDS; ++i)
+    if (pins & (1u << i)) state->PaperPins[i] = Ui_PaperPin{};
+}
+
+void Tab_ApplyPreviewFreeze(const Ui_PageState* state, OEMDEV* view) {
+  if (!state || !view) return;
+  const Tab_FreezeField* fields = Tab_GetFreezeFields();
+  auto* bytes = reinterpret_cast<BYTE*>(view);
+  for (size_t i = 0; i < TAB_FREEZE_FIELDS; ++i)
+    if (state->PaperPins[i].Set)
+      std::memcpy(bytes + fields[i].Offset, state->PaperPins[i].Value, fields[i].Size);
+}
+
+// ---- the change protocol ----
+
+INT_PTR Tab_RunControlChange(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change) {
+  const void* context = ContextOf(page);
+  if (!context || !change) return 0;
+  const SavedFields saved(change);
+  const uint32_t pins = saved.Freeze(context);
+  if (change->Store) change->Store(page, context, change->ControlId);
+  const int32_t result =
+      DoConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind), change->ControlId, -1, 0);
+  if (Tab_IsRefusal(result)) {
+    saved.Restore();
+    if (change->Show) change->Show(page, context, change->ControlId);
+  }
+  Tab_ThawPreview(context, pins);
+  ShowHints(spec, page, context);
+  if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
+  UpdateControls(spec, page, context);
+  InvalidatePaneAfterChange(page, context, false);
+  return 1;
+}
+
+INT_PTR Tab_RunEditChange(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change) {
+  const void* context = ContextOf(page);
+  if (!context || !change) return 0;
+  const SavedFields saved(change);
+  if (change->Store) change->Store(page, context, change->ControlId);
+  if (!Tab_IsPageRefreshing(context, spec->Kind)) {
+    const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind),
+                                              change->ControlId, -1, 0, change->UpDownId);
+    if (result == CST_RESULT_DECLINED)
+      Refuse(page, context, change, saved, change->ControlId);
+    else
+      ShowHints(spec, page, context);
+  }
+  if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
+  UpdateControls(spec, page, context);
+  InvalidatePaneAfterChange(page, context, true);
+  if (change->UpDownId) Ui_ValidateControlArea(Ui_GetPageState(context), page, change->UpDownId);
+  return 1;
+}
+
+INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change) {
+  const void* context = ContextOf(page);
+  if (!context || !change) return 0;
+  const SavedFields saved(change);
+  if (change->Store) change->Store(page, context, change->ControlId);
+  const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind),
+                                            change->ControlId, -1, 0, change->UpDownId);
+  if (result == CST_RESULT_DECLINED)
+    Refuse(page, context, change, saved, change->ControlId);
+  else
+    ShowHints(spec, page, context);
+  if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
+  UpdateControls(spec, page, context);
+  InvalidatePaneAfterChange(page, context, true);
+  return 1;
+}
+
+INT_PTR Tab_RunPopupButton(const Tab_PageSpec* spec, HWND page,
+                           INT_PTR (*launcher)(HWND parent, LPARAM param), int after) {
+  const void* context = ContextOf(page);
+  if (!context || !launcher) return 0;
+  Ui_SetPopupOpen(context, 1);
+  const INT_PTR result = launcher(page, reinterpret_cast<LPARAM>(context));
+  Ui_SetPopupOpen(context, 0);
+  if (result == 1) {
+    Tab_NotifySheetChanged(page, context);
+    EasySet_MarkModified(page, Ui_GetPrivateDevMode(context));
+  }
+  if (after == TAB_AFTER_POPUP_REFRESH)
+    Tab_RefreshPage(spec, page);
+  else
+    UpdateControls(spec, page, context);
+  Prv_InvalidatePane(page);
+  return result;
+}

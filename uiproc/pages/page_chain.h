@@ -1,0 +1,246 @@
+// What every property page of the library shares: the chain of handlers a
+// message passes before the page's own switch, the own switch laid out once
+// (initialisation, notifications, help, context menu, logo, list tips),
+// and the protocol a control handler follows when the user changes a
+// setting: the old value is kept and shown in the preview while the
+// constraint check runs, refused changes are put back, and the sheet hears
+// of real changes only.
+//
+// A page describes itself in a Tab_PageSpec and hands every message to
+// Tab_RunPageProc. The values a page keeps between messages (its tooltip
+// window, its refreshing flag, its Enter-key guard) belong to the sheet
+// (Ui_PageState::PageValues), so that a document sheet and a printer sheet
+// open together keep their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/oemdev.h"
+#include "common/page_context.h"
+#include "platform/win_types.h"
+#include "platform/win_user.h"
+#include "platform/win_user_draw.h"
+#include "uiproc/pages/mytab_services.h"
+
+// ---- pages ----
+enum Tab_PageKind {
+  TAB_KIND_MYTAB,
+  TAB_KIND_BASICS,
+  TAB_KIND_LAYOUT,
+  TAB_KIND_FINISH,
+  TAB_KIND_COVER_PAGE,
+  TAB_KIND_OVERLAY,
+  TAB_KIND_QUALITY,
+  TAB_KIND_OTHER,
+  TAB_KIND_INITIALIZE,
+  TAB_KIND_VERSION,
+  TAB_KIND_CONFIGURE,
+  TAB_KIND_SETTINGS,
+};
+static_assert(TAB_KIND_SETTINGS + 1 == UI_PAGE_KINDS);
+
+// Page ids: how the model hook, the preview pane, the hint panel and the
+// constraint engine know a page.
+#define TAB_PAGE_MYTAB 800
+#define TAB_PAGE_BASICS 100
+#define TAB_PAGE_LAYOUT 101
+#define TAB_PAGE_FINISH 110
+#define TAB_PAGE_COVER_PAGE 2288
+#define TAB_PAGE_OVERLAY 104
+#define TAB_PAGE_QUALITY 196
+#define TAB_PAGE_OTHER 187
+#define TAB_PAGE_CONFIGURE 156
+#define TAB_PAGE_SETTINGS 157
+#define TAB_PAGE_INITIALIZE 161
+#define TAB_PAGE_VERSION 106
+
+// Group ids (Tab_PageGroupId): the page's template id, and 161 for
+// Initialize; the My Tab lists and menu know pages by them.
+#define TAB_GROUP_BASICS 200
+#define TAB_GROUP_LAYOUT 201
+#define TAB_GROUP_FINISH 202
+#define TAB_GROUP_COVER_PAGE 203
+#define TAB_GROUP_OVERLAY 204
+#define TAB_GROUP_QUALITY 205
+#define TAB_GROUP_OTHER 206
+#define TAB_GROUP_INITIALIZE 161
+#define TAB_GROUP_NONE 0
+
+// The private refresh message: the Easy Set bar sends it after its popup,
+// and the page installs its truncated-item tooltips again.
+#define TAB_MSG_LIST_TIPS 1125
+
+// ---- the chain ----
+enum Tab_ChainStep : uint8_t {
+  TAB_STEP_END,
+  TAB_STEP_TAB_PRE_HANDLER,
+  TAB_STEP_TAB_TIPS,
+  TAB_STEP_EASYSET_BAR,
+  TAB_STEP_PANE,
+  TAB_STEP_PAPER_LISTS,
+  TAB_STEP_MODEL_HOOK,
+  TAB_STEP_COMMON_HOOK,
+  TAB_STEP_FIRST_SHOW,
+};
+#define TAB_CHAIN_STEPS 8
+
+// The handlers a page kind's messages pass, in order, ended by
+// TAB_STEP_END.
+const Tab_ChainStep* Tab_GetPageChain(Tab_PageKind kind);
+// The page's own id, and the id it gives the model hook and the pane (My
+// Tab presents itself as Basics).
+int Tab_PageIdOf(Tab_PageKind kind);
+int Tab_HookIdOf(Tab_PageKind kind);
+int Tab_GroupIdOf(Tab_PageKind kind);
+// Runs the chain of the kind's page over one message. TRUE when the model
+// hook took the message: *hookResult is then the page procedure's result
+// and nothing else may see the message.
+BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
+                      INT_PTR* hookResult);
+
+// ---- the page ----
+struct Tab_HelpPair {
+  int32_t ControlId;  // {0, 0} ends a table
+  int32_t HelpId;     // -1: no help
+};
+
+struct Tab_PageSpec {
+  Tab_PageKind Kind;
+  // The page's display strings (a section of the device description file
+  // and its occurrence), null for none; the common table is "Property_0".
+  const char* DisplaySection;
+  int DisplayOccurrence;
+  const Tab_HelpPair* HelpTable;
+  DWORD HelpContext;  // PSN_HELP
+  int LogoNumber;     // 0: no logo
+  INT_PTR DestroyResult;
+  // Controls disabled when the user may not change settings, ended by 0.
+  const int* NoPermissionIds;
+  // Controls hidden when the model lacks their feature, ended by 0.
+  const int* OptionalIds;
+  // Controls whose texts are shortened when hosted in My Tab, ended by 0.
+  const int* FitTextIds;
+  // Drop lists whose items may be wider than the list, ended by 0, and the
+  // count the list-tip table is made for.
+  const int* ListTipIds;
+  int ListTipCount;
+  // The sheet-wide check on PSN_SETACTIVE.
+  BOOL RecheckHints;
+  BOOL RecheckSecondPass;
+  DWORD NormaliserMask;
+  // Set while the page checks its stores on leaving.
+  BOOL SetsValidating;
+  // The page's own parts, each may be null.
+  // WM_INITDIALOG after the common steps (ranges, limits, texts, hiding by
+  // the configuration).
+  void (*OnInit)(HWND page, const void* context);
+  // The control handlers: the whole wParam, 0 when nothing took it.
+  INT_PTR (*OnCommand)(HWND page, const void* context, WPARAM wParam, LPARAM lParam);
+  // PSN_SETACTIVE: refills lists and shows the settings.
+  void (*OnRefresh)(HWND page, const void* context);
+  // Recomputes enable and show states from the settings.
+  void (*UpdateControls)(HWND page, const void* context);
+  // PSN_KILLACTIVE: the page's stores in order. 0 when the page may be
+  // left; else the id of the control that failed (-1 when none has the
+  // focus to take).
+  int (*OnValidate)(HWND page, const void* context);
+  // PSN_APPLY before the host is told.
+  void (*OnApply)(HWND page, const void* context);
+  INT_PTR (*OnDrawItem)(HWND page, const void* context, const DRAWITEMSTRUCT* item);
+  INT_PTR (*OnMeasureItem)(HWND page, const void* context, MEASUREITEMSTRUCT* item);
+  void (*OnDestroy)(HWND page, const void* context);
+  // Any other message; its result.
+  INT_PTR (*OnMessage)(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+// The page procedure: the chain, then the own switch by spec.
+INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARAM wParam,
+                        LPARAM lParam);
+// The parts of the own switch, for pages that need them apart.
+INT_PTR Tab_InitPage(const Tab_PageSpec* spec, HWND page, LPARAM context);
+INT_PTR Tab_RefreshPage(const Tab_PageSpec* spec, HWND page);
+INT_PTR Tab_LeavePage(const Tab_PageSpec* spec, HWND page);
+// Disables the no-permission controls when the user may not change
+// settings.
+void Tab_ApplyPermission(const Tab_PageSpec* spec, HWND page, const void* context);
+// Message 1125: the list-tip table for the page's drop lists.
+void Tab_InstallListTips(const Tab_PageSpec* spec, HWND page, const void* context);
+// WM_PAINT: the model's logo of number logo over the page. Returns 1.
+INT_PTR Tab_PaintPageLogo(HWND page, int logo);
+
+// ---- the sheet's values of a page kind ----
+Ui_PageKindValues* Tab_PageValuesOf(const void* context, Tab_PageKind kind);
+// The page's tooltip window (null when none was made in this sheet).
+HWND Tab_GetPageToolWnd(const void* context, Tab_PageKind kind);
+BOOL Tab_IsPageRefreshing(const void* context, Tab_PageKind kind);
+// The Enter-key guard of a drop list that opens a popup on selection: TRUE
+// when this selection must neither open the popup nor run the check (the
+// Enter key that closed the popup selected again).
+BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind);
+
+// ---- the preview while a change is checked ----
+// The fields of the private settings that the paper picture draws, in the
+// order of the page state's pins.
+#define TAB_FREEZE_FIELDS UI_PAPER_PINS
+struct Tab_FreezeField {
+  uint16_t Offset;  // in OEMDEV
+  uint8_t Size;
+};
+const Tab_FreezeField* Tab_GetFreezeFields(void);
+// Pins every drawn field inside [field, field + size) of the page's
+// settings at the value old holds for it; a mask of the pins it set.
+uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, const void* old);
+void Tab_ThawPreview(const void* context, uint32_t pins);
+// Lays the valid pins over a copy of the settings (what the paper picture
+// draws).
+void Tab_ApplyPreviewFreeze(const Ui_PageState* state, OEMDEV* view);
+
+// ---- the change protocol ----
+// A setting field a control sets: in the private settings or in the public
+// DEVMODE that mirrors it.
+struct Tab_ChangeField {
+  void* Field;
+  size_t Size;
+};
+#define TAB_CHANGE_FIELDS 8
+
+struct Tab_ControlChange {
+  int ControlId;
+  Tab_ChangeField Fields[TAB_CHANGE_FIELDS];
+  size_t FieldCount;
+  // Normalisers run after a real change (TAB_NORMALISE_*).
+  DWORD Normalisers;
+  // Reads the control and stores the new value.
+  void (*Store)(HWND page, const void* context, int controlId);
+  // Shows the stored value in the control again after a refusal.
+  void (*Show)(HWND page, const void* context, int controlId);
+  // For edit fields: the companion up-down control.
+  int UpDownId;
+};
+
+// True for the results that refuse a change: 100 and 101.
+inline BOOL Tab_IsRefusal(int32_t result) {
+  return static_cast<uint32_t>(result - 100) <= 1u ? TRUE : FALSE;
+}
+
+// A control handler's change (button, check box, drop list): saves,
+// pins the preview, stores, checks, restores on 100 and 101, shows the
+// hints, and on a real change normalises and tells the sheet and the Easy
+// Set; then the page's update and the pane. Returns 1.
+INT_PTR Tab_RunControlChange(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change);
+// EN_CHANGE of an edit field: stores the number and, unless the page
+// refreshes, checks it with the up-down control; only 100 refuses (focus
+// back, old value, the message result set). Returns 1.
+INT_PTR Tab_RunEditChange(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change);
+// EN_KILLFOCUS of an edit field: the same check with the edit's id; on
+// 100 the old value comes back. Returns 1.
+INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change);
+
+// A button that opens a popup: the popup-open flag around the launcher;
+// on OK the sheet and the Easy Set hear of it; then the page's refresh
+// (refresh) or its update. The launcher's result.
+#define TAB_AFTER_POPUP_UPDATE 0
+#define TAB_AFTER_POPUP_REFRESH 1
+INT_PTR Tab_RunPopupButton(const Tab_PageSpec* spec, HWND page,
+                           INT_PTR (*launcher)(HWND parent, LPARAM param), int after);
