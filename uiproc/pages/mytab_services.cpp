@@ -237,6 +237,17 @@ LONG_PTR Tab_SetDialogResult(HWND window, const void* context, int index, LONG_P
 
 DWORD Tab_RunNormalisers(HWND window, const void* context, DWORD mask, BOOL markPositions) {
   context = ContextOf(window, context);
+  const DWORD changed = Tab_NormaliseSettings(context, mask);
+  for (DWORD flag = 1; flag <= TAB_NORMALISE_PUNCH_POSITION; flag <<= 1) {
+    if (!(changed & flag)) continue;
+    SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
+    if (flag < TAB_NORMALISE_STAPLE_POSITION || markPositions)
+      EasySet_MarkModified(window, Ui_GetPrivateDevMode(context));
+  }
+  return changed;
+}
+
+DWORD Tab_NormaliseSettings(const void* context, DWORD mask) {
   typedef int (*Normaliser)(const void* context);
   static const Normaliser kNormalisers[] = {
       Ui_ValidatePosterForHost,
@@ -252,14 +263,8 @@ DWORD Tab_RunNormalisers(HWND window, const void* context, DWORD mask, BOOL mark
       },
   };
   DWORD changed = 0;
-  for (DWORD bit = 0; bit < 8; ++bit) {
-    const DWORD flag = 1u << bit;
-    if (!(mask & flag) || !kNormalisers[bit](context)) continue;
-    changed |= flag;
-    SendMessageW(GetParent(window), PSM_CHANGED, reinterpret_cast<WPARAM>(window), 0);
-    if (flag < TAB_NORMALISE_STAPLE_POSITION || markPositions)
-      EasySet_MarkModified(window, Ui_GetPrivateDevMode(context));
-  }
+  for (DWORD bit = 0; bit < 8; ++bit)
+    if ((mask & (1u << bit)) && kNormalisers[bit](context)) changed |= 1u << bit;
   return changed;
 }
 
@@ -300,9 +305,9 @@ void Tab_AddMyTabListTips(HWND window, const void* context) {
     if (UiKit_HasControl(window, id)) UiKit_AddListTipControl(context, window, id);
 }
 
-int Tab_GetMyTabControlRect(HWND window, int controlId, int32_t* rect) {
+int Tab_GetMyTabControlRect(HWND window, int controlId, Tab_ControlPlace* place) {
   const Tab_MyTabRecord* record = Tab_GetMyTabRecord(window, nullptr);
-  if (!Hosted(record) || !record->pTemplates || !record->pControls || !rect) return 0;
+  if (!Hosted(record) || !record->pTemplates || !record->pControls || !place) return 0;
   const Tab_MyTabControlList* list = record->pControls;
   for (DWORD i = 0; list->Entries && i < list->Count; ++i) {
     const Tab_MyTabControlEntry& entry = list->Entries[i];
@@ -310,10 +315,10 @@ int Tab_GetMyTabControlRect(HWND window, int controlId, int32_t* rect) {
     RECT r = {entry.Item->x, entry.Item->y, entry.Item->x + entry.Item->cx,
               entry.Item->y + entry.Item->cy};
     MapDialogRect(record->hChild ? record->hChild : window, &r);
-    rect[0] = r.left;
-    rect[1] = r.top - record->nScrollPos;
-    rect[2] = r.right - r.left;
-    rect[3] = r.bottom - r.top;
+    place->Left = r.left;
+    place->Top = r.top - record->nScrollPos;
+    place->Width = r.right - r.left;
+    place->Height = r.bottom - r.top;
     return 1;
   }
   return 0;

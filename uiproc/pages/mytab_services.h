@@ -16,6 +16,7 @@
 #include "common/mytab_record.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
+#include "uiproc/pages/mytab_hosting.h"
 
 // Flags of Tab_MyTabRecord::Flags.
 #define TAB_MYTAB_REBUILD_PENDING 1u
@@ -134,6 +135,9 @@ int Tab_RecheckSheetSettings(HWND window, const void* context, int pageId, BOOL 
 // Set is marked modified (for the staple and punch positions only when
 // markPositions). The mask of those that changed something.
 DWORD Tab_RunNormalisers(HWND window, const void* context, DWORD mask, BOOL markPositions);
+// The same normalisers without telling anyone (a control's change tells
+// the sheet once itself).
+DWORD Tab_NormaliseSettings(const void* context, DWORD mask);
 
 // ---- hosted controls ----
 // Shortens the texts of the listed controls (ended by 0) so that they fit
@@ -143,10 +147,8 @@ void Tab_FitMyTabControlTexts(HWND window, const int* controlIds);
 // Installs the truncated-item tooltips on the drop lists of hosted pages
 // that the window has.
 void Tab_AddMyTabListTips(HWND window, const void* context);
-// The position of a control of the My Tab child in pixels (left, top,
-// width, height), the top less the scroll position. 0 when the record has
-// no marker, no controls or not this one.
-int Tab_GetMyTabControlRect(HWND window, int controlId, int32_t* rect);
+// Tab_GetMyTabControlRect (uiproc/pages/mytab_hosting.h): where a hosted
+// control shows in the My Tab child.
 
 // ---- access ----
 // Computes the record's access once and copies up to length bytes of it.

@@ -169,7 +169,7 @@ class SavedFields {
 // Step 8 of a change: after a real change the normalisers, the sheet and
 // the Easy Set.
 void AfterRealChange(HWND page, const void* context, DWORD normalisers) {
-  if (normalisers) Tab_RunNormalisers(page, context, normalisers, TRUE);
+  if (normalisers) Tab_NormaliseSettings(context, normalisers);
   Tab_NotifySheetChanged(page, context);
   EasySet_MarkModified(page, Ui_GetPrivateDevMode(context));
 }
