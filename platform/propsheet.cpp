@@ -120,6 +120,11 @@ bool CreatePage(Sheet& sheet, int index) {
       WS_CAPTION | WS_SYSMENU | WS_POPUP | WS_DISABLED | WS_VISIBLE | WS_THICKFRAME | DS_MODALFRAME,
       WS_CHILD | DS_CONTROL | DS_3DLOOK);
   if (!page) return false;
+  // A page made from a template by id carries that id as its own: the
+  // driver's checks know a page by it.
+  if (!(p->dwFlags & PSP_DLGINDIRECT) && IS_INTRESOURCE(p->pszTemplate))
+    SetWindowLongPtrW(page, GWLP_ID,
+                      static_cast<LONG_PTR>(reinterpret_cast<ULONG_PTR>(p->pszTemplate)));
   auto again = SheetOf(sheet.hwnd);
   if (!again) return false;
   again->pages[(size_t)index].hwnd = page;
@@ -299,6 +304,10 @@ void Teardown(HWND sheetWindow) {
     sheet = it->second;
     Sheets().erase(it);
   }
+  // The pages go before their records: a page still reads its record
+  // (its DWL_USER) while it is destroyed.
+  for (SheetPage& p : sheet->pages)
+    if (p.hwnd && IsWindow(p.hwnd)) DestroyWindow(p.hwnd);
   for (SheetPage& p : sheet->pages) ReleasePage(p.handle);
   if (sheet->icons) ImageList_Destroy(sheet->icons);
   if (sheet->font) DeleteObject(sheet->font);

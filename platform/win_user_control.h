@@ -93,6 +93,10 @@ PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
 // Forgets the boxes shown, the answers not yet used and the beeps.
 PLATAPI void Plat_ClearMessageBoxes(void);
 PLATAPI int Plat_GetBeepCount(void);
+// Called with each box while it is up, before MessageBoxW answers (null
+// removes the hook; Plat_ClearMessageBoxes removes it too).
+typedef void (*PLAT_MESSAGEBOXHOOK)(const PLAT_MESSAGEBOX* box, void* context);
+PLATAPI void Plat_SetMessageBoxHook(PLAT_MESSAGEBOXHOOK hook, void* context);
 
 // ---- popup menus ----
 // The user's picks for TrackPopupMenu, in order, one per menu: a command id

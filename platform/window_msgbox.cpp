@@ -21,6 +21,8 @@ struct Boxes {
   std::deque<int> answers;
   std::deque<Box> shown;  // a deque keeps the texts in place as boxes are added
   int beeps = 0;
+  PLAT_MESSAGEBOXHOOK hook = nullptr;
+  void* hookContext = nullptr;
 };
 
 Boxes& B() {
@@ -65,6 +67,8 @@ void ResetMessageBoxes() {
   B().answers.clear();
   B().shown.clear();
   B().beeps = 0;
+  B().hook = nullptr;
+  B().hookContext = nullptr;
 }
 
 }  // namespace plat::wm
@@ -79,15 +83,31 @@ PLATAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT t
   }
   size_t defaultIndex = (type & MB_DEFMASK) >> 8;
   int answer = buttons[defaultIndex < buttons.size() ? defaultIndex : 0];
-  std::lock_guard lock(B().mutex);
-  if (!B().answers.empty()) {
-    answer = B().answers.front();
-    B().answers.pop_front();
+  PLAT_MESSAGEBOXHOOK hook = nullptr;
+  void* hookContext = nullptr;
+  PLAT_MESSAGEBOX shown{};
+  {
+    std::lock_guard lock(B().mutex);
+    if (!B().answers.empty()) {
+      answer = B().answers.front();
+      B().answers.pop_front();
+    }
+    const Box& b = B().shown.emplace_back(
+        Box{owner, std::u16string(plat::View(text)),
+            caption ? std::u16string(caption) : std::u16string(u"Error"), type, answer});
+    shown = PLAT_MESSAGEBOX{b.owner, b.text.c_str(), b.caption.c_str(), b.type, b.answer};
+    hook = B().hook;
+    hookContext = B().hookContext;
   }
-  B().shown.push_back(Box{owner, std::u16string(plat::View(text)),
-                          caption ? std::u16string(caption) : std::u16string(u"Error"), type,
-                          answer});
+  // The box is up: the hook looks at the screen as the user would.
+  if (hook) hook(&shown, hookContext);
   return answer;
+}
+
+PLATAPI void Plat_SetMessageBoxHook(PLAT_MESSAGEBOXHOOK hook, void* context) {
+  std::lock_guard lock(B().mutex);
+  B().hook = hook;
+  B().hookContext = context;
 }
 
 PLATAPI int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
