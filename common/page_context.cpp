@@ -1,5 +1,6 @@
 #include "common/page_context.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -250,4 +251,29 @@ int Ui_ValidatePosterForHost(const void*) {
 }
 int Ui_ValidateBookletForHost(const void*) {
   return 0;
+}
+
+const Ui_PaperPinField* Ui_GetPaperPinFields(void) {
+  static constexpr Ui_PaperPinField kFields[UI_PAPER_PINS] = {
+      {offsetof(OEMDEV, nOrientation), sizeof(OEMDEV::nOrientation)},
+      {offsetof(OEMDEV, nPaperSize), sizeof(OEMDEV::nPaperSize)},
+      {offsetof(OEMDEV, nOutPaperSize), sizeof(OEMDEV::nOutPaperSize)},
+      {offsetof(OEMDEV, bNup), sizeof(OEMDEV::bNup)},
+      {offsetof(OEMDEV, nNup), sizeof(OEMDEV::nNup)},
+      {offsetof(OEMDEV, bLayout), sizeof(OEMDEV::bLayout)},
+      {offsetof(OEMDEV, nLayoutMode), sizeof(OEMDEV::nLayoutMode)},
+      {offsetof(OEMDEV, nDuplex), sizeof(OEMDEV::nDuplex)},
+      {offsetof(OEMDEV, nBinding), sizeof(OEMDEV::nBinding)},
+      {offsetof(OEMDEV, bStaple), sizeof(OEMDEV::bStaple)},
+      {offsetof(OEMDEV, nStapleMode), sizeof(OEMDEV::nStapleMode)},
+      {offsetof(OEMDEV, bPunch), sizeof(OEMDEV::bPunch)},
+      {offsetof(OEMDEV, nPunchNum), sizeof(OEMDEV::nPunchNum)},
+      {offsetof(OEMDEV, sizInUserDefPaperMM), sizeof(OEMDEV::sizInUserDefPaperMM)},
+      {offsetof(OEMDEV, sizInUserDefPaperIN), sizeof(OEMDEV::sizInUserDefPaperIN)},
+      {offsetof(OEMDEV, sizOutUserDefPaperMM), sizeof(OEMDEV::sizOutUserDefPaperMM)},
+      {offsetof(OEMDEV, sizOutUserDefPaperIN), sizeof(OEMDEV::sizOutUserDefPaperIN)},
+      {offsetof(OEMDEV, nPageLayout), sizeof(OEMDEV::nPageLayout)},
+  };
+  static_assert(sizeof(Ui_PaperPin::Value) >= sizeof(OemDev_Size32));
+  return kFields;
 }

@@ -56,6 +56,17 @@ struct Ui_PageKindValues {
   DWORD bEnterToggle;  // the Enter-key guard of a drop list that opens a popup
 };
 
+// Where each paper pin of the page state goes in the private settings: the
+// fields the paper picture draws, in the order of Ui_PageState::PaperPins
+// (nOrientation, nPaperSize, nOutPaperSize, bNup, nNup, bLayout,
+// nLayoutMode, nDuplex, nBinding, bStaple, nStapleMode, bPunch, nPunchNum,
+// the four user-defined paper sizes, nPageLayout).
+struct Ui_PaperPinField {
+  size_t Offset;
+  size_t Size;
+};
+const Ui_PaperPinField* Ui_GetPaperPinFields(void);
+
 // One subclassed control of the preview pane.
 struct Ui_ViewSubclassRow {
   HWND Dialog;

@@ -19,35 +19,6 @@
 
 namespace {
 
-// ---- pins ----
-
-// The pin slots in order: where each pinned value goes in the settings.
-struct PinField {
-  size_t offset;
-  size_t size;
-};
-constexpr PinField kPinFields[UI_PAPER_PINS] = {
-    {offsetof(OEMDEV, nOrientation), sizeof(BYTE)},
-    {offsetof(OEMDEV, nPaperSize), sizeof(SHORT)},
-    {offsetof(OEMDEV, nOutPaperSize), sizeof(SHORT)},
-    {offsetof(OEMDEV, bNup), sizeof(BYTE)},
-    {offsetof(OEMDEV, nNup), sizeof(BYTE)},
-    {offsetof(OEMDEV, bLayout), sizeof(BYTE)},
-    {offsetof(OEMDEV, nLayoutMode), sizeof(BYTE)},
-    {offsetof(OEMDEV, nDuplex), sizeof(BYTE)},
-    {offsetof(OEMDEV, nBinding), sizeof(BYTE)},
-    {offsetof(OEMDEV, bStaple), sizeof(BYTE)},
-    {offsetof(OEMDEV, nStapleMode), sizeof(BYTE)},
-    {offsetof(OEMDEV, bPunch), sizeof(BYTE)},
-    {offsetof(OEMDEV, nPunchNum), sizeof(BYTE)},
-    {offsetof(OEMDEV, sizInUserDefPaperMM), sizeof(OemDev_Size16)},
-    {offsetof(OEMDEV, sizInUserDefPaperIN), sizeof(OemDev_Size32)},
-    {offsetof(OEMDEV, sizOutUserDefPaperMM), sizeof(OemDev_Size16)},
-    {offsetof(OEMDEV, sizOutUserDefPaperIN), sizeof(OemDev_Size32)},
-    {offsetof(OEMDEV, nPageLayout), sizeof(BYTE)},
-};
-static_assert(sizeof(Ui_PaperPin::Value) >= sizeof(OemDev_Size32));
-
 bool IsBooklet(const OEMDEV* r) {
   return r->nDuplex == 3 || r->nDuplex == 4;
 }
@@ -397,9 +368,10 @@ HFONT CaptionFont(HDC dc) {
 void Prv_ApplyPaperPins(const Ui_PageState* state, OEMDEV* record) {
   if (!state || !record) return;
   auto* bytes = reinterpret_cast<BYTE*>(record);
+  const Ui_PaperPinField* fields = Ui_GetPaperPinFields();
   for (int i = 0; i < UI_PAPER_PINS; ++i) {
     const Ui_PaperPin& pin = state->PaperPins[i];
-    if (pin.Set) std::memcpy(bytes + kPinFields[i].offset, pin.Value, kPinFields[i].size);
+    if (pin.Set) std::memcpy(bytes + fields[i].Offset, pin.Value, fields[i].Size);
   }
 }
 

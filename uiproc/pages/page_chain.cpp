@@ -459,30 +459,6 @@ INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARA
 
 // ---- preview pins ----
 
-const Tab_FreezeField* Tab_GetFreezeFields(void) {
-  static const Tab_FreezeField kFields[TAB_FREEZE_FIELDS] = {
-      {offsetof(OEMDEV, nOrientation), sizeof(OEMDEV::nOrientation)},
-      {offsetof(OEMDEV, nPaperSize), sizeof(OEMDEV::nPaperSize)},
-      {offsetof(OEMDEV, nOutPaperSize), sizeof(OEMDEV::nOutPaperSize)},
-      {offsetof(OEMDEV, bNup), sizeof(OEMDEV::bNup)},
-      {offsetof(OEMDEV, nNup), sizeof(OEMDEV::nNup)},
-      {offsetof(OEMDEV, bLayout), sizeof(OEMDEV::bLayout)},
-      {offsetof(OEMDEV, nLayoutMode), sizeof(OEMDEV::nLayoutMode)},
-      {offsetof(OEMDEV, nDuplex), sizeof(OEMDEV::nDuplex)},
-      {offsetof(OEMDEV, nBinding), sizeof(OEMDEV::nBinding)},
-      {offsetof(OEMDEV, bStaple), sizeof(OEMDEV::bStaple)},
-      {offsetof(OEMDEV, nStapleMode), sizeof(OEMDEV::nStapleMode)},
-      {offsetof(OEMDEV, bPunch), sizeof(OEMDEV::bPunch)},
-      {offsetof(OEMDEV, nPunchNum), sizeof(OEMDEV::nPunchNum)},
-      {offsetof(OEMDEV, sizInUserDefPaperMM), sizeof(OEMDEV::sizInUserDefPaperMM)},
-      {offsetof(OEMDEV, sizInUserDefPaperIN), sizeof(OEMDEV::sizInUserDefPaperIN)},
-      {offsetof(OEMDEV, sizOutUserDefPaperMM), sizeof(OEMDEV::sizOutUserDefPaperMM)},
-      {offsetof(OEMDEV, sizOutUserDefPaperIN), sizeof(OEMDEV::sizOutUserDefPaperIN)},
-      {offsetof(OEMDEV, nPageLayout), sizeof(OEMDEV::nPageLayout)},
-  };
-  return kFields;
-}
-
 uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, const void* old) {
   Ui_PageState* state = Ui_GetPageState(context);
   const auto* settings = reinterpret_cast<const BYTE*>(Ui_GetPrivateDevMode(context));
@@ -491,9 +467,9 @@ uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, 
     return 0;
   const size_t begin = static_cast<size_t>(at - settings);
   uint32_t pins = 0;
-  const Tab_FreezeField* fields = Tab_GetFreezeFields();
-  for (size_t i = 0; i < TAB_FREEZE_FIELDS; ++i) {
-    const Tab_FreezeField& f = fields[i];
+  const Ui_PaperPinField* fields = Ui_GetPaperPinFields();
+  for (size_t i = 0; i < UI_PAPER_PINS; ++i) {
+    const Ui_PaperPinField& f = fields[i];
     if (f.Offset < begin || f.Offset + f.Size > begin + size) continue;
     Ui_PaperPin& pin = state->PaperPins[i];
     std::memset(pin.Value, 0, sizeof pin.Value);
@@ -507,17 +483,8 @@ uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, 
 void Tab_ThawPreview(const void* context, uint32_t pins) {
   Ui_PageState* state = Ui_GetPageState(context);
   if (!state) return;
-  for (size_t i = 0; i < TAB_FREEZE_FIELDS; ++i)
+  for (size_t i = 0; i < UI_PAPER_PINS; ++i)
     if (pins & (1u << i)) state->PaperPins[i] = Ui_PaperPin{};
-}
-
-void Tab_ApplyPreviewFreeze(const Ui_PageState* state, OEMDEV* view) {
-  if (!state || !view) return;
-  const Tab_FreezeField* fields = Tab_GetFreezeFields();
-  auto* bytes = reinterpret_cast<BYTE*>(view);
-  for (size_t i = 0; i < TAB_FREEZE_FIELDS; ++i)
-    if (state->PaperPins[i].Set)
-      std::memcpy(bytes + fields[i].Offset, state->PaperPins[i].Value, fields[i].Size);
 }
 
 // ---- the change protocol ----

@@ -180,21 +180,12 @@ BOOL Tab_IsPageRefreshing(const void* context, Tab_PageKind kind);
 BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind);
 
 // ---- the preview while a change is checked ----
-// The fields of the private settings that the paper picture draws, in the
-// order of the page state's pins.
-#define TAB_FREEZE_FIELDS UI_PAPER_PINS
-struct Tab_FreezeField {
-  uint16_t Offset;  // in OEMDEV
-  uint8_t Size;
-};
-const Tab_FreezeField* Tab_GetFreezeFields(void);
-// Pins every drawn field inside [field, field + size) of the page's
-// settings at the value old holds for it; a mask of the pins it set.
+// Pins every field the paper picture draws (Ui_GetPaperPinFields) inside
+// [field, field + size) of the page's settings at the value old holds for
+// it; a mask of the pins it set. The picture lays the pins over the
+// settings (Prv_ApplyPaperPins).
 uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, const void* old);
 void Tab_ThawPreview(const void* context, uint32_t pins);
-// Lays the valid pins over a copy of the settings (what the paper picture
-// draws).
-void Tab_ApplyPreviewFreeze(const Ui_PageState* state, OEMDEV* view);
 
 // ---- the change protocol ----
 // A setting field a control sets: in the private settings or in the public

@@ -11,6 +11,7 @@
 #include "common/mytab_record.h"
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/framework/paper_preview.h"
 #include "uiproc/pages/page_chain.h"
 
 namespace pages_test {
@@ -122,7 +123,7 @@ void LookAtPreview(const PLAT_MESSAGEBOX*, void* context) {
   auto* seen = static_cast<PreviewSeen*>(context);
   OEMDEV view;
   std::memcpy(&view, seen->settings, sizeof view);
-  Tab_ApplyPreviewFreeze(seen->state, &view);
+  Prv_ApplyPaperPins(seen->state, &view);
   seen->drawn = view.nOrientation;
   seen->stored = seen->settings->nOrientation;
 }
@@ -142,7 +143,7 @@ TEST_F(ChangeTest, the_preview_keeps_the_old_orientation_while_the_question_is_u
   // After OK the pin is gone and the preview draws the new one.
   OEMDEV view;
   std::memcpy(&view, &Settings(), sizeof view);
-  Tab_ApplyPreviewFreeze(&sheet_.state(), &view);
+  Prv_ApplyPaperPins(&sheet_.state(), &view);
   EXPECT_EQ(view.nOrientation, 2);
   for (const Ui_PaperPin& pin : sheet_.state().PaperPins) EXPECT_EQ(pin.Set, 0);
 }
@@ -155,14 +156,14 @@ TEST(PreviewFreeze, only_drawn_fields_inside_the_change_are_pinned) {
   const uint32_t pins = Tab_FreezePreview(session.context(), &o.nPaperSize, sizeof old, &old);
   EXPECT_EQ(pins, 1u << 1);
   OEMDEV view = o;
-  Tab_ApplyPreviewFreeze(&session.state(), &view);
+  Prv_ApplyPaperPins(&session.state(), &view);
   EXPECT_EQ(view.nPaperSize, 5);
   // A field the picture does not draw, and a field outside the settings.
   EXPECT_EQ(Tab_FreezePreview(session.context(), &o.nCopies, sizeof o.nCopies, &old), 0u);
   EXPECT_EQ(Tab_FreezePreview(session.context(), &old, sizeof old, &old), 0u);
   Tab_ThawPreview(session.context(), pins);
   view = o;
-  Tab_ApplyPreviewFreeze(&session.state(), &view);
+  Prv_ApplyPaperPins(&session.state(), &view);
   EXPECT_EQ(view.nPaperSize, 9);
 }
 

@@ -185,6 +185,16 @@ TEST_F(PageTest, the_sheet_check_runs_the_chosen_normalisers_and_tells_the_sheet
   EXPECT_EQ(g_changed, (std::vector<std::pair<HWND, HWND>>{{sheet, page}}));
   if (config_->StapleList) EXPECT_EQ(config_->StapleList[0].Head.IconFlag, 0u);
 
+  // Two misplaced settings, two notes, in the order of the mask's bits.
+  misplace();
+  o.nBookletOrder = 3;  // a landscape edge on a portrait page
+  g_changed.clear();
+  Tab_RecheckSheetSettings(page, nullptr, 100, FALSE, FALSE,
+                           TAB_NORMALISE_NUP_ORDER | TAB_NORMALISE_BINDING_EDGE);
+  EXPECT_EQ(o.nPageLayout, 0);
+  EXPECT_EQ(o.nBookletOrder, 1);
+  EXPECT_EQ(g_changed.size(), 2u);
+
   // A normaliser the mask leaves out changes nothing.
   misplace();
   g_changed.clear();
@@ -217,8 +227,8 @@ TEST_F(PageTest, hosted_texts_are_shortened_and_keep_their_mnemonic) {
   };
   const std::u16string collate = text(1014);
   EXPECT_TRUE(collate.ends_with(u"...(&C)")) << std::string(collate.begin(), collate.end());
-  EXPECT_TRUE(std::u16string(u"Print &Collated Copies").starts_with(
-      collate.substr(0, collate.size() - 7)));
+  EXPECT_TRUE(
+      std::u16string(u"Print &Collated Copies").starts_with(collate.substr(0, collate.size() - 7)));
   EXPECT_LT(collate.size(), std::u16string(u"Print &Collated Copies(&C)...").size());
   const std::u16string divide = text(1018);
   EXPECT_TRUE(divide.ends_with(u"...")) << std::string(divide.begin(), divide.end());
@@ -265,14 +275,50 @@ TEST_F(PageTest, without_my_tab_nothing_is_recorded) {
 
 TEST_F(PageTest, right_click_before_my_tab_was_shown_makes_it_and_comes_back) {
   sheet_.state().bMyTabShown = 1;
-  HWND sheet =
-      OpenSheet(sheet_, {{800, FixtureMyTabProc}, {200, FixtureBasicsProc}}, /*start=*/1);
+  HWND sheet = OpenSheet(sheet_, {{800, FixtureMyTabProc}, {200, FixtureBasicsProc}}, /*start=*/1);
   ASSERT_NE(sheet, nullptr);
   HWND page = CurrentPage(sheet);
   ASSERT_EQ(sheet_.state().pMyTabRecord, nullptr);
   ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(page, kLandscape)));
   EXPECT_NE(sheet_.state().pMyTabRecord, nullptr);
   EXPECT_EQ(CurrentPage(sheet), page);
+}
+
+// ---- where a hosted control shows ----
+
+TEST_F(PageTest, a_hosted_control_shows_at_its_item_less_the_scroll) {
+  HWND sheet = OpenSheet(sheet_, {{800, FixtureMyTabProc}});
+  ASSERT_NE(sheet, nullptr);
+  HWND child = MyTabChild();
+  auto* record = static_cast<Tab_MyTabRecord*>(sheet_.state().pMyTabRecord);
+  ASSERT_NE(record, nullptr);
+  DLGITEMTEMPLATE item = {};
+  item.x = 10;
+  item.y = 20;
+  item.cx = 40;
+  item.cy = 12;
+  Tab_MyTabControlEntry entries[] = {{kCollate, &item}};
+  Tab_MyTabControlList list = {1, entries};
+  record->pControls = &list;
+  int templates = 0;
+  record->pTemplates = &templates;
+  record->nScrollPos = 7;
+  Tab_ControlPlace place = {};
+  ASSERT_EQ(Tab_GetMyTabControlRect(child, kCollate, &place), 1);
+  RECT expected = {10, 20, 50, 32};
+  MapDialogRect(child, &expected);
+  EXPECT_EQ(place.Left, expected.left);
+  EXPECT_EQ(place.Top, expected.top - 7);
+  EXPECT_EQ(place.Width, expected.right - expected.left);
+  EXPECT_EQ(place.Height, expected.bottom - expected.top);
+  // Not hosted, not among the controls, or no templates: none.
+  EXPECT_EQ(Tab_GetMyTabControlRect(child, kJobOffset, &place), 0);
+  record->Marker = 0;
+  EXPECT_EQ(Tab_GetMyTabControlRect(child, kCollate, &place), 0);
+  record->Marker = TAB_MYTAB_MARKER;
+  record->pTemplates = nullptr;
+  EXPECT_EQ(Tab_GetMyTabControlRect(child, kCollate, &place), 0);
+  record->pControls = nullptr;
 }
 
 // ---- the item table ----
@@ -323,9 +369,9 @@ class AccessTest : public PageTest {
   Tab_MyTabAccess Access() {
     Tab_FreeMyTabAccess(&record_);
     Tab_MyTabAccess access = {9, 9, 9};
-    EXPECT_EQ(Tab_GetMyTabAccess(session_->context(), reinterpret_cast<BYTE*>(&access),
-                                 sizeof access),
-              1);
+    EXPECT_EQ(
+        Tab_GetMyTabAccess(session_->context(), reinterpret_cast<BYTE*>(&access), sizeof access),
+        1);
     return access;
   }
 
@@ -336,14 +382,12 @@ class AccessTest : public PageTest {
 
 TEST_F(AccessTest, the_user_class_picks_the_levels) {
   Tab_MyTabAccess a = Access();
-  EXPECT_EQ((std::vector<int>{a.OpenLevel, a.EditLevel, a.UserClass}),
-            (std::vector<int>{2, 2, 0}));
+  EXPECT_EQ((std::vector<int>{a.OpenLevel, a.EditLevel, a.UserClass}), (std::vector<int>{2, 2, 0}));
   EXPECT_TRUE(Tab_CanEditMyTab(session_->context()));
 
   Plat_SetPrinterAccessDenied(u"Office MFP", PRINTER_ACCESS_ADMINISTER);
   a = Access();
-  EXPECT_EQ((std::vector<int>{a.OpenLevel, a.EditLevel, a.UserClass}),
-            (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ((std::vector<int>{a.OpenLevel, a.EditLevel, a.UserClass}), (std::vector<int>{2, 1, 1}));
   // My Tab alone with edit level 1: no editing.
   EXPECT_FALSE(Tab_CanEditMyTab(session_->context()));
 
@@ -352,8 +396,7 @@ TEST_F(AccessTest, the_user_class_picks_the_levels) {
                           u"System\\CurrentControlSet\\Control\\Print\\Printers\\Office MFP"),
             ERROR_SUCCESS);
   a = Access();
-  EXPECT_EQ((std::vector<int>{a.OpenLevel, a.EditLevel, a.UserClass}),
-            (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ((std::vector<int>{a.OpenLevel, a.EditLevel, a.UserClass}), (std::vector<int>{1, 2, 2}));
   EXPECT_TRUE(Tab_CanEditMyTab(session_->context()));
 
   // Only the bytes asked for are copied, and the access is computed once.
