@@ -5,16 +5,18 @@
 #include "platform/win_types.h"
 #include "platform/win_user.h"
 
-#define TAB_PAGE_PROC(name) \
-  DLLEXPORT INT_PTR CALLBACK name(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
-TAB_PAGE_PROC(Prc_DocMyTabProc);
-TAB_PAGE_PROC(Prc_DocPaper1Proc);
-TAB_PAGE_PROC(Prc_DocPaper2Proc);
-TAB_PAGE_PROC(Prc_DocFinishingProc_T2);
-TAB_PAGE_PROC(Prc_DocCoverPageProc_T3);
-TAB_PAGE_PROC(Prc_DocWOProc);
-TAB_PAGE_PROC(Prc_DocQualityMonoProc);
-TAB_PAGE_PROC(Prc_DocOtherProc);
-TAB_PAGE_PROC(Prc_PrnDeviceOptionProc);
-TAB_PAGE_PROC(Prc_PrnSettingsProc);
-#undef TAB_PAGE_PROC
+DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocPaper1Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocFinishingProc_T2(HWND page, UINT message, WPARAM wParam,
+                                                   LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocCoverPageProc_T3(HWND page, UINT message, WPARAM wParam,
+                                                   LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocWOProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocQualityMonoProc(HWND page, UINT message, WPARAM wParam,
+                                                  LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_PrnDeviceOptionProc(HWND page, UINT message, WPARAM wParam,
+                                                   LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND page, UINT message, WPARAM wParam,
+                                               LPARAM lParam);
