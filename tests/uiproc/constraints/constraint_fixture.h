@@ -2,6 +2,7 @@
 // device option list), and the constraint items built from it.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -9,10 +10,13 @@
 #include "common/device_options.h"
 #include "common/devmode_records.h"
 #include "common/kpd_reader.h"
+#include "platform/win_memory.h"
 #include "platform/win_user.h"
 #include "tests/support/state_root.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
 
 namespace quarten_test {
 
@@ -46,6 +50,32 @@ inline HWND MakeConstraintPage(const void* context, int dialogId) {
 inline HWND MakeControl(HWND page, LPCWSTR windowClass, int id, DWORD style = 0) {
   return CreateWindowExW(0, windowClass, u"", WS_CHILD | WS_VISIBLE | style, 0, 0, 50, 20, page,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+// The string pools and the hint table a pass reads, made and freed around
+// a test.
+inline void AllocPassPools() {
+  Ui_AllocMessagePool();
+  Ui_AllocChangeMessagePool();
+  Ui_AllocConstraintMessagePool();
+  Ui_AllocHintPool();
+  Ui_AllocHintTable();
+}
+inline void FreePassPools() {
+  Ui_FreeHintTable();
+  Ui_FreeHintPool();
+  Ui_FreeConstraintMessagePool();
+  Ui_FreeChangeMessagePool();
+  Ui_FreeMessagePool();
+}
+// A marker text in a slot of a pool.
+inline void SetPoolSlot(HGLOBAL pool, int slot, const std::u16string& text) {
+  auto* base = static_cast<WCHAR*>(GlobalLock(pool));
+  ASSERT_NE(base, nullptr);
+  WCHAR* at = base + static_cast<size_t>(slot) * UI_POOL_SLOT_CHARS;
+  std::memset(at, 0, UI_POOL_SLOT_CHARS * sizeof(WCHAR));
+  std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
+  GlobalUnlock(pool);
 }
 
 class ConstraintTest : public StateRootTest {

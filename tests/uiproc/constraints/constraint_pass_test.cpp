@@ -70,11 +70,7 @@ class PassTest : public quarten_test::ConstraintTest {
   void SetUp() override {
     ConstraintTest::SetUp();
     Build();
-    Ui_AllocMessagePool();
-    Ui_AllocChangeMessagePool();
-    Ui_AllocConstraintMessagePool();
-    Ui_AllocHintPool();
-    Ui_AllocHintTable();
+    quarten_test::AllocPassPools();
     SetSlot(Ui_GetConstraintMessagePool(), 0, u"Constraint");
     SetSlot(Ui_GetConstraintMessagePool(), 1, u"Not possible:\\n");
     SetSlot(Ui_GetConstraintMessagePool(), kForbidSlot, u"Full bleed needs portrait.");
@@ -92,11 +88,7 @@ class PassTest : public quarten_test::ConstraintTest {
     if (page_) DestroyWindow(page_);
     Cst_FreeRuleIndex();
     Cst_FreeRuleTables(&directory_);
-    Ui_FreeHintTable();
-    Ui_FreeHintPool();
-    Ui_FreeConstraintMessagePool();
-    Ui_FreeChangeMessagePool();
-    Ui_FreeMessagePool();
+    quarten_test::FreePassPools();
     UiKit_PtrListClear(UiKit_GetEnabledOptionList());
     *Pop_GetPerPagePopupState() = Pop_PerPagePopupState{};
     Cst_SetPerPageRowsChanged(0);
@@ -106,12 +98,7 @@ class PassTest : public quarten_test::ConstraintTest {
   }
 
   static void SetSlot(HGLOBAL pool, int slot, const std::u16string& text) {
-    auto* base = static_cast<WCHAR*>(GlobalLock(pool));
-    ASSERT_NE(base, nullptr);
-    WCHAR* at = base + static_cast<size_t>(slot) * UI_POOL_SLOT_CHARS;
-    std::memset(at, 0, UI_POOL_SLOT_CHARS * sizeof(WCHAR));
-    std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
-    GlobalUnlock(pool);
+    quarten_test::SetPoolSlot(pool, slot, text);
   }
 
   // A page with the Basics page's controls the rules below name.

@@ -16,7 +16,7 @@ namespace {
 // ---- the chain of each page kind ----
 
 std::string Steps(const Tab_ChainStep* chain) {
-  static const char* const kNames[] = {"",     "pre",  "tips",   "bar",  "pane",
+  static const char* const kNames[] = {"",      "pre",  "tips",   "bar",  "pane",
                                        "lists", "hook", "common", "first"};
   std::string out;
   for (; *chain != TAB_STEP_END; ++chain) {

@@ -11,9 +11,9 @@
 #include "platform/win_base.h"
 #include "platform/win_user_control.h"
 #include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/framework/small_kit.h"
 #include "uiproc/pages/mytab_services.h"
 
 namespace pages_test {
@@ -167,8 +167,9 @@ INT_PTR CALLBACK FixtureBasicsProc(HWND page, UINT message, WPARAM wParam, LPARA
 // My Tab makes its record and its child at its set-up and carries the
 // marker while it is the active page; its child runs the Basics procedure.
 INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static const Tab_PageSpec kSpec = {TAB_KIND_MYTAB, nullptr, 0, nullptr, 0, 1, 0, nullptr,
-                                     nullptr, nullptr, nullptr, 0, TRUE, FALSE, TAB_NORMALISE_ALL};
+  static const Tab_PageSpec kSpec = {TAB_KIND_MYTAB,   nullptr, 0,       nullptr, 0, 1,    0,
+                                     nullptr,          nullptr, nullptr, nullptr, 0, TRUE, FALSE,
+                                     TAB_NORMALISE_ALL};
   if (message == WM_INITDIALOG) {
     const INT_PTR result = Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
     const void* context = reinterpret_cast<const void*>(lParam);
@@ -177,8 +178,8 @@ INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM
     tab.record.Marker = TAB_MYTAB_MARKER;
     Ui_GetPageState(context)->pMyTabRecord = &tab.record;
     HINSTANCE templates = reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->hInstance;
-    tab.child = CreateDialogParamW(templates, MAKEINTRESOURCEW(200), page, FixtureBasicsProc,
-                                   lParam);
+    tab.child =
+        CreateDialogParamW(templates, MAKEINTRESOURCEW(200), page, FixtureBasicsProc, lParam);
     tab.record.hChild = tab.child;
     g_lastChild = tab.child;
     return result;
@@ -205,31 +206,20 @@ HWND MyTabChild() {
 }
 
 quarten_test::Rule LandscapeSetsJobOffset() {
-  quarten_test::Rule r =
-      quarten_test::MakeRule(CST_KIND_DEPENDENT, u"JobOffset", u"JobOffsetON");
+  quarten_test::Rule r = quarten_test::MakeRule(CST_KIND_DEPENDENT, u"JobOffset", u"JobOffsetON");
   r.conditions = {{u"Orientation", u"Landscape"}};
   r.pairs = {{CST_ACTION_QUESTION, kQuestionSlot}};
   return r;
 }
 
 quarten_test::Rule LandscapeForbidsFullBleed() {
-  quarten_test::Rule r =
-      quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"FullBleed", u"FullBleedON");
+  quarten_test::Rule r = quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"FullBleed", u"FullBleedON");
   r.conditions = {{u"Orientation", u"Landscape"}};
   r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
   return r;
 }
 
 namespace {
-
-void SetSlot(HGLOBAL pool, int slot, const std::u16string& text) {
-  auto* base = static_cast<WCHAR*>(GlobalLock(pool));
-  if (!base) return;
-  WCHAR* at = base + static_cast<size_t>(slot) * UI_POOL_SLOT_CHARS;
-  std::memset(at, 0, UI_POOL_SLOT_CHARS * sizeof(WCHAR));
-  std::memcpy(at, text.data(), text.size() * sizeof(WCHAR));
-  GlobalUnlock(pool);
-}
 
 // PSM_CHANGED that reached each sheet.
 std::map<HWND, std::vector<HWND>>& Changed() {
@@ -256,17 +246,14 @@ void PageTest::SetUp() {
   ConstraintTest::SetUp();
   Log() = PageLog{};
   Build();
-  Ui_AllocMessagePool();
-  Ui_AllocChangeMessagePool();
-  Ui_AllocConstraintMessagePool();
-  Ui_AllocHintPool();
-  Ui_AllocHintTable();
-  SetSlot(Ui_GetConstraintMessagePool(), 0, u"Constraint");
-  SetSlot(Ui_GetConstraintMessagePool(), 1, u"Not possible:\\n");
-  SetSlot(Ui_GetConstraintMessagePool(), kForbidSlot, u"Full bleed needs portrait.");
-  SetSlot(Ui_GetChangeMessagePool(), 0, u"Change");
-  SetSlot(Ui_GetChangeMessagePool(), 1, u"These settings change:\\n");
-  SetSlot(Ui_GetChangeMessagePool(), kQuestionSlot, u"Job offset goes on.");
+  quarten_test::AllocPassPools();
+  quarten_test::SetPoolSlot(Ui_GetConstraintMessagePool(), 0, u"Constraint");
+  quarten_test::SetPoolSlot(Ui_GetConstraintMessagePool(), 1, u"Not possible:\\n");
+  quarten_test::SetPoolSlot(Ui_GetConstraintMessagePool(), kForbidSlot,
+                            u"Full bleed needs portrait.");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"Change");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 1, u"These settings change:\\n");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), kQuestionSlot, u"Job offset goes on.");
   sheet_.options().nShowConstraintMsg = 1;
   // The model's defaults as a sheet keeps them: every normaliser content.
   DMode_CopyDefaultOemDev(&sheet_.settings());
@@ -293,11 +280,7 @@ void PageTest::TearDown() {
   if (templates_) FreeLibrary(templates_);
   Cst_FreeRuleIndex();
   Cst_FreeRuleTables(&directory_);
-  Ui_FreeHintTable();
-  Ui_FreeHintPool();
-  Ui_FreeConstraintMessagePool();
-  Ui_FreeChangeMessagePool();
-  Ui_FreeMessagePool();
+  quarten_test::FreePassPools();
   UiKit_PtrListClear(UiKit_GetEnabledOptionList());
   ConstraintTest::TearDown();
 }

@@ -36,9 +36,9 @@ inline constexpr int kForbidSlot = 7;
 
 // What the fixture pages did.
 struct PageLog {
-  int updates = 0;     // their update of enable states
-  int refreshes = 0;   // their own refresh
-  int validate = 0;    // what their stores answer on leaving
+  int updates = 0;    // their update of enable states
+  int refreshes = 0;  // their own refresh
+  int validate = 0;   // what their stores answer on leaving
   int initCount = 0;
   std::vector<std::string> commands;
 };
