@@ -174,7 +174,9 @@ TEST_F(PageTest, the_sheet_check_runs_the_chosen_normalisers_and_tells_the_sheet
     EXPECT_EQ(Tab_RecheckSheetSettings(page, nullptr, 100, TRUE, TRUE, TAB_NORMALISE_ALL), 1);
     EXPECT_EQ(o.nPageLayout, 5);
     EXPECT_TRUE(g_changed.empty());
-    if (config_->StapleList) EXPECT_EQ(config_->StapleList[0].Head.IconFlag, 1u);
+    if (config_->StapleList) {
+      EXPECT_EQ(config_->StapleList[0].Head.IconFlag, 1u);
+    }
   }
 
   record.Flags = 0;
@@ -183,7 +185,9 @@ TEST_F(PageTest, the_sheet_check_runs_the_chosen_normalisers_and_tells_the_sheet
   EXPECT_EQ(Tab_RecheckSheetSettings(page, nullptr, 100, TRUE, FALSE, TAB_NORMALISE_NUP_ORDER), 1);
   EXPECT_EQ(o.nPageLayout, 0);
   EXPECT_EQ(g_changed, (std::vector<std::pair<HWND, HWND>>{{sheet, page}}));
-  if (config_->StapleList) EXPECT_EQ(config_->StapleList[0].Head.IconFlag, 0u);
+  if (config_->StapleList) {
+    EXPECT_EQ(config_->StapleList[0].Head.IconFlag, 0u);
+  }
 
   // Two misplaced settings, two notes, in the order of the mask's bits.
   misplace();

@@ -190,7 +190,11 @@ TEST_F(PageTest, a_failed_store_keeps_the_page_with_the_focus_on_its_control) {
 // ---- one sheet's values are not another's ----
 
 INT_PTR CALLBACK FixtureConfigureProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static const Tab_PageSpec kSpec = {TAB_KIND_CONFIGURE};
+  static const Tab_PageSpec kSpec = [] {
+    Tab_PageSpec spec = {};
+    spec.Kind = TAB_KIND_CONFIGURE;
+    return spec;
+  }();
   return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
 }
 

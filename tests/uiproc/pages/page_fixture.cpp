@@ -167,9 +167,14 @@ INT_PTR CALLBACK FixtureBasicsProc(HWND page, UINT message, WPARAM wParam, LPARA
 // My Tab makes its record and its child at its set-up and carries the
 // marker while it is the active page; its child runs the Basics procedure.
 INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static const Tab_PageSpec kSpec = {TAB_KIND_MYTAB,   nullptr, 0,       nullptr, 0, 1,    0,
-                                     nullptr,          nullptr, nullptr, nullptr, 0, TRUE, FALSE,
-                                     TAB_NORMALISE_ALL};
+  static const Tab_PageSpec kSpec = [] {
+    Tab_PageSpec spec = {};
+    spec.Kind = TAB_KIND_MYTAB;
+    spec.LogoNumber = 1;
+    spec.RecheckHints = TRUE;
+    spec.NormaliserMask = TAB_NORMALISE_ALL;
+    return spec;
+  }();
   if (message == WM_INITDIALOG) {
     const INT_PTR result = Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
     const void* context = reinterpret_cast<const void*>(lParam);
