@@ -53,7 +53,7 @@ TEST(PaneButtonsTest, help_on_the_dialog_reaches_a_disabled_pane_button) {
     return b;
   };
   HWND web = button(1201, 10);
-  HWND other = button(3010, 60);
+  HWND other = button(1130, 60);  // offered on every model
   EnableWindow(other, FALSE);
   auto screen = [&](int x, int y) {
     POINT p{x, y};
