@@ -80,10 +80,10 @@ bool HasLengthRule(int32_t kind) {
 }
 
 // The smaller of two maximum lengths; one of 0 or less is no limit.
-int LengthLimit(int specMax, int callerMax) {
-  if (specMax <= 0) return callerMax > 0 ? callerMax : 0;
-  if (callerMax <= 0) return specMax;
-  return specMax < callerMax ? specMax : callerMax;
+int LengthLimit(int fieldMax, int callerMax) {
+  if (fieldMax <= 0) return callerMax > 0 ? callerMax : 0;
+  if (callerMax <= 0) return fieldMax;
+  return fieldMax < callerMax ? fieldMax : callerMax;
 }
 
 int WideLength(LPCWSTR text) {
@@ -262,9 +262,9 @@ int CompareNoCase(LPCSTR a, LPCSTR b, size_t n) {
 
 // ---- loading ----
 
-BOOL UiKit_ReadEditFieldSection(const BYTE* section, size_t size, UiKit_EditFieldSpec* spec) {
-  if (!section || !spec || size < sizeof(UiKit_EditFieldSectionHead)) return FALSE;
-  UiKit_EditFieldSpec read = {};
+BOOL UiKit_ReadEditFieldSection(const BYTE* section, size_t size, UiKit_EditFieldDesc* desc) {
+  if (!section || !desc || size < sizeof(UiKit_EditFieldSectionHead)) return FALSE;
+  UiKit_EditFieldDesc read = {};
   UiKit_EditFieldSectionHead head;
   std::memcpy(&head, section, sizeof head);
   read.TextKind = head.TextKind;
@@ -287,7 +287,7 @@ BOOL UiKit_ReadEditFieldSection(const BYTE* section, size_t size, UiKit_EditFiel
     if (n > 0) {
       list.pChars = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, n * unit));
       if (!list.pChars) {
-        UiKit_FreeEditFieldSpecLists(&read);
+        UiKit_FreeEditFieldDescLists(&read);
         return FALSE;
       }
       std::memcpy(list.pChars, section + at, n * unit);
@@ -300,21 +300,21 @@ BOOL UiKit_ReadEditFieldSection(const BYTE* section, size_t size, UiKit_EditFiel
     numeric[k] = I32At(section, size, at + 4 * k);
     length[k] = I32At(section, size, at + 20 + 4 * k);
   }
-  *spec = read;
+  *desc = read;
   return TRUE;
 }
 
-void UiKit_FreeEditFieldSpecLists(UiKit_EditFieldSpec* spec) {
-  if (!spec) return;
-  for (UiKit_CharList& list : spec->Lists) {
+void UiKit_FreeEditFieldDescLists(UiKit_EditFieldDesc* desc) {
+  if (!desc) return;
+  for (UiKit_CharList& list : desc->Lists) {
     if (list.pChars) GlobalFree(list.pChars);
     list.pChars = nullptr;
     list.Count = 0;
   }
 }
 
-void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
-  UiKit_FreeEditFieldSpecs();
+void UiKit_LoadEditFieldDescs(Kpd_File* file, const Cfg_DeviceConfig* config) {
+  UiKit_FreeEditFieldDescs();
   if (!file) return;
   std::vector<BYTE> bytes;
   for (UiKit_EditFieldRule* row = g_rules; row->ControlId != 0; ++row) {
@@ -330,30 +330,30 @@ void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config) {
     bytes.assign(size, 0);
     DWORD got = Kpd_ReadAt(file, bytes.data(), static_cast<DWORD>(size), at);
     if (got == KPD_READ_ERROR) continue;
-    auto* spec = static_cast<UiKit_EditFieldSpec*>(
-        GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(UiKit_EditFieldSpec)));
-    if (!spec) continue;
-    if (!UiKit_ReadEditFieldSection(bytes.data(), got, spec)) {
-      GlobalFree(spec);
+    auto* desc = static_cast<UiKit_EditFieldDesc*>(
+        GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(UiKit_EditFieldDesc)));
+    if (!desc) continue;
+    if (!UiKit_ReadEditFieldSection(bytes.data(), got, desc)) {
+      GlobalFree(desc);
       continue;
     }
     if (config && (row->ControlId == 1555 || row->ControlId == 1559)) {
       SIZE minimum = {}, maximum = {};
       Ui_GetUserPaperRange(config, &minimum, &maximum);
       bool width = row->ControlId == 1555;
-      spec->MinValue = width ? minimum.cx : minimum.cy;
-      spec->MaxValue = width ? maximum.cx : maximum.cy;
+      desc->MinValue = width ? minimum.cx : minimum.cy;
+      desc->MaxValue = width ? maximum.cx : maximum.cy;
     }
-    row->pSpec = spec;
+    row->pDesc = desc;
   }
 }
 
-void UiKit_FreeEditFieldSpecs(void) {
+void UiKit_FreeEditFieldDescs(void) {
   for (UiKit_EditFieldRule* row = g_rules; row->ControlId != 0; ++row) {
-    if (!row->pSpec) continue;
-    UiKit_FreeEditFieldSpecLists(row->pSpec);
-    GlobalFree(row->pSpec);
-    row->pSpec = nullptr;
+    if (!row->pDesc) continue;
+    UiKit_FreeEditFieldDescLists(row->pDesc);
+    GlobalFree(row->pDesc);
+    row->pDesc = nullptr;
   }
 }
 
@@ -361,17 +361,17 @@ const UiKit_EditFieldRule* UiKit_GetEditFieldRules(void) {
   return g_rules;
 }
 
-const UiKit_EditFieldSpec* UiKit_FindEditFieldSpec(int controlId) {
+const UiKit_EditFieldDesc* UiKit_FindEditFieldDesc(int controlId) {
   if (controlId == 0) return nullptr;
   for (const UiKit_EditFieldRule* row = g_rules; row->ControlId != 0; ++row)
-    if (row->ControlId == controlId) return row->pSpec;
+    if (row->ControlId == controlId) return row->pDesc;
   return nullptr;
 }
 
-const UiKit_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section) {
+const UiKit_EditFieldDesc* UiKit_GetEditFieldDesc(LPCSTR section) {
   if (!section) return nullptr;
   for (const UiKit_EditFieldRule* row = g_rules; row->ControlId != 0; ++row)
-    if (Kpd_KeywordEquals(row->SectionName, section)) return row->pSpec;
+    if (Kpd_KeywordEquals(row->SectionName, section)) return row->pDesc;
   return nullptr;
 }
 
@@ -404,13 +404,13 @@ BOOL UiKit_FilterCharClass(int* removed, const UiKit_CharList* list, int charCla
   return gone > 0;
 }
 
-BOOL UiKit_FilterEditChars(int* removed, const UiKit_EditFieldSpec* spec, CHAR* ansi,
+BOOL UiKit_FilterEditChars(int* removed, const UiKit_EditFieldDesc* desc, CHAR* ansi,
                            int* ansiLength, WCHAR* wide, int* wideLength) {
   if (removed) *removed = 0;
-  if (!spec) return FALSE;
+  if (!desc) return FALSE;
   int count = 0;
   for (int i = 0; i < UI_CHAR_LISTS; ++i)
-    UiKit_FilterCharClass(&count, &spec->Lists[i], i, ansi, ansiLength, wide, wideLength);
+    UiKit_FilterCharClass(&count, &desc->Lists[i], i, ansi, ansiLength, wide, wideLength);
   if (removed) *removed = count;
   return count > 0;
 }
@@ -423,11 +423,11 @@ BOOL UiKit_FilterEditChars(int* removed, const UiKit_EditFieldSpec* spec, CHAR* 
 //    unless the caller reads other texts as numbers) and about an empty
 //    field that must not be empty.
 // 4. A text longer than the length limit is cut in its measure.
-int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldSpec* spec, int controlId,
+int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldDesc* desc, int controlId,
                          BOOL skipDigitTest, int boundUnit, int editUnit) {
-  if (!spec || spec->Numeric.Mode == UI_CHECK_NONE) return 1;
-  const int mode = spec->Numeric.Mode;
-  const int limit = HasLengthRule(spec->TextKind) ? LengthLimit(spec->MaxLength, maxLength) : 0;
+  if (!desc || desc->Numeric.Mode == UI_CHECK_NONE) return 1;
+  const int mode = desc->Numeric.Mode;
+  const int limit = HasLengthRule(desc->TextKind) ? LengthLimit(desc->MaxLength, maxLength) : 0;
   FieldText text;
   FieldText* field = &text;
   field->Read(dialog, controlId);
@@ -436,7 +436,7 @@ int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldSpec* 
   if (field->wideLength > 0 && field->ansiLength > 0) {
     SelectionOf(dialog, controlId, &start, &end);
     int removed = 0;
-    if (UiKit_FilterEditChars(&removed, spec, field->ansi, &field->ansiLength, field->wide,
+    if (UiKit_FilterEditChars(&removed, desc, field->ansi, &field->ansiLength, field->wide,
                               &field->wideLength)) {
       if (mode == UI_CHECK_FILTER) {
         start = start > static_cast<DWORD>(removed) ? start - removed : 0;
@@ -444,25 +444,25 @@ int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldSpec* 
         SetDlgItemTextW(dialog, controlId, field->wide);
         Select(dialog, controlId, start, end);
       } else if (mode == UI_CHECK_NUMERIC) {
-        result = UiKit_ShowRangeError(dialog, controlId, TRUE, boundUnit, editUnit, spec);
+        result = UiKit_ShowRangeError(dialog, controlId, TRUE, boundUnit, editUnit, desc);
       }
     } else if (mode == UI_CHECK_NUMERIC &&
                (skipDigitTest || AllDigits(field->wide, field->wideLength)) &&
-               !Unit_CheckRange(spec->MinValue, field->wide, boundUnit, editUnit, spec->MaxValue)) {
-      result = UiKit_ShowRangeError(dialog, controlId, TRUE, boundUnit, editUnit, spec);
+               !Unit_CheckRange(desc->MinValue, field->wide, boundUnit, editUnit, desc->MaxValue)) {
+      result = UiKit_ShowRangeError(dialog, controlId, TRUE, boundUnit, editUnit, desc);
     }
-  } else if (mode == UI_CHECK_NUMERIC && spec->MinLength > 0) {
-    result = UiKit_ShowRangeError(dialog, controlId, TRUE, boundUnit, editUnit, spec);
+  } else if (mode == UI_CHECK_NUMERIC && desc->MinLength > 0) {
+    result = UiKit_ShowRangeError(dialog, controlId, TRUE, boundUnit, editUnit, desc);
   }
   if (result && limit > 0) {
     bool cut = false;
-    if (spec->TextKind == UI_TEXT_KIND_ANSI && UiKit_CountAnsiBytes(field->wide) > limit) {
+    if (desc->TextKind == UI_TEXT_KIND_ANSI && UiKit_CountAnsiBytes(field->wide) > limit) {
       UiKit_TruncateToAnsiBytes(field->wide, limit);
       cut = true;
-    } else if (spec->TextKind == UI_TEXT_KIND_UTF8 && UiKit_CountUtf8Bytes(field->wide) > limit) {
+    } else if (desc->TextKind == UI_TEXT_KIND_UTF8 && UiKit_CountUtf8Bytes(field->wide) > limit) {
       UiKit_TruncateToUtf8Bytes(field->wide, limit);
       cut = true;
-    } else if (spec->TextKind == UI_TEXT_KIND_CHARS && WideLength(field->wide) > limit) {
+    } else if (desc->TextKind == UI_TEXT_KIND_CHARS && WideLength(field->wide) > limit) {
       field->wide[limit] = 0;
       cut = true;
     }
@@ -477,10 +477,10 @@ int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldSpec* 
 // ---- per field ----
 
 void UiKit_LimitEditFieldText(HWND dialog, const void* /*context*/, int controlId, int length) {
-  const UiKit_EditFieldSpec* spec = UiKit_FindEditFieldSpec(controlId);
-  if (spec) {
-    if (spec->TextKind != UI_TEXT_KIND_NONE && spec->MaxLength > 0)
-      SendDlgItemMessageW(dialog, controlId, EM_LIMITTEXT, static_cast<WPARAM>(spec->MaxLength), 0);
+  const UiKit_EditFieldDesc* desc = UiKit_FindEditFieldDesc(controlId);
+  if (desc) {
+    if (desc->TextKind != UI_TEXT_KIND_NONE && desc->MaxLength > 0)
+      SendDlgItemMessageW(dialog, controlId, EM_LIMITTEXT, static_cast<WPARAM>(desc->MaxLength), 0);
   } else if (length > 0) {
     SendDlgItemMessageW(dialog, controlId, EM_LIMITTEXT, static_cast<WPARAM>(length), 0);
   }
@@ -488,12 +488,12 @@ void UiKit_LimitEditFieldText(HWND dialog, const void* /*context*/, int controlI
 
 void Unit_SetEditRangeText(HWND dialog, const void* /*context*/, int editId, int upDownId,
                            int labelId, int boundUnit, int editUnit) {
-  const UiKit_EditFieldSpec* spec = UiKit_FindEditFieldSpec(editId);
-  if (!spec) return;
+  const UiKit_EditFieldDesc* desc = UiKit_FindEditFieldDesc(editId);
+  if (!desc) return;
   LPCWSTR prefix = u"";
   if (editUnit == UI_UNIT_MM || editUnit == UI_UNIT_TENTH_MM) prefix = u"mm ";
   if (editUnit == UI_UNIT_HUNDREDTH_INCH || editUnit == UI_UNIT_THOUSANDTH_INCH) prefix = u"inch ";
-  LONG minimum = spec->MinValue, maximum = spec->MaxValue;
+  LONG minimum = desc->MinValue, maximum = desc->MaxValue;
   WCHAR low[32] = {}, high[32] = {};
   if (HasBound(minimum)) {
     minimum = InEditUnit(minimum, UI_BOUND_LOWER, boundUnit, editUnit);
@@ -518,49 +518,49 @@ void Unit_SetEditRangeText(HWND dialog, const void* /*context*/, int editId, int
 
 int UiKit_OnEditFieldUpdate(HWND dialog, const void* /*context*/, int controlId, BOOL skipDigitTest,
                             int boundUnit, int editUnit, int maxLength) {
-  const UiKit_EditFieldSpec* spec = UiKit_FindEditFieldSpec(controlId);
-  if (!spec || spec->Numeric.Mode != UI_CHECK_FILTER) return 1;
-  return UiKit_FilterEditText(dialog, maxLength, spec, controlId, skipDigitTest, boundUnit,
+  const UiKit_EditFieldDesc* desc = UiKit_FindEditFieldDesc(controlId);
+  if (!desc || desc->Numeric.Mode != UI_CHECK_FILTER) return 1;
+  return UiKit_FilterEditText(dialog, maxLength, desc, controlId, skipDigitTest, boundUnit,
                               editUnit);
 }
 
-int UiKit_CheckTextLength(const UiKit_EditFieldSpec* spec, HWND dialog, int controlId,
+int UiKit_CheckTextLength(const UiKit_EditFieldDesc* desc, HWND dialog, int controlId,
                           BOOL skipDigitTest, int maxLength) {
-  if (!spec || skipDigitTest || spec->Numeric.Mode == UI_CHECK_NONE) return 1;
-  if (HasBound(spec->MinValue) && HasBound(spec->MaxValue)) return 1;
-  if (!HasLengthRule(spec->TextKind)) return 1;
+  if (!desc || skipDigitTest || desc->Numeric.Mode == UI_CHECK_NONE) return 1;
+  if (HasBound(desc->MinValue) && HasBound(desc->MaxValue)) return 1;
+  if (!HasLengthRule(desc->TextKind)) return 1;
   FieldText text;
   FieldText* field = &text;
   field->Read(dialog, controlId);
-  int length = spec->TextKind == UI_TEXT_KIND_CHARS  ? field->wideLength
-               : spec->TextKind == UI_TEXT_KIND_ANSI ? UiKit_CountAnsiBytes(field->wide)
+  int length = desc->TextKind == UI_TEXT_KIND_CHARS  ? field->wideLength
+               : desc->TextKind == UI_TEXT_KIND_ANSI ? UiKit_CountAnsiBytes(field->wide)
                                                      : UiKit_CountUtf8Bytes(field->wide);
-  const int limit = LengthLimit(spec->MaxLength, maxLength);
-  const int minimum = limit > 0 && spec->MinLength > 0 ? spec->MinLength : 0;
+  const int limit = LengthLimit(desc->MaxLength, maxLength);
+  const int minimum = limit > 0 && desc->MinLength > 0 ? desc->MinLength : 0;
   if ((limit > 0 && length > limit) || length < minimum)
-    return UiKit_ShowLengthError(spec, dialog, controlId, minimum, limit);
+    return UiKit_ShowLengthError(desc, dialog, controlId, minimum, limit);
   return 1;
 }
 
-void UiKit_ClampNumericEdit(HWND dialog, const UiKit_EditFieldSpec* spec, int controlId,
+void UiKit_ClampNumericEdit(HWND dialog, const UiKit_EditFieldDesc* desc, int controlId,
                             BOOL skipDigitTest, int boundUnit, int editUnit) {
-  if (!spec) return;
+  if (!desc) return;
   FieldText read;
   FieldText* field = &read;
   field->Read(dialog, controlId);
   const bool digits = AllDigits(field->wide, field->wideLength);
   std::u16string typed(field->wide);
   int removed = 0;
-  UiKit_FilterEditChars(&removed, spec, field->ansi, &field->ansiLength, field->wide,
+  UiKit_FilterEditChars(&removed, desc, field->ansi, &field->ansiLength, field->wide,
                         &field->wideLength);
   if (!typed.empty() && removed == 0 && (skipDigitTest || digits)) {
     LONG bound = 0;
     bool clamp = false;
-    if (!Unit_CheckLowerBound(spec->MinValue, typed.c_str(), boundUnit, editUnit)) {
-      bound = InEditUnit(spec->MinValue, UI_BOUND_LOWER, boundUnit, editUnit);
+    if (!Unit_CheckLowerBound(desc->MinValue, typed.c_str(), boundUnit, editUnit)) {
+      bound = InEditUnit(desc->MinValue, UI_BOUND_LOWER, boundUnit, editUnit);
       clamp = true;
-    } else if (!Unit_CheckUpperBound(spec->MaxValue, typed.c_str(), boundUnit, editUnit)) {
-      bound = InEditUnit(spec->MaxValue, UI_BOUND_UPPER, boundUnit, editUnit);
+    } else if (!Unit_CheckUpperBound(desc->MaxValue, typed.c_str(), boundUnit, editUnit)) {
+      bound = InEditUnit(desc->MaxValue, UI_BOUND_UPPER, boundUnit, editUnit);
       clamp = true;
     }
     if (clamp) {
@@ -582,35 +582,35 @@ void UiKit_ClampNumericEdit(HWND dialog, const UiKit_EditFieldSpec* spec, int co
 //    to the bounds.
 int UiKit_CheckEditField(HWND dialog, const void* /*context*/, int controlId, BOOL skipDigitTest,
                          int boundUnit, int editUnit, int maxLength) {
-  const UiKit_EditFieldSpec* spec = UiKit_FindEditFieldSpec(controlId);
-  if (!spec) return 1;
-  if (spec->Length.Mode == UI_CHECK_LENGTH &&
-      !UiKit_CheckTextLength(spec, dialog, controlId, skipDigitTest, maxLength))
+  const UiKit_EditFieldDesc* desc = UiKit_FindEditFieldDesc(controlId);
+  if (!desc) return 1;
+  if (desc->Length.Mode == UI_CHECK_LENGTH &&
+      !UiKit_CheckTextLength(desc, dialog, controlId, skipDigitTest, maxLength))
     return 0;
-  if (spec->Numeric.Mode == UI_CHECK_NUMERIC)
-    return UiKit_FilterEditText(dialog, maxLength, spec, controlId, skipDigitTest, boundUnit,
+  if (desc->Numeric.Mode == UI_CHECK_NUMERIC)
+    return UiKit_FilterEditText(dialog, maxLength, desc, controlId, skipDigitTest, boundUnit,
                                 editUnit);
-  if (spec->Numeric.Mode != UI_CHECK_NONE)
-    UiKit_ClampNumericEdit(dialog, spec, controlId, skipDigitTest, boundUnit, editUnit);
+  if (desc->Numeric.Mode != UI_CHECK_NONE)
+    UiKit_ClampNumericEdit(dialog, desc, controlId, skipDigitTest, boundUnit, editUnit);
   return 1;
 }
 
 // ---- warnings ----
 
-void UiKit_FormatRangeError(const UiKit_EditFieldSpec* spec, BOOL withRange, int boundUnit,
+void UiKit_FormatRangeError(const UiKit_EditFieldDesc* desc, BOOL withRange, int boundUnit,
                             int editUnit, LPWSTR caption, LPWSTR text) {
   caption[0] = text[0] = 0;
-  if (!spec) return;
-  Ui_GetMessageText(spec->Numeric.CaptionSlot, caption, UI_WARNING_CAPTION_CHARS);
-  Ui_GetMessageText(spec->Numeric.MessageSlot, text, UI_WARNING_TEXT_CHARS);
+  if (!desc) return;
+  Ui_GetMessageText(desc->Numeric.CaptionSlot, caption, UI_WARNING_CAPTION_CHARS);
+  Ui_GetMessageText(desc->Numeric.MessageSlot, text, UI_WARNING_TEXT_CHARS);
   if (!withRange) return;
   bool inch = editUnit == UI_UNIT_HUNDREDTH_INCH || editUnit == UI_UNIT_THOUSANDTH_INCH;
   WCHAR format[UI_POOL_SLOT_CHARS];
-  Ui_GetMessageText(inch ? spec->Numeric.InchFormatSlot : spec->Numeric.MetricFormatSlot, format,
+  Ui_GetMessageText(inch ? desc->Numeric.InchFormatSlot : desc->Numeric.MetricFormatSlot, format,
                     UI_POOL_SLOT_CHARS);
   WCHAR low[48], high[48];
-  WarningBoundText(spec->MinValue, UI_BOUND_LOWER, boundUnit, editUnit, low, 48);
-  WarningBoundText(spec->MaxValue, UI_BOUND_UPPER, boundUnit, editUnit, high, 48);
+  WarningBoundText(desc->MinValue, UI_BOUND_LOWER, boundUnit, editUnit, low, 48);
+  WarningBoundText(desc->MaxValue, UI_BOUND_UPPER, boundUnit, editUnit, high, 48);
   int used = WideLength(text);
   Ui_SafeFormat(text + used, UI_WARNING_TEXT_CHARS - used, format,
                 {Ui_FormatArg::Str(low), Ui_FormatArg::Str(high)});
@@ -618,35 +618,35 @@ void UiKit_FormatRangeError(const UiKit_EditFieldSpec* spec, BOOL withRange, int
 }
 
 int UiKit_ShowRangeError(HWND dialog, int controlId, BOOL withRange, int boundUnit, int editUnit,
-                         const UiKit_EditFieldSpec* spec) {
+                         const UiKit_EditFieldDesc* desc) {
   WCHAR caption[UI_WARNING_CAPTION_CHARS];
   WCHAR text[UI_WARNING_TEXT_CHARS];
-  UiKit_FormatRangeError(spec, withRange, boundUnit, editUnit, caption, text);
+  UiKit_FormatRangeError(desc, withRange, boundUnit, editUnit, caption, text);
   ShowWarning(dialog, controlId, caption, text);
   return 0;
 }
 
-void UiKit_FormatLengthError(const UiKit_EditFieldSpec* spec, int minimum, int maximum,
+void UiKit_FormatLengthError(const UiKit_EditFieldDesc* desc, int minimum, int maximum,
                              LPWSTR caption, LPWSTR text) {
   caption[0] = text[0] = 0;
-  if (!spec) return;
-  Ui_GetMessageText(spec->Length.CaptionSlot, caption, UI_WARNING_CAPTION_CHARS);
-  Ui_GetMessageText(spec->Length.MessageSlot, text, UI_WARNING_TEXT_CHARS);
+  if (!desc) return;
+  Ui_GetMessageText(desc->Length.CaptionSlot, caption, UI_WARNING_CAPTION_CHARS);
+  Ui_GetMessageText(desc->Length.MessageSlot, text, UI_WARNING_TEXT_CHARS);
   // Slot 0 is the driver's own caption, never a format.
-  if (spec->Length.FormatSlot <= 0) return;
+  if (desc->Length.FormatSlot <= 0) return;
   WCHAR format[UI_POOL_SLOT_CHARS];
-  Ui_GetMessageText(spec->Length.FormatSlot, format, UI_POOL_SLOT_CHARS);
+  Ui_GetMessageText(desc->Length.FormatSlot, format, UI_POOL_SLOT_CHARS);
   int used = WideLength(text);
   Ui_SafeFormat(text + used, UI_WARNING_TEXT_CHARS - used, format,
                 {Ui_FormatArg::Int(minimum), Ui_FormatArg::Int(maximum)});
   BreakLines(text);
 }
 
-int UiKit_ShowLengthError(const UiKit_EditFieldSpec* spec, HWND dialog, int controlId, int minimum,
+int UiKit_ShowLengthError(const UiKit_EditFieldDesc* desc, HWND dialog, int controlId, int minimum,
                           int maximum) {
   WCHAR caption[UI_WARNING_CAPTION_CHARS];
   WCHAR text[UI_WARNING_TEXT_CHARS];
-  UiKit_FormatLengthError(spec, minimum, maximum, caption, text);
+  UiKit_FormatLengthError(desc, minimum, maximum, caption, text);
   ShowWarning(dialog, controlId, caption, text);
   return 0;
 }
@@ -663,8 +663,8 @@ int UiKit_ValidateFieldText(LPCSTR section, LPCWSTR text, int maxLength) {
         0)
       found = row;
   }
-  const UiKit_EditFieldSpec* spec = found ? found->pSpec : nullptr;
-  if (!spec || spec->Numeric.Mode == UI_CHECK_NONE || !text) return 1;
+  const UiKit_EditFieldDesc* desc = found ? found->pDesc : nullptr;
+  if (!desc || desc->Numeric.Mode == UI_CHECK_NONE || !text) return 1;
   FieldText copy;
   FieldText* field = &copy;
   lstrcpynW(field->wide, text, UI_EDIT_TEXT_CHARS + 1);
@@ -672,16 +672,16 @@ int UiKit_ValidateFieldText(LPCSTR section, LPCWSTR text, int maxLength) {
   field->ansiLength = AnsiOf(field->wide, field->wideLength, field->ansi, kAnsiChars);
   int result = 1;
   if (field->wideLength > 0 && field->ansiLength > 0 &&
-      UiKit_FilterEditChars(nullptr, spec, field->ansi, &field->ansiLength, field->wide,
+      UiKit_FilterEditChars(nullptr, desc, field->ansi, &field->ansiLength, field->wide,
                             &field->wideLength))
     result = 0;
-  if (result && HasLengthRule(spec->TextKind)) {
+  if (result && HasLengthRule(desc->TextKind)) {
     // Measured on the whole text as given.
-    int length = spec->TextKind == UI_TEXT_KIND_CHARS  ? WideLength(text)
-                 : spec->TextKind == UI_TEXT_KIND_ANSI ? UiKit_CountAnsiBytes(text)
+    int length = desc->TextKind == UI_TEXT_KIND_CHARS  ? WideLength(text)
+                 : desc->TextKind == UI_TEXT_KIND_ANSI ? UiKit_CountAnsiBytes(text)
                                                        : UiKit_CountUtf8Bytes(text);
-    int limit = LengthLimit(spec->MaxLength, maxLength);
-    if ((limit > 0 && length > limit) || (spec->MinLength > 0 && length < spec->MinLength))
+    int limit = LengthLimit(desc->MaxLength, maxLength);
+    if ((limit > 0 && length > limit) || (desc->MinLength > 0 && length < desc->MinLength))
       result = 0;
   }
   return result;

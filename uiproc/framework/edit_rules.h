@@ -58,7 +58,7 @@ struct UiKit_LengthCheck {
   int32_t Unused;
 };
 // The loaded rule of one field (in-process: it holds the list pointers).
-struct UiKit_EditFieldSpec {
+struct UiKit_EditFieldDesc {
   int32_t Unused1[3];
   int32_t Unused2[3];
   int32_t TextKind;
@@ -106,28 +106,28 @@ static_assert(sizeof(UiKit_EditFieldCheckBlock) == 20);
 struct UiKit_EditFieldRule {
   CHAR SectionName[UI_EDIT_FIELD_SECTION_CHARS];
   int32_t ControlId;
-  UiKit_EditFieldSpec* pSpec;
+  UiKit_EditFieldDesc* pDesc;
 };
 
 // ---- loading ----
 // Reads the rule of every row whose section exists; the user-paper width
 // and length rows take their range from the configuration's user-paper
 // range (tenths of a millimetre). What was loaded before is freed first.
-void UiKit_LoadEditFieldSpecs(Kpd_File* file, const Cfg_DeviceConfig* config);
-void UiKit_FreeEditFieldSpecs(void);
+void UiKit_LoadEditFieldDescs(Kpd_File* file, const Cfg_DeviceConfig* config);
+void UiKit_FreeEditFieldDescs(void);
 // Reads one rule section (its bytes from the section header on) into a
-// zero-filled spec: bytes past the end read as 0, every list count is held
-// to the bytes left in the section. FALSE (spec untouched) when the section
+// zero-filled desc: bytes past the end read as 0, every list count is held
+// to the bytes left in the section. FALSE (desc untouched) when the section
 // is too short for its fixed part or a list cannot be allocated. The lists
-// are freed with UiKit_FreeEditFieldSpecLists.
-BOOL UiKit_ReadEditFieldSection(const BYTE* section, size_t size, UiKit_EditFieldSpec* spec);
-void UiKit_FreeEditFieldSpecLists(UiKit_EditFieldSpec* spec);
+// are freed with UiKit_FreeEditFieldDescLists.
+BOOL UiKit_ReadEditFieldSection(const BYTE* section, size_t size, UiKit_EditFieldDesc* desc);
+void UiKit_FreeEditFieldDescLists(UiKit_EditFieldDesc* desc);
 // The rule table: UI_EDIT_FIELD_RULES rows and a row with control id 0.
 const UiKit_EditFieldRule* UiKit_GetEditFieldRules(void);
 // The rule of the first row with the control id, or null.
-const UiKit_EditFieldSpec* UiKit_FindEditFieldSpec(int controlId);
+const UiKit_EditFieldDesc* UiKit_FindEditFieldDesc(int controlId);
 // The rule of the row of the section (whole name, case ignored), or null.
-const UiKit_EditFieldSpec* UiKit_GetEditFieldSpec(LPCSTR section);
+const UiKit_EditFieldDesc* UiKit_GetEditFieldDesc(LPCSTR section);
 
 // ---- filtering ----
 // Applies one list (class 0 letters, 1 digits, 2 symbols, 3 others) to the
@@ -139,10 +139,10 @@ BOOL UiKit_FilterCharClass(int* removed, const UiKit_CharList* list, int charCla
                            int* ansiLength, WCHAR* wide, int* wideLength);
 // The four lists in order; TRUE when characters were removed (their number
 // in *removed when given).
-BOOL UiKit_FilterEditChars(int* removed, const UiKit_EditFieldSpec* spec, CHAR* ansi,
+BOOL UiKit_FilterEditChars(int* removed, const UiKit_EditFieldDesc* desc, CHAR* ansi,
                            int* ansiLength, WCHAR* wide, int* wideLength);
 // EN_UPDATE work of a field (see the source). 1, or 0 after a range warning.
-int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldSpec* spec, int controlId,
+int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldDesc* desc, int controlId,
                          BOOL skipDigitTest, int boundUnit, int editUnit);
 
 // ---- per field, called by the dialogs ----
@@ -161,23 +161,23 @@ int UiKit_OnEditFieldUpdate(HWND dialog, const void* context, int controlId, BOO
 int UiKit_CheckEditField(HWND dialog, const void* context, int controlId, BOOL skipDigitTest,
                          int boundUnit, int editUnit, int maxLength);
 // The length check on OK; 0 after a length warning.
-int UiKit_CheckTextLength(const UiKit_EditFieldSpec* spec, HWND dialog, int controlId,
+int UiKit_CheckTextLength(const UiKit_EditFieldDesc* desc, HWND dialog, int controlId,
                           BOOL skipDigitTest, int maxLength);
 // A value outside the bounds is replaced by the bound it passed; a text the
 // lists would change is left as typed.
-void UiKit_ClampNumericEdit(HWND dialog, const UiKit_EditFieldSpec* spec, int controlId,
+void UiKit_ClampNumericEdit(HWND dialog, const UiKit_EditFieldDesc* desc, int controlId,
                             BOOL skipDigitTest, int boundUnit, int editUnit);
 
 // ---- warnings: both return 0 ----
 int UiKit_ShowRangeError(HWND dialog, int controlId, BOOL withRange, int boundUnit, int editUnit,
-                         const UiKit_EditFieldSpec* spec);
-int UiKit_ShowLengthError(const UiKit_EditFieldSpec* spec, HWND dialog, int controlId, int minimum,
+                         const UiKit_EditFieldDesc* desc);
+int UiKit_ShowLengthError(const UiKit_EditFieldDesc* desc, HWND dialog, int controlId, int minimum,
                           int maximum);
 // The warning texts without the box: caption (290 characters) and text
 // (870 characters).
-void UiKit_FormatRangeError(const UiKit_EditFieldSpec* spec, BOOL withRange, int boundUnit,
+void UiKit_FormatRangeError(const UiKit_EditFieldDesc* desc, BOOL withRange, int boundUnit,
                             int editUnit, LPWSTR caption, LPWSTR text);
-void UiKit_FormatLengthError(const UiKit_EditFieldSpec* spec, int minimum, int maximum,
+void UiKit_FormatLengthError(const UiKit_EditFieldDesc* desc, int minimum, int maximum,
                              LPWSTR caption, LPWSTR text);
 #define UI_WARNING_CAPTION_CHARS 290
 #define UI_WARNING_TEXT_CHARS 870

@@ -82,7 +82,7 @@ void Kpd_LoadUiConfig(HINSTANCE instance) {
   // Readers during the load already find the record.
   Ui_SetLoadedConfig(config, nullptr);
   Ver_LoadVersionSection(file);
-  UiKit_LoadEditFieldSpecs(file, config);
+  UiKit_LoadEditFieldDescs(file, config);
   LPCSTR paperKey = Ui_GetDefaultPaperKey(config, file);
   Kpd_LoadDefaultSettings(file, config, 1, paperKey, instance, UI_FONT_LIBRARY_FILE);
   Ui_TraceStartupStep("Kpd_LoadDefaultSettings");
@@ -104,7 +104,7 @@ void Ui_FreeStartupLoad(void) {
   Ui_FreeLoadedConfig();
   Ui_StartupState& state = Ui_StartupStateOf();
   state.DeviceOptions = nullptr;
-  UiKit_FreeEditFieldSpecs();
+  UiKit_FreeEditFieldDescs();
   Cfg_FreeMediaTypeList(Cfg_GetMediaTypeList());
   Cfg_SetMediaTypeList(nullptr);
   Auth_FreeMessageTexts();

@@ -191,7 +191,7 @@ def areas_of(entry, w, h):
     return [(0, 0, w, h // 2, True, first_turned), (0, h // 2, w, h - h // 2, True, second_turned)]
 
 
-def mini_page(c, x, y, w, h, colour, zoom, seed):
+def mini_page(c, x, y, w, h, colour, zoom, index):
     """One printed page: a heading, text and a picture, scaled by zoom."""
     if w < 6 or h < 6:
         return
@@ -199,7 +199,7 @@ def mini_page(c, x, y, w, h, colour, zoom, seed):
     inner = Canvas(w, h, fill=WHITE)
     s = zoom
     head = (BLUE if colour else DARK_GREY)
-    pic_a = [ORANGE, GREEN, MAGENTA, CYAN][seed % 4] if colour else MID_GREY
+    pic_a = [ORANGE, GREEN, MAGENTA, CYAN][index % 4] if colour else MID_GREY
     pic_b = YELLOW if colour else LIGHT
     cx, cy = w // 2, h // 2
 
@@ -233,7 +233,7 @@ def mini_page(c, x, y, w, h, colour, zoom, seed):
 def sample_page(count, entry, colour, zoom, landscape):
     w, h = dims(landscape, FRAME_W, FRAME_H)
     c = Canvas(w, h, fill=WHITE)
-    seed = 0
+    index = 0
     for (ax, ay, aw, ah, shaped, is_turned) in areas_of(entry, w, h):
         cols, rows = grid_of(count, shaped)
         area = Canvas(aw, ah, fill=WHITE)
@@ -241,8 +241,8 @@ def sample_page(count, entry, colour, zoom, landscape):
             for k in range(cols):
                 x0, x1 = k * aw // cols, (k + 1) * aw // cols
                 y0, y1 = r * ah // rows, (r + 1) * ah // rows
-                mini_page(area, x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2, colour, zoom, seed)
-                seed += 1
+                mini_page(area, x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2, colour, zoom, index)
+                index += 1
         if is_turned:
             area = turned(area)
         for yy in range(ah):

@@ -15,7 +15,7 @@ namespace {
 
 const char16_t* const kTexts[] = {u"", u"Draft-1", u"\u3042\u00e9\t|x9", u"12345678901234567890"};
 
-void Apply(const UiKit_EditFieldSpec& spec) {
+void Apply(const UiKit_EditFieldDesc& desc) {
   for (const char16_t* text : kTexts) {
     WCHAR wide[32] = {};
     CHAR ansi[128] = {};
@@ -27,7 +27,7 @@ void Apply(const UiKit_EditFieldSpec& spec) {
     int ansiLength = WideCharToMultiByte(CP_ACP, 0, wide, wideLength, ansi, 127, nullptr, nullptr);
     if (ansiLength < 0) ansiLength = 0;
     int removed = 0;
-    UiKit_FilterEditChars(&removed, &spec, ansi, &ansiLength, wide, &wideLength);
+    UiKit_FilterEditChars(&removed, &desc, ansi, &ansiLength, wide, &wideLength);
   }
 }
 
@@ -37,21 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quarten_fuzz::StateRoot();
   // One section: an exact-size copy, so that a read past it is caught.
   std::vector<BYTE> section(data, data + size);
-  UiKit_EditFieldSpec spec{};
-  if (UiKit_ReadEditFieldSection(section.data(), section.size(), &spec)) {
-    Apply(spec);
-    UiKit_FreeEditFieldSpecLists(&spec);
+  UiKit_EditFieldDesc desc{};
+  if (UiKit_ReadEditFieldSection(section.data(), section.size(), &desc)) {
+    Apply(desc);
+    UiKit_FreeEditFieldDescLists(&desc);
   }
   // A whole model file.
   if (Kpd_File* file = quarten_fuzz::OpenKpdImage(data, size)) {
-    UiKit_LoadEditFieldSpecs(file, quarten_fuzz::ShippedConfig());
+    UiKit_LoadEditFieldDescs(file, quarten_fuzz::ShippedConfig());
     Kpd_CloseFile(file);
     for (const UiKit_EditFieldRule* row = UiKit_GetEditFieldRules(); row->ControlId; ++row) {
-      if (!row->pSpec) continue;
-      Apply(*row->pSpec);
+      if (!row->pDesc) continue;
+      Apply(*row->pDesc);
       for (const char16_t* text : kTexts) UiKit_ValidateFieldText(row->SectionName, text, 0);
     }
-    UiKit_FreeEditFieldSpecs();
+    UiKit_FreeEditFieldDescs();
   }
   return 0;
 }

@@ -116,12 +116,12 @@ class EditRulesTest : public ModelFrameworkTest {
     auto* texts = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
     ASSERT_EQ(Kpd_LoadStringPool(shipped(), "MessageStr", texts, UI_POOL_SLOT_CHARS), 1);
     GlobalUnlock(Ui_GetMessagePool());
-    UiKit_LoadEditFieldSpecs(shipped(), config_);
+    UiKit_LoadEditFieldDescs(shipped(), config_);
     Plat_ClearMessageBoxes();
     g_units = {};
   }
   void TearDown() override {
-    UiKit_FreeEditFieldSpecs();
+    UiKit_FreeEditFieldDescs();
     Ui_FreeMessagePool();
     Plat_ClearMessageBoxes();
     Plat_SetACP(1252);
@@ -136,9 +136,9 @@ class EditRulesTest : public ModelFrameworkTest {
     }
     return texts;
   }
-  static UiKit_EditFieldSpec* Spec(int controlId) {
+  static UiKit_EditFieldDesc* Desc(int controlId) {
     for (const UiKit_EditFieldRule* row = UiKit_GetEditFieldRules(); row->ControlId; ++row)
-      if (row->ControlId == controlId) return row->pSpec;
+      if (row->ControlId == controlId) return row->pDesc;
     return nullptr;
   }
 
@@ -151,25 +151,25 @@ TEST_F(EditRulesTest, every_row_of_the_table_finds_its_rule_in_the_shipped_model
   int rows = 0;
   for (const UiKit_EditFieldRule* row = UiKit_GetEditFieldRules(); row->ControlId; ++row) {
     ++rows;
-    const UiKit_EditFieldSpec* spec = row->pSpec;
-    ASSERT_NE(spec, nullptr) << row->SectionName;
-    EXPECT_EQ(UiKit_FindEditFieldSpec(row->ControlId), spec) << row->SectionName;
-    EXPECT_EQ(UiKit_GetEditFieldSpec(row->SectionName), spec);
+    const UiKit_EditFieldDesc* desc = row->pDesc;
+    ASSERT_NE(desc, nullptr) << row->SectionName;
+    EXPECT_EQ(UiKit_FindEditFieldDesc(row->ControlId), desc) << row->SectionName;
+    EXPECT_EQ(UiKit_GetEditFieldDesc(row->SectionName), desc);
     // A list count that did not match its characters would shift both
     // check blocks: their modes and slots land only when every count holds.
-    EXPECT_TRUE(spec->Numeric.Mode == UI_CHECK_FILTER || spec->Numeric.Mode == UI_CHECK_NUMERIC)
+    EXPECT_TRUE(desc->Numeric.Mode == UI_CHECK_FILTER || desc->Numeric.Mode == UI_CHECK_NUMERIC)
         << row->SectionName;
-    EXPECT_EQ(spec->Numeric.CaptionSlot, 100) << row->SectionName;
-    EXPECT_EQ(spec->Numeric.InchFormatSlot, 103) << row->SectionName;
-    EXPECT_TRUE(spec->Length.Mode == 0 || spec->Length.Mode == UI_CHECK_LENGTH) << row->SectionName;
-    EXPECT_GE(spec->TextKind, UI_TEXT_KIND_CHARS);
-    EXPECT_LE(spec->TextKind, UI_TEXT_KIND_NONE);
+    EXPECT_EQ(desc->Numeric.CaptionSlot, 100) << row->SectionName;
+    EXPECT_EQ(desc->Numeric.InchFormatSlot, 103) << row->SectionName;
+    EXPECT_TRUE(desc->Length.Mode == 0 || desc->Length.Mode == UI_CHECK_LENGTH) << row->SectionName;
+    EXPECT_GE(desc->TextKind, UI_TEXT_KIND_CHARS);
+    EXPECT_LE(desc->TextKind, UI_TEXT_KIND_NONE);
   }
   EXPECT_EQ(rows, UI_EDIT_FIELD_RULES);
-  EXPECT_EQ(UiKit_FindEditFieldSpec(0), nullptr);
-  EXPECT_EQ(UiKit_FindEditFieldSpec(4242), nullptr);
+  EXPECT_EQ(UiKit_FindEditFieldDesc(0), nullptr);
+  EXPECT_EQ(UiKit_FindEditFieldDesc(4242), nullptr);
 
-  const UiKit_EditFieldSpec* name = UiKit_FindEditFieldSpec(kPaperName);
+  const UiKit_EditFieldDesc* name = UiKit_FindEditFieldDesc(kPaperName);
   EXPECT_EQ(name->TextKind, UI_TEXT_KIND_ANSI);
   EXPECT_EQ(name->MaxLength, 30);
   EXPECT_EQ(name->MinValue, UI_NO_BOUND);
@@ -181,16 +181,16 @@ TEST_F(EditRulesTest, every_row_of_the_table_finds_its_rule_in_the_shipped_model
   EXPECT_NE(denied.find(u'\x1f'), std::u16string::npos);
 
   // The user-paper sizes take the model's user-paper range.
-  const UiKit_EditFieldSpec* width = UiKit_FindEditFieldSpec(kUserWidth);
+  const UiKit_EditFieldDesc* width = UiKit_FindEditFieldDesc(kUserWidth);
   SIZE minimum{}, maximum{};
   Ui_GetUserPaperRange(config_, &minimum, &maximum);
   EXPECT_EQ(width->MinValue, minimum.cx);
   EXPECT_EQ(width->MaxValue, maximum.cx);
-  EXPECT_EQ(UiKit_FindEditFieldSpec(1559)->MaxValue, maximum.cy);
-  EXPECT_EQ(UiKit_FindEditFieldSpec(kCopies)->MaxValue, 9999);
+  EXPECT_EQ(UiKit_FindEditFieldDesc(1559)->MaxValue, maximum.cy);
+  EXPECT_EQ(UiKit_FindEditFieldDesc(kCopies)->MaxValue, 9999);
 
-  UiKit_FreeEditFieldSpecs();
-  EXPECT_EQ(UiKit_FindEditFieldSpec(kPaperName), nullptr);
+  UiKit_FreeEditFieldDescs();
+  EXPECT_EQ(UiKit_FindEditFieldDesc(kPaperName), nullptr);
 }
 
 // Section bytes from the header on: the fixed part, then the lists and the
@@ -238,20 +238,20 @@ TEST(EditRuleSectionTest, list_counts_are_held_to_the_bytes_the_section_has_left
   bytes.push_back(0xA0);
   for (int32_t v : {112, 100, 101, 102, 103, 114, 100, 104, 105, 0}) put32(v);
 
-  UiKit_EditFieldSpec spec{};
-  ASSERT_TRUE(UiKit_ReadEditFieldSection(bytes.data(), bytes.size(), &spec));
-  EXPECT_EQ(spec.TextKind, UI_TEXT_KIND_CHARS);
-  EXPECT_EQ(spec.MinValue, -5);
-  EXPECT_EQ(spec.MaxValue, 5);
-  EXPECT_EQ(spec.Lists[0].Count, 1);
-  EXPECT_EQ(spec.Lists[0].pChars[0], 'A');
-  EXPECT_EQ(spec.Lists[2].Count, 2);
-  EXPECT_EQ(spec.Lists[3].Count, 2);
-  EXPECT_EQ(spec.Numeric.Mode, 112);
-  EXPECT_EQ(spec.Numeric.InchFormatSlot, 103);
-  EXPECT_EQ(spec.Length.Mode, 114);
-  EXPECT_EQ(spec.Length.FormatSlot, 105);
-  UiKit_FreeEditFieldSpecLists(&spec);
+  UiKit_EditFieldDesc desc{};
+  ASSERT_TRUE(UiKit_ReadEditFieldSection(bytes.data(), bytes.size(), &desc));
+  EXPECT_EQ(desc.TextKind, UI_TEXT_KIND_CHARS);
+  EXPECT_EQ(desc.MinValue, -5);
+  EXPECT_EQ(desc.MaxValue, 5);
+  EXPECT_EQ(desc.Lists[0].Count, 1);
+  EXPECT_EQ(desc.Lists[0].pChars[0], 'A');
+  EXPECT_EQ(desc.Lists[2].Count, 2);
+  EXPECT_EQ(desc.Lists[3].Count, 2);
+  EXPECT_EQ(desc.Numeric.Mode, 112);
+  EXPECT_EQ(desc.Numeric.InchFormatSlot, 103);
+  EXPECT_EQ(desc.Length.Mode, 114);
+  EXPECT_EQ(desc.Length.FormatSlot, 105);
+  UiKit_FreeEditFieldDescLists(&desc);
 
   // Counts the section cannot hold: each is cut to what is left, and what
   // follows reads as zeros.
@@ -284,17 +284,17 @@ TEST(EditRuleSectionTest, list_counts_are_held_to_the_bytes_the_section_has_left
     if (d.countAt) std::memcpy(damaged.data() + d.countAt, &d.count, 4);
     // An exact-size copy: a read past it is caught.
     std::vector<BYTE> exact(damaged);
-    UiKit_EditFieldSpec read{};
+    UiKit_EditFieldDesc read{};
     ASSERT_TRUE(UiKit_ReadEditFieldSection(exact.data(), exact.size(), &read)) << d.name;
     for (int i = 0; i < 4; ++i) {
       if (d.expected[i] >= 0) {
         EXPECT_EQ(read.Lists[i].Count, d.expected[i]) << d.name << i;
       }
     }
-    UiKit_FreeEditFieldSpecLists(&read);
+    UiKit_FreeEditFieldDescLists(&read);
   }
 
-  UiKit_EditFieldSpec untouched{};
+  UiKit_EditFieldDesc untouched{};
   untouched.TextKind = 9;
   EXPECT_FALSE(
       UiKit_ReadEditFieldSection(bytes.data(), sizeof(UiKit_EditFieldSectionHead) - 1, &untouched));
@@ -315,27 +315,27 @@ section WM_String range
 )"
                                            "end\n");
   auto file = Open(compiled.bytes);
-  UiKit_LoadEditFieldSpecs(file.get(), nullptr);
-  const UiKit_EditFieldSpec* spec = UiKit_FindEditFieldSpec(kWmString);
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->MaxLength, 10);
-  EXPECT_EQ(spec->Lists[UI_LIST_SYMBOLS].Mode, UI_LIST_DENY);
-  EXPECT_LE(spec->Lists[UI_LIST_SYMBOLS].Count, 2);  // the "-" and the padding
-  EXPECT_EQ(reinterpret_cast<const char16_t*>(spec->Lists[UI_LIST_SYMBOLS].pChars)[0], u'-');
-  EXPECT_EQ(UiKit_FindEditFieldSpec(kPaperName), nullptr) << "sections the file lacks";
+  UiKit_LoadEditFieldDescs(file.get(), nullptr);
+  const UiKit_EditFieldDesc* desc = UiKit_FindEditFieldDesc(kWmString);
+  ASSERT_NE(desc, nullptr);
+  EXPECT_EQ(desc->MaxLength, 10);
+  EXPECT_EQ(desc->Lists[UI_LIST_SYMBOLS].Mode, UI_LIST_DENY);
+  EXPECT_LE(desc->Lists[UI_LIST_SYMBOLS].Count, 2);  // the "-" and the padding
+  EXPECT_EQ(reinterpret_cast<const char16_t*>(desc->Lists[UI_LIST_SYMBOLS].pChars)[0], u'-');
+  EXPECT_EQ(UiKit_FindEditFieldDesc(kPaperName), nullptr) << "sections the file lacks";
 }
 
 // ---- filtering while typing ----
 
 TEST_F(EditRulesTest, a_symbol_deny_list_removes_every_dash_and_moves_the_caret_back) {
-  UiKit_EditFieldSpec* spec = Spec(kWmString);
-  ASSERT_NE(spec, nullptr);
-  UiKit_FreeEditFieldSpecLists(spec);
-  spec->Lists[UI_LIST_SYMBOLS].Mode = UI_LIST_DENY;
-  spec->Lists[UI_LIST_SYMBOLS].Count = 1;
-  spec->Lists[UI_LIST_SYMBOLS].pChars = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, 2));
-  spec->Lists[UI_LIST_SYMBOLS].pChars[0] = '-';
-  spec->Lists[UI_LIST_SYMBOLS].pChars[1] = 0;
+  UiKit_EditFieldDesc* desc = Desc(kWmString);
+  ASSERT_NE(desc, nullptr);
+  UiKit_FreeEditFieldDescLists(desc);
+  desc->Lists[UI_LIST_SYMBOLS].Mode = UI_LIST_DENY;
+  desc->Lists[UI_LIST_SYMBOLS].Count = 1;
+  desc->Lists[UI_LIST_SYMBOLS].pChars = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, 2));
+  desc->Lists[UI_LIST_SYMBOLS].pChars[0] = '-';
+  desc->Lists[UI_LIST_SYMBOLS].pChars[1] = 0;
 
   RulesDialog dialog;
   HWND edit = dialog.Add(kWmString);
@@ -372,9 +372,9 @@ TEST_F(EditRulesTest, length_limits_cut_on_whole_characters_in_their_measure) {
   };
   for (const Case& c : cases) {
     Plat_SetACP(c.codePage);
-    UiKit_EditFieldSpec* spec = Spec(c.controlId);
-    spec->TextKind = c.textKind;
-    spec->MaxLength = c.maxLength;
+    UiKit_EditFieldDesc* desc = Desc(c.controlId);
+    desc->TextKind = c.textKind;
+    desc->MaxLength = c.maxLength;
     SetDlgItemTextW(dialog.get(), c.controlId, u"");
     dialog.Paste(c.controlId, c.pasted);
     EXPECT_EQ(dialog.Text(c.controlId), c.kept) << c.name;
@@ -386,15 +386,15 @@ TEST_F(EditRulesTest, length_limits_cut_on_whole_characters_in_their_measure) {
 TEST_F(EditRulesTest, both_value_bounds_skip_the_length_check) {
   RulesDialog dialog;
   dialog.Add(kWmString);
-  UiKit_EditFieldSpec* spec = Spec(kWmString);
+  UiKit_EditFieldDesc* desc = Desc(kWmString);
   SetDlgItemTextW(dialog.get(), kWmString, u"123456");
-  spec->MaxLength = 4;
-  spec->MinValue = 1;
-  spec->MaxValue = 999999;
-  EXPECT_EQ(UiKit_CheckTextLength(spec, dialog.get(), kWmString, FALSE, 0), 1);
+  desc->MaxLength = 4;
+  desc->MinValue = 1;
+  desc->MaxValue = 999999;
+  EXPECT_EQ(UiKit_CheckTextLength(desc, dialog.get(), kWmString, FALSE, 0), 1);
   EXPECT_TRUE(Boxes().empty());
-  spec->MaxValue = UI_NO_BOUND;
-  EXPECT_EQ(UiKit_CheckTextLength(spec, dialog.get(), kWmString, FALSE, 0), 0);
+  desc->MaxValue = UI_NO_BOUND;
+  EXPECT_EQ(UiKit_CheckTextLength(desc, dialog.get(), kWmString, FALSE, 0), 0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "Input Check: The entry is too long or too short. \nEnter 1 to 4 "
                          "characters."}));
@@ -405,10 +405,10 @@ TEST_F(EditRulesTest, user_paper_width_in_millimetres_shows_the_exact_tenths_it_
   config_->UserPaperWidthMin = 2103;
   config_->UserPaperMinWidth = 0;
   config_->UseLongLengthPaper = 0;
-  UiKit_LoadEditFieldSpecs(shipped(), config_);
+  UiKit_LoadEditFieldDescs(shipped(), config_);
   SIZE minimum{}, maximum{};
   Ui_GetUserPaperRange(config_, &minimum, &maximum);
-  ASSERT_EQ(UiKit_FindEditFieldSpec(kUserWidth)->MinValue, 2103);
+  ASSERT_EQ(UiKit_FindEditFieldDesc(kUserWidth)->MinValue, 2103);
   const std::string max = std::to_string((maximum.cx + 5) / 10);
 
   RulesDialog dialog;

@@ -299,7 +299,7 @@ TEST_F(StartupTest, attach_and_detach_twice_free_everything) {
     EXPECT_NE(Ui_GetPageListSlots(0, &slots), nullptr);
     EXPECT_GT(slots, 0u);
     EXPECT_NE(Cst_GetRuleIndex(nullptr), nullptr);
-    EXPECT_NE(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
+    EXPECT_NE(UiKit_GetEditFieldDesc("UserPaper_Width"), nullptr);
     EXPECT_EQ(Crypt_GetEncryptionMode(), 2);
     EXPECT_EQ(Crypt_HasKeyTables(), 1);
     for (const char16_t* name :
@@ -316,7 +316,7 @@ TEST_F(StartupTest, attach_and_detach_twice_free_everything) {
     EXPECT_EQ(Ui_GetHintTextBlock(0), nullptr);
     EXPECT_EQ(Cfg_GetMediaTypeList(), nullptr);
     EXPECT_EQ(Cst_GetRuleIndex(nullptr), nullptr);
-    EXPECT_EQ(UiKit_GetEditFieldSpec("UserPaper_Width"), nullptr);
+    EXPECT_EQ(UiKit_GetEditFieldDesc("UserPaper_Width"), nullptr);
     EXPECT_EQ(Ui_GetRuleDirectory()->RuleCount, 0u);
     for (const char16_t* name :
          {u"QUARTENR.DLL", u"QUARTENS.DLL", u"QUARTENO.DLL", u"QUARTEND.DLL"})
