@@ -1,5 +1,9 @@
 // Initialisation files: GetPrivateProfileStringW reads "[section]" and
-// "key=value" lines of a text file.
+// "key=value" lines of a text file; WritePrivateProfileStringW changes one
+// line and keeps every other line, and the file's encoding, as they were.
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,12 +23,17 @@ std::string ProfilePath(std::u16string_view name) {
   return plat::MapPath(name);
 }
 
-bool ReadText(const std::string& path, std::u16string* text) {
+// How a file's text is stored; a writer keeps it.
+enum class Encoding { kUtf16, kUtf8, kAnsi };
+
+bool ReadText(const std::string& path, std::u16string* text, Encoding* encoding = nullptr) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (encoding) *encoding = Encoding::kAnsi;
   if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF &&
       static_cast<BYTE>(bytes[1]) == 0xFE) {
+    if (encoding) *encoding = Encoding::kUtf16;
     text->clear();
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
       text->push_back(static_cast<char16_t>(static_cast<BYTE>(bytes[i]) |
@@ -36,6 +45,7 @@ bool ReadText(const std::string& path, std::u16string* text) {
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     codePage = CP_UTF8;
     start = 3;
+    if (encoding) *encoding = Encoding::kUtf8;
   }
   const int length = static_cast<int>(bytes.size() - start);
   text->clear();
@@ -125,6 +135,148 @@ DWORD CopyList(const std::vector<std::u16string>& names, LPWSTR out, DWORD size)
   return size - 2;
 }
 
+// ---- writing ----
+
+// A line of the file as it stands, with its own line end ("\r\n", "\n" or
+// none for a last line without one).
+struct RawLine {
+  std::u16string text;
+  std::u16string end;
+};
+
+std::vector<RawLine> SplitLines(const std::u16string& text) {
+  std::vector<RawLine> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t newline = text.find(u'\n', at);
+    RawLine line;
+    if (newline == std::u16string::npos) {
+      line.text = text.substr(at);
+      at = text.size();
+    } else {
+      size_t stop = newline;
+      if (stop > at && text[stop - 1] == u'\r') --stop;
+      line.text = text.substr(at, stop - at);
+      line.end = text.substr(stop, newline + 1 - stop);
+      at = newline + 1;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The section name of a "[name]" line, or false.
+bool SectionLine(const std::u16string& text, std::u16string_view* name) {
+  std::u16string_view line = Trim(text);
+  if (line.empty() || line.front() != u'[') return false;
+  const size_t close = line.find(u']');
+  if (close == std::u16string_view::npos) return false;
+  *name = Trim(line.substr(1, close - 1));
+  return true;
+}
+
+// The key of a "key=value" line (a line without "=" is all key), or false
+// for a blank or comment line.
+bool KeyLine(const std::u16string& text, std::u16string_view* key) {
+  std::u16string_view line = Trim(text);
+  if (line.empty() || line.front() == u';') return false;
+  *key = Trim(line.substr(0, line.find(u'=')));
+  return true;
+}
+
+// Sets, replaces or removes (value null) key of section, or removes the
+// whole section (key null). False when nothing changed because there was
+// nothing to remove.
+bool EditLines(std::vector<RawLine>* lines, std::u16string_view section, LPCWSTR key,
+               LPCWSTR value) {
+  // The first section of that name, as the reader finds it: [first, stop).
+  size_t first = lines->size(), stop = lines->size();
+  for (size_t i = 0; i < lines->size(); ++i) {
+    std::u16string_view name;
+    if (!SectionLine((*lines)[i].text, &name)) continue;
+    if (first < lines->size()) {
+      stop = i;
+      break;
+    }
+    if (plat::EqualsNoCase(name, section)) first = i;
+  }
+  const std::u16string_view keyName = plat::View(key);
+  if (first == lines->size()) {
+    if (!key || !value) return false;
+    if (!lines->empty() && lines->back().end.empty()) lines->back().end = u"\r\n";
+    lines->push_back({u"[" + std::u16string(section) + u"]", u"\r\n"});
+    lines->push_back({std::u16string(keyName) + u"=" + std::u16string(plat::View(value)), u"\r\n"});
+    return true;
+  }
+  if (!key) {
+    lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(first),
+                 lines->begin() + static_cast<std::ptrdiff_t>(stop));
+    return true;
+  }
+  size_t last = first;  // the last key line of the section
+  for (size_t i = first + 1; i < stop; ++i) {
+    std::u16string_view name;
+    if (!KeyLine((*lines)[i].text, &name)) continue;
+    if (plat::EqualsNoCase(name, keyName)) {
+      if (!value) {
+        lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        (*lines)[i].text = std::u16string(keyName) + u"=" + std::u16string(plat::View(value));
+      }
+      return true;
+    }
+    last = i;
+  }
+  if (!value) return false;
+  if ((*lines)[last].end.empty()) (*lines)[last].end = u"\r\n";
+  lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(last + 1),
+                {std::u16string(keyName) + u"=" + std::u16string(plat::View(value)), u"\r\n"});
+  return true;
+}
+
+std::string Encode(const std::u16string& text, Encoding encoding) {
+  std::string bytes;
+  if (encoding == Encoding::kUtf16) {
+    bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+      bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+  }
+  const UINT codePage = encoding == Encoding::kUtf8 ? CP_UTF8 : CP_ACP;
+  if (encoding == Encoding::kUtf8) bytes = "\xEF\xBB\xBF";
+  if (text.empty()) return bytes;
+  const int length = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return bytes;
+  const size_t head = bytes.size();
+  bytes.resize(head + static_cast<size_t>(n));
+  WideCharToMultiByte(codePage, 0, text.data(), length, bytes.data() + head, n, nullptr, nullptr);
+  return bytes;
+}
+
+// Writes the file whole beside itself and renames it into place, so that
+// a failed write leaves the old file as it was.
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".profile-" + std::to_string(::getpid()) + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
@@ -157,4 +309,51 @@ PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCW
   while (!fallback.empty() && fallback.back() == u' ') fallback.remove_suffix(1);
   SetLastError(ERROR_FILE_NOT_FOUND);
   return CopyValue(fallback, returned, size);
+}
+
+PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
+                                               LPCWSTR fileName) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A null section only flushes the system's cache: there is none.
+  if (!section) return TRUE;
+  std::u16string_view name = plat::View(fileName);
+  const std::string path = ProfilePath(name);
+  if (name.find_first_of(u"\\/:") == std::u16string_view::npos)
+    plat::MakeDirs(plat::StateRoot() + "/windows");
+  std::u16string text;
+  // A new file is UTF-8 with its mark, which holds any text.
+  Encoding encoding = Encoding::kUtf8;
+  const bool existed = ReadText(path, &text, &encoding);
+  std::vector<RawLine> lines = SplitLines(text);
+  if (!EditLines(&lines, plat::View(section), key, value)) return TRUE;
+  std::u16string joined;
+  for (const RawLine& line : lines) joined += line.text + line.end;
+  if (!ReplaceFile(path, Encode(joined, encoding))) {
+    SetLastError(existed ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PLATAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue,
+                                          LPCWSTR fileName) {
+  if (!section || !key) return static_cast<UINT>(defaultValue);
+  WCHAR text[64] = {};
+  static const WCHAR kMissing[] = u"\x01";
+  GetPrivateProfileStringW(section, key, kMissing, text, 64, fileName);
+  if (text[0] == 1 && text[1] == 0) return static_cast<UINT>(defaultValue);
+  // Decimal digits after an optional sign; anything else reads as 0.
+  const WCHAR* c = text;
+  const bool negative = *c == u'-';
+  if (*c == u'-' || *c == u'+') ++c;
+  uint64_t magnitude = 0;
+  for (; *c >= u'0' && *c <= u'9'; ++c) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(*c - u'0');
+    if (magnitude > 0xFFFFFFFFu) magnitude = 0xFFFFFFFFu;
+  }
+  const UINT result = static_cast<UINT>(magnitude);
+  return negative ? 0u - result : result;
 }

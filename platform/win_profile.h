@@ -15,3 +15,15 @@
 // terminator; a value cut to fit answers size - 1, a cut list size - 2.
 PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
                                               LPWSTR returned, DWORD size, LPCWSTR fileName);
+// Sets key of section to value, adding the section (at the end) or the key
+// (after the section's last key) when missing; a NULL value removes the
+// key, a NULL key the whole section. Every other line, and the file's
+// encoding, stay as they were; a new file is UTF-8 with its byte-order
+// mark. The file is replaced whole, so a failed write leaves it as it was.
+PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
+                                               LPCWSTR fileName);
+// The value of key as a decimal number (optional sign, digits up to the
+// first other character; no digits read as 0); defaultValue when the key
+// is missing.
+PLATAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue,
+                                          LPCWSTR fileName);

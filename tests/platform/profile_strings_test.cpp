@@ -1,8 +1,11 @@
 // Initialisation files read by GetPrivateProfileStringW: values, defaults,
-// the lists of sections and keys, cut results and the three encodings.
+// the lists of sections and keys, cut results and the three encodings; and
+// changed by WritePrivateProfileStringW, which keeps the rest of the file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win_base.h"
@@ -19,6 +22,10 @@ class ProfileStrings : public quarten_test::StateRootTest {
     const std::string path = root() + "/temp/" + name;
     std::ofstream(path, std::ios::binary) << bytes;
     return W(path);
+  }
+  std::string Bytes(const std::u16string& file) {
+    std::ifstream in(std::string(file.begin(), file.end()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   std::u16string Read(const std::u16string& file, const char16_t* section, const char16_t* key,
                       const char16_t* fallback, DWORD size = 64, DWORD* answer = nullptr) {
@@ -76,6 +83,105 @@ TEST_F(ProfileStrings, utf16_and_utf8_files_with_their_marks) {
   EXPECT_EQ(Read(Write("u16.ini", utf16), u"S", u"K", u"x"), u"v");
   EXPECT_EQ(Read(Write("u8.ini", "\xEF\xBB\xBF[S]\nK=\xE6\x97\xA5\n"), u"S", u"K", u"x"),
             u"\u65E5");
+}
+
+// Each edit changes one line; comments, other sections, blank lines and
+// line ends stay byte for byte.
+TEST_F(ProfileStrings, writes_change_one_line_and_keep_the_rest) {
+  const std::string original =
+      "\xEF\xBB\xBF; settings\r\n"
+      "[Main]\r\n"
+      "Name = Office\r\n"
+      "\r\n"
+      "[MyTab_Arrangement]\r\n"
+      "MyTab_Left01=5\r\n"
+      "MyTab_Left02=6\r\n"
+      "\r\n"
+      "[Tail]\r\n"
+      "X=1\r\n";
+  struct Case {
+    const char* what;
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* value;
+    std::string expected;  // the file after the edit, without its mark
+  } cases[] = {
+      {"replace", u"mytab_arrangement", u"MYTAB_LEFT02", u"7",
+       "; settings\r\n[Main]\r\nName = Office\r\n\r\n[MyTab_Arrangement]\r\nMyTab_Left01=5\r\n"
+       "MYTAB_LEFT02=7\r\n\r\n[Tail]\r\nX=1\r\n"},
+      {"add after the last key", u"MyTab_Arrangement", u"MyTab_Right01", u"8",
+       "; settings\r\n[Main]\r\nName = Office\r\n\r\n[MyTab_Arrangement]\r\nMyTab_Left01=5\r\n"
+       "MyTab_Left02=6\r\nMyTab_Right01=8\r\n\r\n[Tail]\r\nX=1\r\n"},
+      {"remove a key", u"MyTab_Arrangement", u"MyTab_Left01", nullptr,
+       "; settings\r\n[Main]\r\nName = Office\r\n\r\n[MyTab_Arrangement]\r\nMyTab_Left02=6\r\n"
+       "\r\n[Tail]\r\nX=1\r\n"},
+      {"remove a section", u"MyTab_Arrangement", nullptr, nullptr,
+       "; settings\r\n[Main]\r\nName = Office\r\n\r\n[Tail]\r\nX=1\r\n"},
+      {"add a section", u"MyTab_Management", u"Type", u"2",
+       "; settings\r\n[Main]\r\nName = Office\r\n\r\n[MyTab_Arrangement]\r\nMyTab_Left01=5\r\n"
+       "MyTab_Left02=6\r\n\r\n[Tail]\r\nX=1\r\n[MyTab_Management]\r\nType=2\r\n"},
+      {"remove what is not there", u"Nowhere", nullptr, nullptr, original.substr(3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string file = Write("w.ini", original);
+    EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, file.c_str()));
+    EXPECT_EQ(Bytes(file), "\xEF\xBB\xBF" + c.expected);
+  }
+}
+
+TEST_F(ProfileStrings, written_values_read_back_in_every_encoding) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[S]\r\nK=v\r\n")) utf16 += std::string{c, '\0'};
+  struct Case {
+    std::u16string file;
+    std::string head;  // how the file begins after the writes
+  } cases[] = {
+      {Write("e16.ini", utf16), "\xFF\xFE[\0"},
+      {Write("e8.ini", "\xEF\xBB\xBF[S]\r\n"), "\xEF\xBB\xBF["},
+      {Write("ansi.ini", "[S]\nK=v"), "[S]\nK=v\r\n"},
+      {W(root() + "/temp/new.ini"), "\xEF\xBB\xBF[S]\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file.begin(), c.file.end()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"Day", u"\u00E9", c.file.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"T", u"N", u"-12", c.file.c_str()));
+    EXPECT_EQ(Read(c.file, u"S", u"Day", u"x"), u"\u00E9");
+    EXPECT_EQ(GetPrivateProfileIntW(u"T", u"N", 5, c.file.c_str()), static_cast<UINT>(-12));
+    EXPECT_EQ(Bytes(c.file).substr(0, c.head.size()), c.head);
+  }
+}
+
+TEST_F(ProfileStrings, numbers_read_as_decimal_with_the_default_for_a_missing_key) {
+  const std::u16string file = Write("n.ini", "[N]\r\nA=12\r\nB= -3 \r\nC=x7\r\nD=\r\nE=9z\r\n");
+  struct Case {
+    const char16_t* key;
+    UINT expected;
+  } cases[] = {{u"A", 12},      {u"B", static_cast<UINT>(-3)}, {u"C", 0}, {u"D", 0}, {u"E", 9},
+               {u"Missing", 77}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 77, file.c_str()), c.expected);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"A", 77, W(root() + "/temp/none.ini").c_str()), 77u);
+}
+
+// The file is replaced whole: when the new file cannot be made, the old one
+// stays and the call fails.
+TEST_F(ProfileStrings, a_failed_write_leaves_the_file_whole) {
+  const std::u16string file = Write("keep.ini", "[S]\r\nK=v\r\n");
+  const std::string folder = root() + "/temp/locked";
+  std::filesystem::create_directory(folder);
+  const std::u16string inside = W(folder + "/x.ini");
+  std::filesystem::remove_all(folder);  // the folder is gone: nothing can be written there
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"w", inside.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"w", file.c_str()));
+  EXPECT_EQ(Bytes(file), "[S]\r\nK=w\r\n");
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"w", nullptr));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root() + "/temp")) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);  // no temporary file left behind
 }
 
 }  // namespace
