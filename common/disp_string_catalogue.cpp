@@ -3,8 +3,9 @@
 // texts start empty and come from the device description file.
 //
 // Control ids of item rows: row i of a dialog's table carries the id 1000 + i
-// (the dialog templates number their text-bearing controls that way); rows
-// whose text is read by code carry -1. The My Tab context menu's rows all
+// (the dialog templates number their text-bearing controls that way), but
+// the My Tab Setting popup's check boxes are 862 to 865; rows whose text is
+// read by code carry -1. The My Tab context menu's rows all
 // carry the menu's id 900, and the interim authentication date and time
 // parts are numbered 1 to 8.
 #include "common/disp_string_catalogue.h"
@@ -165,8 +166,8 @@ Cfg_DispStringRow g_table011[] = {
 };
 
 Cfg_DispStringRow g_table012[] = {
-    {{861}, {}, "Dlg_MyTab_Management"}, {{1001}, {}, "MT_MngOpen"},  {{1002}, {}, "MT_MngShare"},
-    {{1003}, {}, "MT_MngEdit"},          {{1004}, {}, "MT_MngGuide"}, {},
+    {{861}, {}, "Dlg_MyTab_Management"}, {{862}, {}, "MT_MngOpen"},  {{863}, {}, "MT_MngShare"},
+    {{864}, {}, "MT_MngEdit"},           {{865}, {}, "MT_MngGuide"}, {},
 };
 
 Cfg_DispStringRow g_table013[] = {
