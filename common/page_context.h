@@ -102,7 +102,7 @@ struct Ui_PageState {
   DWORD bViewScrollSet;
   int32_t nViewScrollX;
   int32_t nViewScrollY;
-  void* pMyTabRecord;  // begins with UI_MYTAB_RECORD_MARKER; its Enter flag behind it
+  void* pMyTabRecord;  // Tab_MyTabRecord (common/mytab_record.h)
   // The device answer buffers and cache (the sheet allocates them).
   DWORD cbHeaderFooterAnswer;
   BYTE* pHeaderFooterAnswer;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/mytab_record.h"
 #include "common/page_context.h"
 #include "common/safe_format.h"
 #include "platform/win_base.h"
@@ -222,11 +223,10 @@ BOOL Ui_IsEnterKeyDown(void) {
 BOOL Ui_AllowEnterKey(HWND, const void* context) {
   const Ui_PageState* state = Ui_GetPageState(context);
   if (!state || !Ui_IsEnterKeyDown()) return TRUE;
-  const BYTE* record = MyTabRecord(state);
-  if (!record) return TRUE;
-  DWORD enterFlag = 0;
-  std::memcpy(&enterFlag, record + 4, sizeof enterFlag);
-  return enterFlag ? FALSE : TRUE;
+  // The Enter-key flag is set while a popup runs, and the popup clears the
+  // marker meanwhile: the record counts whatever its marker.
+  const auto* record = static_cast<const Tab_MyTabRecord*>(state->pMyTabRecord);
+  return record && record->bPopupOpen ? FALSE : TRUE;
 }
 
 void Ui_FillItemBackground(const DRAWITEMSTRUCT* item, int inflate) {
