@@ -527,7 +527,10 @@ void PaintComboList(HWND list, HWND combo) {
   HDC dc = p.dc();
   if (!dc) return;
   RECT r = p.client();
-  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  // The list asks its combo for its colours, which asks the combo's parent.
+  HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(
+      combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(list)));
+  FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_WINDOW));
   FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
   if (!s) return;
   InflateRect(&r, -1, -1);

@@ -77,6 +77,19 @@ PLATAPI BOOL Plat_UserClickAt(HWND hwnd, int x, int y) {
   return TRUE;
 }
 
+PLATAPI BOOL Plat_UserMoveMouse(HWND hwnd, int x, int y) {
+  if (!Reachable(hwnd)) return FALSE;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  POINT p{x, y};
+  if (!PtInRect(&client, p)) return FALSE;
+  POINT screen = p;
+  ClientToScreen(hwnd, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  return TRUE;
+}
+
 PLATAPI BOOL Plat_UserRightClick(HWND hwnd) {
   if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return FALSE;
   RECT client;

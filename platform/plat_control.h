@@ -52,6 +52,9 @@ PLATAPI void Plat_SetACP(UINT codePage);
 // step forward for the set clock and the tick count.
 PLATAPI void Plat_SetClock(const SYSTEMTIME* localTime);
 PLATAPI void Plat_AdvanceClock(DWORD milliseconds);
+// While held, the tick count (and with it every timer) moves only with
+// Plat_AdvanceClock: a test decides when a timer is due.
+PLATAPI void Plat_HoldTickCount(BOOL hold);
 
 // The user the process runs as: a SID text ("S-1-5-21-..."); NULL returns to
 // the default user. HKEY_CURRENT_USER is this user's hive under HKEY_USERS.

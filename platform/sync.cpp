@@ -189,6 +189,8 @@ std::mutex g_clockMutex;
 bool g_clockSet = false;
 int64_t g_setLocalMs = 0;  // local time in ms since 1601 when the clock is set
 int64_t g_advanceMs = 0;
+bool g_tickHeld = false;
+int64_t g_heldTickMs = 0;  // the steady clock's reading when the tick count was held
 
 constexpr int64_t kEpochDeltaMs = 11644473600000LL;  // 1601-01-01 to 1970-01-01
 
@@ -264,7 +266,7 @@ PLATAPI DWORD WINAPI GetTickCount(void) {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   std::lock_guard lock(g_clockMutex);
-  return static_cast<DWORD>(ms + g_advanceMs);
+  return static_cast<DWORD>((g_tickHeld ? g_heldTickMs : ms) + g_advanceMs);
 }
 
 PLATAPI void WINAPI GetLocalTime(SYSTEMTIME* time) {
@@ -318,6 +320,14 @@ PLATAPI void Plat_SetClock(const SYSTEMTIME* localTime) {
   g_clockSet = localTime != nullptr;
   g_advanceMs = 0;
   if (localTime) g_setLocalMs = ToMs1601(*localTime);
+}
+
+PLATAPI void Plat_HoldTickCount(BOOL hold) {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::lock_guard lock(g_clockMutex);
+  if (hold && !g_tickHeld)
+    g_heldTickMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  g_tickHeld = hold != FALSE;
 }
 
 PLATAPI void Plat_AdvanceClock(DWORD milliseconds) {

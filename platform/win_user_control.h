@@ -61,6 +61,18 @@ PLATAPI BOOL Plat_UserRightClick(HWND hwnd);
 // A click at a point of the window's client area (WM_LBUTTONDOWN, then
 // WM_LBUTTONUP); a button is clicked as by Plat_UserClick.
 PLATAPI BOOL Plat_UserClickAt(HWND hwnd, int x, int y);
+// Moving the mouse to a point of the window's client area: the cursor
+// goes there (GetCursorPos) and the window gets WM_MOUSEMOVE. In the
+// dropped list of a combo box the selection follows the pointer, without a
+// notification; a click (Plat_UserClickAt) on the list chooses the item
+// under it, and a click on the combo itself opens or closes its list.
+PLATAPI BOOL Plat_UserMoveMouse(HWND hwnd, int x, int y);
+// Plat_UserKey on a combo box: F4 or Alt+Up/Down opens and closes its
+// list, and so does Down with the extended user interface; in the open list
+// Enter keeps the choice (CBN_SELENDOK) and Escape abandons it
+// (CBN_SELENDCANCEL), then CBN_CLOSEUP; arrows, Home, End, Page Up/Down
+// move the selection (CBN_SELCHANGE). A combo whose list is open and loses
+// the focus abandons the choice the same way.
 // Plat_UserSelect also picks a tab of a tab control (TCN_SELCHANGING, which
 // the parent may refuse, then TCN_SELCHANGE) and an item of a list view
 // (as a click; -1 clicks empty space).

@@ -269,11 +269,21 @@ RECT DropRect(HWND hwnd, const ComboState* s) {
   return RECT{r.left, r.bottom, r.left + width, r.bottom + rows * item + 2};
 }
 
+// Rows the dropped list shows at once.
+int ListRows(HWND hwnd, const ComboState* s) {
+  RECT r = DropRect(hwnd, s);
+  return std::max(1, static_cast<int>(r.bottom - r.top - 2) / std::max(1, s->itemHeight));
+}
+
 void OpenList(HWND hwnd, ComboState* s) {
   RECT r = DropRect(hwnd, s);
-  HWND list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
-                              WS_POPUP | WS_BORDER | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, hwnd);
+  // The list shows its scroll bar (and has the style) only when the items
+  // do not all fit; a combo without WS_VSCROLL never has one.
+  DWORD scroll = (StyleOf(hwnd) & WS_VSCROLL) && s->count() > ListRows(hwnd, s) ? WS_VSCROLL : 0;
+  HWND list =
+      CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"ComboLBox", u"",
+                      WS_POPUP | WS_BORDER | WS_VISIBLE | WS_CLIPSIBLINGS | scroll, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, hwnd);
   auto w = Find(hwnd);
   if (auto* state = StateOf<ComboState>(w)) state->list = list;
 }
@@ -284,6 +294,87 @@ void CloseList(HWND hwnd) {
   if (list) DestroyWindow(list);
 }
 
+// The list ends: the choice is reported as kept (CBN_SELENDOK) or
+// abandoned (CBN_SELENDCANCEL), then the list closes (CBN_CLOSEUP). The
+// selection stays what the user last moved to either way.
+void EndList(HWND hwnd, bool keep) {
+  NotifyParent(hwnd, keep ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  if (IsWindow(hwnd)) SendMessageW(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// The selection moved by a key: index clamped to the items, the top index
+// following it while the list is open, then CBN_SELCHANGE.
+void MoveSelection(HWND hwnd, ComboState* s, int index) {
+  if (s->count() == 0) return;
+  index = std::clamp(index, 0, s->count() - 1);
+  if (index == s->sel) return;
+  SendMessageW(hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (s->dropped) {
+    int rows = ListRows(hwnd, s);
+    if (index < s->top) s->top = index;
+    if (index >= s->top + rows) s->top = index - rows + 1;
+    if (s->list) InvalidateRect(s->list, nullptr, TRUE);
+  }
+  NotifyParent(hwnd, CBN_SELCHANGE);
+}
+
+// Keys on a combo box, as the system's: F4 and Alt+Up/Down open and close
+// the list, and so does Down in the extended user interface; in an open
+// list Enter keeps the choice and Escape abandons it; arrows, Home, End,
+// Page Up and Page Down move the selection (a closed combo without the
+// extended user interface changes its selection directly).
+bool ComboKey(HWND hwnd, ComboState* s, WPARAM key) {
+  bool drops = ComboType(StyleOf(hwnd)) != CBS_SIMPLE;
+  bool alt = GetKeyState(VK_MENU) < 0;
+  if (drops && (key == 0x73 /* VK_F4 */ || (alt && (key == VK_UP || key == VK_DOWN)))) {
+    if (s->dropped)
+      EndList(hwnd, true);
+    else
+      SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    return true;
+  }
+  if (s->dropped && (key == VK_RETURN || key == VK_ESCAPE)) {
+    EndList(hwnd, key == VK_RETURN);
+    return true;
+  }
+  if (drops && !s->dropped && s->extendedUi && key == VK_DOWN) {
+    SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    return true;
+  }
+  int page = s->dropped ? ListRows(hwnd, s) - 1 : 1;
+  switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+      MoveSelection(hwnd, s, s->sel < 0 ? 0 : s->sel - 1);
+      return true;
+    case VK_DOWN:
+    case VK_RIGHT:
+      MoveSelection(hwnd, s, s->sel + 1);
+      return true;
+    case VK_HOME:
+      MoveSelection(hwnd, s, 0);
+      return true;
+    case VK_END:
+      MoveSelection(hwnd, s, s->count() - 1);
+      return true;
+    case VK_PRIOR:
+      MoveSelection(hwnd, s, std::max(0, s->sel) - std::max(1, page));
+      return true;
+    case VK_NEXT:
+      MoveSelection(hwnd, s, std::max(0, s->sel) + std::max(1, page));
+      return true;
+  }
+  return false;
+}
+
+// The item under a point of the dropped list's client area, -1 when none.
+int ListItemAt(const ComboState* s, LPARAM point) {
+  int y = static_cast<SHORT>(HIWORD(point)) - 1;  // inside the border
+  if (y < 0) return -1;
+  int index = s->top + y / std::max(1, s->itemHeight);
+  return s->valid(index) ? index : -1;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -292,6 +383,22 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       SetWindowLongPtrW(hwnd, 0, cs ? reinterpret_cast<LONG_PTR>(cs->lpCreateParams) : 0);
       break;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+      // The selection follows the pointer without a notification; letting
+      // go of the button on an item chooses it and closes the list.
+      HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, 0));
+      auto* s = StateOf<ComboState>(Find(combo));
+      if (!s) return 0;
+      int index = ListItemAt(s, lParam);
+      if (index < 0) return 0;
+      if (index != s->sel) SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      if (message == WM_LBUTTONUP) {
+        NotifyParent(combo, CBN_SELCHANGE);
+        if (IsWindow(combo)) EndList(combo, true);
+      }
+      return 0;
     }
     case WM_PAINT:
       PaintComboList(hwnd, reinterpret_cast<HWND>(GetWindowLongPtrW(hwnd, 0)));
@@ -628,6 +735,21 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DESTROY:
       CloseList(hwnd);
       return 0;
+    case WM_KEYDOWN:
+      return ComboKey(hwnd, s, wParam) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      // A click on the combo takes the focus and opens or closes the list.
+      SetFocus(hwnd);
+      if (!IsWindow(hwnd) || ComboType(StyleOf(hwnd)) == CBS_SIMPLE) return 0;
+      if (s->dropped)
+        EndList(hwnd, true);
+      else
+        SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+      return 0;
+    case WM_CTLCOLORLISTBOX:
+      // The colours of the dropped list come from the combo's parent.
+      if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, message, wParam, lParam);
+      return 0;
   }
   if (s->list) InvalidateRect(s->list, nullptr, TRUE);  // the open list shows the change
   bool handled;
@@ -750,9 +872,14 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_KILLFOCUS:
       if (s->dropped) {
-        s->dropped = false;
-        CloseList(hwnd);
-        NotifyParent(hwnd, CBN_CLOSEUP);
+        // Another window took the focus: the choice is abandoned.
+        NotifyParent(hwnd, CBN_SELENDCANCEL);
+        if (!IsWindow(hwnd)) return 0;
+        if (auto* now = StateOf<ComboState>(Find(hwnd)); now && now->dropped) {
+          now->dropped = false;
+          CloseList(hwnd);
+          NotifyParent(hwnd, CBN_CLOSEUP);
+        }
       }
       if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
       return 0;

@@ -392,6 +392,66 @@ TEST_F(ControlTest, user_selection_notifies_as_the_system_does) {
   EXPECT_FALSE(SendMessageW(drop, CB_GETDROPPEDSTATE, 0, 0));
 }
 
+TEST_F(ControlTest, combo_keys_and_mouse_notify_as_the_system_does) {
+  HWND combo = Control(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 4);
+  HWND other = Control(u"Button", BS_PUSHBUTTON, 6);
+  for (const char16_t* s : {u"A4", u"A5", u"B5", u"Letter"})
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  const int F4 = 0x73;
+  struct Case {
+    const char* what;
+    bool extended;
+    std::vector<int> keys;
+    int selection;
+    std::vector<Note> notes;
+  } cases[] = {
+      {"Down changes a closed list's selection",
+       false,
+       {VK_DOWN, VK_DOWN},
+       1,
+       {{4, CBN_SELCHANGE}, {4, CBN_SELCHANGE}}},
+      {"Down opens an extended one", true, {VK_DOWN}, 0, {{4, CBN_DROPDOWN}}},
+      {"Escape abandons, keeping the move",
+       true,
+       {VK_DOWN, VK_END, VK_ESCAPE},
+       3,
+       {{4, CBN_SELCHANGE}, {4, CBN_SELCHANGE}, {4, CBN_SELENDCANCEL}, {4, CBN_CLOSEUP}}},
+      {"F4 opens, Enter keeps",
+       false,
+       {F4, VK_UP, VK_RETURN},
+       2,
+       {{4, CBN_DROPDOWN}, {4, CBN_SELCHANGE}, {4, CBN_SELENDOK}, {4, CBN_CLOSEUP}}},
+      {"Home in an open list, F4 closes",
+       false,
+       {F4, VK_HOME, F4},
+       0,
+       {{4, CBN_DROPDOWN}, {4, CBN_SELCHANGE}, {4, CBN_SELENDOK}, {4, CBN_CLOSEUP}}},
+  };
+  for (const Case& c : cases) {
+    SendMessageW(combo, CB_SETEXTENDEDUI, c.extended, 0);
+    Plat_UserFocus(combo);
+    Notes().clear();
+    for (int key : c.keys) EXPECT_TRUE(Plat_UserKey(combo, key)) << c.what;
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selection) << c.what;
+    EXPECT_EQ(Notes(), c.notes) << c.what;
+  }
+  // The mouse opens the list; a click elsewhere abandons it.
+  ASSERT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  ASSERT_TRUE(Plat_UserClickAt(combo, 3, 3));
+  HWND list = FindWindowW(u"ComboLBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  const int height = (int)SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+  Notes().clear();
+  EXPECT_TRUE(Plat_UserMoveMouse(list, 5, 1 + height + 2));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1) << "the selection follows the pointer";
+  EXPECT_TRUE(Notes().empty()) << "without a notification";
+  EXPECT_TRUE(Plat_UserClick(other));
+  EXPECT_EQ(Notes(),
+            (std::vector<Note>{
+                {4, CBN_SELENDCANCEL}, {4, CBN_CLOSEUP}, {4, CBN_KILLFOCUS}, {6, BN_CLICKED}}));
+  EXPECT_FALSE(IsWindow(list));
+}
+
 TEST_F(ControlTest, typing_into_an_editable_combo) {
   HWND combo = Control(u"ComboBox", CBS_DROPDOWN, 4, u"old");
   SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A4"));
