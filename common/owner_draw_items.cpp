@@ -12,17 +12,6 @@ bool Disabled(const DRAWITEMSTRUCT* item) {
 
 }  // namespace
 
-void Ui_FillItemBackground(const DRAWITEMSTRUCT* item, int /*reserved*/) {
-  if (!item || !item->hDC) return;
-  int colour;
-  if (item->itemState & ODS_SELECTED) {
-    colour = Disabled(item) ? COLOR_INACTIVECAPTION : COLOR_HIGHLIGHT;
-  } else {
-    colour = Disabled(item) ? COLOR_BTNFACE : COLOR_WINDOW;
-  }
-  FillRect(item->hDC, &item->rcItem, GetSysColorBrush(colour));
-}
-
 void Ui_DrawIconTextItem(const DRAWITEMSTRUCT* item, WORD iconId, LPCWSTR text) {
   if (!item || !item->hDC) return;
   const RECT& r = item->rcItem;
@@ -47,11 +36,6 @@ void Ui_DrawIconTextItem(const DRAWITEMSTRUCT* item, WORD iconId, LPCWSTR text) 
   DrawTextW(item->hDC, text, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SetBkMode(item->hDC, oldMode);
   SetTextColor(item->hDC, oldColour);
-}
-
-void Ui_DrawItemFocus(const DRAWITEMSTRUCT* item, int /*reserved*/) {
-  if (!item || !item->hDC) return;
-  DrawFocusRect(item->hDC, &item->rcItem);
 }
 
 bool Ui_ItemWantsFocus(const DRAWITEMSTRUCT* item) {

@@ -12,6 +12,8 @@
 #define UI_ITEM_TEXT_INDENT 20
 #define UI_ITEM_EDIT_TEXT_INDENT 4
 
+// The background and the focus rectangle are the control helpers' own
+// (common/ui_controls.cpp): one definition serves both headers.
 // Fills the item's rectangle: the highlight colour when selected (the
 // inactive caption colour when also disabled), else the window colour (the
 // button face when disabled). The second argument is unused (0).

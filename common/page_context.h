@@ -95,6 +95,9 @@ struct Ui_PageState {
   DWORD dwPopupModeBits;
   WORD nCustomPaperCount;
   DWORD bDefaultPaperPopup;
+  // The list-tip table of the page's wide combo boxes: combos in use, the
+  // entries (uiproc's UiKit_ListTipEntry) and the tooltip.
+  int32_t nListTipSubclasses;
   void* pListTipSubclasses;
   HWND hListTipTooltip;
   Ui_ViewSubclassRow ViewSubclasses[UI_VIEW_SUBCLASS_ROWS];
