@@ -8,6 +8,7 @@
 #include "common/page_context.h"
 #include "platform/win_base.h"
 #include "platform/win_resource.h"
+#include "uiproc/framework/combo_behaviour.h"
 
 namespace {
 
@@ -273,7 +274,8 @@ BOOL UiKit_SetTemplateFontEx(const BYTE* source, DWORD sourceSize, BYTE* destina
                      sizeof fixed, font);
 }
 
-INT_PTR UiKit_EmptyPopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR UiKit_EmptyPopupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  UiKit_CommonDlgHook(dialog, message, wParam, lParam);
   switch (message) {
     case WM_INITDIALOG:
       return TRUE;

@@ -3,12 +3,14 @@
 // one by one as the pages are built.
 #include "platform/win_types.h"
 #include "platform/win_user.h"
+#include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/small_kit.h"
 
 namespace {
 // Every page runs the tab sub-handlers, so the sheet's tabs get their tips
 // whichever page opens first.
 INT_PTR EmptyPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  UiKit_CommonDlgHook(page, message, wParam, lParam);
   UiKit_TabPreHandler(page, message, wParam, nullptr);
   UiKit_InstallTabTips(page, message, wParam, lParam);
   return message == WM_INITDIALOG ? TRUE : FALSE;

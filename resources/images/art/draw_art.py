@@ -624,6 +624,44 @@ def hint_bulb():
     return c
 
 
+def copy_guard_cells():
+    """The copy-guard modes, 32 x 32 each: guard, password copy, copy
+    protect and repeatable stamp, then the same four crossed out for a mode a
+    rule forbids."""
+    def page():
+        c = Canvas(32, 32, clear=True)
+        c.paste(sheet(20, 26, fold=5), 4, 3)
+        text_lines(c, 7, 9, 20, 25)
+        return c
+
+    guard = page()
+    guard.triangle(((22, 14), (30, 14), (26, 29)), BLUE)  # a shield
+    guard.rect(22, 12, 30, 16, BLUE)
+    guard.line(24, 17, 28, 17, WHITE)
+    password = page()
+    password.rect(20, 19, 30, 29, ORANGE)  # a padlock
+    password.frame(20, 19, 30, 29, BLACK)
+    password.frame(22, 13, 28, 19, BLACK)
+    password.rect(25, 23, 25, 26, BLACK)
+    protect = page()
+    for y in range(9, 27, 4):  # the hidden pattern
+        for x in range(7 + (y // 4) % 2 * 2, 22, 4):
+            protect.rect(x, y, x + 1, y + 1, CYAN)
+    protect.disc(26, 24, 5, MAGENTA)
+    repeat = page()
+    for x, y in ((7, 10), (15, 10), (7, 18), (15, 18)):  # stamps in rows
+        repeat.frame(x, y, x + 5, y + 4, RED)
+    cells = [guard, password, protect, repeat]
+    for c in cells[:4]:
+        banned = Canvas(32, 32, clear=True)
+        banned.paste(c, 0, 0)
+        for i in range(3):
+            banned.line(3 + i, 3, 28 + i, 28, RED)
+            banned.line(28 + i, 3, 3 + i, 28, RED)
+        cells.append(banned)
+    return cells
+
+
 # ---- the sets of each library ----
 
 def masked_pair(folder, image_id, mask_id, canvas):
@@ -655,6 +693,7 @@ def draw_image_library():
     masked_pair(bitmaps, 405, 406, notice_sign())
     masked_pair(bitmaps, 410, 411, hint_bulb())
     masked_pair(bitmaps, 10034, 10035, strip(mark_cells()))
+    masked_pair(bitmaps, 11142, 11143, strip(copy_guard_cells(), vertical=True))
     # Image-shift arrows: one mask per direction serves the three pictures.
     horizontal = {11309: "right", 11307: "none", 11308: "left"}
     vertical = {11311: "up", 11312: "none", 11305: "down"}
