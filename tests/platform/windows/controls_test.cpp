@@ -410,7 +410,7 @@ TEST_F(ControlTest, combo_keys_and_mouse_notify_as_the_system_does) {
        {VK_DOWN, VK_DOWN},
        1,
        {{4, CBN_SELCHANGE}, {4, CBN_SELCHANGE}}},
-      {"Down opens an extended one", true, {VK_DOWN}, 0, {{4, CBN_DROPDOWN}}},
+      {"Down opens an extended one", true, {VK_DOWN}, 1, {{4, CBN_DROPDOWN}}},
       {"Escape abandons, keeping the move",
        true,
        {VK_DOWN, VK_END, VK_ESCAPE},
@@ -437,13 +437,14 @@ TEST_F(ControlTest, combo_keys_and_mouse_notify_as_the_system_does) {
   }
   // The mouse opens the list; a click elsewhere abandons it.
   ASSERT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageW(combo, CB_SETCURSEL, 3, 0);
+  SendMessageW(combo, CB_SETTOPINDEX, 0, 0);
   ASSERT_TRUE(Plat_UserClickAt(combo, 3, 3));
   HWND list = FindWindowW(u"ComboLBox", nullptr);
   ASSERT_NE(list, nullptr);
-  const int height = (int)SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
   Notes().clear();
-  EXPECT_TRUE(Plat_UserMoveMouse(list, 5, 1 + height + 2));
-  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1) << "the selection follows the pointer";
+  EXPECT_TRUE(Plat_UserMoveMouse(list, 5, 2));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << "the selection follows the pointer";
   EXPECT_TRUE(Notes().empty()) << "without a notification";
   EXPECT_TRUE(Plat_UserClick(other));
   EXPECT_EQ(Notes(),
