@@ -15,7 +15,7 @@
 #include "platform/win_user_draw.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
-#include "uiproc/framework/combo_hooks.h"
+#include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
