@@ -111,6 +111,20 @@ void UiKit_RestoreListTipProcs(Ui_PageState* state, HWND dialog) {
   GlobalFree(entries);
 }
 
+void UiKit_ReleaseListTips(const void* context, HWND dialog) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  UiKit_ListTipEntry* entries = Entries(state);
+  if (!entries) return;
+  bool here = state->nListTipSubclasses <= 0;
+  for (UiKit_ListTipEntry* e = entries; !here && e->ControlId != UI_LIST_TIP_END; ++e) {
+    HWND control = e->ControlId > 0 ? GetDlgItem(dialog, e->ControlId) : nullptr;
+    const auto proc = control ? reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC))
+                              : nullptr;
+    here = proc && (proc == UiKit_ListTipProcCtx || proc == UiKit_ListTipProcRec);
+  }
+  if (here) UiKit_RestoreListTipProcs(state, dialog);
+}
+
 void UiKit_ResetListTipTable(const void* context) {
   Ui_PageState* state = Ui_GetPageState(context);
   if (!state) return;

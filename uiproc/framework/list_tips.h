@@ -30,6 +30,10 @@ int UiKit_SubclassListTip(Ui_PageState* state, HWND dialog, int controlId, int v
 // window procedure back, the entries freed.
 void UiKit_UnsubclassListTips(const void* context, HWND dialog);
 void UiKit_RestoreListTipProcs(Ui_PageState* state, HWND dialog);
+// For WM_DESTROY of a page: the table is undone as UiKit_UnsubclassListTips
+// does when its subclassed combos are this dialog's or none is subclassed;
+// a table another dialog's combos still use is left to that dialog.
+void UiKit_ReleaseListTips(const void* context, HWND dialog);
 // For pages that rebuild their combos: the table is emptied without giving
 // procedures back (the combos it named are gone).
 void UiKit_ResetListTipTable(const void* context);

@@ -387,6 +387,9 @@ INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARA
     case WM_DESTROY: {
       const void* context = ContextOf(page);
       Tab_FreeMyTabControlRects(page, context, groupId);
+      // A sheet closed without leaving the page (Cancel) still has its
+      // list tips.
+      UiKit_ReleaseListTips(context, page);
       if (spec->OnDestroy) spec->OnDestroy(page, context);
       return spec->DestroyResult;
     }

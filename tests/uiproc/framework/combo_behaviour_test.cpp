@@ -396,6 +396,41 @@ TEST_F(ListTipTest, a_table_needs_a_page_and_rebuilding_pages_reset_it) {
   EXPECT_EQ(UiKit_AddListTipControl(context(), dialog_, kStoreJob), 0);
 }
 
+// Pages of one sheet share the table: a page that goes gives it back only
+// when its own combos are subclassed, or when no combo is.
+TEST_F(ListTipTest, a_closing_page_gives_back_only_a_table_it_uses) {
+  wm_test::DialogBuilder builder(false, WS_POPUP, u"Layout", 200, 60);
+  builder.Font(8, u"MS Shell Dlg")
+      .Item(0x0085, u"", kStoreJob, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 60, 80);
+  HWND other = CreateDialogIndirectParamW(nullptr, builder.Template(), nullptr, PageProc,
+                                          reinterpret_cast<LPARAM>(context()));
+  ASSERT_NE(other, nullptr);
+  const auto procOf = [](HWND combo) {
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(combo, GWLP_WNDPROC));
+  };
+  const WNDPROC original = procOf(Combo(kStoreJob));
+  ASSERT_EQ(procOf(GetDlgItem(other, kStoreJob)), original);
+
+  struct Case {
+    bool subclass;  // dialog_'s combo joins the table
+    HWND closing;
+    bool freed;
+  } cases[] = {{true, other, false}, {true, dialog_, true}, {false, other, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(UiKit_InitListTipTable(context(), dialog_, 1), 1);
+    if (c.subclass) {
+      ASSERT_EQ(UiKit_AddListTipControl(context(), dialog_, kStoreJob), 1);
+    }
+    UiKit_ReleaseListTips(context(), c.closing);
+    EXPECT_EQ(sheet_.state().pListTipSubclasses == nullptr, c.freed)
+        << c.subclass << (c.closing == other ? " other" : " own");
+    EXPECT_EQ(procOf(GetDlgItem(other, kStoreJob)), original);
+    EXPECT_EQ(procOf(Combo(kStoreJob)) == original, c.freed || !c.subclass);
+    UiKit_UnsubclassListTips(context(), dialog_);
+  }
+  DestroyWindow(other);
+}
+
 // What the user sees: the open list with an item's hint beside it, and a
 // long item's whole text over a narrow list.
 TEST_F(ListTipTest, pictures_of_open_lists_with_their_tips) {

@@ -135,6 +135,16 @@ TEST_F(PageTest, set_up_keeps_the_context_and_makes_the_page_tooltip_window) {
             0);
 }
 
+// The shown page installs its list tips; a sheet closed without leaving the
+// page (Cancel) gives the table back as the page goes.
+TEST_F(PageTest, a_sheet_closed_on_its_page_frees_the_list_tip_table) {
+  HWND sheet = OpenSheet(sheet_, {{200, FixtureBasicsProc}});
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_NE(sheet_.state().pListTipSubclasses, nullptr);
+  DestroyWindow(sheet);
+  EXPECT_EQ(sheet_.state().pListTipSubclasses, nullptr);
+}
+
 TEST_F(PageTest, without_permission_the_listed_controls_stay_disabled) {
   sheet_->MayChange = 0;
   HWND sheet = OpenSheet(sheet_, {{200, FixtureBasicsProc}, {201, FixtureBasicsProc}});
