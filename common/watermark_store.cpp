@@ -106,20 +106,39 @@ int Wmk_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_Waterma
   return Wmk_SameText(entry->szName, record->szWmkTitle, 32) ? 1 : 0;
 }
 
-const Tab_WatermarkRecord* Wmk_FindOrdered(const Tab_WatermarkOrder* entry,
-                                           const Tab_WatermarkRecord* shared, DWORD sharedCount,
-                                           const Tab_WatermarkRecord* user, DWORD userCount) {
+namespace {
+
+const Tab_WatermarkRecord* FindOrderedBy(const Tab_WatermarkOrder* entry,
+                                         const Tab_WatermarkRecord* shared, DWORD sharedCount,
+                                         const Tab_WatermarkRecord* user, DWORD userCount,
+                                         Wmk_OrderMatcher matches) {
   const Tab_WatermarkRecord* list = entry->bPublic ? shared : user;
   const DWORD count = entry->bPublic ? sharedCount : userCount;
   for (DWORD i = 0; list != nullptr && i < count; ++i)
-    if (Wmk_WatermarkMatchesOrder(entry, &list[i])) return &list[i];
+    if (matches(entry, &list[i])) return &list[i];
   return nullptr;
+}
+
+}  // namespace
+
+const Tab_WatermarkRecord* Wmk_FindOrdered(const Tab_WatermarkOrder* entry,
+                                           const Tab_WatermarkRecord* shared, DWORD sharedCount,
+                                           const Tab_WatermarkRecord* user, DWORD userCount) {
+  return FindOrderedBy(entry, shared, sharedCount, user, userCount, Wmk_WatermarkMatchesOrder);
 }
 
 DWORD Wmk_BuildWatermarkOrder(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
                               const Tab_WatermarkRecord* shared, DWORD sharedCount,
                               const Tab_WatermarkRecord* user, DWORD userCount,
                               Tab_WatermarkOrder** order) {
+  return Wmk_BuildWatermarkOrderBy(maker, printer, driver, shared, sharedCount, user, userCount,
+                                   Wmk_WatermarkMatchesOrder, order);
+}
+
+DWORD Wmk_BuildWatermarkOrderBy(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
+                                const Tab_WatermarkRecord* shared, DWORD sharedCount,
+                                const Tab_WatermarkRecord* user, DWORD userCount,
+                                Wmk_OrderMatcher matches, Tab_WatermarkOrder** order) {
   *order = nullptr;
   if (shared == nullptr) sharedCount = 0;
   if (user == nullptr) userCount = 0;
@@ -140,7 +159,8 @@ DWORD Wmk_BuildWatermarkOrder(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
       entry.szKey[sizeof entry.szKey - 1] = 0;
       entry.szName[31] = 0;
       // Entries naming a watermark that no longer exists are dropped.
-      if (Wmk_FindOrdered(&entry, shared, sharedCount, user, userCount)) entries[taken++] = entry;
+      if (FindOrderedBy(&entry, shared, sharedCount, user, userCount, matches))
+        entries[taken++] = entry;
     }
     RegCloseKey(key);
   }
@@ -149,8 +169,7 @@ DWORD Wmk_BuildWatermarkOrder(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
     for (DWORD i = 0; i < n && taken < total; ++i) {
       bool present = false;
       for (DWORD j = 0; j < taken && !present; ++j)
-        present = (entries[j].bPublic != 0) == (isPublic != 0) &&
-                  Wmk_WatermarkMatchesOrder(&entries[j], &list[i]);
+        present = (entries[j].bPublic != 0) == (isPublic != 0) && matches(&entries[j], &list[i]);
       if (present) continue;
       Tab_WatermarkOrder& entry = entries[taken++];
       std::memset(&entry, 0, sizeof entry);

@@ -33,6 +33,13 @@ DWORD Wmk_BuildWatermarkOrder(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
 // 1 when the entry names the record: by key when both have one, else by
 // title.
 int Wmk_WatermarkMatchesOrder(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record);
+// The same order with another rule of which record an entry names (the
+// property pages never take a keyed watermark for one without a key).
+typedef int (*Wmk_OrderMatcher)(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record);
+DWORD Wmk_BuildWatermarkOrderBy(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
+                                const Tab_WatermarkRecord* shared, DWORD sharedCount,
+                                const Tab_WatermarkRecord* user, DWORD userCount,
+                                Wmk_OrderMatcher matches, Tab_WatermarkOrder** order);
 // The record the order entry names in the list its shared flag points to;
 // null when it names none.
 const Tab_WatermarkRecord* Wmk_FindOrdered(const Tab_WatermarkOrder* entry,

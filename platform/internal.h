@@ -113,4 +113,9 @@ DWORD ErrorFromErrno(int err);
 // Plat_SetFolderWriteFault); `wanted` when no fault covers the file.
 size_t DiskFullAllowance(const std::string& path, size_t wanted);
 
+// ---- injected value-change failures ----
+// True when this change of a registry or printer-data value is to fail
+// (Plat_SetValueWriteFault).
+bool TakeValueWriteFault();
+
 }  // namespace plat

@@ -389,6 +389,7 @@ PLATAPI LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWO
 
 PLATAPI LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
                                    DWORD dataSize) {
+  if (plat::TakeValueWriteFault()) return ERROR_WRITE_FAULT;
   if (!data && dataSize) return ERROR_NOACCESS;
   plat::StateTxn txn;
   if (!txn.ok()) return ERROR_CANTWRITE;
@@ -411,6 +412,7 @@ PLATAPI LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD typ
 }
 
 PLATAPI LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+  if (plat::TakeValueWriteFault()) return ERROR_WRITE_FAULT;
   plat::StateTxn txn;
   if (!txn.ok()) return ERROR_CANTWRITE;
   int64_t id = 0;

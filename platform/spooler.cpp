@@ -797,6 +797,7 @@ PLATAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWOR
 
 PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
                                        DWORD Type, const BYTE* pData, DWORD cbData) {
+  if (plat::TakeValueWriteFault()) return ERROR_WRITE_FAULT;
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
   if (!OpenRow(handle, row)) return GetLastError();
@@ -824,6 +825,7 @@ PLATAPI DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, DWORD 
 }
 
 PLATAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName) {
+  if (plat::TakeValueWriteFault()) return ERROR_WRITE_FAULT;
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
   if (!OpenRow(handle, row)) return GetLastError();

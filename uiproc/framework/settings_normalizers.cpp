@@ -8,6 +8,7 @@
 #include "common/paper_lookup.h"
 #include "common/sheet_feed.h"
 #include "common/sheet_record.h"
+#include "common/watermark_store.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
@@ -73,14 +74,6 @@ bool SameWatermark(const Tab_WatermarkRecord& a, const Tab_WatermarkRecord& b) {
          a.nStyle == b.nStyle && a.wSize == b.wSize && a.crColor == b.crColor &&
          a.nAngle == b.nAngle && a.ptWmkPos.x == b.ptWmkPos.x && a.ptWmkPos.y == b.ptWmkPos.y &&
          a.ptStrPOS.x == b.ptStrPOS.x && a.ptStrPOS.y == b.ptStrPOS.y && a.wFrame == b.wFrame;
-}
-
-bool SameText(const WCHAR* a, const WCHAR* b, size_t chars) {
-  for (size_t i = 0; i < chars; ++i) {
-    if (a[i] != b[i]) return false;
-    if (a[i] == 0) return true;
-  }
-  return true;
 }
 
 // The list an order entry names.
@@ -373,7 +366,7 @@ int UiKit_CheckPostcardUnitPaper(const void* context, Ui_PageState* state) {
 BOOL Ui_IsSameNamedEntry(const Tab_WatermarkOrder* entry, const Tab_WatermarkRecord* record) {
   if (!entry || !record) return FALSE;
   if (entry->szKey[0] == 0)
-    return record->szKey[0] == 0 && SameText(entry->szName, record->szWmkTitle, 32);
+    return record->szKey[0] == 0 && Wmk_SameText(entry->szName, record->szWmkTitle, 32);
   return record->szKey[0] != 0 && strncmp(entry->szKey, record->szKey, sizeof entry->szKey) == 0;
 }
 

@@ -1,0 +1,136 @@
+// Fuzz target: the watermark stores as a property sheet reads and writes
+// them. The shared list (printer data), the user's list and the user's
+// order (the user's printer key) are written from the input, with counts
+// and records of any size; the sheet then loads its lists, stores them
+// back and loads them again, and what it loads the second time must be
+// what it stored.
+//
+// The input is a run of pieces (quarten_fuzz::Input): a byte of flags, the
+// shared count and records, the user count and records, then the order
+// entries. Everything is removed again before the entry returns.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/page_context.h"
+#include "common/printer_names.h"
+#include "common/user_registry.h"
+#include "platform/win_base.h"
+#include "platform/win_registry.h"
+#include "platform/win_spool.h"
+#include "tests/fuzz/support/fuzz_support.h"
+#include "tests/support/sheet_session.h"
+#include "uiproc/pages/watermark/watermark_stores.h"
+
+namespace {
+
+constexpr int kMostRecords = 4;
+constexpr int kMostOrderEntries = 6;
+// Values past the written ones that a store may have made (the sheet
+// writes at most this many records).
+constexpr int kMostStored = 64;
+
+HANDLE Printer() {
+  static HANDLE printer = [] {
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
+    return handle;
+  }();
+  return printer;
+}
+
+std::u16string UserKeyPath() {
+  WCHAR driver[MAX_PATH + 1] = {};
+  Ui_GetDriverName(Printer(), driver, MAX_PATH + 1);
+  std::u16string path;
+  Cfg_BuildPrinterKeyPath(Cfg_GetMakerName(), driver, quarten_fuzz::FuzzPrinterName(), &path);
+  return path;
+}
+
+std::u16string Numbered(const char16_t* format, unsigned n) {
+  WCHAR name[32];
+  Plat_FormatW(name, 32, format, n);
+  return name;
+}
+
+struct Lists {
+  std::vector<uint8_t> shared, user, order;
+  bool operator==(const Lists&) const = default;
+};
+
+Lists Copy(const Ui_PageState& state) {
+  auto bytes = [](const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    return p ? std::vector<uint8_t>(b, b + n) : std::vector<uint8_t>{};
+  };
+  return {bytes(state.pSharedWatermarks, state.nSharedWatermarks * sizeof(Tab_WatermarkRecord)),
+          bytes(state.pUserWatermarks, state.nUserWatermarks * sizeof(Tab_WatermarkRecord)),
+          bytes(state.pWatermarkOrder, state.nWatermarkOrder * sizeof(Tab_WatermarkOrder))};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  quarten_fuzz::Input input(data, size);
+  const uint8_t flags = input.Byte();
+  HANDLE printer = Printer();
+  const std::u16string userPath = UserKeyPath();
+  HKEY user = nullptr;
+  Cfg_OpenUserRegKey(TRUE, userPath.c_str(), &user);
+  HKEY order = nullptr;
+  Cfg_OpenUserRegKey(TRUE, (userPath + u"\\WMOrder").c_str(), &order);
+
+  // The shared list, then the user's: a count (any bytes) and records.
+  for (int list = 0; list < 2; ++list) {
+    const std::vector<uint8_t> count = input.Bytes(flags & 1 ? 4 : input.Byte() % 8);
+    const int records = input.Byte() % (kMostRecords + 1);
+    if (list == 0)
+      SetPrinterDataW(printer, u"WMInfoCnt", REG_DWORD, const_cast<uint8_t*>(count.data()),
+                      static_cast<DWORD>(count.size()));
+    else
+      RegSetValueExW(user, u"WMInfoCnt", 0, REG_DWORD, count.data(),
+                     static_cast<DWORD>(count.size()));
+    for (int i = 1; i <= records; ++i) {
+      // Most records are whole; flag 2 lets the input choose every size.
+      std::vector<uint8_t> record =
+          flags & 2 ? input.Piece() : input.Bytes(sizeof(Tab_WatermarkRecord));
+      if (!(flags & 2)) record.resize(sizeof(Tab_WatermarkRecord));
+      const std::u16string name = Numbered(u"WaterMark%u", static_cast<unsigned>(i));
+      if (list == 0)
+        SetPrinterDataW(printer, name.c_str(), REG_BINARY, record.data(),
+                        static_cast<DWORD>(record.size()));
+      else
+        RegSetValueExW(user, name.c_str(), 0, REG_BINARY, record.data(),
+                       static_cast<DWORD>(record.size()));
+    }
+  }
+  const int entries = input.Byte() % (kMostOrderEntries + 1);
+  for (int i = 0; i < entries; ++i) {
+    std::vector<uint8_t> entry =
+        flags & 4 ? input.Piece() : input.Bytes(sizeof(Tab_WatermarkOrder));
+    RegSetValueExW(order, Numbered(u"WMOrder%02u", static_cast<unsigned>(i)).c_str(), 0, REG_BINARY,
+                   entry.data(), static_cast<DWORD>(entry.size()));
+  }
+
+  quarten_test::SheetSession sheet(printer);
+  Tab_LoadSheetWatermarkLists(sheet.context());
+  const Lists loaded = Copy(sheet.state());
+  if (!Tab_SaveSheetWatermarkLists(sheet.context())) std::abort();
+  Tab_LoadSheetWatermarkLists(sheet.context());
+  // What the sheet stored reads back as it was.
+  if (!(Copy(sheet.state()) == loaded)) std::abort();
+  Tab_FreeSheetWatermarkLists(sheet.context());
+
+  DeletePrinterDataW(printer, u"WMInfoCnt");
+  for (int i = 1; i <= kMostStored; ++i)
+    DeletePrinterDataW(printer, Numbered(u"WaterMark%u", static_cast<unsigned>(i)).c_str());
+  RegCloseKey(order);
+  RegCloseKey(user);
+  RegDeleteKeyW(HKEY_CURRENT_USER, (userPath + u"\\WMOrder").c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, userPath.c_str());
+  return 0;
+}
