@@ -383,6 +383,8 @@ TEST_F(DocumentEventsTest, a_first_page_watermark_is_bracketed_on_the_first_shee
       {"4-up, every page", 1, 0, {1, 2, 3, 4, 5, 6}},
       {"4-up, first sheet: its first cell", 1, 1, {1}},
   };
+  // The settings' own watermark prints, not one of the printer's list.
+  ASSERT_EQ(DeletePrinterDataW(printer(), u"WMInfoCnt"), static_cast<DWORD>(ERROR_SUCCESS));
   for (const Case& c : cases) {
     UseSettings([&](OEMDEV& o) {
       o.bWmk = 1;
@@ -413,6 +415,8 @@ TEST_F(DocumentEventsTest, the_host_watermark_prints_on_the_pages_the_settings_s
     BYTE firstPage;
     std::vector<int> pages;
   } cases[] = {{"every page", 0, {1, 2}}, {"first page", 1, {1}}};
+  // The settings' own watermark prints, not one of the printer's list.
+  ASSERT_EQ(DeletePrinterDataW(printer(), u"WMInfoCnt"), static_cast<DWORD>(ERROR_SUCCESS));
   for (const auto& c : cases) {
     UseSettings([&](OEMDEV& o) {
       o.bWmk = 1;
