@@ -429,6 +429,38 @@ int32_t Cst_RowEntryPaperTray(const BYTE* row, int32_t documentTray) {
 
 // ---- support of the built-in rule functions ----
 
+void Cst_GetRuleInputs(HWND dialog, Cst_RuleInputs* in) {
+  if (!in) return;
+  *in = {};
+  in->Dialog = dialog;
+  const Cst_PassContext* pass = Cst_CurrentPass();
+  in->Context = pass ? pass->PageContext : Ui_GetPageContext(dialog);
+  in->Settings = pass ? pass->Settings : Ui_GetPrivateDevMode(in->Context);
+  in->Device = pass ? pass->DeviceSettings : Ui_GetDeviceSettings(in->Context);
+  in->State = pass ? pass->PageState : Ui_GetPageState(in->Context);
+  in->Config = Ui_GetDeviceConfig();
+  if (pass)
+    in->Facts = pass->Facts;
+  else
+    Cst_GetPrinterFacts(in->Context, &in->Facts);
+}
+
+const BYTE* Cst_FindStoredEntryPaper(const Cst_RuleInputs& in, int32_t number) {
+  if (!in.State || !in.State->pEntryPaperNames || number == 0) return nullptr;
+  return Pop_FindEntryPaperName(in.State->pEntryPaperNames, number);
+}
+
+bool Cst_EntryPaperStops(const Cst_RuleInputs& in, int32_t weight, int32_t tray, int32_t control,
+                         int32_t kind, int32_t* slot) {
+  auto check = reinterpret_cast<PFN_DDProc_CheckStopEntryPaper>(
+      Cfg_GetDeviceLibFunctions()->DDProc_CheckStopEntryPaper);
+  if (!check || !in.Settings) return false;
+  // The first byte of the automatic tray's paper record names the message
+  // variant.
+  const BYTE variant = reinterpret_cast<const BYTE*>(&in.Settings->PTInfoAuto)[0];
+  return check(weight, tray, control, kind, slot, in.Settings->bPerfectBinding, variant) != 0;
+}
+
 int Cst_CheckStapleAvailable(const Cfg_DeviceConfig* config, int32_t staple, int32_t kind,
                              int32_t* value, const void* context, int32_t extra) {
   const OEMDEV* settings = Ui_GetPrivateDevMode(context);

@@ -12,6 +12,7 @@
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
+#include "uiproc/constraints/constraint_pass.h"
 
 // The model-dependent checks of QUARTEND that these steps ask; a check the
 // library does not offer counts as not stopping.
@@ -23,6 +24,27 @@ typedef int(WINAPI* PFN_DDProc_Chk_AvailableStaple)(const void* context, int32_t
 typedef int(WINAPI* PFN_DDProc_Chk_AvailablePunch)(const void* context, int32_t kind, int32_t first,
                                                    int32_t second, int32_t extra,
                                                    const void* deviceOptions);
+// 0 when the staple or punch change is made without a message; the two
+// values are the paper and output paper held before the change.
+typedef int(WINAPI* PFN_DDProc_Chk_ChangeMessage_Staple)(const void* context, int32_t control,
+                                                         int32_t paper, int32_t outPaper,
+                                                         int32_t extra);
+typedef int(WINAPI* PFN_DDProc_Chk_ChangeMessage_Punch)(const void* context, int32_t control,
+                                                        int32_t paper, int32_t outPaper);
+// Whether the tray is one of the trays whose per-page message differs.
+typedef int(WINAPI* PFN_DDProc_CheckPPSSettingChangeCBTray)(int32_t paperSource);
+// Whether the perfect binding cover tray stops the change of control; the
+// messages of the tray's failed tests and, when no tray suits (found tray
+// 31), those of all trays; the first suitable tray in *foundTray.
+typedef int(WINAPI* PFN_DDProc_CheckStopPBCoverTray)(
+    const void* context, const void* perPageList, int32_t tray, int32_t kind, int32_t control,
+    int32_t* weightSlot, int32_t* punchedSlot, int32_t* perPageSlot, int32_t* paperTypeSlot,
+    int32_t* allWeightSlot, int32_t* allPunchedSlot, int32_t* allPerPageSlot,
+    int32_t* allPaperTypeSlot, int32_t trayCount, int32_t* foundTray);
+// How many cover trays the check above looks at (0: none), from the
+// installed tray options.
+typedef int32_t(WINAPI* PFN_DDProc_lGetMaxCheckValue)(const void* deviceOptions,
+                                                      const void* selections);
 
 // The per-row checks of the model.
 #define CST_ROW_CHECK_STAPLE 3
@@ -56,6 +78,26 @@ int Cst_CheckRowMediaTray(const Cst_RowCheck* check);
 int32_t Cst_RowEntryPaperTray(const BYTE* row, int32_t documentTray);
 
 // ---- support of the built-in rule functions ----
+// What the built-in rule functions read: the dialog's sheet (the pass's
+// values while one runs), its settings, device settings and page state,
+// the model and the printer facts.
+struct Cst_RuleInputs {
+  HWND Dialog;
+  const void* Context;
+  OEMDEV* Settings;
+  DMode_DeviceOptionBlock* Device;
+  Ui_PageState* State;
+  const Cfg_DeviceConfig* Config;
+  Cst_PrinterFacts Facts;
+};
+void Cst_GetRuleInputs(HWND dialog, Cst_RuleInputs* in);
+// The entry paper of the store with that number; null when none.
+const BYTE* Cst_FindStoredEntryPaper(const Cst_RuleInputs& in, int32_t number);
+// The model's verdict whether an entry paper (weight) may be fed from the
+// tray for a change of control; its message in *slot when slot is given.
+// A model without the check stops nothing.
+bool Cst_EntryPaperStops(const Cst_RuleInputs& in, int32_t weight, int32_t tray, int32_t control,
+                         int32_t kind, int32_t* slot);
 // The replacement of a staple value for a binding edge (check kind 15, 16
 // or 17) in *value, and the message slot of the change; 0 when the staple
 // stays.

@@ -133,21 +133,27 @@ void SelectByItemData(HWND dialog, int32_t control, UINT countMessage, UINT data
 
 }  // namespace
 
-bool Cst_AppendPoolMessage(WCHAR* text, int capacity, const WCHAR* lockedPool, int slot,
-                           Cst_SlotSet* added) {
-  if (!text || !lockedPool || slot < 0 || slot >= UI_POOL_SLOTS) return false;
-  if (added && added->Seen[slot]) return false;
+void Cst_AppendMessageLine(WCHAR* text, int capacity, const WCHAR* lockedPool, int headingSlot,
+                           const WCHAR* message) {
+  if (!text || !message) return;
   WCHAR line[kMessageLineChars] = {};
-  if (!text[0]) {
-    CopySlot(lockedPool, 1, line, kMessageLineChars);
+  if (!text[0] && headingSlot > 0) {
+    CopySlot(lockedPool, headingSlot, line, kMessageLineChars);
     UiKit_ExpandLineBreaks(line);
   }
   size_t used = 0;
   while (line[used]) ++used;
+  for (size_t i = 0; message[i] && used < kMessageLineChars - 1; ++i) line[used++] = message[i];
+  UiKit_AppendLine(text, capacity, line);
+}
+
+bool Cst_AppendPoolMessage(WCHAR* text, int capacity, const WCHAR* lockedPool, int slot,
+                           Cst_SlotSet* added) {
+  if (!text || !lockedPool || slot < 0 || slot >= UI_POOL_SLOTS) return false;
+  if (added && added->Seen[slot]) return false;
   WCHAR slotText[UI_POOL_SLOT_CHARS + 1] = {};
   CopySlot(lockedPool, slot, slotText, UI_POOL_SLOT_CHARS + 1);
-  for (size_t i = 0; slotText[i] && used < kMessageLineChars - 1; ++i) line[used++] = slotText[i];
-  UiKit_AppendLine(text, capacity, line);
+  Cst_AppendMessageLine(text, capacity, lockedPool, 1, slotText);
   if (added) {
     added->Seen[slot] = 1;
     ++added->Count;

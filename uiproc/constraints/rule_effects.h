@@ -79,3 +79,7 @@ struct Cst_SlotSet {
 // added) when the slot is already in the set or outside the pool.
 bool Cst_AppendPoolMessage(WCHAR* text, int capacity, const WCHAR* lockedPool, int slot,
                            Cst_SlotSet* added);
+// Appends a message line to text (joined by CR LF); the first message of
+// a text is headed by the pool's heading slot (none for 0).
+void Cst_AppendMessageLine(WCHAR* text, int capacity, const WCHAR* lockedPool, int headingSlot,
+                           const WCHAR* message);

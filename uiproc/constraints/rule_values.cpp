@@ -291,10 +291,12 @@ int Cst_CheckMediaTrayConflicts(HWND dialog, int32_t changedControl, int deviceS
 }
 
 int Cst_IsDeviceOptionTrigger(HWND dialog, int32_t changedControl) {
-  static const int32_t kTriggers[] = {1000, 1006, 1018, 1040, 1060, 1061, 1078, 1081, 1086, 1094,
-                                      1138, 1149, 1164, 1179, 1208, 1227, 1228, 1230, 1311, 1316,
-                                      1610, 1779, 1780, 1833, 2189, 2190, 2266, 2304, 2311, 2313,
-                                      2500, 2583, 2585, 3168, 3339, 3353, 3504};
+  // Copies (1011), collation (1014) and the OHP interleave (1214) as well:
+  // interleaved OHP sheets cannot go with uncollated copies.
+  static const int32_t kTriggers[] = {1000, 1006, 1011, 1014, 1018, 1040, 1060, 1061, 1078, 1081,
+                                      1086, 1094, 1138, 1149, 1164, 1179, 1208, 1214, 1227, 1228,
+                                      1230, 1311, 1316, 1610, 1779, 1780, 1833, 2189, 2190, 2266,
+                                      2304, 2311, 2313, 2500, 2583, 2585, 3168, 3339, 3353, 3504};
   const int32_t control = changedControl & 0xFFFF;
   if (control == 0) return 0;
   for (int32_t id : kTriggers)
@@ -313,6 +315,7 @@ int Cst_ApplyDeferredValues(HWND dialog, int32_t changedControl, const Cst_Defer
       case 1037:
       case 1159:
       case 1205:
+      case 1214:
       case 1276:
       case 1779:
       case 1780:
