@@ -1482,16 +1482,18 @@ Cfg_DispStringRow g_table106[] = {
     {{1006}, {}, "XAPIDrvUserPassword"},   {},
 };
 
+// The Settings page's switches and buttons carry their own ids; four keys
+// name no control of the page.
 Cfg_DispStringRow g_table107[] = {
-    {{208}, {}, "Prop_Settings"},         {{1001}, {}, "EMFSpool"},
-    {{1002}, {}, "DisplayConstMsg"},      {{1003}, {}, "UseServerForm"},
-    {{1004}, {}, "FirstSheetAll"},        {{1005}, {}, "HardSecurityMode"},
+    {{208}, {}, "Prop_Settings"},         {{2266}, {}, "EMFSpool"},
+    {{1106}, {}, "DisplayConstMsg"},      {{1238}, {}, "UseServerForm"},
+    {{1864}, {}, "FirstSheetAll"},        {{1863}, {}, "HardSecurityMode"},
     {{1006}, {}, "VerifyAuthentic"},      {{1007}, {}, "PopupAuthenticDlg"},
-    {{1008}, {}, "OutputMethodPreserve"}, {{1009}, {}, "Overlay_Shared"},
-    {{1010}, {}, "Overlay_SharedFolder"}, {{1011}, {}, "FixSecurePrint"},
-    {{1012}, {}, "PopupUserSettingDlg"},  {{1013}, {}, "SecPrintSetting"},
-    {{1014}, {}, "AuthenticSetting"},     {{1015}, {}, "MT_Management"},
-    {{1016}, {}, "SetCustomPaper"},       {},
+    {{3465}, {}, "OutputMethodPreserve"}, {{3287}, {}, "Overlay_Shared"},
+    {{3288}, {}, "Overlay_SharedFolder"}, {{1011}, {}, "FixSecurePrint"},
+    {{1012}, {}, "PopupUserSettingDlg"},  {{3489}, {}, "SecPrintSetting"},
+    {{3466}, {}, "AuthenticSetting"},     {{860}, {}, "MT_Management"},
+    {{1232}, {}, "SetCustomPaper"},       {},
 };
 
 Cfg_DispStringRow g_table108[] = {

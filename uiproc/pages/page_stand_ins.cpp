@@ -30,5 +30,4 @@ UI_EMPTY_PAGE(Prc_DocWOProc)
 UI_EMPTY_PAGE(Prc_DocQualityMonoProc)
 UI_EMPTY_PAGE(Prc_DocOtherProc)
 UI_EMPTY_PAGE(Prc_PrnDeviceOptionProc)
-UI_EMPTY_PAGE(Prc_PrnSettingsProc)
 #undef UI_EMPTY_PAGE

@@ -1,0 +1,218 @@
+// The printer's Settings page in a real property sheet: which controls the
+// model shows, the switches of the device option block behind the boxes,
+// refused changes, the shared-form folder, the popups and what Apply writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/auth/auth_store.h"
+#include "platform/spool_control.h"
+#include "platform/win_spool.h"
+#include "platform/win_user_control.h"
+#include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/pages/mytab_store.h"
+#include "uiproc/pages/page_procs.h"
+#include "uiproc/pages/settings_page.h"
+
+namespace pages_test {
+namespace {
+
+// The 16-bit field of the option block at offset.
+SHORT FieldAt(const DMode_DeviceOptionBlock& block, size_t offset) {
+  SHORT value;
+  std::memcpy(&value, reinterpret_cast<const BYTE*>(&block) + offset, sizeof value);
+  return value;
+}
+
+class SettingsPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Ui_SetDialogLibInstance(templates_);
+    printer_ = quarten_test::OpenTestPrinter({});
+    ASSERT_NE(printer_, nullptr);
+    session_ = &NewSession(printer_, UDC_MODE_PRINTER);
+    config_->EMFSpool = 1;
+    config_->FirstSheetAll = 1;
+    config_->HardSecurityMode = 1;
+    config_->OutputMethodPreserve = 1;
+    config_->Overlay_Shared = 1;
+    config_->FixSecurePrint = 1;
+    config_->MyTab_Management = 1;
+    config_->MyTab_Open = config_->MyTab_Open_User = config_->MyTab_Open_Client = 1;
+    config_->SetCustomPaper_Device = 0;
+  }
+  void TearDown() override {
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    Plat_SetPrinterAccessDenied(nullptr, 0);
+    Ui_SetDialogLibInstance(nullptr);
+    PageTest::TearDown();
+    if (printer_) ClosePrinter(printer_);
+  }
+  HWND Open() {
+    sheet = OpenSheet(*session_, {{208, Prc_PrnSettingsProc}});
+    page = sheet ? CurrentPage(sheet) : nullptr;
+    return page;
+  }
+  DMode_DeviceOptionBlock& Block() { return session_->options(); }
+  bool Shown(int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
+  bool Checked(int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+  HANDLE printer_ = nullptr;
+  quarten_test::SheetSession* session_ = nullptr;
+  HWND sheet = nullptr;
+  HWND page = nullptr;
+};
+
+// Each box shows and sets its 16-bit field of the option block; a tick
+// tells the sheet.
+TEST_F(SettingsPageTest, boxes_edit_their_fields_of_the_option_block) {
+  struct Case {
+    int id;
+    size_t offset;
+  } cases[] = {
+      {TAB_SETTINGS_EMF_SPOOL, 7240},     {TAB_SETTINGS_SHOW_CONSTRAINTS, 7242},
+      {TAB_SETTINGS_SERVER_FORMS, 7244},  {TAB_SETTINGS_FIRST_SHEET_ALL, 7246},
+      {TAB_SETTINGS_HARD_SECURITY, 7248}, {TAB_SETTINGS_PRESERVE_OUTPUT, 7260},
+  };
+  Block().nShowConstraintMsg = 1;
+  ASSERT_NE(Open(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const SHORT before = FieldAt(Block(), c.offset);
+    EXPECT_EQ(Checked(c.id), before != 0);
+    ForgetChanged(sheet);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, c.id)));
+    EXPECT_EQ(FieldAt(Block(), c.offset), before ? 0 : 1);
+    EXPECT_EQ(ChangedFrom(sheet), (std::vector<HWND>{page}));
+  }
+  EXPECT_TRUE(ApplyEnabled(sheet));
+}
+
+// The model decides which switches and buttons the page shows.
+TEST_F(SettingsPageTest, the_model_decides_what_shows) {
+  struct Case {
+    const char* what;
+    void (*set)(Cfg_DeviceConfig* c);
+    int id;
+  } cases[] = {
+      {"EMF spooling", [](Cfg_DeviceConfig* c) { c->EMFSpool = 0; }, TAB_SETTINGS_EMF_SPOOL},
+      {"first sheet", [](Cfg_DeviceConfig* c) { c->FirstSheetAll = 0; },
+       TAB_SETTINGS_FIRST_SHEET_ALL},
+      {"hardened security", [](Cfg_DeviceConfig* c) { c->HardSecurityMode = 0; },
+       TAB_SETTINGS_HARD_SECURITY},
+      {"output method", [](Cfg_DeviceConfig* c) { c->OutputMethodPreserve = 0; },
+       TAB_SETTINGS_PRESERVE_OUTPUT},
+      {"shared form", [](Cfg_DeviceConfig* c) { c->Overlay_Shared = 0; },
+       TAB_SETTINGS_SHARED_FOLDER},
+      {"secure print",
+       [](Cfg_DeviceConfig* c) {
+         c->FixSecurePrint = c->PopupUserSettingDlg = c->SecurePrintModeChoice = 0;
+       },
+       TAB_SETTINGS_SECURE_PRINT},
+      {"my tab management", [](Cfg_DeviceConfig* c) { c->MyTab_Management = 0; },
+       TAB_SETTINGS_MYTAB},
+      {"my tab only for the administrator", [](Cfg_DeviceConfig* c) { c->MyTab_Open = 2; },
+       TAB_SETTINGS_MYTAB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cfg_DeviceConfig saved = *config_;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(Shown(c.id));
+    DestroyWindow(sheet);
+    c.set(config_);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(Shown(c.id));
+    DestroyWindow(sheet);
+    *config_ = saved;
+  }
+  ASSERT_NE(Open(), nullptr);
+  for (int id : {TAB_SETTINGS_SHOW_CONSTRAINTS, TAB_SETTINGS_USER_AUTH, TAB_SETTINGS_CUSTOM_PAPER})
+    EXPECT_TRUE(Shown(id)) << id;
+  EXPECT_FALSE(Shown(TAB_SETTINGS_HIDDEN_STOP));
+}
+
+// "My Tab Setting..." follows the open level of the user's own class: a
+// user who may not administer the printer sees it only when the users'
+// level is 1, whatever the administrators' is.
+TEST_F(SettingsPageTest, my_tab_button_follows_the_users_class) {
+  config_->MyTab_Open = 1;
+  config_->MyTab_Open_User = 2;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(Shown(TAB_SETTINGS_MYTAB));
+  DestroyWindow(sheet);
+  Plat_SetPrinterAccessDenied(u"Office MFP", PRINTER_ACCESS_ADMINISTER);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(Shown(TAB_SETTINGS_MYTAB));
+  DestroyWindow(sheet);
+  config_->MyTab_Open_User = 1;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(Shown(TAB_SETTINGS_MYTAB));
+}
+
+// A forbidden tick is put back and the sheet hears nothing.
+TEST_F(SettingsPageTest, a_refused_tick_is_put_back) {
+  quarten_test::Rule r = quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"EMFSpool", u"EMFSpoolON");
+  r.conditions = {{u"Orientation", u"Landscape"}};
+  r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+  ASSERT_EQ(LoadRules({r}), 1);
+  session_->settings().nOrientation = 2;
+  Block().nEMFSpool = 0;
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_EMF_SPOOL)));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_EQ(Block().nEMFSpool, 0);
+  EXPECT_FALSE(Checked(TAB_SETTINGS_EMF_SPOOL));
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+}
+
+// Ticking "shared form" asks for the folder first; cancelled, the box goes
+// off again without a check.
+TEST_F(SettingsPageTest, shared_form_needs_its_folder) {
+  Block().nSharedForm = 0;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, TAB_SETTINGS_SHARED_FOLDER)));
+  // No idle handler: the folder popup is cancelled.
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_SHARED_FORM)));
+  EXPECT_EQ(Block().nSharedForm, 0);
+  EXPECT_FALSE(Checked(TAB_SETTINGS_SHARED_FORM));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, TAB_SETTINGS_SHARED_FOLDER)));
+}
+
+// Leaving the page stores every box; Apply writes the user's output method
+// when preservation was switched on, reads it back when switched off, and
+// shares the My Tab arrangement when the switches say so.
+TEST_F(SettingsPageTest, apply_keeps_the_output_method_and_shares_my_tab) {
+  Block().nPreserveOutputMethod = 0;
+  Block().MT_MngOpen = 1;
+  Block().MT_MngShare = 1;
+  session_->settings().nOutputMethod = 3;
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_PRESERVE_OUTPUT)));
+  SendMessageW(sheet, PSM_APPLY, 0, 0);
+  BYTE stored = 0;
+  EXPECT_EQ(Auth_ReadOutputMethodValue(printer_, nullptr, &stored, 1), 1);
+  EXPECT_EQ(stored, 3);
+  DWORD size = 0;
+  BYTE* shared = Tab_ReadMyTabPrinterData(printer_, TAB_MYTAB_DATA, &size);
+  EXPECT_NE(shared, nullptr);
+  if (shared) GlobalFree(shared);
+
+  // Switched off again: the document's output method comes back from the
+  // user's value.
+  session_->settings().nOutputMethod = 0;
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_PRESERVE_OUTPUT)));
+  SendMessageW(sheet, PSM_APPLY, 0, 0);
+  EXPECT_EQ(session_->settings().nOutputMethod, 3);
+}
+
+}  // namespace
+}  // namespace pages_test
