@@ -11,7 +11,6 @@
 UI_EMPTY_POPUP(Tab_AttestationSettingDlgProc)
 UI_EMPTY_POPUP(Tab_ConsumablesDlgProc)
 UI_EMPTY_POPUP(Tab_CustomPaperSetting2DlgProc)
-UI_EMPTY_POPUP(Tab_CustomPaperSettingDlgProc)
 UI_EMPTY_POPUP(Tab_DepartmentSettingDlgProc)
 UI_EMPTY_POPUP(Tab_EmailSettingDlgProc)
 UI_EMPTY_POPUP(Tab_OverlayInformationDlgProc)

@@ -1,0 +1,567 @@
+// The Custom Paper Setting popup (template 210) of the Settings page: the
+// printer's named custom paper sizes. Each user paper becomes a form of the
+// spooler's forms database, and the list is stored as printer data
+// "CustomPaperData"; the device's own papers are shown read-only. The popup
+// works on the printer's stored list: OK writes the printer data and then
+// the forms, Cancel writes nothing.
+#include "uiproc/pages/custom_paper_popup.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/custom_paper.h"
+#include "common/decimal_text.h"
+#include "common/disp_string_catalogue.h"
+#include "common/page_context.h"
+#include "common/paper_lookup.h"
+#include "common/paper_sections.h"
+#include "common/system_queries.h"
+#include "common/ui_controls.h"
+#include "platform/win_base.h"
+#include "platform/win_commctrl.h"
+#include "platform/win_spool.h"
+#include "uiproc/framework/device_paper_block.h"
+#include "uiproc/framework/dialog_procs.h"
+#include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/paper_units.h"
+#include "uiproc/framework/string_pool.h"
+
+namespace {
+
+constexpr int kMostUserPapers = 9;
+constexpr int kFirstUserId = 512;
+constexpr int kLastDeviceId = 541;
+constexpr int kNameChars = 31;
+
+// Message slots of the MessageStr pool.
+constexpr int kCaptionSlot = 1;
+constexpr int kNameTakenSlot = 240;
+constexpr int kDeleteCaptionSlot = 5;
+constexpr int kDeleteSlot = 6;
+constexpr int kDeleteExtraSlot = 330;
+constexpr int kWriteFailedSlot = 154;
+
+// The popup is modal and one at a time: its working state lives here while
+// it runs.
+struct PopupState {
+  const void* context = nullptr;
+  HANDLE printer = nullptr;
+  std::vector<Cfg_CustomPaperEntry> rows;  // in list order
+  Cfg_CustomPaperData old = {};            // as loaded, for the old forms
+  Cfg_DevicePaperData deviceCopy = {};     // for Cancel
+  int edited = -1;
+  bool showing = false;  // set while the edits are filled from the row
+};
+PopupState g_popup;
+
+const Cfg_DeviceConfig& Model() {
+  static const Cfg_DeviceConfig kNone = {};
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  return config ? *config : kNone;
+}
+
+bool DeviceRow(const Cfg_CustomPaperEntry& row) {
+  return Model().SetCustomPaper_Device && row.wPaperId > kFirstUserId + kMostUserPapers - 1;
+}
+
+int UserRowCount() {
+  int n = 0;
+  for (const Cfg_CustomPaperEntry& row : g_popup.rows)
+    if (row.wPaperId < kFirstUserId + kMostUserPapers) ++n;
+  return n;
+}
+
+std::u16string NameOf(const Cfg_CustomPaperEntry& row) {
+  WCHAR name[CFG_CUSTOM_PAPER_NAME_CHARS] = {};
+  std::memcpy(name, row.szName, sizeof name);
+  name[CFG_CUSTOM_PAPER_NAME_CHARS - 1] = 0;
+  return name;
+}
+
+void SetName(Cfg_CustomPaperEntry* row, const std::u16string& name) {
+  WCHAR text[CFG_CUSTOM_PAPER_NAME_CHARS] = {};
+  name.copy(text, CFG_CUSTOM_PAPER_NAME_CHARS - 1);
+  std::memcpy(row->szName, text, sizeof text);
+}
+
+// ---- units ----
+
+bool Mfp() {
+  return Model().FigureTypeMFP != 0;
+}
+
+// The size range in micrometres: width in cx, length in cy.
+void Range(SIZE* minimum, SIZE* maximum) {
+  Ui_GetUserPaperRange(&Model(), minimum, maximum);
+  minimum->cx *= 100;
+  minimum->cy *= 100;
+  maximum->cx *= 100;
+  maximum->cy *= 100;
+}
+
+LONG Clamp(LONG v, LONG low, LONG high) {
+  return v < low ? low : (v > high ? high : v);
+}
+
+// The text of a stored size in a unit (inches clamped inwards to the range).
+std::u16string SizeText(LONG um, int unit, LONG low, LONG high) {
+  WCHAR text[32] = {};
+  if (unit == 0) {
+    if (Mfp())
+      Ui_FormatTenths((um + 50) / 100, text, 32);
+    else
+      Plat_FormatW(text, 32, u"%d", static_cast<int>((um + 500) / 1000));
+    return text;
+  }
+  const int64_t v = um;
+  if (Mfp()) {
+    const LONG lo = static_cast<LONG>((int64_t{low} * 10 + 253) / 254);
+    const LONG hi = static_cast<LONG>(int64_t{high} * 10 / 254);
+    Ui_FormatThousandths(Clamp(static_cast<LONG>((v * 10 + 127) / 254), lo, hi), text, 32);
+  } else {
+    const LONG lo = static_cast<LONG>((int64_t{low} + 253) / 254);
+    const LONG hi = static_cast<LONG>(int64_t{high} / 254);
+    Ui_FormatHundredths(Clamp(static_cast<LONG>((v + 127) / 254), lo, hi), text, 32);
+  }
+  return text;
+}
+
+// The size an edit's text gives, in micrometres, as the row stores it: in
+// inches cut to the maximum; whole millimetres that round to a limit give
+// the exact limit. False when the text is not a number.
+bool ParseSize(const WCHAR* text, int unit, LONG low, LONG high, LONG* um) {
+  LONG value = 0;
+  const bool empty = !text || !*text;
+  if (unit == 0) {
+    if (Mfp()) {
+      if (!empty && !Ui_ParseTenths(text, &value)) return false;
+      *um = value * 100;
+      return true;
+    }
+    if (!empty && !Ui_ParseDecimal(text, 0, &value)) return false;
+    *um = value * 1000;
+    if (*um < low && value == (low + 500) / 1000) *um = low;
+    if (*um > high && value == (high + 500) / 1000) *um = high;
+    return true;
+  }
+  if (!empty && !(Mfp() ? Ui_ParseThousandths(text, &value) : Ui_ParseHundredths(text, &value)))
+    return false;
+  const int64_t converted = Mfp() ? (int64_t{value} * 254 + 5) / 10 : int64_t{value} * 254;
+  *um = static_cast<LONG>(
+      Clamp(static_cast<LONG>(converted > INT32_MAX ? INT32_MAX : converted), INT32_MIN, high));
+  return true;
+}
+
+// Width or length changes keep the margins of the imageable area.
+void StoreWidth(Cfg_CustomPaperEntry* row, LONG width) {
+  row->nImageableRight = width - (row->nWidth - row->nImageableRight);
+  row->nWidth = width;
+}
+void StoreLength(Cfg_CustomPaperEntry* row, LONG length) {
+  row->nImageableBottom = length - (row->nLength - row->nImageableBottom);
+  row->nLength = length;
+}
+
+// "name<tab>(w x lmm)" in the row's unit, each size clamped into the range.
+std::u16string RowText(const Cfg_CustomPaperEntry& row) {
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  const std::u16string w = SizeText(row.wValue ? row.nWidth : Clamp(row.nWidth, low.cx, high.cx),
+                                    row.wValue, low.cx, high.cx);
+  const std::u16string l = SizeText(row.wValue ? row.nLength : Clamp(row.nLength, low.cy, high.cy),
+                                    row.wValue, low.cy, high.cy);
+  return NameOf(row) + u"\t(" + w + u" x " + l + (row.wValue ? u"inch)" : u"mm)");
+}
+
+// ---- the dialog ----
+
+HWND Item(HWND d, int id) {
+  return GetDlgItem(d, id);
+}
+
+void Enable(HWND d, int id, bool on) {
+  if (HWND c = Item(d, id)) EnableWindow(c, on ? TRUE : FALSE);
+}
+
+void SetRowText(HWND d, int index) {
+  HWND list = Item(d, TAB_CUSTOM_PAPER_LIST);
+  const std::u16string text = RowText(g_popup.rows[static_cast<size_t>(index)]);
+  SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void FillList(HWND d) {
+  HWND list = Item(d, TAB_CUSTOM_PAPER_LIST);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const Cfg_CustomPaperEntry& row : g_popup.rows) {
+    const std::u16string text = RowText(row);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+}
+
+bool BlankName(const std::u16string& name) {
+  return name.find_first_not_of(u' ') == std::u16string::npos;
+}
+
+// Algorithm of the buttons: Add only below nine user papers (the stop icon
+// shows then); Delete needs a row that is not the device's; a row with a
+// blank name keeps the user in it.
+void UpdateButtons(HWND d) {
+  const bool full = UserRowCount() >= kMostUserPapers;
+  const bool any = !g_popup.rows.empty();
+  const Cfg_CustomPaperEntry* row =
+      g_popup.edited >= 0 ? &g_popup.rows[static_cast<size_t>(g_popup.edited)] : nullptr;
+  const bool blank =
+      row && IsWindowEnabled(Item(d, TAB_CUSTOM_PAPER_NAME)) && BlankName(NameOf(*row));
+  Enable(d, TAB_CUSTOM_PAPER_ADD, !full && !blank);
+  ShowWindow(Item(d, TAB_CUSTOM_PAPER_STOP), full ? SW_SHOW : SW_HIDE);
+  Enable(d, TAB_CUSTOM_PAPER_DELETE, any && row && !DeviceRow(*row));
+  Enable(d, TAB_CUSTOM_PAPER_LIST, any && !blank);
+  Enable(d, TAB_CUSTOM_PAPER_LIST_LABEL, any);
+  Enable(d, IDOK, !blank);
+}
+
+void ShowRow(HWND d) {
+  g_popup.showing = true;
+  const Cfg_CustomPaperEntry* row =
+      g_popup.edited >= 0 ? &g_popup.rows[static_cast<size_t>(g_popup.edited)] : nullptr;
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  const int unit = row ? row->wValue : (Ui_UsesUsMeasure() ? 1 : 0);
+  CheckRadioButton(d, TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH,
+                   unit ? TAB_CUSTOM_PAPER_INCH : TAB_CUSTOM_PAPER_MM);
+  SetDlgItemTextW(d, TAB_CUSTOM_PAPER_NAME, row ? NameOf(*row).c_str() : u"");
+  SetDlgItemTextW(d, TAB_CUSTOM_PAPER_WIDTH,
+                  row ? SizeText(row->nWidth, unit, low.cx, high.cx).c_str() : u"");
+  SetDlgItemTextW(d, TAB_CUSTOM_PAPER_LENGTH,
+                  row ? SizeText(row->nLength, unit, low.cy, high.cy).c_str() : u"");
+  const bool editable = row && !DeviceRow(*row);
+  for (int id : {TAB_CUSTOM_PAPER_NAME, TAB_CUSTOM_PAPER_WIDTH, TAB_CUSTOM_PAPER_LENGTH,
+                 TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH})
+    Enable(d, id, editable);
+  g_popup.showing = false;
+  UpdateButtons(d);
+}
+
+// The name rule, case ignored: not empty, not a paper of the model, not
+// another row's, and not a form of the spooler other than one this printer
+// made for its own papers (the list as the popup loaded it).
+bool NameIsFree(const std::u16string& name, int self) {
+  if (BlankName(name)) return false;
+  const Cfg_DeviceConfig& c = Model();
+  auto same = [&](const WCHAR* other) { return lstrcmpiW(name.c_str(), other) == 0; };
+  // A model paper is known by its keyword (the name its form has) and by
+  // each of its display names.
+  auto paper = [&](const CHAR* keyword, const WCHAR(*names)[48], int count) {
+    WCHAR text[48] = {};
+    MultiByteToWideChar(CP_ACP, 0, keyword, -1, text, 47);
+    if (same(text)) return true;
+    for (int i = 0; i < count; ++i) {
+      std::memcpy(text, names[i], sizeof text);
+      text[47] = 0;
+      if (text[0] && same(text)) return true;
+    }
+    return false;
+  };
+  for (const Cfg_PaperSizeRow* p = c.PaperSize; p && p->Head.Keyword[0]; ++p)
+    if (paper(p->Head.Keyword, p->DisplayName, 4)) return false;
+  for (const Cfg_OutPaperSizeRow* p = c.OutPaperSize; p && p->Head.Keyword[0]; ++p)
+    if (paper(p->Head.Keyword, p->DisplayName, 4)) return false;
+  for (size_t i = 0; i < g_popup.rows.size(); ++i) {
+    if (static_cast<int>(i) == self || DeviceRow(g_popup.rows[i])) continue;
+    if (same(NameOf(g_popup.rows[i]).c_str())) return false;
+  }
+  Cfg_FormList forms = {};
+  if (Cfg_ReadFormList(g_popup.printer, &forms)) {
+    bool taken = false;
+    for (DWORD i = 0; i < forms.Count && !taken; ++i) {
+      if (!forms.Forms[i].pName || !same(forms.Forms[i].pName)) continue;
+      // A form this printer made for one of its own papers is its own.
+      taken = true;
+      int users = 0;
+      Cfg_CustomPaperCounts(&g_popup.old, &users, nullptr);
+      for (int u = 0; u < users; ++u)
+        if (lstrcmpiW(NameOf(g_popup.old.Entries[u]).c_str(), forms.Forms[i].pName) == 0)
+          taken = false;
+    }
+    Cfg_FreeFormList(&forms);
+    if (taken) return false;
+  }
+  return true;
+}
+
+// Before the user leaves a row: its name must be free and its sizes inside
+// the range.
+bool CheckRow(HWND d) {
+  if (g_popup.edited < 0) return true;
+  Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  if (DeviceRow(row)) return true;
+  const std::u16string name = NameOf(row);
+  if (!NameIsFree(name, g_popup.edited)) {
+    Ui_MessageBoxPoolWithText(d, kCaptionSlot, kNameTakenSlot, 0, MB_ICONWARNING, name.c_str(),
+                              nullptr);
+    SetFocus(Item(d, TAB_CUSTOM_PAPER_NAME));
+    return false;
+  }
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  const struct {
+    LONG value, low, high;
+    int id;
+  } sizes[] = {{row.nWidth, low.cx, high.cx, TAB_CUSTOM_PAPER_WIDTH},
+               {row.nLength, low.cy, high.cy, TAB_CUSTOM_PAPER_LENGTH}};
+  for (const auto& s : sizes)
+    if (s.value < s.low || s.value > s.high) {
+      Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
+      SetFocus(Item(d, s.id));
+      return false;
+    }
+  return true;
+}
+
+void OnSizeEdit(HWND d, int id) {
+  if (g_popup.showing || g_popup.edited < 0) return;
+  Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  WCHAR text[32] = {};
+  GetDlgItemTextW(d, id, text, 32);
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  const bool width = id == TAB_CUSTOM_PAPER_WIDTH;
+  LONG um = 0;
+  if (!ParseSize(text, row.wValue, width ? low.cx : low.cy, width ? high.cx : high.cy, &um)) return;
+  if (width)
+    StoreWidth(&row, um);
+  else
+    StoreLength(&row, um);
+  SetRowText(d, g_popup.edited);
+  UpdateButtons(d);
+}
+
+void OnNameEdit(HWND d) {
+  if (g_popup.showing || g_popup.edited < 0) return;
+  WCHAR text[CFG_CUSTOM_PAPER_NAME_CHARS] = {};
+  GetDlgItemTextW(d, TAB_CUSTOM_PAPER_NAME, text, CFG_CUSTOM_PAPER_NAME_CHARS);
+  SetName(&g_popup.rows[static_cast<size_t>(g_popup.edited)], text);
+  SetRowText(d, g_popup.edited);
+  UpdateButtons(d);
+}
+
+// A unit switch keeps a size inside the range exactly; outside it the size
+// becomes the limit it passed.
+void OnUnit(HWND d, int unit) {
+  if (g_popup.edited < 0) return;
+  Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  row.wValue = static_cast<WORD>(unit);
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  StoreWidth(&row, Clamp(row.nWidth, low.cx, high.cx));
+  StoreLength(&row, Clamp(row.nLength, low.cy, high.cy));
+  SetRowText(d, g_popup.edited);
+  ShowRow(d);
+}
+
+void OnSelect(HWND d) {
+  const int index =
+      static_cast<int>(SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_GETCURSEL, 0, 0));
+  if (index == g_popup.edited || index < 0) return;
+  if (!CheckRow(d)) {
+    SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
+                 0);
+    return;
+  }
+  g_popup.edited = index;
+  ShowRow(d);
+}
+
+void OnAdd(HWND d) {
+  if (!CheckRow(d) || UserRowCount() >= kMostUserPapers) return;
+  Cfg_CustomPaperEntry row = {};
+  if (g_popup.edited >= 0) {
+    row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  } else {
+    SIZE low = {}, high = {};
+    Range(&low, &high);
+    LONG left = 0, top = 0, right = 0, bottom = 0;
+    Cfg_GetCustomPaperMargins(&Model(), &left, &top, &right, &bottom);
+    row.nWidth = high.cx < 2100 * 100 ? high.cx : 2100 * 100;
+    row.nLength = high.cy < 2970 * 100 ? high.cy : 2970 * 100;
+    row.nImageableLeft = left * 100;
+    row.nImageableTop = top * 100;
+    row.nImageableRight = row.nWidth - right * 100;
+    row.nImageableBottom = row.nLength - bottom * 100;
+    row.wValue = Ui_UsesUsMeasure() ? 1 : 0;
+  }
+  SetName(&row, u"");
+  // The smallest id no row uses.
+  for (int id = kFirstUserId; id <= kLastDeviceId; ++id) {
+    bool used = false;
+    for (const Cfg_CustomPaperEntry& r : g_popup.rows) used = used || r.wPaperId == id;
+    if (!used) {
+      row.wPaperId = static_cast<WORD>(id);
+      break;
+    }
+  }
+  if (g_popup.rows.size() >= CFG_CUSTOM_PAPER_ENTRIES) return;
+  const int at = UserRowCount();
+  g_popup.rows.insert(g_popup.rows.begin() + at, row);
+  FillList(d);
+  g_popup.edited = at;
+  SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  ShowRow(d);
+  SetFocus(Item(d, TAB_CUSTOM_PAPER_NAME));
+}
+
+void OnDelete(HWND d) {
+  if (g_popup.edited < 0) return;
+  const std::u16string name = NameOf(g_popup.rows[static_cast<size_t>(g_popup.edited)]);
+  if (Ui_MessageBoxPoolWithText(d, kDeleteCaptionSlot, kDeleteSlot, kDeleteExtraSlot,
+                                MB_YESNO | MB_ICONQUESTION, name.c_str(), nullptr) != IDYES)
+    return;
+  g_popup.rows.erase(g_popup.rows.begin() + g_popup.edited);
+  FillList(d);
+  if (g_popup.edited >= static_cast<int>(g_popup.rows.size()))
+    g_popup.edited = static_cast<int>(g_popup.rows.size()) - 1;
+  if (g_popup.edited >= 0)
+    SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
+                 0);
+  ShowRow(d);
+  SetFocus(Item(d, g_popup.rows.empty() ? TAB_CUSTOM_PAPER_ADD : TAB_CUSTOM_PAPER_LIST));
+}
+
+bool FormExists(const WCHAR* name) {
+  DWORD needed = 0;
+  return GetFormW(g_popup.printer, name, 1, nullptr, 0, &needed) ||
+         GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+// OK: the list is written to the printer data first; only then are the old
+// forms replaced by the user papers. A failure keeps the popup open.
+bool Commit(HWND d) {
+  if (!CheckRow(d)) return false;
+  Cfg_CustomPaperData data = {};
+  for (const Cfg_CustomPaperEntry& row : g_popup.rows) {
+    const int at = data.nUserCount + data.nDeviceCount;
+    if (at >= CFG_CUSTOM_PAPER_ENTRIES) break;
+    data.Entries[at] = row;
+    if (row.wPaperId < kFirstUserId + kMostUserPapers)
+      ++data.nUserCount;
+    else
+      ++data.nDeviceCount;
+  }
+  if (!Cfg_WriteCustomPaperData(g_popup.printer, &data)) {
+    Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
+    return false;
+  }
+  int oldUsers = 0;
+  Cfg_CustomPaperCounts(&g_popup.old, &oldUsers, nullptr);
+  for (int i = 0; i < oldUsers; ++i) {
+    const std::u16string name = NameOf(g_popup.old.Entries[i]);
+    if (FormExists(name.c_str())) DeleteFormW(g_popup.printer, name.c_str());
+  }
+  g_popup.old = data;
+  const Cfg_DeviceConfig& c = Model();
+  bool added = true;
+  for (int i = 0; i < data.nUserCount; ++i) {
+    const Cfg_CustomPaperEntry& row = data.Entries[i];
+    std::u16string name = NameOf(row);
+    FORM_INFO_1W form = {};
+    form.Flags = FORM_USER;
+    form.pName = name.data();
+    form.Size = {row.nWidth, row.nLength};
+    form.ImageableArea = {row.nImageableLeft, row.nImageableTop, row.nImageableRight,
+                          row.nImageableBottom};
+    if (c.CustomPaperType == 3 && row.nWidth > c.PrintableWidth * 100) {
+      form.ImageableArea.left = 0;
+      form.ImageableArea.right = c.PrintableWidth * 100;
+    }
+    if (!AddFormW(g_popup.printer, 1, reinterpret_cast<LPBYTE>(&form))) added = false;
+  }
+  if (!added) {
+    Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
+    return false;
+  }
+  if (c.SetCustomPaper_Device) Ui_WriteCustomPaperData(g_popup.printer);
+  return true;
+}
+
+const Cfg_DispStringRow* TableOf(const char* section) {
+  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
+  return table ? table->Rows : nullptr;
+}
+
+void Init(HWND d, LPARAM lParam) {
+  g_popup = PopupState{};
+  g_popup.context = reinterpret_cast<const void*>(lParam);
+  g_popup.printer = Ui_GetPrinterHandle(g_popup.context);
+  SetWindowLongPtrW(d, DWLP_USER, lParam);
+  ReplaceDlgDispStringCmnItem(d, TableOf("Property_0"), TAB_CUSTOM_PAPER_TEMPLATE, 0);
+  if (const Cfg_DispStringRow* table = TableOf("Dlg_CustomPaper")) ReplaceDlgDispString(d, table);
+  Cfg_CustomPaperData data = {};
+  Cfg_ReadCustomPaperData(g_popup.printer, &data);
+  g_popup.old = data;
+  SendDlgItemMessageW(d, TAB_CUSTOM_PAPER_NAME, EM_LIMITTEXT, kNameChars, 0);
+  if (Model().SetCustomPaper_Device) {
+    Cfg_AddDevicePapersToCustomData(&Model(), &data, Ui_GetCustomPaperBlock());
+    g_popup.deviceCopy = *Ui_GetCustomPaperBlock();
+  } else {
+    ShowWindow(Item(d, TAB_CUSTOM_PAPER_REFRESH), SW_HIDE);
+    Enable(d, TAB_CUSTOM_PAPER_REFRESH, false);
+  }
+  int users = 0, devices = 0;
+  Cfg_CustomPaperCounts(&data, &users, &devices);
+  for (int i = 0; i < users + (Model().SetCustomPaper_Device ? devices : 0); ++i)
+    g_popup.rows.push_back(data.Entries[i]);
+  FillList(d);
+  if (!g_popup.rows.empty()) {
+    g_popup.edited = 0;
+    SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, 0, 0);
+  }
+  ShowRow(d);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Init(d, lParam);
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          if (Commit(d)) EndDialog(d, IDOK);
+          return 1;
+        case IDCANCEL:
+          if (Model().SetCustomPaper_Device) *Ui_GetCustomPaperBlock() = g_popup.deviceCopy;
+          EndDialog(d, IDCANCEL);
+          return 1;
+        case TAB_CUSTOM_PAPER_ADD:
+          OnAdd(d);
+          return 1;
+        case TAB_CUSTOM_PAPER_DELETE:
+          OnDelete(d);
+          return 1;
+        case TAB_CUSTOM_PAPER_MM:
+        case TAB_CUSTOM_PAPER_INCH:
+          if (HIWORD(wParam) == BN_CLICKED)
+            OnUnit(d, LOWORD(wParam) == TAB_CUSTOM_PAPER_INCH ? 1 : 0);
+          return 1;
+        case TAB_CUSTOM_PAPER_LIST:
+          if (HIWORD(wParam) == LBN_SELCHANGE) OnSelect(d);
+          return 1;
+        case TAB_CUSTOM_PAPER_NAME:
+          if (HIWORD(wParam) == EN_CHANGE) OnNameEdit(d);
+          return 1;
+        case TAB_CUSTOM_PAPER_WIDTH:
+        case TAB_CUSTOM_PAPER_LENGTH:
+          if (HIWORD(wParam) == EN_CHANGE) OnSizeEdit(d, LOWORD(wParam));
+          return 1;
+      }
+      return 0;
+  }
+  return 0;
+}
