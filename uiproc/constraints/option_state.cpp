@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -122,7 +123,8 @@ struct ChainMemo {
   int32_t Binding;  // -1 none
 };
 constexpr size_t kChainMemoRows = 4096;
-ChainMemo* g_chainMemo;  // kChainMemoRows rows, Binding -2 until found
+// kChainMemoRows rows, Binding -2 until found; freed with the library.
+std::unique_ptr<ChainMemo[]> g_chainMemo;
 
 int32_t FindChainBinding(const Cst_Item& item) {
   int32_t found = -1;
@@ -133,7 +135,7 @@ int32_t FindChainBinding(const Cst_Item& item) {
 
 int32_t ChainBinding(size_t position, const Cst_Item& item) {
   if (!g_chainMemo) {
-    g_chainMemo = new (std::nothrow) ChainMemo[kChainMemoRows];
+    g_chainMemo.reset(new (std::nothrow) ChainMemo[kChainMemoRows]);
     if (!g_chainMemo) return FindChainBinding(item);
     for (size_t i = 0; i < kChainMemoRows; ++i) g_chainMemo[i].Binding = -2;
   }
