@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/custom_paper.h"
@@ -20,12 +21,17 @@
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
+#include "platform/win_shell.h"
 #include "platform/win_spool.h"
+#include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/hint_panel.h"
+#include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
+#include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 
 namespace {
@@ -43,6 +49,15 @@ constexpr int kDeleteSlot = 6;
 constexpr int kDeleteExtraSlot = 330;
 constexpr int kWriteFailedSlot = 154;
 
+constexpr DWORD kHelpContext = 8090;
+constexpr DWORD kNoHelp = static_cast<DWORD>(-1);
+// {control, help id} pairs, ended by a zero pair.
+constexpr DWORD kHelpTable[] = {1546, 8100,    1547, 8100,    1548, 8110, 1549, 8110, 1550, 8120,
+                                1551, 8130,    1552, 8140,    1553, 8140, 1554, 8150, 1555, 8150,
+                                1556, 8150,    1557, 8150,    1558, 8160, 1559, 8160, 1560, 8160,
+                                1561, 8160,    1409, 8170,    1240, 8170, 1241, 8170, 3147, 8180,
+                                1015, kNoHelp, 1016, kNoHelp, 0,    0};
+
 // The popup is modal and one at a time: its working state lives here while
 // it runs.
 struct PopupState {
@@ -53,6 +68,7 @@ struct PopupState {
   Cfg_DevicePaperData deviceCopy = {};     // for Cancel
   int edited = -1;
   bool showing = false;  // set while the edits are filled from the row
+  HWND tool = nullptr;   // the popup's tooltip window for the checks
 };
 PopupState g_popup;
 
@@ -191,7 +207,18 @@ void SetRowText(HWND d, int index) {
   SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
   SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(index),
                reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(&g_popup.rows[static_cast<size_t>(index)]));
   SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+// Each row's item data is its paper: the constraint check reads the sizes
+// of the edited row through it (Ui_GetRememberedListItem).
+void SetItemData(HWND d) {
+  HWND list = Item(d, TAB_CUSTOM_PAPER_LIST);
+  for (size_t i = 0; i < g_popup.rows.size(); ++i)
+    SendMessageW(list, LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(&g_popup.rows[i]));
+  Ui_SetRememberedListIndex(g_popup.edited);
 }
 
 void FillList(HWND d) {
@@ -201,6 +228,7 @@ void FillList(HWND d) {
     const std::u16string text = RowText(row);
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
+  SetItemData(d);
 }
 
 bool BlankName(const std::u16string& name) {
@@ -234,6 +262,14 @@ void ShowRow(HWND d) {
   const int unit = row ? row->wValue : (Ui_UsesUsMeasure() ? 1 : 0);
   CheckRadioButton(d, TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH,
                    unit ? TAB_CUSTOM_PAPER_INCH : TAB_CUSTOM_PAPER_MM);
+  for (const auto& [label, lo, hi] : {std::tuple{TAB_CUSTOM_PAPER_WIDTH_RANGE, low.cx, high.cx},
+                                      std::tuple{TAB_CUSTOM_PAPER_LENGTH_RANGE, low.cy, high.cy}}) {
+    const std::u16string text = std::u16string(unit ? u"inch [" : u"mm [") +
+                                SizeText(lo, unit, lo, hi) + u"-" + SizeText(hi, unit, lo, hi) +
+                                u"]";
+    SetDlgItemTextW(d, label, text.c_str());
+  }
+  Ui_SetRememberedListIndex(g_popup.edited);
   SetDlgItemTextW(d, TAB_CUSTOM_PAPER_NAME, row ? NameOf(*row).c_str() : u"");
   SetDlgItemTextW(d, TAB_CUSTOM_PAPER_WIDTH,
                   row ? SizeText(row->nWidth, unit, low.cx, high.cx).c_str() : u"");
@@ -323,6 +359,41 @@ bool CheckRow(HWND d) {
   return true;
 }
 
+// The constraint check of the edited row's size: the engine reads it in
+// tenths of a millimetre. Refused (100), the exact old size comes back;
+// with 199 a size the engine changed keeps the engine's value and the other
+// its exact old one; otherwise both keep whole tenths.
+bool CheckSizeConstraints(HWND d) {
+  if (g_popup.edited < 0) return true;
+  Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  if (DeviceRow(row)) return true;
+  const LONG oldWidth = row.nWidth, oldLength = row.nLength;
+  const LONG width = oldWidth / 100, length = oldLength / 100;
+  row.nWidth = width;
+  row.nLength = length;
+  const int32_t result = DoConstraints(0, d, g_popup.tool, TAB_CUSTOM_PAPER_LENGTH, -1, 0);
+  LONG newWidth = width * 100, newLength = length * 100;
+  if (result == 100) {
+    newWidth = oldWidth;
+    newLength = oldLength;
+  } else if (result == 199) {
+    newWidth = row.nWidth != width ? row.nWidth * 100 : oldWidth;
+    newLength = row.nLength != length ? row.nLength * 100 : oldLength;
+  }
+  row.nWidth = oldWidth;
+  row.nLength = oldLength;
+  StoreWidth(&row, newWidth);
+  StoreLength(&row, newLength);
+  SetRowText(d, g_popup.edited);
+  ShowRow(d);
+  DispHintControl(d, g_popup.context, TAB_CUSTOM_PAPER_TEMPLATE);
+  if (result == 100) {
+    SetFocus(Item(d, TAB_CUSTOM_PAPER_WIDTH));
+    return false;
+  }
+  return true;
+}
+
 void OnSizeEdit(HWND d, int id) {
   if (g_popup.showing || g_popup.edited < 0) return;
   Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
@@ -368,7 +439,7 @@ void OnSelect(HWND d) {
   const int index =
       static_cast<int>(SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_GETCURSEL, 0, 0));
   if (index == g_popup.edited || index < 0) return;
-  if (!CheckRow(d)) {
+  if (!CheckRow(d) || !CheckSizeConstraints(d)) {
     SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
                  0);
     return;
@@ -378,7 +449,7 @@ void OnSelect(HWND d) {
 }
 
 void OnAdd(HWND d) {
-  if (!CheckRow(d) || UserRowCount() >= kMostUserPapers) return;
+  if (!CheckRow(d) || !CheckSizeConstraints(d) || UserRowCount() >= kMostUserPapers) return;
   Cfg_CustomPaperEntry row = {};
   if (g_popup.edited >= 0) {
     row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
@@ -441,7 +512,7 @@ bool FormExists(const WCHAR* name) {
 // OK: the list is written to the printer data first; only then are the old
 // forms replaced by the user papers. A failure keeps the popup open.
 bool Commit(HWND d) {
-  if (!CheckRow(d)) return false;
+  if (!CheckRow(d) || !CheckSizeConstraints(d)) return false;
   Cfg_CustomPaperData data = {};
   for (const Cfg_CustomPaperEntry& row : g_popup.rows) {
     const int at = data.nUserCount + data.nDeviceCount;
@@ -497,7 +568,10 @@ void Init(HWND d, LPARAM lParam) {
   g_popup = PopupState{};
   g_popup.context = reinterpret_cast<const void*>(lParam);
   g_popup.printer = Ui_GetPrinterHandle(g_popup.context);
+  // The rows never move: the list's item data points at them.
+  g_popup.rows.reserve(CFG_CUSTOM_PAPER_ENTRIES);
   SetWindowLongPtrW(d, DWLP_USER, lParam);
+  g_popup.tool = CreateToolWnd(d);
   ReplaceDlgDispStringCmnItem(d, TableOf("Property_0"), TAB_CUSTOM_PAPER_TEMPLATE, 0);
   if (const Cfg_DispStringRow* table = TableOf("Dlg_CustomPaper")) ReplaceDlgDispString(d, table);
   Cfg_CustomPaperData data = {};
@@ -521,6 +595,8 @@ void Init(HWND d, LPARAM lParam) {
     SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, 0, 0);
   }
   ShowRow(d);
+  DoConstraints(0, d, g_popup.tool, 0, -1, 0);
+  DispHintControl(d, g_popup.context, 2225);
 }
 
 }  // namespace
@@ -560,7 +636,29 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
         case TAB_CUSTOM_PAPER_LENGTH:
           if (HIWORD(wParam) == EN_CHANGE) OnSizeEdit(d, LOWORD(wParam));
           return 1;
+        case TAB_CUSTOM_PAPER_HELP:
+          Ui_ShowHelp(d, HELP_CONTEXT, kHelpContext);
+          return 1;
       }
+      return 0;
+    case WM_HELP:
+      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
+        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
+                    reinterpret_cast<ULONG_PTR>(kHelpTable));
+      return 1;
+    case WM_CONTEXTMENU:
+      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
+                  reinterpret_cast<ULONG_PTR>(kHelpTable));
+      return 1;
+    case WM_DRAWITEM:
+      if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+          item && item->CtlID == 1015) {
+        UiKit_DrawHintIcon(d, item);
+        return 1;
+      }
+      return 0;
+    case WM_DESTROY:
+      Ui_SetRememberedListIndex(-1);
       return 0;
   }
   return 0;
