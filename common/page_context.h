@@ -83,6 +83,12 @@ struct Ui_PageState {
   Tab_WatermarkRecord* pUserWatermarks;
   DWORD nWatermarkOrder;
   Tab_WatermarkOrder* pWatermarkOrder;
+  // The watermark dialogs' font-name list (a Tab_FontNameList), the 16
+  // custom colours of the colour dialog, and the item action of the last
+  // owner draw of the watermark list.
+  void* pFontNameList;
+  DWORD CustomColors[16];  // COLORREF values
+  UINT nLastListDrawAction;
   CHAR szPrinterAddress[UI_PRINTER_ADDRESS_BYTES];
   DWORD bPrinterAddressLoaded;
   DWORD bUsbConnection;

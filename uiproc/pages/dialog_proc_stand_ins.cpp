@@ -16,5 +16,4 @@ UI_EMPTY_POPUP(Tab_EmailSettingDlgProc)
 UI_EMPTY_POPUP(Tab_OverlayInformationDlgProc)
 UI_EMPTY_POPUP(Tab_StapleSettingDlgProc)
 UI_EMPTY_POPUP(Tab_VersionDlgProc)
-UI_EMPTY_POPUP(Tab_WatermarkSettingDlgProc)
 #undef UI_EMPTY_POPUP
