@@ -206,10 +206,10 @@ void Ui_EnableWindowIfVisible(HWND window, BOOL enable) {
     EnableWindow(window, FALSE);
     return;
   }
-  const BOOL wasVisible = IsWindowVisible(window);
-  ShowWindow(window, SW_SHOW);
-  if (!wasVisible) ShowWindow(window, SW_HIDE);
-  EnableWindow(window, wasVisible);
+  // The control's own visibility: a page refreshed before the sheet shows
+  // it (its first PSN_SETACTIVE) still enables its shown controls.
+  const BOOL shown = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE;
+  EnableWindow(window, shown);
 }
 void Ui_EnableControl(HWND d, int id, BOOL enable) {
   Ui_EnableWindowIfVisible(GetDlgItem(d, id), enable);

@@ -378,6 +378,23 @@ PLATAPI void Plat_SetACP(UINT codePage) {
   g_acp = codePage;
 }
 
+PLATAPI BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+  if (codePage == CP_ACP || codePage == CP_THREAD_ACP) codePage = g_acp.load();
+  switch (codePage) {
+    case 932:
+      return (testChar >= 0x81 && testChar <= 0x9F) || (testChar >= 0xE0 && testChar <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return testChar >= 0x81 && testChar <= 0xFE;
+  }
+  return FALSE;
+}
+
+PLATAPI BOOL WINAPI IsDBCSLeadByte(BYTE testChar) {
+  return IsDBCSLeadByteEx(g_acp.load(), testChar);
+}
+
 PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen,
                                        LPWSTR dst, int dstLen) {
   const char* name = IconvName(codePage);

@@ -84,6 +84,11 @@ PLATAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, i
 PLATAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen,
                                        LPSTR dst, int dstLen, LPCSTR defaultChar,
                                        LPBOOL usedDefault);
+// Whether a byte starts a double-byte character in the code page (932 and
+// the other double-byte pages; never in single-byte pages such as 1252).
+PLATAPI BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
+// The same in the ANSI code page.
+PLATAPI BOOL WINAPI IsDBCSLeadByte(BYTE testChar);
 
 // ---- modules ----
 PLATAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);

@@ -8,12 +8,8 @@
   INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
     return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
   }
-UI_EMPTY_POPUP(Tab_AttestationSettingDlgProc)
 UI_EMPTY_POPUP(Tab_ConsumablesDlgProc)
 UI_EMPTY_POPUP(Tab_CustomPaperSetting2DlgProc)
-UI_EMPTY_POPUP(Tab_DepartmentSettingDlgProc)
-UI_EMPTY_POPUP(Tab_EmailSettingDlgProc)
 UI_EMPTY_POPUP(Tab_OverlayInformationDlgProc)
 UI_EMPTY_POPUP(Tab_StapleSettingDlgProc)
-UI_EMPTY_POPUP(Tab_VersionDlgProc)
 #undef UI_EMPTY_POPUP

@@ -223,18 +223,9 @@ BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam,
       case TAB_STEP_PAPER_LISTS:
         Cfg_PaperListsDlgHook(page, message, wParam, lParam);
         break;
-      case TAB_STEP_MODEL_HOOK: {
-        const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
-        if (!lib || !lib->DDProc_DlgProc) break;
-        int handled = 0;
-        const INT_PTR result = reinterpret_cast<ModelHook>(lib->DDProc_DlgProc)(
-            static_cast<UINT>(row.hookId), page, message, wParam, lParam, &handled);
-        if (handled) {
-          if (hookResult) *hookResult = result;
-          return TRUE;
-        }
+      case TAB_STEP_MODEL_HOOK:
+        if (Tab_RunModelHook(row.hookId, page, message, wParam, lParam, hookResult)) return TRUE;
         break;
-      }
       case TAB_STEP_COMMON_HOOK:
         UiKit_CommonDlgHook(page, message, wParam, lParam);
         break;
@@ -246,6 +237,18 @@ BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam,
     }
   }
   return FALSE;
+}
+
+BOOL Tab_RunModelHook(int dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                      INT_PTR* hookResult) {
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  if (!lib || !lib->DDProc_DlgProc) return FALSE;
+  int handled = 0;
+  const INT_PTR result = reinterpret_cast<ModelHook>(lib->DDProc_DlgProc)(
+      static_cast<UINT>(dialogId), window, message, wParam, lParam, &handled);
+  if (!handled) return FALSE;
+  if (hookResult) *hookResult = result;
+  return TRUE;
 }
 
 // ---- the sheet's values of a page kind ----

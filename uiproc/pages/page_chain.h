@@ -98,6 +98,11 @@ int Tab_GroupIdOf(Tab_PageKind kind);
 // and nothing else may see the message.
 BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                       INT_PTR* hookResult);
+// The model hook alone (QUARTEND's DDProc_DlgProc), as popups run it with
+// their template id: TRUE when it took the message, *hookResult then being
+// the dialog procedure's result.
+BOOL Tab_RunModelHook(int dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                      INT_PTR* hookResult);
 
 // ---- the page ----
 struct Tab_HelpPair {

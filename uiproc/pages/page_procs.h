@@ -16,6 +16,11 @@ DLLEXPORT INT_PTR CALLBACK Prc_DocWOProc(HWND page, UINT message, WPARAM wParam,
 DLLEXPORT INT_PTR CALLBACK Prc_DocQualityMonoProc(HWND page, UINT message, WPARAM wParam,
                                                   LPARAM lParam);
 DLLEXPORT INT_PTR CALLBACK Prc_DocOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// Pages no page table names, for hosts that ask for them by name.
+DLLEXPORT INT_PTR CALLBACK Prc_DocInitializeProc(HWND page, UINT message, WPARAM wParam,
+                                                 LPARAM lParam);
+DLLEXPORT INT_PTR CALLBACK Prc_DocVersionProc(HWND page, UINT message, WPARAM wParam,
+                                              LPARAM lParam);
 DLLEXPORT INT_PTR CALLBACK Prc_PrnDeviceOptionProc(HWND page, UINT message, WPARAM wParam,
                                                    LPARAM lParam);
 DLLEXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND page, UINT message, WPARAM wParam,

@@ -28,6 +28,5 @@ UI_EMPTY_PAGE(Prc_DocFinishingProc_T2)
 UI_EMPTY_PAGE(Prc_DocCoverPageProc_T3)
 UI_EMPTY_PAGE(Prc_DocWOProc)
 UI_EMPTY_PAGE(Prc_DocQualityMonoProc)
-UI_EMPTY_PAGE(Prc_DocOtherProc)
 UI_EMPTY_PAGE(Prc_PrnDeviceOptionProc)
 #undef UI_EMPTY_PAGE

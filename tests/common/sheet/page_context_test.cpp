@@ -155,6 +155,13 @@ TEST_F(WrapperTest, up_down_position_base_and_enable_of_hidden_controls) {
   Ui_EnableControl(host_, 11, FALSE);
   EXPECT_TRUE(IsWindowVisible(edit));
   EXPECT_FALSE(IsWindowEnabled(edit));
+  // Inside a dialog not shown yet (a page at its first refresh) a control
+  // of its own shown is enabled, and stays shown.
+  ShowWindow(host_, SW_HIDE);
+  Ui_EnableControl(host_, 11, TRUE);
+  EXPECT_TRUE(IsWindowEnabled(edit));
+  EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_VISIBLE);
+  ShowWindow(host_, SW_SHOW);
   // A control the dialog lacks: nothing happens, the wrappers answer 0.
   Ui_EnableControl(host_, 99, TRUE);
   EXPECT_EQ(Ui_ComboGetCount(host_, 99), 0);
