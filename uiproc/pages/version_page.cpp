@@ -80,6 +80,8 @@ void MoveToCentre(HWND dialog, int id, LONG centre) {
   GetWindowRect(control, &r);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
   const LONG width = r.right - r.left;
+  // Painted again and again: a control already in place is left alone.
+  if (r.left == centre - width / 2) return;
   MoveWindow(control, centre - width / 2, r.top, width, r.bottom - r.top, FALSE);
 }
 
@@ -131,7 +133,8 @@ void Tab_FillVersionTexts(HWND dialog, const Cfg_DispStringRow* table) {
 }
 
 void Tab_CenterVersionControls(HWND dialog) {
-  ShowWindow(GetDlgItem(dialog, kLogo), SW_HIDE);
+  if (HWND logo = GetDlgItem(dialog, kLogo); logo && IsWindowVisible(logo))
+    ShowWindow(logo, SW_HIDE);
   RECT client = {};
   GetClientRect(dialog, &client);
   const LONG centre = (client.left + client.right) / 2;
