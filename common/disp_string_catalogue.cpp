@@ -1420,15 +1420,15 @@ Cfg_DispStringRow g_table103[] = {
 
 Cfg_DispStringRow g_table104[] = {
     {{207}, {}, "Prop_Configure"},
-    {{1001}, {}, "DeviceOption"},
-    {{1002}, {}, "OptionSetting"},
-    {{1003}, {}, "MediaTypeInfo"},
-    {{1004}, {}, "MediaTypeInfoSetting"},
-    {{1005}, {}, "RefreshOption"},
-    {{1006}, {}, "AcquisitionSetting"},
-    {{1007}, {}, "EncryptionKey"},
-    {{1008}, {}, "Lanternix"},
-    {{1009}, {}, "StartUp"},
+    {{1329}, {}, "DeviceOption"},
+    {{1079}, {}, "OptionSetting"},
+    {{1845}, {}, "MediaTypeInfo"},
+    {{1847}, {}, "MediaTypeInfoSetting"},
+    {{1062}, {}, "RefreshOption"},
+    {{1858}, {}, "AcquisitionSetting"},
+    {{2187}, {}, "EncryptionKey"},
+    {{1840}, {}, "Lanternix"},
+    {{1842}, {}, "StartUp"},
     {{-1}, {}, "OpMemory"},
     {{-1}, {}, "OpHDD"},
     {{-1}, {}, "OpManualFeed"},
@@ -1527,6 +1527,18 @@ Cfg_DispStringRow g_table110[] = {
     {{1010}, {}, "Paper_MM"},
     {{1011}, {}, "Paper_Inch"},
     {},
+};
+
+// The Consumables popup: row n's label is control 1784 + 4 (n - 1); the
+// status texts are read by code.
+Cfg_DispStringRow g_table111[] = {
+    {{152}, {}, "Dlg_Consumables"}, {{1784}, {}, "Consumable1"},   {{1788}, {}, "Consumable2"},
+    {{1792}, {}, "Consumable3"},    {{1796}, {}, "Consumable4"},   {{1800}, {}, "Consumable5"},
+    {{1804}, {}, "Consumable6"},    {{1808}, {}, "Consumable7"},   {{1812}, {}, "Consumable8"},
+    {{1816}, {}, "Consumable9"},    {{1820}, {}, "Consumable10"},  {{1824}, {}, "Consumable11"},
+    {{1828}, {}, "Consumable12"},   {{-1}, {}, "ConsumReady"},     {{-1}, {}, "ConsumNearFull"},
+    {{-1}, {}, "ConsumFull"},       {{-1}, {}, "ConsumNearEmpty"}, {{-1}, {}, "ConsumEmpty"},
+    {{1783}, {}, "Velmshop"},       {{1782}, {}, "RefreshConsum"}, {},
 };
 
 const Ui_DispStringTable kCatalogue[] = {
@@ -1641,6 +1653,7 @@ const Ui_DispStringTable kCatalogue[] = {
     {{"Dlg_SecurePrintSetting"}, g_table108, 6},
     {{"Dlg_AuthenticSetting"}, g_table109, 7},
     {{"Dlg_CustomPaper"}, g_table110, 12},
+    {{"Dlg_Consumables"}, g_table111, 20},
 };
 
 }  // namespace

@@ -174,6 +174,33 @@ struct Ui_PageState {
   // The control rectangles each standard page recorded for the My Tab
   // context menu, by My Tab page index (Tab_MyTabControlRect lists).
   void* pMyTabControlRects[UI_MYTAB_PAGES];
+
+  // The Configure page: what the device answered, the key as shown, and the
+  // acquisition settings the Acquisition Setting popup edits.
+  DWORD bOptionAnswer;
+  DWORD bDeviceReachable;
+  DWORD bOptionsFromDevice;
+  DWORD bEncAnswerValid;
+  SHORT nEncMode;
+  CHAR szEncKeyAnswer[21];
+  CHAR szEncKeyShown[21];
+  DWORD bSkipAcquisition;
+  int32_t nAddressKind;
+  void* pUsbStatus;
+  DWORD bCustomPaperPending;
+  WCHAR szReadCommunity[65];
+  BYTE DrvAccountEncoded[76];
+  WCHAR szDrvAccountPassword[73];
+  // Set when the Acquisition Setting popup changed the driver account
+  // password: only then is the account written on apply.
+  DWORD bDrvAccountEdited;
+  // The page's own values between messages: the value list's selection,
+  // the tray list's rows, whether the middle-server authentication was on
+  // when the page was last shown, and the tray list's old procedure.
+  int32_t nConfigureValueSelection;
+  int32_t nConfigureTrayRows;
+  DWORD bConfigureInterSV;
+  WNDPROC pConfigureTrayListProc;
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -28,5 +28,4 @@ UI_EMPTY_PAGE(Prc_DocFinishingProc_T2)
 UI_EMPTY_PAGE(Prc_DocCoverPageProc_T3)
 UI_EMPTY_PAGE(Prc_DocWOProc)
 UI_EMPTY_PAGE(Prc_DocQualityMonoProc)
-UI_EMPTY_PAGE(Prc_PrnDeviceOptionProc)
 #undef UI_EMPTY_PAGE

@@ -131,6 +131,7 @@ Property_11 | 17 | Prop_Settings 208 | EMFSpool DisplayConstMsg UseServerForm Fi
 Dlg_SecurePrintSetting | 6 | Dlg_SecurePrintSetting 3490 | FixSecurePrint PopupUserSettingDlg SecurePrintModeChoice SecurePrintModeID SecurePrintModeFull
 Dlg_AuthenticSetting | 7 | Dlg_AuthenticSetting 3467 | AuthenticAtPrint VerifyAuthentic PopupAuthenticDlg AuthenticPermission ChkFixUserName ChkFixPassword
 Dlg_CustomPaper | 12 | Dlg_CustomPaper 210 | Custom_RefreshOption CustomPaperList Paper_Add Paper_Del Paper_Setting Paper_Name Paper_Width Paper_Length Paper_Unit Paper_MM Paper_Inch
+Dlg_Consumables | 20 | Dlg_Consumables 152 | Consumable1 Consumable2 Consumable3 Consumable4 Consumable5 Consumable6 Consumable7 Consumable8 Consumable9 Consumable10 Consumable11 Consumable12 ConsumReady* ConsumNearFull* ConsumFull* ConsumNearEmpty* ConsumEmpty* Velmshop RefreshConsum
 )";
 
 struct ExpectedTable {

@@ -1,0 +1,543 @@
+// The Configure page in a printer sheet: the device option list and its
+// value list, the tray options that follow each other, the encryption key,
+// the Lanternix list and Start Up, leaving and applying, and the device
+// asked over SNMP (snmpd on loopback, or a peer that must stay unasked).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/auth/auth_store.h"
+#include "common/auth/middle_server.h"
+#include "common/crypt/cipher.h"
+#include "common/crypt/library_cipher.h"
+#include "common/disp_string_catalogue.h"
+#include "common/kpd_reader.h"
+#include "common/user_registry.h"
+#include "platform/plat_control.h"
+#include "platform/win_base.h"
+#include "platform/win_shell.h"
+#include "platform/win_spool.h"
+#include "platform/win_user_control.h"
+#include "tests/ddproc/fake_agent.h"
+#include "tests/support/snmpd_agent.h"
+#include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/page_fixture.h"
+#include "tools/kpdc/kpd_writer.h"
+#include "tools/uishot/png_picture.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/pages/configure_page.h"
+#include "uiproc/pages/page_procs.h"
+
+namespace pages_test {
+namespace {
+
+using quarten_test::W;
+
+struct OptionDef {
+  std::string keyword;
+  std::vector<std::string> values;
+};
+
+// Device option "Op..." with text "<keyword> option" and values whose
+// texts are "<value> text".
+std::vector<uint8_t> OptionImage(const std::vector<OptionDef>& options) {
+  kpdw::SectionFile file;
+  auto& list = file.AddRecords("DeviceOption", 28);
+  for (const OptionDef& option : options) {
+    kpdw::Block record(28);
+    record.U32(kpdw::Expr::PooledA(option.keyword))
+        .U32(0)
+        .U32(kpdw::Expr::PooledW(W(option.keyword + " option")));
+    list.AddRecord(record);
+  }
+  for (const OptionDef& option : options) {
+    auto& section = file.AddKeywords(option.keyword, 0x100);
+    for (const std::string& value : option.values) section.AddEntry(value, "", W(value + " text"));
+  }
+  return file.Build();
+}
+
+std::u16string Text(HWND dialog, int id) {
+  WCHAR text[256] = {};
+  GetDlgItemTextW(dialog, id, text, 256);
+  return text;
+}
+
+std::vector<std::u16string> ListLines(HWND page) {
+  std::vector<std::u16string> lines;
+  const LRESULT count = SendDlgItemMessageW(page, TAB_CFG_OPTION_LIST, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WCHAR text[256] = {};
+    SendDlgItemMessageW(page, TAB_CFG_OPTION_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(text));
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+std::vector<std::u16string> ComboItems(HWND page, int id) {
+  std::vector<std::u16string> items;
+  const LRESULT count = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WCHAR text[256] = {};
+    SendDlgItemMessageW(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(text));
+    items.push_back(text);
+  }
+  return items;
+}
+
+class ConfigureTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Ui_SetDialogLibInstance(templates_);
+    Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(model, nullptr);
+    for (const char* section : {"Property_0", "Property_10", "Dlg_Consumables"})
+      Kpd_LoadDispStringTable(model, section, Ui_FindDispStringTable(section, 0)->Rows);
+    // Secrets are stored as the model says, with its key tables.
+    ASSERT_EQ(Crypt_LoadKeyTables(model), 1);
+    Crypt_LoadEncryptionConfig(model);
+    Kpd_CloseFile(model);
+    printer_ = quarten_test::OpenTestPrinter(
+        {.name = u"Office MFP", .port = u"IP_127.0.0.1", .address = u"127.0.0.1"});
+    ASSERT_NE(printer_, nullptr);
+    session_ = &NewSession(printer_, UDC_MODE_PRINTER);
+    config_->EncryptionKey = 1;
+    config_->MediaTypeInfo = 1;
+    config_->InterimAuthenticSetting = 1;
+    Plat_ClearShellCalls();
+  }
+  void TearDown() override {
+    for (HWND sheet : sheets_)
+      if (IsWindow(sheet)) DestroyWindow(sheet);
+    sheets_.clear();
+    Plat_RedirectUdpPort(161, 0);
+    Crypt_ResetEncryptionConfig();
+    Crypt_ResetKeyTables();
+    Ui_ClearDispStringTexts();
+    Plat_ClearShellCalls();
+    if (printer_) ClosePrinter(printer_);
+    if (shipped_) {
+      Cfg_UnbindDeviceLib();
+      FreeLibrary(shipped_);
+      Cfg_BindDeviceLib(device_);
+    }
+    PageTest::TearDown();
+  }
+
+  Kpd_File* OpenImage(const std::vector<uint8_t>& image, const std::string& name) {
+    const std::string path = root() + "/" + name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return nullptr;
+    std::fwrite(image.data(), 1, image.size(), out);
+    std::fclose(out);
+    return Kpd_OpenFileW(W(path).c_str());
+  }
+
+  // The model's device options become these.
+  void UseOptions(const std::vector<OptionDef>& options) {
+    Kpd_File* file = OpenImage(OptionImage(options), "OPTIONS.KPD");
+    ASSERT_NE(file, nullptr);
+    Cfg_DeviceOptionRow* list = Kpd_BuildDeviceOptionList(file, config_, nullptr);
+    Kpd_CloseFile(file);
+    ASSERT_NE(list, nullptr);
+    Ui_SetLoadedConfig(config_, list);
+    options_ = list;
+    Build(list, false);
+  }
+
+  DMode_DeviceOptionBlock& Block() { return session_->options(); }
+  Ui_PageState& State() { return session_->state(); }
+
+  HWND Open() {
+    sheet_window_ = OpenSheet(*session_, {{207, Prc_PrnDeviceOptionProc}});
+    EXPECT_NE(sheet_window_, nullptr);
+    page_ = sheet_window_ ? CurrentPage(sheet_window_) : nullptr;
+    return page_;
+  }
+  HWND Control(int id) const { return GetDlgItem(page_, id); }
+  void SelectLine(int line) { ASSERT_TRUE(Plat_UserSelect(Control(TAB_CFG_OPTION_LIST), line)); }
+  void SelectValue(int index) { ASSERT_TRUE(Plat_UserSelect(Control(TAB_CFG_VALUE_LIST), index)); }
+  void StoreCommunity(const char* community) {
+    BYTE stored[81] = {};
+    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
+    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
+    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  void UseShippedLibrary() {
+    Cfg_UnbindDeviceLib();
+    shipped_ = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+    ASSERT_NE(shipped_, nullptr);
+    Cfg_BindDeviceLib(shipped_);
+  }
+  std::string DecodedKey() {
+    BYTE buffer[74] = {};
+    std::memcpy(buffer, Block().szEncryptionKey, 73);
+    const DWORD length =
+        Crypt_DecryptSecret(printer_, buffer, Block().nEncryptionKeyLen, sizeof buffer);
+    return std::string(reinterpret_cast<char*>(buffer), length);
+  }
+  void KeepPicture(const std::string& name) {
+    if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
+      UpdateWindow(sheet_window_);
+      HBITMAP shot = Plat_CaptureWindow(sheet_window_);
+      HBITMAP framed = Uishot_Frame(shot, u"Office MFP Properties", true);
+      std::string error;
+      EXPECT_TRUE(Uishot_WritePng(framed, std::string(keep) + "/" + name, error)) << error;
+      DeleteObject(framed);
+      DeleteObject(shot);
+    }
+  }
+
+  HANDLE printer_ = nullptr;
+  quarten_test::SheetSession* session_ = nullptr;
+  HWND sheet_window_ = nullptr;
+  HWND page_ = nullptr;
+  HMODULE shipped_ = nullptr;
+};
+
+const std::vector<OptionDef> kTrayOptions = {
+    {"OpInTray1", {"EnaOpInTray1", "DisOpInTray1"}},
+    {"OpInTray2", {"DisOpInTray2", "EnaOpInTray2"}},
+    {"OpInTray3", {"EnaOpInTray3", "DisOpInTray3"}},
+    {"OpInTray4", {"EnaOpInTray4", "DisOpInTray4"}},
+    {"OpInTray5", {"EnaOpInTray5", "DisOpInTray5"}},
+};
+
+TEST_F(ConfigureTest, the_list_shows_options_that_can_change_with_their_values) {
+  UseOptions({{"OpMemory", {"OpMemory2GB", "OpMemory4GB"}},
+              {"OpRelayUnit", {"EnaOpRelayUnit", "DisOpRelayUnit"}},
+              {"OpSingle", {"OpSingleOnly"}},
+              {"OpHDD", {"OpHDD_Installed", "OpHDD_None"}}});
+  Block().nOptionValue[0] = 1;
+  Block().nOptionValue[3] = 7;  // outside the option's values
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(ListLines(page_),
+            (std::vector<std::u16string>{u"OpMemory option\tOpMemory4GB text", u"OpHDD option"}));
+  EXPECT_EQ(Text(page_, 1079), u"Option Setting") << "the page's own texts";
+  EXPECT_EQ(ComboItems(page_, TAB_CFG_VALUE_LIST),
+            (std::vector<std::u16string>{u"OpMemory2GB text", u"OpMemory4GB text"}));
+  EXPECT_EQ(SendMessageW(Control(TAB_CFG_VALUE_LIST), CB_GETCURSEL, 0, 0), 1);
+
+  // The second line: its values, none selected.
+  SelectLine(1);
+  EXPECT_EQ(ComboItems(page_, TAB_CFG_VALUE_LIST),
+            (std::vector<std::u16string>{u"OpHDD_Installed text", u"OpHDD_None text"}));
+  EXPECT_EQ(SendMessageW(Control(TAB_CFG_VALUE_LIST), CB_GETCURSEL, 0, 0), CB_ERR);
+
+  // Choosing a value stores it, shows it in the line and tells the sheet.
+  ForgetChanged(sheet_window_);
+  SelectValue(1);
+  EXPECT_EQ(Block().nOptionValue[3], 1u);
+  EXPECT_EQ(ListLines(page_)[1], u"OpHDD option\tOpHDD_None text");
+  EXPECT_EQ(SendMessageW(Control(TAB_CFG_OPTION_LIST), LB_GETCURSEL, 0, 0), 1) << "line kept";
+  EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+  EXPECT_TRUE(ApplyEnabled(sheet_window_));
+}
+
+TEST_F(ConfigureTest, tray_options_follow_the_one_the_user_changes) {
+  UseOptions(kTrayOptions);
+  struct Case {
+    const char* name;
+    std::vector<DWORD> before;
+    int line;  // the option changed
+    int value;
+    std::vector<DWORD> after;
+  };
+  const Case cases[] = {
+      {"enabling tray 3 enables 1 and 2", {1, 0, 1, 1, 1}, 2, 0, {0, 1, 0, 1, 1}},
+      {"disabling tray 3 disables 4 and 5", {0, 1, 0, 0, 0}, 2, 1, {0, 1, 1, 1, 1}},
+      {"enabling tray 1 touches nothing else", {1, 0, 1, 1, 1}, 0, 0, {0, 0, 1, 1, 1}},
+      {"disabling tray 5 touches nothing else", {0, 1, 0, 0, 0}, 4, 1, {0, 1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.before.size(); ++i) Block().nOptionValue[i] = c.before[i];
+    ASSERT_NE(Open(), nullptr);
+    SelectLine(c.line);
+    SelectValue(c.value);
+    EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 5), c.after);
+    DestroyWindow(sheet_window_);
+  }
+}
+
+TEST_F(ConfigureTest, start_up_opens_the_devices_page_unless_lanternix_is_on) {
+  UseOptions(kTrayOptions);
+  struct Case {
+    const char* fixed;  // the stored address, null: the port's
+    BYTE webConnect;
+    const char16_t* opened;
+  };
+  const Case cases[] = {
+      {nullptr, 0, u"http://127.0.0.1/"},
+      {"fe80::1%eth0", 0, u"http://[fe80::1]/"},
+      {"mfp.office.example", 0, u"http://mfp.office.example/"},
+      {"printer:8080", 0, nullptr},  // never taken for an IPv6 literal
+      {"a b/x", 0, nullptr},
+      {nullptr, 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixed ? c.fixed : "port");
+    Plat_ClearShellCalls();
+    Block().byWebConnect = c.webConnect;
+    Block().byFixedAddress = c.fixed ? 2 : 0;
+    std::memset(Block().szFixedAddress, 0, sizeof Block().szFixedAddress);
+    for (size_t i = 0; c.fixed && c.fixed[i]; ++i)
+      Block().szFixedAddress[i] = static_cast<WCHAR>(c.fixed[i]);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(Plat_UserClick(Control(TAB_CFG_START_UP)));
+    if (c.opened) {
+      ASSERT_EQ(Plat_GetShellCallCount(), 1);
+      PLAT_SHELLCALL call = {};
+      ASSERT_TRUE(Plat_GetShellCall(0, &call));
+      EXPECT_EQ(std::u16string(call.verb), u"open");
+      EXPECT_EQ(std::u16string(call.file), c.opened);
+    } else {
+      PLAT_SHELLCALL call = {};
+      EXPECT_FALSE(Plat_GetShellCall(0, &call)) << quarten_test::U8(call.file);
+    }
+    DestroyWindow(sheet_window_);
+  }
+}
+
+TEST_F(ConfigureTest, the_key_is_masked_and_stored_encoded) {
+  UseOptions(kTrayOptions);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(GetWindowLongW(Control(TAB_CFG_KEY_EDIT), GWL_STYLE) & ES_PASSWORD);
+  EXPECT_FALSE(IsWindowEnabled(Control(TAB_CFG_KEY_EDIT))) << "no key while the box is clear";
+  ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_KEY_CHECK)));
+  EXPECT_EQ(Block().nEncryptionKey, 1);
+  ASSERT_TRUE(IsWindowEnabled(Control(TAB_CFG_KEY_EDIT)));
+  // Typing beyond 20 characters is cut at 20.
+  Plat_UserType(Control(TAB_CFG_KEY_EDIT), u"Key-0123456789abcdefXYZ");
+  ASSERT_TRUE(SendMessageW(sheet_window_, PSM_APPLY, 0, 0));
+  ASSERT_GT(Block().nEncryptionKeyLen, 0);
+  EXPECT_EQ(std::memcmp(Block().szEncryptionKey, "Key-0123456789abcdef", 20) == 0, false)
+      << "never stored in the clear";
+  EXPECT_EQ(DecodedKey(), "Key-0123456789abcdef");
+
+  // A cleared key leaves nothing behind.
+  Plat_UserType(Control(TAB_CFG_KEY_EDIT), u"\b");
+  ASSERT_TRUE(SendMessageW(sheet_window_, PSM_APPLY, 0, 0));
+  EXPECT_EQ(Block().nEncryptionKeyLen, 0);
+  const BYTE zero[73] = {};
+  EXPECT_EQ(std::memcmp(Block().szEncryptionKey, zero, sizeof zero), 0);
+}
+
+TEST_F(ConfigureTest, the_devices_encryption_answer_sets_the_key) {
+  UseOptions(kTrayOptions);
+  struct Case {
+    const char* mode;
+    const char* key;
+    SHORT used;
+    int code;
+  };
+  const Case cases[] = {
+      {"UserDefined", "device-key", 1, TAB_ENC_MODE_USER_DEFINED},
+      {"FactoryDefault", "factory", 0, TAB_ENC_MODE_FACTORY_DEFAULT},
+      {"Unidentified", "ignored", 0, TAB_ENC_MODE_UNIDENTIFIED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Block().nEncryptionKey = c.used ? 0 : 1;
+    ASSERT_NE(Open(), nullptr);
+    ForgetChanged(sheet_window_);
+    Tab_DevOptionQuery query = {};
+    ASSERT_TRUE(Tab_InitDevOptionQuery(&query, &Block()));
+    query.bEncAnswer = 1;
+    std::strcpy(query.pEncryption->Mode, c.mode);
+    std::strcpy(query.pEncryption->Key, c.key);
+    Tab_ApplyEncryptionAnswer(page_, session_->context(), &query);
+    Tab_FreeDevOptionQuery(&query);
+    EXPECT_EQ(Block().nEncryptionKey, c.used);
+    EXPECT_EQ(SendMessageW(Control(TAB_CFG_KEY_CHECK), BM_GETCHECK, 0, 0),
+              c.used ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_TRUE(State().bEncAnswerValid);
+    EXPECT_EQ(State().nEncMode, c.code);
+    EXPECT_STREQ(State().szEncKeyAnswer, c.key);
+    EXPECT_FALSE(ChangedFrom(sheet_window_).empty()) << "the setting changed";
+    DestroyWindow(sheet_window_);
+  }
+}
+
+TEST_F(ConfigureTest, apply_writes_the_authentication_type_of_the_device_option) {
+  UseOptions({{"DevUserAuthentication",
+               {"DevUserAuthentic_Dis", "DevUserAuthentic_Engin", "DevUserAuthentic_GeneralSV",
+                "DevUserAuthentic_InterSV", "DevUserAuthentic_Other"}}});
+  const BYTE codes[] = {1, 3, 2, 4, 0};
+  for (DWORD value = 0; value < 5; ++value) {
+    SCOPED_TRACE(value);
+    Block().nOptionValue[0] = value;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(SendMessageW(sheet_window_, PSM_APPLY, 0, 0));
+    BYTE type = 0xEE;
+    ASSERT_EQ(Auth_ReadAuthType(printer_, Cfg_GetMakerName(), &type), 1);
+    EXPECT_EQ(type, codes[value]);
+    DestroyWindow(sheet_window_);
+  }
+}
+
+TEST_F(ConfigureTest, switching_to_the_middle_server_resets_its_stored_form) {
+  UseOptions({{"DevUserAuthentication",
+               {"DevUserAuthentic_Dis", "DevUserAuthentic_Engin", "DevUserAuthentic_GeneralSV",
+                "DevUserAuthentic_InterSV"}}});
+  const LPCWSTR vendor = Cfg_GetMakerName();
+  InterimUIRecord answers = {};
+  ASSERT_EQ(Auth_WriteInterimUI(printer_, vendor, &answers), 0);
+  ASSERT_EQ(Auth_WriteUpdateFlag(printer_, vendor, 0), 0);
+  ASSERT_EQ(Auth_WriteResetFlag(printer_, vendor, 1), 0);
+  ASSERT_EQ(Auth_WriteUserType(printer_, vendor, 2), 1);
+
+  // Applying without a change of the authentication leaves them.
+  Block().nOptionValue[0] = 0;
+  ASSERT_NE(Open(), nullptr);
+  SendMessageW(sheet_window_, PSM_APPLY, 0, 0);
+  EXPECT_EQ(Auth_ReadInterimUI(printer_, vendor, &answers), 1);
+
+  // The user picks the middle server: the stored form and answers go.
+  SelectLine(0);
+  SelectValue(3);
+  ASSERT_EQ(Block().nOptionValue[0], 3u);
+  SendMessageW(sheet_window_, PSM_APPLY, 0, 0);
+  EXPECT_EQ(Auth_ReadInterimUI(printer_, vendor, &answers), 0);
+  DWORD flag = 7;
+  EXPECT_EQ(Auth_ReadUpdateFlag(printer_, vendor, &flag), 1);
+  EXPECT_EQ(flag, 1u);
+  EXPECT_EQ(Auth_ReadResetFlag(printer_, vendor, &flag), 1);
+  EXPECT_EQ(flag, 0u);
+  BYTE userType = 9;
+  EXPECT_EQ(Auth_ReadUserType(printer_, vendor, &userType), 1);
+  EXPECT_EQ(userType, 0);
+}
+
+TEST_F(ConfigureTest, the_driver_account_is_written_encoded_and_cleared_when_cleared) {
+  UseOptions(kTrayOptions);
+  ASSERT_NE(Open(), nullptr);
+  struct Case {
+    const char16_t* password;
+    const char* decoded;
+  };
+  const Case cases[] = {{u"drv-pass", "drv-pass"}, {u"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.decoded);
+    std::memset(State().szDrvAccountPassword, 0, sizeof State().szDrvAccountPassword);
+    std::memcpy(State().szDrvAccountPassword, c.password,
+                std::char_traits<char16_t>::length(c.password) * 2);
+    State().bDrvAccountEdited = 1;  // what the Acquisition Setting popup leaves
+    SendMessageW(sheet_window_, PSM_APPLY, 0, 0);
+    BYTE record[80] = {};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"CrossAPIDrvUserPass"), &type, record,
+                              sizeof record, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    ASSERT_EQ(needed, 76u);
+    const WORD length = static_cast<WORD>(record[74] | record[75] << 8);
+    if (!c.decoded[0]) {
+      const BYTE zero[76] = {};
+      EXPECT_EQ(std::memcmp(record, zero, 76), 0) << "the old account does not stay";
+      continue;
+    }
+    ASSERT_GT(length, 0);
+    EXPECT_NE(std::memcmp(record, c.decoded, std::strlen(c.decoded)), 0);
+    const DWORD clear = Crypt_DecryptSecret(printer_, record, length, 74);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record), clear), c.decoded);
+  }
+  // Without an edit nothing is written again.
+  ASSERT_EQ(DeletePrinterDataW(printer_, u"CrossAPIDrvUserPass"),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  SendMessageW(sheet_window_, PSM_APPLY, 0, 0);
+  DWORD type = 0, needed = 0;
+  BYTE record[80] = {};
+  EXPECT_NE(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"CrossAPIDrvUserPass"), &type, record,
+                            sizeof record, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+const std::vector<quarten_test::SnmpdAgent::Override> kInstalledOptions = {
+    {".1.3.6.1.2.1.1.2.0", "object_id", ".1.3.6.1.4.1.59377.1.1.1.1.1.11.1.1"},
+    {".1.3.6.1.2.1.43.8.2.1.2.1.2", "integer", "4"},
+    {".1.3.6.1.2.1.43.13.4.1.2.1.2", "octet_str", "\"duplex\""},
+};
+const std::vector<OptionDef> kDeviceOptions = {
+    {"OpInTray2", {"DisOpInTray2", "EnaOpInTray2"}},
+    {"OpInTray3", {"EnaOpInTray3", "DisOpInTray3"}},
+    {"OpDuplex", {"DisOpDuplex", "EnaOpDuplex"}},
+};
+
+// With automatic acquisition the page asks snmpd when it is shown: the
+// installed options are what the printer says.
+TEST_F(ConfigureTest, showing_the_page_asks_the_printer_over_snmp) {
+  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
+  quarten_test::SnmpdAgent agent(root(), "office-read", kInstalledOptions);
+  ASSERT_TRUE(agent.Ready()) << agent.Log();
+  Plat_RedirectUdpPort(161, agent.Port());
+  UseShippedLibrary();
+  UseOptions(kDeviceOptions);
+  StoreCommunity("office-read");
+  Block().nAutoAcquisition = 1;
+  Block().nOptionValue[0] = 0;
+  Block().nOptionValue[1] = 0;
+  Block().nOptionValue[2] = 0;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
+            (std::vector<DWORD>{1, 1, 1}));
+  EXPECT_EQ(ListLines(page_)[2], u"OpDuplex option\tEnaOpDuplex text");
+  EXPECT_TRUE(State().bDeviceReachable);
+  EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+  KeepPicture("configure.png");
+}
+
+// Refresh asks first; No sends nothing to the printer and changes nothing.
+TEST_F(ConfigureTest, refresh_answered_no_asks_nothing) {
+  quarten_test::FakeAgent agent([](const quarten_test::SeenRequest&, size_t) {
+    return std::vector<quarten_test::Datagram>{};
+  });
+  Plat_RedirectUdpPort(161, agent.Port());
+  UseShippedLibrary();
+  UseOptions(kDeviceOptions);
+  StoreCommunity("office-read");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(agent.Requests().empty()) << "nothing asked without automatic acquisition";
+  ForgetChanged(sheet_window_);
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 155, u"Ask the printer now?");
+  Plat_ClearMessageBoxes();
+  Plat_PushMessageBoxAnswer(IDNO);
+  ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box = {};
+  ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+  EXPECT_EQ(std::u16string(box.text), u"Ask the printer now?");
+  EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_TRUE(agent.Requests().empty());
+  EXPECT_TRUE(ChangedFrom(sheet_window_).empty());
+}
+
+// Refresh answered Yes asks snmpd and takes its answers.
+TEST_F(ConfigureTest, refresh_answered_yes_takes_the_printers_options) {
+  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
+  quarten_test::SnmpdAgent agent(root(), "office-read", kInstalledOptions);
+  ASSERT_TRUE(agent.Ready()) << agent.Log();
+  Plat_RedirectUdpPort(161, agent.Port());
+  UseShippedLibrary();
+  UseOptions(kDeviceOptions);
+  StoreCommunity("office-read");
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Block().nOptionValue[2], 0u);
+  Plat_PushMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
+            (std::vector<DWORD>{1, 1, 1}));
+  EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+}
+
+}  // namespace
+}  // namespace pages_test

@@ -1,0 +1,28 @@
+// Stand-in for the device option acquisition of the device communication
+// code, which is not built yet: the least the Configure page needs,
+// replaced when that code is built.
+#pragma once
+
+#include "common/devmode_records.h"
+#include "common/oemdev.h"
+#include "common/page_context.h"
+#include "platform/win_types.h"
+#include "uiproc/pages/device_option_query.h"
+
+// Asks the printer at the page state's address, over SNMP with its read
+// community, for the installed options named in the query (through the
+// device-dependent library). Non-zero when the device answered: the page
+// state's reachable and from-device flags are then set. Trays and the
+// encryption setting are not asked.
+int Bidi_AcquireFromOptionTab(HWND page, HANDLE printer, void* answerCache,
+                              DMode_DeviceOptionBlock* options, OEMDEV* settings,
+                              Ui_PageState* state, Tab_DevOptionQuery* query);
+// The same for the Refresh button; declined, options changed and
+// authentication changed are cleared.
+int Bidi_AcquireDeviceSettings(HWND page, HANDLE printer, void* answerCache,
+                               DMode_DeviceOptionBlock* options, OEMDEV* settings,
+                               Ui_PageState* state, Tab_DevOptionQuery* query, int* declined,
+                               int* optionsChanged, int* authChanged);
+// The device's web-service interface version: 0, none known.
+int XAPI_GetDeviceApiVersion(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* options,
+                             const Cfg_DeviceOptionRow* list);
