@@ -32,6 +32,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/configure_page.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
 namespace {
@@ -97,6 +98,9 @@ class ConfigureTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     Ui_SetDialogLibInstance(templates_);
+    // The library's start-up state first (made on first use, it starts
+    // from empty texts), then the model's texts.
+    Ui_StartupStateOf();
     Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
     ASSERT_NE(model, nullptr);
     for (const char* section : {"Property_0", "Property_10", "Dlg_Consumables"})

@@ -96,6 +96,9 @@ class ConsumablesTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     Ui_SetDialogLibInstance(templates_);
+    // The library's start-up state first (made on first use, it starts
+    // from empty texts), then the model's texts.
+    Ui_StartupStateOf();
     Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
     ASSERT_NE(model, nullptr);
     for (const char* section : {"Property_0", "Dlg_Consumables"})
