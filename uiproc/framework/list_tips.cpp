@@ -118,8 +118,8 @@ void UiKit_ReleaseListTips(const void* context, HWND dialog) {
   bool here = state->nListTipSubclasses <= 0;
   for (UiKit_ListTipEntry* e = entries; !here && e->ControlId != UI_LIST_TIP_END; ++e) {
     HWND control = e->ControlId > 0 ? GetDlgItem(dialog, e->ControlId) : nullptr;
-    const auto proc = control ? reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC))
-                              : nullptr;
+    const auto proc =
+        control ? reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC)) : nullptr;
     here = proc && (proc == UiKit_ListTipProcCtx || proc == UiKit_ListTipProcRec);
   }
   if (here) UiKit_RestoreListTipProcs(state, dialog);
