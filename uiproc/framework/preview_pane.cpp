@@ -66,6 +66,28 @@ enum PrinterPin {
 };
 static_assert(kPinPerfectBinding + 1 == UI_PRINTER_PINS);
 
+#define PRV_PIN_FIELD(field) \
+  { offsetof(OEMDEV, field), sizeof(OEMDEV::field) }
+constexpr Ui_PaperPinField kPrinterPinFields[] = {
+    PRV_PIN_FIELD(nDefaultSource),
+    PRV_PIN_FIELD(nOutBin),
+    PRV_PIN_FIELD(bCenterStapleFold),
+    {offsetof(OEMDEV, CoverMFP) + offsetof(OemDev_CoverMFP, bPIFCover),
+     sizeof(OemDev_CoverMFP::bPIFCover)},
+    {offsetof(OEMDEV, CoverMFP) + offsetof(OemDev_CoverMFP, nPIFCoverTray),
+     sizeof(OemDev_CoverMFP::nPIFCoverTray)},
+    {offsetof(OEMDEV, CoverMFP) + offsetof(OemDev_CoverMFP, bPIBCover),
+     sizeof(OemDev_CoverMFP::bPIBCover)},
+    {offsetof(OEMDEV, CoverMFP) + offsetof(OemDev_CoverMFP, nPIBCoverTray),
+     sizeof(OemDev_CoverMFP::nPIBCoverTray)},
+    PRV_PIN_FIELD(bFolding),
+    PRV_PIN_FIELD(nFoldingMode),
+    PRV_PIN_FIELD(bRingBinding),
+    PRV_PIN_FIELD(bPerfectBinding),
+};
+#undef PRV_PIN_FIELD
+static_assert(std::size(kPrinterPinFields) == UI_PRINTER_PINS);
+
 int32_t Pinned(const Ui_PageState* state, PrinterPin pin, int32_t value) {
   return state && state->PrinterPins[pin].Set ? state->PrinterPins[pin].Value : value;
 }
@@ -133,6 +155,14 @@ void CopyTrayKeyword(const Cfg_DeviceConfig* config, int32_t source, CHAR* keywo
     return;
   }
 }
+
+}  // namespace
+
+const Ui_PaperPinField* Prv_GetPrinterPinFields(void) {
+  return kPrinterPinFields;
+}
+
+namespace {
 
 // ---- view subclassing ----
 

@@ -95,7 +95,14 @@ HPALETTE Prv_DrawQualitySampleBitmap(HDC dc, const OEMDEV* record, int x, int y)
 // the next id).
 int Prv_GetQualitySampleId(int colorMatch);
 // Builds the request (zeroed first); fill: a document page in printer view.
+// The page state's printer-view pins (Ui_PageState::PrinterPins) stand in
+// for the settings they pin.
 void Prv_BuildPrinterViewRequest(Prv_PrinterViewRequest* request, BOOL fill, const void* context);
+// The private settings field each printer-view pin stands for, by slot
+// (UI_PRINTER_PINS rows): nDefaultSource, nOutBin, bCenterStapleFold, the
+// front and back inserters and their trays, bFolding, nFoldingMode,
+// bRingBinding, bPerfectBinding.
+const Ui_PaperPinField* Prv_GetPrinterPinFields(void);
 
 // The pane's part of a document page's procedure.
 void Prv_HandlePaneMessage(int pageId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

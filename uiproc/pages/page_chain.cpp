@@ -1,5 +1,6 @@
 #include "uiproc/pages/page_chain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -466,6 +467,12 @@ INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARA
 
 // ---- preview pins ----
 
+namespace {
+// The printer-view pins follow the paper pins in a mask of pins.
+constexpr size_t kPrinterPinBit = UI_PAPER_PINS;
+static_assert(UI_PAPER_PINS + UI_PRINTER_PINS <= 32);
+}  // namespace
+
 uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, const void* old) {
   Ui_PageState* state = Ui_GetPageState(context);
   const auto* settings = reinterpret_cast<const BYTE*>(Ui_GetPrivateDevMode(context));
@@ -473,16 +480,42 @@ uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, 
   if (!state || !settings || !at || !old || at < settings || at >= settings + sizeof(OEMDEV))
     return 0;
   const size_t begin = static_cast<size_t>(at - settings);
+  auto inside = [&](const Ui_PaperPinField& f) {
+    return f.Offset >= begin && f.Offset + f.Size <= begin + size;
+  };
+  auto oldBytes = [&](const Ui_PaperPinField& f) {
+    return static_cast<const BYTE*>(old) + (f.Offset - begin);
+  };
   uint32_t pins = 0;
   const Ui_PaperPinField* fields = Ui_GetPaperPinFields();
   for (size_t i = 0; i < UI_PAPER_PINS; ++i) {
     const Ui_PaperPinField& f = fields[i];
-    if (f.Offset < begin || f.Offset + f.Size > begin + size) continue;
+    if (!inside(f)) continue;
     Ui_PaperPin& pin = state->PaperPins[i];
     std::memset(pin.Value, 0, sizeof pin.Value);
-    std::memcpy(pin.Value, static_cast<const BYTE*>(old) + (f.Offset - begin), f.Size);
+    std::memcpy(pin.Value, oldBytes(f), f.Size);
     pin.Set = 1;
     pins |= 1u << i;
+  }
+  // The printer view pins its fields as 32-bit values: bytes unsigned, the
+  // 16-bit fields with their sign.
+  const Ui_PaperPinField* printerFields = Prv_GetPrinterPinFields();
+  for (size_t i = 0; i < UI_PRINTER_PINS; ++i) {
+    const Ui_PaperPinField& f = printerFields[i];
+    if (!inside(f)) continue;
+    int32_t value = 0;
+    if (f.Size == 1) {
+      value = *oldBytes(f);
+    } else if (f.Size == 2) {
+      int16_t v = 0;
+      std::memcpy(&v, oldBytes(f), sizeof v);
+      value = v;
+    } else {
+      std::memcpy(&value, oldBytes(f), std::min(f.Size, sizeof value));
+    }
+    state->PrinterPins[i].Value = value;
+    state->PrinterPins[i].Set = 1;
+    pins |= 1u << (kPrinterPinBit + i);
   }
   return pins;
 }
@@ -492,6 +525,8 @@ void Tab_ThawPreview(const void* context, uint32_t pins) {
   if (!state) return;
   for (size_t i = 0; i < UI_PAPER_PINS; ++i)
     if (pins & (1u << i)) state->PaperPins[i] = Ui_PaperPin{};
+  for (size_t i = 0; i < UI_PRINTER_PINS; ++i)
+    if (pins & (1u << (kPrinterPinBit + i))) state->PrinterPins[i] = Ui_PrinterPin{};
 }
 
 // ---- the change protocol ----
@@ -504,12 +539,13 @@ INT_PTR Tab_RunControlChange(const Tab_PageSpec* spec, HWND page, const Tab_Cont
   if (change->Store) change->Store(page, context, change->ControlId);
   const int32_t result =
       DoConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind), change->ControlId, -1, 0);
+  if (change->AfterCheck) change->AfterCheck(page, context);
   if (Tab_IsRefusal(result)) {
     saved.Restore();
     if (change->Show) change->Show(page, context, change->ControlId);
   }
   Tab_ThawPreview(context, pins);
-  ShowHints(spec, page, context);
+  if (!change->NoHints) ShowHints(spec, page, context);
   if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
   UpdateControls(spec, page, context);
   InvalidatePaneAfterChange(page, context, false);
@@ -524,6 +560,7 @@ INT_PTR Tab_RunEditChange(const Tab_PageSpec* spec, HWND page, const Tab_Control
   if (!Tab_IsPageRefreshing(context, spec->Kind)) {
     const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind),
                                               change->ControlId, -1, 0, change->UpDownId);
+    if (change->AfterCheck) change->AfterCheck(page, context);
     if (result == CST_RESULT_DECLINED)
       Refuse(page, context, change, saved, change->ControlId);
     else
@@ -543,6 +580,7 @@ INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* spec, HWND page, const Tab_Cont
   if (change->Store) change->Store(page, context, change->ControlId);
   const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind),
                                             change->ControlId, -1, 0, change->UpDownId);
+  if (change->AfterCheck) change->AfterCheck(page, context);
   if (result == CST_RESULT_DECLINED)
     Refuse(page, context, change, saved, change->ControlId);
   else

@@ -185,10 +185,11 @@ BOOL Tab_IsPageRefreshing(const void* context, Tab_PageKind kind);
 BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind);
 
 // ---- the preview while a change is checked ----
-// Pins every field the paper picture draws (Ui_GetPaperPinFields) inside
-// [field, field + size) of the page's settings at the value old holds for
-// it; a mask of the pins it set. The picture lays the pins over the
-// settings (Prv_ApplyPaperPins).
+// Pins every field the paper picture draws (Ui_GetPaperPinFields) and the
+// printer view shows (Prv_GetPrinterPinFields) inside [field, field + size)
+// of the page's settings at the value old holds for it; a mask of the pins
+// it set. The pictures lay the pins over the settings (Prv_ApplyPaperPins,
+// Prv_BuildPrinterViewRequest).
 uint32_t Tab_FreezePreview(const void* context, const void* field, size_t size, const void* old);
 void Tab_ThawPreview(const void* context, uint32_t pins);
 
@@ -213,6 +214,11 @@ struct Tab_ControlChange {
   void (*Show)(HWND page, const void* context, int controlId);
   // For edit fields: the companion up-down control.
   int UpDownId;
+  // What the page does right after each constraint check of the change
+  // (null: nothing).
+  void (*AfterCheck)(HWND page, const void* context);
+  // Set when the change shows no hints after its check.
+  BOOL NoHints;
 };
 
 // True for the results that refuse a change: 100 and 101.

@@ -12,6 +12,7 @@
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/framework/paper_preview.h"
+#include "uiproc/framework/preview_pane.h"
 #include "uiproc/pages/page_chain.h"
 
 namespace pages_test {
@@ -165,6 +166,36 @@ TEST(PreviewFreeze, only_drawn_fields_inside_the_change_are_pinned) {
   view = o;
   Prv_ApplyPaperPins(&session.state(), &view);
   EXPECT_EQ(view.nPaperSize, 9);
+}
+
+TEST(PreviewFreeze, the_printer_view_shows_its_pinned_finishing_while_a_change_is_checked) {
+  quarten_test::SheetSession session;
+  OEMDEV& o = session.settings();
+  o.bFolding = 1;
+  o.nFoldingMode = 4;
+  o.nOutBin = 261;
+  o.bRingBinding = 1;
+  // The old values of a fold change (two adjacent bytes) and of a tray.
+  const BYTE oldFold[2] = {0, 3};
+  const SHORT oldBin = 260;
+  static_assert(offsetof(OEMDEV, nFoldingMode) == offsetof(OEMDEV, bFolding) + 1);
+  const uint32_t foldPins =
+      Tab_FreezePreview(session.context(), &o.bFolding, sizeof oldFold, oldFold);
+  const uint32_t binPins = Tab_FreezePreview(session.context(), &o.nOutBin, sizeof oldBin, &oldBin);
+  EXPECT_NE(foldPins, 0u);
+  EXPECT_NE(binPins, 0u);
+  EXPECT_EQ(foldPins & binPins, 0u);
+  Prv_PrinterViewRequest request;
+  Prv_BuildPrinterViewRequest(&request, TRUE, session.context());
+  EXPECT_EQ(int32_t{request.Block.bFolding}, 0);
+  EXPECT_EQ(int32_t{request.Block.OutputTrays[1]}, 1);  // bin 260, not 261
+  EXPECT_EQ(int32_t{request.Block.OutputTrays[2]}, 0);
+  EXPECT_EQ(int32_t{request.Block.bRingBinding}, 1);  // not part of the change
+  Tab_ThawPreview(session.context(), foldPins | binPins);
+  Prv_BuildPrinterViewRequest(&request, TRUE, session.context());
+  EXPECT_EQ(int32_t{request.Block.bFolding}, 1);
+  EXPECT_EQ(int32_t{request.Block.OutputTrays[2]}, 1);
+  for (const Ui_PrinterPin& pin : session.state().PrinterPins) EXPECT_EQ(pin.Set, 0);
 }
 
 // ---- hosted in My Tab ----
