@@ -24,7 +24,6 @@ INT_PTR EmptyPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
 UI_EMPTY_PAGE(Prc_DocMyTabProc)
 UI_EMPTY_PAGE(Prc_DocPaper1Proc)
 UI_EMPTY_PAGE(Prc_DocPaper2Proc)
-UI_EMPTY_PAGE(Prc_DocFinishingProc_T2)
 UI_EMPTY_PAGE(Prc_DocCoverPageProc_T3)
 UI_EMPTY_PAGE(Prc_DocWOProc)
 UI_EMPTY_PAGE(Prc_DocQualityMonoProc)

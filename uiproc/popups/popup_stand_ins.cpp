@@ -7,6 +7,7 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/default_paper_popup_state.h"
 #include "uiproc/popups/entry_paper_tests.h"
+#include "uiproc/popups/page_paper_controls.h"
 
 namespace {
 
@@ -72,4 +73,13 @@ BYTE* Pop_FindEntryPaperName(BYTE* rows, int number) {
 // The Default Paper Setting popup is not built yet: no tray is edited.
 const Pop_TrayMediaValues* Pop_GetDefaultPaperTrayMedia(void) {
   return nullptr;
+}
+
+// The perfect binding cover's entry paper list is not built yet: its tray
+// is noted and no choice is read.
+int Pop_GetEntryPaperNamePBCover(HWND dialog, const void* context) {
+  (void)dialog;
+  if (OEMDEV* settings = Ui_GetPrivateDevMode(context))
+    settings->TrayEntryNameSetInfo.PBTaryEntryName.nValueTray = settings->nCoverTray;
+  return 0;
 }

@@ -1,0 +1,396 @@
+// The Finish page in a real property sheet on the shipped model, driven as
+// the user clicks, picks and types: lists filled from the model, the
+// enable states, refused and kept changes, the division count's range, the
+// Default button, the slit and perfect binding predicates, and the marks
+// of unusable staple and punch positions. Pictures of the page are kept as
+// PNG files when QUARTEN_KEEP_PICTURES names a folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/devmode_reset.h"
+#include "common/mytab_record.h"
+#include "common/option_lists.h"
+#include "platform/win_user_control.h"
+#include "tests/uiproc/pages/page_fixture.h"
+#include "tools/uishot/png_picture.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/pages/finish/finish_page.h"
+#include "uiproc/pages/mytab_services.h"
+#include "uiproc/pages/page_procs.h"
+
+namespace pages_test {
+namespace {
+
+constexpr int kStaple = 1026;
+constexpr int kStapleList = 1047;
+constexpr int kStapleWidthList = 3497;
+constexpr int kPunch = 1029;
+constexpr int kPunchList = 1050;
+constexpr int kFold = 1037;
+constexpr int kFoldList = 1053;
+constexpr int kSlit = 3504;
+constexpr int kDivision = 1182;
+constexpr int kDivisionCount = 1184;
+constexpr int kDivisionSpin = 1185;
+constexpr int kOutTrayList = 1179;
+constexpr int kPerfectBinding = 2304;
+constexpr int kDefault = 1032;
+
+// MessageStr slots of the division count's range message.
+constexpr int kRangeCaption = 1;
+constexpr int kRangeText = 2;
+constexpr int kRangeExtra = 50;
+
+class FinishPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
+    ASSERT_NE(images_, nullptr);
+    Ui_SetImageLibInstance(images_);
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeCaption, u"Division Finish");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeText, u"Enter a number ");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeExtra, u"from %d to %d.");
+    // The model's default division count, as the shipped defaults give it.
+    savedCount_ = DMode_DefaultOemDev.nPageLoopNum;
+    SetDefaultCount(1);
+    Settings().nPageLoopNum = 1;
+  }
+  static void SetDefaultCount(SHORT count) {
+    DMode_EditDefaultOemDev(
+        [](OEMDEV* d, void* value) { d->nPageLoopNum = *static_cast<SHORT*>(value); }, &count);
+  }
+  void TearDown() override {
+    PageTest::TearDown();
+    SetDefaultCount(savedCount_);
+    Ui_SetImageLibInstance(nullptr);
+    if (images_) FreeLibrary(images_);
+  }
+
+  // The sheet with the Finish page in front (and Basics behind it), with
+  // what the first refresh normalised applied and forgotten.
+  HWND Open() {
+    sheet = OpenSheet(sheet_, {{202, Prc_DocFinishingProc_T2}, {200, FixtureBasicsProc}});
+    if (!sheet) return nullptr;
+    SendMessageW(sheet, PSM_APPLY, 0, 0);
+    Plat_PumpMessages();
+    ForgetChanged(sheet);
+    page = CurrentPage(sheet);
+    return page;
+  }
+  OEMDEV& Settings() { return sheet_.settings(); }
+  HWND Control(int id) const { return GetDlgItem(page, id); }
+  bool Enabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
+  bool Visible(int id) const {
+    return (GetWindowLongPtrW(Control(id), GWL_STYLE) & WS_VISIBLE) != 0;
+  }
+  bool Checked(int id) const { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+  // The option row of a list's item.
+  const Cfg_OptionRow* Row(int listId, int index) const {
+    return reinterpret_cast<const Cfg_OptionRow*>(
+        SendDlgItemMessageW(page, listId, CB_GETITEMDATA, index, 0));
+  }
+  int Count(int listId) const {
+    return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCOUNT, 0, 0));
+  }
+  int Selection(int listId) const {
+    return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCURSEL, 0, 0));
+  }
+  int IndexOf(int listId, int32_t value) const {
+    for (int i = 0; i < Count(listId); ++i)
+      if (Row(listId, i)->Value == value) return i;
+    return -1;
+  }
+  // Tries to leave the page for the Basics page; true when it was left.
+  bool Leave() {
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    Plat_PumpMessages();
+    return CurrentPage(sheet) != page;
+  }
+  void Keep(const std::string& name) {
+    UpdateWindow(sheet);
+    HBITMAP shot = Plat_CaptureWindow(sheet);
+    ASSERT_NE(shot, nullptr);
+    if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
+      HBITMAP framed = Uishot_Frame(shot, u"Office MFP", true);
+      std::string error;
+      EXPECT_TRUE(Uishot_WritePng(framed, std::string(keep) + "/finish-" + name + ".png", error))
+          << error;
+      DeleteObject(framed);
+    }
+    DeleteObject(shot);
+  }
+
+  HMODULE images_ = nullptr;
+  SHORT savedCount_ = 0;
+  HWND sheet = nullptr;
+  HWND page = nullptr;
+};
+
+// ---- what the page shows ----
+
+TEST_F(FinishPageTest, lists_come_from_the_model_and_show_the_stored_values) {
+  Settings().bStaple = 1;
+  Settings().nStapleMode = 5;  // two staples, left
+  Settings().nOutBin = 2;
+  ASSERT_NE(Open(), nullptr);
+  struct Case {
+    int listId;
+    const void* rows;
+    size_t rowSize;
+  };
+  const Case cases[] = {
+      {kStapleList, config_->StapleList, sizeof(Cfg_ShortTextExtraSpareRow)},
+      {kPunchList, config_->HolePunchList, sizeof(Cfg_ShortTextExtraSpareRow)},
+      {kFoldList, config_->FoldingList, sizeof(Cfg_TextExtraRow)},
+      {kOutTrayList, config_->OutputTrayList, sizeof(Cfg_TextExtraRow)},
+      {kStapleWidthList, config_->StapleWidthList, sizeof(Cfg_TextExtraRow)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listId);
+    const size_t rows = Cfg_CountOptionRows(c.rows, static_cast<uint32_t>(c.rowSize), 100);
+    ASSERT_GT(rows, 0u);
+    EXPECT_EQ(Count(c.listId), static_cast<int>(rows));
+    for (int i = 0; i < Count(c.listId); ++i)
+      EXPECT_EQ(Row(c.listId, i), reinterpret_cast<const Cfg_OptionRow*>(
+                                      static_cast<const BYTE*>(c.rows) + i * c.rowSize));
+  }
+  EXPECT_EQ(Selection(kStapleList), IndexOf(kStapleList, 5));
+  EXPECT_EQ(Selection(kOutTrayList), IndexOf(kOutTrayList, 2));
+  EXPECT_TRUE(Checked(kStaple));
+  EXPECT_TRUE(Enabled(kStapleList));
+  EXPECT_FALSE(Checked(kPunch));
+  EXPECT_FALSE(Enabled(kPunchList));
+  EXPECT_FALSE(Enabled(kFoldList));
+}
+
+TEST_F(FinishPageTest, controls_of_features_the_model_lacks_are_hidden) {
+  // The shipped model has no trim, tandem, upper load, slit, ring or
+  // perfect binding; it has staple, punch, fold, crease and division.
+  ASSERT_NE(Open(), nullptr);
+  for (int id : {1044, 2202, 1055, 2208, 1183, 2207, 3504, 3506, 3479, 3480, 2304, 2305, 3010})
+    EXPECT_FALSE(Visible(id)) << id;
+  for (int id : {1026, 1047, 1029, 1050, 1037, 1053, 3508, 3509, 1182, 1184, 1179, 1144, 3150})
+    EXPECT_TRUE(Visible(id)) << id;
+}
+
+// ---- changes ----
+
+TEST_F(FinishPageTest, ticking_staple_stores_it_enables_the_positions_and_tells_the_sheet) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_FALSE(Enabled(kStapleList));
+  ASSERT_TRUE(Plat_UserClick(Control(kStaple)));
+  EXPECT_EQ(Settings().bStaple, 1);
+  EXPECT_TRUE(Enabled(kStapleList));
+  EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page});
+  // A position picked in the list is stored.
+  const int index = IndexOf(kStapleList, 7);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(Plat_UserSelect(Control(kStapleList), index));
+  EXPECT_EQ(Settings().nStapleMode, 7);
+}
+
+TEST_F(FinishPageTest, a_forbidden_staple_width_is_refused_and_the_list_shows_the_old_one) {
+  quarten_test::Rule rule =
+      quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"StapleWidth", u"StapleWidthNarrow");
+  rule.conditions = {{u"Orientation", u"Portrait"}};
+  rule.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+  ASSERT_EQ(LoadRules({rule}), 1);
+  Settings().nStapleWidth = 0;
+  ASSERT_NE(Open(), nullptr);
+  const int narrow = IndexOf(kStapleWidthList, 2);
+  ASSERT_GE(narrow, 0);
+  ASSERT_TRUE(Plat_UserSelect(Control(kStapleWidthList), narrow));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_EQ(Settings().nStapleWidth, 0);
+  EXPECT_EQ(Selection(kStapleWidthList), IndexOf(kStapleWidthList, 0));
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+  // The middle width is allowed.
+  ASSERT_TRUE(Plat_UserSelect(Control(kStapleWidthList), IndexOf(kStapleWidthList, 1)));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_EQ(Settings().nStapleWidth, 1);
+  EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page});
+}
+
+// ---- the division count ----
+
+TEST_F(FinishPageTest, a_count_out_of_range_is_taken_while_typing_and_refused_on_leaving) {
+  Settings().bPageLoop = 1;
+  Settings().nPageLoopNum = 5;
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(Enabled(kDivisionCount));
+  ASSERT_GT(Plat_UserType(Control(kDivisionCount), u"0"), 0);
+  EXPECT_EQ(Settings().nPageLoopNum, 0);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  EXPECT_FALSE(Leave());
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box = {};
+  Plat_GetMessageBox(0, &box);
+  EXPECT_EQ(std::u16string(box.caption), u"Division Finish");
+  EXPECT_EQ(std::u16string(box.text), u"Enter a number from 1 to 9999.");
+  EXPECT_EQ(GetFocus(), Control(kDivisionCount));
+  // A count in range lets the user go.
+  ASSERT_GT(Plat_UserType(Control(kDivisionCount), u"12"), 0);
+  EXPECT_EQ(Settings().nPageLoopNum, 12);
+  EXPECT_TRUE(Leave());
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+}
+
+TEST_F(FinishPageTest, the_arrows_step_the_count_within_its_range) {
+  Settings().bPageLoop = 1;
+  Settings().nPageLoopNum = 9998;
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(Plat_UserSpin(Control(kDivisionSpin), 1));
+  EXPECT_EQ(GetDlgItemInt(page, kDivisionCount, nullptr, FALSE), 9999u);
+  EXPECT_EQ(Settings().nPageLoopNum, 9999);
+  ASSERT_TRUE(Plat_UserSpin(Control(kDivisionSpin), 1));
+  EXPECT_EQ(Settings().nPageLoopNum, 9999);
+  ASSERT_TRUE(Plat_UserSpin(Control(kDivisionSpin), -2));
+  EXPECT_EQ(Settings().nPageLoopNum, 9997);
+}
+
+TEST_F(FinishPageTest, turning_staple_or_division_off_puts_a_bad_count_back_to_the_default) {
+  struct Case {
+    int click;  // the box the user clears
+    BYTE staple, division;
+    SHORT count;
+    SHORT expected;
+  };
+  const Case cases[] = {
+      {kStaple, 1, 0, 0, 1},      // out of range: the default (1)
+      {kStaple, 1, 0, 20000, 1},  // out of range
+      {kStaple, 1, 0, 30, 30},    // in range: kept
+      {kStaple, 1, 1, 0, 0},      // division still on: kept
+      {kDivision, 0, 1, 0, 1},    // out of range
+      {kDivision, 0, 1, 42, 42},  // in range: kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.click << " count " << c.count);
+    Settings().bStaple = c.staple;
+    Settings().bPageLoop = c.division;
+    Settings().nPageLoopNum = c.count;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Plat_UserClick(Control(c.click)));
+    EXPECT_EQ(Settings().nPageLoopNum, c.expected);
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(page, kDivisionCount, nullptr, TRUE)), c.expected);
+    EXPECT_FALSE(ChangedFrom(sheet).empty());
+    DestroyWindow(sheet);
+  }
+}
+
+// ---- Default ----
+
+TEST_F(FinishPageTest, default_puts_the_model_defaults_back_and_says_nothing_when_equal) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(Plat_UserClick(Control(kDefault)));
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+  const OEMDEV before = Settings();
+  ASSERT_TRUE(Plat_UserClick(Control(kStaple)));
+  ASSERT_TRUE(Plat_UserClick(Control(kFold)));
+  ASSERT_TRUE(Plat_UserSelect(Control(kFoldList), 1));
+  ForgetChanged(sheet);
+  ASSERT_TRUE(Plat_UserClick(Control(kDefault)));
+  EXPECT_EQ(Settings().bStaple, before.bStaple);
+  EXPECT_EQ(Settings().bFolding, before.bFolding);
+  EXPECT_EQ(Settings().nFoldingMode, before.nFoldingMode);
+  EXPECT_EQ(Checked(kStaple), before.bStaple != 0);
+  EXPECT_EQ(Checked(kFold), before.bFolding != 0);
+  EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page});
+}
+
+// ---- enable rules ----
+
+TEST_F(FinishPageTest, slit_and_perfect_binding_go_grey_when_the_paper_cannot_be_cut) {
+  config_->Slit = 1;
+  config_->PerfectBinding = 1;
+  struct Case {
+    LONG slit;
+    SHORT shortSide;  // of the output paper, 0.1 mm
+    bool slitEnabled, bindingEnabled;
+  };
+  const Case cases[] = {
+      {0, 2100, true, true},   // A4 width: fine
+      {0, 1000, false, true},  // too short to cut
+      {1, 1000, true, false},  // slit chosen: too little left to bind
+      {1, 2100, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slit " << c.slit << " side " << c.shortSide);
+    Settings().bSlit = c.slit;
+    Settings().nTopSlitPostionMM = 0;
+    Settings().nBottomSlitPostionMM = 0;
+    Settings().sizOutPaper.cx = c.shortSide;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Enabled(kSlit), c.slitEnabled);
+    EXPECT_EQ(Enabled(kPerfectBinding), c.bindingEnabled);
+    DestroyWindow(sheet);
+  }
+}
+
+TEST_F(FinishPageTest, while_my_tab_routes_a_refresh_the_folding_list_is_left_alone) {
+  ASSERT_NE(Open(), nullptr);
+  SendDlgItemMessageW(page, kFoldList, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageW(page, kStapleList, CB_RESETCONTENT, 0, 0);
+  Tab_MyTabRecord record = {};
+  record.Flags = TAB_MYTAB_ROUTING_REFRESH;
+  sheet_.state().pMyTabRecord = &record;
+  Tab_FinishRefresh(page, sheet_.context());
+  EXPECT_EQ(Count(kFoldList), 0);
+  EXPECT_GT(Count(kStapleList), 0);
+  record.Flags = 0;
+  Tab_FinishRefresh(page, sheet_.context());
+  EXPECT_GT(Count(kFoldList), 0);
+  sheet_.state().pMyTabRecord = nullptr;
+}
+
+// ---- unusable positions ----
+
+TEST_F(FinishPageTest, becoming_active_clears_the_marks_of_both_lists) {
+  for (auto* r = config_->StapleList; r->Head.Keyword[0]; ++r) r->Head.IconFlag = 1;
+  for (auto* r = config_->HolePunchList; r->Head.Keyword[0]; ++r) r->Head.IconFlag = 1;
+  ASSERT_NE(Open(), nullptr);  // a four-edge model: nothing is marked again
+  for (auto* r = config_->StapleList; r->Head.Keyword[0]; ++r)
+    EXPECT_EQ(r->Head.IconFlag, 0u) << r->Head.Keyword;
+  for (auto* r = config_->HolePunchList; r->Head.Keyword[0]; ++r)
+    EXPECT_EQ(r->Head.IconFlag, 0u) << r->Head.Keyword;
+}
+
+TEST_F(FinishPageTest, positions_the_binding_edge_cannot_make_carry_the_warning_icon) {
+  config_->BindingEdge = 0;
+  Settings().nOrientation = 1;
+  Settings().nBinding = 15;
+  Settings().InTrayPPFValue.nPPFFeedDirection = 1;
+  Settings().bStaple = 1;
+  Settings().nStapleMode = 3;  // one staple, top left: fine on the left edge
+  Settings().bPunch = 1;
+  Settings().nPunchNum = 4;  // two holes, left
+  ASSERT_NE(Open(), nullptr);
+  auto marked = [&](int listId, int32_t value) {
+    return Row(listId, IndexOf(listId, value))->IconFlag != 0;
+  };
+  EXPECT_FALSE(marked(kStapleList, 3));
+  EXPECT_TRUE(marked(kStapleList, 4));  // top right
+  EXPECT_TRUE(marked(kPunchList, 5));   // two holes, right
+  // The punch list shows its marked choice with the warning icon.
+  Keep("marked-positions");
+}
+
+TEST_F(FinishPageTest, the_page_at_the_defaults_and_with_staple_and_punch_on) {
+  ASSERT_NE(Open(), nullptr);
+  Keep("defaults");
+  ASSERT_TRUE(Plat_UserClick(Control(kStaple)));
+  ASSERT_TRUE(Plat_UserSelect(Control(kStapleList), IndexOf(kStapleList, 5)));
+  ASSERT_TRUE(Plat_UserClick(Control(kPunch)));
+  ASSERT_TRUE(Plat_UserSelect(Control(kPunchList), IndexOf(kPunchList, 7)));
+  EXPECT_EQ(Settings().nStapleMode, 5);
+  EXPECT_EQ(Settings().nPunchNum, 7);
+  Keep("staple-and-punch");
+}
+
+}  // namespace
+}  // namespace pages_test
