@@ -16,9 +16,10 @@
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/easyset/easyset_bar.h"
-#include "uiproc/framework/combo_hooks.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
+#include "uiproc/framework/item_controls.h"
+#include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/preview_pane.h"
@@ -791,6 +792,8 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
     case kPunchList:
     case kOutOrderList:
     case kOutTrayList:
+      Combo_DrawIconItem(page, item);
+      return 1;
     case kArrangementList:
     case kStapleWidthList:
     case kCreaseSideList:
