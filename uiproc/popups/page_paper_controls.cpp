@@ -20,22 +20,6 @@ bool TraySettingOn(const Cfg_DeviceConfig* config) {
 
 }  // namespace
 
-void Pop_DrawIconButton(const DRAWITEMSTRUCT* item) {
-  if (!item) return;
-  if (static_cast<int>(item->itemID) == -1) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    Ui_FillItemBackground(item, 0);
-    if (const auto* row = reinterpret_cast<const Cfg_TextRow*>(item->itemData))
-      Ui_DrawIconTextItem(item, row->Head.IconFlag ? row->Head.IconId : 0, row->Text);
-  }
-  if ((item->itemAction & ODA_FOCUS) ||
-      ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-    Ui_DrawItemFocus(item, 0);
-}
-
 void Pop_UpdateAutoPaperControls(HWND dialog, const void* context) {
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   const OEMDEV* settings = Ui_GetPrivateDevMode(context);

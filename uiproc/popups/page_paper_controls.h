@@ -1,19 +1,14 @@
 // What the pages with paper and finishing lists share with the paper
-// popups: the owner-draw of a drop list whose items are option rows, the
-// paper controls of the automatic tray, the media type list that follows
-// the tray, the Entry Name Select button, and the perfect binding cover's
-// entry paper.
+// popups: the paper controls of the automatic tray, the media type list
+// that follows the tray, the Entry Name Select button, and the perfect
+// binding cover's entry paper. The owner-draw of a drop list whose items
+// are option rows is Pop_DrawIconButton of icon_button.h.
 #pragma once
 
 #include "platform/win_types.h"
 #include "platform/win_user_draw.h"
+#include "uiproc/popups/icon_button.h"
 
-// One item of an owner-drawn drop list whose item data is an option row:
-// the background by state, the row's system icon when the constraint
-// engine marked it, its display text, and the focus rectangle when the
-// action asks for it or the item has the focus in a focused list. An item
-// id of -1 (an empty list) draws the focus rectangle only.
-void Pop_DrawIconButton(const DRAWITEMSTRUCT* item);
 // With the model's PaperSourceTraySetting on: for the automatic tray icon
 // 1108 hides and the control that chooses its paper (1898 with
 // MediaTypeDetail, else the media type list 1003) is enabled; for a fixed
