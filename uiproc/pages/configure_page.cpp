@@ -940,23 +940,23 @@ const int kNoPermission[] = {1081, 1062, 1847, 1858, 1841, 1842, 2187, 2188, 0};
 const int kListTips[] = {TAB_CFG_VALUE_LIST, 0};
 
 const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec spec = {};
-  spec.Kind = TAB_KIND_CONFIGURE;
-  spec.DisplaySection = "Property_10";
-  spec.HelpTable = kHelp;
-  spec.HelpContext = 7000;
-  spec.NoPermissionIds = kNoPermission;
-  spec.ListTipIds = kListTips;
-  spec.ListTipCount = 1;
-  spec.OnInit = ConfigureInit;
-  spec.OnCommand = ConfigureCommand;
-  spec.UpdateControls = UpdateControls;
-  spec.OnValidate = ConfigureValidate;
-  spec.OnApply = ConfigureApply;
-  spec.OnDrawItem = ConfigureDrawItem;
-  spec.OnMeasureItem = ConfigureMeasureItem;
-  spec.OnDestroy = ConfigureDestroy;
-  return spec;
+  Tab_PageSpec desc = {};
+  desc.Kind = TAB_KIND_CONFIGURE;
+  desc.DisplaySection = "Property_10";
+  desc.HelpTable = kHelp;
+  desc.HelpContext = 7000;
+  desc.NoPermissionIds = kNoPermission;
+  desc.ListTipIds = kListTips;
+  desc.ListTipCount = 1;
+  desc.OnInit = ConfigureInit;
+  desc.OnCommand = ConfigureCommand;
+  desc.UpdateControls = UpdateControls;
+  desc.OnValidate = ConfigureValidate;
+  desc.OnApply = ConfigureApply;
+  desc.OnDrawItem = ConfigureDrawItem;
+  desc.OnMeasureItem = ConfigureMeasureItem;
+  desc.OnDestroy = ConfigureDestroy;
+  return desc;
 }();
 
 }  // namespace

@@ -279,23 +279,23 @@ INT_PTR OnDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
 }
 
 const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec spec = {};
-  spec.Kind = TAB_KIND_INITIALIZE;
-  spec.DisplaySection = "Property_13";
-  spec.HelpTable = kHelp;
-  spec.HelpContext = 13000;
-  spec.LogoNumber = 6;
-  spec.DestroyResult = 1;
-  spec.NoPermissionIds = kNoPermission;
-  spec.OptionalIds = kOptional;
-  spec.SetsValidating = TRUE;
-  spec.OnInit = OnInit;
-  spec.OnCommand = OnCommand;
-  spec.OnRefresh = OnRefresh;
-  spec.UpdateControls = UpdateControls;
-  spec.OnValidate = OnValidate;
-  spec.OnDrawItem = OnDrawItem;
-  return spec;
+  Tab_PageSpec desc = {};
+  desc.Kind = TAB_KIND_INITIALIZE;
+  desc.DisplaySection = "Property_13";
+  desc.HelpTable = kHelp;
+  desc.HelpContext = 13000;
+  desc.LogoNumber = 6;
+  desc.DestroyResult = 1;
+  desc.NoPermissionIds = kNoPermission;
+  desc.OptionalIds = kOptional;
+  desc.SetsValidating = TRUE;
+  desc.OnInit = OnInit;
+  desc.OnCommand = OnCommand;
+  desc.OnRefresh = OnRefresh;
+  desc.UpdateControls = UpdateControls;
+  desc.OnValidate = OnValidate;
+  desc.OnDrawItem = OnDrawItem;
+  return desc;
 }();
 
 }  // namespace

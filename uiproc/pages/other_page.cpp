@@ -468,27 +468,27 @@ INT_PTR OnMeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {
 }
 
 const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec spec = {};
-  spec.Kind = TAB_KIND_OTHER;
-  spec.DisplaySection = "Property_Other";
-  spec.HelpTable = kHelp;
-  spec.HelpContext = 9200;
-  spec.LogoNumber = 1;
-  spec.DestroyResult = 0;
-  spec.NoPermissionIds = kNoPermission;
-  spec.OptionalIds = kOptional;
-  spec.FitTextIds = kFitTexts;
-  spec.RecheckHints = TRUE;
-  spec.NormaliserMask = 3;
-  spec.OnInit = OnInit;
-  spec.OnCommand = OnCommand;
-  spec.OnRefresh = OnRefresh;
-  spec.UpdateControls = UpdateControls;
-  spec.OnValidate = OnValidate;
-  spec.OnApply = OnApply;
-  spec.OnDrawItem = OnDrawItem;
-  spec.OnMeasureItem = OnMeasureItem;
-  return spec;
+  Tab_PageSpec desc = {};
+  desc.Kind = TAB_KIND_OTHER;
+  desc.DisplaySection = "Property_Other";
+  desc.HelpTable = kHelp;
+  desc.HelpContext = 9200;
+  desc.LogoNumber = 1;
+  desc.DestroyResult = 0;
+  desc.NoPermissionIds = kNoPermission;
+  desc.OptionalIds = kOptional;
+  desc.FitTextIds = kFitTexts;
+  desc.RecheckHints = TRUE;
+  desc.NormaliserMask = 3;
+  desc.OnInit = OnInit;
+  desc.OnCommand = OnCommand;
+  desc.OnRefresh = OnRefresh;
+  desc.UpdateControls = UpdateControls;
+  desc.OnValidate = OnValidate;
+  desc.OnApply = OnApply;
+  desc.OnDrawItem = OnDrawItem;
+  desc.OnMeasureItem = OnMeasureItem;
+  return desc;
 }();
 
 }  // namespace

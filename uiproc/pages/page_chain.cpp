@@ -115,12 +115,12 @@ const Cfg_DispStringRow* TableOf(const char* section, int occurrence) {
   return table ? table->Rows : nullptr;
 }
 
-void ShowHints(const Tab_PageSpec* spec, HWND page, const void* context) {
-  DispHintControl(page, context, Tab_PageIdOf(spec->Kind));
+void ShowHints(const Tab_PageSpec* desc, HWND page, const void* context) {
+  DispHintControl(page, context, Tab_PageIdOf(desc->Kind));
 }
 
-void UpdateControls(const Tab_PageSpec* spec, HWND page, const void* context) {
-  if (spec->UpdateControls) spec->UpdateControls(page, context);
+void UpdateControls(const Tab_PageSpec* desc, HWND page, const void* context) {
+  if (desc->UpdateControls) desc->UpdateControls(page, context);
 }
 
 // The pane to invalidate after a change: the page's, or the one of the
@@ -280,17 +280,17 @@ BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind) {
 
 // ---- the page ----
 
-void Tab_ApplyPermission(const Tab_PageSpec* spec, HWND page, const void* context) {
+void Tab_ApplyPermission(const Tab_PageSpec* desc, HWND page, const void* context) {
   const int may =
-      PrinterPage(spec->Kind) ? Ui_CanChangeDeviceSettings(context) : Ui_CanChangeSettings(context);
+      PrinterPage(desc->Kind) ? Ui_CanChangeDeviceSettings(context) : Ui_CanChangeSettings(context);
   if (may) return;
-  for (const int* id = spec->NoPermissionIds; id && *id; ++id) Ui_EnableControl(page, *id, FALSE);
+  for (const int* id = desc->NoPermissionIds; id && *id; ++id) Ui_EnableControl(page, *id, FALSE);
 }
 
-void Tab_InstallListTips(const Tab_PageSpec* spec, HWND page, const void* context) {
-  if (!spec->ListTipIds || !spec->ListTipIds[0]) return;
-  UiKit_InitListTipTable(context, page, spec->ListTipCount);
-  for (const int* id = spec->ListTipIds; *id; ++id) UiKit_AddListTipControl(context, page, *id);
+void Tab_InstallListTips(const Tab_PageSpec* desc, HWND page, const void* context) {
+  if (!desc->ListTipIds || !desc->ListTipIds[0]) return;
+  UiKit_InitListTipTable(context, page, desc->ListTipCount);
+  for (const int* id = desc->ListTipIds; *id; ++id) UiKit_AddListTipControl(context, page, *id);
 }
 
 INT_PTR Tab_PaintPageLogo(HWND page, int logo) {
@@ -306,70 +306,70 @@ INT_PTR Tab_PaintPageLogo(HWND page, int logo) {
   return 1;
 }
 
-INT_PTR Tab_InitPage(const Tab_PageSpec* spec, HWND page, LPARAM lParam) {
+INT_PTR Tab_InitPage(const Tab_PageSpec* desc, HWND page, LPARAM lParam) {
   SetWindowLongPtrW(page, DWLP_USER, lParam);
   const void* context = reinterpret_cast<const void*>(lParam);
-  const int pageId = Tab_PageIdOf(spec->Kind);
-  const int groupId = Tab_GroupIdOf(spec->Kind);
+  const int pageId = Tab_PageIdOf(desc->Kind);
+  const int groupId = Tab_GroupIdOf(desc->Kind);
   ReplaceDlgDispStringCmnItem(page, TableOf("Property_0", 0), pageId, 0);
-  if (const Cfg_DispStringRow* table = TableOf(spec->DisplaySection, spec->DisplayOccurrence))
+  if (const Cfg_DispStringRow* table = TableOf(desc->DisplaySection, desc->DisplayOccurrence))
     ReplaceDlgDispString(page, table);
   Tab_RecordMyTabControlRects(page, context, groupId);
   const BOOL hosted = Tab_IsInMyTab(context);
   if (!hosted)
-    if (Ui_PageKindValues* values = Tab_PageValuesOf(context, spec->Kind))
+    if (Ui_PageKindValues* values = Tab_PageValuesOf(context, desc->Kind))
       values->hToolWnd = CreateToolWnd(page);
   if (hosted)
-    Tab_FitMyTabControlTexts(page, spec->FitTextIds);
+    Tab_FitMyTabControlTexts(page, desc->FitTextIds);
   else
     UiKit_StoreStopIconRects(page, UiKit_GetStopIconTable());
   DispHintControl(page, context, pageId);
-  if (spec->OnInit) spec->OnInit(page, context);
-  Tab_ApplyPermission(spec, page, context);
-  for (const int* id = spec->OptionalIds; id && *id; ++id)
+  if (desc->OnInit) desc->OnInit(page, context);
+  Tab_ApplyPermission(desc, page, context);
+  for (const int* id = desc->OptionalIds; id && *id; ++id)
     if (!Tab_IsControlAvailable(context, *id)) Ui_ShowControl(page, *id, FALSE);
   UiKit_ResetListTipTable(context);
   return 0;
 }
 
-INT_PTR Tab_RefreshPage(const Tab_PageSpec* spec, HWND page) {
+INT_PTR Tab_RefreshPage(const Tab_PageSpec* desc, HWND page) {
   const void* context = ContextOf(page);
   if (!context) return 0;
-  Ui_PageKindValues* values = Tab_PageValuesOf(context, spec->Kind);
+  Ui_PageKindValues* values = Tab_PageValuesOf(context, desc->Kind);
   if (values) values->bRefreshing = 1;
   const BOOL hosted = Tab_IsInMyTab(context);
   HWND sheet = hosted ? GetAncestor(page, GA_ROOT) : GetParent(page);
   if (HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)))
     PostMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), 1);
-  const int pageId = Tab_PageIdOf(spec->Kind);
+  const int pageId = Tab_PageIdOf(desc->Kind);
   if (Tab_SheetHasMyTab(page)) {
-    Tab_RecheckSheetSettings(page, context, pageId, spec->RecheckHints, spec->RecheckSecondPass,
-                             spec->NormaliserMask);
+    Tab_RecheckSheetSettings(page, context, pageId, desc->RecheckHints, desc->RecheckSecondPass,
+                             desc->NormaliserMask);
   } else {
-    DoConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind), 0, -1, 0);
+    DoConstraints(0, page, Tab_GetPageToolWnd(context, desc->Kind), 0, -1, 0);
     DispHintControl(page, context, pageId);
-    Tab_RunNormalisers(page, context, spec->NormaliserMask, TRUE);
+    Tab_RunNormalisers(page, context, desc->NormaliserMask, TRUE);
   }
-  if (spec->OnRefresh) spec->OnRefresh(page, context);
-  UpdateControls(spec, page, context);
-  Tab_ApplyPermission(spec, page, context);
+  if (desc->OnRefresh) desc->OnRefresh(page, context);
+  UpdateControls(desc, page, context);
+  Tab_ApplyPermission(desc, page, context);
   const Tab_MyTabRecord* record = Tab_GetMyTabRecord(page, context);
   if (!record || !(record->Flags & TAB_MYTAB_ROUTING_REFRESH)) {
     if (hosted)
       Tab_AddMyTabListTips(page, context);
     else
-      Tab_InstallListTips(spec, page, context);
+      Tab_InstallListTips(desc, page, context);
   }
   if (values) values->bRefreshing = 0;
   return 0;
 }
 
-INT_PTR Tab_LeavePage(const Tab_PageSpec* spec, HWND page) {
+INT_PTR Tab_LeavePage(const Tab_PageSpec* desc, HWND page) {
   const void* context = ContextOf(page);
   if (!context) return 0;
   Ui_PageState* state = Ui_GetPageState(context);
-  if (state && spec->SetsValidating) state->bPageValidating = 1;
-  const int failed = spec->OnValidate ? spec->OnValidate(page, context) : 0;
+  if (state && desc->SetsValidating) state->bPageValidating = 1;
+  const int failed = desc->OnValidate ? desc->OnValidate(page, context) : 0;
   if (state) state->bPageValidating = 0;
   if (failed) {
     if (failed > 0) Ui_FocusControl(page, failed);
@@ -380,32 +380,32 @@ INT_PTR Tab_LeavePage(const Tab_PageSpec* spec, HWND page) {
   return 0;
 }
 
-INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARAM wParam,
+INT_PTR Tab_RunPageProc(const Tab_PageSpec* desc, HWND page, UINT message, WPARAM wParam,
                         LPARAM lParam) {
   INT_PTR hookResult = 0;
-  if (Tab_RunPageChain(spec->Kind, page, message, wParam, lParam, &hookResult)) return hookResult;
-  const int groupId = Tab_GroupIdOf(spec->Kind);
+  if (Tab_RunPageChain(desc->Kind, page, message, wParam, lParam, &hookResult)) return hookResult;
+  const int groupId = Tab_GroupIdOf(desc->Kind);
   switch (message) {
     case WM_INITDIALOG:
-      return Tab_InitPage(spec, page, lParam);
+      return Tab_InitPage(desc, page, lParam);
     case WM_DESTROY: {
       const void* context = ContextOf(page);
       Tab_FreeMyTabControlRects(page, context, groupId);
       // A sheet closed without leaving the page (Cancel) still has its
       // list tips.
       UiKit_ReleaseListTips(context, page);
-      if (spec->OnDestroy) spec->OnDestroy(page, context);
-      return spec->DestroyResult;
+      if (desc->OnDestroy) desc->OnDestroy(page, context);
+      return desc->DestroyResult;
     }
     case WM_PAINT:
-      if (!spec->LogoNumber) break;
-      return Tab_PaintPageLogo(page, spec->LogoNumber);
+      if (!desc->LogoNumber) break;
+      return Tab_PaintPageLogo(page, desc->LogoNumber);
     case WM_DRAWITEM:
-      return spec->OnDrawItem ? spec->OnDrawItem(page, ContextOf(page),
+      return desc->OnDrawItem ? desc->OnDrawItem(page, ContextOf(page),
                                                  reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))
                               : 0;
     case WM_MEASUREITEM:
-      return spec->OnMeasureItem ? spec->OnMeasureItem(page, ContextOf(page),
+      return desc->OnMeasureItem ? desc->OnMeasureItem(page, ContextOf(page),
                                                        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))
                                  : 0;
     case WM_NOTIFY: {
@@ -414,15 +414,15 @@ INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARA
       if (!header || !context) return 0;
       switch (header->code) {
         case PSN_SETACTIVE:
-          return Tab_RefreshPage(spec, page);
+          return Tab_RefreshPage(desc, page);
         case PSN_KILLACTIVE:
-          return Tab_LeavePage(spec, page);
+          return Tab_LeavePage(desc, page);
         case PSN_APPLY:
-          if (spec->OnApply) spec->OnApply(page, context);
+          if (desc->OnApply) desc->OnApply(page, context);
           Ui_NotifyHostItemChanged(context, 6);
           return 0;
         case PSN_HELP:
-          Ui_ShowHelp(page, HELP_CONTEXT, spec->HelpContext);
+          Ui_ShowHelp(page, HELP_CONTEXT, desc->HelpContext);
           return 0;
       }
       break;
@@ -431,13 +431,13 @@ INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARA
       const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
       if (info)
         Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(spec->HelpTable));
+                    reinterpret_cast<ULONG_PTR>(desc->HelpTable));
       return 0;
     }
     case WM_CONTEXTMENU: {
       HWND target = reinterpret_cast<HWND>(wParam);
-      const ULONG_PTR table = reinterpret_cast<ULONG_PTR>(spec->HelpTable);
-      if (PrinterPage(spec->Kind)) {
+      const ULONG_PTR table = reinterpret_cast<ULONG_PTR>(desc->HelpTable);
+      if (PrinterPage(desc->Kind)) {
         Ui_ShowHelp(target, HELP_CONTEXTMENU, table);
         return 0;
       }
@@ -451,18 +451,18 @@ INT_PTR Tab_RunPageProc(const Tab_PageSpec* spec, HWND page, UINT message, WPARA
       const void* context = ContextOf(page);
       if (!context) return 0;
       if (HIWORD(wParam) == CBN_CLOSEUP)
-        for (const int* id = spec->ListTipIds; id && *id; ++id)
+        for (const int* id = desc->ListTipIds; id && *id; ++id)
           if (*id == LOWORD(wParam)) {
             UiKit_DestroyListTip(context);
             return 1;
           }
-      return spec->OnCommand ? spec->OnCommand(page, context, wParam, lParam) : 0;
+      return desc->OnCommand ? desc->OnCommand(page, context, wParam, lParam) : 0;
     }
     case TAB_MSG_LIST_TIPS:
-      if (const void* context = ContextOf(page)) Tab_InstallListTips(spec, page, context);
+      if (const void* context = ContextOf(page)) Tab_InstallListTips(desc, page, context);
       return 0;
   }
-  return spec->OnMessage ? spec->OnMessage(page, message, wParam, lParam) : 0;
+  return desc->OnMessage ? desc->OnMessage(page, message, wParam, lParam) : 0;
 }
 
 // ---- preview pins ----
@@ -531,67 +531,67 @@ void Tab_ThawPreview(const void* context, uint32_t pins) {
 
 // ---- the change protocol ----
 
-INT_PTR Tab_RunControlChange(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change) {
+INT_PTR Tab_RunControlChange(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
   const uint32_t pins = saved.Freeze(context);
   if (change->Store) change->Store(page, context, change->ControlId);
   const int32_t result =
-      DoConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind), change->ControlId, -1, 0);
+      DoConstraints(0, page, Tab_GetPageToolWnd(context, desc->Kind), change->ControlId, -1, 0);
   if (change->AfterCheck) change->AfterCheck(page, context);
   if (Tab_IsRefusal(result)) {
     saved.Restore();
     if (change->Show) change->Show(page, context, change->ControlId);
   }
   Tab_ThawPreview(context, pins);
-  if (!change->NoHints) ShowHints(spec, page, context);
+  if (!change->NoHints) ShowHints(desc, page, context);
   if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
-  UpdateControls(spec, page, context);
+  UpdateControls(desc, page, context);
   InvalidatePaneAfterChange(page, context, false);
   return 1;
 }
 
-INT_PTR Tab_RunEditChange(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change) {
+INT_PTR Tab_RunEditChange(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
   if (change->Store) change->Store(page, context, change->ControlId);
-  if (!Tab_IsPageRefreshing(context, spec->Kind)) {
-    const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind),
+  if (!Tab_IsPageRefreshing(context, desc->Kind)) {
+    const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, desc->Kind),
                                               change->ControlId, -1, 0, change->UpDownId);
     if (change->AfterCheck) change->AfterCheck(page, context);
     if (result == CST_RESULT_DECLINED)
       Refuse(page, context, change, saved, change->ControlId);
     else
-      ShowHints(spec, page, context);
+      ShowHints(desc, page, context);
   }
   if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
-  UpdateControls(spec, page, context);
+  UpdateControls(desc, page, context);
   InvalidatePaneAfterChange(page, context, true);
   if (change->UpDownId) Ui_ValidateControlArea(Ui_GetPageState(context), page, change->UpDownId);
   return 1;
 }
 
-INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* spec, HWND page, const Tab_ControlChange* change) {
+INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
   if (change->Store) change->Store(page, context, change->ControlId);
-  const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, spec->Kind),
+  const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, desc->Kind),
                                             change->ControlId, -1, 0, change->UpDownId);
   if (change->AfterCheck) change->AfterCheck(page, context);
   if (result == CST_RESULT_DECLINED)
     Refuse(page, context, change, saved, change->ControlId);
   else
-    ShowHints(spec, page, context);
+    ShowHints(desc, page, context);
   if (saved.Changed()) AfterRealChange(page, context, change->Normalisers);
-  UpdateControls(spec, page, context);
+  UpdateControls(desc, page, context);
   InvalidatePaneAfterChange(page, context, true);
   return 1;
 }
 
-INT_PTR Tab_RunPopupButton(const Tab_PageSpec* spec, HWND page,
+INT_PTR Tab_RunPopupButton(const Tab_PageSpec* desc, HWND page,
                            INT_PTR (*launcher)(HWND parent, LPARAM param), int after) {
   const void* context = ContextOf(page);
   if (!context || !launcher) return 0;
@@ -603,9 +603,9 @@ INT_PTR Tab_RunPopupButton(const Tab_PageSpec* spec, HWND page,
     EasySet_MarkModified(page, Ui_GetPrivateDevMode(context));
   }
   if (after == TAB_AFTER_POPUP_REFRESH)
-    Tab_RefreshPage(spec, page);
+    Tab_RefreshPage(desc, page);
   else
-    UpdateControls(spec, page, context);
+    UpdateControls(desc, page, context);
   Prv_InvalidatePane(page);
   return result;
 }

@@ -344,21 +344,21 @@ void OnDestroy(HWND, const void* context) {
 }
 
 Tab_PageSpec MakeSettingsSpec() {
-  Tab_PageSpec spec = {};
-  spec.Kind = TAB_KIND_SETTINGS;
-  spec.DisplaySection = "Property_11";
-  spec.HelpTable = kHelp;
-  spec.HelpContext = 8000;
-  spec.NoPermissionIds = kNoPermission;
-  spec.OnInit = OnInit;
-  spec.OnCommand = OnCommand;
-  spec.OnRefresh = OnRefresh;
-  spec.UpdateControls = UpdateControls;
-  spec.OnValidate = OnValidate;
-  spec.OnApply = OnApply;
-  spec.OnDrawItem = OnDrawItem;
-  spec.OnDestroy = OnDestroy;
-  return spec;
+  Tab_PageSpec desc = {};
+  desc.Kind = TAB_KIND_SETTINGS;
+  desc.DisplaySection = "Property_11";
+  desc.HelpTable = kHelp;
+  desc.HelpContext = 8000;
+  desc.NoPermissionIds = kNoPermission;
+  desc.OnInit = OnInit;
+  desc.OnCommand = OnCommand;
+  desc.OnRefresh = OnRefresh;
+  desc.UpdateControls = UpdateControls;
+  desc.OnValidate = OnValidate;
+  desc.OnApply = OnApply;
+  desc.OnDrawItem = OnDrawItem;
+  desc.OnDestroy = OnDestroy;
+  return desc;
 }
 const Tab_PageSpec kSettingsSpec = MakeSettingsSpec();
 

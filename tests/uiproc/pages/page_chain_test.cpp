@@ -201,9 +201,9 @@ TEST_F(PageTest, a_failed_store_keeps_the_page_with_the_focus_on_its_control) {
 
 INT_PTR CALLBACK FixtureConfigureProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   static const Tab_PageSpec kSpec = [] {
-    Tab_PageSpec spec = {};
-    spec.Kind = TAB_KIND_CONFIGURE;
-    return spec;
+    Tab_PageSpec desc = {};
+    desc.Kind = TAB_KIND_CONFIGURE;
+    return desc;
   }();
   return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
 }

@@ -168,12 +168,12 @@ INT_PTR CALLBACK FixtureBasicsProc(HWND page, UINT message, WPARAM wParam, LPARA
 // marker while it is the active page; its child runs the Basics procedure.
 INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   static const Tab_PageSpec kSpec = [] {
-    Tab_PageSpec spec = {};
-    spec.Kind = TAB_KIND_MYTAB;
-    spec.LogoNumber = 1;
-    spec.RecheckHints = TRUE;
-    spec.NormaliserMask = TAB_NORMALISE_ALL;
-    return spec;
+    Tab_PageSpec desc = {};
+    desc.Kind = TAB_KIND_MYTAB;
+    desc.LogoNumber = 1;
+    desc.RecheckHints = TRUE;
+    desc.NormaliserMask = TAB_NORMALISE_ALL;
+    return desc;
   }();
   if (message == WM_INITDIALOG) {
     const INT_PTR result = Tab_RunPageProc(&kSpec, page, message, wParam, lParam);

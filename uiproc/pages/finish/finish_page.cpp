@@ -315,7 +315,7 @@ bool DivisionInRange(int32_t count) {
   return count >= DivisionMin() && count <= DivisionMax();
 }
 
-// ---- the page's spec ----
+// ---- the page's description ----
 
 void AfterCheck(HWND page, const void* context) {
   Tab_UpdateStaplePunchAvailability(page, context, 0);
@@ -334,33 +334,33 @@ INT_PTR MeasureItem(HWND page, const void* context, MEASUREITEMSTRUCT* item);
 INT_PTR OtherMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec spec = {};
-  spec.Kind = TAB_KIND_FINISH;
-  spec.DisplaySection = "Property_12";
-  spec.HelpTable = kHelp;
-  spec.HelpContext = 12001;
-  spec.LogoNumber = 2;
-  spec.DestroyResult = 1;
+  Tab_PageSpec desc = {};
+  desc.Kind = TAB_KIND_FINISH;
+  desc.DisplaySection = "Property_12";
+  desc.HelpTable = kHelp;
+  desc.HelpContext = 12001;
+  desc.LogoNumber = 2;
+  desc.DestroyResult = 1;
   // The page applies its no-permission list in its update of enable
   // states.
-  spec.NoPermissionIds = nullptr;
-  spec.OptionalIds = kOptional;
-  spec.FitTextIds = kFitTexts;
-  spec.ListTipIds = kListTips;
-  spec.ListTipCount = 3;
-  spec.RecheckHints = FALSE;
-  spec.RecheckSecondPass = TRUE;
-  spec.NormaliserMask = kRecheckMask;
-  spec.SetsValidating = TRUE;
-  spec.OnInit = Init;
-  spec.OnCommand = Command;
-  spec.OnRefresh = FillAndShow;
-  spec.UpdateControls = Tab_FinishUpdateControls;
-  spec.OnValidate = Validate;
-  spec.OnDrawItem = DrawItem;
-  spec.OnMeasureItem = MeasureItem;
-  spec.OnMessage = OtherMessage;
-  return spec;
+  desc.NoPermissionIds = nullptr;
+  desc.OptionalIds = kOptional;
+  desc.FitTextIds = kFitTexts;
+  desc.ListTipIds = kListTips;
+  desc.ListTipCount = 3;
+  desc.RecheckHints = FALSE;
+  desc.RecheckSecondPass = TRUE;
+  desc.NormaliserMask = kRecheckMask;
+  desc.SetsValidating = TRUE;
+  desc.OnInit = Init;
+  desc.OnCommand = Command;
+  desc.OnRefresh = FillAndShow;
+  desc.UpdateControls = Tab_FinishUpdateControls;
+  desc.OnValidate = Validate;
+  desc.OnDrawItem = DrawItem;
+  desc.OnMeasureItem = MeasureItem;
+  desc.OnMessage = OtherMessage;
+  return desc;
 }();
 
 HWND ToolWnd(const void* context) {
