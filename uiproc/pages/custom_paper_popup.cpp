@@ -6,6 +6,7 @@
 // the forms, Cancel writes nothing.
 #include "uiproc/pages/custom_paper_popup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -27,12 +28,16 @@
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/edit_rules.h"
+#include "uiproc/framework/edit_units.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/text_utils.h"
+#include "uiproc/pages/page_chain.h"
 
 namespace {
 
@@ -48,6 +53,19 @@ constexpr int kDeleteCaptionSlot = 5;
 constexpr int kDeleteSlot = 6;
 constexpr int kDeleteExtraSlot = 330;
 constexpr int kWriteFailedSlot = 154;
+constexpr int kLengthBelowWidthSlot = 220;
+// Slots of the ChgMessageStr pool: the long-paper question.
+constexpr int kLongCaptionSlot = 0;
+constexpr int kLongQuestionSlot = 1;
+constexpr int kLongWidthAboveSlot = 506;
+constexpr int kLongWidthBelowSlot = 507;
+
+// Bit of the page state's popup mode word set while a spinner writes its
+// edit.
+constexpr DWORD kSpinFlag = 0x01;
+constexpr int kWidthSpin = 1556;
+constexpr int kListTabStop = 200;
+constexpr int kLengthSpin = 1560;
 
 constexpr DWORD kHelpContext = 8090;
 constexpr DWORD kNoHelp = static_cast<DWORD>(-1);
@@ -108,9 +126,18 @@ bool Mfp() {
   return Model().FigureTypeMFP != 0;
 }
 
-// The size range in micrometres: width in cx, length in cy.
+// The size range in micrometres: width in cx, length in cy. The edit-field
+// rules of the two sizes, when the model has them, hold the bounds.
 void Range(SIZE* minimum, SIZE* maximum) {
   Ui_GetUserPaperRange(&Model(), minimum, maximum);
+  auto bound = [](int id, LONG* low, LONG* high) {
+    const UiKit_EditFieldDesc* rule = UiKit_FindEditFieldDesc(id);
+    if (!rule) return;
+    if (rule->MinValue != UI_NO_BOUND) *low = rule->MinValue;
+    if (rule->MaxValue != UI_NO_BOUND) *high = rule->MaxValue;
+  };
+  bound(TAB_CUSTOM_PAPER_WIDTH, &minimum->cx, &maximum->cx);
+  bound(TAB_CUSTOM_PAPER_LENGTH, &minimum->cy, &maximum->cy);
   minimum->cx *= 100;
   minimum->cy *= 100;
   maximum->cx *= 100;
@@ -121,27 +148,51 @@ LONG Clamp(LONG v, LONG low, LONG high) {
   return v < low ? low : (v > high ? high : v);
 }
 
-// The text of a stored size in a unit (inches clamped inwards to the range).
-std::u16string SizeText(LONG um, int unit, LONG low, LONG high) {
-  WCHAR text[32] = {};
-  if (unit == 0) {
-    if (Mfp())
-      Ui_FormatTenths((um + 50) / 100, text, 32);
-    else
-      Plat_FormatW(text, 32, u"%d", static_cast<int>((um + 500) / 1000));
-    return text;
-  }
+// The edit unit of a row's unit (0 millimetres, 1 inches): tenths or whole
+// millimetres, thousandths or hundredths of an inch.
+int EditUnit(int unit) {
+  if (unit == 0) return Mfp() ? UI_UNIT_TENTH_MM : UI_UNIT_MM;
+  return Mfp() ? UI_UNIT_THOUSANDTH_INCH : UI_UNIT_HUNDREDTH_INCH;
+}
+
+// A stored size (micrometres) as a number of the edit unit; inch values are
+// clamped inwards to the range (the minimum rounded up, the maximum down).
+LONG UnitValue(LONG um, int unit, LONG low, LONG high) {
   const int64_t v = um;
+  if (unit == 0) return static_cast<LONG>(Mfp() ? (v + 50) / 100 : (v + 500) / 1000);
   if (Mfp()) {
     const LONG lo = static_cast<LONG>((int64_t{low} * 10 + 253) / 254);
     const LONG hi = static_cast<LONG>(int64_t{high} * 10 / 254);
-    Ui_FormatThousandths(Clamp(static_cast<LONG>((v * 10 + 127) / 254), lo, hi), text, 32);
-  } else {
-    const LONG lo = static_cast<LONG>((int64_t{low} + 253) / 254);
-    const LONG hi = static_cast<LONG>(int64_t{high} / 254);
-    Ui_FormatHundredths(Clamp(static_cast<LONG>((v + 127) / 254), lo, hi), text, 32);
+    return Clamp(static_cast<LONG>((v * 10 + 127) / 254), lo, hi);
+  }
+  const LONG lo = static_cast<LONG>((int64_t{low} + 253) / 254);
+  const LONG hi = static_cast<LONG>(int64_t{high} / 254);
+  return Clamp(static_cast<LONG>((v + 127) / 254), lo, hi);
+}
+
+// A number of an edit unit as the edit shows it.
+std::u16string UnitText(LONG value, int editUnit) {
+  WCHAR text[32] = {};
+  switch (editUnit) {
+    case UI_UNIT_TENTH_MM:
+      Ui_FormatTenths(value, text, 32);
+      break;
+    case UI_UNIT_THOUSANDTH_INCH:
+      Ui_FormatThousandths(value, text, 32);
+      break;
+    case UI_UNIT_HUNDREDTH_INCH:
+      Ui_FormatHundredths(value, text, 32);
+      break;
+    default:
+      Plat_FormatW(text, 32, u"%d", static_cast<int>(value));
+      break;
   }
   return text;
+}
+
+// The text of a stored size in a unit (inches clamped inwards to the range).
+std::u16string SizeText(LONG um, int unit, LONG low, LONG high) {
+  return UnitText(UnitValue(um, unit, low, high), EditUnit(unit));
 }
 
 // The size an edit's text gives, in micrometres, as the row stores it: in
@@ -251,34 +302,75 @@ void UpdateButtons(HWND d) {
   Enable(d, TAB_CUSTOM_PAPER_LIST, any && !blank);
   Enable(d, TAB_CUSTOM_PAPER_LIST_LABEL, any);
   Enable(d, IDOK, !blank);
+  if (Model().SetCustomPaper_Device) Enable(d, TAB_CUSTOM_PAPER_REFRESH, !blank);
+}
+
+// Range labels, edit limits and up-down ranges of width and length for a
+// unit: from the edit-field rules when the model has them, else from the
+// range.
+void ShowRanges(HWND d, int unit) {
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  const int editUnit = EditUnit(unit);
+  const struct {
+    int edit, spin, label;
+    LONG low, high;
+  } sizes[] = {
+      {TAB_CUSTOM_PAPER_WIDTH, kWidthSpin, TAB_CUSTOM_PAPER_WIDTH_RANGE, low.cx, high.cx},
+      {TAB_CUSTOM_PAPER_LENGTH, kLengthSpin, TAB_CUSTOM_PAPER_LENGTH_RANGE, low.cy, high.cy}};
+  for (const auto& size : sizes) {
+    if (UiKit_FindEditFieldDesc(size.edit)) {
+      Unit_SetEditRangeText(d, g_popup.context, size.edit, size.spin, size.label, UI_UNIT_TENTH_MM,
+                            editUnit);
+      continue;
+    }
+    const LONG lo = UnitValue(size.low, unit, size.low, size.high);
+    const LONG hi = UnitValue(size.high, unit, size.low, size.high);
+    const std::u16string text = std::u16string(unit ? u"inch [" : u"mm [") +
+                                UnitText(lo, editUnit) + u"..." + UnitText(hi, editUnit) + u"]";
+    SetDlgItemTextW(d, size.label, text.c_str());
+    SendDlgItemMessageW(d, size.spin, UDM_SETRANGE32, static_cast<WPARAM>(lo),
+                        static_cast<LPARAM>(hi));
+  }
+}
+
+// A size's text and its up-down position (empty and 0 without a row).
+void ShowSize(HWND d, int id, const Cfg_CustomPaperEntry* row) {
+  SIZE low = {}, high = {};
+  Range(&low, &high);
+  const bool width = id == TAB_CUSTOM_PAPER_WIDTH;
+  LONG value = 0;
+  if (row)
+    value = UnitValue(width ? row->nWidth : row->nLength, row->wValue, width ? low.cx : low.cy,
+                      width ? high.cx : high.cy);
+  SetDlgItemTextW(d, id, row ? UnitText(value, EditUnit(row->wValue)).c_str() : u"");
+  SendDlgItemMessageW(d, width ? kWidthSpin : kLengthSpin, UDM_SETPOS32, 0,
+                      static_cast<LPARAM>(value));
 }
 
 void ShowRow(HWND d) {
   g_popup.showing = true;
   const Cfg_CustomPaperEntry* row =
       g_popup.edited >= 0 ? &g_popup.rows[static_cast<size_t>(g_popup.edited)] : nullptr;
-  SIZE low = {}, high = {};
-  Range(&low, &high);
   const int unit = row ? row->wValue : (Ui_UsesUsMeasure() ? 1 : 0);
   CheckRadioButton(d, TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH,
                    unit ? TAB_CUSTOM_PAPER_INCH : TAB_CUSTOM_PAPER_MM);
-  for (const auto& [label, lo, hi] : {std::tuple{TAB_CUSTOM_PAPER_WIDTH_RANGE, low.cx, high.cx},
-                                      std::tuple{TAB_CUSTOM_PAPER_LENGTH_RANGE, low.cy, high.cy}}) {
-    const std::u16string text = std::u16string(unit ? u"inch [" : u"mm [") +
-                                SizeText(lo, unit, lo, hi) + u"-" + SizeText(hi, unit, lo, hi) +
-                                u"]";
-    SetDlgItemTextW(d, label, text.c_str());
-  }
+  ShowRanges(d, unit);
   Ui_SetRememberedListIndex(g_popup.edited);
   SetDlgItemTextW(d, TAB_CUSTOM_PAPER_NAME, row ? NameOf(*row).c_str() : u"");
-  SetDlgItemTextW(d, TAB_CUSTOM_PAPER_WIDTH,
-                  row ? SizeText(row->nWidth, unit, low.cx, high.cx).c_str() : u"");
-  SetDlgItemTextW(d, TAB_CUSTOM_PAPER_LENGTH,
-                  row ? SizeText(row->nLength, unit, low.cy, high.cy).c_str() : u"");
-  const bool editable = row && !DeviceRow(*row);
-  for (int id : {TAB_CUSTOM_PAPER_NAME, TAB_CUSTOM_PAPER_WIDTH, TAB_CUSTOM_PAPER_LENGTH,
-                 TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH})
-    Enable(d, id, editable);
+  ShowSize(d, TAB_CUSTOM_PAPER_WIDTH, row);
+  ShowSize(d, TAB_CUSTOM_PAPER_LENGTH, row);
+  // Device rows are shown, not edited.
+  const bool any = row != nullptr;
+  const bool device = row && DeviceRow(*row);
+  for (int id : {1552, TAB_CUSTOM_PAPER_NAME, 1554, TAB_CUSTOM_PAPER_WIDTH, kWidthSpin, 1558,
+                 TAB_CUSTOM_PAPER_LENGTH, kLengthSpin, TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH})
+    Enable(d, id, any);
+  for (int id : {TAB_CUSTOM_PAPER_NAME, TAB_CUSTOM_PAPER_WIDTH, TAB_CUSTOM_PAPER_LENGTH})
+    SendDlgItemMessageW(d, id, EM_SETREADONLY, device ? TRUE : FALSE, 0);
+  if (device)
+    for (int id : {kWidthSpin, kLengthSpin, TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH})
+      Enable(d, id, false);
   g_popup.showing = false;
   UpdateButtons(d);
 }
@@ -330,8 +422,26 @@ bool NameIsFree(const std::u16string& name, int self) {
   return true;
 }
 
-// Before the user leaves a row: its name must be free and its sizes inside
-// the range.
+// Whether the text of a size edit lies inside the range in the row's unit
+// (inches: the minimum rounded up, the maximum down; whole millimetres snap
+// to the limits as stored sizes do).
+bool SizeTextInRange(HWND d, int id, int unit, LONG low, LONG high) {
+  WCHAR text[32] = {};
+  GetDlgItemTextW(d, id, text, 32);
+  if (!text[0]) return false;
+  LONG um = 0;
+  if (unit == 0) {
+    if (!ParseSize(text, unit, low, high, &um)) return false;
+    return um >= low && um <= high;
+  }
+  LONG value = 0;
+  if (!(Mfp() ? Ui_ParseThousandths(text, &value) : Ui_ParseHundredths(text, &value))) return false;
+  return value >= UnitValue(low, unit, low, high) && value <= UnitValue(high, unit, low, high);
+}
+
+// Before the user leaves a row: its name must be free, its length not below
+// its width where the model asks so, and its sizes inside the range. The
+// field at fault gets the focus.
 bool CheckRow(HWND d) {
   if (g_popup.edited < 0) return true;
   Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
@@ -343,19 +453,66 @@ bool CheckRow(HWND d) {
     SetFocus(Item(d, TAB_CUSTOM_PAPER_NAME));
     return false;
   }
+  if (Model().Paper_L_LargerThan_W && row.nLength < row.nWidth && Ui_HasMessageText(kCaptionSlot) &&
+      Ui_HasMessageText(kLengthBelowWidthSlot)) {
+    Ui_MessageBoxPool(d, kCaptionSlot, kLengthBelowWidthSlot, 0, MB_ICONWARNING, 0, 0);
+    SetFocus(Item(d, TAB_CUSTOM_PAPER_WIDTH));
+    return false;
+  }
+  const int editUnit = EditUnit(row.wValue);
+  if (!UiKit_CheckEditField(d, g_popup.context, TAB_CUSTOM_PAPER_NAME, FALSE, 0, 0, kNameChars) ||
+      !UiKit_CheckEditField(d, g_popup.context, TAB_CUSTOM_PAPER_WIDTH, TRUE, UI_UNIT_TENTH_MM,
+                            editUnit, 0))
+    return false;
   SIZE low = {}, high = {};
   Range(&low, &high);
-  const struct {
-    LONG value, low, high;
-    int id;
-  } sizes[] = {{row.nWidth, low.cx, high.cx, TAB_CUSTOM_PAPER_WIDTH},
-               {row.nLength, low.cy, high.cy, TAB_CUSTOM_PAPER_LENGTH}};
-  for (const auto& s : sizes)
-    if (s.value < s.low || s.value > s.high) {
+  // Without a rule of their own the sizes are held to the range here.
+  if (!UiKit_FindEditFieldDesc(TAB_CUSTOM_PAPER_WIDTH) &&
+      !SizeTextInRange(d, TAB_CUSTOM_PAPER_WIDTH, row.wValue, low.cx, high.cx)) {
+    Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
+    SetFocus(Item(d, TAB_CUSTOM_PAPER_WIDTH));
+    return false;
+  }
+  if (!SizeTextInRange(d, TAB_CUSTOM_PAPER_LENGTH, row.wValue, low.cy, high.cy)) {
+    if (const UiKit_EditFieldDesc* rule = UiKit_FindEditFieldDesc(TAB_CUSTOM_PAPER_LENGTH))
+      UiKit_ShowRangeError(d, TAB_CUSTOM_PAPER_LENGTH, TRUE, UI_UNIT_TENTH_MM, editUnit, rule);
+    else
       Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
-      SetFocus(Item(d, s.id));
-      return false;
-    }
+    SetFocus(Item(d, TAB_CUSTOM_PAPER_LENGTH));
+    return false;
+  }
+  return true;
+}
+
+// A long sheet (its length in the model's long-paper range) must have a
+// width of that range: the user is asked to take the limit the width
+// passed; No keeps the row.
+bool CheckLongLength(HWND d) {
+  const Cfg_DeviceConfig& c = Model();
+  if (g_popup.edited < 0 || !c.UseLongLengthPaper) return true;
+  Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  if (DeviceRow(row)) return true;
+  const LONG length = row.nLength / 100, width = row.nWidth / 100;
+  if (length < c.UserLongLengthPaperLengthMin || length > c.UserLongLengthPaperLengthMax)
+    return true;
+  const bool below = width < c.UserLongLengthPaperWidthMin;
+  if (!below && width <= c.UserLongLengthPaperWidthMax) return true;
+  HGLOBAL pool = Ui_GetChangeMessagePool();
+  std::u16string caption = Ui_GetPoolSlotText(pool, kLongCaptionSlot);
+  std::u16string text = Ui_GetPoolSlotText(pool, kLongQuestionSlot) +
+                        Ui_GetPoolSlotText(pool, below ? kLongWidthBelowSlot : kLongWidthAboveSlot);
+  UiKit_ExpandLineBreaks(text.data());
+  UiKit_ExpandLineBreaks(caption.data());
+  if (MessageBoxW(d, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    SetFocus(Item(d, TAB_CUSTOM_PAPER_WIDTH));
+    return false;
+  }
+  const LONG limit = 100 * static_cast<LONG>(below ? c.UserLongLengthPaperWidthMin
+                                                   : c.UserLongLengthPaperWidthMax);
+  StoreWidth(&row, limit);
+  g_popup.showing = true;
+  ShowSize(d, TAB_CUSTOM_PAPER_WIDTH, &row);
+  g_popup.showing = false;
   return true;
 }
 
@@ -394,22 +551,74 @@ bool CheckSizeConstraints(HWND d) {
   return true;
 }
 
+// The page state's popup mode word (null without a page state).
+DWORD* ModeBits() {
+  Ui_PageState* state = Ui_GetPageState(g_popup.context);
+  return state ? &state->dwPopupModeBits : nullptr;
+}
+
+// A text read as a number of an edit unit (an empty text reads 0).
+bool ParseUnit(const WCHAR* text, int editUnit, LONG* value) {
+  *value = 0;
+  if (!text[0]) return true;
+  switch (editUnit) {
+    case UI_UNIT_TENTH_MM:
+      return Ui_ParseTenths(text, value) != FALSE;
+    case UI_UNIT_THOUSANDTH_INCH:
+      return Ui_ParseThousandths(text, value) != FALSE;
+    case UI_UNIT_HUNDREDTH_INCH:
+      return Ui_ParseHundredths(text, value) != FALSE;
+    default:
+      return Ui_ParseDecimal(text, 0, value) != FALSE;
+  }
+}
+
 void OnSizeEdit(HWND d, int id) {
   if (g_popup.showing || g_popup.edited < 0) return;
   Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  const int editUnit = EditUnit(row.wValue);
+  UiKit_OnEditFieldUpdate(d, g_popup.context, id, TRUE, UI_UNIT_TENTH_MM, editUnit, 0);
   WCHAR text[32] = {};
   GetDlgItemTextW(d, id, text, 32);
+  const bool width = id == TAB_CUSTOM_PAPER_WIDTH;
+  // A value a spinner wrote is its position already.
+  LONG position = 0;
+  DWORD* bits = ModeBits();
+  if (bits && (*bits & kSpinFlag))
+    *bits &= ~kSpinFlag;
+  else if (ParseUnit(text, editUnit, &position))
+    SendDlgItemMessageW(d, width ? kWidthSpin : kLengthSpin, UDM_SETPOS32, 0,
+                        static_cast<LPARAM>(position));
   SIZE low = {}, high = {};
   Range(&low, &high);
-  const bool width = id == TAB_CUSTOM_PAPER_WIDTH;
   LONG um = 0;
   if (!ParseSize(text, row.wValue, width ? low.cx : low.cy, width ? high.cx : high.cy, &um)) return;
+  const LONG before = width ? row.nWidth : row.nLength;
   if (width)
     StoreWidth(&row, um);
   else
     StoreLength(&row, um);
-  SetRowText(d, g_popup.edited);
+  if (um != before) SetRowText(d, g_popup.edited);
   UpdateButtons(d);
+}
+
+// An arrow of a size's up-down: the next value in the unit's smallest step,
+// held to the up-down's range, written into the edit.
+INT_PTR OnSpin(HWND d, const NMUPDOWN* spin) {
+  const int spinId = static_cast<int>(spin->hdr.idFrom);
+  if (spinId != kWidthSpin && spinId != kLengthSpin) return 0;
+  int lo = 0, hi = 0;
+  SendDlgItemMessageW(d, spinId, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo),
+                      reinterpret_cast<LPARAM>(&hi));
+  if (lo > hi) std::swap(lo, hi);
+  const int64_t next = std::clamp<int64_t>(int64_t{spin->iPos} + spin->iDelta, lo, hi);
+  if (DWORD* bits = ModeBits()) *bits |= kSpinFlag;
+  const int unit = g_popup.edited >= 0 ? g_popup.rows[static_cast<size_t>(g_popup.edited)].wValue
+                                       : (Ui_UsesUsMeasure() ? 1 : 0);
+  const std::u16string text = UnitText(static_cast<LONG>(next), EditUnit(unit));
+  SetDlgItemTextW(d, spinId == kWidthSpin ? TAB_CUSTOM_PAPER_WIDTH : TAB_CUSTOM_PAPER_LENGTH,
+                  text.c_str());
+  return 0;
 }
 
 void OnNameEdit(HWND d) {
@@ -426,7 +635,12 @@ void OnNameEdit(HWND d) {
 void OnUnit(HWND d, int unit) {
   if (g_popup.edited < 0) return;
   Cfg_CustomPaperEntry& row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
+  const WORD before = row.wValue;
   row.wValue = static_cast<WORD>(unit);
+  const int32_t result =
+      DoConstraints(0, d, g_popup.tool, unit ? TAB_CUSTOM_PAPER_INCH : TAB_CUSTOM_PAPER_MM, -1, 0);
+  if (result == 100 || result == 101) row.wValue = before;
+  DispHintControl(d, g_popup.context, TAB_CUSTOM_PAPER_TEMPLATE);
   SIZE low = {}, high = {};
   Range(&low, &high);
   StoreWidth(&row, Clamp(row.nWidth, low.cx, high.cx));
@@ -439,7 +653,7 @@ void OnSelect(HWND d) {
   const int index =
       static_cast<int>(SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_GETCURSEL, 0, 0));
   if (index == g_popup.edited || index < 0) return;
-  if (!CheckRow(d) || !CheckSizeConstraints(d)) {
+  if (!CheckRow(d) || !CheckLongLength(d) || !CheckSizeConstraints(d)) {
     SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
                  0);
     return;
@@ -449,7 +663,9 @@ void OnSelect(HWND d) {
 }
 
 void OnAdd(HWND d) {
-  if (!CheckRow(d) || !CheckSizeConstraints(d) || UserRowCount() >= kMostUserPapers) return;
+  if (!CheckRow(d) || !CheckLongLength(d) || !CheckSizeConstraints(d) ||
+      UserRowCount() >= kMostUserPapers)
+    return;
   Cfg_CustomPaperEntry row = {};
   if (g_popup.edited >= 0) {
     row = g_popup.rows[static_cast<size_t>(g_popup.edited)];
@@ -512,7 +728,7 @@ bool FormExists(const WCHAR* name) {
 // OK: the list is written to the printer data first; only then are the old
 // forms replaced by the user papers. A failure keeps the popup open.
 bool Commit(HWND d) {
-  if (!CheckRow(d) || !CheckSizeConstraints(d)) return false;
+  if (!CheckRow(d) || !CheckLongLength(d) || !CheckSizeConstraints(d)) return false;
   Cfg_CustomPaperData data = {};
   for (const Cfg_CustomPaperEntry& row : g_popup.rows) {
     const int at = data.nUserCount + data.nDeviceCount;
@@ -577,7 +793,15 @@ void Init(HWND d, LPARAM lParam) {
   Cfg_CustomPaperData data = {};
   Cfg_ReadCustomPaperData(g_popup.printer, &data);
   g_popup.old = data;
-  SendDlgItemMessageW(d, TAB_CUSTOM_PAPER_NAME, EM_LIMITTEXT, kNameChars, 0);
+  UiKit_LimitEditFieldText(d, g_popup.context, TAB_CUSTOM_PAPER_NAME, kNameChars);
+  SendDlgItemMessageW(d, TAB_CUSTOM_PAPER_LIST, LB_SETTABSTOPS, 1,
+                      reinterpret_cast<LPARAM>(&kListTabStop));
+  for (const auto& [spin, edit] : {std::pair{kWidthSpin, TAB_CUSTOM_PAPER_WIDTH},
+                                   std::pair{kLengthSpin, TAB_CUSTOM_PAPER_LENGTH}}) {
+    SendDlgItemMessageW(d, spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Item(d, edit)), 0);
+    SendDlgItemMessageW(d, spin, UDM_SETBASE, 10, 0);
+  }
+  if (DWORD* bits = ModeBits()) *bits &= ~kSpinFlag;
   if (Model().SetCustomPaper_Device) {
     Cfg_AddDevicePapersToCustomData(&Model(), &data, Ui_GetCustomPaperBlock());
     g_popup.deviceCopy = *Ui_GetCustomPaperBlock();
@@ -602,6 +826,9 @@ void Init(HWND d, LPARAM lParam) {
 }  // namespace
 
 INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR hookResult = 0;
+  if (Tab_RunModelHook(TAB_CUSTOM_PAPER_TEMPLATE, d, message, wParam, lParam, &hookResult))
+    return hookResult;
   switch (message) {
     case WM_INITDIALOG:
       Init(d, lParam);
@@ -631,6 +858,9 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
           return 1;
         case TAB_CUSTOM_PAPER_NAME:
           if (HIWORD(wParam) == EN_CHANGE) OnNameEdit(d);
+          if (HIWORD(wParam) == EN_UPDATE)
+            UiKit_OnEditFieldUpdate(d, g_popup.context, TAB_CUSTOM_PAPER_NAME, FALSE, 0, 0,
+                                    kNameChars);
           return 1;
         case TAB_CUSTOM_PAPER_WIDTH:
         case TAB_CUSTOM_PAPER_LENGTH:
@@ -656,6 +886,11 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
         UiKit_DrawHintIcon(d, item);
         return 1;
       }
+      return 0;
+    case WM_NOTIFY:
+      if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+          header && header->code == UDN_DELTAPOS)
+        return OnSpin(d, reinterpret_cast<const NMUPDOWN*>(lParam));
       return 0;
     case WM_DESTROY:
       Ui_SetRememberedListIndex(-1);

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "common/custom_paper.h"
+#include "common/kpd_reader.h"
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
+#include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/custom_paper_popup.h"
 #include "uiproc/pages/page_procs.h"
@@ -47,6 +49,8 @@ bool Enabled(HWND dialog, int id) {
   return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
+const Cfg_CustomPaperData kNoPapers = {};
+
 class CustomPaperTest : public PageTest {
  protected:
   void SetUp() override {
@@ -68,6 +72,7 @@ class CustomPaperTest : public PageTest {
     page = CurrentPage(sheet);
   }
   void TearDown() override {
+    UiKit_FreeEditFieldDescs();
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     Ui_SetDialogLibInstance(nullptr);
     PageTest::TearDown();
@@ -80,6 +85,20 @@ class CustomPaperTest : public PageTest {
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_CUSTOM_PAPER)));
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     EXPECT_TRUE(script.done);
+  }
+  // The model's edit-field rules, their size bounds from the range the
+  // test set.
+  void LoadRules() {
+    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(file, nullptr);
+    UiKit_LoadEditFieldDescs(file, config_);
+    Kpd_CloseFile(file);
+    ASSERT_NE(UiKit_FindEditFieldDesc(TAB_CUSTOM_PAPER_WIDTH), nullptr);
+  }
+  static std::u16string Text(HWND dialog, int id) {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(dialog, id, text, 128);
+    return text;
   }
   Cfg_CustomPaperData Stored() {
     Cfg_CustomPaperData data = {};
@@ -246,6 +265,156 @@ TEST_F(CustomPaperTest, a_failed_write_changes_nothing_and_keeps_the_popup_open)
   EXPECT_TRUE(Form(u"Kept"));
   EXPECT_FALSE(Form(u"Lost"));
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(Stored().Entries[0].szName)), u"Kept");
+}
+
+// The model's own dialog hook sees every message of the popup first, with
+// the popup's template id; what it takes the popup never handles (here the
+// arrows' question, so the width stays as typed).
+TEST_F(CustomPaperTest, the_model_hook_comes_before_the_popup) {
+  std::u16string shown;
+  Run([&](HWND d) {
+    AddPaper(d, u"Hooked", u"150", u"200");
+    HookTakes(WM_NOTIFY, 0);
+    Plat_UserSpin(GetDlgItem(d, 1556), 1);
+    HookTakes(0, 0);
+    shown = Text(d, TAB_CUSTOM_PAPER_WIDTH);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(shown, u"150");
+  bool popupSeen = false;
+  for (int n = 0; HookDialogId(WM_INITDIALOG, n) != -1; ++n)
+    popupSeen = popupSeen || HookDialogId(WM_INITDIALOG, n) == TAB_CUSTOM_PAPER_TEMPLATE;
+  EXPECT_TRUE(popupSeen);
+}
+
+// The arrows step a size in the unit's smallest step, up to the end of the
+// range; the size stored follows the text (whole millimetres at a limit
+// give the exact limit).
+TEST_F(CustomPaperTest, the_arrows_step_a_size_in_its_unit) {
+  struct Case {
+    int mfp;
+    int inch;
+    const char16_t* typed;
+    int steps;
+    const char16_t* shown;
+    LONG stored;
+  } cases[] = {
+      {0, 0, u"100", 1, u"101", 101000},    {0, 0, u"100", -3, u"97", 97000},
+      {0, 0, u"296", 5, u"298", 297500},    {1, 0, u"100.0", 2, u"100.2", 100200},
+      {0, 1, u"4.00", 1, u"4.01", 101854},  {1, 1, u"4.000", -1, u"3.999", 101575},
+      {1, 0, u"90.0", -20, u"89.4", 89400},
+  };
+  for (const Case& c : cases) {
+    config_->FigureTypeMFP = c.mfp;
+    std::u16string shown;
+    Run([&](HWND d) {
+      if (Enabled(d, TAB_CUSTOM_PAPER_DELETE)) {
+        Type(d, TAB_CUSTOM_PAPER_NAME, u"Spin");
+      } else {
+        AddPaper(d, u"Spin", u"150", u"200");
+      }
+      if (c.inch) Click(d, TAB_CUSTOM_PAPER_INCH);
+      if (!c.inch) Click(d, TAB_CUSTOM_PAPER_MM);
+      Type(d, TAB_CUSTOM_PAPER_WIDTH, c.typed);
+      ASSERT_TRUE(Plat_UserSpin(GetDlgItem(d, 1556), c.steps));
+      shown = Text(d, TAB_CUSTOM_PAPER_WIDTH);
+      Click(d, IDOK);
+    });
+    const std::string label =
+        std::to_string(c.mfp) + "/" + std::to_string(c.inch) + " " + std::to_string(c.steps);
+    EXPECT_EQ(shown, c.shown) << label;
+    EXPECT_EQ(Stored().Entries[0].nWidth, c.stored) << label;
+  }
+}
+
+// The range labels name the unit and the limits as the edit shows them:
+// from the model's edit-field rules when it has them, the same from the
+// range without them.
+TEST_F(CustomPaperTest, range_labels_follow_the_unit) {
+  for (bool rules : {false, true}) {
+    if (rules) LoadRules();
+    std::vector<std::u16string> labels;
+    Run([&](HWND d) {
+      if (!Enabled(d, TAB_CUSTOM_PAPER_DELETE)) AddPaper(d, u"Labels", u"150", u"200");
+      for (int unit : {TAB_CUSTOM_PAPER_MM, TAB_CUSTOM_PAPER_INCH}) {
+        Click(d, unit);
+        labels.push_back(Text(d, TAB_CUSTOM_PAPER_WIDTH_RANGE));
+        labels.push_back(Text(d, TAB_CUSTOM_PAPER_LENGTH_RANGE));
+      }
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(labels, (std::vector<std::u16string>{u"mm [89...298]", u"mm [100...432]",
+                                                   u"inch [3.52...11.71]", u"inch [3.94...17.00]"}))
+        << rules;
+  }
+}
+
+// With the model's rule for names, characters a form name cannot hold
+// leave the name as it is typed.
+TEST_F(CustomPaperTest, the_name_takes_only_what_a_form_name_can_hold) {
+  LoadRules();
+  std::u16string shown;
+  Run([&](HWND d) {
+    AddPaper(d, u"", u"150", u"200");
+    Plat_UserType(GetDlgItem(d, TAB_CUSTOM_PAPER_NAME), u"a/b:c*d");
+    shown = Text(d, TAB_CUSTOM_PAPER_NAME);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(shown, u"abcd");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(Stored().Entries[0].szName)), u"abcd");
+}
+
+// A long sheet needs a width of the long-paper range: the user is asked,
+// Yes takes the limit the width passed, No keeps the popup open on the
+// row; a sheet of plain length is not asked about.
+TEST_F(CustomPaperTest, long_sheets_take_a_width_of_their_range) {
+  config_->UseLongLengthPaper = 1;
+  config_->UserLongLengthPaperWidthMin = 2100;
+  config_->UserLongLengthPaperWidthMax = 2500;
+  config_->UserLongLengthPaperLengthMin = 4571;
+  config_->UserLongLengthPaperLengthMax = 12000;
+  config_->UserPaperLengthMax = config_->UserPaperMaxLength = 12000;
+  struct Case {
+    const char16_t* width;
+    const char16_t* length;
+    int answer;  // 0: no question
+    bool stored;
+    LONG width_stored;
+  } cases[] = {
+      {u"100", u"500", IDYES, true, 210000},
+      {u"290", u"500", IDYES, true, 250000},
+      {u"100", u"500", IDNO, false, 0},
+      {u"100", u"300", 0, true, 100000},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    ASSERT_TRUE(Cfg_WriteCustomPaperData(printer_, &kNoPapers));
+    Plat_ClearMessageBoxes();
+    if (c.answer) Plat_PushMessageBoxAnswer(c.answer);
+    bool widthFocused = false;
+    Run([&](HWND d) {
+      const std::u16string name = u"Banner" + std::u16string(1, static_cast<char16_t>(u'0' + n));
+      AddPaper(d, name.c_str(), c.width, c.length);
+      Click(d, IDOK);
+      widthFocused = GetFocus() == GetDlgItem(d, TAB_CUSTOM_PAPER_WIDTH);
+      if (!c.stored) Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(Plat_GetMessageBoxCount(), c.answer ? 1 : 0) << n;
+    if (!c.stored) {
+      EXPECT_TRUE(widthFocused) << n;
+    }
+    const Cfg_CustomPaperData data = Stored();
+    ASSERT_EQ(data.nUserCount, c.stored ? 1 : 0) << n;
+    if (c.stored) {
+      EXPECT_EQ(data.Entries[0].nWidth, c.width_stored) << n;
+    }
+    if (c.answer) {
+      PLAT_MESSAGEBOX box = {};
+      ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+      EXPECT_EQ(box.type & MB_YESNO, static_cast<UINT>(MB_YESNO)) << n;
+    }
+  }
 }
 
 }  // namespace
