@@ -291,9 +291,7 @@ INT_PTR CALLBACK Tab_ConsumablesDlgProc(HWND dialog, UINT message, WPARAM wParam
       Tab_ConsumablesRelabel(dialog);
       Tab_ConsumablesRefresh(dialog, context);
       DoConstraints(0, dialog, nullptr, 0, -1, 0);
-      // The panel starts empty (the common texts name other controls by
-      // the panel's ids) and stays out of sight while it has nothing.
-      SetDlgItemTextW(dialog, UI_HINT_EDIT_CONTROL, u"");
+      // The hint panel stays out of sight while it has nothing.
       DispHintControl(dialog, context, TAB_CONSUMABLES_DIALOG);
       if (GetWindowTextLengthW(GetDlgItem(dialog, UI_HINT_EDIT_CONTROL)) == 0)
         for (int id : {UI_HINT_ICON_CONTROL, UI_HINT_EDIT_CONTROL})
