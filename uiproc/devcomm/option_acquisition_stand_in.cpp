@@ -1,15 +1,49 @@
-// Stand-in for the device option acquisition: the options over SNMP.
+// Stand-in for the device option acquisition: the options (and, where the
+// device-dependent library has the device information request, the trays)
+// over SNMP.
 #include "uiproc/devcomm/option_acquisition_stand_in.h"
 
+#include <cstddef>
 #include <cstring>
 
+#include "common/bdc_records.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 
 namespace {
 
+// The library fills the query's tray rows as its own tray answer rows.
+static_assert(sizeof(Tab_TrayQueryRow) == sizeof(Bdc_TrayAnswerRow) &&
+              offsetof(Tab_TrayQueryRow, CustomPaper) ==
+                  offsetof(Bdc_TrayAnswerRow, CustomPaperName) &&
+              offsetof(Tab_TrayQueryRow, WeightUnit) == offsetof(Bdc_TrayAnswerRow, WeightUnit));
+
 typedef int (*OptionRequestFn)(LPCSTR address, int count, MibOptionAnswerRow* rows,
                                LPCSTR community);
+typedef int (*PrinterInfoFn)(DWORD request, int skipModelCheck, LPCSTR address, int* answered,
+                             int optionCount, void* options, int trayCount, void* trays,
+                             LPCSTR community, void* wait);
+
+// Options, paper and trays asked of the device.
+constexpr DWORD kInfoRequest = 887;
+
+// Options and trays through the device information request; only the
+// options through the option request, the tray count then 0 (not asked).
+int Ask(const Cfg_DeviceLibFunctions* lib, LPCSTR address, LPCSTR community,
+        Tab_DevOptionQuery* query) {
+  if (lib->DDProc_GetPrinterInfo_MIB2) {
+    int answered = 0;
+    return reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2)(
+               kInfoRequest, 0, address, &answered, static_cast<int>(query->nOptions),
+               query->pOptions, static_cast<int>(query->nTrays), query->pTrays, community,
+               nullptr) &&
+           answered;
+  }
+  query->nTrays = 0;
+  return lib->MIB_OptionRequest && query->nOptions && query->pOptions &&
+         reinterpret_cast<OptionRequestFn>(lib->MIB_OptionRequest)(
+             address, static_cast<int>(query->nOptions), query->pOptions, community);
+}
 
 }  // namespace
 
@@ -22,12 +56,9 @@ int Bidi_AcquireFromOptionTab(HWND, HANDLE printer, void*, DMode_DeviceOptionBlo
   CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
   std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
   CHAR community[65] = {};
-  if (!address[0] || !lib || !lib->MIB_OptionRequest ||
-      !Ui_GetSnmpReadCommunity(printer, community, sizeof community))
+  if (!address[0] || !lib || !Ui_GetSnmpReadCommunity(printer, community, sizeof community))
     return 0;
-  const int answered = query->nOptions && query->pOptions &&
-                       reinterpret_cast<OptionRequestFn>(lib->MIB_OptionRequest)(
-                           address, static_cast<int>(query->nOptions), query->pOptions, community);
+  const int answered = Ask(lib, address, community, query);
   std::memset(community, 0, sizeof community);
   if (!answered) return 0;
   state->bDeviceReachable = 1;

@@ -11,9 +11,10 @@
 
 // Asks the printer at the page state's address, over SNMP with its read
 // community, for the installed options named in the query (through the
-// device-dependent library). Non-zero when the device answered: the page
-// state's reachable and from-device flags are then set. Trays and the
-// encryption setting are not asked.
+// device-dependent library; with its device information request, also for
+// the trays, otherwise the tray count is set to 0). Non-zero when the
+// device answered: the page state's reachable and from-device flags are
+// then set. The encryption setting is not asked.
 int Bidi_AcquireFromOptionTab(HWND page, HANDLE printer, void* answerCache,
                               DMode_DeviceOptionBlock* options, OEMDEV* settings,
                               Ui_PageState* state, Tab_DevOptionQuery* query);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/bdc_records.h"
+#include "uiproc/device_lib_binding.h"
+
 namespace {
 // Pages run on the property sheet's one thread, so the block needs no lock.
 Cfg_DevicePaperData g_devicePapers;
@@ -16,6 +19,9 @@ void StoredName(const Cfg_DevicePaperItem& item, CHAR (&name)[CFG_DEVICE_PAPER_N
   std::memset(name, 0, sizeof name);
   for (int i = 0; i < kNameChars && item.szName[i]; ++i) name[i] = item.szName[i];
 }
+
+typedef int (*DevicePapersFn)(LPCSTR address, int* count, Bdc_CustomPaperRow* rows,
+                              LPCSTR community);
 
 bool SameName(const Cfg_DevicePaperRow& row, const CHAR* name) {
   return std::strncmp(row.szName, name, CFG_DEVICE_PAPER_NAME_SIZE) == 0;
@@ -110,4 +116,27 @@ BOOL Ui_WriteCustomPaperData(HANDLE printer) {
   return SetPrinterDataW(printer, CFG_DEVICE_PAPER_VALUE, REG_BINARY,
                          reinterpret_cast<const BYTE*>(&g_devicePapers),
                          sizeof g_devicePapers) == ERROR_SUCCESS;
+}
+
+int Ui_AskDevicePapers(LPCSTR address, LPCSTR community) {
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  if (!address || !address[0] || !community || !community[0] || !lib ||
+      !lib->DDProc_InfinitePaperStatus)
+    return 0;
+  Bdc_CustomPaperRow rows[CFG_DEVICE_PAPER_ITEMS] = {};
+  int count = CFG_DEVICE_PAPER_ITEMS;
+  if (!reinterpret_cast<DevicePapersFn>(lib->DDProc_InfinitePaperStatus)(address, &count, rows,
+                                                                         community))
+    return 0;
+  // Rows past the count the library gives stay unnamed, whatever it says.
+  Cfg_DevicePaperItem items[CFG_DEVICE_PAPER_ITEMS] = {};
+  const int written = std::clamp(count, 0, CFG_DEVICE_PAPER_ITEMS);
+  for (int i = 0; i < written; ++i) {
+    std::memcpy(items[i].szName, rows[i].Name, sizeof items[i].szName);
+    items[i].nLength = rows[i].Value136;
+    items[i].nWidth = rows[i].Value140;
+    items[i].nDisplayOrder = rows[i].Value4;
+  }
+  Ui_BuildCustomPaperData(items);
+  return 1;
 }

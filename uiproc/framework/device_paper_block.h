@@ -30,3 +30,10 @@ int Ui_CustomPaperNameById(int tray, CHAR* destination);
 // Writes the library's block to the printer's "M-CustomPaperData";
 // TRUE when the spooler accepts it.
 BOOL Ui_WriteCustomPaperData(HANDLE printer);
+// Asks the device at address (through the device-dependent library, with
+// the read community) for the custom papers it has registered, room for
+// CFG_DEVICE_PAPER_ITEMS, and rebuilds the library's block from them. 1
+// when the device answered; 0, with the block as it was, when an argument
+// is missing or empty, the library has no such request or the device gave
+// no answer.
+int Ui_AskDevicePapers(LPCSTR address, LPCSTR community);

@@ -16,6 +16,7 @@
 #include "common/option_catalogue.h"
 #include "common/page_context.h"
 #include "common/printer_names.h"
+#include "common/system_queries.h"
 #include "common/ui_controls.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
@@ -50,6 +51,9 @@ constexpr int kWarningIcon = 32515;
 constexpr int kItemHeight = 16;
 constexpr DWORD kKeyBytes = 73;
 constexpr DWORD kDriverAccountBytes = 76;
+// MessageStr slots of the warning a plug-in host on Windows NT 4.0 gets.
+constexpr int kNt4CaptionSlot = 254;
+constexpr int kNt4WarningSlot = 255;
 
 void Wipe(void* data, size_t size) {
   volatile BYTE* at = static_cast<volatile BYTE*>(data);
@@ -352,33 +356,80 @@ int FindValue(const Cfg_TextRow* rows, const CHAR* text, size_t width) {
   return -1;
 }
 
-// Step 9 without the device's custom papers: each answered keyword looked
-// up in the model's media lists and stored into the tray's row.
-void ApplyTrayAnswers(HWND page, const void* context, const Tab_DevOptionQuery* query) {
+// One answered keyword of a tray: the value of the model's media list row
+// that it names goes into field; an empty keyword takes the default
+// settings' value instead; a keyword the list does not know leaves it.
+template <typename Field>
+void StoreTrayAnswer(const Cfg_TextRow* rows, const CHAR (&keyword)[32], Field& field,
+                     const Field* fallback) {
+  if (!keyword[0]) {
+    if (fallback) field = *fallback;
+    return;
+  }
+  const int at = FindValue(rows, keyword, sizeof keyword);
+  if (at >= 0) field = static_cast<Field>(rows[at].Head.Value);
+}
+
+// The custom papers the device has registered become the library's register,
+// each tray's paper noted with its tray number (from 1). Unless the papers
+// wait for Apply, the register is written at once and the device's papers
+// are put behind the user's in the printer's custom-paper record.
+void TakeDevicePapers(const void* context, const Tab_DevOptionQuery* query) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  HANDLE printer = Ui_GetPrinterHandle(context);
+  if (!state) return;
+  CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
+  std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+  CHAR community[65] = {};
+  Ui_GetSnmpReadCommunity(printer, community, sizeof community);
+  const int answered = Ui_AskDevicePapers(address, community);
+  Wipe(community, sizeof community);
+  if (!answered) return;
+  for (DWORD n = 0; query->pTrays && n < query->nTrays; ++n) {
+    // Cut as the register keeps its names.
+    CHAR name[CFG_DEVICE_PAPER_NAME_SIZE] = {};
+    std::memcpy(name, query->pTrays[n].CustomPaper, sizeof name - 1);
+    Ui_CustomPaperAddId(static_cast<int>(n) + 1, name);
+  }
+  if (state->bCustomPaperPending) return;
+  Ui_WriteCustomPaperData(printer);
+  Cfg_ReadCustomPaperData(printer, &state->CustomPaperCopy);
+  Cfg_AddDevicePapersToCustomData(Ui_GetDeviceConfig(), &state->CustomPaperCopy,
+                                  Ui_GetCustomPaperBlock());
+  Cfg_WriteCustomPaperData(printer, &state->CustomPaperCopy);
+}
+
+}  // namespace
+
+void Tab_ApplyTrayAnswers(HWND page, const void* context, const Tab_DevOptionQuery* query,
+                          BOOL customPapers) {
   DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(context);
+  if (!page || !block || !query) return;
+  if (customPapers && Switch(&Cfg_DeviceConfig::SetCustomPaper_Device))
+    TakeDevicePapers(context, query);
+  if (!query->pTrays) return;
   const Cfg_MediaTypeList* lists = Cfg_GetMediaTypeList();
-  if (!page || !block || !query || !query->pTrays) return;
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  const DMode_DeviceOptionBlock* defaults = Ui_LoadDefaultDevOptions(context);
   const int mediaDialog = Switch(&Cfg_DeviceConfig::Dlg_MediaType);
+  auto list = [&](int slot) { return lists ? lists->Lists[slot] : nullptr; };
   for (DWORD n = 0; n < query->nTrays && n < DMODE_TRAY_ROWS; ++n) {
     const Tab_TrayQueryRow& row = query->pTrays[n];
     DMode_TrayInfo& info = block->TrayRows[n].TrayInfo;
-    auto store = [&](int slot, const CHAR* text, auto apply) {
-      if (!lists) return;
-      const Cfg_TextRow* rows = lists->Lists[slot];
-      const int at = FindValue(rows, text, 32);
-      if (at >= 0) apply(rows[at].Head.Value);
-    };
-    store(CFG_MTL_SIZES, row.PaperSize,
-          [&](int32_t v) { info.nPaperSize = static_cast<SHORT>(v); });
-    store(CFG_MTL_ORIENTATIONS, row.Feed, [&](int32_t v) { info.nFeed = static_cast<SHORT>(v); });
-    store(CFG_MTL_TYPES, row.MediaType,
-          [&](int32_t v) { info.nMediaType = static_cast<SHORT>(v); });
+    const DMode_TrayInfo* fallback = defaults ? &defaults->TrayRows[n].TrayInfo : nullptr;
+    auto from = [&](auto member) { return fallback ? &(fallback->*member) : nullptr; };
+    StoreTrayAnswer(list(CFG_MTL_SIZES), row.PaperSize, info.nPaperSize,
+                    from(&DMode_TrayInfo::nPaperSize));
+    StoreTrayAnswer(list(CFG_MTL_ORIENTATIONS), row.Feed, info.nFeed, from(&DMode_TrayInfo::nFeed));
+    StoreTrayAnswer(list(CFG_MTL_TYPES), row.MediaType, info.nMediaType,
+                    from(&DMode_TrayInfo::nMediaType));
     if (mediaDialog == 1 || mediaDialog == 4)
-      store(CFG_MTL_WEIGHTS, row.Weight, [&](int32_t v) { info.nWeight = static_cast<SHORT>(v); });
+      StoreTrayAnswer(list(CFG_MTL_WEIGHTS), row.Weight, info.nWeight,
+                      from(&DMode_TrayInfo::nWeight));
     if (mediaDialog != 3) {
-      store(CFG_MTL_COLORS, row.Colour, [&](int32_t v) { info.nColor = static_cast<SHORT>(v); });
-      store(CFG_MTL_PREPUNCHED, row.Punched,
-            [&](int32_t v) { info.byPunched = static_cast<BYTE>(v); });
+      StoreTrayAnswer(list(CFG_MTL_COLORS), row.Colour, info.nColor, from(&DMode_TrayInfo::nColor));
+      StoreTrayAnswer(list(CFG_MTL_PREPUNCHED), row.Punched, info.byPunched,
+                      from(&DMode_TrayInfo::byPunched));
     }
     if (Switch(&Cfg_DeviceConfig::MediaPaperProfile)) {
       info.nPaperProfile = row.PaperProfile;
@@ -388,11 +439,20 @@ void ApplyTrayAnswers(HWND page, const void* context, const Tab_DevOptionQuery* 
       std::memcpy(info.szTrayName, row.PaperName, sizeof info.szTrayName);
       info.szTrayName[127] = 0;
     }
+    if (Switch(&Cfg_DeviceConfig::Dlg_DefaultMediaType) == 2) {
+      const int at = FindValue(config ? config->WeightUnitDoc : nullptr, row.WeightUnit,
+                               sizeof row.WeightUnit);
+      if (at >= 0) info.byDefMediaType = static_cast<BYTE>(config->WeightUnitDoc[at].Head.Value);
+    }
   }
 }
 
+namespace {
+
+// What the acquisition brought: trays (the device's custom papers when the
+// model takes them automatically), then options and the encryption setting.
 void ApplyAllAnswers(HWND page, const void* context, const Tab_DevOptionQuery* query) {
-  ApplyTrayAnswers(page, context, query);
+  Tab_ApplyTrayAnswers(page, context, query, Switch(&Cfg_DeviceConfig::AutoAcquireCustomPaper));
   RebuildTrayList(page, context);
   Tab_ApplyOptionAnswers(page, context, query);
   Tab_ApplyEncryptionAnswer(page, context, query);
@@ -617,7 +677,7 @@ INT_PTR OnRefresh(HWND page, const void* context) {
     if (option >= 0) DoConstraints(0, page, ToolWnd(context), TAB_CFG_OPTION_LIST, option, 0);
     UpdateControls(page, context);
     if (Switch(&Cfg_DeviceConfig::SetCustomPaper_Device)) state->bCustomPaperPending = 1;
-    ApplyTrayAnswers(page, context, &query);
+    Tab_ApplyTrayAnswers(page, context, &query, TRUE);
     if (Switch(&Cfg_DeviceConfig::SetCustomPaper_Device) && state->bCustomPaperPending)
       NotifyChanged(page);
   }
@@ -737,6 +797,9 @@ void ConfigureInit(HWND page, const void* context) {
   UiKit_LimitEditFieldText(page, context, TAB_CFG_KEY_EDIT, TAB_CFG_KEY_CHARS);
   FillOptionList(page, context, false);
   Ui_ListSetCurSel(page, TAB_CFG_OPTION_LIST, 0);
+  const bool nt4 = Ui_GetWindowsVersionCode() == UI_WINDOWS_NT4;
+  if (nt4 && !Ui_IsNativeSession(context))
+    Ui_MessageBoxPool(page, kNt4CaptionSlot, kNt4WarningSlot, 0, MB_ICONWARNING, 0, 0);
   if (Switch(&Cfg_DeviceConfig::SetCustomPaper_Device))
     Ui_ReadCustomPaperData(Ui_GetPrinterHandle(context), Ui_GetCustomPaperBlock());
   state->bCustomPaperPending = 0;
@@ -746,6 +809,9 @@ void ConfigureInit(HWND page, const void* context) {
       Ui_ShowControl(page, id, FALSE);
   if (!Switch(&Cfg_DeviceConfig::EncryptionKey))
     for (int id : {TAB_CFG_KEY_CHECK, TAB_CFG_KEY_EDIT}) Ui_ShowControl(page, id, FALSE);
+  if (nt4)
+    SendDlgItemMessageW(page, TAB_CFG_OPTION_LIST, WM_SETFONT,
+                        reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
   CHAR community[65] = {};
   Ui_GetSnmpReadCommunity(Ui_GetPrinterHandle(context), community, sizeof community);
   std::memset(state->szReadCommunity, 0, sizeof state->szReadCommunity);

@@ -35,3 +35,13 @@
 // and the encryption setting. The query is left to the caller.
 void Tab_ApplyOptionAnswers(HWND page, const void* context, const Tab_DevOptionQuery* query);
 void Tab_ApplyEncryptionAnswer(HWND page, const void* context, const Tab_DevOptionQuery* query);
+// The trays' answers: each answered keyword looked up in the model's media
+// lists and its value stored in the tray's settings (an empty keyword takes
+// the default settings' value), with the paper name or profile and the
+// weight unit. With customPapers, on a model that keeps the device's custom
+// papers, those are asked of the device first and each tray's paper is
+// noted in the register; unless they wait for Apply (the page state's
+// pending flag) the register and the printer's custom-paper record are
+// written at once.
+void Tab_ApplyTrayAnswers(HWND page, const void* context, const Tab_DevOptionQuery* query,
+                          BOOL customPapers);

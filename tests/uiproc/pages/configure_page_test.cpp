@@ -11,10 +11,13 @@
 
 #include "common/auth/auth_store.h"
 #include "common/auth/middle_server.h"
+#include "common/bdc_records.h"
 #include "common/crypt/cipher.h"
 #include "common/crypt/library_cipher.h"
+#include "common/custom_paper.h"
 #include "common/disp_string_catalogue.h"
 #include "common/kpd_reader.h"
+#include "common/media_type_list.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
@@ -28,6 +31,7 @@
 #include "tools/kpdc/kpd_writer.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/configure_page.h"
@@ -123,6 +127,7 @@ class ConfigureTest : public PageTest {
       if (IsWindow(sheet)) DestroyWindow(sheet);
     sheets_.clear();
     Plat_RedirectUdpPort(161, 0);
+    Plat_SetWindowsVersion(0, 0, 0, 0);
     Crypt_ResetEncryptionConfig();
     Crypt_ResetKeyTables();
     Ui_ClearDispStringTexts();
@@ -541,6 +546,330 @@ TEST_F(ConfigureTest, refresh_answered_yes_takes_the_printers_options) {
   EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
             (std::vector<DWORD>{1, 1, 1}));
   EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+}
+
+// Windows NT 4.0: a plug-in host gets a warning when the page opens, and
+// the option list is given the system's dialogue font.
+TEST_F(ConfigureTest, windows_nt4_warns_a_plug_in_host_and_sets_the_list_font) {
+  UseOptions(kTrayOptions);
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 254, u"Configure");
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 255, u"Not all settings\\nwork here.");
+  struct Case {
+    const char* name;
+    DWORD major;
+    bool pluginHost;
+    bool warned;
+    bool guiFont;
+  };
+  const Case cases[] = {
+      {"NT 4.0, plug-in host", 4, true, true, true},
+      {"NT 4.0, own sheet", 4, false, false, true},
+      {"later system, plug-in host", 6, true, false, false},
+  };
+  const WORD layout = (*session_)->LayoutWord;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plat_SetWindowsVersion(c.major, 0, c.major == 4 ? 1381 : 7601, 2);
+    (*session_)->LayoutWord = c.pluginHost ? 0x0201 : layout;
+    Plat_ClearMessageBoxes();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Plat_GetMessageBoxCount(), c.warned ? 1 : 0);
+    if (c.warned) {
+      PLAT_MESSAGEBOX box = {};
+      ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+      EXPECT_EQ(std::u16string(box.caption), u"Configure");
+      EXPECT_EQ(std::u16string(box.text), u"Not all settings \nwork here.");
+      EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    }
+    const HGDIOBJ font =
+        reinterpret_cast<HGDIOBJ>(SendMessageW(Control(TAB_CFG_OPTION_LIST), WM_GETFONT, 0, 0));
+    EXPECT_EQ(font == GetStockObject(DEFAULT_GUI_FONT), c.guiFont);
+    DestroyWindow(sheet_window_);
+  }
+  (*session_)->LayoutWord = layout;
+}
+
+// ---- the trays and the device's custom papers ----
+
+Bdc_CustomPaperRow DevicePaper(const char* name, int length, int width, int order) {
+  Bdc_CustomPaperRow row = {};
+  std::strncpy(row.Name, name, sizeof row.Name - 1);
+  row.Value136 = length;
+  row.Value140 = width;
+  row.Value4 = order;
+  return row;
+}
+
+std::string RegisterNames() {
+  const Cfg_DevicePaperData* block = Ui_GetCustomPaperBlock();
+  std::string names;
+  for (int r = 0; r < Cfg_DevicePaperCount(block); ++r)
+    names += std::string(names.empty() ? "" : ",") + block->Rows[r].szName;
+  return names;
+}
+
+class ConfigureTrayTest : public ConfigureTest {
+ protected:
+  void SetUp() override {
+    ConfigureTest::SetUp();
+    Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(model, nullptr);
+    media_ = Kpd_BuildMediaTypeList(model, config_);
+    Kpd_CloseFile(model);
+    ASSERT_NE(media_, nullptr);
+    savedMedia_ = Cfg_GetMediaTypeList();
+    Cfg_SetMediaTypeList(media_);
+    config_->SetCustomPaper_Device = 1;
+    Papers(1, {});
+    Ui_BuildCustomPaperData(nullptr);
+  }
+  void TearDown() override {
+    Cfg_SetMediaTypeList(savedMedia_);
+    Cfg_FreeMediaTypeList(media_);
+    Ui_BuildCustomPaperData(nullptr);
+    ConfigureTest::TearDown();
+  }
+
+  // What the model-specific library answers: the device's custom papers
+  // (ok 0: no answer) and its tray rows.
+  void Papers(int ok, const std::vector<Bdc_CustomPaperRow>& rows,
+              const std::vector<Bdc_TrayAnswerRow>& trays = {}) {
+    reinterpret_cast<void (*)(int, const Bdc_CustomPaperRow*, int, const Bdc_TrayAnswerRow*, int)>(
+        GetProcAddress(device_, "Fixture_SetDevicePapers"))(
+        ok, rows.data(), static_cast<int>(rows.size()), trays.data(),
+        static_cast<int>(trays.size()));
+  }
+  // The custom paper requests so far, and the last one's "address community".
+  int PaperRequests(std::string* last = nullptr) {
+    char text[128] = {};
+    const int n = reinterpret_cast<int (*)(char*)>(
+        GetProcAddress(device_, "Fixture_DevicePaperRequests"))(text);
+    if (last) *last = text;
+    return n;
+  }
+  // The printer's user papers: one, "Mine".
+  void StoreUserPaper() {
+    Cfg_CustomPaperData data = {};
+    data.nUserCount = 1;
+    std::memcpy(data.Entries[0].szName, u"Mine", 8);
+    data.Entries[0].nWidth = 100000;
+    data.Entries[0].nLength = 150000;
+    data.Entries[0].wPaperId = 512;
+    ASSERT_EQ(Cfg_WriteCustomPaperData(printer_, &data), 1);
+  }
+  bool PrinterHasRegister() {
+    Cfg_DevicePaperData stored;
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataW(printer_, const_cast<LPWSTR>(CFG_DEVICE_PAPER_VALUE), &type,
+                           reinterpret_cast<BYTE*>(&stored), sizeof stored,
+                           &needed) == ERROR_SUCCESS;
+  }
+  // The printer's register read back: its names, "" when none is stored.
+  std::string StoredRegisterNames() {
+    Cfg_DevicePaperData stored;
+    if (!PrinterHasRegister() || !Cfg_ReadDevicePaperData(printer_, &stored)) return "";
+    std::string names;
+    for (int r = 0; r < Cfg_DevicePaperCount(&stored); ++r)
+      names += std::string(names.empty() ? "" : ",") + stored.Rows[r].szName;
+    return names;
+  }
+  const Cfg_OptionRow& ListRow(int slot, int index) const {
+    return media_->Lists[slot][index].Head;
+  }
+
+  Cfg_MediaTypeList* media_ = nullptr;
+  Cfg_MediaTypeList* savedMedia_ = nullptr;
+};
+
+// The device's papers become the register, in their display order and each
+// name once; the trays that hold one are noted; the register goes to the
+// printer and the device's papers stand behind the user's in the printer's
+// custom-paper record.
+TEST_F(ConfigureTrayTest, the_devices_custom_papers_become_the_register) {
+  UseOptions(kTrayOptions);
+  StoreCommunity("office-read");
+  StoreUserPaper();
+  Papers(1, {DevicePaper("Card", 2970, 2100, 2), DevicePaper("Thin", 2000, 1000, 1),
+             DevicePaper("Card", 1, 1, 3)});
+  ASSERT_NE(Open(), nullptr);
+  Tab_DevOptionQuery query = {};
+  ASSERT_TRUE(Tab_InitDevOptionQuery(&query, &Block()));
+  ASSERT_GE(query.nTrays, 3u);
+  std::strcpy(reinterpret_cast<char*>(query.pTrays[0].CustomPaper), "Card");
+  std::strcpy(reinterpret_cast<char*>(query.pTrays[2].CustomPaper), "Card");
+  std::strcpy(reinterpret_cast<char*>(query.pTrays[1].CustomPaper), "Unknown paper");
+  State().bCustomPaperPending = 0;
+  Tab_ApplyTrayAnswers(page_, session_->context(), &query, TRUE);
+
+  std::string request;
+  ASSERT_EQ(PaperRequests(&request), 1);
+  EXPECT_EQ(request, "127.0.0.1 office-read");
+  EXPECT_EQ(RegisterNames(), "Thin,Card");
+  const Cfg_DevicePaperRow& card = Ui_GetCustomPaperBlock()->Rows[1];
+  EXPECT_EQ(card.wPaperId, 522);
+  EXPECT_EQ(card.nWidth, 2100);
+  EXPECT_EQ(card.nLength, 2970);
+  EXPECT_EQ(std::vector<DWORD>(card.dwTrays, card.dwTrays + 3), (std::vector<DWORD>{1, 3, 0}));
+  EXPECT_EQ(StoredRegisterNames(), "Thin,Card");
+
+  Cfg_CustomPaperData papers = {};
+  ASSERT_EQ(Cfg_ReadCustomPaperData(printer_, &papers), 1);
+  EXPECT_EQ(papers.nUserCount, 1);
+  EXPECT_EQ(std::u16string(papers.Entries[0].szName), u"Mine") << "the user's paper stays";
+  ASSERT_EQ(papers.nDeviceCount, 2);
+  EXPECT_EQ(std::u16string(papers.Entries[1].szName), u"Thin");
+  EXPECT_EQ(papers.Entries[2].wPaperId, 522);
+  EXPECT_EQ(std::memcmp(&papers, &State().CustomPaperCopy, sizeof papers), 0);
+  Tab_FreeDevOptionQuery(&query);
+}
+
+// Nothing is asked of the device, and the register stays, when the caller
+// does not want the papers, the model keeps none, there is no community,
+// or the device does not answer.
+TEST_F(ConfigureTrayTest, the_register_stays_when_the_device_is_not_asked_or_silent) {
+  UseOptions(kTrayOptions);
+  StoreCommunity("office-read");
+  ASSERT_NE(Open(), nullptr);
+  struct Case {
+    const char* name;
+    BOOL wanted;
+    int modelKeeps;
+    bool community;
+    int answers;
+    int requests;
+  };
+  const Case cases[] = {
+      {"not wanted", FALSE, 1, true, 1, 0},
+      {"model keeps none", TRUE, 0, true, 1, 0},
+      {"no community", TRUE, 1, false, 1, 0},
+      {"no answer", TRUE, 1, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cfg_DevicePaperItem items[CFG_DEVICE_PAPER_ITEMS] = {};
+    std::strcpy(items[0].szName, "Kept");
+    Ui_BuildCustomPaperData(items);
+    Papers(c.answers, {DevicePaper("New", 10, 10, 1)});
+    config_->SetCustomPaper_Device = c.modelKeeps;
+    if (!c.community) DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SNMPReadCommunityName"));
+    Tab_DevOptionQuery query = {};
+    ASSERT_TRUE(Tab_InitDevOptionQuery(&query, &Block()));
+    State().bCustomPaperPending = 0;
+    Tab_ApplyTrayAnswers(page_, session_->context(), &query, c.wanted);
+    Tab_FreeDevOptionQuery(&query);
+    EXPECT_EQ(PaperRequests(), c.requests);
+    EXPECT_EQ(RegisterNames(), "Kept");
+    EXPECT_FALSE(PrinterHasRegister());
+    if (!c.community) StoreCommunity("office-read");
+  }
+}
+
+// Each answered keyword gives the value of the model's list row it names;
+// an unknown keyword leaves the tray's value, an empty one takes the default
+// settings' value. Weight, colour and pre-punched follow the model's media
+// dialogue kind; the weight unit gives the default media type.
+TEST_F(ConfigureTrayTest, tray_answers_store_the_values_the_keywords_name) {
+  UseOptions(kTrayOptions);
+  ASSERT_NE(Open(), nullptr);
+  DMode_DeviceOptionBlock defaults = {};
+  defaults.TrayRows[0].TrayInfo.nMediaType = 61;
+  defaults.TrayRows[0].TrayInfo.nColor = 62;
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DefaultDevOption"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(&defaults), sizeof defaults),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(config_->WeightUnitDoc, nullptr);
+  const Cfg_OptionRow& unit = config_->WeightUnitDoc[1].Head;
+  const Cfg_OptionRow& size = ListRow(CFG_MTL_SIZES, 1);
+  const Cfg_OptionRow& weight = ListRow(CFG_MTL_WEIGHTS, 0);
+  const Cfg_OptionRow& punched = ListRow(CFG_MTL_PREPUNCHED, 0);
+  struct Case {
+    int mediaDialog;
+    bool weightStored;
+    bool colourStored;
+  };
+  const Case cases[] = {{1, true, true}, {2, false, true}, {3, false, false}, {4, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mediaDialog);
+    config_->Dlg_MediaType = c.mediaDialog;
+    config_->Dlg_DefaultMediaType = 2;
+    config_->MediaPaperProfile = 0;
+    DMode_TrayInfo& info = Block().TrayRows[0].TrayInfo;
+    info.nPaperSize = info.nFeed = info.nMediaType = info.nWeight = info.nColor = -5;
+    info.byPunched = 0xEE;
+    info.byDefMediaType = 0xEE;
+    Tab_DevOptionQuery query = {};
+    ASSERT_TRUE(Tab_InitDevOptionQuery(&query, &Block()));
+    Tab_TrayQueryRow& row = query.pTrays[0];
+    std::strcpy(row.PaperSize, size.Keyword);
+    std::strcpy(row.Feed, "NoSuchFeed");
+    std::strcpy(row.Weight, weight.Keyword);
+    std::strcpy(row.Punched, punched.Keyword);
+    std::strcpy(row.WeightUnit, unit.Keyword);
+    std::memcpy(row.PaperName, u"Letterhead", 22);
+    Tab_ApplyTrayAnswers(page_, session_->context(), &query, FALSE);
+    Tab_FreeDevOptionQuery(&query);
+    EXPECT_EQ(info.nPaperSize, size.Value);
+    EXPECT_EQ(info.nFeed, -5) << "an unknown keyword leaves the value";
+    EXPECT_EQ(info.nMediaType, 61) << "an empty keyword takes the default";
+    EXPECT_EQ(info.nWeight, c.weightStored ? weight.Value : -5);
+    EXPECT_EQ(info.nColor, c.colourStored ? 62 : -5);
+    EXPECT_EQ(info.byPunched, c.colourStored ? punched.Value : 0xEE);
+    EXPECT_EQ(info.byDefMediaType, unit.Value);
+    EXPECT_EQ(std::u16string(info.szTrayName), u"Letterhead");
+  }
+
+  // With paper profiles the tray keeps the profile and not the name.
+  config_->MediaPaperProfile = 1;
+  DMode_TrayInfo& info = Block().TrayRows[1].TrayInfo;
+  std::memcpy(info.szTrayName, u"Old", 8);
+  Tab_DevOptionQuery query = {};
+  ASSERT_TRUE(Tab_InitDevOptionQuery(&query, &Block()));
+  query.pTrays[1].PaperProfile = 7;
+  std::memcpy(query.pTrays[1].ProfileName, u"Glossy 7", 18);
+  std::memcpy(query.pTrays[1].PaperName, u"Ignored", 16);
+  Tab_ApplyTrayAnswers(page_, session_->context(), &query, FALSE);
+  Tab_FreeDevOptionQuery(&query);
+  EXPECT_EQ(info.nPaperProfile, 7);
+  EXPECT_EQ(std::u16string(info.szPaperProfileName), u"Glossy 7");
+  EXPECT_EQ(std::u16string(info.szTrayName), u"Old");
+}
+
+// Refresh takes the device's papers but keeps them for Apply: the sheet is
+// told of the change, and only Apply writes the register. Shown with
+// automatic acquisition of the papers, the page writes them at once.
+TEST_F(ConfigureTrayTest, refreshed_papers_wait_for_apply_automatic_ones_do_not) {
+  UseOptions(kTrayOptions);
+  StoreCommunity("office-read");
+  Bdc_TrayAnswerRow tray2 = {};
+  std::strcpy(tray2.TrayName, "InTray2");
+  std::strcpy(tray2.CustomPaperName, "Card");
+  Papers(1, {DevicePaper("Card", 2970, 2100, 1)}, {tray2});
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(PaperRequests(), 0) << "nothing asked without automatic acquisition";
+  ForgetChanged(sheet_window_);
+  Plat_PushMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+  EXPECT_EQ(PaperRequests(), 1);
+  EXPECT_EQ(RegisterNames(), "Card");
+  EXPECT_EQ(Ui_GetCustomPaperBlock()->Rows[0].dwTrays[0], 2u) << "InTray2 is the second tray";
+  EXPECT_TRUE(State().bCustomPaperPending);
+  EXPECT_FALSE(PrinterHasRegister());
+  EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+  ASSERT_TRUE(SendMessageW(sheet_window_, PSM_APPLY, 0, 0));
+  EXPECT_EQ(StoredRegisterNames(), "Card");
+  EXPECT_FALSE(State().bCustomPaperPending);
+  DestroyWindow(sheet_window_);
+
+  // Automatic: asked when the page is shown, written at once.
+  ASSERT_EQ(DeletePrinterDataW(printer_, const_cast<LPWSTR>(CFG_DEVICE_PAPER_VALUE)),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  Papers(1, {DevicePaper("Thick", 2970, 2100, 1)}, {tray2});
+  config_->AutoAcquireCustomPaper = 1;
+  Block().nAutoAcquisition = 1;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(PaperRequests(), 1);
+  EXPECT_EQ(StoredRegisterNames(), "Thick");
+  EXPECT_FALSE(State().bCustomPaperPending);
 }
 
 }  // namespace
