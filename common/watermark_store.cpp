@@ -1,5 +1,6 @@
 #include "common/watermark_store.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,6 +36,21 @@ bool OpenUserKey(LPCWSTR maker, LPCWSTR driver, LPCWSTR printer, LPCWSTR tail, H
   return Cfg_OpenUserRegKey(FALSE, path.c_str(), key) == ERROR_SUCCESS;
 }
 
+// A stored record is outside input: its key and texts may fill their
+// fields to the end. Each is cut to what its field can hold with the
+// terminator, as the order entries that name them are, so that a record
+// always matches the entry made from it.
+void TerminateTexts(Tab_WatermarkRecord* record) {
+  BYTE* bytes = reinterpret_cast<BYTE*>(record);
+  const auto cut = [bytes](size_t offset, size_t fieldBytes, size_t unit) {
+    std::memset(bytes + offset + fieldBytes - unit, 0, unit);
+  };
+  cut(offsetof(Tab_WatermarkRecord, szKey), sizeof record->szKey, sizeof(CHAR));
+  cut(offsetof(Tab_WatermarkRecord, szWmkTitle), sizeof record->szWmkTitle, sizeof(WCHAR));
+  cut(offsetof(Tab_WatermarkRecord, szWmkStr), sizeof record->szWmkStr, sizeof(WCHAR));
+  cut(offsetof(Tab_WatermarkRecord, szFontName), sizeof record->szFontName, sizeof(WCHAR));
+}
+
 }  // namespace
 
 bool Wmk_SameText(const WCHAR* a, const WCHAR* b, size_t n) {
@@ -67,6 +83,7 @@ DWORD Wmk_ReadSharedWatermarks(HANDLE printer, Tab_WatermarkRecord** list) {
       GlobalFree(block);
       return 0;
     }
+    TerminateTexts(&block[i - 1]);
   }
   *list = block;
   return n;
@@ -88,6 +105,7 @@ DWORD Wmk_ReadUserWatermarks(LPCWSTR maker, LPCWSTR printer, LPCWSTR driver,
       WCHAR name[32];
       Plat_FormatW(name, 32, u"WaterMark%u", static_cast<unsigned>(i));
       ok = ReadRegBlock(key, name, &block[i - 1], sizeof(Tab_WatermarkRecord));
+      if (ok) TerminateTexts(&block[i - 1]);
     }
     if (ok) {
       *list = block;

@@ -285,6 +285,34 @@ TEST_F(WatermarkStoreTest, the_order_keeps_named_entries_and_appends_the_rest) {
   EXPECT_EQ(Order(shared, user), (Listed{{u"U:draft", u"S:DRAFT", u"S:CONFIDENTIAL", u"U:Draft"}}));
 }
 
+// A stored record whose key and title fill their fields to the last byte
+// reads back cut to what an order entry holds, so the entry made from it
+// still names it: the order stays as the user left it.
+TEST_F(WatermarkStoreTest, records_filling_their_fields_keep_their_place_in_the_order) {
+  Tab_WatermarkRecord full = Record("", u"");
+  std::memset(full.szKey, 'K', sizeof full.szKey);
+  for (size_t i = 0; i < 32; ++i)
+    std::memcpy(reinterpret_cast<BYTE*>(full.szWmkTitle) + i * 2, u"T", 2);
+  const Tab_WatermarkRecord plain = Tab_DefaultWatermarks[1];
+  const std::vector<Tab_WatermarkRecord> stored = {full, plain};
+  ASSERT_EQ(Tab_WriteSharedWatermarks(kPrinter, stored.data(), 2), 1);
+
+  Tab_WatermarkRecord* list = nullptr;
+  ASSERT_EQ(Tab_ReadSharedWatermarks(printer_, &list), 2u);
+  const std::vector<Tab_WatermarkRecord> shared(list, list + 2);
+  LocalFree(list);
+  EXPECT_EQ(std::string(shared[0].szKey), std::string(31, 'K'));
+  EXPECT_EQ(TITLE(shared[0]), std::u16string(31, u'T'));
+
+  Tab_WatermarkOrder* order = nullptr;
+  ASSERT_EQ(Tab_ReadWatermarkOrder(kMaker, kPrinter, kDriver, 2, shared.data(), 0, nullptr, &order),
+            2u);
+  ASSERT_EQ(Tab_WriteWatermarkOrder(kMaker, kPrinter, kDriver, order, 2), 1);
+  LocalFree(order);
+  const Listed expected{{u"S:" + std::u16string(31, u'T'), u"S:TOP SECRET"}};
+  EXPECT_EQ(Order(shared, {}), expected);
+}
+
 // Writers and readers agree, and a shorter list leaves nothing of the
 // longer one readable.
 TEST_F(WatermarkStoreTest, lists_read_back_as_written_and_shrink_cleanly) {
