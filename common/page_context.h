@@ -171,6 +171,10 @@ struct Ui_PageState {
   Ui_PageKindValues PageValues[UI_PAGE_KINDS];
   // 1 while a page whose stores show range messages checks them on leaving.
   DWORD bPageValidating;
+  // The paper sizes before the running change of a paper list, for the
+  // rules that compare the new size with the old.
+  SHORT nPrevPaperSize;
+  SHORT nPrevOutPaperSize;
   // The control rectangles each standard page recorded for the My Tab
   // context menu, by My Tab page index (Tab_MyTabControlRect lists).
   void* pMyTabControlRects[UI_MYTAB_PAGES];

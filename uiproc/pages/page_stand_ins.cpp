@@ -22,7 +22,6 @@ INT_PTR EmptyPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     return EmptyPage(page, message, wParam, lParam);                                       \
   }
 UI_EMPTY_PAGE(Prc_DocMyTabProc)
-UI_EMPTY_PAGE(Prc_DocPaper1Proc)
 UI_EMPTY_PAGE(Prc_DocPaper2Proc)
 UI_EMPTY_PAGE(Prc_DocCoverPageProc_T3)
 UI_EMPTY_PAGE(Prc_DocWOProc)

@@ -1,10 +1,12 @@
 // What the pages with paper and finishing lists share with the paper
 // popups: the paper controls of the automatic tray, the media type list
-// that follows the tray, the Entry Name Select button, and the perfect
-// binding cover's entry paper. The owner-draw of a drop list whose items
+// that follows the tray, the Entry Name Select button, the perfect binding
+// cover's entry paper, and the Basics page's entry paper name list (3014)
+// and paper profile list (3339). The owner-draw of a drop list whose items
 // are option rows is Pop_DrawIconButton of icon_button.h.
 #pragma once
 
+#include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/popups/icon_button.h"
@@ -24,3 +26,25 @@ void Pop_SelectMediaTypeCombo(HWND dialog, const void* context);
 // the cover tray; 1 when the list had a choice, else 0 (record unchanged
 // but for its tray).
 int Pop_GetEntryPaperNamePBCover(HWND dialog, const void* context);
+
+// ---- entry paper name of the input tray (3014) ----
+void Pop_FillEntryPaperNameInTray(HWND dialog, const void* context);
+void Pop_SelectEntryPaperNameInTray(HWND dialog, const void* context);
+// Stores the selection into the input tray's record; 0 when nothing could
+// be stored.
+int Pop_GetEntryPaperNameInTray(HWND dialog, const void* context);
+void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item);
+// Clears an entry paper name record; 1 when it was set.
+int Pop_ClearEntryPaperName(OemDev_EntryName* record);
+// Marks which entry paper names the tray can take.
+void Pop_UpdateTrayItemAvailability(HWND dialog, const void* context, int listId, int tray,
+                                    int perfectBinding, int outputMethod);
+
+// ---- paper profile of the document (3339) ----
+void Pop_FillPaperProfileBasics(HWND dialog, const void* context);
+void Pop_SelectPaperProfileBasics(HWND dialog, const void* context);
+// Stores the selection into InTrayPPFValue; 0 on failure.
+int Pop_GetPaperProfileBasics(HWND dialog, const void* context);
+void Pop_DrawPaperProfileItem(const DRAWITEMSTRUCT* item);
+// Marks each paper profile row usable or not for the document.
+void Pop_UpdatePaperProfileItemFlags(HWND dialog, const void* context, int listId);

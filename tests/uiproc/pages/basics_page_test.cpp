@@ -1,0 +1,394 @@
+// The Basics page in a real property sheet with the shipped model: its
+// lists, what the user's clicks, selections and typing store, leaving and
+// applying the page, and the popups it opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/devmode_records.h"
+#include "common/sheet_record.h"
+#include "common/ui_controls.h"
+#include "platform/win_user_control.h"
+#include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/page_paper_lists.h"
+#include "uiproc/pages/basics_page.h"
+#include "uiproc/pages/page_procs.h"
+
+namespace pages_test {
+namespace {
+
+constexpr int kA3 = 8;  // the model's paper value of A3
+
+std::u16string Text(HWND page, int id) {
+  WCHAR text[256] = {};
+  GetDlgItemTextW(page, id, text, 256);
+  return text;
+}
+
+int ItemCount(HWND page, int id) {
+  return static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0));
+}
+
+int Selection(HWND page, int id) {
+  return static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0));
+}
+
+int PaperIdOf(HWND page, int id, int index) {
+  const auto* row = reinterpret_cast<const Cfg_PaperListRow*>(
+      SendDlgItemMessageW(page, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+  return row ? row->nPaperId : -1;
+}
+
+// The item of a list whose row carries value (paper id or option value).
+int IndexOfPaper(HWND page, int id, int paperId) {
+  for (int i = 0; i < ItemCount(page, id); ++i)
+    if (PaperIdOf(page, id, i) == paperId) return i;
+  return -1;
+}
+int IndexOfValue(HWND page, int id, int32_t value) {
+  for (int i = 0; i < ItemCount(page, id); ++i) {
+    const auto* row = reinterpret_cast<const Cfg_OptionRow*>(
+        SendDlgItemMessageW(page, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (row && row->Value == value) return i;
+  }
+  return -1;
+}
+
+std::string Narrow(const std::u16string& text) {
+  return std::string(text.begin(), text.end());
+}
+
+// Counts the modal popups and ends each with answer.
+struct PopupScript {
+  int answer = IDCANCEL;
+  int shown = 0;
+  std::vector<std::u16string> titles;
+};
+BOOL AnswerPopup(HWND dialog, void* user) {
+  auto* script = static_cast<PopupScript*>(user);
+  ++script->shown;
+  WCHAR title[128] = {};
+  GetWindowTextW(dialog, title, 128);
+  script->titles.push_back(title);
+  EndDialog(dialog, script->answer);
+  return TRUE;
+}
+
+class BasicsPageTest : public PageTest {
+ protected:
+  // The popups come from the same template library as the pages.
+  void SetUp() override {
+    PageTest::SetUp();
+    Ui_SetDialogLibInstance(templates_);
+  }
+  void TearDown() override {
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    Ui_SetDialogLibInstance(nullptr);
+    PageTest::TearDown();
+  }
+  // The Basics page in front, a second page to leave it for.
+  HWND Open(quarten_test::SheetSession& session) {
+    sheet = OpenSheet(session, {{200, Prc_DocPaper1Proc}, {201, FixtureBasicsProc}});
+    return sheet ? CurrentPage(sheet) : nullptr;
+  }
+  HWND Open() { return Open(sheet_); }
+  // Leaves the page for the second one; whether the sheet let it go.
+  bool Leave() { return SendMessageW(sheet, PSM_SETCURSEL, 1, 0) != 0; }
+  void Return() { SendMessageW(sheet, PSM_SETCURSEL, 0, 0); }
+  OEMDEV& S() { return sheet_.settings(); }
+  DEVMODEW& Public() { return sheet_->WorkCopy.DevMode.dmPublic; }
+  HWND sheet = nullptr;
+};
+
+// ---- the lists ----
+
+TEST_F(BasicsPageTest, the_user_size_closes_the_original_size_list_whatever_its_place) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  const int count = ItemCount(page, TAB_BASICS_PAPER_SIZE);
+  ASSERT_GT(count, 2);
+  EXPECT_EQ(PaperIdOf(page, TAB_BASICS_PAPER_SIZE, count - 1), TAB_PAPER_USER);
+  // Every other paper of the page's list is there, in the list's order.
+  const Cfg_PaperListRow* rows = Cfg_GetPaperSizeList(sheet_.context());
+  const int listed = Cfg_GetPaperSizeListCount(sheet_.context());
+  ASSERT_EQ(listed, count);
+  int item = 0;
+  for (int i = 0; i < listed; ++i) {
+    if (rows[i].nPaperId != TAB_PAPER_USER) {
+      EXPECT_EQ(PaperIdOf(page, TAB_BASICS_PAPER_SIZE, item++), rows[i].nPaperId) << i;
+    }
+  }
+  // The output list ends with it too when the model offers it there.
+  const int outCount = ItemCount(page, TAB_BASICS_OUT_PAPER_SIZE);
+  if (IndexOfPaper(page, TAB_BASICS_OUT_PAPER_SIZE, TAB_PAPER_USER) >= 0) {
+    EXPECT_EQ(PaperIdOf(page, TAB_BASICS_OUT_PAPER_SIZE, outCount - 1), TAB_PAPER_USER);
+  }
+  // The settings' paper is selected.
+  EXPECT_EQ(PaperIdOf(page, TAB_BASICS_PAPER_SIZE, Selection(page, TAB_BASICS_PAPER_SIZE)),
+            S().nPaperSize);
+}
+
+TEST_F(BasicsPageTest, a_paper_that_vanished_gives_way_to_the_defaults_on_refresh) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Leave());
+  S().nPaperSize = 0x1777;  // a custom paper that was deleted meanwhile
+  Return();
+  const OEMDEV* defaults = Ui_GetDefaultDevMode(sheet_.context());
+  ASSERT_NE(defaults, nullptr);
+  EXPECT_EQ(S().nPaperSize, defaults->nPaperSize);
+  EXPECT_EQ(PaperIdOf(page, TAB_BASICS_PAPER_SIZE, Selection(page, TAB_BASICS_PAPER_SIZE)),
+            defaults->nPaperSize);
+}
+
+TEST_F(BasicsPageTest, the_copies_range_label_shows_the_models_limits) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  const std::string label = Narrow(Text(page, TAB_BASICS_COPIES_RANGE));
+  EXPECT_NE(label.find(std::to_string(config_->CopiesMin)), std::string::npos) << label;
+  EXPECT_NE(label.find("9999"), std::string::npos) << label;
+  EXPECT_EQ(label.find('%'), std::string::npos) << label;
+}
+
+// ---- the user's choices ----
+
+TEST_F(BasicsPageTest, a3_landscape_and_three_copies_reach_the_settings_and_the_public_devmode) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  const int a3 = IndexOfPaper(page, TAB_BASICS_PAPER_SIZE, kA3);
+  ASSERT_GE(a3, 0);
+  ASSERT_TRUE(Plat_UserSelect(GetDlgItem(page, TAB_BASICS_PAPER_SIZE), a3));
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_BASICS_LANDSCAPE)));
+  ASSERT_EQ(Plat_UserType(GetDlgItem(page, TAB_BASICS_COPIES), u"3"), 1);
+  EXPECT_EQ(S().nPaperSize, kA3);
+  EXPECT_EQ(S().nOrientation, 2);
+  EXPECT_EQ(S().nCopies, 3);
+  // The sheet heard of each change.
+  EXPECT_GE(ChangedFrom(sheet).size(), 3u);
+
+  ASSERT_TRUE(Leave());
+  EXPECT_EQ(Public().dmPaperSize, kA3);
+  EXPECT_EQ(Public().dmOrientation, 2);
+  EXPECT_EQ(Public().dmCopies, 3);
+  EXPECT_TRUE(Public().dmFields & DM_PAPERSIZE);
+  // A model paper names no size of its own.
+  EXPECT_FALSE(Public().dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH));
+  EXPECT_EQ(S().sizPaper.cx, 2970);
+  EXPECT_EQ(S().sizPaper.cy, 4200);
+
+  // Applying the sheet gives the public DEVMODE the paper's extent.
+  Return();
+  PSHNOTIFY apply = {};
+  apply.hdr.hwndFrom = sheet;
+  apply.hdr.code = PSN_APPLY;
+  SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  EXPECT_EQ(Public().dmPaperWidth, 2970);
+  EXPECT_EQ(Public().dmPaperLength, 4200);
+}
+
+TEST_F(BasicsPageTest, the_user_size_stores_its_extent_and_every_size_bit) {
+  S().sizInUserDefPaperMM = {1500, 2500};
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  PopupScript popup;
+  popup.answer = IDOK;
+  Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+  const int user = ItemCount(page, TAB_BASICS_PAPER_SIZE) - 1;
+  ASSERT_TRUE(Plat_UserSelect(GetDlgItem(page, TAB_BASICS_PAPER_SIZE), user));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_EQ(popup.shown, 1);
+  EXPECT_EQ(S().nPaperSize, TAB_PAPER_USER);
+  EXPECT_EQ(Public().dmPaperSize, TAB_PAPER_USER);
+  EXPECT_EQ(Public().dmPaperWidth, 1500);
+  EXPECT_EQ(Public().dmPaperLength, 2500);
+  EXPECT_EQ(Public().dmFields & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH),
+            static_cast<DWORD>(DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH));
+
+  // Cancel in the popup puts the paper back.
+  const int a3 = IndexOfPaper(page, TAB_BASICS_PAPER_SIZE, kA3);
+  ASSERT_TRUE(Plat_UserSelect(GetDlgItem(page, TAB_BASICS_PAPER_SIZE), a3));
+  ASSERT_FALSE(Public().dmFields & DM_PAPERLENGTH);
+  popup = PopupScript{};
+  Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+  ASSERT_TRUE(Plat_UserSelect(GetDlgItem(page, TAB_BASICS_PAPER_SIZE), user));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_EQ(popup.shown, 1);
+  EXPECT_EQ(S().nPaperSize, kA3);
+  EXPECT_EQ(PaperIdOf(page, TAB_BASICS_PAPER_SIZE, Selection(page, TAB_BASICS_PAPER_SIZE)), kA3);
+}
+
+TEST_F(BasicsPageTest, the_same_original_size_again_changes_nothing) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  ForgetChanged(sheet);
+  const int current = Selection(page, TAB_BASICS_PAPER_SIZE);
+  ASSERT_GE(current, 0);
+  ASSERT_TRUE(Plat_UserSelect(GetDlgItem(page, TAB_BASICS_PAPER_SIZE), current));
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+  // Nothing stays pinned in the preview.
+  for (const Ui_PaperPin& pin : sheet_.state().PaperPins) EXPECT_FALSE(pin.Set);
+}
+
+// ---- leaving ----
+
+TEST_F(BasicsPageTest, copies_out_of_range_are_refused_only_when_the_page_is_left) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 1, u"Range");
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 2, u"Enter a number ");
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 11, u"from %d to %d.");
+  Plat_ClearMessageBoxes();
+  HWND copies = GetDlgItem(page, TAB_BASICS_COPIES);
+  ASSERT_EQ(Plat_UserType(copies, u"12"), 2);
+  ASSERT_EQ(S().nCopies, 12);
+  // Typing a number the up-down control cannot take reports nothing and
+  // keeps the last one in range.
+  ASSERT_EQ(Plat_UserType(copies, u"0"), 1);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  EXPECT_EQ(S().nCopies, 12);
+
+  EXPECT_FALSE(Leave());
+  EXPECT_EQ(CurrentPage(sheet), page);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box = {};
+  ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+  EXPECT_EQ(std::u16string(box.caption), u"Range");
+  EXPECT_EQ(std::u16string(box.text),
+            u"Enter a number from " + std::u16string(1, u'0' + config_->CopiesMin) + u" to 9999.");
+  EXPECT_TRUE(box.type & MB_ICONWARNING);
+  EXPECT_EQ(GetFocus(), copies);
+  EXPECT_EQ(sheet_.state().bPageValidating, 0u);
+
+  ASSERT_EQ(Plat_UserType(copies, u"5"), 1);
+  EXPECT_TRUE(Leave());
+  EXPECT_EQ(S().nCopies, 5);
+}
+
+// ---- output method ----
+
+TEST_F(BasicsPageTest, secure_print_without_its_id_opens_the_user_setting_once) {
+  if (!config_->SecurePrintId) GTEST_SKIP() << "the model asks no secure print ID";
+  S().szSecurePrintID[0] = 0;
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  const int secure = IndexOfValue(page, TAB_BASICS_OUTPUT_METHOD, TAB_OUTPUT_SECURE_PRINT);
+  ASSERT_GE(secure, 0);
+  const BYTE before = S().nOutputMethod;
+  ASSERT_NE(before, TAB_OUTPUT_SECURE_PRINT);
+  HWND list = GetDlgItem(page, TAB_BASICS_OUTPUT_METHOD);
+  ASSERT_TRUE(IsWindowVisible(list));
+  ASSERT_TRUE(IsWindowEnabled(list));
+
+  struct Case {
+    int answer;
+    BYTE method;
+  };
+  for (const Case c : {Case{IDCANCEL, before}, Case{IDOK, TAB_OUTPUT_SECURE_PRINT}}) {
+    SCOPED_TRACE(c.answer);
+    PopupScript popup;
+    popup.answer = c.answer;
+    Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+    ASSERT_TRUE(Plat_UserSelect(list, secure));
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_EQ(popup.shown, 1);
+    EXPECT_EQ(S().nOutputMethod, c.method);
+    EXPECT_EQ(IndexOfValue(page, TAB_BASICS_OUTPUT_METHOD, c.method), Selection(page, 1138));
+    EXPECT_EQ(sheet_.state().dwPopupModeBits & (TAB_POPUP_SECURE_PRINT | TAB_POPUP_STORE_JOB), 0u);
+  }
+
+  // With the Enter key the selection that the closing key makes again does
+  // not open the popup a second time.
+  S().nOutputMethod = before;
+  Ui_ComboSetCurSel(page, TAB_BASICS_OUTPUT_METHOD, IndexOfValue(page, 1138, before));
+  PopupScript popup;
+  popup.answer = IDOK;
+  Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+  Plat_SetKeyState(VK_RETURN, TRUE);
+  ASSERT_TRUE(Plat_UserSelect(list, secure));
+  ASSERT_TRUE(Plat_UserSelect(list, secure));
+  Plat_ClearKeyStates();
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_EQ(popup.shown, 1);
+  EXPECT_EQ(S().nOutputMethod, TAB_OUTPUT_SECURE_PRINT);
+}
+
+// ---- zoom ----
+
+TEST_F(BasicsPageTest, manual_zoom_outside_the_models_range_starts_at_100) {
+  S().bScaleAuto = 1;
+  S().nScale = 5;
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  // Automatic: the edit shows the fit and cannot be typed in.
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, TAB_BASICS_ZOOM)));
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_BASICS_ZOOM_MANUAL)));
+  EXPECT_EQ(S().bScaleAuto, 0);
+  EXPECT_EQ(Text(page, TAB_BASICS_ZOOM), u"100");
+  EXPECT_EQ(S().nScale, 100);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, TAB_BASICS_ZOOM)));
+}
+
+// ---- permission ----
+
+TEST_F(BasicsPageTest, without_permission_the_listed_controls_stay_disabled_after_each_refresh) {
+  sheet_->MayChange = 0;
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  const int* ids = Tab_BasicsNoPermissionIds();
+  auto check = [&] {
+    for (const int* id = ids; *id; ++id) {
+      if (HWND control = GetDlgItem(page, *id)) {
+        EXPECT_FALSE(IsWindowEnabled(control)) << *id;
+      }
+    }
+  };
+  check();
+  ASSERT_TRUE(Leave());
+  Return();
+  check();
+  // Outside the list the page keeps its own enable states.
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, TAB_BASICS_USER_SETTING)));
+}
+
+// ---- the user-size clamp ----
+
+TEST(BasicsUserSize, the_inch_pair_is_clamped_to_the_models_range_in_its_unit) {
+  Cfg_DeviceConfig config = {};
+  config.UserPaperWidthMin = config.UserPaperMinWidth = 900;
+  config.UserPaperWidthMax = config.UserPaperMaxWidth = 3300;
+  config.UserPaperLengthMin = config.UserPaperMinLength = 1400;
+  config.UserPaperLengthMax = config.UserPaperMaxLength = 4870;
+  struct Case {
+    int32_t mfp;
+    OemDev_Size16 mm;
+    OemDev_Size32 in;
+    OemDev_Size32 expected;
+  };
+  const Case cases[] = {
+      // Thousandths of an inch: below the minimum width, the minimum
+      // rounded up (900 -> 3544); a length that converts back is kept.
+      {1, {800, 2970}, {3150, 11693}, {3544, 11693}},
+      // A stale inch value follows the millimetres, rounded.
+      {1, {2100, 2970}, {1, 11693}, {8268, 11693}},
+      // Above the maximum: rounded down (4870 -> 19173).
+      {1, {2100, 5000}, {8268, 19685}, {8268, 19173}},
+      // Hundredths of an inch, always recomputed from the millimetres.
+      {0, {2100, 2970}, {1, 1}, {827, 1169}},
+      {0, {800, 5000}, {315, 1969}, {355, 1917}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mfp << " " << c.mm.cx << "x" << c.mm.cy);
+    config.FigureTypeMFP = c.mfp;
+    OemDev_Size32 inches = c.in;
+    Tab_BasicsClampUserSize(&config, c.mm, &inches);
+    EXPECT_EQ(inches.cx, c.expected.cx);
+    EXPECT_EQ(inches.cy, c.expected.cy);
+  }
+}
+
+}  // namespace
+}  // namespace pages_test
