@@ -189,6 +189,7 @@ Cfg_DispStringRow g_table013[] = {
     {},
 };
 
+// The Basics page: the rows name the controls of its template.
 Cfg_DispStringRow g_table014[] = {
     {{200}, {}, "Prop_Basic"},
     {{1001}, {}, "PaperSize"},

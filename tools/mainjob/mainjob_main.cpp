@@ -381,6 +381,25 @@ bool Summarise(const std::vector<uint8_t>& job) {
     std::printf("PCL XL:        class %d.%d, %zu operators, %zu stream bytes\n",
                 parts.stream_header.class_major, parts.stream_header.class_minor, ops.size(),
                 parts.stream.size());
+    // The first page as the printer takes it: its paper, its orientation
+    // and how many copies it prints.
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (ops[i].name != "BeginPage") continue;
+      const auto number = [](const xl::Operator& op, const char* attr) {
+        return op.Has(attr) && op.Get(attr).size() == 1 ? std::to_string(op.Int(attr))
+                                                        : std::string("-");
+      };
+      std::string copies = "-";
+      for (size_t j = i + 1; j < ops.size(); ++j)
+        if (ops[j].name == "EndPage") {
+          copies = number(ops[j], "PageCopies");
+          break;
+        }
+      std::printf("first page:    MediaSize %s, Orientation %s, PageCopies %s\n",
+                  number(ops[i], "MediaSize").c_str(), number(ops[i], "Orientation").c_str(),
+                  copies.c_str());
+      break;
+    }
     return true;
   } catch (const xl::DecodeError& e) {
     std::fprintf(stderr, "mainjob: the job does not read back at byte %zu: %s\n", e.offset(),

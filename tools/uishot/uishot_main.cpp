@@ -8,6 +8,13 @@
 //       a property sheet whose pages are the library's templates, page N
 //       (from 0) in front
 //
+//   uishot properties PRINTER [--page N] [ACTION...] [--ok [--store]] [--out FILE]
+//       the driver's document properties of the printer: page N in front,
+//       the actions done on it (select:ID=TEXT picks the item of list ID
+//       whose text begins with TEXT, type:ID=TEXT types into field ID,
+//       click:ID clicks button ID), the sheet pictured, then OK (--ok,
+//       with --store the result becomes the printer's settings) or Cancel
+//
 //   uishot paper MODULE [NAME=VALUE...] [--out FILE]
 //       the paper picture of the preview pane (244 x 226) for the default
 //       document settings of QUARTEND.KPD beside the tool's driver folder,
@@ -29,6 +36,7 @@
 #include "platform/win_user_draw.h"
 #include "tools/uishot/paper_shot.h"
 #include "tools/uishot/png_picture.h"
+#include "tools/uishot/properties_shot.h"
 
 namespace {
 
@@ -36,6 +44,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: uishot dialog MODULE ID [--out FILE]\n"
                "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
+               "       uishot properties PRINTER [--page N] [ACTION...] [--ok [--store]] [--out "
+               "FILE]\n"
                "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;
 }
@@ -45,6 +55,15 @@ std::u16string Wide(const std::string& s) {
   int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0);
   out.resize((size_t)std::max(n, 0));
   if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), (int)s.size(), out.data(), n);
+  return out;
+}
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0, nullptr, nullptr);
+  out.resize((size_t)std::max(n, 0));
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, s.c_str(), (int)s.size(), out.data(), n, nullptr, nullptr);
   return out;
 }
 
@@ -240,8 +259,32 @@ int Paper(int argc, char** argv) {
   return rc;
 }
 
+int Properties(int argc, char** argv) {
+  Uishot_PropertiesRun run;
+  run.printer = Wide(argv[2]);
+  run.coreLibrary = Narrow(BesideTool(u"QUARTENC.DLL"));
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    Uishot_Action action{};
+    if (arg == "--out" && i + 1 < argc)
+      run.out = argv[++i];
+    else if (arg == "--page" && i + 1 < argc && Number(argv[i + 1], &run.page))
+      ++i;
+    else if (arg == "--ok")
+      run.ok = true;
+    else if (arg == "--store")
+      run.store = true;
+    else if (Uishot_ParseAction(arg, &action))
+      run.actions.push_back(action);
+    else
+      return Usage();
+  }
+  return Uishot_DocumentProperties(run);
+}
+
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "paper") return Paper(argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "properties") return Properties(argc, argv);
   if (argc < 4) return Usage();
   std::string mode = argv[1];
   std::string out, titleText = "Properties";

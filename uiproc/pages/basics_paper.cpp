@@ -278,8 +278,10 @@ int Tab_BasicsStorePaperSize(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   if (!s || !GetDlgItem(page, TAB_BASICS_PAPER_SIZE)) return 1;
   if (Cfg_GetPaperSizeListCount(context) <= 0) return 0;
+  // Nothing chosen (the paper and the default's are both gone): the
+  // settings keep their paper.
   const Cfg_PaperListRow* row = SelectedPaper(page, TAB_BASICS_PAPER_SIZE);
-  if (!row) return 0;
+  if (!row) return 1;
   const int id = row->nPaperId;
   s->nPaperSize = static_cast<SHORT>(id);
   if (DEVMODEW* pub = Public(context)) {
@@ -304,7 +306,7 @@ int Tab_BasicsStoreOutPaperSize(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   if (!s || !GetDlgItem(page, TAB_BASICS_OUT_PAPER_SIZE)) return 1;
   const Cfg_PaperListRow* row = SelectedPaper(page, TAB_BASICS_OUT_PAPER_SIZE);
-  if (!row) return 0;
+  if (!row) return 1;
   s->nOutPaperSize = static_cast<SHORT>(row->nPaperId);
   Tab_BasicsUpdatePaperExtents(context);
   return 1;

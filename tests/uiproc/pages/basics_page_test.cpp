@@ -3,13 +3,18 @@
 // applying the page, and the popups it opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/devmode_records.h"
 #include "common/sheet_record.h"
 #include "common/ui_controls.h"
+#include "platform/plat_control.h"
+#include "platform/win_shell.h"
 #include "platform/win_user_control.h"
+#include "tests/common/strings/module_folder.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
@@ -352,6 +357,52 @@ TEST_F(BasicsPageTest, without_permission_the_listed_controls_stay_disabled_afte
   check();
   // Outside the list the page keeps its own enable states.
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, TAB_BASICS_USER_SETTING)));
+}
+
+// ---- help ----
+
+TEST_F(BasicsPageTest, help_opens_the_pages_context_and_a_right_click_its_control_table) {
+  quarten_test::ModuleFolder folder(root() + "/driver");
+  ASSERT_NE(folder.module(), nullptr);
+  Ui_SetModuleInstance(folder.module());
+  Plat_ClearShellCalls();
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  PLAT_HELPCALL call = {};
+
+  Plat_SetWindowsVersion(6, 1, 7601, 2);
+  PSHNOTIFY help = {};
+  help.hdr.hwndFrom = sheet;
+  help.hdr.code = PSN_HELP;
+  SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+  ASSERT_EQ(Plat_GetHelpCallCount(), 1);
+  ASSERT_TRUE(Plat_GetHelpCall(0, &call));
+  EXPECT_TRUE(call.html);
+  EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
+  EXPECT_EQ(call.data, 1000u);
+
+  // With the old help file a right click hands WinHelp the page's table.
+  folder.Write("QUARTEN_.HLP", {'h', 'l', 'p'});
+  Plat_SetWindowsVersion(5, 1, 2600, 2);
+  ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(page, TAB_BASICS_FEED_DIRECTION)));
+  ASSERT_EQ(Plat_GetHelpCallCount(), 2);
+  ASSERT_TRUE(Plat_GetHelpCall(1, &call));
+  EXPECT_FALSE(call.html);
+  EXPECT_EQ(call.command, static_cast<UINT>(HELP_CONTEXTMENU));
+  std::vector<std::pair<DWORD, DWORD>> pairs;
+  for (int i = 0; i < call.pairs; ++i) pairs.emplace_back(call.table[2 * i], call.table[2 * i + 1]);
+  struct Pair {
+    DWORD control;
+    DWORD help;
+  };
+  for (const Pair p : {Pair{1000, 1040}, Pair{1040, 1050}, Pair{1011, 1090}, Pair{1138, 1110},
+                       Pair{3353, 1502}, Pair{3299, 40022}, Pair{1130, 11000}, Pair{1016, ~0u}}) {
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), std::make_pair(p.control, p.help)), pairs.end())
+        << p.control;
+  }
+  Plat_SetWindowsVersion(0, 0, 0, 0);
+  Plat_ClearShellCalls();
+  Ui_SetModuleInstance(nullptr);
 }
 
 // ---- the user-size clamp ----

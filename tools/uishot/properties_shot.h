@@ -1,0 +1,30 @@
+// The driver's document properties of a printer, worked as a user would:
+// a page chosen, list items picked by their text, fields typed into,
+// buttons clicked, the page pictured, then OK or Cancel. With OK the
+// settings can be stored as the printer's own, so that the next job
+// printed on it uses them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Uishot_Action {
+  enum Kind { kSelect, kType, kClick } kind;
+  int control;
+  std::u16string text;  // the item's text begins with it; or the text typed
+};
+
+struct Uishot_PropertiesRun {
+  std::u16string printer;
+  std::string coreLibrary;  // path of QUARTENC.DLL
+  int page = 0;             // index of the page in the sheet
+  std::vector<Uishot_Action> actions;
+  bool ok = false;
+  bool store = false;
+  std::string out;  // the picture after the actions; none when empty
+};
+
+// "select:ID=TEXT", "type:ID=TEXT" or "click:ID"; false when malformed.
+bool Uishot_ParseAction(const std::string& text, Uishot_Action* action);
+// 0 done; 1 failed (the reason on stderr).
+int Uishot_DocumentProperties(const Uishot_PropertiesRun& run);
