@@ -511,35 +511,35 @@ bool AuthenticationBlocked(const void* context) {
 // ---- the page's description ----
 
 const Tab_PageSpec* Tab_BasicsSpec(void) {
-  static const Tab_PageSpec spec = [] {
-    Tab_PageSpec s = {};
-    s.Kind = TAB_KIND_BASICS;
-    s.DisplaySection = "Property_1";
-    s.HelpTable = kHelp;
-    s.HelpContext = 1000;
-    s.LogoNumber = 1;
-    s.DestroyResult = 0;
-    s.NoPermissionIds = kNoPermission;
-    s.FitTextIds = kFitTexts;
-    s.ListTipIds = kListTips;
-    s.ListTipCount = 3;
-    s.RecheckHints = TRUE;
-    s.RecheckSecondPass = FALSE;
-    s.NormaliserMask = TAB_NORMALISE_POSTER | TAB_NORMALISE_BOOKLET | TAB_NORMALISE_FEED_CODE |
-                       TAB_NORMALISE_NUP_ORDER | TAB_NORMALISE_BINDING_EDGE |
-                       TAB_NORMALISE_BINDING_POSITION;
-    s.SetsValidating = TRUE;
-    s.OnInit = BasicsInit;
-    s.OnCommand = Tab_BasicsCommand;
-    s.OnRefresh = BasicsRefresh;
-    s.UpdateControls = Tab_BasicsUpdateControls;
-    s.OnValidate = BasicsValidate;
-    s.OnApply = BasicsApply;
-    s.OnDrawItem = BasicsDrawItem;
-    s.OnMeasureItem = BasicsMeasureItem;
-    return s;
+  static const Tab_PageSpec kSpec = [] {
+    Tab_PageSpec desc = {};
+    desc.Kind = TAB_KIND_BASICS;
+    desc.DisplaySection = "Property_1";
+    desc.HelpTable = kHelp;
+    desc.HelpContext = 1000;
+    desc.LogoNumber = 1;
+    desc.DestroyResult = 0;
+    desc.NoPermissionIds = kNoPermission;
+    desc.FitTextIds = kFitTexts;
+    desc.ListTipIds = kListTips;
+    desc.ListTipCount = 3;
+    desc.RecheckHints = TRUE;
+    desc.RecheckSecondPass = FALSE;
+    desc.NormaliserMask = TAB_NORMALISE_POSTER | TAB_NORMALISE_BOOKLET | TAB_NORMALISE_FEED_CODE |
+                          TAB_NORMALISE_NUP_ORDER | TAB_NORMALISE_BINDING_EDGE |
+                          TAB_NORMALISE_BINDING_POSITION;
+    desc.SetsValidating = TRUE;
+    desc.OnInit = BasicsInit;
+    desc.OnCommand = Tab_BasicsCommand;
+    desc.OnRefresh = BasicsRefresh;
+    desc.UpdateControls = Tab_BasicsUpdateControls;
+    desc.OnValidate = BasicsValidate;
+    desc.OnApply = BasicsApply;
+    desc.OnDrawItem = BasicsDrawItem;
+    desc.OnMeasureItem = BasicsMeasureItem;
+    return desc;
   }();
-  return &spec;
+  return &kSpec;
 }
 
 const Tab_HelpPair* Tab_BasicsHelpTable(void) {
