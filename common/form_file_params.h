@@ -10,7 +10,7 @@
 #define FORM_PARAMS_NAME_CHARS 64
 
 struct Udc_FormFileNameParams {
-  DWORD Reserved;  // 0
+  DWORD Mode;  // 1 import an existing form file (open dialog), 0 create one (save dialog)
   LPCWSTR MakerName;
   LPCWSTR PrinterName;
   LPCWSTR DriverName;

@@ -14,6 +14,7 @@
 #include "platform/win_spool.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
+#include "uiproc/framework/value_rewrite.h"
 
 const Tab_WatermarkRecord Tab_DefaultWatermarks[TAB_BUILTIN_WATERMARKS + 1] = {
     {"WM_001",
@@ -78,100 +79,11 @@ std::u16string Numbered(const char16_t* format, DWORD n) {
   return name;
 }
 
-// A value as it was before a writer changed it.
-struct SavedValue {
-  bool present = false;
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-};
-
-// The values of a list: the printer's data or a registry key.
-class ValueStore {
- public:
-  virtual ~ValueStore() = default;
-  virtual SavedValue Get(const std::u16string& name) = 0;
-  virtual bool Set(const std::u16string& name, DWORD type, const void* data, DWORD size) = 0;
-  virtual bool Remove(const std::u16string& name) = 0;
-};
-
-class PrinterDataStore : public ValueStore {
- public:
-  explicit PrinterDataStore(HANDLE printer) : printer_(printer) {}
-  SavedValue Get(const std::u16string& name) override {
-    SavedValue value;
-    DWORD needed = 0;
-    DWORD status = GetPrinterDataW(printer_, name.c_str(), &value.type, nullptr, 0, &needed);
-    if (status == ERROR_MORE_DATA) {
-      value.bytes.resize(needed);
-      status =
-          GetPrinterDataW(printer_, name.c_str(), &value.type, value.bytes.data(), needed, &needed);
-    }
-    value.present = status == ERROR_SUCCESS;
-    if (value.present) value.bytes.resize(needed);
-    return value;
-  }
-  bool Set(const std::u16string& name, DWORD type, const void* data, DWORD size) override {
-    return SetPrinterDataW(printer_, name.c_str(), type,
-                           static_cast<LPBYTE>(const_cast<void*>(data)), size) == ERROR_SUCCESS;
-  }
-  bool Remove(const std::u16string& name) override {
-    return DeletePrinterDataW(printer_, name.c_str()) == ERROR_SUCCESS;
-  }
-
- private:
-  HANDLE printer_;
-};
-
-class RegistryStore : public ValueStore {
- public:
-  explicit RegistryStore(HKEY key) : key_(key) {}
-  SavedValue Get(const std::u16string& name) override {
-    SavedValue value;
-    DWORD size = 0;
-    if (RegQueryValueExW(key_, name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
-      return value;
-    value.bytes.resize(size);
-    value.present = RegQueryValueExW(key_, name.c_str(), nullptr, &value.type, value.bytes.data(),
-                                     &size) == ERROR_SUCCESS;
-    if (value.present) value.bytes.resize(size);
-    return value;
-  }
-  bool Set(const std::u16string& name, DWORD type, const void* data, DWORD size) override {
-    return RegSetValueExW(key_, name.c_str(), 0, type, static_cast<const BYTE*>(data), size) ==
-           ERROR_SUCCESS;
-  }
-  bool Remove(const std::u16string& name) override {
-    return RegDeleteValueW(key_, name.c_str()) == ERROR_SUCCESS;
-  }
-
- private:
-  HKEY key_;
-};
-
-// Writes values one by one, keeping what each overwrote, so that a failed
-// write puts the store back as it was.
-class Rewrite {
- public:
-  explicit Rewrite(ValueStore& store) : store_(store) {}
-  bool Put(const std::u16string& name, DWORD type, const void* data, DWORD size) {
-    undo_.emplace_back(name, store_.Get(name));
-    return store_.Set(name, type, data, size);
-  }
-  void Undo() {
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
-      const SavedValue& old = it->second;
-      if (old.present)
-        store_.Set(it->first, old.type, old.bytes.data(), static_cast<DWORD>(old.bytes.size()));
-      else
-        store_.Remove(it->first);
-    }
-    undo_.clear();
-  }
-
- private:
-  ValueStore& store_;
-  std::vector<std::pair<std::u16string, SavedValue>> undo_;
-};
+using SavedValue = Ui_SavedValue;
+using ValueStore = Ui_ValueStore;
+using PrinterDataStore = Ui_PrinterDataStore;
+using RegistryStore = Ui_RegistryStore;
+using Rewrite = Ui_Rewrite;
 
 bool ReadCount(ValueStore& store, DWORD* count) {
   const SavedValue value = store.Get(kCountValue);
