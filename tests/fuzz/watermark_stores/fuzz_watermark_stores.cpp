@@ -29,9 +29,6 @@ namespace {
 
 constexpr int kMostRecords = 4;
 constexpr int kMostOrderEntries = 6;
-// Values past the written ones that a store may have made (the sheet
-// writes at most this many records).
-constexpr int kMostStored = 64;
 
 HANDLE Printer() {
   static HANDLE printer = [] {
@@ -126,8 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Tab_FreeSheetWatermarkLists(sheet.context());
 
   DeletePrinterDataW(printer, u"WMInfoCnt");
-  for (int i = 1; i <= kMostStored; ++i)
-    DeletePrinterDataW(printer, Numbered(u"WaterMark%u", static_cast<unsigned>(i)).c_str());
+  // Records are stored from 1 on without gaps, by this input and by the
+  // sheet alike: the first one missing ends the list.
+  for (unsigned i = 1;
+       DeletePrinterDataW(printer, Numbered(u"WaterMark%u", i).c_str()) == ERROR_SUCCESS; ++i) {
+  }
   RegCloseKey(order);
   RegCloseKey(user);
   RegDeleteKeyW(HKEY_CURRENT_USER, (userPath + u"\\WMOrder").c_str());
