@@ -1,6 +1,7 @@
 // The model's own paper, tray and media tables, as built from the shipped
 // device description: every list keyword must resolve against the tables it
 // refers to, or the dialogs would offer entries that select nothing.
+#include "common/paper_lookup.h"
 #include "tests/common/paper/paper_fixture.h"
 
 namespace quarten_test {
@@ -64,15 +65,38 @@ TEST_F(ModelTablesTest, paper_sizes_and_custom_size_limits) {
     }
 }
 
+// The settings store an output size as a paper id (357: the document's own
+// paper), and a document whose paper has no output row is printed on the
+// default paper: every output row must name a paper by its id, and every
+// paper must have an output row.
+TEST_F(ModelTablesTest, output_sizes_are_the_papers_by_their_ids) {
+  const Cfg_DeviceConfig& c = *config_;
+  ASSERT_TRUE(c.OutPaperSize);
+  EXPECT_EQ(FindRow(c.OutPaperSize, "UsePaperSize")->Head.Value, 357);
+  for (size_t i = 0; c.OutPaperSize[i].Head.Keyword[0]; ++i) {
+    const Cfg_OutPaperSizeRow& out = c.OutPaperSize[i];
+    if (out.Head.Value >= 356 && out.Head.Value <= 359) continue;
+    const Cfg_PaperSizeRow* paper = Cfg_FindPaperSize(&c, out.Head.Value);
+    ASSERT_TRUE(paper) << out.Head.Keyword << " = " << out.Head.Value;
+    EXPECT_STREQ(out.Head.Keyword + 3, paper->Head.Keyword) << "Out + the paper's keyword";
+    if (out.Head.Value == CFG_USER_PAPER_ID) continue;
+    EXPECT_EQ(out.Values[1], paper->Width) << out.Head.Keyword;
+    EXPECT_EQ(out.Values[2], paper->Length) << out.Head.Keyword;
+  }
+  for (size_t i = 0; c.PaperSize[i].Head.Keyword[0]; ++i)
+    EXPECT_NE(Cfg_GetOutPaperSizeName(&c, c.PaperSize[i].Head.Value), nullptr)
+        << c.PaperSize[i].Head.Keyword;
+}
+
 TEST_F(ModelTablesTest, size_lists_resolve_against_the_output_sizes) {
   const Cfg_DeviceConfig& c = *config_;
   ASSERT_TRUE(c.OutPaperSize);
-  EXPECT_EQ(FindRow(c.OutPaperSize, "OutA4")->Head.Value, 260);
+  EXPECT_EQ(FindRow(c.OutPaperSize, "OutA4")->Head.Value, 9);
   ASSERT_TRUE(c.PerPageListOutPaperSize);
   EXPECT_EQ(RowCount(c.PerPageListOutPaperSize), 12u)
       << "every per-page output size is an output size";
   EXPECT_EQ(c.PerPageListOutPaperSize[0].Head.Value, 0);
-  EXPECT_EQ(FindRow(c.PerPageListOutPaperSize, "OutSRA3")->Head.Value, 2323);
+  EXPECT_EQ(FindRow(c.PerPageListOutPaperSize, "OutSRA3")->Head.Value, 301);
   EXPECT_EQ(c.PerPageListOutPaperSize[11].Head.Value, CFG_USER_PAPER_ID);
   ASSERT_TRUE(c.PBCoverSizeList);
   EXPECT_EQ(RowCount(c.PBCoverSizeList), 2u);
