@@ -84,8 +84,11 @@ class DocumentEventsTest : public UicoreTest {
 
   // Prints `pages` pages as an application does; draw(session, page) draws
   // each. The job's id, or 0.
-  DWORD Print(int pages, const std::function<void(HDC, int)>& draw = {}) {
-    HDC app = CreateDCW(nullptr, kPrinter, nullptr, nullptr);
+  // `devmode` is the application's own settings for the DC (null: the
+  // printer's).
+  DWORD Print(int pages, const std::function<void(HDC, int)>& draw = {},
+              const DEVMODEW* devmode = nullptr) {
+    HDC app = CreateDCW(nullptr, kPrinter, nullptr, devmode);
     EXPECT_NE(app, nullptr) << GetLastError();
     if (!app) return 0;
     HDC session = Gdi_GetPrintSession(app);
@@ -103,14 +106,15 @@ class DocumentEventsTest : public UicoreTest {
   }
 
   // The job's bytes. With QUARTEN_KEEP_JOBS naming a folder they are also
-  // kept there, named after the test, to be looked at.
+  // kept there, named after the test and the job, to be looked at.
   std::string JobBytes(DWORD job) {
     char path[4096];
     if (!Plat_GetJobFile(job, path, sizeof path)) return {};
     std::string bytes = ReadFile(path);
     if (const char* keep = std::getenv("QUARTEN_KEEP_JOBS")) {
       const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-      std::ofstream out(std::string(keep) + "/" + test->name() + ".pxl", std::ios::binary);
+      std::ofstream out(std::string(keep) + "/" + test->name() + "-" + std::to_string(job) + ".pxl",
+                        std::ios::binary);
       out << bytes;
     }
     return bytes;
@@ -680,6 +684,107 @@ TEST_F(AuthAtPrintTest, failing_once_then_yes_prints_the_verified_job) {
   EXPECT_EQ(std::count_if(decoded.ops.begin(), decoded.ops.end(),
                           [](const xl::Operator& op) { return op.name == "BeginPage"; }),
             1);
+}
+
+// ---- the paper a document prints on ----
+
+// A sheet at 600 dots per inch, and the model's margin of 4.2 mm.
+struct Sheet {
+  LONG width, length;
+};
+constexpr LONG kMargin = 99;
+
+// A frame of 48-dot bars along the edges of the page the application draws
+// on; the page's size is kept.
+void DrawFrame(HDC session, SIZEL* page) {
+  GDIINFO caps{};
+  Gdi_GetDeviceInfo(session, &caps, nullptr);
+  const LONG w = static_cast<LONG>(caps.ulHorzRes), h = static_cast<LONG>(caps.ulVertRes);
+  *page = {w, h};
+  Gdi_Brush brush{GDI_BRUSH_SOLID, RGB(0, 0, 0), 0, RGB(255, 255, 255), nullptr};
+  Gdi_SetBrush(session, &brush);
+  const RECTL bars[] = {{0, 0, w, 48}, {0, h - 48, w, h}, {0, 0, 48, h}, {w - 48, 0, w, h}};
+  for (const RECTL& bar : bars) Gdi_FillRect(session, &bar);
+}
+
+// An application asks for its paper in the public part of the printer's
+// settings; the output size is the user's choice in the private part
+// (357: the document's own paper, the driver's default). The job must ask
+// the printer for the output paper, and the document's page, as large as
+// its own paper, must land on that sheet: as it is on its own paper, scaled
+// to fit and centred on another.
+TEST_F(DocumentEventsTest, a_document_prints_on_its_paper_or_on_the_chosen_output_size) {
+  const Sheet a3{7016, 9921}, a4{4961, 7016}, b5{4299, 6071}, letter{5100, 6600}, dl{2598, 5197};
+  const struct {
+    const char* name;
+    short paper, output;
+    Sheet document, sheet;
+    int64_t mediaSize;  // the page description's name of the sheet
+  } cases[] = {
+      {"A3 by default", 8, 357, a3, a3, 5},
+      {"B5 (JIS) by default", 13, 357, b5, b5, 11},
+      {"Letter by default", 1, 357, letter, letter, 0},
+      {"Envelope DL by default", 27, 357, dl, dl, 9},
+      {"A4 enlarged onto A3", 9, 8, a4, a3, 5},
+      {"A3 reduced onto A4", 8, 9, a3, a4, 2},
+      {"A3 chosen for an A3 document", 8, 8, a3, a3, 5},
+  };
+  UseSettings(nullptr);
+  for (const auto& c : cases) {
+    auto devmode = DriverDefault();
+    ASSERT_NE(devmode, nullptr);
+    ASSERT_EQ(devmode->oemPrivate.nOutPaperSize, 357) << "the default output size";
+    devmode->dmPublic.dmFields |= DM_PAPERSIZE;
+    devmode->dmPublic.dmPaperSize = c.paper;
+    OEMDEV& o = devmode->oemPrivate;
+    if (c.output != 357) {
+      // As the settings page stores a chosen size, with the zoom that fits.
+      o.nOutPaperSize = c.output;
+      o.sizOutPaper = {static_cast<SHORT>(c.sheet.width * 254 / 600),
+                       static_cast<SHORT>(c.sheet.length * 254 / 600)};
+      o.bScaleAuto = 1;
+    }
+    DMode_StoreChecksum(&o);
+    SIZEL page{};
+    const DWORD job = Print(
+        1, [&](HDC session, int) { DrawFrame(session, &page); }, &devmode->dmPublic);
+    ASSERT_NE(job, 0u) << c.name;
+    const xl::Job decoded = xl::DecodeJob(JobBytes(job));
+    const xl::Operators& ops = decoded.ops;
+    ASSERT_EQ(xl::CountOps(ops, "BeginPage"), 1u) << c.name;
+    EXPECT_EQ(xl::GetOp(ops, "BeginPage").Int("MediaSize"), c.mediaSize) << c.name;
+
+    // The application draws on its document's paper less the margins.
+    EXPECT_EQ(page.cx, c.document.width - 2 * kMargin) << c.name;
+    EXPECT_EQ(page.cy, c.document.length - 2 * kMargin) << c.name;
+    const std::vector<const xl::Operator*> bars = xl::FindAll(ops, "Rectangle");
+    ASSERT_EQ(bars.size(), 4u) << c.name;
+    EXPECT_EQ(bars[1]->Ints("BoundingBox"),
+              (std::vector<int64_t>{0, page.cy - 48, page.cx, page.cy}))
+        << c.name;
+
+    // Placed on the sheet: scaled by one factor, inside the printable area,
+    // filling it on one side and centred on the other.
+    const std::vector<double> scale = xl::GetOp(ops, "SetPageScale").Reals("PageScale");
+    ASSERT_EQ(scale.size(), 2u);
+    EXPECT_DOUBLE_EQ(scale[0], scale[1]) << c.name;
+    const std::vector<int64_t> origin = xl::GetOp(ops, "SetPageOrigin").Ints("PageOrigin");
+    ASSERT_EQ(origin.size(), 2u);
+    const double printable[2] = {double(c.sheet.width - 2 * kMargin),
+                                 double(c.sheet.length - 2 * kMargin)};
+    const double placed[2] = {page.cx * scale[0], page.cy * scale[1]};
+    double slack[2];
+    for (int axis = 0; axis < 2; ++axis) {
+      slack[axis] = printable[axis] - placed[axis];
+      EXPECT_GE(slack[axis], -1.0) << c.name << " axis " << axis;
+      EXPECT_NEAR(double(origin[axis] - kMargin), slack[axis] / 2, 1.0)
+          << c.name << " axis " << axis;
+    }
+    EXPECT_LE(std::min(slack[0], slack[1]), 2.0) << c.name;
+    if (c.output == 357) {
+      EXPECT_EQ(scale[0], 1.0) << c.name;
+    }
+  }
 }
 
 }  // namespace
