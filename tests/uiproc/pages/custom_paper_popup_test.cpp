@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/custom_paper.h"
+#include "common/devmode_records.h"
+#include "common/devmode_reset.h"
 #include "common/kpd_reader.h"
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
+#include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
+#include "tools/pclxl_reader/pclxl_reader.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
@@ -415,6 +421,83 @@ TEST_F(CustomPaperTest, long_sheets_take_a_width_of_their_range) {
       EXPECT_EQ(box.type & MB_YESNO, static_cast<UINT>(MB_YESNO)) << n;
     }
   }
+}
+
+// A paper added in the popup prints with its size: the printer's settings
+// choose it (as the Basics page does when the user picks it), the main job
+// prints through the driver, and the job read back names the custom paper
+// with the paper's size in its header and prints every page on it.
+TEST_F(CustomPaperTest, an_added_paper_prints_with_its_size) {
+  Run([](HWND d) {
+    AddPaper(d, u"Label 100", u"100", u"150");
+    Click(d, IDOK);
+  });
+  ASSERT_EQ(Stored().Entries[0].wPaperId, 512);
+  // The main job sets the printer up with the model's defaults (A4) and
+  // prints once; then the settings choose the paper.
+  const std::string command = quarten_test::BinDir() + "/mainjob --printer 'Office MFP' " +
+                              "--driver-dir '" + quarten_test::DriverDir() + "' --copy-to '" +
+                              root() + "/";
+  std::string output;
+  ASSERT_EQ(quarten_test::RunCommand(command + "a4.prn' 2>&1", &output), 0) << output;
+  DWORD needed = 0;
+  GetPrinterW(printer_, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(printer_, 2, info.data(), needed, &needed));
+  auto* devmode = reinterpret_cast<DMode_DriverDevMode*>(
+      reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode);
+  ASSERT_NE(devmode, nullptr);
+  // The paper's id, its size and margins in tenths of a millimetre, as the
+  // Basics page stores them when the user picks the paper.
+  const Cfg_CustomPaperEntry paper = Stored().Entries[0];
+  OEMDEV& settings = devmode->oemPrivate;
+  settings.nPaperSize = static_cast<SHORT>(paper.wPaperId);
+  settings.sizPaper = {static_cast<SHORT>(paper.nWidth / 100),
+                       static_cast<SHORT>(paper.nLength / 100)};
+  settings.rcMargin = {static_cast<SHORT>(paper.nImageableLeft / 100),
+                       static_cast<SHORT>(paper.nImageableTop / 100),
+                       static_cast<SHORT>((paper.nWidth - paper.nImageableRight) / 100),
+                       static_cast<SHORT>((paper.nLength - paper.nImageableBottom) / 100)};
+  devmode->dmPublic.dmPaperSize = paper.wPaperId;
+  devmode->dmPublic.dmPaperWidth = settings.sizPaper.cx;
+  devmode->dmPublic.dmPaperLength = settings.sizPaper.cy;
+  DMode_StoreChecksum(&devmode->oemPrivate);
+  ASSERT_TRUE(SetPrinterW(printer_, 2, info.data(), 0));
+  ASSERT_EQ(quarten_test::RunCommand(command + "label.prn' 2>&1", &output), 0) << output;
+  // With QUARTEN_KEEP_PICTURES naming a folder, the job is kept there to be
+  // rendered.
+  if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep)
+    quarten_test::RunCommand("cp '" + root() + "/label.prn' '" + keep + "/custom-paper-job.prn'");
+
+  struct Printed {
+    std::string header;
+    std::vector<int64_t> mediaSizes;
+  };
+  auto read = [&](const std::string& name, Printed* printed) {
+    std::ifstream in(root() + "/" + name, std::ios::binary);
+    const std::vector<uint8_t> job{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+    try {
+      const xl::JobParts parts = xl::SplitJob(job);
+      for (const std::string& line : parts.header_lines) printed->header += line + "\n";
+      for (const auto& op : xl::Decode(parts.stream))
+        if (op.name == "BeginPage") printed->mediaSizes.push_back(op.Int("MediaSize"));
+    } catch (const xl::DecodeError& e) {
+      ADD_FAILURE() << name << " does not decode at byte " << e.offset() << ": " << e.reason();
+    }
+  };
+  Printed a4, label;
+  read("a4.prn", &a4);
+  read("label.prn", &label);
+  // Before: A4 (page description code 2). After: the user size of the
+  // first custom paper (code 51) on every page, the job's paper and the
+  // printer's paper 1 both 100.0 x 150.0 mm in the header.
+  EXPECT_EQ(a4.mediaSizes, (std::vector<int64_t>{2, 2, 2, 2}));
+  EXPECT_NE(a4.header.find("@PJL SET PAPER=A4\n"), std::string::npos);
+  EXPECT_EQ(label.mediaSizes, (std::vector<int64_t>{51, 51, 51, 51}));
+  for (const char* line : {"@PJL SET PAPER=UserPaper\n", "@PJL SET CUSTOMPAPER=0,M,1000,1500\n",
+                           "@PJL SET CUSTOMPAPER=1,M,1000,1500\n"})
+    EXPECT_NE(label.header.find(line), std::string::npos) << line << label.header;
 }
 
 }  // namespace
