@@ -12,19 +12,24 @@
 #include <tuple>
 #include <vector>
 
+#include "common/bdc_records.h"
 #include "common/custom_paper.h"
 #include "common/decimal_text.h"
 #include "common/disp_string_catalogue.h"
 #include "common/page_context.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
+#include "common/printer_names.h"
 #include "common/system_queries.h"
+#include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_shell.h"
 #include "platform/win_spool.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
@@ -34,6 +39,7 @@
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
+#include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
@@ -53,6 +59,8 @@ constexpr int kDeleteCaptionSlot = 5;
 constexpr int kDeleteSlot = 6;
 constexpr int kDeleteExtraSlot = 330;
 constexpr int kWriteFailedSlot = 154;
+constexpr int kQueryCaptionSlot = 7;
+constexpr int kNoAnswerSlot = 153;
 constexpr int kLengthBelowWidthSlot = 220;
 // Slots of the ChgMessageStr pool: the long-paper question.
 constexpr int kLongCaptionSlot = 0;
@@ -719,16 +727,102 @@ void OnDelete(HWND d) {
   SetFocus(Item(d, g_popup.rows.empty() ? TAB_CUSTOM_PAPER_ADD : TAB_CUSTOM_PAPER_LIST));
 }
 
-bool FormExists(const WCHAR* name) {
-  DWORD needed = 0;
-  return GetFormW(g_popup.printer, name, 1, nullptr, 0, &needed) ||
-         GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+// ---- the device's papers ----
+
+typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, int* answered,
+                             int optionCount, void* options, int trayCount,
+                             Bdc_TrayAnswerRow* trays, LPCSTR community,
+                             const Bdc_WaitRequest* wait);
+typedef int (*DevicePapersFn)(LPCSTR address, int* count, Cfg_DevicePaperItem* items,
+                              LPCSTR community);
+
+constexpr DWORD kAllDeviceInformation = 1023;
+constexpr int32_t kAutomaticTray = 7;
+constexpr int kMostTrays = 256;
+constexpr size_t kCommunityBytes = 65;
+
+// Asks the device for the papers registered on it and for the paper each
+// input tray holds, and rebuilds the library's copy of its register from
+// the answers. 0 when the device answered; else the MessageStr slot of the
+// failure.
+int AskDevicePapers(HWND d) {
+  const void* context = g_popup.context;
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!state) return kWriteFailedSlot;
+  Prv_LoadPrinterAddress(d, context);
+  WCHAR printerName[MAX_PATH] = {};
+  Ui_GetPrinterName(g_popup.printer, printerName, MAX_PATH);
+  int kind = 0;
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), printerName, Ui_GetDeviceSettings(context),
+                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0)
+    return kWriteFailedSlot;
+  CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
+  std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+  CHAR community[kCommunityBytes] = {};
+  struct Wipe {
+    CHAR* text;
+    ~Wipe() {
+      volatile CHAR* wipe = text;
+      for (size_t i = 0; i < kCommunityBytes; ++i) wipe[i] = 0;
+    }
+  } wipe{community};
+  // The device is never asked without the printer's read community.
+  if (!Ui_GetSnmpReadCommunity(g_popup.printer, community, sizeof community)) {
+    Ui_ReportMissingSnmpCommunity(d);
+    return -1;
+  }
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
+  auto papers = lib ? reinterpret_cast<DevicePapersFn>(lib->DDProc_InfinitePaperStatus) : nullptr;
+  if (!info || !papers) return kWriteFailedSlot;
+  UiKit_WaitCursor wait;
+  const Cfg_DeviceConfig& c = Model();
+  int answered = 0;
+  // A sleeping device is given time to wake up first.
+  if (c.SNMP_MIBResendTime != 0) {
+    Bdc_WaitRequest resend = {};
+    resend.Seconds = static_cast<uint32_t>(c.SNMP_MIBResendTime);
+    resend.Enabled = c.SNMP_MIBResend ? 1 : 0;
+    resend.PollMilliseconds = 500;
+    resend.MessageId = 550;
+    if (!info(kAllDeviceInformation, 1, address, &answered, 0, nullptr, 0, nullptr, community,
+              &resend))
+      return kWriteFailedSlot;
+  }
+  answered = 0;
+  if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr, 0, nullptr, community,
+            nullptr))
+    return kWriteFailedSlot;
+  if (answered == 0) return kNoAnswerSlot;
+  // One record per input tray of the model, the automatic selection left
+  // out: the device names the custom paper each holds.
+  std::vector<Bdc_TrayAnswerRow> trays;
+  for (int i = 0; c.InTray && i < kMostTrays && c.InTray[i].Head.Keyword[0]; ++i) {
+    if (c.InTray[i].Head.Value == kAutomaticTray) continue;
+    Bdc_TrayAnswerRow row = {};
+    lstrcpynA(row.TrayName, c.InTray[i].Head.Keyword, sizeof row.TrayName);
+    trays.push_back(row);
+  }
+  std::vector<Cfg_DevicePaperItem> items(CFG_DEVICE_PAPER_ITEMS);
+  int count = CFG_DEVICE_PAPER_ITEMS;
+  if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr,
+            static_cast<int>(trays.size()), trays.data(), community, nullptr) ||
+      !papers(address, &count, items.data(), community))
+    return kWriteFailedSlot;
+  // Items the device did not fill have no name and are not used.
+  for (int i = count < 0 ? 0 : count; i < CFG_DEVICE_PAPER_ITEMS; ++i) items[i] = {};
+  Ui_BuildCustomPaperData(items.data());
+  for (size_t i = 0; i < trays.size(); ++i) {
+    CHAR name[sizeof trays[i].CustomPaperName + 1] = {};
+    std::memcpy(name, trays[i].CustomPaperName, sizeof trays[i].CustomPaperName);
+    Ui_CustomPaperAddId(static_cast<int>(i) + 1, name);
+  }
+  return 0;
 }
 
-// OK: the list is written to the printer data first; only then are the old
-// forms replaced by the user papers. A failure keeps the popup open.
-bool Commit(HWND d) {
-  if (!CheckRow(d) || !CheckLongLength(d) || !CheckSizeConstraints(d)) return false;
+// The working list from the list's rows: at most 29, user and device rows
+// counted by their ids.
+Cfg_CustomPaperData WorkingList() {
   Cfg_CustomPaperData data = {};
   for (const Cfg_CustomPaperEntry& row : g_popup.rows) {
     const int at = data.nUserCount + data.nDeviceCount;
@@ -739,6 +833,57 @@ bool Commit(HWND d) {
     else
       ++data.nDeviceCount;
   }
+  return data;
+}
+
+// The rows of a list: the user rows, then the device rows when the model
+// registers papers on the device.
+void LoadRows(const Cfg_CustomPaperData& data) {
+  g_popup.rows.clear();
+  int users = 0, devices = 0;
+  Cfg_CustomPaperCounts(&data, &users, &devices);
+  for (int i = 0; i < users + (Model().SetCustomPaper_Device ? devices : 0); ++i)
+    g_popup.rows.push_back(data.Entries[i]);
+}
+
+// Refills the list and edits its first row.
+void ShowFirstRow(HWND d) {
+  FillList(d);
+  g_popup.edited = g_popup.rows.empty() ? -1 : 0;
+  SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
+               0);
+  ShowRow(d);
+}
+
+// Custom_RefreshOption: the device's papers replace the device rows; the
+// user rows stay as edited. A failure leaves the list as it was.
+void OnRefresh(HWND d) {
+  if (!CheckRow(d)) {
+    SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
+                 0);
+    return;
+  }
+  const int failure = AskDevicePapers(d);
+  if (failure > 0) Ui_MessageBoxPool(d, kQueryCaptionSlot, failure, 0, MB_ICONWARNING, 0, 0);
+  if (failure != 0) return;
+  Cfg_CustomPaperData data = WorkingList();
+  data.nDeviceCount = 0;
+  Cfg_AddDevicePapersToCustomData(&Model(), &data, Ui_GetCustomPaperBlock());
+  LoadRows(data);
+  ShowFirstRow(d);
+}
+
+bool FormExists(const WCHAR* name) {
+  DWORD needed = 0;
+  return GetFormW(g_popup.printer, name, 1, nullptr, 0, &needed) ||
+         GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+}
+
+// OK: the list is written to the printer data first; only then are the old
+// forms replaced by the user papers. A failure keeps the popup open.
+bool Commit(HWND d) {
+  if (!CheckRow(d) || !CheckLongLength(d) || !CheckSizeConstraints(d)) return false;
+  const Cfg_CustomPaperData data = WorkingList();
   if (!Cfg_WriteCustomPaperData(g_popup.printer, &data)) {
     Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
     return false;
@@ -809,10 +954,7 @@ void Init(HWND d, LPARAM lParam) {
     ShowWindow(Item(d, TAB_CUSTOM_PAPER_REFRESH), SW_HIDE);
     Enable(d, TAB_CUSTOM_PAPER_REFRESH, false);
   }
-  int users = 0, devices = 0;
-  Cfg_CustomPaperCounts(&data, &users, &devices);
-  for (int i = 0; i < users + (Model().SetCustomPaper_Device ? devices : 0); ++i)
-    g_popup.rows.push_back(data.Entries[i]);
+  LoadRows(data);
   FillList(d);
   if (!g_popup.rows.empty()) {
     g_popup.edited = 0;
@@ -847,6 +989,9 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
           return 1;
         case TAB_CUSTOM_PAPER_DELETE:
           OnDelete(d);
+          return 1;
+        case TAB_CUSTOM_PAPER_REFRESH:
+          OnRefresh(d);
           return 1;
         case TAB_CUSTOM_PAPER_MM:
         case TAB_CUSTOM_PAPER_INCH:

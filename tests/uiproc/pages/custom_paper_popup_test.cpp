@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/bdc_records.h"
+#include "common/crypt/library_cipher.h"
 #include "common/custom_paper.h"
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
@@ -23,6 +25,7 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 #include "tools/uishot/png_picture.h"
+#include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/custom_paper_popup.h"
@@ -498,6 +501,162 @@ TEST_F(CustomPaperTest, an_added_paper_prints_with_its_size) {
   for (const char* line : {"@PJL SET PAPER=UserPaper\n", "@PJL SET CUSTOMPAPER=0,M,1000,1500\n",
                            "@PJL SET CUSTOMPAPER=1,M,1000,1500\n"})
     EXPECT_NE(label.header.find(line), std::string::npos) << line << label.header;
+}
+
+// ---- the device's papers ----
+
+class DevicePaperTest : public CustomPaperTest {
+ protected:
+  void SetUp() override {
+    CustomPaperTest::SetUp();
+    config_->SetCustomPaper_Device = 1;
+    StoreCommunity("office-read");
+    *Ui_GetCustomPaperBlock() = {};
+  }
+  void StoreCommunity(const char* community) {
+    BYTE stored[81] = {};
+    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
+    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
+    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  // What the device answers: two papers (sizes in tenths of a
+  // millimetre, the second shown first) and the paper of its first tray.
+  void Device(int infoOk, int answered) {
+    Cfg_DevicePaperItem papers[2] = {};
+    std::strcpy(papers[0].szName, "Envelope C5");
+    papers[0].nWidth = 1620;
+    papers[0].nLength = 2290;
+    papers[0].nDisplayOrder = 2;
+    std::strcpy(papers[1].szName, "Card");
+    papers[1].nWidth = 1000;
+    papers[1].nLength = 1480;
+    papers[1].nDisplayOrder = 1;
+    // The device reports its papers in the layout of the register's items.
+    static_assert(sizeof(Bdc_CustomPaperRow) == sizeof(Cfg_DevicePaperItem));
+    Bdc_CustomPaperRow rows[2] = {};
+    std::memcpy(rows, papers, sizeof rows);
+    reinterpret_cast<void (*)(int, const Bdc_CustomPaperRow*, int, const Bdc_TrayAnswerRow*, int)>(
+        GetProcAddress(device_, "Fixture_SetDevicePapers"))(1, rows, 2, nullptr, 0);
+    reinterpret_cast<void (*)(int, int, const char*)>(
+        GetProcAddress(device_, "Fixture_SetDeviceAnswers"))(infoOk, answered, "Card");
+  }
+  struct InfoCall {
+    int resend = 0, trays = 0;
+    std::string community;
+  };
+  std::vector<InfoCall> InfoCalls() {
+    auto calls = reinterpret_cast<int (*)(int, int*, int*, char*)>(
+        GetProcAddress(device_, "Fixture_InfoCalls"));
+    std::vector<InfoCall> out;
+    for (int n = 0; n < calls(-1, nullptr, nullptr, nullptr); ++n) {
+      InfoCall call;
+      char community[64] = {};
+      calls(n, &call.resend, &call.trays, community);
+      call.community = community;
+      out.push_back(call);
+    }
+    return out;
+  }
+  static std::vector<std::u16string> Rows(HWND d) {
+    std::vector<std::u16string> rows;
+    const int n =
+        static_cast<int>(SendDlgItemMessageW(d, TAB_CUSTOM_PAPER_LIST, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      WCHAR text[128] = {};
+      SendDlgItemMessageW(d, TAB_CUSTOM_PAPER_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                          reinterpret_cast<LPARAM>(text));
+      rows.push_back(text);
+    }
+    return rows;
+  }
+};
+
+// Custom_RefreshOption asks the device (after a wake-up request, with the
+// printer's read community) for its papers and the paper of each tray: the
+// papers join the list behind the user's, shown and not edited; OK stores
+// them with the user's and writes the device's register with the trays.
+TEST_F(DevicePaperTest, the_device_papers_join_the_list) {
+  Device(1, 1);
+  std::vector<std::u16string> rows;
+  bool deviceRowReadOnly = false, deleteOff = false;
+  Run([&](HWND d) {
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, TAB_CUSTOM_PAPER_REFRESH)));
+    AddPaper(d, u"Mine", u"100", u"150");
+    Click(d, TAB_CUSTOM_PAPER_REFRESH);
+    rows = Rows(d);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(d, TAB_CUSTOM_PAPER_LIST), 1));
+    deviceRowReadOnly =
+        (GetWindowLongW(GetDlgItem(d, TAB_CUSTOM_PAPER_NAME), GWL_STYLE) & ES_READONLY) != 0;
+    deleteOff = !Enabled(d, TAB_CUSTOM_PAPER_DELETE);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Mine\t(100 x 150mm)", u"Card\t(100 x 148mm)",
+                                               u"Envelope C5\t(162 x 229mm)"}));
+  EXPECT_TRUE(deviceRowReadOnly);
+  EXPECT_TRUE(deleteOff);
+  const std::vector<InfoCall> calls = InfoCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].resend, 1) << "the wake-up request comes first";
+  EXPECT_EQ(calls[1].resend + calls[2].resend, 0);
+  EXPECT_GT(calls[2].trays, 0) << "one record per input tray";
+  for (const InfoCall& call : calls) EXPECT_EQ(call.community, "office-read");
+
+  const Cfg_CustomPaperData data = Stored();
+  ASSERT_EQ((std::vector<int>{data.nUserCount, data.nDeviceCount}), (std::vector<int>{1, 2}));
+  EXPECT_EQ((std::vector<LONG>{data.Entries[1].nWidth, data.Entries[1].nLength,
+                               data.Entries[1].wPaperId}),
+            (std::vector<LONG>{100000, 148000, 521}));
+  Cfg_DevicePaperData stored = {};
+  ASSERT_EQ(Cfg_ReadDevicePaperData(printer_, &stored), 1);
+  ASSERT_EQ(stored.nCount, 2u);
+  EXPECT_STREQ(stored.Rows[0].szName, "Card");
+  EXPECT_EQ(stored.Rows[0].dwTrays[0], 1u) << "the first tray holds it";
+  EXPECT_FALSE(Form(u"Card")) << "only user papers become forms";
+}
+
+// A query that fails leaves the list as it was and says so once; the
+// device is never asked without a read community; Cancel puts the
+// device's register back as the popup found it.
+TEST_F(DevicePaperTest, a_failed_query_changes_nothing) {
+  struct Case {
+    const char* name;
+    int infoOk, answered;
+    bool community;
+    size_t calls;
+  } cases[] = {
+      {"the request fails", 0, 0, true, 1},
+      {"the device does not answer", 1, 0, true, 2},
+      {"no read community", 1, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device(c.infoOk, c.answered);
+    if (!c.community) {
+      ASSERT_EQ(DeletePrinterDataW(printer_, u"SNMPReadCommunityName"), 0u);
+    }
+    Plat_ClearMessageBoxes();
+    std::vector<std::u16string> rows;
+    Run([&](HWND d) {
+      if (!Enabled(d, TAB_CUSTOM_PAPER_DELETE)) AddPaper(d, u"Mine", u"100", u"150");
+      Click(d, TAB_CUSTOM_PAPER_REFRESH);
+      rows = Rows(d);
+      Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Mine\t(100 x 150mm)"}));
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+    EXPECT_EQ(InfoCalls().size(), c.calls);
+  }
+  // A query that succeeds and is cancelled (nothing was stored before).
+  StoreCommunity("office-read");
+  Device(1, 1);
+  Run([&](HWND d) {
+    Click(d, TAB_CUSTOM_PAPER_REFRESH);
+    EXPECT_EQ(Rows(d).size(), 2u);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_EQ(Ui_GetCustomPaperBlock()->nCount, 0u);
+  EXPECT_EQ(Stored().nUserCount + Stored().nDeviceCount, 0);
 }
 
 }  // namespace
