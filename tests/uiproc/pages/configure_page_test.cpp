@@ -18,6 +18,8 @@
 #include "common/disp_string_catalogue.h"
 #include "common/kpd_reader.h"
 #include "common/media_type_list.h"
+#include "common/option_catalogue.h"
+#include "common/option_lists.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
@@ -109,6 +111,10 @@ class ConfigureTest : public PageTest {
     ASSERT_NE(model, nullptr);
     for (const char* section : {"Property_0", "Property_10", "Dlg_Consumables"})
       Kpd_LoadDispStringTable(model, section, Ui_FindDispStringTable(section, 0)->Rows);
+    // The Lanternix row labelled as the start-up loader does.
+    const Cfg_BuiltinList* lanternix = Cfg_FindBuiltinList("Lanternix");
+    ASSERT_NE(lanternix, nullptr);
+    ASSERT_EQ(Kpd_RelabelOptionRows(model, "Lanternix", lanternix->Rows, lanternix->RowSize), 1);
     // Secrets are stored as the model says, with its key tables.
     ASSERT_EQ(Crypt_LoadKeyTables(model), 1);
     Crypt_LoadEncryptionConfig(model);
@@ -131,6 +137,7 @@ class ConfigureTest : public PageTest {
     Crypt_ResetEncryptionConfig();
     Crypt_ResetKeyTables();
     Ui_ClearDispStringTexts();
+    Cfg_ResetBuiltinLists();
     Plat_ClearShellCalls();
     if (printer_) ClosePrinter(printer_);
     if (shipped_) {
@@ -232,6 +239,8 @@ TEST_F(ConfigureTest, the_list_shows_options_that_can_change_with_their_values) 
   EXPECT_EQ(ListLines(page_),
             (std::vector<std::u16string>{u"OpMemory option\tOpMemory4GB text", u"OpHDD option"}));
   EXPECT_EQ(Text(page_, 1079), u"Option Setting") << "the page's own texts";
+  EXPECT_EQ(ComboItems(page_, TAB_CFG_LANTERNIX), (std::vector<std::u16string>{u"Off"}));
+  EXPECT_EQ(SendMessageW(Control(TAB_CFG_LANTERNIX), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(ComboItems(page_, TAB_CFG_VALUE_LIST),
             (std::vector<std::u16string>{u"OpMemory2GB text", u"OpMemory4GB text"}));
   EXPECT_EQ(SendMessageW(Control(TAB_CFG_VALUE_LIST), CB_GETCURSEL, 0, 0), 1);
