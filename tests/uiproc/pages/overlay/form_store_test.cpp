@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/crypt/library_cipher.h"
+#include "tests/support/snmpd_agent.h"
 #include "tests/uiproc/pages/overlay/form_fixture.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/host_queries.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"
 
@@ -578,6 +582,63 @@ TEST_F(HostFormTest, a_printer_without_an_address_or_community_adds_nothing) {
   Tab_HostFormList_MergeDevice(list, nullptr, nullptr);
   EXPECT_EQ(Entries(list), (std::vector<Entry>{{"Logo", "Company logo", 2, 1, 0}}));
   Tab_HostFormList_Close(list);
+}
+
+// The shipped model-specific library asks snmpd on loopback for the
+// printer's forms: a form the user keeps stays as it is and is marked
+// found; a new one comes with its comment, found but not kept.
+TEST_F(HostFormTest, the_printers_forms_come_from_snmpd_through_the_shipped_library) {
+  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
+#define OVERLAY(column, index) ".1.3.6.1.4.1.59377.1.1.1.1.6.12.1.1." #column ".1." #index
+  quarten_test::SnmpdAgent agent(root(), "forms-read",
+                                 {
+                                     {OVERLAY(3, 1), "octet_str", "\"FORM1\""},
+                                     {OVERLAY(2, 1), "integer", "2"},
+                                     {OVERLAY(4, 1), "octet_str", "\"Letterhead\""},
+                                     {OVERLAY(3, 2), "octet_str", "\"FORM2\""},
+                                     {OVERLAY(2, 2), "integer", "1"},
+                                     {OVERLAY(4, 2), "octet_str", "\"Invoice\""},
+                                     {OVERLAY(3, 3), "octet_str", "\"FORM3\""},
+                                     {OVERLAY(2, 3), "integer", "2"},
+                                     {OVERLAY(4, 3), "octet_str", "\"Memo, short\""},
+                                 });
+#undef OVERLAY
+  ASSERT_TRUE(agent.Ready()) << agent.Log();
+  Plat_RedirectUdpPort(161, agent.Port());
+  constexpr char16_t kLab[] = u"Lab MFP";
+  HANDLE lab = quarten_test::OpenTestPrinter(
+      {.name = kLab, .port = u"IP_127.0.0.1", .address = u"127.0.0.1"});
+  ASSERT_NE(lab, nullptr);
+  BYTE community[81] = "forms-read";
+  const DWORD length = Crypt_EncryptSecret(lab, community, sizeof community);
+  ASSERT_EQ(SetPrinterDataW(lab, u"SNMPReadCommunityName", REG_BINARY, community, length),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  HMODULE shipped = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+  ASSERT_NE(shipped, nullptr);
+  Cfg_BindDeviceLib(shipped);
+
+  // Where the device keeps its forms, in the model's location list.
+  int32_t location = -1;
+  Ui_LookupKeywordValue("OvlForm_HDD", &location);
+  Tab_HostFormList* list = Tab_HostFormList_Open(kMaker, kLab, kDriver);
+  ASSERT_NE(list, nullptr);
+  Tab_HostFormEntry* kept = Tab_HostFormList_Add(list, "form1", location);
+  kept->bRegistered = 1;
+  lstrcpynA(kept->szComment, "My comment", TAB_HOST_FORM_COMMENT_BYTES);
+  Tab_HostFormList_MergeDevice(list, kLab, nullptr);
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{"form1", "My comment", location, 1, 1},
+                                               {"FORM3", "Memo, short", location, 0, 1}}));
+  // What the user keeps is stored; the printer's own form is not.
+  ASSERT_EQ(Tab_HostFormList_Save(list), 1);
+  Tab_HostFormList_Close(list);
+  list = Tab_HostFormList_Open(kMaker, kLab, kDriver);
+  EXPECT_EQ(Entries(list), (std::vector<Entry>{{"form1", "My comment", location, 1, 0}}));
+  Tab_HostFormList_Close(list);
+
+  Cfg_UnbindDeviceLib();
+  FreeLibrary(shipped);
+  Plat_RedirectUdpPort(161, 0);
+  ClosePrinter(lab);
 }
 
 TEST(HostFormValue, splits_at_the_first_and_the_last_comma) {
