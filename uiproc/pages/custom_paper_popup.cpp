@@ -31,6 +31,7 @@
 #include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
+#include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/edit_rules.h"
@@ -44,11 +45,13 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/paper_profile_tests.h"
 
 namespace {
 
 constexpr int kMostUserPapers = 9;
 constexpr int kFirstUserId = 512;
+constexpr int kLastUserId = 520;
 constexpr int kLastDeviceId = 541;
 constexpr int kNameChars = 31;
 
@@ -95,6 +98,9 @@ struct PopupState {
   int edited = -1;
   bool showing = false;  // set while the edits are filled from the row
   HWND tool = nullptr;   // the popup's tooltip window for the checks
+  // The second variant: the device's rows come from the form selection,
+  // become forms like the user's and can be deleted.
+  bool second = false;
 };
 PopupState g_popup;
 
@@ -306,7 +312,7 @@ void UpdateButtons(HWND d) {
       row && IsWindowEnabled(Item(d, TAB_CUSTOM_PAPER_NAME)) && BlankName(NameOf(*row));
   Enable(d, TAB_CUSTOM_PAPER_ADD, !full && !blank);
   ShowWindow(Item(d, TAB_CUSTOM_PAPER_STOP), full ? SW_SHOW : SW_HIDE);
-  Enable(d, TAB_CUSTOM_PAPER_DELETE, any && row && !DeviceRow(*row));
+  Enable(d, TAB_CUSTOM_PAPER_DELETE, any && row && (g_popup.second || !DeviceRow(*row)));
   Enable(d, TAB_CUSTOM_PAPER_LIST, any && !blank);
   Enable(d, TAB_CUSTOM_PAPER_LIST_LABEL, any);
   Enable(d, IDOK, !blank);
@@ -837,12 +843,13 @@ Cfg_CustomPaperData WorkingList() {
 }
 
 // The rows of a list: the user rows, then the device rows when the model
-// registers papers on the device.
+// registers papers on the device (the second variant keeps them always).
 void LoadRows(const Cfg_CustomPaperData& data) {
   g_popup.rows.clear();
   int users = 0, devices = 0;
   Cfg_CustomPaperCounts(&data, &users, &devices);
-  for (int i = 0; i < users + (Model().SetCustomPaper_Device ? devices : 0); ++i)
+  const bool withDevice = Model().SetCustomPaper_Device || g_popup.second;
+  for (int i = 0; i < users + (withDevice ? devices : 0); ++i)
     g_popup.rows.push_back(data.Entries[i]);
 }
 
@@ -856,11 +863,23 @@ void ShowFirstRow(HWND d) {
 }
 
 // Custom_RefreshOption: the device's papers replace the device rows; the
-// user rows stay as edited. A failure leaves the list as it was.
+// user rows stay as edited. A failure leaves the list as it was. In the
+// second variant the device's paper profiles are fetched and the form
+// selection edits the working list of the page state.
 void OnRefresh(HWND d) {
   if (!CheckRow(d)) {
     SendMessageW(Item(d, TAB_CUSTOM_PAPER_LIST), LB_SETCURSEL, static_cast<WPARAM>(g_popup.edited),
                  0);
+    return;
+  }
+  if (g_popup.second) {
+    Pop_AcquirePaperProfiles(d, g_popup.context, TRUE);
+    Ui_PageState* state = Ui_GetPageState(g_popup.context);
+    if (!state) return;
+    state->CustomPaperCopy = WorkingList();
+    if (UiKit_OpenFormNameSelect(d, reinterpret_cast<LPARAM>(g_popup.context)) == IDCANCEL) return;
+    LoadRows(state->CustomPaperCopy);
+    ShowFirstRow(d);
     return;
   }
   const int failure = AskDevicePapers(d);
@@ -888,16 +907,25 @@ bool Commit(HWND d) {
     Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
     return false;
   }
-  int oldUsers = 0;
-  Cfg_CustomPaperCounts(&g_popup.old, &oldUsers, nullptr);
-  for (int i = 0; i < oldUsers; ++i) {
-    const std::u16string name = NameOf(g_popup.old.Entries[i]);
+  // The old forms: of the user rows as loaded; in the second variant of
+  // every row as loaded and of the device rows now listed.
+  int oldUsers = 0, oldDevices = 0;
+  Cfg_CustomPaperCounts(&g_popup.old, &oldUsers, &oldDevices);
+  std::vector<std::u16string> oldForms;
+  for (int i = 0; i < oldUsers + (g_popup.second ? oldDevices : 0); ++i)
+    oldForms.push_back(NameOf(g_popup.old.Entries[i]));
+  if (g_popup.second)
+    for (int i = data.nUserCount; i < data.nUserCount + data.nDeviceCount; ++i)
+      oldForms.push_back(NameOf(data.Entries[i]));
+  for (const std::u16string& name : oldForms)
     if (FormExists(name.c_str())) DeleteFormW(g_popup.printer, name.c_str());
-  }
   g_popup.old = data;
   const Cfg_DeviceConfig& c = Model();
   bool added = true;
-  for (int i = 0; i < data.nUserCount; ++i) {
+  // The user rows become forms; in the second variant the device rows too,
+  // with their imageable area as it stands.
+  const int forms = data.nUserCount + (g_popup.second ? data.nDeviceCount : 0);
+  for (int i = 0; i < forms; ++i) {
     const Cfg_CustomPaperEntry& row = data.Entries[i];
     std::u16string name = NameOf(row);
     FORM_INFO_1W form = {};
@@ -906,7 +934,7 @@ bool Commit(HWND d) {
     form.Size = {row.nWidth, row.nLength};
     form.ImageableArea = {row.nImageableLeft, row.nImageableTop, row.nImageableRight,
                           row.nImageableBottom};
-    if (c.CustomPaperType == 3 && row.nWidth > c.PrintableWidth * 100) {
+    if (!g_popup.second && c.CustomPaperType == 3 && row.nWidth > c.PrintableWidth * 100) {
       form.ImageableArea.left = 0;
       form.ImageableArea.right = c.PrintableWidth * 100;
     }
@@ -916,7 +944,7 @@ bool Commit(HWND d) {
     Ui_MessageBoxPool(d, kCaptionSlot, kWriteFailedSlot, 0, MB_ICONWARNING, 0, 0);
     return false;
   }
-  if (c.SetCustomPaper_Device) Ui_WriteCustomPaperData(g_popup.printer);
+  if (c.SetCustomPaper_Device && !g_popup.second) Ui_WriteCustomPaperData(g_popup.printer);
   return true;
 }
 
@@ -925,8 +953,9 @@ const Cfg_DispStringRow* TableOf(const char* section) {
   return table ? table->Rows : nullptr;
 }
 
-void Init(HWND d, LPARAM lParam) {
+void Init(HWND d, LPARAM lParam, bool second) {
   g_popup = PopupState{};
+  g_popup.second = second;
   g_popup.context = reinterpret_cast<const void*>(lParam);
   g_popup.printer = Ui_GetPrinterHandle(g_popup.context);
   // The rows never move: the list's item data points at them.
@@ -947,10 +976,10 @@ void Init(HWND d, LPARAM lParam) {
     SendDlgItemMessageW(d, spin, UDM_SETBASE, 10, 0);
   }
   if (DWORD* bits = ModeBits()) *bits &= ~kSpinFlag;
-  if (Model().SetCustomPaper_Device) {
+  if (Model().SetCustomPaper_Device && !second) {
     Cfg_AddDevicePapersToCustomData(&Model(), &data, Ui_GetCustomPaperBlock());
     g_popup.deviceCopy = *Ui_GetCustomPaperBlock();
-  } else {
+  } else if (!Model().SetCustomPaper_Device) {
     ShowWindow(Item(d, TAB_CUSTOM_PAPER_REFRESH), SW_HIDE);
     Enable(d, TAB_CUSTOM_PAPER_REFRESH, false);
   }
@@ -967,13 +996,15 @@ void Init(HWND d, LPARAM lParam) {
 
 }  // namespace
 
-INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+INT_PTR CustomPaperProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam, bool second) {
   INT_PTR hookResult = 0;
   if (Tab_RunModelHook(TAB_CUSTOM_PAPER_TEMPLATE, d, message, wParam, lParam, &hookResult))
     return hookResult;
   switch (message) {
     case WM_INITDIALOG:
-      Init(d, lParam);
+      Init(d, lParam, second);
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -981,7 +1012,8 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
           if (Commit(d)) EndDialog(d, IDOK);
           return 1;
         case IDCANCEL:
-          if (Model().SetCustomPaper_Device) *Ui_GetCustomPaperBlock() = g_popup.deviceCopy;
+          if (Model().SetCustomPaper_Device && !g_popup.second)
+            *Ui_GetCustomPaperBlock() = g_popup.deviceCopy;
           EndDialog(d, IDCANCEL);
           return 1;
         case TAB_CUSTOM_PAPER_ADD:
@@ -1003,7 +1035,10 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
           return 1;
         case TAB_CUSTOM_PAPER_NAME:
           if (HIWORD(wParam) == EN_CHANGE) OnNameEdit(d);
-          if (HIWORD(wParam) == EN_UPDATE)
+          // The second variant filters the names of user rows only.
+          if (HIWORD(wParam) == EN_UPDATE &&
+              !(g_popup.second && g_popup.edited >= 0 &&
+                g_popup.rows[static_cast<size_t>(g_popup.edited)].wPaperId > kLastUserId))
             UiKit_OnEditFieldUpdate(d, g_popup.context, TAB_CUSTOM_PAPER_NAME, FALSE, 0, 0,
                                     kNameChars);
           return 1;
@@ -1042,4 +1077,15 @@ INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wPar
       return 0;
   }
   return 0;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK Tab_CustomPaperSettingDlgProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CustomPaperProc(d, message, wParam, lParam, false);
+}
+
+INT_PTR CALLBACK Tab_CustomPaperSetting2DlgProc(HWND d, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+  return CustomPaperProc(d, message, wParam, lParam, true);
 }

@@ -8,7 +8,6 @@
   INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
     return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
   }
-UI_EMPTY_POPUP(Tab_CustomPaperSetting2DlgProc)
 UI_EMPTY_POPUP(Tab_OverlayInformationDlgProc)
 UI_EMPTY_POPUP(Tab_StapleSettingDlgProc)
 #undef UI_EMPTY_POPUP

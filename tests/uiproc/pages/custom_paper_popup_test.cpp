@@ -659,5 +659,68 @@ TEST_F(DevicePaperTest, a_failed_query_changes_nothing) {
   EXPECT_EQ(Stored().nUserCount + Stored().nDeviceCount, 0);
 }
 
+// The second variant: the device rows are the printer's own list (chosen
+// through the form selection), not the device's register; they can be
+// deleted and become forms like the user's, and the register is not
+// written. Custom_RefreshOption opens the form selection, whose Cancel
+// keeps the list.
+TEST_F(DevicePaperTest, the_second_variant_makes_forms_of_every_row) {
+  config_->DeviceCustomPaperDlgOpen = 2;
+  Cfg_CustomPaperData data = {};
+  data.nUserCount = 1;
+  data.nDeviceCount = 1;
+  const struct {
+    const char16_t* name;
+    LONG width, length;
+    WORD id;
+  } papers[] = {{u"Mine", 100000, 150000, 512}, {u"Chosen", 120000, 180000, 521}};
+  for (int i = 0; i < 2; ++i) {
+    Cfg_CustomPaperEntry& row = data.Entries[i];
+    std::u16string(papers[i].name).copy(reinterpret_cast<char16_t*>(row.szName), 35);
+    row.nWidth = row.nImageableRight = papers[i].width;
+    row.nLength = row.nImageableBottom = papers[i].length;
+    row.wPaperId = papers[i].id;
+  }
+  ASSERT_TRUE(Cfg_WriteCustomPaperData(printer_, &data));
+  // The device's register holds a paper that this variant does not show.
+  Cfg_DevicePaperData* block = Ui_GetCustomPaperBlock();
+  block->nCount = block->nCount2 = 1;
+  block->Rows[0].dwInUse = 1;
+  std::strcpy(block->Rows[0].szName, "Register");
+  block->Rows[0].nWidth = block->Rows[0].nLength = 1000;
+  block->Rows[0].wPaperId = 521;
+
+  std::vector<std::u16string> rows, afterRefresh;
+  bool deleteOn = false;
+  HWND selection = nullptr;
+  Run([&](HWND d) {
+    rows = Rows(d);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(d, TAB_CUSTOM_PAPER_LIST), 1));
+    deleteOn = Enabled(d, TAB_CUSTOM_PAPER_DELETE);
+    Script inner{[&](HWND form) {
+      selection = form;
+      EndDialog(form, IDCANCEL);
+    }};
+    Plat_SetDialogIdleHandler(RunScript, &inner);
+    Click(d, TAB_CUSTOM_PAPER_REFRESH);
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    afterRefresh = Rows(d);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(rows, (std::vector<std::u16string>{u"Mine\t(100 x 150mm)", u"Chosen\t(120 x 180mm)"}));
+  EXPECT_TRUE(deleteOn);
+  EXPECT_NE(selection, nullptr) << "the form selection opened";
+  EXPECT_EQ(afterRefresh, rows);
+  FORM_INFO_1W form = {};
+  EXPECT_TRUE(Form(u"Mine"));
+  ASSERT_TRUE(Form(u"Chosen", &form));
+  EXPECT_EQ((std::vector<LONG>{form.Size.cx, form.Size.cy}), (std::vector<LONG>{120000, 180000}));
+  const Cfg_CustomPaperData stored = Stored();
+  EXPECT_EQ((std::vector<int>{stored.nUserCount, stored.nDeviceCount}), (std::vector<int>{1, 1}));
+  Cfg_DevicePaperData written = {};
+  Cfg_ReadDevicePaperData(printer_, &written);
+  EXPECT_EQ(written.nCount, 0u) << "the register is not written";
+}
+
 }  // namespace
 }  // namespace pages_test
