@@ -923,14 +923,12 @@ void ConfigureDestroy(HWND page, const void* context) {
   state->pConfigureTrayListProc = nullptr;
 }
 
-// The item's background by its state. (The shared painters of the common
-// library come in two copies that cannot both be linked here.)
+// The item's background and, when it has the focus, its focus rectangle.
 void FillItemBackground(const DRAWITEMSTRUCT* item) {
-  const bool selected = (item->itemState & ODS_SELECTED) != 0;
-  FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  Ui_FillItemBackground(item, 0);
 }
 void DrawItemFocus(const DRAWITEMSTRUCT* item) {
-  if (item->itemState & ODS_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
+  if (item->itemState & ODS_FOCUS) Ui_DrawItemFocus(item, 0);
 }
 
 void DrawValueItem(const DRAWITEMSTRUCT* item) {
