@@ -205,6 +205,13 @@ struct Ui_PageState {
   int32_t nConfigureTrayRows;
   DWORD bConfigureInterSV;
   WNDPROC pConfigureTrayListProc;
+
+  // The My Tab child's help table ({control id, help id} pairs ended by
+  // 0), the waiting dialog while the child is rebuilt, and the frame of
+  // the child's guide in child client pixels (empty when it is hidden).
+  void* pMyTabHelpTable;
+  HWND hMyTabWaiting;
+  RECT rcMyTabGuide;
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -398,10 +398,14 @@ const int32_t kItemTable[] = {
 static_assert(std::size(kItemTable) == TAB_MYTAB_ITEM_VALUES);
 
 const Tab_MyTabPageRow kPageRows[] = {
-    {200, Prc_DocPaper1Proc, nullptr},       {201, Prc_DocPaper2Proc, nullptr},
-    {202, Prc_DocFinishingProc_T2, nullptr}, {205, Prc_DocQualityMonoProc, nullptr},
-    {203, Prc_DocCoverPageProc_T3, nullptr}, {204, Prc_DocWOProc, nullptr},
-    {206, Prc_DocOtherProc, nullptr},        {0, nullptr, nullptr},
+    {200, Prc_DocPaper1Proc, nullptr, nullptr},
+    {201, Prc_DocPaper2Proc, nullptr, nullptr},
+    {202, Prc_DocFinishingProc_T2, nullptr, nullptr},
+    {205, Prc_DocQualityMonoProc, nullptr, nullptr},
+    {203, Prc_DocCoverPageProc_T3, nullptr, nullptr},
+    {204, Prc_DocWOProc, nullptr, nullptr},
+    {206, Prc_DocOtherProc, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
 };
 static_assert(std::size(kPageRows) == TAB_MYTAB_PAGE_COUNT + 1);
 

@@ -1,0 +1,540 @@
+// The My Tab page in a real property sheet: the sheet's item table, the
+// two-column layout of the copied controls, scrolling, the routing of
+// messages to the pages that give items, the Edit My Tab popup and the
+// context menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/devmode_reset.h"
+#include "common/disp_string_catalogue.h"
+#include "common/mytab_record.h"
+#include "common/ui_controls.h"
+#include "platform/win_memory.h"
+#include "platform/win_prsht.h"
+#include "platform/win_spool.h"
+#include "platform/win_user_control.h"
+#include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/page_fixture.h"
+#include "tools/uishot/png_picture.h"
+#include "uiproc/constraints/constraint_items.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/pages/mytab_page.h"
+#include "uiproc/pages/mytab_store.h"
+#include "uiproc/pages/page_procs.h"
+
+namespace pages_test {
+namespace {
+
+Cfg_DeviceConfig* Config() {
+  return const_cast<Cfg_DeviceConfig*>(Ui_GetDeviceConfig());
+}
+
+// What the user does in a popup, run once when it first waits.
+struct Script {
+  std::function<void(HWND)> act;
+  bool done = false;
+};
+BOOL RunScript(HWND dialog, void* context) {
+  auto* script = static_cast<Script*>(context);
+  if (script->done) return FALSE;
+  script->done = true;
+  script->act(dialog);
+  return TRUE;
+}
+
+class MyTabPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Ui_SetDialogLibInstance(templates_);
+    printer_ = quarten_test::OpenTestPrinter({});
+    ASSERT_NE(printer_, nullptr);
+    session_ = &NewSession(printer_);
+    session_->state().bMyTabShown = 1;
+    DMode_CopyDefaultOemDev(&session_->settings());
+    session_->options().nShowConstraintMsg = 1;
+    HideGuide(true);
+    // Every page's display strings read as their keys.
+    for (const char* section : {"Property_1", "Property_2", "Property_12", "Property_6",
+                                "Property_3", "Property_4", "Property_Other"})
+      if (const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0))
+        for (Cfg_DispStringRow* row = table->Rows; row->Key[0]; ++row)
+          for (size_t i = 0; i < sizeof row->Key && row->Key[i]; ++i)
+            row->Text[i] = static_cast<char16_t>(row->Key[i]);
+  }
+  void TearDown() override {
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    Plat_ClearMenus();
+    for (HWND sheet : sheets_)
+      if (IsWindow(sheet)) DestroyWindow(sheet);
+    sheets_.clear();
+    Ui_ClearDispStringTexts();
+    Ui_SetDialogLibInstance(nullptr);
+    if (printer_) ClosePrinter(printer_);
+    PageTest::TearDown();
+  }
+
+  void Store(const std::vector<int32_t>& left, const std::vector<int32_t>& right) {
+    std::vector<int32_t> values = left;
+    values.push_back(-1);
+    values.insert(values.end(), right.begin(), right.end());
+    values.push_back(0);
+    ASSERT_TRUE(Tab_WriteMyTabUserValue(printer_, values.data(),
+                                        static_cast<DWORD>(values.size() * 4), TAB_MYTAB_DATA));
+  }
+  // The user's stored arrangement as {left..., -1, right...}.
+  std::vector<int32_t> Stored() {
+    DWORD size = 0;
+    BYTE* data = Tab_ReadMyTabUserValue(printer_, &size, TAB_MYTAB_DATA);
+    std::vector<int32_t> values;
+    for (DWORD i = 0; data && i + 4 <= size; i += 4) {
+      int32_t v;
+      std::memcpy(&v, data + i, 4);
+      if (!v) break;
+      values.push_back(v);
+    }
+    if (data) GlobalFree(data);
+    return values;
+  }
+  void HideGuide(bool hidden) {
+    Tab_MyTabInfo info = {hidden ? 1u : 0u};
+    Tab_WriteMyTabUserValue(printer_, &info, sizeof info, TAB_MYTAB_INFO);
+  }
+
+  HWND Open(std::vector<PageDef> extra = {}, int start = 0) {
+    std::vector<PageDef> pages = {{TAB_MYTAB_TEMPLATE, Prc_DocMyTabProc}};
+    pages.insert(pages.end(), extra.begin(), extra.end());
+    HWND sheet = OpenSheet(*session_, pages, start);
+    EXPECT_NE(sheet, nullptr);
+    return sheet;
+  }
+  Tab_MyTabRecord* Record() {
+    return static_cast<Tab_MyTabRecord*>(session_->state().pMyTabRecord);
+  }
+  HWND Child() { return Record() ? Record()->hChild : nullptr; }
+  HWND Page() { return Child() ? GetParent(Child()) : nullptr; }
+  // The laid-out place of a hosted control in dialog units.
+  const DLGITEMTEMPLATE* Placed(int id) {
+    const Tab_MyTabControlList* list = Record() ? Record()->pControls : nullptr;
+    for (DWORD i = 0; list && i < list->Count; ++i)
+      if (list->Entries[i].ControlId == id && Record()->pControlWindows[i])
+        return list->Entries[i].Item;
+    return nullptr;
+  }
+  INT_PTR RunPopup(std::function<void(HWND)> act) {
+    Script script{std::move(act)};
+    Plat_SetDialogIdleHandler(RunScript, &script);
+    const INT_PTR result = SendMessageW(Page(), WM_COMMAND, TAB_MYTAB_EDIT_BUTTON, 0);
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_TRUE(script.done);
+    return result;
+  }
+
+  HANDLE printer_ = nullptr;
+  quarten_test::SheetSession* session_ = nullptr;
+};
+
+std::vector<int> ItemIds(const int32_t* table) {
+  std::vector<int> ids;
+  for (const int32_t* v = table; *v;) {
+    ++v;
+    while (*v != -2) {
+      ids.push_back(*v);
+      while (*v != -1) ++v;
+      ++v;
+    }
+    ++v;
+  }
+  return ids;
+}
+std::vector<int> PageIds(const int32_t* table) {
+  std::vector<int> ids;
+  for (const int32_t* v = table; *v; ++v) {
+    ids.push_back(*v);
+    while (*v != -2) ++v;
+  }
+  return ids;
+}
+
+// ---- the sheet's item table ----
+
+TEST_F(MyTabPageTest, the_sheet_table_drops_unavailable_items_and_pages_left_empty) {
+  Cfg_DeviceConfig* c = Config();
+  Tab_MyTabRecord all = {};
+  ASSERT_TRUE(Tab_BuildMyTabItemTable(session_->context(), &all));
+  const std::vector<int> before = ItemIds(static_cast<int32_t*>(all.pItemTable));
+  EXPECT_NE(std::find(before.begin(), before.end(), 1026), before.end());
+  // Nothing of the finisher: the Finish page keeps no item and goes.
+  for (int32_t* flag : {&c->Staple, &c->CenterStaple, &c->HolePunch, &c->Folding, &c->CenterErase,
+                        &c->Trim, &c->Slit, &c->DivideOutput, &c->OutputTray, &c->OutputOrder,
+                        &c->PaperArrangement, &c->TabPaperEjection, &c->PileMode, &c->Tandem,
+                        &c->Crease, &c->RingBinding, &c->PerfectBinding})
+    *flag = 0;
+  Tab_MyTabRecord none = {};
+  ASSERT_TRUE(Tab_BuildMyTabItemTable(session_->context(), &none));
+  const std::vector<int> pages = PageIds(static_cast<int32_t*>(none.pItemTable));
+  EXPECT_EQ(std::find(pages.begin(), pages.end(), 202), pages.end());
+  EXPECT_NE(std::find(pages.begin(), pages.end(), 200), pages.end());
+  // 1007 and 1119 are never offered; 2591/2592 lead an item never offered.
+  const std::vector<int> after = ItemIds(static_cast<int32_t*>(none.pItemTable));
+  EXPECT_EQ(std::find(after.begin(), after.end(), 2592), after.end());
+  EXPECT_EQ(std::find(after.begin(), after.end(), 1026), after.end());
+  Tab_FreeMyTabItems(&all);
+  Tab_FreeMyTabItems(&none);
+}
+
+TEST_F(MyTabPageTest, the_date_item_stands_apart_unless_the_date_dialog_is_of_type_3) {
+  Cfg_DeviceConfig* c = Config();
+  c->DateTimePage = 1;
+  for (int type : {1, 3}) {
+    SCOPED_TRACE(type);
+    c->DateTimePage_DlgType = type;
+    Tab_MyTabRecord record = {};
+    ASSERT_TRUE(Tab_BuildMyTabItemTable(session_->context(), &record));
+    const std::vector<int> ids = ItemIds(static_cast<int32_t*>(record.pItemTable));
+    const bool leads2113 = std::find(ids.begin(), ids.end(), 2113) != ids.end();
+    EXPECT_EQ(leads2113, type != 3);
+    Tab_FreeMyTabItems(&record);
+  }
+}
+
+// ---- layout ----
+
+TEST_F(MyTabPageTest, items_stand_in_two_columns_from_y_5_or_73_with_the_guide) {
+  struct Case {
+    bool guide;
+    int firstY;
+  } cases[] = {{false, 5}, {true, 73}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guide);
+    HideGuide(!c.guide);
+    Store({1063, 1001}, {1014});
+    HWND sheet = Open();
+    ASSERT_NE(Record(), nullptr);
+    // The orientation item shows from its first control the page has.
+    const DLGITEMTEMPLATE* orientation = Placed(kPortrait);
+    const DLGITEMTEMPLATE* collate = Placed(1014);
+    const DLGITEMTEMPLATE* paper = Placed(1001);
+    ASSERT_TRUE(orientation && collate && paper);
+    EXPECT_EQ(orientation->x, 17);
+    // Its icon (1211) stands 2 units above the radio buttons.
+    EXPECT_EQ(orientation->y, c.firstY + 2);
+    // Collate: the right column, moved by its item offset (+46, +5).
+    EXPECT_EQ(collate->x, 149 + 46);
+    EXPECT_EQ(collate->y, c.firstY + 5);
+    // The second item follows the first one's bottom with a gap of 4.
+    EXPECT_GT(paper->y, orientation->y);
+    EXPECT_LE(paper->x + paper->cx, 132);
+    EXPECT_EQ(IsWindowVisible(GetDlgItem(Child(), TAB_MYTAB_GUIDE_TEXT)) != FALSE, c.guide);
+    // The controls show where they were laid out.
+    RECT expected = {collate->x, collate->y, collate->x + collate->cx, collate->y + collate->cy};
+    MapDialogRect(Child(), &expected);
+    RECT actual = {};
+    GetWindowRect(GetDlgItem(Child(), 1014), &actual);
+    MapWindowPoints(nullptr, Child(), reinterpret_cast<POINT*>(&actual), 2);
+    EXPECT_EQ(actual.left, expected.left);
+    EXPECT_EQ(actual.top, expected.top);
+    DestroyWindow(sheet);
+  }
+}
+
+TEST_F(MyTabPageTest, an_item_offset_moves_every_control_of_the_item) {
+  // The layout item (1036...) stands 12 units right of its column.
+  Store({1036}, {});
+  HWND sheet = Open();
+  const DLGITEMTEMPLATE* layout = Placed(1036);
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->x, 17 + 12);
+  EXPECT_EQ(layout->y, 5);
+  DestroyWindow(sheet);
+}
+
+TEST_F(MyTabPageTest, the_scroll_bar_shows_only_when_the_items_are_taller_than_the_area) {
+  struct Case {
+    std::vector<int32_t> left;
+    std::vector<int32_t> right;
+  } cases[] = {
+      {{1063}, {1014}},
+      {{1063, 1001, 1064, 1014, 1178, 1036, 1018, 1005}, {1779, 1296, 1026, 1065, 1289}},
+  };
+  for (const Case& c : cases) {
+    Store(c.left, c.right);
+    HWND sheet = Open();
+    ASSERT_NE(Record(), nullptr);
+    HWND bar = GetDlgItem(Page(), TAB_MYTAB_SCROLL_BAR);
+    const bool tall = Record()->nContentHeight > TAB_MYTAB_AREA_HEIGHT;
+    SCOPED_TRACE(Record()->nContentHeight);
+    EXPECT_EQ(IsWindowVisible(bar) != FALSE, tall);
+    if (tall) {
+      // A page down moves the items up by the page step; the bottom stops
+      // at the range less the visible height.
+      RECT before = {}, after = {};
+      HWND first = GetDlgItem(Child(), 1063);
+      GetWindowRect(first, &before);
+      ASSERT_TRUE(Plat_UserScroll(bar, SB_CTL, SB_PAGEDOWN, 0));
+      GetWindowRect(first, &after);
+      EXPECT_EQ(before.top - after.top, Record()->nPageStep);
+      ASSERT_TRUE(Plat_UserScroll(bar, SB_CTL, SB_BOTTOM, 0));
+      EXPECT_EQ(Record()->nScrollPos, Record()->nScrollRange - Record()->nVisibleHeight);
+      // Focus on the first item brings it back into view.
+      SetFocus(first);
+      GetWindowRect(first, &after);
+      RECT child = {};
+      GetWindowRect(Child(), &child);
+      EXPECT_GE(after.top - child.top, 0);
+    }
+    DestroyWindow(sheet);
+  }
+}
+
+// ---- routing ----
+
+class RoutingTest : public MyTabPageTest {
+ protected:
+  // The two contributing pages run the fixture Basics procedure.
+  void UseFixturePages() {
+    static const Tab_MyTabPageRow kRows[] = {{200, FixtureBasicsProc, nullptr, nullptr},
+                                             {201, FixtureBasicsProc, nullptr, nullptr}};
+    auto* pages = static_cast<const Tab_MyTabPageRow**>(Record()->pPages);
+    pages[0] = &kRows[0];
+    pages[1] = &kRows[1];
+    Record()->nContributingPages = 2;
+    Log() = PageLog{};
+  }
+};
+
+TEST_F(RoutingTest, default_reaches_every_page_and_other_commands_stop_at_the_first_taker) {
+  Store({1063}, {1779});
+  HWND sheet = Open();
+  ASSERT_NE(Record(), nullptr);
+  UseFixturePages();
+  struct Case {
+    WPARAM command;
+    size_t calls;
+  } cases[] = {
+      {MAKEWPARAM(TAB_MYTAB_DEFAULT, BN_CLICKED), 2},
+      // The portrait button, checked: the first page takes it.
+      {MAKEWPARAM(kPortrait, BN_CLICKED), 1},
+  };
+  Ui_ButtonSetCheck(Child(), kPortrait, BST_CHECKED);
+  for (const Case& c : cases) {
+    Log().commands.clear();
+    SendMessageW(Child(), WM_COMMAND, c.command, 0);
+    size_t calls = 0;
+    for (const std::string& s : Log().commands)
+      calls += s == std::to_string(LOWORD(c.command)) + "/" + std::to_string(HIWORD(c.command));
+    EXPECT_EQ(calls, c.calls) << LOWORD(c.command);
+  }
+  // A click on a radio button that ends up unchecked is not passed on.
+  Log().commands.clear();
+  Ui_ButtonSetCheck(Child(), kLandscape, BST_UNCHECKED);
+  SendMessageW(Child(), WM_COMMAND, MAKEWPARAM(kLandscape, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(Child(), kLandscape)));
+  EXPECT_TRUE(Log().commands.empty());
+  DestroyWindow(sheet);
+}
+
+TEST_F(RoutingTest, a_refused_leave_stops_the_routing_and_my_tab_keeps_its_marker) {
+  Store({1063}, {1779});
+  HWND sheet = Open({{200, FixtureBasicsProc}});
+  ASSERT_NE(Record(), nullptr);
+  UseFixturePages();
+  EXPECT_EQ(Record()->Marker, TAB_MYTAB_MARKER);
+  Log().validate = -1;
+  EXPECT_FALSE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+  EXPECT_EQ(Record()->Marker, TAB_MYTAB_MARKER);
+  EXPECT_EQ(CurrentPage(sheet), Page());
+  Log().validate = 0;
+  EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+  EXPECT_EQ(Record()->Marker, 0u);
+  DestroyWindow(sheet);
+}
+
+TEST_F(RoutingTest, a_hosted_change_tells_the_sheet_once_with_the_my_tab_page) {
+  Store({1063}, {});
+  HWND sheet = Open();
+  ASSERT_NE(Record(), nullptr);
+  UseFixturePages();
+  Record()->nContributingPages = 1;
+  ForgetChanged(sheet);
+  const int refreshes = Log().refreshes;
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(Child(), kLandscape)));
+  EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{Page()});
+  EXPECT_EQ(session_->settings().nOrientation, 2);
+  // The routed refresh that follows a change shows the settings again.
+  EXPECT_GT(Log().refreshes, refreshes);
+  DestroyWindow(sheet);
+}
+
+// ---- the Edit My Tab popup ----
+
+std::vector<int> Column(HWND dialog, int list) {
+  HWND w = GetDlgItem(GetDlgItem(dialog, TAB_EDIT_COLUMN_FRAME), list);
+  std::vector<int> ids;
+  for (int i = 0, n = static_cast<int>(SendMessageW(w, LB_GETCOUNT, 0, 0)); i < n; ++i)
+    ids.push_back(static_cast<int>(SendMessageW(w, LB_GETITEMDATA, i, 0)));
+  return ids;
+}
+HWND ItemList(HWND dialog) {
+  return GetDlgItem(GetDlgItem(dialog, TAB_EDIT_ITEM_FRAME), TAB_EDIT_ITEM_LIST);
+}
+int IndexOf(HWND list, int itemId) {
+  for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i)
+    if (SendMessageW(list, LB_GETITEMDATA, i, 0) == itemId) return i;
+  return -1;
+}
+
+TEST_F(MyTabPageTest, the_popup_moves_items_and_ok_stores_and_rebuilds) {
+  Store({1005}, {1001});
+  HWND sheet = Open();
+  ASSERT_NE(Record(), nullptr);
+  std::vector<int> left, right;
+  RunPopup([&](HWND dialog) {
+    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), std::vector<int>{1005});
+    HWND items = ItemList(dialog);
+    // Paper size is on the right already: adding it on the left does nothing.
+    ASSERT_TRUE(Plat_UserSelect(items, IndexOf(items, 1001)));
+    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_ADD_LEFT));
+    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), std::vector<int>{1005});
+    // Collate to the right column, then up: it moves above paper size; up
+    // again on the first right entry does nothing.
+    ASSERT_TRUE(Plat_UserSelect(items, IndexOf(items, 1014)));
+    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_ADD_RIGHT));
+    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1001, 1014}));
+    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_UP));
+    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_UP));
+    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1014, 1001}));
+    left = Column(dialog, TAB_EDIT_LEFT_LIST);
+    right = Column(dialog, TAB_EDIT_RIGHT_LIST);
+    if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep)
+      if (HBITMAP client = Plat_CaptureWindow(dialog)) {
+        HBITMAP framed = Uishot_Frame(client, u"Edit My Tab", true);
+        std::string error;
+        EXPECT_TRUE(framed &&
+                    Uishot_WritePng(framed, std::string(keep) + "/mytab-edit.png", error));
+        DeleteObject(framed);
+        DeleteObject(client);
+      }
+    Plat_UserClick(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_EQ(Stored(), (std::vector<int32_t>{1005, -1, 1014, 1001}));
+  // The child was rebuilt with the new arrangement.
+  ASSERT_NE(Placed(1014), nullptr);
+  EXPECT_GE(Placed(1014)->x, 149);
+  DestroyWindow(sheet);
+}
+
+TEST_F(MyTabPageTest, default_then_cancel_leaves_the_stored_arrangement) {
+  Store({1014}, {});
+  HWND sheet = Open();
+  RunPopup([&](HWND dialog) {
+    Plat_UserClick(GetDlgItem(dialog, TAB_MYTAB_DEFAULT));
+    // The model's defaults are 1063, 1001, 1064, 1014 | 1779, 1296, 1026;
+    // items without a label are not listed.
+    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), (std::vector<int>{1001, 1014}));
+    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), std::vector<int>{1026});
+    Plat_UserClick(GetDlgItem(dialog, IDCANCEL));
+  });
+  EXPECT_EQ(Stored(), (std::vector<int32_t>{1014, -1}));
+  DestroyWindow(sheet);
+}
+
+// ---- the context menu ----
+
+TEST_F(MyTabPageTest, the_menu_on_my_tab_moves_an_item_and_rebuilds_at_once) {
+  Store({1063, 1014}, {1001});
+  HWND sheet = Open();
+  ASSERT_NE(Record(), nullptr);
+  struct Case {
+    UINT command;
+    std::vector<int32_t> stored;
+  } cases[] = {
+      {TAB_MENU_RIGHT, {1063, -1, 1001, 1014}},
+      {TAB_MENU_UP, {1063, -1, 1014, 1001}},
+      {TAB_MENU_UP, {1063, -1, 1014, 1001}},  // the first right entry stays
+      {TAB_MENU_DELETE, {1063, -1, 1001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    HWND control = GetDlgItem(Child(), 1014);
+    if (!control) break;
+    Plat_PushMenuAnswer(c.command);
+    ASSERT_TRUE(Plat_UserRightClick(control));
+    EXPECT_EQ(Stored(), c.stored);
+    EXPECT_FALSE(Record()->Flags & TAB_MYTAB_REBUILD_PENDING);
+  }
+  EXPECT_EQ(GetDlgItem(Child(), 1014), nullptr);
+  DestroyWindow(sheet);
+}
+
+TEST_F(MyTabPageTest, on_a_standard_page_the_menu_offers_only_the_columns) {
+  Store({1063}, {1014});
+  HWND sheet = Open({{200, FixtureBasicsProc}}, 0);
+  ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+  HWND basics = CurrentPage(sheet);
+  ASSERT_NE(basics, Page());
+  ASSERT_NE(Record(), nullptr);
+  EXPECT_EQ(Record()->Marker, 0u);
+  // "Delete" is not in the menu: the pick is refused and nothing changes.
+  Plat_PushMenuAnswer(TAB_MENU_DELETE);
+  ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(basics, kCollate)));
+  EXPECT_EQ(Stored(), (std::vector<int32_t>{1063, -1, 1014}));
+  // "to left" moves collate to the end of the left column and stores it.
+  Plat_PushMenuAnswer(TAB_MENU_LEFT);
+  ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(basics, kCollate)));
+  EXPECT_EQ(Stored(), (std::vector<int32_t>{1063, 1014, -1}));
+  EXPECT_TRUE(Record()->Flags & TAB_MYTAB_REBUILD_PENDING);
+  // My Tab rebuilds when it is shown again.
+  ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 0, 0));
+  EXPECT_FALSE(Record()->Flags & TAB_MYTAB_REBUILD_PENDING);
+  ASSERT_NE(Placed(1014), nullptr);
+  EXPECT_LT(Placed(1014)->x, 132);
+  DestroyWindow(sheet);
+}
+
+// ---- the picture ----
+
+TEST_F(MyTabPageTest, the_model_default_arrangement_lays_out_without_overlap) {
+  HideGuide(false);
+  HWND sheet = Open();
+  ASSERT_NE(Record(), nullptr);
+  // The controls of different items never overlap.
+  const Tab_MyTabControlList* list = Record()->pControls;
+  std::vector<std::pair<RECT, int>> items;  // leading control's rect grown over its item
+  for (DWORD i = 0; i < list->Count; ++i) {
+    const DLGITEMTEMPLATE* item = list->Entries[i].Item;
+    if (!item || !Record()->pControlWindows[i]) continue;
+    const auto* mark = reinterpret_cast<const Tab_MyTabItemMark*>(item + 1);
+    RECT r = {item->x, item->y, item->x + item->cx, item->y + item->cy};
+    if (mark->ClassCode == TAB_CLASS_COMBOBOX) r.bottom = item->y + 12;
+    if (!IsWindowVisible(Record()->pControlWindows[i])) continue;
+    if ((mark->Flags & TAB_ITEM_LEADING) || items.empty())
+      items.push_back({r, static_cast<int>(items.size())});
+    else
+      UnionRect(&items.back().first, &items.back().first, &r);
+  }
+  for (size_t a = 0; a < items.size(); ++a)
+    for (size_t b = a + 1; b < items.size(); ++b) {
+      RECT overlap = {};
+      EXPECT_FALSE(IntersectRect(&overlap, &items[a].first, &items[b].first)) << a << " " << b;
+    }
+  if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep)
+    if (HBITMAP client = Plat_CaptureWindow(sheet)) {
+      HBITMAP framed = Uishot_Frame(client, u"Office MFP", true);
+      std::string error;
+      EXPECT_TRUE(framed && Uishot_WritePng(framed, std::string(keep) + "/mytab-page.png", error));
+      DeleteObject(framed);
+      DeleteObject(client);
+    }
+  DestroyWindow(sheet);
+}
+
+}  // namespace
+}  // namespace pages_test
