@@ -601,8 +601,8 @@ INT_PTR Tab_RouteToMyTabPages(HWND child, UINT message, WPARAM wParam, LPARAM lP
 void Tab_UpdateMyTabPages(HWND child, const void* context) {
   // Basics, Layout, Finish, Quality, Cover Page, Overlay, Other.
   for (const Tab_MyTabPageRow* row = Tab_GetMyTabPageRows(); row->GroupId; ++row) {
-    const Tab_PageSpec* spec = row->Spec ? row->Spec() : nullptr;
-    if (spec && spec->UpdateControls) spec->UpdateControls(child, context);
+    const Tab_PageSpec* desc = row->Spec ? row->Spec() : nullptr;
+    if (desc && desc->UpdateControls) desc->UpdateControls(child, context);
   }
 }
 

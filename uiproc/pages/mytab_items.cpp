@@ -1,6 +1,7 @@
 // The model's My Tab items and the standard pages that give them.
 #include <iterator>
 
+#include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
 
@@ -398,7 +399,7 @@ const int32_t kItemTable[] = {
 static_assert(std::size(kItemTable) == TAB_MYTAB_ITEM_VALUES);
 
 const Tab_MyTabPageRow kPageRows[] = {
-    {200, Prc_DocPaper1Proc, nullptr, nullptr},
+    {200, Prc_DocPaper1Proc, nullptr, Tab_BasicsSpec},
     {201, Prc_DocPaper2Proc, nullptr, nullptr},
     {202, Prc_DocFinishingProc_T2, nullptr, nullptr},
     {205, Prc_DocQualityMonoProc, nullptr, nullptr},

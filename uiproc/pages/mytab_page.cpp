@@ -218,8 +218,8 @@ HFONT ItemFont(HWND child) {
 int32_t LookUpHelp(const Tab_MyTabRecord* record, int controlId) {
   const auto* const* pages = static_cast<const Tab_MyTabPageRow* const*>(record->pPages);
   for (DWORD p = 0; pages && p < record->nContributingPages; ++p) {
-    const Tab_PageSpec* spec = pages[p]->Spec ? pages[p]->Spec() : nullptr;
-    for (const Tab_HelpPair* h = spec ? spec->HelpTable : nullptr; h && h->ControlId; ++h)
+    const Tab_PageSpec* desc = pages[p]->Spec ? pages[p]->Spec() : nullptr;
+    for (const Tab_HelpPair* h = desc ? desc->HelpTable : nullptr; h && h->ControlId; ++h)
       if (h->ControlId == controlId) return h->HelpId;
   }
   return -1;
