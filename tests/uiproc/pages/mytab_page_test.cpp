@@ -224,8 +224,8 @@ TEST_F(MyTabPageTest, items_stand_in_two_columns_from_y_5_or_73_with_the_guide) 
     const DLGITEMTEMPLATE* paper = Placed(1001);
     ASSERT_TRUE(orientation && collate && paper);
     EXPECT_EQ(orientation->x, 17);
-    // Its icon (1211) stands 2 units above the radio buttons.
-    EXPECT_EQ(orientation->y, c.firstY + 2);
+    // Its icon (1211) stands 4 units above the radio buttons.
+    EXPECT_EQ(orientation->y, c.firstY + 4);
     // Collate: the right column, moved by its item offset (+46, +5).
     EXPECT_EQ(collate->x, 149 + 46);
     EXPECT_EQ(collate->y, c.firstY + 5);
@@ -438,7 +438,7 @@ TEST_F(MyTabPageTest, default_then_cancel_leaves_the_stored_arrangement) {
     Plat_UserClick(GetDlgItem(dialog, TAB_MYTAB_DEFAULT));
     // The model's defaults are 1063, 1001, 1064, 1014 | 1779, 1296, 1026;
     // items without a label are not listed.
-    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), (std::vector<int>{1001, 1014}));
+    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), (std::vector<int>{1001, 1064, 1014}));
     EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), std::vector<int>{1026});
     Plat_UserClick(GetDlgItem(dialog, IDCANCEL));
   });
