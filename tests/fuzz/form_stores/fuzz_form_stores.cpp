@@ -94,7 +94,7 @@ std::u16string ValueText(uint8_t selector, const std::vector<uint8_t>& piece) {
   if (selector % 8 < kForms) return FormPath(selector % 8);
   if (selector % 8 == kForms) return std::u16string(kFolder) + u"\\bad.ZFO";
   std::u16string text(piece.size() / 2, u'\0');
-  std::memcpy(text.data(), piece.data(), text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), piece.data(), text.size() * 2);
   return text;
 }
 
