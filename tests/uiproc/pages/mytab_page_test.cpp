@@ -260,9 +260,14 @@ TEST_F(MyTabPageTest, the_scroll_bar_shows_only_when_the_items_are_taller_than_t
   struct Case {
     std::vector<int32_t> left;
     std::vector<int32_t> right;
+    bool tall;
   } cases[] = {
-      {{1063}, {1014}},
-      {{1063, 1001, 1064, 1014, 1178, 1036, 1018, 1005}, {1779, 1296, 1026, 1065, 1289}},
+      {{1063}, {1014}, false},
+      // Every item of the Basics page in one column.
+      {{1063, 1001, 1036, 3352, 2500, 3299, 1178, 1005, 1136, 2170, 1064, 1014, 1018, 1193, 1008,
+        3102},
+       {1779, 1296, 1026, 1065, 1289},
+       true},
   };
   for (const Case& c : cases) {
     Store(c.left, c.right);
@@ -271,12 +276,16 @@ TEST_F(MyTabPageTest, the_scroll_bar_shows_only_when_the_items_are_taller_than_t
     HWND bar = GetDlgItem(Page(), TAB_MYTAB_SCROLL_BAR);
     const bool tall = Record()->nContentHeight > TAB_MYTAB_AREA_HEIGHT;
     SCOPED_TRACE(Record()->nContentHeight);
+    EXPECT_EQ(tall, c.tall);
     EXPECT_EQ(IsWindowVisible(bar) != FALSE, tall);
     if (tall) {
       // A page down moves the items up by the page step; the bottom stops
       // at the range less the visible height.
       RECT before = {}, after = {};
-      HWND first = GetDlgItem(Child(), 1063);
+      // The orientation item shows from its radio buttons (template 200 has
+      // no 1063).
+      HWND first = GetDlgItem(Child(), kPortrait);
+      ASSERT_NE(first, nullptr);
       GetWindowRect(first, &before);
       ASSERT_TRUE(Plat_UserScroll(bar, SB_CTL, SB_PAGEDOWN, 0));
       GetWindowRect(first, &after);
