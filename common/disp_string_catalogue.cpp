@@ -1124,20 +1124,20 @@ Cfg_DispStringRow g_table075[] = {
 };
 
 Cfg_DispStringRow g_table076[] = {
-    {{205}, {}, "Prop_Quality"},    {{-1}, {}, "SelectColor_RB"},
-    {{-1}, {}, "FullColor"},        {{-1}, {}, "Grayscale"},
-    {{-1}, {}, "SelectColor"},      {{-1}, {}, "TwoColors"},
-    {{-1}, {}, "ColorAdjustment"},  {{-1}, {}, "ColorSetting"},
-    {{-1}, {}, "Color_Detail"},     {{-1}, {}, "Outline"},
-    {{-1}, {}, "Resolution"},       {{-1}, {}, "Pattern"},
-    {{-1}, {}, "ImageCompression"}, {{-1}, {}, "GlossyMode"},
-    {{-1}, {}, "Dnst_TonerSave"},   {{-1}, {}, "Dnst_DraftPrint"},
-    {{-1}, {}, "Smoothing"},        {{-1}, {}, "Thinning"},
-    {{-1}, {}, "PrintWithBlack"},   {{-1}, {}, "AutoTrapping"},
-    {{-1}, {}, "BlackOverPrint"},   {{-1}, {}, "BlackOverPrint_op"},
-    {{-1}, {}, "Point4Character"},  {{-1}, {}, "DiminBarcode"},
-    {{-1}, {}, "ColorSeparation"},  {{-1}, {}, "FontSetting"},
-    {{-1}, {}, "ThinningArea"},     {},
+    {{205}, {}, "Prop_Quality"},      {{-1}, {}, "SelectColor_RB"},
+    {{-1}, {}, "FullColor"},          {{-1}, {}, "Grayscale"},
+    {{1832}, {}, "SelectColor"},      {{-1}, {}, "TwoColors"},
+    {{1295}, {}, "ColorAdjustment"},  {{-1}, {}, "ColorSetting"},
+    {{-1}, {}, "Color_Detail"},       {{3341}, {}, "Outline"},
+    {{1165}, {}, "Resolution"},       {{1304}, {}, "Pattern"},
+    {{1299}, {}, "ImageCompression"}, {{1298}, {}, "GlossyMode"},
+    {{1009}, {}, "Dnst_TonerSave"},   {{2350}, {}, "Dnst_DraftPrint"},
+    {{2344}, {}, "Smoothing"},        {{2352}, {}, "Thinning"},
+    {{2355}, {}, "PrintWithBlack"},   {{-1}, {}, "AutoTrapping"},
+    {{-1}, {}, "BlackOverPrint"},     {{-1}, {}, "BlackOverPrint_op"},
+    {{-1}, {}, "Point4Character"},    {{-1}, {}, "DiminBarcode"},
+    {{1310}, {}, "ColorSeparation"},  {{1301}, {}, "FontSetting"},
+    {{3285}, {}, "ThinningArea"},     {},
 };
 
 Cfg_DispStringRow g_table077[] = {

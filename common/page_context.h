@@ -30,6 +30,7 @@ struct Cfg_PaperListRow;
 #define UI_MYTAB_RECORD_MARKER "ZLMT"
 #define UI_PAGE_KINDS 12
 #define UI_MYTAB_PAGES 7
+#define UI_WATERMARK_FIT_ROWS 16
 
 struct Pop_PerPageList;
 struct Tab_WatermarkRecord;
@@ -212,6 +213,10 @@ struct Ui_PageState {
   void* pMyTabHelpTable;
   HWND hMyTabWaiting;
   RECT rcMyTabGuide;
+
+  // The watermark size fitted to each resolution row of the model, in the
+  // rows' order (a plug-in host's Quality and Overlay pages).
+  WORD WatermarkFitSizes[UI_WATERMARK_FIT_ROWS];
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -24,5 +24,4 @@ INT_PTR EmptyPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
 UI_EMPTY_PAGE(Prc_DocPaper2Proc)
 UI_EMPTY_PAGE(Prc_DocCoverPageProc_T3)
 UI_EMPTY_PAGE(Prc_DocWOProc)
-UI_EMPTY_PAGE(Prc_DocQualityMonoProc)
 #undef UI_EMPTY_PAGE
