@@ -65,6 +65,7 @@ TEST_F(PageLabelsTest, each_model_label_lands_on_its_control_and_on_no_other) {
       {161, Prc_DocInitializeProc, "Property_13", "labels-initialize"},
       {206, Prc_DocOtherProc, "Property_Other", "labels-other"},
       {202, Prc_DocFinishingProc_T2, "Property_12", "labels-finish"},
+      {205, Prc_DocQualityMonoProc, "Property_6", "labels-quality"},
   };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.section);
