@@ -9,5 +9,4 @@
     return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
   }
 UI_EMPTY_POPUP(Tab_OverlayInformationDlgProc)
-UI_EMPTY_POPUP(Tab_StapleSettingDlgProc)
 #undef UI_EMPTY_POPUP

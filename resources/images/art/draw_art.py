@@ -348,28 +348,6 @@ def person(c, x, y, colour):
     c.rect(x + 1, y + 6, x + 5, y + 10, colour)
 
 
-def orientation_cells(size=32):
-    cells = []
-    for kind in range(5):
-        c = Canvas(size, size, clear=True)
-        if kind in (0, 1, 3):  # portrait sheets
-            s = sheet(20, 26)
-            text_lines(s, 3, 5, 15, 22)
-            c.paste(s, 6, 3)
-        else:  # landscape sheets
-            s = sheet(28, 20)
-            text_lines(s, 3, 4, 22, 16)
-            c.paste(s, 2, 6)
-        if kind == 3:
-            c.paste(arrow(12, "right", BLUE), 19, 19)
-        if kind == 4:
-            c.paste(arrow(12, "left", BLUE), 1, 19)
-        if kind == 1:
-            c.paste(arrow(12, "up", BLUE), 19, 19)
-        cells.append(c)
-    return cells
-
-
 def layout_cells(counts, size=32):
     cells = []
     for n in counts:
@@ -662,6 +640,70 @@ def copy_guard_cells():
     return cells
 
 
+
+def cover_cells(front, size=32):
+    """The cover modes of a document, front or back cover: a plain sheet
+    (any other mode), a blank cover, a cover of the insert tray, and covers
+    printed on one side and on both sides."""
+    cells = []
+    for kind in range(5):
+        c = Canvas(size, size, clear=True)
+        if kind == 0:
+            s = sheet(20, 26)
+            text_lines(s, 3, 5, 15, 22)
+            c.paste(s, 6, 3)
+            cells.append(c)
+            continue
+        body = sheet(18, 24)
+        text_lines(body, 3, 5, 13, 20)
+        cover = sheet(18, 24, colour=(170, 210, 240))
+        if kind == 2:  # from the inserter: a dashed edge
+            for x in range(0, 18, 3):
+                cover.set(x, 0, WHITE)
+                cover.set(x, 23, WHITE)
+        if kind >= 3:
+            text_lines(cover, 3, 5, 13, 20, BLUE)
+        if kind == 4:  # printed on the back too: a turned corner shows it
+            cover.triangle([(9, 23), (17, 23), (17, 15)], WHITE)
+            cover.line(9, 23, 17, 15, BLACK)
+            cover.line(13, 22, 16, 19, BLUE)
+        if front:
+            c.paste(body, 11, 2)
+            c.paste(cover, 3, 6)
+        else:
+            c.paste(cover, 11, 2)
+            c.paste(body, 3, 6)
+        cells.append(c)
+    return cells
+
+
+def ohp_cells(size=32):
+    """OHP interleaving: transparencies alone, with blank slip sheets, with
+    printed slip sheets."""
+    cells = []
+    for kind in range(3):
+        c = Canvas(size, size, clear=True)
+        for i in range(2):
+            film = sheet(16, 20, colour=(225, 240, 250), edge=CYAN)
+            text_lines(film, 3, 5, 11, 16, BLUE)
+            c.paste(film, 3 + i * 11, 3 + i * 8 if kind else 6 + i * 4)
+        if kind:
+            slip = sheet(14, 18)
+            if kind == 2:
+                text_lines(slip, 3, 4, 10, 14)
+            c.paste(slip, 9, 7)
+        cells.append(c)
+    return cells
+
+
+def forbidden_mark(size=32):
+    c = Canvas(size, size, clear=True)
+    for i in range(3):
+        c.line(3 + i, 3, 28 + i, 28, RED)
+        c.line(28 + i, 3, 3 + i, 28, RED)
+    return c
+
+
 # ---- the sets of each library ----
 
 def masked_pair(folder, image_id, mask_id, canvas):
@@ -675,7 +717,10 @@ def draw_image_library():
     os.makedirs(bitmaps, exist_ok=True)
     os.makedirs(icons, exist_ok=True)
 
-    masked_pair(bitmaps, 178, 180, strip(orientation_cells()))
+    masked_pair(bitmaps, 178, 180, strip(cover_cells(True), vertical=True))
+    masked_pair(bitmaps, 181, 182, strip(cover_cells(False), vertical=True))
+    masked_pair(bitmaps, 183, 184, strip(ohp_cells(), vertical=True))
+    masked_pair(bitmaps, 779, 780, forbidden_mark())
     sample = quality_sample()
     write_bmp(os.path.join(bitmaps, "371.bmp"), dib_8(sample))
     write_bmp(os.path.join(bitmaps, "372.bmp"), dib_mask(sample))

@@ -29,6 +29,7 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/summary_icons.h"
+#include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
@@ -535,24 +536,7 @@ INT_PTR RunPopup(HWND page, const void* context, INT_PTR (*launcher)(HWND, LPARA
 }
 
 INT_PTR DefaultPaper(HWND page, const void* context) {
-  if (Ui_PageState* state = Ui_GetPageState(context)) state->bDefaultPaperPopup = 0;
-  Ui_SetPopupOpen(context, 1);
-  const INT_PTR result = UiKit_OpenDefaultPaperSetting(page, reinterpret_cast<LPARAM>(context));
-  Ui_SetPopupOpen(context, 0);
-  if (result == 1) {
-    const Cfg_DeviceConfig* c = Config();
-    OEMDEV* s = Settings(context);
-    if (c && s && !c->MediaTypeDetail) {
-      Pop_SelectMediaTypeCombo(page, context);
-      if (s->nDefaultSource != Ui_GetAutoTrayId()) {
-        const int index = Ui_FindTrayIndex(c, s->nDefaultSource, s);
-        if (index >= 0 && index <= 10) s->nMediaType = s->PTInfoEach[index].nPaperType2;
-      }
-    }
-    Tab_NotifySheetChanged(page, context);
-    EasySet_MarkModified(page, s);
-    Tab_FinishUpdateControls(page, context);
-  }
+  if (Tab_RunDefaultPaperPopup(page, context) == 1) Tab_FinishUpdateControls(page, context);
   Tab_FinishRefresh(page, context);
   return 1;
 }
