@@ -1,12 +1,11 @@
 // The entry paper name and paper profile lists of the Cover Page's front
 // (3020, 3307) and back (3023, 3310) covers: filled from the sheet's
 // stores, the stored choice shown and read back, cleared by Default, and
-// the entry paper names a cover tray cannot feed marked.
+// their owner drawing, tray marks and the record clearing are those of
+// page_paper_controls.h.
 #pragma once
 
-#include "common/devmode_records.h"
 #include "platform/win_types.h"
-#include "platform/win_user_draw.h"
 
 // Entry paper names.
 void Pop_FillEntryPaperNameFrontCover(HWND dialog, const void* context);
@@ -20,10 +19,6 @@ int Pop_GetEntryPaperNameBackCover(HWND dialog, const void* context);
 // 1 when the cover's record named an entry paper and was cleared, else 0.
 int Pop_ClearEntryPaperNameFrontCover(const void* context);
 int Pop_ClearEntryPaperNameBackCover(const void* context);
-// Marks the entry paper names the tray cannot feed for the list comboId.
-void Pop_UpdateTrayItemAvailability(BYTE* rows, int trayId, int comboId, int perfectBinding,
-                                    int outputMethod, const DMode_DeviceOptionBlock* device);
-void Pop_DrawEntryPaperNameItem(HWND dialog, const DRAWITEMSTRUCT* item);
 
 // Paper profiles.
 void Pop_FillPaperProfileFrontCover(HWND dialog, const void* context);
@@ -36,4 +31,3 @@ int Pop_ReadPaperProfileBackCover(HWND dialog, const void* context);
 // 1 when the cover's value named a profile and was cleared, else 0.
 int Pop_ClearPaperProfileFrontCover(const void* context);
 int Pop_ClearPaperProfileBackCover(const void* context);
-void Pop_DrawPaperProfileItem(HWND dialog, const DRAWITEMSTRUCT* item);

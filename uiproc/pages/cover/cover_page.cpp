@@ -204,14 +204,12 @@ void StoreControl(HWND page, const void* context, int id) {
 }
 
 // Marks the entry paper names the cover's tray cannot feed.
-void TrayAvailability(const void* context, bool front) {
-  OEMDEV* s = Settings(context);
-  Ui_PageState* state = Ui_GetPageState(context);
+void TrayAvailability(HWND page, const void* context, bool front) {
+  const OEMDEV* s = Settings(context);
   if (!s) return;
-  Pop_UpdateTrayItemAvailability(state ? state->pEntryPaperNames : nullptr,
-                                 front ? s->nFrontCoverTray : s->nBackCoverTray,
-                                 front ? kFrontEntry : kBackEntry, s->bPerfectBinding,
-                                 s->nOutputMethod, Ui_GetDeviceSettings(context));
+  Pop_UpdateTrayItemAvailability(page, context, front ? kFrontEntry : kBackEntry,
+                                 front ? s->nFrontCoverTray : s->nBackCoverTray, s->bPerfectBinding,
+                                 s->nOutputMethod);
 }
 
 void FillEntryNames(HWND page, const void* context) {
@@ -479,7 +477,7 @@ INT_PTR FrontTrayChosen(HWND page, const void* context) {
   if (!s) return 0;
   const SHORT before = s->nFrontCoverTray;
   RunChange(page, context, kFrontTray);
-  TrayAvailability(context, true);
+  TrayAvailability(page, context, true);
   // A booklet is wrapped in one cover sheet: the back cover comes from the
   // same tray.
   if (s->nFrontCoverTray != before && (s->nDuplex == 3 || s->nDuplex == 4)) {
@@ -521,8 +519,8 @@ INT_PTR EditPerPageLists(HWND page, const void* context) {
   Ui_SetPopupOpen(context, 1);
   const INT_PTR result = UiKit_OpenPerPageSetting(page, reinterpret_cast<LPARAM>(context));
   Ui_SetPopupOpen(context, 0);
-  TrayAvailability(context, true);
-  TrayAvailability(context, false);
+  TrayAvailability(page, context, true);
+  TrayAvailability(page, context, false);
   FillEntryNames(page, context);
   SelectEntryNames(page, context);
   if (result == 1) {
@@ -548,8 +546,8 @@ INT_PTR EntryNameSelect(HWND page, const void* context) {
     const INT_PTR result = UiKit_OpenEntryNameSelect(page, reinterpret_cast<LPARAM>(context));
     Ui_SetPopupOpen(context, 0);
     if (result == 2) {
-      TrayAvailability(context, true);
-      TrayAvailability(context, false);
+      TrayAvailability(page, context, true);
+      TrayAvailability(page, context, false);
       FillEntryNames(page, context);
       SelectEntryNames(page, context);
     } else {
@@ -620,8 +618,8 @@ INT_PTR ResetToDefaults(HWND page, const void* context) {
     if (state) state->bForcePerPageCheck = 1;
     FullCheck(page, context);
     if (state) state->bForcePerPageCheck = 0;
-    TrayAvailability(context, true);
-    TrayAvailability(context, false);
+    TrayAvailability(page, context, true);
+    TrayAvailability(page, context, false);
     DispHintControl(page, context, TAB_PAGE_COVER_PAGE);
     Tab_NotifySheetChanged(page, context);
     EasySet_MarkModified(page, s);
@@ -712,7 +710,7 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM) {
         return FrontTrayChosen(page, context);
       case kBackTray:
         RunChange(page, context, id);
-        TrayAvailability(context, false);
+        TrayAvailability(page, context, false);
         return 1;
       case kPIFrontTray:
       case kPIBackTray:
@@ -757,11 +755,11 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
       return 1;
     case kFrontEntry:
     case kBackEntry:
-      Pop_DrawEntryPaperNameItem(page, item);
+      Pop_DrawEntryPaperNameItem(item);
       return 1;
     case kFrontProfile:
     case kBackProfile:
-      Pop_DrawPaperProfileItem(page, item);
+      Pop_DrawPaperProfileItem(item);
       return 1;
   }
   if (std::find(std::begin(kStopIcons), std::end(kStopIcons), id) != std::end(kStopIcons)) {
@@ -849,15 +847,15 @@ INT_PTR Tab_CoverRefresh(HWND page, const void* context) {
     FillAndShow(page, context, routing);
     FullCheck(page, context);
     Tab_UpdateStaplePunchAvailability(page, context, 0);
-    TrayAvailability(context, true);
-    TrayAvailability(context, false);
+    TrayAvailability(page, context, true);
+    TrayAvailability(page, context, false);
     DispHintControl(page, context, TAB_PAGE_COVER_PAGE);
     Tab_CoverUpdateControls(page, context);
     tips = !routing;
   } else {
     FullCheck(page, context);
-    TrayAvailability(context, true);
-    TrayAvailability(context, false);
+    TrayAvailability(page, context, true);
+    TrayAvailability(page, context, false);
     DispHintControl(page, context, TAB_PAGE_COVER_PAGE);
     FillAndShow(page, context, PopupRouting(page, context));
     FullCheck(page, context);
