@@ -218,7 +218,7 @@ void StoreFeedField(HWND page, const void* context, int) {
 INT_PTR OnCheckBox(HWND page, const void* context, int id, void* field, size_t size) {
   Tab_ControlChange change = ChangeOf(id, static_cast<BYTE*>(field), StoreCheckField, ShowCheck);
   change.Fields[0].Size = size;
-  const INT_PTR result = Tab_RunControlChange(Tab_BasicsSpec(), page, &change);
+  const INT_PTR result = Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
   switch (id) {
     case TAB_BASICS_DIVIDE:
       Invalidate(page, TAB_BASICS_DIVIDE_PICTURE);
@@ -240,7 +240,7 @@ INT_PTR OnOrientation(HWND page, const void* context, int id) {
   OEMDEV* s = Settings(context);
   Tab_ControlChange change = ChangeOf(id, &s->nOrientation, StoreOrientationField, ShowOrientation);
   change.Normalisers = kOrientationNormalisers;
-  const INT_PTR result = Tab_RunControlChange(Tab_BasicsSpec(), page, &change);
+  const INT_PTR result = Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
   if (DEVMODEW* pub = Public(context)) pub->dmOrientation = s->nOrientation;
   Invalidate(page, TAB_BASICS_ORIENTATION_PICTURE);
   return result;
@@ -250,7 +250,7 @@ INT_PTR OnZoomMode(HWND page, const void* context, int id) {
   OEMDEV* s = Settings(context);
   const BYTE saved = s->bScaleAuto;
   Tab_ControlChange change = ChangeOf(id, &s->bScaleAuto, StoreZoomModeField, ShowZoomMode);
-  Tab_RunControlChange(Tab_BasicsSpec(), page, &change);
+  Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
   if (s->bScaleAuto != saved)
     Ui_UpDownSetRange(page, TAB_BASICS_ZOOM_SPIN, UiKit_GetZoomMax(),
                       s->bScaleAuto ? 1 : UiKit_GetZoomMin());
@@ -270,20 +270,20 @@ INT_PTR OnZoomEdit(HWND page, const void* context, bool killFocus) {
   OEMDEV* s = Settings(context);
   Tab_ControlChange change = ChangeOf(TAB_BASICS_ZOOM, &s->nScale, StoreZoomField, ShowNumber);
   change.UpDownId = TAB_BASICS_ZOOM_SPIN;
-  if (killFocus) return Tab_RunEditKillFocus(Tab_BasicsSpec(), page, &change);
-  return Tab_RunEditChange(Tab_BasicsSpec(), page, &change);
+  if (killFocus) return Tab_RunEditKillFocus(Tab_BasicsDesc(), page, &change);
+  return Tab_RunEditChange(Tab_BasicsDesc(), page, &change);
 }
 
 INT_PTR OnCopiesChange(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   Tab_ControlChange change = ChangeOf(TAB_BASICS_COPIES, &s->nCopies, StoreCopiesField, ShowNumber);
   change.UpDownId = TAB_BASICS_COPIES_SPIN;
-  return Tab_RunEditChange(Tab_BasicsSpec(), page, &change);
+  return Tab_RunEditChange(Tab_BasicsDesc(), page, &change);
 }
 
 INT_PTR OnList(HWND page, int id, SHORT* field, void (*store)(HWND, const void*, int)) {
   Tab_ControlChange change = ChangeOf(id, field, store, ShowList);
-  return Tab_RunControlChange(Tab_BasicsSpec(), page, &change);
+  return Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
 }
 
 bool HasTrayTable(const Cfg_DeviceConfig* config) {
@@ -450,7 +450,7 @@ INT_PTR OnAuthentication(HWND page, const void* context) {
   if (Tab_IsInMyTab(context))
     Tab_AddMyTabListTips(page, context);
   else
-    Tab_InstallListTips(Tab_BasicsSpec(), page, context);
+    Tab_InstallListTips(Tab_BasicsDesc(), page, context);
   return 1;
 }
 

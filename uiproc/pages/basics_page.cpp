@@ -189,7 +189,7 @@ void HideByModel(HWND page, const void* context) {
 void BasicsInit(HWND page, const void* context) {
   InitZoom(page, context);
   InitCopies(page);
-  Tab_ApplyPermission(Tab_BasicsSpec(), page, context);
+  Tab_ApplyPermission(Tab_BasicsDesc(), page, context);
   HideByModel(page, context);
 }
 
@@ -510,9 +510,9 @@ bool AuthenticationBlocked(const void* context) {
 
 // ---- the page's description ----
 
-const Tab_PageSpec* Tab_BasicsSpec(void) {
-  static const Tab_PageSpec kSpec = [] {
-    Tab_PageSpec desc = {};
+const Tab_PageDesc* Tab_BasicsDesc(void) {
+  static const Tab_PageDesc kDesc = [] {
+    Tab_PageDesc desc = {};
     desc.Kind = TAB_KIND_BASICS;
     desc.DisplaySection = "Property_1";
     desc.HelpTable = kHelp;
@@ -539,7 +539,7 @@ const Tab_PageSpec* Tab_BasicsSpec(void) {
     desc.OnMeasureItem = BasicsMeasureItem;
     return desc;
   }();
-  return &kSpec;
+  return &kDesc;
 }
 
 const Tab_HelpPair* Tab_BasicsHelpTable(void) {
@@ -552,11 +552,11 @@ const int* Tab_BasicsNoPermissionIds(void) {
 
 DLLEXPORT INT_PTR CALLBACK Prc_DocPaper1Proc(HWND page, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-  return Tab_RunPageProc(Tab_BasicsSpec(), page, message, wParam, lParam);
+  return Tab_RunPageProc(Tab_BasicsDesc(), page, message, wParam, lParam);
 }
 
 void Tab_BasicsSetActive(HWND page, const void*) {
-  Tab_RefreshPage(Tab_BasicsSpec(), page);
+  Tab_RefreshPage(Tab_BasicsDesc(), page);
 }
 
 BOOL Tab_BasicsEnterGuardSkips(const void* context, int which) {
@@ -680,7 +680,7 @@ void Tab_BasicsUpdateControls(HWND page, const void* context) {
   Ui_EnableControl(page, TAB_BASICS_FEED_LABEL, feed);
   Ui_EnableControl(page, TAB_BASICS_FEED_DIRECTION, feed);
   Tab_BasicsFullBleedRule(page, context, FALSE);
-  Tab_ApplyPermission(Tab_BasicsSpec(), page, context);
+  Tab_ApplyPermission(Tab_BasicsDesc(), page, context);
   if (config->FullBleed_PostCard) {
     const Ui_PageState* state = Ui_GetPageState(context);
     const bool ok = state && state->bPostcardOk;

@@ -77,7 +77,7 @@ enum Tab_BasicsControl {
 #define TAB_OUTPUT_SECURE_PRINT 3
 
 // The page's description and its help table (pairs ended by {0, 0}).
-const Tab_PageSpec* Tab_BasicsSpec(void);
+const Tab_PageDesc* Tab_BasicsDesc(void);
 const Tab_HelpPair* Tab_BasicsHelpTable(void);
 const int* Tab_BasicsNoPermissionIds(void);
 

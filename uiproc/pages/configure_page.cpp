@@ -474,7 +474,7 @@ void PostFocusToTabs(HWND page) {
     PostMessageW(sheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), 1);
 }
 
-extern const Tab_PageSpec kSpec;
+extern const Tab_PageDesc kDesc;
 
 INT_PTR ConfigureRefresh(HWND page) {
   const void* context = ContextOf(page);
@@ -515,7 +515,7 @@ INT_PTR ConfigureRefresh(HWND page) {
       Cfg_IsDeviceOptionValue(block, Options(), "DevUserAuthentication", "DevUserAuthentic_InterSV")
           ? 1
           : 0;
-  Tab_InstallListTips(&kSpec, page, context);
+  Tab_InstallListTips(&kDesc, page, context);
   Tab_FreeDevOptionQuery(&query);
   return 0;
 }
@@ -1003,8 +1003,8 @@ const Tab_HelpPair kHelp[] = {{1200, -1},   {1104, -1},   {1329, 7020}, {1078, 7
 const int kNoPermission[] = {1081, 1062, 1847, 1858, 1841, 1842, 2187, 2188, 0};
 const int kListTips[] = {TAB_CFG_VALUE_LIST, 0};
 
-const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec desc = {};
+const Tab_PageDesc kDesc = [] {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_CONFIGURE;
   desc.DisplaySection = "Property_10";
   desc.HelpTable = kHelp;
@@ -1083,5 +1083,5 @@ DLLEXPORT INT_PTR CALLBACK Prc_PrnDeviceOptionProc(HWND page, UINT message, WPAR
       return hookResult;
     return ConfigureRefresh(page);
   }
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }

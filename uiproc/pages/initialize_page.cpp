@@ -58,7 +58,7 @@ const int kNoPermission[] = {1235, 1123, 1130, 1201, 1132, 1133, 1134, 1866, 186
 // Shown by the model's switches.
 const int kOptional[] = {1866, 1867, 1229, 1220, 1868, 1875, 1869, 1218, 1233, 0};
 
-extern const Tab_PageSpec kSpec;
+extern const Tab_PageDesc kDesc;
 
 std::string AccessNumberOf(const OEMDEV* settings) {
   return std::string(settings->szAccessNumber,
@@ -158,7 +158,7 @@ void UpdateControls(HWND page, const void* context) {
   Ui_EnableControl(page, kAccessNumber, settings->bDeptAdmin != 0);
   Ui_EnableControl(page, kEmailSetting, settings->bEmailNotify != 0);
   Prv_EnableWebButton(page, context);
-  Tab_ApplyPermission(&kSpec, page, context);
+  Tab_ApplyPermission(&kDesc, page, context);
 }
 
 void OnInit(HWND page, const void* context) {
@@ -236,16 +236,16 @@ INT_PTR OnCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
       change.FieldCount = 1;
       change.Store = StoreCheckBox;
       change.Show = ShowCheckBox;
-      return Tab_RunControlChange(&kSpec, page, &change);
+      return Tab_RunControlChange(&kDesc, page, &change);
     }
     case kAttestationSetting:
-      Tab_RunPopupButton(&kSpec, page, UiKit_OpenAttestationSetting, TAB_AFTER_POPUP_UPDATE);
+      Tab_RunPopupButton(&kDesc, page, UiKit_OpenAttestationSetting, TAB_AFTER_POPUP_UPDATE);
       return 1;
     case kDeptSetting:
-      Tab_RunPopupButton(&kSpec, page, UiKit_OpenDepartmentSetting, TAB_AFTER_POPUP_UPDATE);
+      Tab_RunPopupButton(&kDesc, page, UiKit_OpenDepartmentSetting, TAB_AFTER_POPUP_UPDATE);
       return 1;
     case kEmailSetting:
-      Tab_RunPopupButton(&kSpec, page, UiKit_OpenEmailSetting, TAB_AFTER_POPUP_UPDATE);
+      Tab_RunPopupButton(&kDesc, page, UiKit_OpenEmailSetting, TAB_AFTER_POPUP_UPDATE);
       return 1;
     case kDefault:
       OnDefault(page, context);
@@ -278,8 +278,8 @@ INT_PTR OnDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   return 0;
 }
 
-const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec desc = {};
+const Tab_PageDesc kDesc = [] {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_INITIALIZE;
   desc.DisplaySection = "Property_13";
   desc.HelpTable = kHelp;
@@ -301,5 +301,5 @@ const Tab_PageSpec kSpec = [] {
 }  // namespace
 
 INT_PTR CALLBACK Prc_DocInitializeProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }

@@ -601,7 +601,7 @@ INT_PTR Tab_RouteToMyTabPages(HWND child, UINT message, WPARAM wParam, LPARAM lP
 void Tab_UpdateMyTabPages(HWND child, const void* context) {
   // Basics, Layout, Finish, Quality, Cover Page, Overlay, Other.
   for (const Tab_MyTabPageRow* row = Tab_GetMyTabPageRows(); row->GroupId; ++row) {
-    const Tab_PageSpec* desc = row->Spec ? row->Spec() : nullptr;
+    const Tab_PageDesc* desc = row->Desc ? row->Desc() : nullptr;
     if (desc && desc->UpdateControls) desc->UpdateControls(child, context);
   }
 }

@@ -399,7 +399,7 @@ const int32_t kItemTable[] = {
 static_assert(std::size(kItemTable) == TAB_MYTAB_ITEM_VALUES);
 
 const Tab_MyTabPageRow kPageRows[] = {
-    {200, Prc_DocPaper1Proc, nullptr, Tab_BasicsSpec},
+    {200, Prc_DocPaper1Proc, nullptr, Tab_BasicsDesc},
     {201, Prc_DocPaper2Proc, nullptr, nullptr},
     {202, Prc_DocFinishingProc_T2, nullptr, nullptr},
     {205, Prc_DocQualityMonoProc, nullptr, nullptr},

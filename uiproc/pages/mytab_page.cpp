@@ -218,7 +218,7 @@ HFONT ItemFont(HWND child) {
 int32_t LookUpHelp(const Tab_MyTabRecord* record, int controlId) {
   const auto* const* pages = static_cast<const Tab_MyTabPageRow* const*>(record->pPages);
   for (DWORD p = 0; pages && p < record->nContributingPages; ++p) {
-    const Tab_PageSpec* desc = pages[p]->Spec ? pages[p]->Spec() : nullptr;
+    const Tab_PageDesc* desc = pages[p]->Desc ? pages[p]->Desc() : nullptr;
     for (const Tab_HelpPair* h = desc ? desc->HelpTable : nullptr; h && h->ControlId; ++h)
       if (h->ControlId == controlId) return h->HelpId;
   }

@@ -44,14 +44,14 @@
 
 // A standard page that can give items to My Tab.
 struct Cfg_DispStringRow;
-struct Tab_PageSpec;
+struct Tab_PageDesc;
 struct Tab_MyTabPageRow {
   int32_t GroupId;  // the page's Tab_PageGroupId; 0 ends the list
   DLGPROC Procedure;
   const Cfg_DispStringRow* DisplayStrings;  // null until the page names them
   // The page's description (its help table and its update of enable
   // states, which My Tab runs on its child); null until the page gives it.
-  const Tab_PageSpec* (*Spec)(void);
+  const Tab_PageDesc* (*Desc)(void);
 };
 
 // A control of a standard page and its rectangle in the page's client

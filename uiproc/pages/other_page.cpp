@@ -75,7 +75,7 @@ const int kOptional[] = {2263, 2264, 2261, 2262, 2527, 2528, 2592, 2591,
 const int kFitTexts[] = {2263, 2261, 1218, 2527, 2592, 2597, 0};
 const int kStopIcons[] = {2262, 2264, 2501, 2528, 2591, 2596, 0};
 
-extern const Tab_PageSpec kSpec;
+extern const Tab_PageDesc kDesc;
 
 OEMDEV* Settings(const void* context) {
   return Ui_GetPrivateDevMode(context);
@@ -231,7 +231,7 @@ void UpdateControls(HWND page, const void* context) {
     Ui_EnableControl(page, kBlankRatio,
                      !emf && IsDlgButtonChecked(page, kBlankCheck) == BST_CHECKED);
   }
-  Tab_ApplyPermission(&kSpec, page, context);
+  Tab_ApplyPermission(&kDesc, page, context);
 }
 
 void OnInit(HWND page, const void* context) {
@@ -385,14 +385,14 @@ INT_PTR OnCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
       return 1;
     case MAKEWPARAM(kBlankRatio, CBN_SELENDOK): {
       const Tab_ControlChange change = ChangeOf(context, id);
-      return Tab_RunControlChange(&kSpec, page, &change);
+      return Tab_RunControlChange(&kDesc, page, &change);
     }
     case MAKEWPARAM(kPowerPoint, BN_CLICKED):
     case MAKEWPARAM(kRectOutMode, BN_CLICKED):
     case MAKEWPARAM(kGradation, BN_CLICKED):
     case MAKEWPARAM(kBlankCheck, BN_CLICKED): {
       const Tab_ControlChange change = ChangeOf(context, id);
-      return Tab_RunControlChange(&kSpec, page, &change);
+      return Tab_RunControlChange(&kDesc, page, &change);
     }
     case MAKEWPARAM(kEmailNotify, BN_CLICKED): {
       // Notification is not a preset's matter: the sheet hears of it, the
@@ -467,8 +467,8 @@ INT_PTR OnMeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {
   return 1;
 }
 
-const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec desc = {};
+const Tab_PageDesc kDesc = [] {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_OTHER;
   desc.DisplaySection = "Property_Other";
   desc.HelpTable = kHelp;
@@ -498,5 +498,5 @@ int Tab_IsHostExplorer(void) {
 }
 
 INT_PTR CALLBACK Prc_DocOtherProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }

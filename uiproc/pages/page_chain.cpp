@@ -115,11 +115,11 @@ const Cfg_DispStringRow* TableOf(const char* section, int occurrence) {
   return table ? table->Rows : nullptr;
 }
 
-void ShowHints(const Tab_PageSpec* desc, HWND page, const void* context) {
+void ShowHints(const Tab_PageDesc* desc, HWND page, const void* context) {
   DispHintControl(page, context, Tab_PageIdOf(desc->Kind));
 }
 
-void UpdateControls(const Tab_PageSpec* desc, HWND page, const void* context) {
+void UpdateControls(const Tab_PageDesc* desc, HWND page, const void* context) {
   if (desc->UpdateControls) desc->UpdateControls(page, context);
 }
 
@@ -280,14 +280,14 @@ BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind) {
 
 // ---- the page ----
 
-void Tab_ApplyPermission(const Tab_PageSpec* desc, HWND page, const void* context) {
+void Tab_ApplyPermission(const Tab_PageDesc* desc, HWND page, const void* context) {
   const int may =
       PrinterPage(desc->Kind) ? Ui_CanChangeDeviceSettings(context) : Ui_CanChangeSettings(context);
   if (may) return;
   for (const int* id = desc->NoPermissionIds; id && *id; ++id) Ui_EnableControl(page, *id, FALSE);
 }
 
-void Tab_InstallListTips(const Tab_PageSpec* desc, HWND page, const void* context) {
+void Tab_InstallListTips(const Tab_PageDesc* desc, HWND page, const void* context) {
   if (!desc->ListTipIds || !desc->ListTipIds[0]) return;
   UiKit_InitListTipTable(context, page, desc->ListTipCount);
   for (const int* id = desc->ListTipIds; *id; ++id) UiKit_AddListTipControl(context, page, *id);
@@ -306,7 +306,7 @@ INT_PTR Tab_PaintPageLogo(HWND page, int logo) {
   return 1;
 }
 
-INT_PTR Tab_InitPage(const Tab_PageSpec* desc, HWND page, LPARAM lParam) {
+INT_PTR Tab_InitPage(const Tab_PageDesc* desc, HWND page, LPARAM lParam) {
   SetWindowLongPtrW(page, DWLP_USER, lParam);
   const void* context = reinterpret_cast<const void*>(lParam);
   const int pageId = Tab_PageIdOf(desc->Kind);
@@ -332,7 +332,7 @@ INT_PTR Tab_InitPage(const Tab_PageSpec* desc, HWND page, LPARAM lParam) {
   return 0;
 }
 
-INT_PTR Tab_RefreshPage(const Tab_PageSpec* desc, HWND page) {
+INT_PTR Tab_RefreshPage(const Tab_PageDesc* desc, HWND page) {
   const void* context = ContextOf(page);
   if (!context) return 0;
   Ui_PageKindValues* values = Tab_PageValuesOf(context, desc->Kind);
@@ -364,7 +364,7 @@ INT_PTR Tab_RefreshPage(const Tab_PageSpec* desc, HWND page) {
   return 0;
 }
 
-INT_PTR Tab_LeavePage(const Tab_PageSpec* desc, HWND page) {
+INT_PTR Tab_LeavePage(const Tab_PageDesc* desc, HWND page) {
   const void* context = ContextOf(page);
   if (!context) return 0;
   Ui_PageState* state = Ui_GetPageState(context);
@@ -380,7 +380,7 @@ INT_PTR Tab_LeavePage(const Tab_PageSpec* desc, HWND page) {
   return 0;
 }
 
-INT_PTR Tab_RunPageProc(const Tab_PageSpec* desc, HWND page, UINT message, WPARAM wParam,
+INT_PTR Tab_RunPageProc(const Tab_PageDesc* desc, HWND page, UINT message, WPARAM wParam,
                         LPARAM lParam) {
   INT_PTR hookResult = 0;
   if (Tab_RunPageChain(desc->Kind, page, message, wParam, lParam, &hookResult)) return hookResult;
@@ -531,7 +531,7 @@ void Tab_ThawPreview(const void* context, uint32_t pins) {
 
 // ---- the change protocol ----
 
-INT_PTR Tab_RunControlChange(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change) {
+INT_PTR Tab_RunControlChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
@@ -552,7 +552,7 @@ INT_PTR Tab_RunControlChange(const Tab_PageSpec* desc, HWND page, const Tab_Cont
   return 1;
 }
 
-INT_PTR Tab_RunEditChange(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change) {
+INT_PTR Tab_RunEditChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
@@ -573,7 +573,7 @@ INT_PTR Tab_RunEditChange(const Tab_PageSpec* desc, HWND page, const Tab_Control
   return 1;
 }
 
-INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change) {
+INT_PTR Tab_RunEditKillFocus(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
@@ -591,7 +591,7 @@ INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* desc, HWND page, const Tab_Cont
   return 1;
 }
 
-INT_PTR Tab_RunPopupButton(const Tab_PageSpec* desc, HWND page,
+INT_PTR Tab_RunPopupButton(const Tab_PageDesc* desc, HWND page,
                            INT_PTR (*launcher)(HWND parent, LPARAM param), int after) {
   const void* context = ContextOf(page);
   if (!context || !launcher) return 0;

@@ -6,7 +6,7 @@
 // constraint check runs, refused changes are put back, and the sheet hears
 // of real changes only.
 //
-// A page describes itself in a Tab_PageSpec and hands every message to
+// A page describes itself in a Tab_PageDesc and hands every message to
 // Tab_RunPageProc. The values a page keeps between messages (its tooltip
 // window, its refreshing flag, its Enter-key guard) belong to the sheet
 // (Ui_PageState::PageValues), so that a document sheet and a printer sheet
@@ -110,7 +110,7 @@ struct Tab_HelpPair {
   int32_t HelpId;     // -1: no help
 };
 
-struct Tab_PageSpec {
+struct Tab_PageDesc {
   Tab_PageKind Kind;
   // The page's display strings (a section of the device description file
   // and its occurrence), null for none; the common table is "Property_0".
@@ -160,17 +160,17 @@ struct Tab_PageSpec {
 };
 
 // The page procedure: the chain, then the page's own handlers.
-INT_PTR Tab_RunPageProc(const Tab_PageSpec* desc, HWND page, UINT message, WPARAM wParam,
+INT_PTR Tab_RunPageProc(const Tab_PageDesc* desc, HWND page, UINT message, WPARAM wParam,
                         LPARAM lParam);
 // The parts of the own switch, for pages that need them apart.
-INT_PTR Tab_InitPage(const Tab_PageSpec* desc, HWND page, LPARAM context);
-INT_PTR Tab_RefreshPage(const Tab_PageSpec* desc, HWND page);
-INT_PTR Tab_LeavePage(const Tab_PageSpec* desc, HWND page);
+INT_PTR Tab_InitPage(const Tab_PageDesc* desc, HWND page, LPARAM context);
+INT_PTR Tab_RefreshPage(const Tab_PageDesc* desc, HWND page);
+INT_PTR Tab_LeavePage(const Tab_PageDesc* desc, HWND page);
 // Disables the no-permission controls when the user may not change
 // settings.
-void Tab_ApplyPermission(const Tab_PageSpec* desc, HWND page, const void* context);
+void Tab_ApplyPermission(const Tab_PageDesc* desc, HWND page, const void* context);
 // Message 1125: the list-tip table for the page's drop lists.
-void Tab_InstallListTips(const Tab_PageSpec* desc, HWND page, const void* context);
+void Tab_InstallListTips(const Tab_PageDesc* desc, HWND page, const void* context);
 // WM_PAINT: the model's logo of number logo over the page. Returns 1.
 INT_PTR Tab_PaintPageLogo(HWND page, int logo);
 
@@ -230,19 +230,19 @@ inline BOOL Tab_IsRefusal(int32_t result) {
 // pins the preview, stores, checks, restores on 100 and 101, shows the
 // hints, and on a real change normalises and tells the sheet and the Easy
 // Set; then the page's update and the pane. Returns 1.
-INT_PTR Tab_RunControlChange(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change);
+INT_PTR Tab_RunControlChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change);
 // EN_CHANGE of an edit field: stores the number and, unless the page
 // refreshes, checks it with the up-down control; only 100 refuses (focus
 // back, old value, the message result set). Returns 1.
-INT_PTR Tab_RunEditChange(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change);
+INT_PTR Tab_RunEditChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change);
 // EN_KILLFOCUS of an edit field: the same check with the edit's id; on
 // 100 the old value comes back. Returns 1.
-INT_PTR Tab_RunEditKillFocus(const Tab_PageSpec* desc, HWND page, const Tab_ControlChange* change);
+INT_PTR Tab_RunEditKillFocus(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change);
 
 // A button that opens a popup: the popup-open flag around the launcher;
 // on OK the sheet and the Easy Set hear of it; then the page's refresh
 // (refresh) or its update. The launcher's result.
 #define TAB_AFTER_POPUP_UPDATE 0
 #define TAB_AFTER_POPUP_REFRESH 1
-INT_PTR Tab_RunPopupButton(const Tab_PageSpec* desc, HWND page,
+INT_PTR Tab_RunPopupButton(const Tab_PageDesc* desc, HWND page,
                            INT_PTR (*launcher)(HWND parent, LPARAM param), int after);

@@ -387,7 +387,7 @@ int Validate(HWND page, const void* context) {
 
 // ---- changes ----
 
-extern const Tab_PageSpec kSpec;
+extern const Tab_PageDesc kDesc;
 
 void StoreControl(HWND page, const void* context, int id) {
   if (ByteControlOf(id))
@@ -441,7 +441,7 @@ INT_PTR RunChange(HWND page, const void* context, int id) {
   // Colour mode, separation and luster mode show this page's own hints.
   const bool ownGroup = id == kColorList || id == kSeparation || id == kLuster;
   change.NoHints = ownGroup;
-  Tab_RunControlChange(&kSpec, page, &change);
+  Tab_RunControlChange(&kDesc, page, &change);
   if (ownGroup) DispHintControl(page, context, kOwnGroupHints);
   // A plug-in host prints the watermark at the chosen resolution itself.
   if (id == kResolutionList && !Native(context)) Tab_FitWatermarkToResolutions(context);
@@ -450,7 +450,7 @@ INT_PTR RunChange(HWND page, const void* context, int id) {
 
 INT_PTR ColorAdjustment(HWND page, const void*) {
   const bool tabbed = Config().Dlg_ColorAdjust_Type == kTabbedColorAdjust;
-  Tab_RunPopupButton(&kSpec, page,
+  Tab_RunPopupButton(&kDesc, page,
                      tabbed ? UiKit_OpenColorAdjustmentTabbed : UiKit_OpenColorAdjustment,
                      TAB_AFTER_POPUP_UPDATE);
   return 1;
@@ -562,10 +562,10 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM) {
     case kColorAdjust:
       return ColorAdjustment(page, context);
     case kFontSetting:
-      Tab_RunPopupButton(&kSpec, page, UiKit_OpenFontSetting, TAB_AFTER_POPUP_UPDATE);
+      Tab_RunPopupButton(&kDesc, page, UiKit_OpenFontSetting, TAB_AFTER_POPUP_UPDATE);
       return 1;
     case kOutLine:
-      Tab_RunPopupButton(&kSpec, page, UiKit_OpenOutLine, TAB_AFTER_POPUP_UPDATE);
+      Tab_RunPopupButton(&kDesc, page, UiKit_OpenOutLine, TAB_AFTER_POPUP_UPDATE);
       return 1;
     case kDefaultPaper:
       return DefaultPaper(page, context);
@@ -631,8 +631,8 @@ INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {
   return 0;
 }
 
-const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec desc = {};
+const Tab_PageDesc kDesc = [] {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_QUALITY;
   desc.DisplaySection = "Property_6";
   desc.HelpTable = kHelp;
@@ -657,5 +657,5 @@ const Tab_PageSpec kSpec = [] {
 }  // namespace
 
 INT_PTR CALLBACK Prc_DocQualityMonoProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }

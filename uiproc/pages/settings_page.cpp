@@ -343,8 +343,8 @@ void OnDestroy(HWND, const void* context) {
   if (Ui_PageState* state = Ui_GetPageState(context)) state->bCustomPaperLoaded = FALSE;
 }
 
-Tab_PageSpec MakeSettingsSpec() {
-  Tab_PageSpec desc = {};
+Tab_PageDesc MakeSettingsDesc() {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_SETTINGS;
   desc.DisplaySection = "Property_11";
   desc.HelpTable = kHelp;
@@ -360,11 +360,11 @@ Tab_PageSpec MakeSettingsSpec() {
   desc.OnDestroy = OnDestroy;
   return desc;
 }
-const Tab_PageSpec kSettingsSpec = MakeSettingsSpec();
+const Tab_PageDesc kSettingsDesc = MakeSettingsDesc();
 
 }  // namespace
 
 DLLEXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND page, UINT message, WPARAM wParam,
                                                LPARAM lParam) {
-  return Tab_RunPageProc(&kSettingsSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kSettingsDesc, page, message, wParam, lParam);
 }

@@ -200,12 +200,12 @@ TEST_F(PageTest, a_failed_store_keeps_the_page_with_the_focus_on_its_control) {
 // ---- one sheet's values are not another's ----
 
 INT_PTR CALLBACK FixtureConfigureProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static const Tab_PageSpec kSpec = [] {
-    Tab_PageSpec desc = {};
+  static const Tab_PageDesc kDesc = [] {
+    Tab_PageDesc desc = {};
     desc.Kind = TAB_KIND_CONFIGURE;
     return desc;
   }();
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }
 
 const void* ContextOfPage(HWND page) {

@@ -71,7 +71,7 @@ INT_PTR BasicsCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
     case MAKEWPARAM(kPortrait, BN_CLICKED):
     case MAKEWPARAM(kLandscape, BN_CLICKED): {
       const Tab_ControlChange change = OrientationChange(context, LOWORD(wParam));
-      return Tab_RunControlChange(&kBasicsSpec, page, &change);
+      return Tab_RunControlChange(&kBasicsDesc, page, &change);
     }
     case MAKEWPARAM(kFullBleed, BN_CLICKED): {
       Tab_ControlChange change = {};
@@ -80,7 +80,7 @@ INT_PTR BasicsCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
       change.FieldCount = 1;
       change.Store = StoreFullBleed;
       change.Show = ShowFullBleed;
-      return Tab_RunControlChange(&kBasicsSpec, page, &change);
+      return Tab_RunControlChange(&kBasicsDesc, page, &change);
     }
     case MAKEWPARAM(kCopies, EN_CHANGE): {
       Tab_ControlChange change = {};
@@ -90,7 +90,7 @@ INT_PTR BasicsCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
       change.Store = StoreCopies;
       change.Show = ShowCopies;
       change.UpDownId = kCopiesSpin;
-      return Tab_RunEditChange(&kBasicsSpec, page, &change);
+      return Tab_RunEditChange(&kBasicsDesc, page, &change);
     }
   }
   return 0;
@@ -131,7 +131,7 @@ HWND g_lastChild = nullptr;
 
 }  // namespace
 
-const Tab_PageSpec kBasicsSpec = {
+const Tab_PageDesc kBasicsDesc = {
     TAB_KIND_BASICS,
     "Property_1",
     0,
@@ -161,14 +161,14 @@ const Tab_PageSpec kBasicsSpec = {
 };
 
 INT_PTR CALLBACK FixtureBasicsProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return Tab_RunPageProc(&kBasicsSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kBasicsDesc, page, message, wParam, lParam);
 }
 
 // My Tab makes its record and its child at its set-up and carries the
 // marker while it is the active page; its child runs the Basics procedure.
 INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  static const Tab_PageSpec kSpec = [] {
-    Tab_PageSpec desc = {};
+  static const Tab_PageDesc kDesc = [] {
+    Tab_PageDesc desc = {};
     desc.Kind = TAB_KIND_MYTAB;
     desc.LogoNumber = 1;
     desc.RecheckHints = TRUE;
@@ -176,7 +176,7 @@ INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM
     return desc;
   }();
   if (message == WM_INITDIALOG) {
-    const INT_PTR result = Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+    const INT_PTR result = Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
     const void* context = reinterpret_cast<const void*>(lParam);
     MyTabFixture& tab = MyTabs()[context];
     tab.record = {};
@@ -203,7 +203,7 @@ INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM
     if (Ui_PageState* state = Ui_GetPageState(context)) state->pMyTabRecord = nullptr;
     MyTabs().erase(context);
   }
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }
 
 HWND MyTabChild() {

@@ -48,7 +48,7 @@ PageLog& Log();
 // child is a copy of template 200 run by the Basics procedure).
 INT_PTR CALLBACK FixtureBasicsProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-extern const Tab_PageSpec kBasicsSpec;
+extern const Tab_PageDesc kBasicsDesc;
 // The My Tab child of the last My Tab fixture page, null before.
 HWND MyTabChild();
 

@@ -236,8 +236,8 @@ INT_PTR MeasureItem(HWND page, const void* context, MEASUREITEMSTRUCT* item);
 void Destroy(HWND page, const void* context);
 INT_PTR OtherMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
-const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec desc = {};
+const Tab_PageDesc kDesc = [] {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_COVER_PAGE;
   desc.DisplaySection = "Property_3";
   desc.HelpTable = kHelp;
@@ -421,7 +421,7 @@ INT_PTR RunChange(HWND page, const void* context, int id) {
   }
   change.Store = StoreControl;
   change.Show = ShowControl;
-  return Tab_RunControlChange(&kSpec, page, &change);
+  return Tab_RunControlChange(&kDesc, page, &change);
 }
 
 // A choice of a whole record (entry paper name, paper profile): read by
@@ -866,7 +866,7 @@ INT_PTR Tab_CoverRefresh(HWND page, const void* context) {
     if (hosted)
       Tab_AddMyTabListTips(page, context);
     else
-      Tab_InstallListTips(&kSpec, page, context);
+      Tab_InstallListTips(&kDesc, page, context);
   }
   if (values) values->bRefreshing = 0;
   if (state) state->bForcePerPageCheck = 0;
@@ -923,5 +923,5 @@ DLLEXPORT INT_PTR CALLBACK Prc_DocCoverPageProc_T3(HWND page, UINT message, WPAR
                               reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER)));
     }
   }
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }

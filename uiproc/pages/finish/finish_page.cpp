@@ -334,8 +334,8 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item);
 INT_PTR MeasureItem(HWND page, const void* context, MEASUREITEMSTRUCT* item);
 INT_PTR OtherMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
-const Tab_PageSpec kSpec = [] {
-  Tab_PageSpec desc = {};
+const Tab_PageDesc kDesc = [] {
+  Tab_PageDesc desc = {};
   desc.Kind = TAB_KIND_FINISH;
   desc.DisplaySection = "Property_12";
   desc.HelpTable = kHelp;
@@ -512,7 +512,7 @@ Tab_ControlChange ChangeOf(const void* context, int id) {
 
 INT_PTR RunChange(HWND page, const void* context, int id) {
   const Tab_ControlChange change = ChangeOf(context, id);
-  return Tab_RunControlChange(&kSpec, page, &change);
+  return Tab_RunControlChange(&kDesc, page, &change);
 }
 
 // A popup over the page: on OK the sheet and the Easy Set hear of it and
@@ -872,7 +872,7 @@ INT_PTR Tab_FinishRefresh(HWND page, const void* context) {
     if (hosted)
       Tab_AddMyTabListTips(page, context);
     else
-      Tab_InstallListTips(&kSpec, page, context);
+      Tab_InstallListTips(&kDesc, page, context);
   }
   if (values) values->bRefreshing = 0;
   return 0;
@@ -926,5 +926,5 @@ DLLEXPORT INT_PTR CALLBACK Prc_DocFinishingProc_T2(HWND page, UINT message, WPAR
                                reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER)));
     }
   }
-  return Tab_RunPageProc(&kSpec, page, message, wParam, lParam);
+  return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
 }
