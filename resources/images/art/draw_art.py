@@ -784,4 +784,7 @@ if __name__ == "__main__":
     import summary_icons_art
     summary_icons_art.draw_summary_icons(os.path.join(IMAGES, "bitmaps"))
     summary_icons_art.write_resource_source(os.path.join(IMAGES, "summary_icons.rsrc"))
+    import page_pictures_art
+    page_pictures_art.draw_page_pictures(os.path.join(IMAGES, "bitmaps"))
+    page_pictures_art.write_resource_source(os.path.join(IMAGES, "page_pictures.rsrc"))
     draw_dialog_library()

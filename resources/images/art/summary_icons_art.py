@@ -376,8 +376,10 @@ QUALITY = {
 def draw_summary_icons(bitmaps):
     methods = {801: ("pencil", GREEN), 803: (None, None), 805: ("lock", RED),
                807: ("1", BLUE), 809: ("clock", ORANGE), 1086: ("key", MAGENTA),
-               11146: ("2", CYAN), 11148: ("3", CYAN), 1147: ("stack", BLUE),
+               1147: ("stack", BLUE),
                1149: ("stack", GREEN), 1151: ("stack", MAGENTA)}
+    # Methods 12 and 13 (11146 to 11149) share the 32 x 32 pictures of the
+    # output method list (art/page_pictures_art.py).
     for bid, (sign, colour) in methods.items():
         pair(bitmaps, bid, output_method(sign, colour))
     pair(bitmaps, 811, overlay_sign("folder", YELLOW))
