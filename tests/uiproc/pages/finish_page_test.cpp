@@ -348,6 +348,37 @@ TEST_F(FinishPageTest, while_my_tab_routes_a_refresh_the_folding_list_is_left_al
   sheet_.state().pMyTabRecord = nullptr;
 }
 
+// ---- pictures ----
+
+TEST_F(FinishPageTest, every_folding_mode_draws_a_picture_and_in_and_out_differ) {
+  HMODULE ui = LoadLibraryW(quarten_test::DriverPath("QUARTENU.DLL").c_str());
+  ASSERT_NE(ui, nullptr);  // it holds the image library the pictures come from
+  ASSERT_NE(Open(), nullptr);
+  constexpr int kWidth = 120, kHeight = 32;
+  auto paint = [&](int32_t mode) {
+    Cfg_TextExtraRow row = {};
+    row.Head.Value = mode;
+    return PaintPageItem(page, kFoldList, &row, kWidth, kHeight);
+  };
+  // Modes the model has no picture for (0, 18) show the plain sheet.
+  for (int32_t mode = 0; mode <= 18; ++mode)
+    EXPECT_GT(InkInColumns(paint(mode), kWidth, 40), 60) << "mode " << mode;
+  // Printed inside and outside are told apart; the Z-folds share one.
+  EXPECT_NE(paint(3), paint(4));
+  EXPECT_NE(paint(5), paint(6));
+  EXPECT_NE(paint(3), paint(0));
+  EXPECT_EQ(paint(1), paint(2));
+  EXPECT_EQ(paint(1), paint(17));
+  EXPECT_EQ(paint(0), paint(18));
+  // The page with folding on shows the chosen mode's picture in the list.
+  ASSERT_TRUE(Plat_UserClick(Control(kFold)));
+  ASSERT_TRUE(Plat_UserSelect(Control(kFoldList), IndexOf(kFoldList, 5)));
+  EXPECT_EQ(Settings().nFoldingMode, 5);
+  Keep("letter-fold");
+  DestroyWindow(sheet);
+  FreeLibrary(ui);
+}
+
 // ---- unusable positions ----
 
 TEST_F(FinishPageTest, becoming_active_clears_the_marks_of_both_lists) {

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/win_prsht.h"
 #include "platform/win_user.h"
+#include "platform/win_user_draw.h"
 #include "tests/support/sheet_session.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tests/uiproc/constraints/rule_file_builder.h"
@@ -51,6 +53,15 @@ INT_PTR CALLBACK FixtureMyTabProc(HWND page, UINT message, WPARAM wParam, LPARAM
 extern const Tab_PageDesc kBasicsDesc;
 // The My Tab child of the last My Tab fixture page, null before.
 HWND MyTabChild();
+
+// An owner-drawn item of a page's control painted on a white canvas of
+// width x height pixels: WM_DRAWITEM sent to the page with itemData. The
+// pixels row after row, 0x00RRGGBB.
+std::vector<uint32_t> PaintPageItem(HWND page, int controlId, const void* itemData, int width,
+                                    int height, UINT type = ODT_COMBOBOX);
+// How many pixels of the columns [0, columns) differ from the canvas's
+// last pixel (the background the item leaves at its right end).
+int InkInColumns(const std::vector<uint32_t>& pixels, int width, int columns);
 
 // "IF Orientation is Landscape THEN JobOffset becomes JobOffsetON" (asked).
 quarten_test::Rule LandscapeSetsJobOffset();
