@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -403,6 +405,55 @@ TEST_F(BasicsPageTest, help_opens_the_pages_context_and_a_right_click_its_contro
   Plat_SetWindowsVersion(0, 0, 0, 0);
   Plat_ClearShellCalls();
   Ui_SetModuleInstance(nullptr);
+}
+
+// ---- pictures ----
+
+TEST_F(BasicsPageTest, output_methods_and_the_setting_pictures_are_drawn) {
+  HMODULE ui = LoadLibraryW(quarten_test::DriverPath("QUARTENU.DLL").c_str());
+  ASSERT_NE(ui, nullptr);  // it holds the image library the pictures come from
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  constexpr int kWidth = 120, kHeight = 32;
+  // Every output method shows a picture beside its text; values without
+  // their own (42) share the plain print's.
+  auto method = [&](int32_t value, uint32_t marked) {
+    Cfg_TextExtraRow row = {};
+    row.Head.Value = value;
+    row.Head.IconFlag = marked;
+    return PaintPageItem(page, TAB_BASICS_OUTPUT_METHOD, &row, kWidth, kHeight);
+  };
+  for (int32_t value : {0, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 42})
+    EXPECT_GT(InkInColumns(method(value, 0), kWidth, 40), 60) << "method " << value;
+  EXPECT_EQ(method(42, 0), method(0, 0));
+  EXPECT_NE(method(3, 0), method(0, 0));
+  EXPECT_NE(method(3, 1), method(3, 0)) << "a marked method is crossed out";
+  // The pictures beside orientation, collate and divide follow the
+  // settings; the output paper's is always there.
+  struct Case {
+    int control;
+    BYTE OEMDEV::*field;  // null: the picture follows nothing
+    BYTE on, off;
+  };
+  const Case cases[] = {{TAB_BASICS_ORIENTATION_PICTURE, &OEMDEV::nOrientation, 1, 2},
+                        {TAB_BASICS_COLLATE_PICTURE, &OEMDEV::bCollate, 1, 0},
+                        {TAB_BASICS_DIVIDE_PICTURE, &OEMDEV::bJobOffset, 1, 0},
+                        {TAB_BASICS_OUT_PAPER_PICTURE, nullptr, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    auto picture = [&](BYTE value) {
+      if (c.field) S().*c.field = value;
+      return PaintPageItem(page, c.control, nullptr, 24, 24, ODT_STATIC);
+    };
+    const auto on = picture(c.on), off = picture(c.off);
+    EXPECT_GT(InkInColumns(on, 24, 24), 40);
+    EXPECT_GT(InkInColumns(off, 24, 24), 40);
+    if (c.field) {
+      EXPECT_NE(on, off);
+    }
+  }
+  DestroyWindow(sheet);
+  FreeLibrary(ui);
 }
 
 // ---- the user-size clamp ----
