@@ -12,6 +12,7 @@
 #include "common/sheet_record.h"
 #include "common/ui_controls.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/devcomm/auth_refresh_stand_in.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
@@ -437,6 +438,10 @@ INT_PTR OnUserSetting(HWND page, const void* context) {
 }
 
 INT_PTR OnAuthentication(HWND page, const void* context) {
+  // The device may have changed its authentication since the sheet opened.
+  Ui_PageState* state = Ui_GetPageState(context);
+  Bidi_RefreshDeviceAuth(page, Ui_GetPrinterHandle(context), state ? state->pAnswerCache : nullptr,
+                         Ui_GetDeviceSettings(context), state, Settings(context));
   UiKit_UnsubclassListTips(context, page);
   Ui_SetPopupOpen(context, 1);
   const INT_PTR answer =

@@ -323,6 +323,48 @@ TEST_F(BasicsPageTest, secure_print_without_its_id_opens_the_user_setting_once) 
   EXPECT_EQ(S().nOutputMethod, TAB_OUTPUT_SECURE_PRINT);
 }
 
+// The device's authentication is asked again before the popup opens: the
+// refresh passes the address gate, which leaves the printer's address in
+// the page state, where the popup finds it.
+TEST_F(BasicsPageTest, the_authentication_button_refreshes_the_device_before_its_popup) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(sheet_.context());
+  ASSERT_NE(block, nullptr);
+  const std::u16string stored = u"192.0.2.7";
+  block->byFixedAddress = 1;
+  std::copy(stored.begin(), stored.end(), block->szFixedAddress);
+  std::fill(std::begin(sheet_.state().szPrinterAddress), std::end(sheet_.state().szPrinterAddress),
+            0);
+  struct Seen {
+    PopupScript script;
+    const Ui_PageState* state;
+    std::string address;
+  } seen{{}, &sheet_.state(), {}};
+  Plat_SetDialogIdleHandler(
+      [](HWND dialog, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        s->address = s->state->szPrinterAddress;
+        return AnswerPopup(dialog, &s->script);
+      },
+      &seen);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(TAB_BASICS_AUTHENTICATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, TAB_BASICS_AUTHENTICATION)));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_EQ(seen.script.shown, 1);
+  EXPECT_EQ(seen.address, "192.0.2.7");
+  // Without an address the gate fails and the state keeps what it had.
+  block->byFixedAddress = 0;
+  std::strcpy(sheet_.state().szPrinterAddress, "kept");
+  PopupScript popup;
+  Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(TAB_BASICS_AUTHENTICATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, TAB_BASICS_AUTHENTICATION)));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_EQ(popup.shown, 1);
+  EXPECT_STREQ(sheet_.state().szPrinterAddress, "kept");
+}
+
 // ---- zoom ----
 
 TEST_F(BasicsPageTest, manual_zoom_outside_the_models_range_starts_at_100) {
