@@ -8,6 +8,7 @@
 #include "common/ui_controls.h"
 #include "platform/win_gdi.h"
 #include "platform/win_shell.h"
+#include "tests/support/item_canvas.h"
 #include "tests/support/state_root.h"
 #include "tests/uiproc/framework/model_framework_fixture.h"
 #include "uiproc/framework/pane_buttons.h"
@@ -66,48 +67,7 @@ TEST(PaneButtonsTest, help_on_the_dialog_reaches_a_disabled_pane_button) {
   EXPECT_EQ(Prv_HitTestPaneButtons(dialog.get(), web, screen(70, 15)), web);  // not the dialog
 }
 
-// An owner-drawn item on a white 24-bit bitmap.
-class ItemCanvas {
- public:
-  ItemCanvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ =
-        CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    std::memset(bits_, 0xFF, static_cast<size_t>(width) * height * 4);
-    item_.CtlType = ODT_COMBOBOX;
-    item_.hDC = dc_;
-    item_.rcItem = RECT{0, 0, width, height};
-  }
-  ~ItemCanvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  const DRAWITEMSTRUCT* item() const { return &item_; }
-  // Pixels that are not white in columns [from, to).
-  int Marked(int from, int to) const {
-    int n = 0;
-    for (int y = 0; y < height_; ++y)
-      for (int x = from; x < to && x < width_; ++x)
-        if ((bits_[y * width_ + x] & 0xFFFFFF) != 0xFFFFFF) ++n;
-    return n;
-  }
-
- private:
-  int width_, height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint32_t* bits_ = nullptr;
-  DRAWITEMSTRUCT item_ = {};
-};
+using quarten_test::ItemCanvas;
 
 class BitmapItemTest : public quarten_test::StateRootTest {};
 

@@ -9,8 +9,8 @@
 #include "common/ui_controls.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
-#include "platform/win_gdi.h"
 #include "platform/win_user_control.h"
+#include "tests/support/item_canvas.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
@@ -339,33 +339,14 @@ int PageTest::LoadRules(const std::vector<quarten_test::Rule>& rules) {
 
 std::vector<uint32_t> PaintPageItem(HWND page, int controlId, const void* itemData, int width,
                                     int height, UINT type) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  HDC dc = CreateCompatibleDC(nullptr);
-  uint32_t* bits = nullptr;
-  HBITMAP bitmap =
-      CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  std::memset(bits, 0xFF, static_cast<size_t>(width) * height * 4);
-  DRAWITEMSTRUCT item = {};
-  item.CtlType = type;
-  item.CtlID = static_cast<UINT>(controlId);
-  item.itemAction = ODA_DRAWENTIRE;
-  item.hwndItem = GetDlgItem(page, controlId);
-  item.hDC = dc;
-  item.rcItem = RECT{0, 0, width, height};
-  item.itemData = reinterpret_cast<ULONG_PTR>(itemData);
-  SendMessageW(page, WM_DRAWITEM, static_cast<WPARAM>(controlId), reinterpret_cast<LPARAM>(&item));
-  std::vector<uint32_t> pixels(bits, bits + static_cast<size_t>(width) * height);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  for (uint32_t& p : pixels) p &= 0xFFFFFF;
-  return pixels;
+  quarten_test::ItemCanvas canvas(width, height);
+  DRAWITEMSTRUCT* item = canvas.item();
+  item->CtlType = type;
+  item->CtlID = static_cast<UINT>(controlId);
+  item->hwndItem = GetDlgItem(page, controlId);
+  item->itemData = reinterpret_cast<ULONG_PTR>(itemData);
+  SendMessageW(page, WM_DRAWITEM, static_cast<WPARAM>(controlId), reinterpret_cast<LPARAM>(item));
+  return canvas.Pixels();
 }
 
 int InkInColumns(const std::vector<uint32_t>& pixels, int width, int columns) {
