@@ -492,8 +492,13 @@ void PaintComboBox(HWND hwnd) {
   if (s->ownerDraw && type == CBS_DROPDOWNLIST) {
     UINT state = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0) |
                  (enabled ? 0 : ODS_DISABLED);
+    // The owner draws inside the field only: a long text stops short of the
+    // arrow button.
+    int save = SaveDC(dc);
+    IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
     DrawItemOf(hwnd, ODT_COMBOBOX, (UINT)s->sel, ODA_DRAWENTIRE, state, dc, item,
                s->valid(s->sel) ? (ULONG_PTR)s->items[(size_t)s->sel].data : 0);
+    RestoreDC(dc, save);
   } else {
     if (highlight) FillRect(dc, &item, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetBkMode(dc, TRANSPARENT);

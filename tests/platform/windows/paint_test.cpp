@@ -303,6 +303,49 @@ TEST_F(PaintTest, owner_drawn_lists_are_measured_and_drawn_by_their_owner) {
   g_dialog = nullptr;
 }
 
+TEST_F(PaintTest, an_owner_drawn_drop_list_field_keeps_its_drawing_off_the_arrow) {
+  constexpr int kCombo = 108;
+  DialogBuilder b(false, WS_POPUP | WS_VISIBLE, u"Owner", 100, 60);
+  b.Font(8, u"MS Shell Dlg")
+      .Item(0x0085, u"", kCombo,
+            CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VISIBLE, 0, 0, 80, 60);
+  // The owner draws far beyond its item, as a long text would.
+  auto proc = [](HWND dialog, UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
+    if (message == WM_INITDIALOG) {
+      SendDlgItemMessageW(dialog, kCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"long"));
+      SendDlgItemMessageW(dialog, kCombo, CB_SETCURSEL, 0, 0);
+      return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      RECT wide = dis->rcItem;
+      wide.right += 200;
+      HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+      FillRect(dis->hDC, &wide, green);
+      DeleteObject(green);
+      return TRUE;
+    }
+    return FALSE;
+  };
+  HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), nullptr, proc, 0);
+  ASSERT_NE(dialog, nullptr);
+  HWND combo = GetDlgItem(dialog, kCombo);
+  RECT field;
+  GetWindowRect(combo, &field);
+  POINT o{0, 0};
+  ClientToScreen(dialog, &o);
+  OffsetRect(&field, -o.x, -o.y);
+  field.bottom = field.top + 12;  // within the selection field
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  RECT arrow{field.right - button - 2, field.top, field.right, field.bottom};
+  RECT text{field.left, field.top, field.right - button - 4, field.bottom};
+  Picture p(dialog);
+  ASSERT_TRUE(p.ok());
+  EXPECT_GT(p.Count(RGB(0, 160, 0), text), 100);
+  EXPECT_EQ(p.Count(RGB(0, 160, 0), arrow), 0);
+  DestroyWindow(dialog);
+}
+
 TEST_F(PaintTest, window_dc_calls_refuse_bad_windows) {
   HWND bogus = reinterpret_cast<HWND>(0x7654321);
   PAINTSTRUCT ps;
