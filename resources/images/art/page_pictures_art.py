@@ -158,16 +158,25 @@ def box(c, x, y):
     c.line(x, y + 7, x + 12, y + 7, BLACK)
 
 
+def round_disc(c, cx, cy, r, colour):
+    """A disc without the single pixels a plain disc shows at its four
+    extremes."""
+    for y in range(cy - r, cy + r + 1):
+        for x in range(cx - r, cx + r + 1):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= r * r - 1:
+                c.set(x, y, colour)
+
+
 def clock(c, x, y):
-    c.disc(x + 6, y + 6, 6, BLACK)
-    c.disc(x + 6, y + 6, 5, WHITE)
+    round_disc(c, x + 6, y + 6, 6, BLACK)
+    round_disc(c, x + 6, y + 6, 5, WHITE)
     c.line(x + 6, y + 6, x + 6, y + 2, BLACK)
     c.line(x + 6, y + 6, x + 9, y + 7, BLACK)
 
 
 def magnifier(c, x, y):
-    c.disc(x + 5, y + 5, 5, BLACK)
-    c.disc(x + 5, y + 5, 3, (220, 240, 255))
+    round_disc(c, x + 5, y + 5, 5, BLACK)
+    round_disc(c, x + 5, y + 5, 3, (220, 240, 255))
     for k in range(4):
         c.rect(x + 8 + k, y + 8 + k, x + 9 + k, y + 9 + k, BLACK)
 
@@ -190,7 +199,7 @@ def first_sheet(c, x, y):
 
 
 def pause(c, x, y):
-    c.disc(x + 6, y + 6, 6, ORANGE)
+    round_disc(c, x + 6, y + 6, 6, ORANGE)
     c.rect(x + 3, y + 3, x + 4, y + 9, WHITE)
     c.rect(x + 8, y + 3, x + 9, y + 9, WHITE)
 
