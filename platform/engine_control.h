@@ -87,6 +87,9 @@ struct FNT_FAMILYINFO {
   BYTE serif;
 };
 PLATAPI ULONG Fnt_GetFamilies(FNT_FAMILYINFO* families, ULONG count);
+// A number that changes whenever the faces change (a font file added), so
+// that what was derived from the families can be kept until then.
+PLATAPI ULONGLONG Fnt_GetFamiliesGeneration(void);
 // The native path of the font's file.
 PLATAPI BOOL Fnt_GetFontFilePath(FONTOBJ* font, char* path, DWORD size);
 // Bytes of a table of the font file (tag as four characters in memory order,

@@ -56,6 +56,11 @@ struct FaceEntry {
 struct Catalogue {
   bool scanned = false;
   std::vector<FaceEntry> faces;
+  // Changes with every change of the faces; the families below were
+  // described for the generation they carry.
+  ULONGLONG generation = 1;
+  ULONGLONG familiesGeneration = 0;
+  std::vector<FNT_FAMILYINFO> families;
 };
 Catalogue& Faces() {
   static Catalogue catalogue;
@@ -121,6 +126,7 @@ void EnsureScanned() {
   Faces().scanned = true;
   ScanFolder("/usr/share/fonts", 0);
   ScanFolder("/usr/local/share/fonts", 0);
+  ++Faces().generation;
 }
 
 // Face names the documents and the driver's settings use, mapped to the
@@ -456,9 +462,12 @@ bool ReadFile(Font* f) {
 
 // ---- font controls ----
 
-PLATAPI ULONG Fnt_GetFamilies(FNT_FAMILYINFO* families, ULONG count) {
-  std::lock_guard<std::recursive_mutex> lock(FtMutex());
-  EnsureScanned();
+namespace {
+
+// One row per family of the catalogue, then per alias whose family is
+// there; each from the face a plain upright request would pick. Reads every
+// such face's file: the caller keeps the answer for the generation.
+std::vector<FNT_FAMILYINFO> DescribeFamilies() {
   std::vector<FNT_FAMILYINFO> all;
   auto add = [&](const std::u16string& name, const FaceEntry& face, bool alias) {
     for (const auto& known : all)
@@ -485,8 +494,28 @@ PLATAPI ULONG Fnt_GetFamilies(FNT_FAMILYINFO* families, ULONG count) {
     int pick = PickFace(a.family, FW_NORMAL, false);
     if (pick >= 0) add(a.name, Faces().faces[pick], true);
   }
+  return all;
+}
+
+}  // namespace
+
+PLATAPI ULONG Fnt_GetFamilies(FNT_FAMILYINFO* families, ULONG count) {
+  std::lock_guard<std::recursive_mutex> lock(FtMutex());
+  EnsureScanned();
+  Catalogue& catalogue = Faces();
+  if (catalogue.familiesGeneration != catalogue.generation) {
+    catalogue.families = DescribeFamilies();
+    catalogue.familiesGeneration = catalogue.generation;
+  }
+  const std::vector<FNT_FAMILYINFO>& all = catalogue.families;
   for (ULONG i = 0; families && i < count && i < all.size(); ++i) families[i] = all[i];
   return (ULONG)all.size();
+}
+
+PLATAPI ULONGLONG Fnt_GetFamiliesGeneration(void) {
+  std::lock_guard<std::recursive_mutex> lock(FtMutex());
+  EnsureScanned();
+  return Faces().generation;
 }
 
 PLATAPI BOOL Fnt_AddFontFile(const char* path) {
@@ -502,6 +531,7 @@ PLATAPI BOOL Fnt_AddFontFile(const char* path) {
   // A file added later is preferred for its family names.
   std::rotate(Faces().faces.begin(), Faces().faces.begin() + (ptrdiff_t)before,
               Faces().faces.end());
+  ++Faces().generation;
   return TRUE;
 }
 

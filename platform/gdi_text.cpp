@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "platform/engine_control.h"
 #include "platform/engine_internal.h"
@@ -772,6 +774,11 @@ std::vector<ExtraFamily>& Extras() {
   static std::vector<ExtraFamily> extras;
   return extras;
 }
+// Changes with every change of the added families (under ExtraMutex).
+ULONGLONG& ExtrasGeneration() {
+  static ULONGLONG generation = 0;
+  return generation;
+}
 
 struct Entry {
   std::u16string name;
@@ -847,6 +854,73 @@ bool Describe(const Entry& e, ENUMLOGFONTEXW* elf, NEWTEXTMETRICEXW* ntm) {
   return true;
 }
 
+// What enumeration reports of an entry.
+struct Description {
+  bool ok = false;
+  ENUMLOGFONTEXW elf{};
+  NEWTEXTMETRICEXW ntm{};
+};
+
+// The catalogue as enumeration last built it, for the faces and the added
+// families it was built from; each entry is described when first reported.
+// Building it reads the font files, and describing an entry realises its
+// font, so both are kept until the faces or the added families change.
+struct EnumerationCache {
+  ULONGLONG faces = 0;
+  ULONGLONG extras = 0;
+  std::shared_ptr<const std::vector<Entry>> entries;
+  std::vector<std::shared_ptr<const Description>> described;
+};
+std::mutex& CacheMutex() {
+  static std::mutex m;
+  return m;
+}
+EnumerationCache& Cache() {
+  static EnumerationCache cache;
+  return cache;
+}
+
+// The current catalogue. The generations are read before the catalogue is
+// built, so a change that races with the building is seen by the next call.
+std::shared_ptr<const std::vector<Entry>> CurrentCatalogue() {
+  const ULONGLONG faces = Fnt_GetFamiliesGeneration();
+  ULONGLONG extras;
+  {
+    std::lock_guard lock(ExtraMutex());
+    extras = ExtrasGeneration();
+  }
+  {
+    std::lock_guard lock(CacheMutex());
+    EnumerationCache& cache = Cache();
+    if (cache.entries && cache.faces == faces && cache.extras == extras) return cache.entries;
+  }
+  auto entries = std::make_shared<const std::vector<Entry>>(Catalogue());
+  std::lock_guard lock(CacheMutex());
+  EnumerationCache& cache = Cache();
+  cache.faces = faces;
+  cache.extras = extras;
+  cache.entries = entries;
+  cache.described.assign(entries->size(), nullptr);
+  return entries;
+}
+
+// The description of entry `index` of `entries`, described once per
+// catalogue (outside the lock: realising a font takes the engine's own).
+std::shared_ptr<const Description> DescriptionOf(
+    const std::shared_ptr<const std::vector<Entry>>& entries, size_t index) {
+  {
+    std::lock_guard lock(CacheMutex());
+    EnumerationCache& cache = Cache();
+    if (cache.entries == entries && cache.described[index]) return cache.described[index];
+  }
+  auto description = std::make_shared<Description>();
+  description->ok = Describe((*entries)[index], &description->elf, &description->ntm);
+  std::lock_guard lock(CacheMutex());
+  EnumerationCache& cache = Cache();
+  if (cache.entries == entries) cache.described[index] = description;
+  return description;
+}
+
 int Enumerate(HDC handle, const std::u16string& face, BYTE charSet, bool onePerName,
               FONTENUMPROCW proc, LPARAM lParam) {
   if (!DcOf(handle)) return 0;
@@ -856,7 +930,9 @@ int Enumerate(HDC handle, const std::u16string& face, BYTE charSet, bool onePerN
   }
   int result = 1;
   std::vector<std::u16string> seen;
-  for (const Entry& e : Catalogue()) {
+  const std::shared_ptr<const std::vector<Entry>> entries = CurrentCatalogue();
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const Entry& e = (*entries)[i];
     if (!face.empty() && !plat::EqualsNoCase(e.name, face)) continue;
     if (charSet != DEFAULT_CHARSET && e.charSet != charSet) continue;
     if (onePerName) {
@@ -865,9 +941,11 @@ int Enumerate(HDC handle, const std::u16string& face, BYTE charSet, bool onePerN
       if (dup) continue;
       seen.push_back(e.name);
     }
-    ENUMLOGFONTEXW elf;
-    NEWTEXTMETRICEXW ntm;
-    if (!Describe(e, &elf, &ntm)) continue;
+    const std::shared_ptr<const Description> description = DescriptionOf(entries, i);
+    if (!description->ok) continue;
+    // The callback gets copies of its own, as each call described afresh.
+    ENUMLOGFONTEXW elf = description->elf;
+    NEWTEXTMETRICEXW ntm = description->ntm;
     result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm), e.type, lParam);
     if (result == 0) break;
   }
@@ -883,12 +961,14 @@ PLATAPI BOOL Plat_AddFontFamily(LPCWSTR name, BYTE charSet, DWORD fontType) {
   }
   std::lock_guard lock(ExtraMutex());
   Extras().push_back(ExtraFamily{std::u16string(name), charSet, fontType});
+  ++ExtrasGeneration();
   return TRUE;
 }
 
 PLATAPI void Plat_ClearFontFamilies(void) {
   std::lock_guard lock(ExtraMutex());
   Extras().clear();
+  ++ExtrasGeneration();
 }
 
 PLATAPI int WINAPI EnumFontFamiliesExW(HDC dc, LPLOGFONTW font, FONTENUMPROCW proc, LPARAM lParam,

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/paper_lookup.h"
 #include "common/paper_sections.h"
 #include "render/core/private_settings.h"
 #include "render/device/render_config.h"
@@ -83,7 +84,10 @@ void Rdr_ComputePageGeometry(Rdr_PageGeometry* out, BYTE* extra, const Udc_WorkD
   LONG physWidth = 0;
   LONG physHeight = 0;
   bool listed = false;
-  if (row != nullptr) {
+  // A row lists the pixels of its own sheet. The user paper's row carries
+  // those of its smallest size, which a user size is not: its sheet is
+  // converted from the size chosen.
+  if (row != nullptr && !Cfg_IsUserDefinedPaperId(oemdev.nPaperSize)) {
     uint32_t count =
         row->ResolutionCount < CFG_PAPER_RESOLUTIONS ? row->ResolutionCount : CFG_PAPER_RESOLUTIONS;
     for (uint32_t i = 0; i < count; ++i) {

@@ -787,5 +787,52 @@ TEST_F(DocumentEventsTest, a_document_prints_on_its_paper_or_on_the_chosen_outpu
   }
 }
 
+// A document asking for a custom size (paper 256 with its width and length
+// in tenths of a millimetre, taken through the driver's conversion as an
+// application does) prints on that size: the job asks the printer for the
+// user size with those dimensions, and the application draws on the whole
+// sheet less the margins. A size outside the model's custom range (90 x 148
+// to 320 x 457 mm) is held at the nearest limit on each side.
+TEST_F(DocumentEventsTest, a_document_prints_on_its_custom_size_within_the_model_range) {
+  const struct {
+    const char* name;
+    short width, length;        // asked for
+    short widthOut, lengthOut;  // printed
+  } cases[] = {
+      {"200 x 300 mm", 2000, 3000, 2000, 3000},     {"the smallest size", 900, 1480, 900, 1480},
+      {"the largest size", 3200, 4570, 3200, 4570}, {"below the range", 500, 1000, 900, 1480},
+      {"above the range", 4000, 6000, 3200, 4570},  {"narrow and long", 100, 9000, 900, 4570},
+  };
+  UseSettings(nullptr);
+  for (const auto& c : cases) {
+    DEVMODEW asked = DriverDefault()->dmPublic;
+    asked.dmDriverExtra = 0;
+    asked.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+    asked.dmPaperSize = DMPAPER_USER;
+    asked.dmPaperWidth = c.width;
+    asked.dmPaperLength = c.length;
+    auto devmode = Convert(&asked);
+    EXPECT_EQ(devmode->dmPublic.dmPaperSize, DMPAPER_USER) << c.name;
+    EXPECT_EQ(devmode->dmPublic.dmPaperWidth, c.widthOut) << c.name;
+    EXPECT_EQ(devmode->dmPublic.dmPaperLength, c.lengthOut) << c.name;
+    SIZEL page{};
+    const DWORD job = Print(
+        1, [&](HDC session, int) { DrawFrame(session, &page); }, &devmode->dmPublic);
+    ASSERT_NE(job, 0u) << c.name;
+    const std::string bytes = JobBytes(job);
+    EXPECT_EQ(PjlValue(bytes, "PAPER"), "UserPaper") << c.name;
+    EXPECT_EQ(PjlValue(bytes, "CUSTOMPAPER"),
+              "0,M," + std::to_string(c.widthOut) + "," + std::to_string(c.lengthOut))
+        << c.name;
+    const xl::Job decoded = xl::DecodeJob(bytes);
+    ASSERT_EQ(xl::CountOps(decoded.ops, "BeginPage"), 1u) << c.name;
+    EXPECT_EQ(xl::GetOp(decoded.ops, "BeginPage").Int("MediaSize"), 50) << c.name;
+    // The sheet at 600 dots per inch, less the margins.
+    auto dots = [](LONG tenthMm) { return tenthMm * 600 / 254; };
+    EXPECT_EQ(page.cx, dots(c.widthOut) - 2 * kMargin) << c.name;
+    EXPECT_EQ(page.cy, dots(c.lengthOut) - 2 * kMargin) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace uicore_test

@@ -1,10 +1,17 @@
 // Fonts and text: metrics from the font files, extents and character
 // widths that agree with each other and with the drawn text, glyph indices,
 // bitmaps and outlines, font data, enumeration, alignment and escapement.
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "platform/engine_control.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 
 namespace {
@@ -256,6 +263,75 @@ TEST_F(GdiTest, font_enumeration_lists_families_aliases_and_added_names) {
             0);
   EXPECT_EQ(calls, 1);
   ReleaseDC(nullptr, screen);
+}
+
+// The families enumeration lists, on a screen DC.
+std::set<std::u16string> EnumeratedNames(const char16_t* face = u"") {
+  HDC screen = GetDC(nullptr);
+  Seen seen;
+  LOGFONTW asked{};
+  asked.lfCharSet = DEFAULT_CHARSET;
+  std::u16string(face).copy(asked.lfFaceName, LF_FACESIZE - 1);
+  EnumFontFamiliesExW(screen, &asked, Collect, reinterpret_cast<LPARAM>(&seen), 0);
+  ReleaseDC(nullptr, screen);
+  return seen.names;
+}
+
+// A copy of a machine font whose family is renamed (the name table's
+// strings, in one-byte and UTF-16BE form, of the same length), in `folder`.
+std::string RenamedFontFile(const std::string& folder, const std::string& from,
+                            const std::string& to) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto wide = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += std::string{'\0', c};
+    return out;
+  };
+  for (const auto& [old, now] : {std::pair{from, to}, std::pair{wide(from), wide(to)}})
+    for (size_t at = bytes.find(old); at != std::string::npos; at = bytes.find(old, at))
+      bytes.replace(at, old.size(), now);
+  const std::string path = folder + "/renamed.ttf";
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Enumeration keeps what it read of the fonts between calls, yet a family
+// added later, by name or as a font file, is listed from the next call on,
+// and names taken away again are gone.
+TEST_F(GdiTest, font_enumeration_follows_families_added_after_it_ran) {
+  const std::set<std::u16string> before = EnumeratedNames();
+  ASSERT_TRUE(before.count(u"DejaVu Sans Mono"));
+  EXPECT_EQ(EnumeratedNames(), before);
+
+  ASSERT_TRUE(Plat_AddFontFamily(u"&Added Later", ANSI_CHARSET, DEVICE_FONTTYPE));
+  EXPECT_TRUE(EnumeratedNames().count(u"&Added Later"));
+  Plat_ClearFontFamilies();
+  EXPECT_EQ(EnumeratedNames(), before);
+
+  ASSERT_FALSE(before.count(u"Ledger Sans Mono"));
+  ASSERT_TRUE(
+      Fnt_AddFontFile(RenamedFontFile(root(), "DejaVu Sans Mono", "Ledger Sans Mono").c_str()));
+  EXPECT_TRUE(EnumeratedNames().count(u"Ledger Sans Mono"));
+  EXPECT_EQ(EnumeratedNames(u"ledger sans mono"), std::set<std::u16string>{u"Ledger Sans Mono"});
+}
+
+// Threads enumerating while families come and go each see the machine's
+// families on every call.
+TEST_F(GdiTest, font_enumeration_from_several_threads) {
+  std::vector<std::thread> threads;
+  std::atomic<int> missed{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&missed] {
+      for (int i = 0; i < 20; ++i)
+        if (EnumeratedNames(u"Arial") != std::set<std::u16string>{u"Arial"}) ++missed;
+    });
+  for (int i = 0; i < 20; ++i) {
+    Plat_AddFontFamily(u"&Coming", ANSI_CHARSET, DEVICE_FONTTYPE);
+    Plat_ClearFontFamilies();
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(missed, 0);
 }
 
 TEST_F(GdiTest, text_in_a_path_becomes_glyph_outlines) {

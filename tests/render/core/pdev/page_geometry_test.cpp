@@ -158,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                      [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) { o.nFullBleed = 1; },
                      1,
                      {2100, 2970, 2016, 2886, 4960, 7014, 4740, 6774, 100, 110}},
+        // The user paper's row lists the pixels of its smallest sheet: a
+        // user size takes its sheet from its own size, and the row's margins.
+        GeometryCase{"user_size_not_the_rows_sheet",
+                     [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow& r) {
+                       r.Head.Value = 256;
+                       o.nPaperSize = 256;
+                       o.sizPaper = {2000, 3000};
+                     },
+                     1,
+                     {2000, 3000, 1916, 2916, 4724, 7086, 4504, 6846, 100, 110}},
         // A user size the merge kept unclamped must not wrap into a huge page.
         GeometryCase{"negative_user_size",
                      [](OEMDEV& o, Cfg_DeviceConfig&, Cfg_PaperSizeRow&) {
