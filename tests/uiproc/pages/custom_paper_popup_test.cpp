@@ -27,7 +27,10 @@
 #include "tools/uishot/png_picture.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/edit_rules.h"
+#include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/stop_icons.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/custom_paper_popup.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
@@ -232,23 +235,95 @@ TEST_F(CustomPaperTest, names_of_model_papers_and_foreign_forms_are_refused) {
   }
 }
 
-// Nine user papers at most: then Add is off and its stop icon shows.
+// Nine user papers at most: then Add is off and its stop icon stands in
+// its place beside Add, with the reason in its tip; a deletion takes it
+// away again.
 TEST_F(CustomPaperTest, nine_user_papers_at_most) {
-  std::vector<int> addEnabled;
-  bool stopShown = false;
+  quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 292, u"Nine papers at most.");
+  // Where the icon stands: nowhere while it is hidden.
+  auto placed = [](HWND d) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(d, TAB_CUSTOM_PAPER_STOP), &r);
+    return r.right > r.left && IsWindowEnabled(GetDlgItem(d, TAB_CUSTOM_PAPER_STOP)) != FALSE;
+  };
+  std::vector<int> addEnabled, stopPlaced;
+  std::u16string tip;
+  bool placedAfterDelete = true;
   Run([&](HWND d) {
     for (int i = 1; i <= 9; ++i) {
       const std::u16string name = u"P" + std::u16string(1, static_cast<char16_t>(u'0' + i));
       AddPaper(d, name.c_str(), u"100", u"150");
       addEnabled.push_back(Enabled(d, TAB_CUSTOM_PAPER_ADD));
+      stopPlaced.push_back(placed(d));
     }
-    stopShown = IsWindowVisible(GetDlgItem(d, TAB_CUSTOM_PAPER_STOP)) != FALSE;
+    if (const UiKit_StopIconRow* icon = UiKit_FindStopIconRow(TAB_CUSTOM_PAPER_STOP))
+      tip = icon->Text;
     Click(d, IDOK);
   });
   EXPECT_EQ(addEnabled, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 0}));
-  EXPECT_TRUE(stopShown);
+  EXPECT_EQ(stopPlaced, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_NE(tip.find(u"Nine papers at most."), std::u16string::npos);
   EXPECT_EQ(Stored().nUserCount, 9);
   EXPECT_EQ(Stored().Entries[8].wPaperId, 520);
+
+  // Opened full, the icon stands there at once; a deletion frees a place.
+  bool placedAtOpen = false;
+  Run([&](HWND d) {
+    placedAtOpen = placed(d);
+    Plat_PushMessageBoxAnswer(IDYES);
+    Click(d, TAB_CUSTOM_PAPER_DELETE);
+    placedAfterDelete = placed(d);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(placedAtOpen);
+  EXPECT_FALSE(placedAfterDelete);
+}
+
+// With the model's custom paper type 3 a paper wider than the printable
+// width of the machine the printer is set up as gets a form whose
+// imageable area is only that wide; narrower papers keep theirs.
+TEST_F(CustomPaperTest, wide_papers_print_within_the_machines_printable_width) {
+  config_->CustomPaperType = 3;
+  config_->PrintableWidth = 0;
+  // The machine chosen among the device options prints 200 mm wide.
+  const Cfg_DeviceOptionRow* options = Ui_GetDeviceOptionList();
+  ASSERT_NE(options, nullptr);
+  const Cfg_DeviceOptionRow* machine = options;
+  while (machine->Keyword[0] && std::string(machine->Keyword) != "OpMachine") ++machine;
+  ASSERT_TRUE(machine->Keyword[0]);
+  Cfg_MachineInfoItem items[1] = {};
+  std::strcpy(items[0].Key, "PrintableWidth");
+  std::strcpy(items[0].Value, "2000");
+  Cfg_MachineInfoRow machines[1] = {{"", 1, items}};
+  std::strcpy(machines[0].Name, machine->Values[1].Head.Keyword);
+  Cfg_MachineInfoRow* saved = config_->MachineInfo;
+  const uint32_t savedCount = config_->MachineInfoCount;
+  config_->MachineInfo = machines;
+  config_->MachineInfoCount = 1;
+  DMode_DeviceOptionBlock& block = session_->options();
+  if (block.nDeviceOptionCount <= static_cast<DWORD>(machine->Index))
+    block.nDeviceOptionCount = static_cast<DWORD>(machine->Index) + 1;
+  block.nOptionValue[machine->Index] = 1;
+
+  Run([](HWND d) {
+    AddPaper(d, u"Wide", u"250", u"300");
+    AddPaper(d, u"Narrow", u"150", u"200");
+    Click(d, IDOK);
+  });
+  config_->MachineInfo = saved;
+  config_->MachineInfoCount = savedCount;
+  EXPECT_EQ(config_->PrintableWidth, 2000);
+  const Cfg_CustomPaperData data = Stored();
+  FORM_INFO_1W wide = {}, narrow = {};
+  ASSERT_TRUE(Form(u"Wide", &wide));
+  ASSERT_TRUE(Form(u"Narrow", &narrow));
+  EXPECT_EQ((std::vector<LONG>{wide.Size.cx, wide.ImageableArea.left, wide.ImageableArea.right}),
+            (std::vector<LONG>{250000, 0, 200000}));
+  EXPECT_EQ((std::vector<LONG>{narrow.ImageableArea.left, narrow.ImageableArea.right}),
+            (std::vector<LONG>{data.Entries[1].nImageableLeft, data.Entries[1].nImageableRight}));
+  // The printer data keeps the papers' own areas.
+  EXPECT_EQ(data.Entries[0].nImageableRight - data.Entries[0].nWidth,
+            data.Entries[1].nImageableRight - data.Entries[1].nWidth);
 }
 
 // The printer data is written before any form changes; when it cannot be
