@@ -172,6 +172,61 @@ TEST_F(SettingsPageTest, a_refused_tick_is_put_back) {
   EXPECT_TRUE(ChangedFrom(sheet).empty());
 }
 
+// "Use EMF Spooling" and "Preserve Output Method Setting" keep a copy of the
+// whole option block: answered No, the check puts all of it back, also
+// what changed in it while the question was up; a forbidden tick puts back
+// only the box's own field.
+TEST_F(SettingsPageTest, a_declined_tick_puts_the_whole_block_back) {
+  struct Case {
+    const char* what;
+    int id;
+    const char16_t *feature, *on;
+    bool forbidden;
+    SHORT otherAfter;
+  } cases[] = {
+      {"EMF spooling declined", TAB_SETTINGS_EMF_SPOOL, u"EMFSpool", u"EMFSpoolON", false, 0},
+      {"EMF spooling forbidden", TAB_SETTINGS_EMF_SPOOL, u"EMFSpool", u"EMFSpoolON", true, 1},
+      {"output method declined", TAB_SETTINGS_PRESERVE_OUTPUT, u"OutputMethodPreserve",
+       u"OutputMethodPreserveON", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quarten_test::Rule r = c.forbidden
+                               ? quarten_test::MakeRule(CST_KIND_FORBIDDEN, c.feature, c.on)
+                               : quarten_test::MakeRule(CST_KIND_DEPENDENT, u"HardSecurityMode",
+                                                        u"HardSecurityModeON");
+    if (c.forbidden) {
+      r.conditions = {{u"Orientation", u"Landscape"}};
+      r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+    } else {
+      r.conditions = {{c.feature, c.on}};
+      r.pairs = {{CST_ACTION_QUESTION, kQuestionSlot}};
+    }
+    ASSERT_EQ(LoadRules({r}), 1);
+    session_->settings().nOrientation = 2;
+    Block().nEMFSpool = Block().nPreserveOutputMethod = 0;
+    Block().nHardSecurity = Block().nFirstSheetAll = 0;
+    Block().nShowConstraintMsg = 1;
+    ASSERT_NE(Open(), nullptr);
+    Plat_ClearMessageBoxes();
+    // Another switch of the block changes while the box is up.
+    Plat_SetMessageBoxHook(
+        [](const PLAT_MESSAGEBOX*, void* block) {
+          static_cast<DMode_DeviceOptionBlock*>(block)->nFirstSheetAll = 1;
+        },
+        &Block());
+    Plat_PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, c.id)));
+    Plat_SetMessageBoxHook(nullptr, nullptr);
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+    EXPECT_EQ(Block().nEMFSpool + Block().nPreserveOutputMethod, 0);
+    EXPECT_FALSE(Checked(c.id));
+    EXPECT_EQ(Block().nHardSecurity, 0);
+    EXPECT_EQ(Block().nFirstSheetAll, c.otherAfter);
+    DestroyWindow(sheet);
+  }
+}
+
 // Ticking "shared form" asks for the folder first; cancelled, the box goes
 // off again without a check.
 TEST_F(SettingsPageTest, shared_form_needs_its_folder) {
