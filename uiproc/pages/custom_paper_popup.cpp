@@ -31,6 +31,7 @@
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/stop_icon_rules.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/wait_dialog.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_launchers.h"
@@ -783,6 +784,9 @@ int AskDevicePapers(HWND d) {
     return kWriteFailedSlot;
   CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
   std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+  // The wait dialog stands over the popup until the device has answered;
+  // the failures are told after it.
+  Bidi_WaitScope waitDialog(g_popup.printer, d);
   CHAR community[kCommunityBytes] = {};
   struct Wipe {
     CHAR* text;
@@ -793,16 +797,18 @@ int AskDevicePapers(HWND d) {
   } wipe{community};
   // The device is never asked without the printer's read community.
   if (!Ui_GetSnmpReadCommunity(g_popup.printer, community, sizeof community)) {
+    waitDialog.Stop();
     Ui_ReportMissingSnmpCommunity(d);
     return -1;
   }
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
   if (!info) return kWriteFailedSlot;
-  UiKit_WaitCursor wait;
   const Cfg_DeviceConfig& c = Model();
   int answered = 0;
-  // A sleeping device is given time to wake up first.
+  // A sleeping device is given time to wake up first. The request's 4-byte
+  // slot cannot carry the wait dialog, so the device library does not
+  // operate it.
   if (c.SNMP_MIBResendTime != 0) {
     Bdc_WaitRequest resend = {};
     resend.Seconds = static_cast<uint32_t>(c.SNMP_MIBResendTime);
@@ -827,6 +833,7 @@ int AskDevicePapers(HWND d) {
     lstrcpynA(row.TrayName, c.InTray[i].Head.Keyword, sizeof row.TrayName);
     trays.push_back(row);
   }
+  UiKit_WaitCursor cursor;
   if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr,
             static_cast<int>(trays.size()), trays.data(), community, nullptr) ||
       !Ui_AskDevicePapers(address, community))

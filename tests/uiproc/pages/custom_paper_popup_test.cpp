@@ -239,6 +239,10 @@ TEST_F(CustomPaperTest, names_of_model_papers_and_foreign_forms_are_refused) {
 // its place beside Add, with the reason in its tip; a deletion takes it
 // away again.
 TEST_F(CustomPaperTest, nine_user_papers_at_most) {
+  struct TipPool {
+    TipPool() { Ui_AllocTooltipPool(); }
+    ~TipPool() { Ui_FreeTooltipPool(); }
+  } tips;
   quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 292, u"Nine papers at most.");
   // Where the icon stands: nowhere while it is hidden.
   auto placed = [](HWND d) {
@@ -585,6 +589,7 @@ class DevicePaperTest : public CustomPaperTest {
   void SetUp() override {
     CustomPaperTest::SetUp();
     config_->SetCustomPaper_Device = 1;
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 543, u"Asking the printer.");
     StoreCommunity("office-read");
     *Ui_GetCustomPaperBlock() = {};
   }
@@ -619,6 +624,7 @@ class DevicePaperTest : public CustomPaperTest {
   struct InfoCall {
     int resend = 0, trays = 0;
     std::string community;
+    std::u16string waitText;  // of the wait dialog up meanwhile
   };
   std::vector<InfoCall> InfoCalls() {
     auto calls = reinterpret_cast<int (*)(int, int*, int*, char*)>(
@@ -629,9 +635,25 @@ class DevicePaperTest : public CustomPaperTest {
       char community[64] = {};
       calls(n, &call.resend, &call.trays, community);
       call.community = community;
+      WCHAR wait[300] = {};
+      reinterpret_cast<void (*)(int, WCHAR*, int)>(GetProcAddress(device_, "Fixture_InfoWaitText"))(
+          n, wait, 300);
+      call.waitText = wait;
       out.push_back(call);
     }
     return out;
+  }
+  // No wait dialog (a window with its message control 3167) stands.
+  static bool WaitDialogGone() {
+    bool gone = true;
+    EnumWindows(
+        [](HWND window, LPARAM gone) -> BOOL {
+          if (!GetDlgItem(window, 3167)) return TRUE;
+          *reinterpret_cast<bool*>(gone) = false;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&gone));
+    return gone;
   }
   static std::vector<std::u16string> Rows(HWND d) {
     std::vector<std::u16string> rows;
@@ -660,6 +682,7 @@ TEST_F(DevicePaperTest, the_device_papers_join_the_list) {
     AddPaper(d, u"Mine", u"100", u"150");
     Click(d, TAB_CUSTOM_PAPER_REFRESH);
     rows = Rows(d);
+    EXPECT_TRUE(WaitDialogGone()) << "the wait dialog ends with the query";
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(d, TAB_CUSTOM_PAPER_LIST), 1));
     deviceRowReadOnly =
         (GetWindowLongW(GetDlgItem(d, TAB_CUSTOM_PAPER_NAME), GWL_STYLE) & ES_READONLY) != 0;
@@ -675,7 +698,10 @@ TEST_F(DevicePaperTest, the_device_papers_join_the_list) {
   EXPECT_EQ(calls[0].resend, 1) << "the wake-up request comes first";
   EXPECT_EQ(calls[1].resend + calls[2].resend, 0);
   EXPECT_GT(calls[2].trays, 0) << "one record per input tray";
-  for (const InfoCall& call : calls) EXPECT_EQ(call.community, "office-read");
+  for (const InfoCall& call : calls) {
+    EXPECT_EQ(call.community, "office-read");
+    EXPECT_EQ(call.waitText, u"Asking the printer.") << "the wait dialog stands meanwhile";
+  }
 
   const Cfg_CustomPaperData data = Stored();
   ASSERT_EQ((std::vector<int>{data.nUserCount, data.nDeviceCount}), (std::vector<int>{1, 2}));
