@@ -63,11 +63,27 @@ bool Enabled(HWND dialog, int id) {
 
 const Cfg_CustomPaperData kNoPapers = {};
 
+// With QUARTEN_KEEP_PICTURES naming a folder, a picture of the popup.
+void KeepPicture(HWND d, const char* file) {
+  const char* keep = std::getenv("QUARTEN_KEEP_PICTURES");
+  if (!keep || !*keep) return;
+  HBITMAP client = Plat_CaptureWindow(d);
+  HBITMAP framed = client ? Uishot_Frame(client, u"Custom Paper Setting", true) : nullptr;
+  std::string error;
+  if (framed) Uishot_WritePng(framed, std::string(keep) + "/" + file, error);
+  if (framed) DeleteObject(framed);
+  if (client) DeleteObject(client);
+}
+
 class CustomPaperTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
     Ui_SetDialogLibInstance(templates_);
+    // The stop icon's bitmaps.
+    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
+    ASSERT_NE(images_, nullptr);
+    Ui_SetImageLibInstance(images_);
     printer_ = quarten_test::OpenTestPrinter({});
     ASSERT_NE(printer_, nullptr);
     session_ = &NewSession(printer_, UDC_MODE_PRINTER);
@@ -87,7 +103,9 @@ class CustomPaperTest : public PageTest {
     UiKit_FreeEditFieldDescs();
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     Ui_SetDialogLibInstance(nullptr);
+    Ui_SetImageLibInstance(nullptr);
     PageTest::TearDown();
+    if (images_) FreeLibrary(images_);
     if (printer_) ClosePrinter(printer_);
   }
   // Clicks "Custom Paper Setting..." and acts in the popup.
@@ -135,6 +153,7 @@ class CustomPaperTest : public PageTest {
   }
 
   HANDLE printer_ = nullptr;
+  HMODULE images_ = nullptr;
   quarten_test::SheetSession* session_ = nullptr;
   HWND sheet = nullptr;
   HWND page = nullptr;
@@ -146,15 +165,7 @@ class CustomPaperTest : public PageTest {
 TEST_F(CustomPaperTest, an_added_paper_becomes_printer_data_and_a_spooler_form) {
   Run([](HWND d) {
     AddPaper(d, u"Label 100", u"100", u"150");
-    // With QUARTEN_KEEP_PICTURES naming a folder, a picture of the popup.
-    if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
-      HBITMAP client = Plat_CaptureWindow(d);
-      HBITMAP framed = client ? Uishot_Frame(client, u"Custom Paper Setting", true) : nullptr;
-      std::string error;
-      if (framed) Uishot_WritePng(framed, std::string(keep) + "/custom-paper.png", error);
-      if (framed) DeleteObject(framed);
-      if (client) DeleteObject(client);
-    }
+    KeepPicture(d, "custom-paper.png");
     Click(d, IDOK);
   });
   const Cfg_CustomPaperData data = Stored();
@@ -262,6 +273,7 @@ TEST_F(CustomPaperTest, nine_user_papers_at_most) {
     }
     if (const UiKit_StopIconRow* icon = UiKit_FindStopIconRow(TAB_CUSTOM_PAPER_STOP))
       tip = icon->Text;
+    KeepPicture(d, "custom-paper-full.png");
     Click(d, IDOK);
   });
   EXPECT_EQ(addEnabled, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 0}));
