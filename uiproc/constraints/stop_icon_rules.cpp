@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/custom_paper.h"
 #include "common/devmode_records.h"
 #include "common/excel_job_ctrl.h"
 #include "common/page_context.h"
@@ -226,9 +227,14 @@ int CustomPaperEntries(const RuleInputs& in) {
   const LRESULT count = SendDlgItemMessageW(in.Dialog, kCustomPaperList, LB_GETCOUNT, 0, 0);
   int entries = 0;
   for (LRESULT i = 0; count != LB_ERR && i < count; ++i) {
-    const LRESULT id =
+    // Each entry's item data is its paper.
+    const LRESULT data =
         SendDlgItemMessageW(in.Dialog, kCustomPaperList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
-    if (in.Config->SetCustomPaper_Device && id >= 521 && id <= 541) continue;
+    const auto* paper =
+        data && data != LB_ERR ? reinterpret_cast<const Cfg_CustomPaperEntry*>(data) : nullptr;
+    if (paper && in.Config->SetCustomPaper_Device && paper->wPaperId >= 521 &&
+        paper->wPaperId <= 541)
+      continue;
     ++entries;
   }
   return entries;

@@ -77,11 +77,15 @@ void Ui_BuildCustomPaperData(const Cfg_DevicePaperItem* items) {
 
 int Ui_CustomPaperAddId(int tray, const CHAR* name) {
   if (tray < 1 || tray > kMaxTray || !name || !name[0]) return 0;
+  // The device reports a tray's paper by its whole name; the rows keep
+  // names cut to 47 characters.
+  CHAR stored[CFG_DEVICE_PAPER_NAME_SIZE] = {};
+  for (int i = 0; i < kNameChars && name[i]; ++i) stored[i] = name[i];
   Cfg_DevicePaperData& block = g_devicePapers;
   int rows = Cfg_DevicePaperCount(&block);
   for (int r = 0; r < rows; ++r) {
     Cfg_DevicePaperRow& row = block.Rows[r];
-    if (!SameName(row, name)) continue;
+    if (!SameName(row, stored)) continue;
     for (DWORD& slot : row.dwTrays) {
       if (slot == 0) {
         slot = static_cast<DWORD>(tray);

@@ -21,8 +21,8 @@ Cfg_DevicePaperData* Ui_GetCustomPaperBlock(void);
 // they are compared. Rows get paper ids from 521 upwards.
 void Ui_BuildCustomPaperData(const Cfg_DevicePaperItem* items);
 // Stores a tray number (1 to 20) in the first free tray slot of the row
-// named exactly name; 1 when stored, 0 for a tray outside 1..20, an empty
-// name, no such row or a row whose ten slots are taken.
+// named exactly name (cut to 47 characters, as rows keep it); 1 when stored, 0 for a tray
+// outside 1..20, an empty name, no such row or a row whose ten slots are taken.
 int Ui_CustomPaperAddId(int tray, const CHAR* name);
 // Copies (48 bytes, terminated) the name of the first row that lists the
 // tray number; 1 when found, 0 otherwise (destination then empty).

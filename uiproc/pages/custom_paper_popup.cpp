@@ -15,6 +15,7 @@
 #include "common/bdc_records.h"
 #include "common/custom_paper.h"
 #include "common/decimal_text.h"
+#include "common/devmode_records.h"
 #include "common/disp_string_catalogue.h"
 #include "common/page_context.h"
 #include "common/paper_lookup.h"
@@ -28,7 +29,9 @@
 #include "platform/win_shell.h"
 #include "platform/win_spool.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/stop_icon_rules.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/wait_dialog.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_launchers.h"
@@ -296,6 +299,25 @@ void FillList(HWND d) {
   SetItemData(d);
 }
 
+// The stop icon beside Add shows exactly while the list is full. A pass of
+// the constraint check also decides it, by the same count, and writes its
+// tip; a change of the count between passes (Add) takes the tip from the
+// built-in rule at once.
+void PlaceStopIcon(HWND d, bool full) {
+  UiKit_StopIconRow* table = UiKit_GetStopIconTable();
+  UiKit_StopIconRow* icon = UiKit_FindStopIconRow(TAB_CUSTOM_PAPER_STOP);
+  if (!table || !icon) return;
+  if ((icon->Shown != 0) != full) {
+    icon->Shown = 0;
+    icon->Flags = 0;
+    icon->Text[0] = 0;
+    Cst_CheckFinishingAuthRules(d, table);
+    icon->Shown = full ? 1 : 0;
+    UiKit_AddRowToolTip(d, icon->ToolWindow, icon->Text, table, static_cast<int>(icon - table));
+  }
+  UiKit_PlaceStopIcon(d, TAB_CUSTOM_PAPER_STOP, nullptr, table);
+}
+
 bool BlankName(const std::u16string& name) {
   return name.find_first_not_of(u' ') == std::u16string::npos;
 }
@@ -311,7 +333,7 @@ void UpdateButtons(HWND d) {
   const bool blank =
       row && IsWindowEnabled(Item(d, TAB_CUSTOM_PAPER_NAME)) && BlankName(NameOf(*row));
   Enable(d, TAB_CUSTOM_PAPER_ADD, !full && !blank);
-  ShowWindow(Item(d, TAB_CUSTOM_PAPER_STOP), full ? SW_SHOW : SW_HIDE);
+  PlaceStopIcon(d, full);
   Enable(d, TAB_CUSTOM_PAPER_DELETE, any && row && (g_popup.second || !DeviceRow(*row)));
   Enable(d, TAB_CUSTOM_PAPER_LIST, any && !blank);
   Enable(d, TAB_CUSTOM_PAPER_LIST_LABEL, any);
@@ -739,8 +761,6 @@ typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, in
                              int optionCount, void* options, int trayCount,
                              Bdc_TrayAnswerRow* trays, LPCSTR community,
                              const Bdc_WaitRequest* wait);
-typedef int (*DevicePapersFn)(LPCSTR address, int* count, Cfg_DevicePaperItem* items,
-                              LPCSTR community);
 
 constexpr DWORD kAllDeviceInformation = 1023;
 constexpr int32_t kAutomaticTray = 7;
@@ -764,6 +784,9 @@ int AskDevicePapers(HWND d) {
     return kWriteFailedSlot;
   CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
   std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+  // The wait dialog stands over the popup until the device has answered;
+  // the failures are told after it.
+  Bidi_WaitScope waitDialog(g_popup.printer, d);
   CHAR community[kCommunityBytes] = {};
   struct Wipe {
     CHAR* text;
@@ -774,17 +797,18 @@ int AskDevicePapers(HWND d) {
   } wipe{community};
   // The device is never asked without the printer's read community.
   if (!Ui_GetSnmpReadCommunity(g_popup.printer, community, sizeof community)) {
+    waitDialog.Stop();
     Ui_ReportMissingSnmpCommunity(d);
     return -1;
   }
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
-  auto papers = lib ? reinterpret_cast<DevicePapersFn>(lib->DDProc_InfinitePaperStatus) : nullptr;
-  if (!info || !papers) return kWriteFailedSlot;
-  UiKit_WaitCursor wait;
+  if (!info) return kWriteFailedSlot;
   const Cfg_DeviceConfig& c = Model();
   int answered = 0;
-  // A sleeping device is given time to wake up first.
+  // A sleeping device is given time to wake up first. The request's 4-byte
+  // slot cannot carry the wait dialog, so the device library does not
+  // operate it.
   if (c.SNMP_MIBResendTime != 0) {
     Bdc_WaitRequest resend = {};
     resend.Seconds = static_cast<uint32_t>(c.SNMP_MIBResendTime);
@@ -809,15 +833,11 @@ int AskDevicePapers(HWND d) {
     lstrcpynA(row.TrayName, c.InTray[i].Head.Keyword, sizeof row.TrayName);
     trays.push_back(row);
   }
-  std::vector<Cfg_DevicePaperItem> items(CFG_DEVICE_PAPER_ITEMS);
-  int count = CFG_DEVICE_PAPER_ITEMS;
+  UiKit_WaitCursor cursor;
   if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr,
             static_cast<int>(trays.size()), trays.data(), community, nullptr) ||
-      !papers(address, &count, items.data(), community))
+      !Ui_AskDevicePapers(address, community))
     return kWriteFailedSlot;
-  // Items the device did not fill have no name and are not used.
-  for (int i = count < 0 ? 0 : count; i < CFG_DEVICE_PAPER_ITEMS; ++i) items[i] = {};
-  Ui_BuildCustomPaperData(items.data());
   for (size_t i = 0; i < trays.size(); ++i) {
     CHAR name[sizeof trays[i].CustomPaperName + 1] = {};
     std::memcpy(name, trays[i].CustomPaperName, sizeof trays[i].CustomPaperName);
@@ -920,6 +940,12 @@ bool Commit(HWND d) {
   for (const std::u16string& name : oldForms)
     if (FormExists(name.c_str())) DeleteFormW(g_popup.printer, name.c_str());
   g_popup.old = data;
+  // The printable width of the machine the printer is set up as (the first
+  // variant clips wide papers to it).
+  if (!g_popup.second)
+    if (const Udc_WorkDevMode* record = Ui_GetDevModeRecord(g_popup.context))
+      Ui_ApplyPrintableWidth(const_cast<Cfg_DeviceConfig*>(Ui_GetDeviceConfig()),
+                             &record->DevSettings, Ui_GetDeviceOptionList());
   const Cfg_DeviceConfig& c = Model();
   bool added = true;
   // The user rows become forms; in the second variant the device rows too,
@@ -962,6 +988,7 @@ void Init(HWND d, LPARAM lParam, bool second) {
   g_popup.rows.reserve(CFG_CUSTOM_PAPER_ENTRIES);
   SetWindowLongPtrW(d, DWLP_USER, lParam);
   g_popup.tool = CreateToolWnd(d);
+  UiKit_StoreStopIconRects(d, UiKit_GetStopIconTable());
   ReplaceDlgDispStringCmnItem(d, TableOf("Property_0"), TAB_CUSTOM_PAPER_TEMPLATE, 0);
   if (const Cfg_DispStringRow* table = TableOf("Dlg_CustomPaper")) ReplaceDlgDispString(d, table);
   Cfg_CustomPaperData data = {};
@@ -1061,10 +1088,15 @@ INT_PTR CustomPaperProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam, bool
                   reinterpret_cast<ULONG_PTR>(kHelpTable));
       return 1;
     case WM_DRAWITEM:
-      if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-          item && item->CtlID == 1015) {
-        UiKit_DrawHintIcon(d, item);
-        return 1;
+      if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam); item) {
+        if (item->CtlID == 1015) {
+          UiKit_DrawHintIcon(d, item);
+          return 1;
+        }
+        if (item->CtlID == TAB_CUSTOM_PAPER_STOP) {
+          UiKit_PlaceStopIcon(d, TAB_CUSTOM_PAPER_STOP, item, UiKit_GetStopIconTable());
+          return 1;
+        }
       }
       return 0;
     case WM_NOTIFY:

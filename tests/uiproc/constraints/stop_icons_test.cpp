@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/custom_paper.h"
 #include "common/per_page_list.h"
 #include "platform/memory_control.h"
 #include "platform/win_base.h"
@@ -550,11 +551,16 @@ TEST_F(BuiltinIconTest, nine_custom_papers_fill_the_list) {
   HWND list = Add(u"ListBox", 1547);
   Add(u"STATIC", 1548);
   SetSlot(Ui_GetTooltipPool(), 292, u"Nine papers at most.");
-  auto add = [&](LPARAM id) {
+  // Each entry's item data is its paper, as the popup keeps them.
+  std::vector<Cfg_CustomPaperEntry> papers(9);
+  auto add = [&](WORD id) {
+    Cfg_CustomPaperEntry& paper =
+        papers[static_cast<size_t>(SendMessageW(list, LB_GETCOUNT, 0, 0))];
+    paper.wPaperId = id;
     const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"paper"));
-    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), id);
+    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&paper));
   };
-  for (LPARAM id = 512; id < 520; ++id) add(id);
+  for (WORD id = 512; id < 520; ++id) add(id);
   Check();
   EXPECT_EQ(Icon(1548).Shown, 0);
   add(530);

@@ -117,6 +117,15 @@ TEST(DevicePaperRegisterTest, twenty_papers_and_long_names_fit_the_register) {
   EXPECT_EQ(block->Rows[0].szName[0], 'b');
   EXPECT_EQ(block->Rows[19].szName[0], 'a');
   EXPECT_EQ(block->Rows[19].wPaperId, 540);
+  // A tray names its paper in full, as the device reported it: the row that
+  // keeps the name cut is the tray's.
+  CHAR whole[CFG_DEVICE_PAPER_ITEM_NAME_SIZE] = {};
+  std::memset(whole, 'b', sizeof whole - 1);
+  EXPECT_EQ(Ui_CustomPaperAddId(3, whole), 1);
+  EXPECT_EQ(block->Rows[0].dwTrays[0], 3u);
+  CHAR name[CFG_DEVICE_PAPER_NAME_SIZE];
+  EXPECT_EQ(Ui_CustomPaperNameById(3, name), 1);
+  EXPECT_EQ(std::string(name), std::string(47, 'b'));
 }
 
 TEST(DevicePaperRegisterTest, trays_are_stored_and_found_by_name) {

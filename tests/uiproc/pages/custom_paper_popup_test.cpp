@@ -27,7 +27,10 @@
 #include "tools/uishot/png_picture.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/edit_rules.h"
+#include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/stop_icons.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/custom_paper_popup.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
@@ -60,11 +63,27 @@ bool Enabled(HWND dialog, int id) {
 
 const Cfg_CustomPaperData kNoPapers = {};
 
+// With QUARTEN_KEEP_PICTURES naming a folder, a picture of the popup.
+void KeepPicture(HWND d, const char* file) {
+  const char* keep = std::getenv("QUARTEN_KEEP_PICTURES");
+  if (!keep || !*keep) return;
+  HBITMAP client = Plat_CaptureWindow(d);
+  HBITMAP framed = client ? Uishot_Frame(client, u"Custom Paper Setting", true) : nullptr;
+  std::string error;
+  if (framed) Uishot_WritePng(framed, std::string(keep) + "/" + file, error);
+  if (framed) DeleteObject(framed);
+  if (client) DeleteObject(client);
+}
+
 class CustomPaperTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
     Ui_SetDialogLibInstance(templates_);
+    // The stop icon's bitmaps.
+    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
+    ASSERT_NE(images_, nullptr);
+    Ui_SetImageLibInstance(images_);
     printer_ = quarten_test::OpenTestPrinter({});
     ASSERT_NE(printer_, nullptr);
     session_ = &NewSession(printer_, UDC_MODE_PRINTER);
@@ -84,7 +103,9 @@ class CustomPaperTest : public PageTest {
     UiKit_FreeEditFieldDescs();
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     Ui_SetDialogLibInstance(nullptr);
+    Ui_SetImageLibInstance(nullptr);
     PageTest::TearDown();
+    if (images_) FreeLibrary(images_);
     if (printer_) ClosePrinter(printer_);
   }
   // Clicks "Custom Paper Setting..." and acts in the popup.
@@ -132,6 +153,7 @@ class CustomPaperTest : public PageTest {
   }
 
   HANDLE printer_ = nullptr;
+  HMODULE images_ = nullptr;
   quarten_test::SheetSession* session_ = nullptr;
   HWND sheet = nullptr;
   HWND page = nullptr;
@@ -143,15 +165,7 @@ class CustomPaperTest : public PageTest {
 TEST_F(CustomPaperTest, an_added_paper_becomes_printer_data_and_a_spooler_form) {
   Run([](HWND d) {
     AddPaper(d, u"Label 100", u"100", u"150");
-    // With QUARTEN_KEEP_PICTURES naming a folder, a picture of the popup.
-    if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
-      HBITMAP client = Plat_CaptureWindow(d);
-      HBITMAP framed = client ? Uishot_Frame(client, u"Custom Paper Setting", true) : nullptr;
-      std::string error;
-      if (framed) Uishot_WritePng(framed, std::string(keep) + "/custom-paper.png", error);
-      if (framed) DeleteObject(framed);
-      if (client) DeleteObject(client);
-    }
+    KeepPicture(d, "custom-paper.png");
     Click(d, IDOK);
   });
   const Cfg_CustomPaperData data = Stored();
@@ -232,23 +246,100 @@ TEST_F(CustomPaperTest, names_of_model_papers_and_foreign_forms_are_refused) {
   }
 }
 
-// Nine user papers at most: then Add is off and its stop icon shows.
+// Nine user papers at most: then Add is off and its stop icon stands in
+// its place beside Add, with the reason in its tip; a deletion takes it
+// away again.
 TEST_F(CustomPaperTest, nine_user_papers_at_most) {
-  std::vector<int> addEnabled;
-  bool stopShown = false;
+  struct TipPool {
+    TipPool() { Ui_AllocTooltipPool(); }
+    ~TipPool() { Ui_FreeTooltipPool(); }
+  } tips;
+  quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 292, u"Nine papers at most.");
+  // Where the icon stands: nowhere while it is hidden.
+  auto placed = [](HWND d) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(d, TAB_CUSTOM_PAPER_STOP), &r);
+    return r.right > r.left && IsWindowEnabled(GetDlgItem(d, TAB_CUSTOM_PAPER_STOP)) != FALSE;
+  };
+  std::vector<int> addEnabled, stopPlaced;
+  std::u16string tip;
+  bool placedAfterDelete = true;
   Run([&](HWND d) {
     for (int i = 1; i <= 9; ++i) {
       const std::u16string name = u"P" + std::u16string(1, static_cast<char16_t>(u'0' + i));
       AddPaper(d, name.c_str(), u"100", u"150");
       addEnabled.push_back(Enabled(d, TAB_CUSTOM_PAPER_ADD));
+      stopPlaced.push_back(placed(d));
     }
-    stopShown = IsWindowVisible(GetDlgItem(d, TAB_CUSTOM_PAPER_STOP)) != FALSE;
+    if (const UiKit_StopIconRow* icon = UiKit_FindStopIconRow(TAB_CUSTOM_PAPER_STOP))
+      tip = icon->Text;
+    KeepPicture(d, "custom-paper-full.png");
     Click(d, IDOK);
   });
   EXPECT_EQ(addEnabled, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 0}));
-  EXPECT_TRUE(stopShown);
+  EXPECT_EQ(stopPlaced, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_NE(tip.find(u"Nine papers at most."), std::u16string::npos);
   EXPECT_EQ(Stored().nUserCount, 9);
   EXPECT_EQ(Stored().Entries[8].wPaperId, 520);
+
+  // Opened full, the icon stands there at once; a deletion frees a place.
+  bool placedAtOpen = false;
+  Run([&](HWND d) {
+    placedAtOpen = placed(d);
+    Plat_PushMessageBoxAnswer(IDYES);
+    Click(d, TAB_CUSTOM_PAPER_DELETE);
+    placedAfterDelete = placed(d);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(placedAtOpen);
+  EXPECT_FALSE(placedAfterDelete);
+}
+
+// With the model's custom paper type 3 a paper wider than the printable
+// width of the machine the printer is set up as gets a form whose
+// imageable area is only that wide; narrower papers keep theirs.
+TEST_F(CustomPaperTest, wide_papers_print_within_the_machines_printable_width) {
+  config_->CustomPaperType = 3;
+  config_->PrintableWidth = 0;
+  // The machine chosen among the device options prints 200 mm wide.
+  const Cfg_DeviceOptionRow* options = Ui_GetDeviceOptionList();
+  ASSERT_NE(options, nullptr);
+  const Cfg_DeviceOptionRow* machine = options;
+  while (machine->Keyword[0] && std::string(machine->Keyword) != "OpMachine") ++machine;
+  ASSERT_TRUE(machine->Keyword[0]);
+  Cfg_MachineInfoItem items[1] = {};
+  std::strcpy(items[0].Key, "PrintableWidth");
+  std::strcpy(items[0].Value, "2000");
+  Cfg_MachineInfoRow machines[1] = {{"", 1, items}};
+  std::strcpy(machines[0].Name, machine->Values[1].Head.Keyword);
+  Cfg_MachineInfoRow* saved = config_->MachineInfo;
+  const uint32_t savedCount = config_->MachineInfoCount;
+  config_->MachineInfo = machines;
+  config_->MachineInfoCount = 1;
+  DMode_DeviceOptionBlock& block = session_->options();
+  if (block.nDeviceOptionCount <= static_cast<DWORD>(machine->Index))
+    block.nDeviceOptionCount = static_cast<DWORD>(machine->Index) + 1;
+  block.nOptionValue[machine->Index] = 1;
+
+  Run([](HWND d) {
+    AddPaper(d, u"Wide", u"250", u"300");
+    AddPaper(d, u"Narrow", u"150", u"200");
+    Click(d, IDOK);
+  });
+  config_->MachineInfo = saved;
+  config_->MachineInfoCount = savedCount;
+  EXPECT_EQ(config_->PrintableWidth, 2000);
+  const Cfg_CustomPaperData data = Stored();
+  FORM_INFO_1W wide = {}, narrow = {};
+  ASSERT_TRUE(Form(u"Wide", &wide));
+  ASSERT_TRUE(Form(u"Narrow", &narrow));
+  EXPECT_EQ((std::vector<LONG>{wide.Size.cx, wide.ImageableArea.left, wide.ImageableArea.right}),
+            (std::vector<LONG>{250000, 0, 200000}));
+  EXPECT_EQ((std::vector<LONG>{narrow.ImageableArea.left, narrow.ImageableArea.right}),
+            (std::vector<LONG>{data.Entries[1].nImageableLeft, data.Entries[1].nImageableRight}));
+  // The printer data keeps the papers' own areas.
+  EXPECT_EQ(data.Entries[0].nImageableRight - data.Entries[0].nWidth,
+            data.Entries[1].nImageableRight - data.Entries[1].nWidth);
 }
 
 // The printer data is written before any form changes; when it cannot be
@@ -510,6 +601,7 @@ class DevicePaperTest : public CustomPaperTest {
   void SetUp() override {
     CustomPaperTest::SetUp();
     config_->SetCustomPaper_Device = 1;
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 543, u"Asking the printer.");
     StoreCommunity("office-read");
     *Ui_GetCustomPaperBlock() = {};
   }
@@ -544,6 +636,7 @@ class DevicePaperTest : public CustomPaperTest {
   struct InfoCall {
     int resend = 0, trays = 0;
     std::string community;
+    std::u16string waitText;  // of the wait dialog up meanwhile
   };
   std::vector<InfoCall> InfoCalls() {
     auto calls = reinterpret_cast<int (*)(int, int*, int*, char*)>(
@@ -554,9 +647,25 @@ class DevicePaperTest : public CustomPaperTest {
       char community[64] = {};
       calls(n, &call.resend, &call.trays, community);
       call.community = community;
+      WCHAR wait[300] = {};
+      reinterpret_cast<void (*)(int, WCHAR*, int)>(GetProcAddress(device_, "Fixture_InfoWaitText"))(
+          n, wait, 300);
+      call.waitText = wait;
       out.push_back(call);
     }
     return out;
+  }
+  // No wait dialog (a window with its message control 3167) stands.
+  static bool WaitDialogGone() {
+    bool gone = true;
+    EnumWindows(
+        [](HWND window, LPARAM gone) -> BOOL {
+          if (!GetDlgItem(window, 3167)) return TRUE;
+          *reinterpret_cast<bool*>(gone) = false;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&gone));
+    return gone;
   }
   static std::vector<std::u16string> Rows(HWND d) {
     std::vector<std::u16string> rows;
@@ -585,6 +694,7 @@ TEST_F(DevicePaperTest, the_device_papers_join_the_list) {
     AddPaper(d, u"Mine", u"100", u"150");
     Click(d, TAB_CUSTOM_PAPER_REFRESH);
     rows = Rows(d);
+    EXPECT_TRUE(WaitDialogGone()) << "the wait dialog ends with the query";
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(d, TAB_CUSTOM_PAPER_LIST), 1));
     deviceRowReadOnly =
         (GetWindowLongW(GetDlgItem(d, TAB_CUSTOM_PAPER_NAME), GWL_STYLE) & ES_READONLY) != 0;
@@ -600,7 +710,10 @@ TEST_F(DevicePaperTest, the_device_papers_join_the_list) {
   EXPECT_EQ(calls[0].resend, 1) << "the wake-up request comes first";
   EXPECT_EQ(calls[1].resend + calls[2].resend, 0);
   EXPECT_GT(calls[2].trays, 0) << "one record per input tray";
-  for (const InfoCall& call : calls) EXPECT_EQ(call.community, "office-read");
+  for (const InfoCall& call : calls) {
+    EXPECT_EQ(call.community, "office-read");
+    EXPECT_EQ(call.waitText, u"Asking the printer.") << "the wait dialog stands meanwhile";
+  }
 
   const Cfg_CustomPaperData data = Stored();
   ASSERT_EQ((std::vector<int>{data.nUserCount, data.nDeviceCount}), (std::vector<int>{1, 2}));

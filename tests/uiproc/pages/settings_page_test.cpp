@@ -29,6 +29,12 @@ SHORT FieldAt(const DMode_DeviceOptionBlock& block, size_t offset) {
   return value;
 }
 
+// Ends the popup that opens as accepted.
+BOOL AcceptPopup(HWND popup, void*) {
+  EndDialog(popup, 1);
+  return TRUE;
+}
+
 class SettingsPageTest : public PageTest {
  protected:
   void SetUp() override {
@@ -170,6 +176,75 @@ TEST_F(SettingsPageTest, a_refused_tick_is_put_back) {
   EXPECT_EQ(Block().nEMFSpool, 0);
   EXPECT_FALSE(Checked(TAB_SETTINGS_EMF_SPOOL));
   EXPECT_TRUE(ChangedFrom(sheet).empty());
+}
+
+// "Use EMF Spooling" keeps a copy of the whole option block: answered No,
+// the check puts all of it back, also what changed in it while the
+// question was up; a forbidden tick puts back only the box's own field.
+TEST_F(SettingsPageTest, a_declined_tick_puts_the_whole_block_back) {
+  struct Case {
+    const char* what;
+    int id;
+    const char16_t *feature, *on;
+    bool forbidden;
+    SHORT otherAfter;
+  } cases[] = {
+      {"EMF spooling declined", TAB_SETTINGS_EMF_SPOOL, u"EMFSpool", u"EMFSpoolON", false, 0},
+      {"EMF spooling forbidden", TAB_SETTINGS_EMF_SPOOL, u"EMFSpool", u"EMFSpoolON", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quarten_test::Rule r = c.forbidden
+                               ? quarten_test::MakeRule(CST_KIND_FORBIDDEN, c.feature, c.on)
+                               : quarten_test::MakeRule(CST_KIND_DEPENDENT, u"HardSecurityMode",
+                                                        u"HardSecurityModeON");
+    if (c.forbidden) {
+      r.conditions = {{u"Orientation", u"Landscape"}};
+      r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+    } else {
+      r.conditions = {{c.feature, c.on}};
+      r.pairs = {{CST_ACTION_QUESTION, kQuestionSlot}};
+    }
+    ASSERT_EQ(LoadRules({r}), 1);
+    session_->settings().nOrientation = 2;
+    Block().nEMFSpool = Block().nPreserveOutputMethod = Block().nSharedForm = 0;
+    Block().nHardSecurity = Block().nFirstSheetAll = 0;
+    Block().nShowConstraintMsg = 1;
+    ASSERT_NE(Open(), nullptr);
+    Plat_ClearMessageBoxes();
+    // The shared form's folder popup is accepted.
+    Plat_SetDialogIdleHandler(AcceptPopup, nullptr);
+    // Another switch of the block changes while the box is up.
+    Plat_SetMessageBoxHook(
+        [](const PLAT_MESSAGEBOX*, void* block) {
+          static_cast<DMode_DeviceOptionBlock*>(block)->nFirstSheetAll = 1;
+        },
+        &Block());
+    Plat_PushMessageBoxAnswer(IDNO);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, c.id)));
+    Plat_SetMessageBoxHook(nullptr, nullptr);
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+    EXPECT_EQ(Block().nEMFSpool + Block().nPreserveOutputMethod + Block().nSharedForm, 0);
+    EXPECT_FALSE(Checked(c.id));
+    EXPECT_EQ(Block().nHardSecurity, 0);
+    EXPECT_EQ(Block().nFirstSheetAll, c.otherAfter);
+    DestroyWindow(sheet);
+  }
+}
+
+// With its folder chosen, "shared form" turns sharing on (the field at
+// 7298) and opens the folder button.
+TEST_F(SettingsPageTest, shared_form_with_its_folder_turns_sharing_on) {
+  Block().nSharedForm = 0;
+  ASSERT_NE(Open(), nullptr);
+  Plat_SetDialogIdleHandler(AcceptPopup, nullptr);
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_SHARED_FORM)));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_EQ(FieldAt(Block(), 7298), 1);
+  EXPECT_TRUE(Checked(TAB_SETTINGS_SHARED_FORM));
+  EXPECT_EQ(ChangedFrom(sheet), (std::vector<HWND>{page}));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, TAB_SETTINGS_SHARED_FOLDER)));
 }
 
 // Ticking "shared form" asks for the folder first; cancelled, the box goes
