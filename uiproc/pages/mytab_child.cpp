@@ -33,19 +33,9 @@
 
 namespace {
 
-const void* ContextOf(HWND window) {
-  return reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER));
-}
-
-Tab_MyTabRecord* RecordOf(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? static_cast<Tab_MyTabRecord*>(state->pMyTabRecord) : nullptr;
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
-}
+using tab_mytab::ContextOf;
+using tab_mytab::RecordOf;
+using tab_mytab::TableOf;
 
 const int32_t* ItemTable(const Tab_MyTabRecord* record) {
   return static_cast<const int32_t*>(record->pItemTable);

@@ -28,14 +28,9 @@
 
 namespace {
 
-const void* ContextOf(HWND window) {
-  return reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER));
-}
-
-Tab_MyTabRecord* RecordOf(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? static_cast<Tab_MyTabRecord*>(state->pMyTabRecord) : nullptr;
-}
+using tab_mytab::ContextOf;
+using tab_mytab::RecordOf;
+using tab_mytab::TableOf;
 
 // The popup's controls after their move into the statics.
 HWND Control(HWND dialog, int id) {
@@ -44,11 +39,6 @@ HWND Control(HWND dialog, int id) {
     if (HWND f = GetDlgItem(dialog, frame))
       if (HWND w = GetDlgItem(f, id)) return w;
   return nullptr;
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
 }
 
 // The display-string sections of the standard pages, in My Tab's page

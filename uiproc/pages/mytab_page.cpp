@@ -42,19 +42,9 @@
 
 namespace {
 
-const void* ContextOf(HWND window) {
-  return reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER));
-}
-
-Tab_MyTabRecord* RecordOf(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? static_cast<Tab_MyTabRecord*>(state->pMyTabRecord) : nullptr;
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
-}
+using tab_mytab::ContextOf;
+using tab_mytab::RecordOf;
+using tab_mytab::TableOf;
 
 const Tab_HelpPair kPageHelp[] = {
     {1199, -1},   {1235, -1}, {1123, -1},   {1131, 9570},  {1132, 9570}, {1133, 9580},
@@ -829,3 +819,20 @@ DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabProc(HWND page, UINT message, WPARAM wPar
   }
   return 0;
 }
+
+namespace tab_mytab {
+
+const void* ContextOf(HWND window) {
+  return reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+Tab_MyTabRecord* RecordOf(const void* context) {
+  return Tab_GetMyTabRecord(nullptr, context);
+}
+
+const Cfg_DispStringRow* TableOf(const char* section) {
+  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
+  return table ? table->Rows : nullptr;
+}
+
+}  // namespace tab_mytab

@@ -153,3 +153,15 @@ void Tab_DrawIconButton(const NMCUSTOMDRAW* draw, int x, int y, int iconId);
 int Tab_GetMyTabItemLabel(int itemId, LPWSTR text, int capacity);
 // The My Tab page's help table (also the popup's).
 const Tab_HelpPair* Tab_GetMyTabPageHelp(void);
+
+// Short forms the My Tab page, its child and its Edit popup share.
+struct Cfg_DispStringRow;
+namespace tab_mytab {
+// The page context a window of the sheet keeps in its DWL_USER.
+const void* ContextOf(HWND window);
+// The context's My Tab record (Tab_GetMyTabRecord without a window).
+Tab_MyTabRecord* RecordOf(const void* context);
+// The rows of the first table of a display-string section, null when the
+// model has none.
+const Cfg_DispStringRow* TableOf(const char* section);
+}  // namespace tab_mytab

@@ -1,9 +1,10 @@
 // The Finish page in a real property sheet on the shipped model, driven as
 // the user clicks, picks and types: lists filled from the model, the
 // enable states, refused and kept changes, the division count's range, the
-// Default button, the slit and perfect binding predicates, and the marks
-// of unusable staple and punch positions. Pictures of the page are kept as
-// PNG files when QUARTEN_KEEP_PICTURES names a folder.
+// Default button, the slit and perfect binding predicates, the marks of
+// unusable staple and punch positions, the popups the page opens, the
+// sheet-wide check of a sheet with My Tab and the Help click. Pictures of
+// the page are kept as PNG files when QUARTEN_KEEP_PICTURES names a folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,9 +15,16 @@
 #include "common/devmode_reset.h"
 #include "common/mytab_record.h"
 #include "common/option_lists.h"
+#include "platform/plat_control.h"
+#include "platform/win_shell.h"
+#include "platform/win_spool.h"
 #include "platform/win_user_control.h"
+#include "tests/common/strings/module_folder.h"
+#include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
+#include "uiproc/framework/clip_test.h"
+#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/finish/finish_page.h"
@@ -40,11 +48,29 @@ constexpr int kDivisionSpin = 1185;
 constexpr int kOutTrayList = 1179;
 constexpr int kPerfectBinding = 2304;
 constexpr int kDefault = 1032;
+constexpr int kDefaultPaper = 3150;
+constexpr int kEntryNameSelect = 3010;
 
 // MessageStr slots of the division count's range message.
 constexpr int kRangeCaption = 1;
 constexpr int kRangeText = 2;
 constexpr int kRangeExtra = 50;
+
+// Ends each popup with its answer, noting whether the page had marked a
+// popup open (its pane then paints the snapshot) while it showed.
+struct PopupAnswer {
+  INT_PTR answer = IDCANCEL;
+  const void* context = nullptr;
+  int shown = 0;
+  int markedOpen = 0;
+};
+BOOL AnswerPopup(HWND dialog, void* user) {
+  auto* popup = static_cast<PopupAnswer*>(user);
+  ++popup->shown;
+  if (Ui_IsPopupOpen(popup->context)) ++popup->markedOpen;
+  EndDialog(dialog, popup->answer);
+  return TRUE;
+}
 
 class FinishPageTest : public PageTest {
  protected:
@@ -53,6 +79,8 @@ class FinishPageTest : public PageTest {
     images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
     ASSERT_NE(images_, nullptr);
     Ui_SetImageLibInstance(images_);
+    // The popups come from the same template library as the pages.
+    Ui_SetDialogLibInstance(templates_);
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeCaption, u"Division Finish");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeText, u"Enter a number ");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeExtra, u"from %d to %d.");
@@ -66,7 +94,9 @@ class FinishPageTest : public PageTest {
         [](OEMDEV* d, void* value) { d->nPageLoopNum = *static_cast<SHORT*>(value); }, &count);
   }
   void TearDown() override {
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
     PageTest::TearDown();
+    Ui_SetDialogLibInstance(nullptr);
     SetDefaultCount(savedCount_);
     Ui_SetImageLibInstance(nullptr);
     if (images_) FreeLibrary(images_);
@@ -101,6 +131,16 @@ class FinishPageTest : public PageTest {
   int Selection(int listId) const {
     return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCURSEL, 0, 0));
   }
+  // Whether the model's staple position of the value carries the mark.
+  bool StapleMarked(int32_t value) const {
+    for (const auto* r = config_->StapleList; r->Head.Keyword[0]; ++r)
+      if (r->Head.Value == value) return r->Head.IconFlag != 0;
+    ADD_FAILURE() << "no staple position " << value;
+    return false;
+  }
+  void ClearStapleMarks() {
+    for (auto* r = config_->StapleList; r->Head.Keyword[0]; ++r) r->Head.IconFlag = 0;
+  }
   int IndexOf(int listId, int32_t value) const {
     for (int i = 0; i < Count(listId); ++i)
       if (Row(listId, i)->Value == value) return i;
@@ -111,6 +151,18 @@ class FinishPageTest : public PageTest {
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
     Plat_PumpMessages();
     return CurrentPage(sheet) != page;
+  }
+  // Clicks a button that opens a popup answered with answer, the staple
+  // list emptied first (a refresh of the page fills it again).
+  void ClickPopupButton(int button, INT_PTR answer) {
+    SendDlgItemMessageW(page, kStapleList, CB_RESETCONTENT, 0, 0);
+    PopupAnswer popup{answer, sheet_.context()};
+    Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+    ASSERT_TRUE(Plat_UserClick(Control(button)));
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_EQ(popup.shown, 1);
+    EXPECT_EQ(popup.markedOpen, 1);
+    EXPECT_FALSE(Ui_IsPopupOpen(sheet_.context()));
   }
   void Keep(const std::string& name) {
     UpdateWindow(sheet);
@@ -421,6 +473,210 @@ TEST_F(FinishPageTest, the_page_at_the_defaults_and_with_staple_and_punch_on) {
   EXPECT_EQ(Settings().nStapleMode, 5);
   EXPECT_EQ(Settings().nPunchNum, 7);
   Keep("staple-and-punch");
+}
+
+// ---- popups ----
+
+TEST_F(FinishPageTest, finishing_popups_refresh_the_page_on_ok_and_check_again_otherwise) {
+  config_->SetCenterStaple = 1;
+  config_->Slit = 1;
+  config_->RingBinding = 1;
+  config_->PerfectBinding = 1;
+  // Left binding on a two-edge model: the top-right staple is unusable.
+  config_->BindingEdge = 0;
+  Settings().nOrientation = 1;
+  Settings().nBinding = 15;
+  Settings().InTrayPPFValue.nPPFFeedDirection = 1;
+  const OEMDEV base = Settings();
+  struct Case {
+    int button;
+    void (*turnOn)(OEMDEV&);  // the setting that enables the button
+    bool marksAfterCancel;
+  };
+  const Case cases[] = {
+      {3501, [](OEMDEV& s) { s.bCenterStapleFold = 1; }, false},
+      {3506, [](OEMDEV& s) { s.bSlit = 1; }, false},
+      {3511, [](OEMDEV& s) { s.bCrease = 1; }, false},
+      {3480, [](OEMDEV& s) { s.bRingBinding = 1; }, true},
+      {2305, [](OEMDEV& s) { s.bPerfectBinding = 1; }, true},
+  };
+  for (const Case& c : cases) {
+    for (INT_PTR answer : {IDOK, IDCANCEL}) {
+      SCOPED_TRACE(testing::Message() << c.button << " answered " << answer);
+      Settings() = base;
+      c.turnOn(Settings());
+      ASSERT_NE(Open(), nullptr);
+      ASSERT_TRUE(Visible(c.button));
+      ASSERT_TRUE(Enabled(c.button));
+      ASSERT_TRUE(StapleMarked(4));
+      // What a refresh would put back.
+      ClearStapleMarks();
+      ClickPopupButton(c.button, answer);
+      if (answer == IDOK) {
+        EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page});
+        EXPECT_GT(Count(kStapleList), 0);
+        EXPECT_TRUE(StapleMarked(4));
+      } else {
+        EXPECT_TRUE(ChangedFrom(sheet).empty());
+        EXPECT_EQ(Count(kStapleList), 0);
+        EXPECT_EQ(StapleMarked(4), c.marksAfterCancel);
+      }
+      DestroyWindow(sheet);
+    }
+  }
+}
+
+TEST_F(FinishPageTest, paper_popups_refresh_the_page_unless_the_entry_list_was_cancelled) {
+  config_->EntryPaperName = 1;
+  config_->PerfectBinding = 1;
+  config_->DefMediaType_Finish = 1;
+  struct Case {
+    int button;
+    int32_t entryType;
+    INT_PTR answer;
+    bool refreshed, changed;
+  };
+  const Case cases[] = {
+      {kDefaultPaper, 0, IDOK, true, true},
+      {kDefaultPaper, 0, IDCANCEL, true, false},
+      {kEntryNameSelect, 1, IDOK, true, false},
+      {kEntryNameSelect, 1, IDCANCEL, false, false},
+      // Without entry paper names the button opens the paper profiles.
+      {kEntryNameSelect, 0, IDCANCEL, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.button << " type " << c.entryType << " answered " << c.answer);
+    config_->EntryPaperType = c.entryType;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Visible(c.button));
+    ClickPopupButton(c.button, c.answer);
+    EXPECT_EQ(Count(kStapleList) > 0, c.refreshed);
+    EXPECT_EQ(!ChangedFrom(sheet).empty(), c.changed);
+    DestroyWindow(sheet);
+  }
+}
+
+// ---- a sheet with My Tab ----
+
+TEST_F(FinishPageTest, with_my_tab_the_sheet_check_runs_unless_my_tab_routes_a_notification) {
+  ASSERT_NE(Open(), nullptr);
+  Tab_MyTabRecord record = {};
+  sheet_.state().pMyTabRecord = &record;
+  struct Case {
+    DWORD myTabShown;
+    DWORD routing;
+    bool checked;  // the marks cleared for a fresh check
+  };
+  const Case cases[] = {
+      {1, 0, true},
+      {1, TAB_MYTAB_ROUTING_NOTIFY, false},
+      // The page's own check does not wait for My Tab.
+      {0, TAB_MYTAB_ROUTING_NOTIFY, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.myTabShown << " routing " << c.routing);
+    // A page order that does not fit one page per sheet is for the pages
+    // whose normalisers include the N-up order, not for this one.
+    Settings().bNup = 1;
+    Settings().nNup = 1;
+    Settings().nPageLayout = 5;
+    ClearStapleMarks();
+    config_->StapleList[0].Head.IconFlag = 1;
+    sheet_.state().bMyTabShown = c.myTabShown;
+    record.Flags = c.routing;
+    Tab_FinishRefresh(page, sheet_.context());
+    EXPECT_EQ(config_->StapleList[0].Head.IconFlag == 0, c.checked);
+    EXPECT_EQ(Settings().nPageLayout, 5);
+  }
+  sheet_.state().bMyTabShown = 0;
+  sheet_.state().pMyTabRecord = nullptr;
+}
+
+// ---- help ----
+
+// The debugger output as text.
+std::string DebugOutput() {
+  const DWORD n = Plat_GetDebugOutput(nullptr, 0);
+  std::string text(n + 1, '\0');
+  Plat_GetDebugOutput(text.data(), n + 1);
+  text.resize(n);
+  return text;
+}
+
+// A control's text as the diagnostic writes it: "&&" is "&", a single
+// "&" is gone (the texts of the shipped model are plain ASCII).
+std::string Shown(HWND window) {
+  WCHAR text[256] = {};
+  GetWindowTextW(window, text, 256);
+  std::string shown;
+  for (const WCHAR* c = text; *c; ++c) {
+    if (*c == u'&' && *++c == 0) break;
+    shown += static_cast<char>(*c);
+  }
+  return shown;
+}
+
+TEST_F(FinishPageTest, help_lists_the_page_texts_when_the_clip_test_is_on_else_opens_help) {
+  quarten_test::ModuleFolder folder(root() + "/driver");
+  ASSERT_NE(folder.module(), nullptr);
+  Ui_SetModuleInstance(folder.module());
+  Plat_SetWindowsVersion(6, 1, 7601, 2);
+  HANDLE printer = quarten_test::OpenTestPrinter({});
+  ASSERT_NE(printer, nullptr);
+  DWORD every = 1;  // every text, short lines
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(UI_CLIPTEST_VALUE), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&every), sizeof every),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  sheet_->hPrinter = printer;
+  ASSERT_NE(Open(), nullptr);
+  PSHNOTIFY help = {};
+  help.hdr.hwndFrom = sheet;
+  help.hdr.code = PSN_HELP;
+
+  for (int key : {VK_LSHIFT, VK_LCONTROL, VK_LMENU}) Plat_SetKeyState(key, TRUE);
+  Plat_ClearShellCalls();
+  Plat_ClearDebugOutput();
+  SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+  EXPECT_EQ(Plat_GetHelpCallCount(), 0);
+  const std::string out = DebugOutput();
+  EXPECT_EQ(out.rfind("********** Finishing Tab Start  ********************\n", 0), 0u) << out;
+  EXPECT_NE(out.find("********** Finishing Tab Finish ********************\n"), std::string::npos);
+  auto lines = [&](const std::string& tail) {
+    int n = 0;
+    for (size_t at = 0; (at = out.find(tail + "\n", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  // Check boxes and labels by their texts; the hidden Trim box is left out.
+  for (int id : {kStaple, kPunch, kFold, kDivision, 3508, 1021, 1177, 1142})
+    EXPECT_EQ(lines(" \"" + Shown(Control(id)) + "\""), 1) << id;
+  EXPECT_FALSE(Visible(1044));
+  EXPECT_EQ(lines(" \"" + Shown(Control(1044)) + "\""), 0);
+  // Every item of the staple list, under the list's name.
+  ASSERT_GT(Count(kStapleList), 0);
+  for (int i = 0; i < Count(kStapleList); ++i) {
+    WCHAR item[256] = {};
+    SendDlgItemMessageW(page, kStapleList, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+    std::string text;
+    for (const WCHAR* c = item; *c; ++c) text += static_cast<char>(*c);
+    EXPECT_EQ(lines("   Staple Combo -- \"" + text + "\""), 1) << text;
+  }
+
+  // Without the keys the Help click opens the page's help.
+  Plat_ClearKeyStates();
+  Plat_ClearDebugOutput();
+  SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&help));
+  EXPECT_EQ(DebugOutput(), "");
+  PLAT_HELPCALL call = {};
+  ASSERT_EQ(Plat_GetHelpCallCount(), 1);
+  ASSERT_TRUE(Plat_GetHelpCall(0, &call));
+  EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
+  EXPECT_EQ(call.data, 12001u);
+
+  DestroyWindow(sheet);
+  sheet_->hPrinter = nullptr;
+  ClosePrinter(printer);
+  Ui_SetModuleInstance(nullptr);
 }
 
 }  // namespace

@@ -10,14 +10,17 @@
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_prsht.h"
+#include "platform/win_shell.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/easyset/easyset_bar.h"
+#include "uiproc/framework/clip_test.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
+#include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
@@ -839,6 +842,41 @@ INT_PTR OtherMessage(HWND page, UINT message, WPARAM, LPARAM lParam) {
   return 1;
 }
 
+// ---- help ----
+
+// The clipped-text diagnostic, when it is on, takes the Help click: the
+// Easy Set combo, the page's lists, labels and check boxes measured. True
+// when it reported.
+bool ClipTest(HWND page, const void* context) {
+  const int kind = UiKit_IsClipTestOn(page, Ui_GetPrinterHandle(context));
+  if (!kind) return false;
+  struct List {
+    int id;
+    const char16_t* name;
+  };
+  static const List kLists[] = {
+      {1132, u"EasySet Combo"},
+      {kStapleList, u"Staple Combo"},
+      {kPunchList, u"Punch Combo"},
+      {kFoldList, u"Folding Combo"},
+      {kOutTrayList, u"OutputTray Combo"},
+      {kOutOrderList, u"OutputOrder Combo"},
+      {kArrangementList, u"PaperArrangement Combo"},
+  };
+  static const int kLabels[] = {1131, 3496, kDivisionLabel, kDivisionRange, 1177, 1142, 2117};
+  static const int kCheckBoxes[] = {
+      kStaple,   kCenterStaple, kPunch,     kFold,   kCenterErase, kTrim,          kSlit, kCrease,
+      kDivision, kTabEjection,  kUpperLoad, kTandem, kRingBinding, kPerfectBinding};
+  const int comboMargin = LOWORD(GetDialogBaseUnits()) + 32;
+  UiKit_ClipTestBanner(u"Finishing Tab", TRUE);
+  for (const List& list : kLists)
+    UiKit_ClipTestComboItems(page, list.id, list.name, comboMargin, kind);
+  for (int id : kLabels) UiKit_ClipTestControl(page, id, UI_CLIP_STATIC, 0, kind);
+  for (int id : kCheckBoxes) UiKit_ClipTestControl(page, id, UI_CLIP_CHECK_BOX, 0, kind);
+  UiKit_ClipTestBanner(u"Finishing Tab", FALSE);
+  return true;
+}
+
 }  // namespace
 
 // ---- the page ----
@@ -924,6 +962,14 @@ DLLEXPORT INT_PTR CALLBACK Prc_DocFinishingProc_T2(HWND page, UINT message, WPAR
         return hookResult;
       return Tab_FinishRefresh(page,
                                reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER)));
+    }
+    if (header && header->code == static_cast<UINT>(PSN_HELP)) {
+      INT_PTR hookResult = 0;
+      if (Tab_RunPageChain(TAB_KIND_FINISH, page, message, wParam, lParam, &hookResult))
+        return hookResult;
+      if (!ClipTest(page, reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER))))
+        Ui_ShowHelp(page, HELP_CONTEXT, kDesc.HelpContext);
+      return 0;
     }
   }
   return Tab_RunPageProc(&kDesc, page, message, wParam, lParam);
