@@ -26,21 +26,7 @@
 namespace pages_test {
 namespace {
 
-constexpr int kNup = TAB_LAYOUT_NUP;
-constexpr int kNupList = TAB_LAYOUT_NUP_LIST;
-constexpr int kStyle = TAB_LAYOUT_STYLE;
-constexpr int kCombination = TAB_LAYOUT_COMBINATION;
-constexpr int kCombinationList = TAB_LAYOUT_COMBINATION_LIST;
-constexpr int kChapter = TAB_LAYOUT_CHAPTER;
-constexpr int kChapterText = TAB_LAYOUT_CHAPTER_TEXT;
-constexpr int kDuplexList = TAB_LAYOUT_DUPLEX_LIST;
-constexpr int kBooklet = TAB_LAYOUT_BOOKLET;
-constexpr int kBindingList = TAB_LAYOUT_BINDING_LIST;
-constexpr int kBindingLabel = TAB_LAYOUT_BINDING_LABEL;
-constexpr int kMargin = TAB_LAYOUT_MARGIN;
-constexpr int kMarginSetting = TAB_LAYOUT_MARGIN_SETTING;
-constexpr int kRotate = TAB_LAYOUT_ROTATE;
-constexpr int kDefault = 1032;
+using namespace tab_layout;
 
 // Message slots of the chapter page checks.
 constexpr int kEmptyText = 3;

@@ -41,29 +41,7 @@
 namespace {
 
 // ---- controls ----
-constexpr int kNup = TAB_LAYOUT_NUP;
-constexpr int kNupList = TAB_LAYOUT_NUP_LIST;
-constexpr int kStyle = TAB_LAYOUT_STYLE;
-constexpr int kCombination = TAB_LAYOUT_COMBINATION;
-constexpr int kCombinationList = TAB_LAYOUT_COMBINATION_LIST;
-constexpr int kRotate = TAB_LAYOUT_ROTATE;
-constexpr int kSaveBlank = TAB_LAYOUT_SAVE_BLANK;
-constexpr int kChapter = TAB_LAYOUT_CHAPTER;
-constexpr int kChapterText = TAB_LAYOUT_CHAPTER_TEXT;
-constexpr int kChapterLabel = TAB_LAYOUT_CHAPTER_LABEL;
-constexpr int kPrintPosition = TAB_LAYOUT_PRINT_POSITION;
-constexpr int kDuplexList = TAB_LAYOUT_DUPLEX_LIST;
-constexpr int kAdhesive = TAB_LAYOUT_ADHESIVE;
-constexpr int kBooklet = TAB_LAYOUT_BOOKLET;
-constexpr int kBindingList = TAB_LAYOUT_BINDING_LIST;
-constexpr int kBindingLabel = TAB_LAYOUT_BINDING_LABEL;
-constexpr int kMargin = TAB_LAYOUT_MARGIN;
-constexpr int kMarginSetting = TAB_LAYOUT_MARGIN_SETTING;
-constexpr int kImageShift = TAB_LAYOUT_IMAGE_SHIFT;
-constexpr int kShiftSetting = TAB_LAYOUT_SHIFT_SETTING;
-constexpr int kTabShift = TAB_LAYOUT_TAB_SHIFT;
-constexpr int kTabShiftSetting = TAB_LAYOUT_TAB_SHIFT_SETTING;
-constexpr int kDefaultPaper = 3150;
+using namespace tab_layout;
 constexpr int kHintIcon = 1015;
 constexpr int kSummary = 1123;
 constexpr int kPane = 1235;

@@ -14,28 +14,32 @@
 struct Tab_PageDesc;
 
 // ---- controls ----
-#define TAB_LAYOUT_NUP 1779
-#define TAB_LAYOUT_NUP_LIST 1025
-#define TAB_LAYOUT_STYLE 1124
-#define TAB_LAYOUT_COMBINATION 1296
-#define TAB_LAYOUT_COMBINATION_LIST 1031
-#define TAB_LAYOUT_ROTATE 1289
-#define TAB_LAYOUT_SAVE_BLANK 1290
-#define TAB_LAYOUT_CHAPTER 1294
-#define TAB_LAYOUT_CHAPTER_TEXT 1147
-#define TAB_LAYOUT_CHAPTER_LABEL 1035
-#define TAB_LAYOUT_PRINT_POSITION 1204
-#define TAB_LAYOUT_DUPLEX_LIST 1286
-#define TAB_LAYOUT_ADHESIVE 1230
-#define TAB_LAYOUT_BOOKLET 1128
-#define TAB_LAYOUT_BINDING_LIST 1046
-#define TAB_LAYOUT_BINDING_LABEL 1049
-#define TAB_LAYOUT_MARGIN 1288
-#define TAB_LAYOUT_MARGIN_SETTING 1052
-#define TAB_LAYOUT_IMAGE_SHIFT 1291
-#define TAB_LAYOUT_SHIFT_SETTING 1212
-#define TAB_LAYOUT_TAB_SHIFT 2306
-#define TAB_LAYOUT_TAB_SHIFT_SETTING 2307
+namespace tab_layout {
+inline constexpr int kNup = 1779;
+inline constexpr int kNupList = 1025;
+inline constexpr int kStyle = 1124;
+inline constexpr int kCombination = 1296;
+inline constexpr int kCombinationList = 1031;
+inline constexpr int kRotate = 1289;
+inline constexpr int kSaveBlank = 1290;
+inline constexpr int kChapter = 1294;
+inline constexpr int kChapterText = 1147;
+inline constexpr int kChapterLabel = 1035;
+inline constexpr int kPrintPosition = 1204;
+inline constexpr int kDuplexList = 1286;
+inline constexpr int kAdhesive = 1230;
+inline constexpr int kBooklet = 1128;
+inline constexpr int kBindingList = 1046;
+inline constexpr int kBindingLabel = 1049;
+inline constexpr int kMargin = 1288;
+inline constexpr int kMarginSetting = 1052;
+inline constexpr int kImageShift = 1291;
+inline constexpr int kShiftSetting = 1212;
+inline constexpr int kTabShift = 2306;
+inline constexpr int kTabShiftSetting = 2307;
+inline constexpr int kDefault = 1032;
+inline constexpr int kDefaultPaper = 3150;
+}  // namespace tab_layout
 
 // The owner-drawn lists show 32 x 32 pictures.
 #define TAB_LAYOUT_ITEM_HEIGHT 32
