@@ -171,23 +171,44 @@ TEST_F(LayoutPageTest, binding_edges_follow_the_sheet_and_posters_leave_none) {
   }
 }
 
-TEST_F(LayoutPageTest, a_binding_edge_the_list_lacks_takes_the_first_edge_when_shown) {
+TEST_F(LayoutPageTest, choosing_two_up_turns_the_sheet_and_its_binding_edges) {
   ASSERT_NE(Open(), nullptr);
   ASSERT_EQ(Values(kBindingList), (std::vector<int32_t>{0, 1, 6, 7}));
-  // Another page leaves an edge of the landscape rows behind.
-  Settings().nBinding = 4;
-  SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
-  SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
-  Plat_PumpMessages();
-  page = CurrentPage(sheet);
-  EXPECT_EQ(Selection(kBindingList), 0);
-  EXPECT_EQ(Settings().nBinding, 0);
-  // Choosing 2-up turns the sheet: the list now holds the landscape edges.
   ASSERT_TRUE(Plat_UserClick(Control(kNup)));
   ASSERT_TRUE(Pick(kNupList, 1));
   EXPECT_EQ(Settings().nNup, 1);
   EXPECT_EQ(Values(kBindingList), (std::vector<int32_t>{2, 3, 4, 5}));
   EXPECT_EQ(RowValue(kBindingList, Selection(kBindingList)), Settings().nBinding);
+}
+
+TEST_F(LayoutPageTest, two_edge_models_offer_their_edges_and_an_edge_they_lack_gives_way) {
+  // A model that binds automatically or on the left only, listing them in
+  // its own order and words.
+  Cfg_TextRow rows[3] = {};
+  const std::pair<const char*, const char16_t*> edges[] = {{"LeftBinding", u"Left side"},
+                                                           {"AutoBinding", u"Automatic"}};
+  for (int i = 0; i < 2; ++i) {
+    rows[i].Head.RowSize = sizeof rows[i];
+    std::strcpy(rows[i].Head.Keyword, edges[i].first);
+    rows[i].Head.Value = i == 0 ? 15 : 14;
+    std::char_traits<char16_t>::copy(rows[i].Text, edges[i].second,
+                                     std::char_traits<char16_t>::length(edges[i].second));
+  }
+  const int32_t shippedEdges = config_->BindingEdge;
+  Cfg_TextRow* const shippedRows = config_->BindingEdge_MFP;
+  config_->BindingEdge = 0;
+  config_->BindingEdge_MFP = rows;
+  Settings().nBinding = 17;  // top binding, which this model lacks
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Values(kBindingList), (std::vector<int32_t>{14, 15}));
+  WCHAR text[64] = {};
+  SendDlgItemMessageW(page, kBindingList, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(std::u16string(text), u"Automatic");
+  EXPECT_EQ(Selection(kBindingList), 0);
+  EXPECT_EQ(Settings().nBinding, 14);
+  DestroyWindow(sheet);
+  config_->BindingEdge = shippedEdges;
+  config_->BindingEdge_MFP = shippedRows;
 }
 
 TEST_F(LayoutPageTest, combination_rows_of_the_other_sheet_orientation_are_left_out) {

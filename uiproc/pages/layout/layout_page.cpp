@@ -611,8 +611,11 @@ bool Tab_LayoutStore(HWND page, const void* context, int id, bool withHostItems)
     case kDuplexList:
       return StoreDuplex(page, context, s);
     case kBindingList: {
+      // Booklets are bound by their own setting, and posters leave no edge to
+      // choose: the stored edge stays.
       const BYTE* row = SelectedRow(page, kBindingList);
-      if (!row) return s->nDuplex == 3 || s->nDuplex == 4;
+      if (!row)
+        return s->nDuplex == 3 || s->nDuplex == 4 || Ui_ComboGetCount(page, kBindingList) <= 0;
       s->nBinding = static_cast<BYTE>(RowValue(row));
       return true;
     }
