@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "uiproc/pages/basics_page.h"
+#include "uiproc/pages/layout/layout_page.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
 
@@ -400,7 +401,7 @@ static_assert(std::size(kItemTable) == TAB_MYTAB_ITEM_VALUES);
 
 const Tab_MyTabPageRow kPageRows[] = {
     {200, Prc_DocPaper1Proc, nullptr, Tab_BasicsDesc},
-    {201, Prc_DocPaper2Proc, nullptr, nullptr},
+    {201, Prc_DocPaper2Proc, nullptr, Tab_LayoutDesc},
     {202, Prc_DocFinishingProc_T2, nullptr, nullptr},
     {205, Prc_DocQualityMonoProc, nullptr, nullptr},
     {203, Prc_DocCoverPageProc_T3, nullptr, nullptr},

@@ -21,6 +21,5 @@ INT_PTR EmptyPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   DLLEXPORT INT_PTR CALLBACK name(HWND page, UINT message, WPARAM wParam, LPARAM lParam) { \
     return EmptyPage(page, message, wParam, lParam);                                       \
   }
-UI_EMPTY_PAGE(Prc_DocPaper2Proc)
 UI_EMPTY_PAGE(Prc_DocWOProc)
 #undef UI_EMPTY_PAGE

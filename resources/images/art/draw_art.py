@@ -704,6 +704,150 @@ def forbidden_mark(size=32):
     return c
 
 
+# ---- the Layout page's lists ----
+
+def _plain_sheet(landscape, colour=WHITE, edge=BLACK):
+    return sheet(28, 22, colour=colour, edge=edge) if landscape else sheet(22, 28, colour=colour,
+                                                                             edge=edge)
+
+
+def _paste_sheet(c, s):
+    c.paste(s, (32 - s.w) // 2, (32 - s.h) // 2)
+
+
+def nup_cells(size=32):
+    """Pages per sheet, a cell for a portrait and one for a landscape
+    document: one page, 2, 4, 6, 9 and 16 pages (2 and 6 turn the sheet),
+    two unused pairs, posters over 2 x 2, 3 x 3 and 4 x 4 sheets, and the
+    posters again in grey (not available)."""
+    grids = [(1, 1), (2, 1), (2, 2), (3, 2), (3, 3), (4, 4)]
+    cells = []
+    for cols, rows in grids:
+        for landscape_doc in (False, True):
+            turns = cols * rows in (2, 6)
+            landscape = landscape_doc != turns
+            c = Canvas(size, size, clear=True)
+            s = _plain_sheet(landscape)
+            across, down = (cols, rows) if landscape else (rows, cols)
+            if across * down > 1 and not landscape and cols != rows:
+                across, down = rows, cols
+            cw, ch = (s.w - 4) // across, (s.h - 4) // down
+            for r in range(down):
+                for k in range(across):
+                    x, y = 2 + k * cw, 2 + r * ch
+                    s.frame(x, y, x + cw - 2, y + ch - 2, GREY)
+                    if cw > 4 and ch > 4:
+                        s.rect(x + 1, y + 1, x + cw - 3, y + 1, BLUE)
+            _paste_sheet(c, s)
+            cells.append(c)
+    cells += [Canvas(size, size, clear=True) for _ in range(4)]
+    for grey in (False, True):
+        for n in (2, 3, 4):
+            for landscape in (False, True):
+                c = Canvas(size, size, clear=True)
+                w, h = (30, 24) if landscape else (24, 30)
+                x0, y0 = (32 - w) // 2, (32 - h) // 2
+                edge = LIGHT if grey else BLACK
+                c.rect(x0, y0, x0 + w - 1, y0 + h - 1, WHITE)
+                c.disc(x0 + w // 2, y0 + h // 2, min(w, h) // 2 - 3, LIGHT if grey else ORANGE)
+                for i in range(n + 1):
+                    x = x0 + i * (w - 1) // n
+                    y = y0 + i * (h - 1) // n
+                    c.line(x, y0, x, y0 + h - 1, GREY if grey else edge)
+                    c.line(x0, y, x0 + w - 1, y, GREY if grey else edge)
+                cells.append(c)
+    return cells
+
+
+def duplex_cells(landscape, size=32):
+    """One-sided, two-sided, booklet, and booklet not available."""
+    cells = []
+    for kind in range(4):
+        c = Canvas(size, size, clear=True)
+        w, h = (22, 17) if landscape else (17, 22)
+        if kind == 0:
+            s = _plain_sheet(landscape)
+            text_lines(s, 4, 5, s.w - 5, s.h - 5)
+            _paste_sheet(c, s)
+        elif kind == 1:
+            for i, colour in ((0, LIGHT), (1, WHITE)):
+                s = sheet(w, h, colour=colour)
+                text_lines(s, 3, 4, w - 4, h - 4, BLUE if i else GREY)
+                c.paste(s, 3 + i * 7, 3 + i * 7)
+        else:
+            # An open booklet: two pages on either side of the fold.
+            bw, bh = (14, 26) if not landscape else (26, 14)
+            vertical_fold = not landscape
+            x0, y0 = (32 - (2 * bw if vertical_fold else bw)) // 2, (32 - (bh if vertical_fold else 2 * bh)) // 2
+            for i in range(2):
+                x = x0 + (i * bw if vertical_fold else 0)
+                y = y0 + (0 if vertical_fold else i * bh)
+                c.rect(x, y, x + bw - 1, y + bh - 1, WHITE)
+                c.frame(x, y, x + bw - 1, y + bh - 1, BLACK)
+                text_lines(c, x + 3, y + 4, x + bw - 4, y + bh - 4, BLUE)
+            if kind == 3:
+                c.paste(forbidden_mark(size), 0, 0)
+        cells.append(c)
+    return cells
+
+
+def binding_cells(two_sided, size=32):
+    """A bound sheet for each edge: a portrait sheet bound left, right, top
+    and bottom, then a landscape sheet bound top, bottom, left and right;
+    two-sided sheets show the back behind them."""
+    edges = [(False, "left"), (False, "right"), (False, "top"), (False, "bottom"),
+             (True, "top"), (True, "bottom"), (True, "left"), (True, "right")]
+    cells = []
+    for landscape, edge in edges:
+        c = Canvas(size, size, clear=True)
+        s = _plain_sheet(landscape)
+        text_lines(s, 5, 6, s.w - 6, s.h - 6)
+        if edge == "left":
+            s.rect(1, 1, 3, s.h - 2, BLUE)
+        elif edge == "right":
+            s.rect(s.w - 4, 4, s.w - 2, s.h - 2, BLUE)
+        elif edge == "top":
+            s.rect(1, 1, s.w - 5, 3, BLUE)
+        else:
+            s.rect(1, s.h - 4, s.w - 2, s.h - 2, BLUE)
+        if two_sided:
+            back = _plain_sheet(landscape, colour=LIGHT)
+            c.paste(back, (32 - s.w) // 2 + 2, (32 - s.h) // 2 + 2)
+            c.paste(s, (32 - s.w) // 2 - 1, (32 - s.h) // 2 - 1)
+        else:
+            _paste_sheet(c, s)
+        cells.append(c)
+    return cells
+
+
+def combination_picture(kind, landscape, size=32):
+    """Consolidation: none (one sheet), a booklet, a booklet with a cover,
+    two repeated halves, the halves turned, a magazine."""
+    c = Canvas(size, size, clear=True)
+    if kind == "none":
+        s = _plain_sheet(landscape)
+        text_lines(s, 4, 5, s.w - 5, s.h - 5)
+        _paste_sheet(c, s)
+        return c
+    w, h = (28, 20) if landscape else (20, 28)
+    x0, y0 = (32 - w) // 2, (32 - h) // 2
+    cover = (170, 210, 240) if kind == "cover" else WHITE
+    c.rect(x0, y0, x0 + w - 1, y0 + h - 1, cover)
+    c.frame(x0, y0, x0 + w - 1, y0 + h - 1, BLACK)
+    if landscape:
+        c.line(x0, y0 + h // 2, x0 + w - 1, y0 + h // 2, BLUE if kind != "magazine" else RED)
+        halves = [(x0 + 3, y0 + 3, x0 + w - 4, y0 + h // 2 - 3), (x0 + 3, y0 + h // 2 + 3, x0 + w - 4, y0 + h - 4)]
+    else:
+        c.line(x0 + w // 2, y0, x0 + w // 2, y0 + h - 1, BLUE if kind != "magazine" else RED)
+        halves = [(x0 + 3, y0 + 4, x0 + w // 2 - 3, y0 + h - 5), (x0 + w // 2 + 3, y0 + 4, x0 + w - 4, y0 + h - 5)]
+    for i, (a, b, x1, y1) in enumerate(halves):
+        colour = GREEN if kind in ("repeat", "turned") else BLUE
+        if kind == "turned" and i:
+            colour = ORANGE
+        text_lines(c, a, b, x1, y1, colour)
+    return c
+
+
 # ---- the sets of each library ----
 
 def masked_pair(folder, image_id, mask_id, canvas):
@@ -731,7 +875,22 @@ def draw_image_library():
                         (1072, RED), (1073, YELLOW)):
         write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_image_for_mask(swatch(colour)))
     masked_pair(bitmaps, 5191, 5190, strip(layout_cells([1, 2, 4, 8])))
-    masked_pair(bitmaps, 6050, 6051, strip(layout_cells([1, 2, 4, 6, 8])))
+    masked_pair(bitmaps, 6050, 6051, strip(nup_cells(), vertical=True))
+    # The two-sided list: a landscape (449) and a portrait (451) sheet.
+    masked_pair(bitmaps, 449, 450, strip(duplex_cells(True), vertical=True))
+    masked_pair(bitmaps, 451, 452, strip(duplex_cells(False), vertical=True))
+    # Binding edges of one-sided (6069) and two-sided (6071) printing.
+    masked_pair(bitmaps, 6069, 6070, strip(binding_cells(False), vertical=True))
+    masked_pair(bitmaps, 6071, 6072, strip(binding_cells(True), vertical=True))
+    # Consolidation: the pictures of each combination, portrait and the
+    # turned variant.
+    for image, mask, kind, landscape in ((963, 964, "none", False), (965, 966, "none", True),
+                                         (967, 968, "booklet", False), (973, 974, "booklet", True),
+                                         (969, 970, "cover", False), (971, 972, "repeat", False),
+                                         (978, 977, "turned", False), (975, 976, "repeat", True),
+                                         (1143, 1144, "magazine", False),
+                                         (1145, 1146, "magazine", True)):
+        masked_pair(bitmaps, image, mask, combination_picture(kind, landscape))
     masked_pair(bitmaps, 198, 199, stop_sign())
     masked_pair(bitmaps, 202, 203, info_sign())
     masked_pair(bitmaps, 403, 404, caution_sign())

@@ -66,6 +66,7 @@ TEST_F(PageLabelsTest, each_model_label_lands_on_its_control_and_on_no_other) {
       {206, Prc_DocOtherProc, "Property_Other", "labels-other"},
       {202, Prc_DocFinishingProc_T2, "Property_12", "labels-finish"},
       {205, Prc_DocQualityMonoProc, "Property_6", "labels-quality"},
+      {201, Prc_DocPaper2Proc, "Property_2", "labels-layout"},
   };
   for (const auto& p : pages) {
     SCOPED_TRACE(p.section);
