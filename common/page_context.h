@@ -19,6 +19,7 @@
 
 struct Cfg_PaperListRow;
 
+#define UI_DEV_OVERLAY_TABLE_BYTES (100 * 580)
 #define UI_PRINTER_ADDRESS_BYTES 64
 #define UI_PER_PAGE_LISTS 10
 #define UI_VIEW_SUBCLASS_ROWS 32
@@ -118,6 +119,9 @@ struct Ui_PageState {
   BYTE* pHeaderFooterAnswer;
   DWORD cbOverlayListAnswer;
   BYTE* pOverlayListAnswer;
+  // The Overlay page's table of the printer's overlays 1 to 100, one
+  // Tab_DevOvlEntry row each (uiproc/pages/overlay/device_overlays.h).
+  BYTE DevOverlayTable[UI_DEV_OVERLAY_TABLE_BYTES];
   void* pAnswerCache;
   DWORD bPostcardOk;
   WORD nPostcardMessage;
