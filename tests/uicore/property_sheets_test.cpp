@@ -325,16 +325,20 @@ TEST_F(PropertySheetsTest, ok_hands_back_the_sheets_settings_and_cancel_changes_
       continue;
     }
     EXPECT_EQ(answer, CPSUI_OK);
-    // What the same call makes without a sheet, with the copies the script
-    // set and the checksum over them; nothing else moved.
+    // What the same sheet hands back when the user changes nothing (the
+    // pages derive their fields on leaving), with the copies the script set
+    // and the checksum over them; nothing else moved.
     EXPECT_EQ(out->oemPrivate.nCopies, 3);
     EXPECT_EQ(out->oemPrivate.dwChecksum, ChecksumOf(out->oemPrivate));
     auto expected = std::make_unique<DMode_DriverDevMode>();
-    expected->dmPublic.dmSize = sizeof(DEVMODEW);
-    expected->dmPublic.dmDriverExtra = sizeof(DMode_DriverDevMode) - sizeof(DEVMODEW);
+    Script untouched;
+    untouched.ok = true;
+    Plat_SetDialogIdleHandler(ActAsUser, &untouched);
     ASSERT_EQ(core().DocumentProperties(nullptr, printer(), name(), &expected->dmPublic,
-                                        &stored->dmPublic, DM_COPY | DM_MODIFY),
-              1);
+                                        &stored->dmPublic, DM_PROMPT | DM_COPY),
+              CPSUI_OK);
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_EQ(expected->oemPrivate.nCopies, 1);
     expected->oemPrivate.nCopies = 3;
     expected->oemPrivate.hPrinter = out->oemPrivate.hPrinter;
     expected->dmPublic.dmCopies = out->dmPublic.dmCopies;
