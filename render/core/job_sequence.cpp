@@ -291,12 +291,16 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
   Rdr_SetSlot(newPdev->pPageParts, to->pPageParts, from->pPageParts);
   newPdev->dwJobPartCount = oldPdev->dwJobPartCount;
   newPdev->dwPagePartCount = oldPdev->dwPagePartCount;
+  // Whether the job part list begins with the prologue goes with the list:
+  // without it the assembly would write the prologue as the epilogue.
+  newPdev->byPrologueSaved = oldPdev->byPrologueSaved;
   Rdr_SetSlot(oldPdev->pPageStore, from->pPageStore, static_cast<void*>(nullptr));
   Rdr_SetSlot(oldPdev->pJobStore, from->pJobStore, static_cast<void*>(nullptr));
   Rdr_SetSlot(oldPdev->pJobParts, from->pJobParts, static_cast<void*>(nullptr));
   Rdr_SetSlot(oldPdev->pPageParts, from->pPageParts, static_cast<void*>(nullptr));
   oldPdev->dwJobPartCount = 0;
   oldPdev->dwPagePartCount = 0;
+  oldPdev->byPrologueSaved = 0;
   newPdev->wMediaSource = oldPdev->wMediaSource;
   newPdev->wMediaType = oldPdev->wMediaType;
   newPdev->byLastDuplex = oldPdev->byLastDuplex;

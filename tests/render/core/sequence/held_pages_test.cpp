@@ -119,6 +119,31 @@ TEST_F(SequenceTest, held_job_drops_blank_pages_and_writes_the_rest) {
   EXPECT_EQ(pdev_->dwPagePartCount, 0u);
 }
 
+// A held job whose device context is reset between pages (a landscape
+// page after portrait ones) keeps its prologue first and its epilogue last.
+TEST_F(SequenceTest, held_job_reset_between_pages_keeps_prologue_and_epilogue_in_place) {
+  ASSERT_NE(
+      OpenRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bStopBlankPaper = 1; }),
+      nullptr);
+  ASSERT_NE(EnableSurface(), nullptr);
+  StartDoc();
+  Page([&] { pdev_->dwInkMask = 1; });
+  ASSERT_EQ(pdev_->byPrologueSaved, 1);
+  ASSERT_NE(
+      ResetRecord([](Rdr_Pdev* pdev) { pdev->Settings.DevMode.oemPrivate.bStopBlankPaper = 1; }),
+      nullptr);
+  EXPECT_EQ(pdev_->byPrologueSaved, 1) << "the flag goes with the job part list";
+  Page([&] { pdev_->dwInkMask = 1; });
+  const auto job = DecodeJob(EndDoc());
+  EXPECT_TRUE(endDocResult_);
+  EXPECT_EQ(sequence_test::Names(job.ops, {"BeginSession", "OpenDataSource", "BeginPage", "EndPage",
+                                           "CloseDataSource", "EndSession"}),
+            (std::vector<std::string>{"BeginSession", "OpenDataSource", "BeginPage", "EndPage",
+                                      "BeginPage", "EndPage", "CloseDataSource", "EndSession"}));
+  EXPECT_FALSE(job.parts.header_lines.empty());
+  EXPECT_FALSE(job.parts.trailer_lines.empty());
+}
+
 TEST_F(SequenceTest, form_creation_keeps_only_the_first_page) {
   ConfigEdit config;
   config->Overlay_DlgType = 1;
