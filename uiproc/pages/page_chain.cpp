@@ -531,12 +531,24 @@ void Tab_ThawPreview(const void* context, uint32_t pins) {
 
 // ---- the change protocol ----
 
+namespace {
+// The change's store; false when it refused the new value.
+bool Store(HWND page, const void* context, const Tab_ControlChange* change) {
+  if (change->StoreOrRefuse) return change->StoreOrRefuse(page, context, change->ControlId) != 0;
+  if (change->Store) change->Store(page, context, change->ControlId);
+  return true;
+}
+}  // namespace
+
 INT_PTR Tab_RunControlChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change) {
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
   const uint32_t pins = saved.Freeze(context);
-  if (change->Store) change->Store(page, context, change->ControlId);
+  if (!Store(page, context, change)) {
+    Tab_ThawPreview(context, pins);
+    return 0;
+  }
   const int32_t result =
       DoConstraints(0, page, Tab_GetPageToolWnd(context, desc->Kind), change->ControlId, -1, 0);
   if (change->AfterCheck) change->AfterCheck(page, context);
@@ -556,7 +568,7 @@ INT_PTR Tab_RunEditChange(const Tab_PageDesc* desc, HWND page, const Tab_Control
   const void* context = ContextOf(page);
   if (!context || !change) return 0;
   const SavedFields saved(change);
-  if (change->Store) change->Store(page, context, change->ControlId);
+  if (!Store(page, context, change)) return 0;
   if (!Tab_IsPageRefreshing(context, desc->Kind)) {
     const int32_t result = Cst_RunConstraints(0, page, Tab_GetPageToolWnd(context, desc->Kind),
                                               change->ControlId, -1, 0, change->UpDownId);

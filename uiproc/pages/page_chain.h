@@ -219,6 +219,9 @@ struct Tab_ControlChange {
   void (*AfterCheck)(HWND page, const void* context);
   // Set when the change shows no hints after its check.
   BOOL NoHints;
+  // A store that may refuse the new value, used in place of Store: 0 ends
+  // the change at once with 0, the store having put the old value back.
+  int (*StoreOrRefuse)(HWND page, const void* context, int controlId);
 };
 
 // True for the results that refuse a change: 100 and 101.
@@ -229,11 +232,13 @@ inline BOOL Tab_IsRefusal(int32_t result) {
 // A control handler's change (button, check box, drop list): saves,
 // pins the preview, stores, checks, restores on 100 and 101, shows the
 // hints, and on a real change normalises and tells the sheet and the Easy
-// Set; then the page's update and the pane. Returns 1.
+// Set; then the page's update and the pane. Returns 1, or 0 when the
+// store refused the change (nothing else then happens).
 INT_PTR Tab_RunControlChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change);
 // EN_CHANGE of an edit field: stores the number and, unless the page
 // refreshes, checks it with the up-down control; only 100 refuses (focus
-// back, old value, the message result set). Returns 1.
+// back, old value, the message result set). Returns 1, or 0 when the
+// store refused the change.
 INT_PTR Tab_RunEditChange(const Tab_PageDesc* desc, HWND page, const Tab_ControlChange* change);
 // EN_KILLFOCUS of an edit field: the same check with the edit's id; on
 // 100 the old value comes back. Returns 1.
