@@ -4,7 +4,9 @@
 // check runs, a refused change is put back, and only a real change reaches
 // the sheet and the Easy Set bar.
 #include <cstring>
+#include <string>
 
+#include "common/auth/auth_features.h"
 #include "common/device_options.h"
 #include "common/devmode_records.h"
 #include "common/page_context.h"
@@ -12,7 +14,9 @@
 #include "common/sheet_record.h"
 #include "common/ui_controls.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/stop_icon_rules.h"
 #include "uiproc/devcomm/auth_refresh_stand_in.h"
+#include "uiproc/devcomm/middle_server_entry_stand_in.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
@@ -25,6 +29,7 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/text_utils.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
@@ -40,6 +45,16 @@ constexpr int kRangeCaption = 1;
 constexpr int kRangeText = 2;
 constexpr int kZoomRangeText = 10;
 constexpr int kCopiesRangeText = 11;
+// Pool slots of the questions (ChgMessageStr): the caption, the text's
+// opening and what each question adds to it.
+constexpr int kQuestionCaption = 0;
+constexpr int kQuestionText = 1;
+constexpr int kBookletZoomText = 72;
+constexpr int kOhpCopiesText = 132;
+// A plug-in host's items the page keeps in step with its settings.
+constexpr int kHostCopiesItem = 3;
+constexpr int kHostPrintTypeItem = 7;
+constexpr int kHostMediaTypeItem = 12;
 
 OEMDEV* Settings(const void* context) {
   return Ui_GetPrivateDevMode(context);
@@ -96,6 +111,15 @@ void ReportChange(HWND page, const void* context) {
 
 void Invalidate(HWND page, int id) {
   if (HWND control = GetDlgItem(page, id)) InvalidateRect(control, nullptr, TRUE);
+}
+
+// A Yes/No question of the ChgMessageStr pool; true for Yes.
+bool AskChange(HWND owner, int slot) {
+  HGLOBAL pool = Ui_GetChangeMessagePool();
+  std::u16string caption = Ui_GetPoolSlotText(pool, kQuestionCaption);
+  std::u16string text = Ui_GetPoolSlotText(pool, kQuestionText) + Ui_GetPoolSlotText(pool, slot);
+  UiKit_ExpandLineBreaks(text.data());
+  return MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 // ---- the change records of the protocol ----
@@ -188,9 +212,6 @@ void StoreCheckField(HWND page, const void* context, int id) {
     case TAB_BASICS_POSTCARD_FULL_BLEED:
       Tab_BasicsStorePostcardFullBleed(page, context);
       break;
-    case TAB_BASICS_COLLATE:
-      Tab_BasicsStoreCollate(page, context);
-      break;
   }
 }
 
@@ -203,11 +224,14 @@ void StoreZoomModeField(HWND page, const void* context, int) {
 void StoreZoomField(HWND page, const void* context, int) {
   Tab_BasicsStoreZoom(page, context);
 }
-void StoreCopiesField(HWND page, const void* context, int) {
-  Tab_BasicsStoreCopies(page, context);
+int StoreCollateField(HWND page, const void* context, int) {
+  return Tab_BasicsStoreCollate(page, context);
 }
-void StoreMediaField(HWND page, const void* context, int) {
-  Tab_BasicsStoreMediaType(page, context);
+int StoreCopiesField(HWND page, const void* context, int) {
+  return Tab_BasicsStoreCopies(page, context);
+}
+int StoreMediaField(HWND page, const void* context, int) {
+  return Tab_BasicsStoreMediaType(page, context);
 }
 void StoreFeedField(HWND page, const void* context, int) {
   if (const Cfg_OptionRow* row = SelectedRow(page, TAB_BASICS_FEED_DIRECTION))
@@ -219,6 +243,10 @@ void StoreFeedField(HWND page, const void* context, int) {
 INT_PTR OnCheckBox(HWND page, const void* context, int id, void* field, size_t size) {
   Tab_ControlChange change = ChangeOf(id, static_cast<BYTE*>(field), StoreCheckField, ShowCheck);
   change.Fields[0].Size = size;
+  if (id == TAB_BASICS_COLLATE) {
+    change.Store = nullptr;
+    change.StoreOrRefuse = StoreCollateField;
+  }
   const INT_PTR result = Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
   switch (id) {
     case TAB_BASICS_DIVIDE:
@@ -267,6 +295,28 @@ INT_PTR OnZoomMode(HWND page, const void* context, int id) {
   return 1;
 }
 
+// Manual zoom cannot go with a booklet in a plug-in host: the booklet
+// gives way to one-sided printing, after a question when the device asks
+// for the constraint messages (No keeps the automatic zoom).
+INT_PTR OnZoomManual(HWND page, const void* context) {
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  OEMDEV* s = Settings(context);
+  if (!Ui_IsNativeSession(context) && Checked(page, TAB_BASICS_ZOOM_MANUAL) &&
+      (s->nDuplex == 3 || s->nDuplex == 4) && config && config->BookletPrint) {
+    const DMode_DeviceOptionBlock* device = Ui_GetDeviceSettings(context);
+    if (device && device->nShowConstraintMsg && !AskChange(GetActiveWindow(), kBookletZoomText)) {
+      SetCheck(page, TAB_BASICS_ZOOM_AUTO, true);
+      SetCheck(page, TAB_BASICS_ZOOM_MANUAL, false);
+      Ui_FocusControl(page, TAB_BASICS_ZOOM_AUTO);
+      return 1;
+    }
+    s->nDuplex = 1;
+    if (DEVMODEW* pub = Public(context)) pub->dmDuplex = DMDUP_SIMPLEX;
+    Ui_SetHostItemValue(context, kHostPrintTypeItem, s->nDuplex);
+  }
+  return OnZoomMode(page, context, TAB_BASICS_ZOOM_MANUAL);
+}
+
 INT_PTR OnZoomEdit(HWND page, const void* context, bool killFocus) {
   OEMDEV* s = Settings(context);
   Tab_ControlChange change = ChangeOf(TAB_BASICS_ZOOM, &s->nScale, StoreZoomField, ShowNumber);
@@ -277,13 +327,21 @@ INT_PTR OnZoomEdit(HWND page, const void* context, bool killFocus) {
 
 INT_PTR OnCopiesChange(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
-  Tab_ControlChange change = ChangeOf(TAB_BASICS_COPIES, &s->nCopies, StoreCopiesField, ShowNumber);
+  Tab_ControlChange change = ChangeOf(TAB_BASICS_COPIES, &s->nCopies, nullptr, ShowNumber);
+  change.StoreOrRefuse = StoreCopiesField;
   change.UpDownId = TAB_BASICS_COPIES_SPIN;
   return Tab_RunEditChange(Tab_BasicsDesc(), page, &change);
 }
 
 INT_PTR OnList(HWND page, int id, SHORT* field, void (*store)(HWND, const void*, int)) {
   Tab_ControlChange change = ChangeOf(id, field, store, ShowList);
+  return Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
+}
+
+INT_PTR OnMediaType(HWND page, const void* context) {
+  Tab_ControlChange change =
+      ChangeOf(TAB_BASICS_MEDIA_TYPE, &Settings(context)->nMediaType, nullptr, ShowList);
+  change.StoreOrRefuse = StoreMediaField;
   return Tab_RunControlChange(Tab_BasicsDesc(), page, &change);
 }
 
@@ -440,8 +498,20 @@ INT_PTR OnUserSetting(HWND page, const void* context) {
 INT_PTR OnAuthentication(HWND page, const void* context) {
   // The device may have changed its authentication since the sheet opened.
   Ui_PageState* state = Ui_GetPageState(context);
-  Bidi_RefreshDeviceAuth(page, Ui_GetPrinterHandle(context), state ? state->pAnswerCache : nullptr,
-                         Ui_GetDeviceSettings(context), state, Settings(context));
+  void* answers = state ? state->pAnswerCache : nullptr;
+  DMode_DeviceOptionBlock* device = Ui_GetDeviceSettings(context);
+  Bidi_RefreshDeviceAuth(page, Ui_GetPrinterHandle(context), answers, device, state,
+                         Settings(context));
+  // Behind the device's own server the user signs in there instead.
+  if (Auth_IsInternalServerAuth(Ui_GetDeviceConfig(), device, Ui_GetDeviceOptionList())) {
+    if (Auth_MiddleServerEntry(context, page, Settings(context), device,
+                               Ui_GetPrinterHandle(context), answers, nullptr) == 1) {
+      Tab_NotifySheetChanged(page, context);
+      Tab_BasicsUpdateControls(page, context);
+      Prv_InvalidatePane(page);
+    }
+    return 1;
+  }
   UiKit_UnsubclassListTips(context, page);
   Ui_SetPopupOpen(context, 1);
   const INT_PTR answer =
@@ -681,17 +751,60 @@ int Tab_BasicsStoreCopies(HWND page, const void* context) {
   // the last number in range.
   const int position = Ui_UpDownGetPos(page, TAB_BASICS_COPIES_SPIN);
   if (position == 0 && Tab_IsInMyTab(context)) return 1;
+  const WORD old = s->nCopies;
   s->nCopies = static_cast<WORD>(position);
+  if (s->nCopies != old && !Tab_BasicsCheckOhpCopies(page, context, TAB_BASICS_COPIES)) {
+    s->nCopies = old;
+    // The edit's own change then finds the old number and stores nothing.
+    ShowNumber(page, context, TAB_BASICS_COPIES);
+    return 0;
+  }
   if (DEVMODEW* pub = Public(context)) pub->dmCopies = static_cast<SHORT>(position);
-  Ui_SetHostItemValue(context, 3, position);
+  Ui_SetHostItemValue(context, kHostCopiesItem, position);
   return 1;
 }
 
 int Tab_BasicsStoreCollate(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   if (!s || !Has(page, TAB_BASICS_COLLATE)) return 1;
-  s->bCollate = Checked(page, TAB_BASICS_COLLATE) ? 1 : 0;
+  const bool host = !Ui_IsNativeSession(context);
+  DEVMODEW* pub = Public(context);
+  const BYTE old = s->bCollate;
+  auto store = [&](BYTE value) {
+    s->bCollate = value;
+    if (host && pub) pub->dmCollate = value ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+  };
+  store(Checked(page, TAB_BASICS_COLLATE) ? 1 : 0);
+  if (s->bCollate != old && !Tab_BasicsCheckOhpCopies(page, context, TAB_BASICS_COLLATE)) {
+    store(old);
+    ShowCheck(page, context, TAB_BASICS_COLLATE);
+    return 0;
+  }
+  Ui_SetHostItemChecked(context, kHostCopiesItem, s->bCollate);
   return 1;
+}
+
+int Tab_BasicsCheckOhpCopies(HWND page, const void* context, int) {
+  if (Ui_IsNativeSession(context)) return 1;
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  OEMDEV* s = Settings(context);
+  if (!s || !config || !config->OHPPrint || !s->bOHP || !Cst_IsOhpCopiesConflict(s, config, 0))
+    return 1;
+  if (!AskChange(page, kOhpCopiesText)) return 0;
+  s->bOHP = 0;
+  ReportChange(page, context);
+  Tab_BasicsUpdateControls(page, context);
+  return 1;
+}
+
+void Tab_ClearPendingAuthRefresh(HWND page, const void* context) {
+  OEMDEV* s = Settings(context);
+  if (Ui_IsNativeSession(context) || !s) return;
+  if (s->nCopies < 2 || s->bCollate || !s->bOHP) return;
+  s->bOHP = 0;
+  ReportChange(page, context);
+  Tab_BasicsUpdateControls(page, context);
+  Prv_InvalidatePane(page);
 }
 
 void Tab_BasicsSyncTrayMedia(const void* context) {
@@ -708,8 +821,16 @@ int Tab_BasicsStoreMediaType(HWND page, const void* context) {
   if (!s || !Has(page, TAB_BASICS_MEDIA_TYPE) || (config && config->MediaTypeDetail)) return 1;
   const Cfg_OptionRow* row = SelectedRow(page, TAB_BASICS_MEDIA_TYPE);
   if (!row) return 1;
+  const SHORT old = s->nMediaType;
   s->nMediaType = static_cast<SHORT>(row->Value);
   Tab_BasicsSyncTrayMedia(context);
+  if (s->nMediaType != old && !Tab_BasicsCheckOhpCopies(page, context, TAB_BASICS_MEDIA_TYPE)) {
+    s->nMediaType = old;
+    Tab_BasicsSyncTrayMedia(context);
+    Pop_SelectMediaTypeCombo(page, context);
+    return 0;
+  }
+  Ui_SetHostItemValue(context, kHostMediaTypeItem, s->nMediaType);
   if (DEVMODEW* pub = Public(context)) pub->dmMediaType = static_cast<DWORD>(row->Value);
   return 1;
 }
@@ -785,8 +906,9 @@ INT_PTR Tab_BasicsCommand(HWND page, const void* context, WPARAM wParam, LPARAM)
         case TAB_BASICS_PAPER_OPTION2:
           return OnCheckBox(page, context, id, &s->bPaperOption2, sizeof s->bPaperOption2);
         case TAB_BASICS_ZOOM_AUTO:
-        case TAB_BASICS_ZOOM_MANUAL:
           return OnZoomMode(page, context, id);
+        case TAB_BASICS_ZOOM_MANUAL:
+          return OnZoomManual(page, context);
         case TAB_BASICS_USER_SETTING:
           return OnUserSetting(page, context);
         case TAB_BASICS_PAPER_SETTING:
@@ -815,7 +937,7 @@ INT_PTR Tab_BasicsCommand(HWND page, const void* context, WPARAM wParam, LPARAM)
         case TAB_BASICS_OUT_PAPER_SIZE:
           return Tab_BasicsOnOutPaperSize(page, context);
         case TAB_BASICS_MEDIA_TYPE:
-          return OnList(page, id, &s->nMediaType, StoreMediaField);
+          return OnMediaType(page, context);
         case TAB_BASICS_TRAY:
           return OnTray(page, context);
         case TAB_BASICS_OUTPUT_METHOD:

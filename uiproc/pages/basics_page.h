@@ -115,6 +115,14 @@ int Tab_BasicsStoreOutputMethod(HWND page, const void* context);
 int Tab_BasicsStorePaperOptions(HWND page, const void* context);
 int Tab_BasicsStoreFullBleed(HWND page, const void* context);
 int Tab_BasicsStorePostcardFullBleed(HWND page, const void* context);
+// In a plug-in host, interleaved OHP sheets cannot go with uncollated
+// copies on an OHP medium: the user is asked to turn the interleave off.
+// 1 when the change may go on (always in a native session), 0 when the
+// user said No. controlId names the control whose change is checked.
+int Tab_BasicsCheckOhpCopies(HWND page, const void* context, int controlId);
+// After a plug-in host applied an Easy Set: the OHP interleave goes off
+// when the copies it brought are uncollated (nothing in a native session).
+void Tab_ClearPendingAuthRefresh(HWND page, const void* context);
 // Sets nMediaType from the tray table for a fixed tray.
 void Tab_BasicsSyncTrayMedia(const void* context);
 

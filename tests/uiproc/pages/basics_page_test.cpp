@@ -17,7 +17,10 @@
 #include "platform/win_shell.h"
 #include "platform/win_user_control.h"
 #include "tests/common/strings/module_folder.h"
+#include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/constraints/constraint_items.h"
+#include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
@@ -107,6 +110,29 @@ class BasicsPageTest : public PageTest {
   bool Leave() { return SendMessageW(sheet, PSM_SETCURSEL, 1, 0) != 0; }
   void Return() { SendMessageW(sheet, PSM_SETCURSEL, 0, 0); }
   OEMDEV& S() { return sheet_.settings(); }
+  // A plug-in host's sheet rather than the system's own.
+  void PluginHost() { sheet_->LayoutWord = 1; }
+  // The questions of the page come from the ChgMessageStr pool: a
+  // caption, an opening and the question's own slot.
+  void QuestionTexts(int slot, const std::u16string& text) {
+    quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"Settings");
+    quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 1, u"Change? ");
+    quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), slot, text);
+    Plat_ClearMessageBoxes();
+  }
+  // The texts of the message boxes shown since the last clear.
+  std::vector<std::u16string> Questions() const {
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < Plat_GetMessageBoxCount(); ++i) {
+      PLAT_MESSAGEBOX box = {};
+      Plat_GetMessageBox(i, &box);
+      EXPECT_EQ(std::u16string(box.caption), u"Settings");
+      EXPECT_EQ(box.type & (MB_ICONQUESTION | MB_YESNO),
+                static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+      texts.emplace_back(box.text);
+    }
+    return texts;
+  }
   DEVMODEW& Public() { return sheet_->WorkCopy.DevMode.dmPublic; }
   HWND sheet = nullptr;
 };
@@ -363,6 +389,248 @@ TEST_F(BasicsPageTest, the_authentication_button_refreshes_the_device_before_its
   Plat_SetDialogIdleHandler(nullptr, nullptr);
   EXPECT_EQ(popup.shown, 1);
   EXPECT_STREQ(sheet_.state().szPrinterAddress, "kept");
+}
+
+// Behind the device's own authentication server the button leads to the
+// server's login instead of the authentication popup; nobody signs in
+// there yet, so the page and the sheet stay as they were. The device is
+// still asked first.
+TEST_F(BasicsPageTest, with_the_devices_own_server_the_button_leads_to_its_login) {
+  // A model that offers the server keeps it among the device's
+  // authentication values.
+  config_->InterimAuthenticSetting = 1;
+  Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(file, nullptr);
+  options_ = Kpd_BuildDeviceOptionList(file, config_, nullptr);
+  Kpd_CloseFile(file);
+  ASSERT_NE(options_, nullptr);
+  Ui_SetLoadedConfig(config_, options_);
+  Build();
+  const Cfg_DeviceOptionRow* options = options_;
+  int option = -1;
+  DWORD server = 0, off = 0;
+  for (int i = 0; options[i].Keyword[0]; ++i) {
+    if (std::strcmp(options[i].Keyword, "DevUserAuthentication") != 0) continue;
+    option = i;
+    for (DWORD j = 0; options[i].Values[j].Head.Keyword[0]; ++j) {
+      if (std::strcmp(options[i].Values[j].Head.Keyword, "DevUserAuthentic_InterSV") == 0)
+        server = j;
+      if (std::strcmp(options[i].Values[j].Head.Keyword, "DevUserAuthentic_Dis") == 0) off = j;
+    }
+  }
+  ASSERT_GE(option, 0);
+  ASSERT_NE(server, off);
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(sheet_.context());
+  ASSERT_NE(block, nullptr);
+  const std::u16string stored = u"192.0.2.9";
+  block->byFixedAddress = 1;
+  std::copy(stored.begin(), stored.end(), block->szFixedAddress);
+  struct Case {
+    const char* name;
+    int32_t interim;  // the model offers the server
+    DWORD value;      // the device's authentication
+    int popups;
+  };
+  const Case cases[] = {
+      {"the device's own server", 1, server, 0},
+      {"authentication off", 1, off, 1},
+      {"a model without the server", 0, server, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->InterimAuthenticSetting = c.interim;
+    block->nOptionValue[option] = c.value;
+    std::strcpy(sheet_.state().szPrinterAddress, "old");
+    ForgetChanged(sheet);
+    PopupScript popup;
+    popup.answer = IDOK;
+    Plat_SetDialogIdleHandler(AnswerPopup, &popup);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(TAB_BASICS_AUTHENTICATION, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, TAB_BASICS_AUTHENTICATION)));
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_EQ(popup.shown, c.popups);
+    EXPECT_STREQ(sheet_.state().szPrinterAddress, "192.0.2.9");
+    EXPECT_EQ(ChangedFrom(sheet).empty(), c.popups == 0);
+  }
+}
+
+// ---- interleaved OHP sheets and uncollated copies (plug-in host) ----
+
+// An OHP medium in the automatic tray with the interleave on: a change
+// that leaves uncollated copies asks to turn the interleave off; No keeps
+// the old value on the page and in the settings, Yes takes the change and
+// turns the interleave off.
+TEST_F(BasicsPageTest, uncollated_copies_on_interleaved_ohp_sheets_ask_first) {
+  constexpr SHORT kPlain = 1, kOhp = 2;  // the model's media types
+  config_->OHP_Interleave = 1;
+  config_->OHPPrint = 1;
+  config_->MediaTypeDetail = 0;
+  struct Case {
+    const char* name;
+    bool host;
+    int control;  // what the user changes
+    int answer;
+    bool asked;
+    bool taken;  // the new value kept
+  };
+  const Case cases[] = {
+      {"copies, No", true, TAB_BASICS_COPIES, IDNO, true, false},
+      {"copies, Yes", true, TAB_BASICS_COPIES, IDYES, true, true},
+      {"collation cleared, No", true, TAB_BASICS_COLLATE, IDNO, true, false},
+      {"collation cleared, Yes", true, TAB_BASICS_COLLATE, IDYES, true, true},
+      {"OHP chosen, No", true, TAB_BASICS_MEDIA_TYPE, IDNO, true, false},
+      {"OHP chosen, Yes", true, TAB_BASICS_MEDIA_TYPE, IDYES, true, true},
+      {"the system's own sheet", false, TAB_BASICS_COPIES, IDNO, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_->LayoutWord = c.host ? 1 : 0;
+    S().nDefaultSource = static_cast<SHORT>(Cst_AutoTrayId(config_));
+    S().nCopies = c.control == TAB_BASICS_COPIES ? 1 : 3;
+    S().bCollate = c.control == TAB_BASICS_COLLATE ? 1 : 0;
+    S().nMediaType = c.control == TAB_BASICS_MEDIA_TYPE ? kPlain : kOhp;
+    S().bOHP = 1;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    ForgetChanged(sheet);
+    QuestionTexts(132, u"Turn the interleave off?");
+    sheet_.options().nShowConstraintMsg = 0;  // the rules' own change goes silently
+    Plat_PushMessageBoxAnswer(c.answer);
+    HWND control = GetDlgItem(page, c.control);
+    switch (c.control) {
+      case TAB_BASICS_COPIES:
+        ASSERT_GE(Plat_UserType(control, u"3"), 1);
+        EXPECT_EQ(S().nCopies, c.taken ? 3 : 1);
+        EXPECT_EQ(Text(page, TAB_BASICS_COPIES), c.taken ? u"3" : u"1");
+        break;
+      case TAB_BASICS_COLLATE:
+        ASSERT_TRUE(Plat_UserClick(control));
+        EXPECT_EQ(S().bCollate, c.taken ? 0 : 1);
+        EXPECT_EQ(Ui_ButtonGetCheck(page, c.control), c.taken ? BST_UNCHECKED : BST_CHECKED);
+        break;
+      case TAB_BASICS_MEDIA_TYPE: {
+        const int ohp = IndexOfValue(page, c.control, kOhp);
+        ASSERT_GE(ohp, 0);
+        ASSERT_TRUE(Plat_UserSelect(control, ohp));
+        EXPECT_EQ(S().nMediaType, c.taken ? kOhp : kPlain);
+        EXPECT_EQ(Selection(page, c.control), IndexOfValue(page, c.control, S().nMediaType));
+        break;
+      }
+    }
+    if (c.asked) {
+      EXPECT_EQ(Questions(), std::vector<std::u16string>{u"Change? Turn the interleave off?"});
+      EXPECT_EQ(S().bOHP, c.taken ? 0 : 1);
+      EXPECT_EQ(ChangedFrom(sheet).empty(), !c.taken);
+    } else {
+      EXPECT_TRUE(Questions().empty());
+    }
+    Plat_ClearMessageBoxes();
+    DestroyWindow(sheet);
+  }
+}
+
+// Collation reaches the public DEVMODE in a plug-in host only; the
+// system's own sheet writes it when the settings are merged.
+TEST_F(BasicsPageTest, collation_reaches_a_plug_in_hosts_public_devmode) {
+  for (const bool host : {true, false}) {
+    SCOPED_TRACE(host);
+    sheet_->LayoutWord = host ? 1 : 0;
+    S().bCollate = 0;
+    Public().dmCollate = DMCOLLATE_FALSE;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_BASICS_COLLATE)));
+    EXPECT_EQ(S().bCollate, 1);
+    EXPECT_EQ(Public().dmCollate, host ? DMCOLLATE_TRUE : DMCOLLATE_FALSE);
+    DestroyWindow(sheet);
+  }
+}
+
+// After a plug-in host applied an Easy Set with uncollated copies, the
+// interleave goes off and the sheet hears of it.
+TEST_F(BasicsPageTest, an_easy_set_with_uncollated_copies_turns_the_interleave_off) {
+  struct Case {
+    const char* name;
+    bool host;
+    WORD copies;
+    BYTE collate;
+    BYTE ohpAfter;
+  };
+  const Case cases[] = {
+      {"uncollated copies", true, 2, 0, 0},
+      {"one copy", true, 1, 0, 1},
+      {"collated", true, 3, 1, 1},
+      {"the system's own sheet", false, 3, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_->LayoutWord = c.host ? 1 : 0;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    ForgetChanged(sheet);
+    S().nCopies = c.copies;
+    S().bCollate = c.collate;
+    S().bOHP = 1;
+    Tab_ClearPendingAuthRefresh(page, sheet_.context());
+    EXPECT_EQ(S().bOHP, c.ohpAfter);
+    EXPECT_EQ(ChangedFrom(sheet).empty(), c.ohpAfter == 1);
+    DestroyWindow(sheet);
+  }
+}
+
+// ---- manual zoom and the booklet (plug-in host) ----
+
+// Manual zoom cannot go with a booklet: the booklet gives way to one-sided
+// printing, after a question when the device shows constraint messages.
+TEST_F(BasicsPageTest, manual_zoom_turns_a_plug_in_hosts_booklet_into_one_side) {
+  config_->BookletPrint = 1;
+  struct Case {
+    const char* name;
+    bool host;
+    BYTE duplex;
+    SHORT messages;  // "Display Constraint Message"
+    int answer;      // 0: no question
+    BYTE duplexAfter;
+    BYTE autoAfter;
+  };
+  const Case cases[] = {
+      {"booklet, No", true, 3, 1, IDNO, 3, 1},
+      {"booklet, Yes", true, 3, 1, IDYES, 1, 0},
+      {"booklet without reduction, Yes", true, 4, 1, IDYES, 1, 0},
+      {"booklet, messages off", true, 3, 0, 0, 1, 0},
+      {"two-sided", true, 2, 1, 0, 2, 0},
+      {"the system's own sheet", false, 3, 1, 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_->LayoutWord = c.host ? 1 : 0;
+    S().nDuplex = c.duplex;
+    S().bScaleAuto = 1;
+    S().nScale = 100;
+    Public().dmDuplex = 2;
+    sheet_.options().nShowConstraintMsg = c.messages;
+    HWND page = Open();
+    ASSERT_NE(page, nullptr);
+    QuestionTexts(72, u"Print one-sided?");
+    if (c.answer) Plat_PushMessageBoxAnswer(c.answer);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_BASICS_ZOOM_MANUAL)));
+    EXPECT_EQ(Questions(), c.answer ? std::vector<std::u16string>{u"Change? Print one-sided?"}
+                                    : std::vector<std::u16string>{});
+    EXPECT_EQ(S().nDuplex, c.duplexAfter);
+    EXPECT_EQ(Public().dmDuplex, c.duplexAfter == 1 && c.duplex != 1 ? DMDUP_SIMPLEX : 2);
+    EXPECT_EQ(S().bScaleAuto, c.autoAfter);
+    EXPECT_EQ(Ui_ButtonGetCheck(page, TAB_BASICS_ZOOM_AUTO),
+              c.autoAfter ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(Ui_ButtonGetCheck(page, TAB_BASICS_ZOOM_MANUAL),
+              c.autoAfter ? BST_UNCHECKED : BST_CHECKED);
+    if (c.answer == IDNO) {
+      EXPECT_EQ(GetFocus(), GetDlgItem(page, TAB_BASICS_ZOOM_AUTO));
+    }
+    Plat_ClearMessageBoxes();
+    DestroyWindow(sheet);
+  }
 }
 
 // ---- zoom ----
