@@ -221,6 +221,21 @@ struct Ui_PageState {
   // The watermark size fitted to each resolution row of the model, in the
   // rows' order (a plug-in host's Quality and Overlay pages).
   WORD WatermarkFitSizes[UI_WATERMARK_FIT_ROWS];
+
+  // The Overlay page: the sheet's overlay forms (a Tab_FormStore, or a
+  // Tab_HostFormList for forms kept on the printer), the Overlay
+  // Information nodes of the first and of the other pages, whether the
+  // page was shown, whether the Overlay Information popup changed the form
+  // list, whether the device's header/footer setting and overlay list were
+  // fetched in this sheet, and the copy-protect popup's password focus.
+  void* pOverlayForms;
+  void* pOverlayFirstNode;
+  void* pOverlayOtherNode;
+  DWORD bOverlayVisited;
+  DWORD bOverlayFormsChanged;
+  DWORD bHeaderFooterFetched;
+  DWORD bOverlayListFetched;
+  DWORD bPasswordFocus;
 };
 
 // The page's PROPSHEETPAGE; its lParam is the sheet record.

@@ -6,6 +6,8 @@
 
 namespace {
 std::atomic<int> g_calls{0};
+std::atomic<int> g_fetchCalls{0};
+std::atomic<int> g_fetchAnswer{0};
 }  // namespace
 
 void XAPI_ApplyDeviceHeaderFooter(HWND, const void*) {
@@ -14,4 +16,17 @@ void XAPI_ApplyDeviceHeaderFooter(HWND, const void*) {
 
 int XAPI_ApplyDeviceHeaderFooterCalls(void) {
   return g_calls;
+}
+
+int Bidi_FetchHeaderFooter(HWND, HANDLE, void*, DMode_DeviceOptionBlock*, OEMDEV*, Ui_PageState*) {
+  ++g_fetchCalls;
+  return g_fetchAnswer;
+}
+
+void Bidi_SetFetchHeaderFooterAnswer(int answer) {
+  g_fetchAnswer = answer;
+}
+
+int Bidi_FetchHeaderFooterCalls(void) {
+  return g_fetchCalls;
 }

@@ -1,0 +1,341 @@
+// The Overlay page in a real property sheet on the shipped model, with the
+// printer's built-in watermarks registered and form files on the test's
+// drive: the watermark switch, list and selection, copy protection and its
+// password-copy mode, header and footer fetched from the device once, the
+// overlay selection checked when the page opens and when it is left, and
+// Default. Pictures are kept when QUARTEN_KEEP_PICTURES names a folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/page_context.h"
+#include "common/user_registry.h"
+#include "platform/spool_control.h"
+#include "platform/win_base.h"
+#include "platform/win_registry.h"
+#include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/overlay/form_fixture.h"
+#include "tests/uiproc/pages/real_page_fixture.h"
+#include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/pages/overlay/overlay_page.h"
+#include "uiproc/pages/page_procs.h"
+#include "uiproc/pages/watermark/watermark_stores.h"
+
+namespace pages_test {
+namespace {
+
+constexpr char16_t kPrinterName[] = u"Office MFP";
+
+std::u16string Title(const Tab_WatermarkRecord& w) {
+  std::u16string out;
+  for (size_t i = 0; i < 32; ++i) {
+    WCHAR c;
+    std::memcpy(&c, reinterpret_cast<const BYTE*>(w.szWmkTitle) + i * 2, 2);
+    if (!c) break;
+    out.push_back(c);
+  }
+  return out;
+}
+
+class OverlayPageTest : public RealPageTest {
+ protected:
+  void SetUp() override {
+    RealPageTest::SetUp();
+    printer_ = quarten_test::OpenTestPrinter({});
+    ASSERT_NE(printer_, nullptr);
+    Cfg_SetMakerName(form_test::kMaker);
+    ASSERT_TRUE(Prc_RegDefWMarkW(kPrinterName));
+    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
+    ASSERT_NE(images_, nullptr);
+    Ui_SetImageLibInstance(images_);
+    ui_ = LoadLibraryW(quarten_test::DriverPath("QUARTENU.DLL").c_str());
+    ASSERT_NE(ui_, nullptr);
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), TAB_OVL_MSG_CAPTION, u"Overlay");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), TAB_OVL_MSG_NO_FORM, u"Register a form.");
+    session_ = &NewSession(printer_);
+  }
+  void TearDown() override {
+    if (sheet) DestroyWindow(sheet);
+    sheet = nullptr;
+    Bidi_SetFetchHeaderFooterAnswer(0);
+    Plat_ClearMessageBoxes();
+    Plat_ResetFileControls();
+    RealPageTest::TearDown();
+    if (ui_) FreeLibrary(ui_);
+    Ui_SetImageLibInstance(nullptr);
+    if (images_) FreeLibrary(images_);
+    if (printer_) ClosePrinter(printer_);
+  }
+
+  // The page in front of the fixture's Basics page, so that it can be left.
+  HWND Open() {
+    HWND shown = OpenPages(*session_, {{204, Prc_DocWOProc}, {200, FixtureBasicsProc}});
+    Plat_PumpMessages();
+    return shown;
+  }
+  bool Leave() {
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    Plat_PumpMessages();
+    return CurrentPage(sheet) != page;
+  }
+  void Close() {
+    DestroyWindow(sheet);
+    sheet = nullptr;
+  }
+  OEMDEV& Settings() { return session_->settings(); }
+  Ui_PageState& State() { return session_->state(); }
+  HWND Control(int id) const { return GetDlgItem(page, id); }
+  RECT Rect(int id) const {
+    RECT r = {};
+    GetWindowRect(Control(id), &r);
+    return r;
+  }
+  int Rows(int id) const {
+    return static_cast<int>(SendDlgItemMessageW(page, id, LB_GETCOUNT, 0, 0));
+  }
+  int Selection(int id) const {
+    return static_cast<int>(SendDlgItemMessageW(page, id, LB_GETCURSEL, 0, 0));
+  }
+  void Click(int id) { ASSERT_TRUE(Plat_UserClick(Control(id))) << id; }
+  void Pick(int id, int row) { ASSERT_TRUE(Plat_UserSelect(Control(id), row)) << id; }
+
+  // Stores the form files as the user's registered list.
+  static void Register(const std::vector<std::u16string>& paths) {
+    std::u16string path;
+    Cfg_BuildPrinterKeyPath(form_test::kMaker, form_test::kDriver, form_test::kPrinter, &path);
+    HKEY key = nullptr;
+    ASSERT_EQ(Cfg_OpenUserRegKey(TRUE, path.c_str(), &key), ERROR_SUCCESS);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::u16string name = u"Form" + quarten_test::W(std::to_string(i + 1));
+      RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(paths[i].c_str()),
+                     static_cast<DWORD>((paths[i].size() + 1) * 2));
+    }
+    const DWORD count = static_cast<DWORD>(paths.size()), shared = 0;
+    RegSetValueExW(key, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4);
+    RegSetValueExW(key, u"SharedFormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&shared),
+                   4);
+    RegCloseKey(key);
+  }
+
+  HANDLE printer_ = nullptr;
+  HMODULE images_ = nullptr;
+  HMODULE ui_ = nullptr;
+  quarten_test::SheetSession* session_ = nullptr;
+};
+
+// ---- the frame on the shipped model ----
+
+TEST_F(OverlayPageTest, shipped_model_shows_watermarks_and_places_copy_protect_button) {
+  ASSERT_EQ(config_->CopyProtect, 1);
+  ASSERT_EQ(config_->Overlay_DlgType, TAB_OVL_KIND_FILES_AND_DEVICE);
+  ASSERT_NE(Open(), nullptr);
+  // Copy protection without modes: no mode list, and the setting button
+  // right under the check box, at its left edge.
+  EXPECT_FALSE(Visible(page, TAB_OVL_COPY_GUARD));
+  const RECT box = Rect(TAB_OVL_COPY_PROTECT), button = Rect(TAB_OVL_COPY_PROTECT_SETTING);
+  EXPECT_EQ(button.left, box.left);
+  EXPECT_EQ(button.top, box.bottom + 5);
+  // Kind 2: the overlay switch, not the overlay check boxes.
+  EXPECT_TRUE(Visible(page, TAB_OVL_SWITCH));
+  EXPECT_FALSE(Visible(page, TAB_OVL_OVERLAY));
+  EXPECT_FALSE(Visible(page, TAB_OVL_CREATE_FORM));
+  // The six built-in watermarks, waiting for the switch.
+  EXPECT_EQ(Rows(TAB_OVL_WATERMARK_LIST), 6);
+  EXPECT_FALSE(Checked(page, TAB_OVL_WATERMARK));
+  EXPECT_FALSE(Enabled(page, TAB_OVL_WATERMARK_LIST));
+  EXPECT_FALSE(Enabled(page, TAB_OVL_WATERMARK_EDIT));
+  EXPECT_FALSE(Enabled(page, TAB_OVL_COPY_PROTECT_SETTING));
+  EXPECT_FALSE(Enabled(page, TAB_OVL_HEADER_FOOTER_LIST));
+  EXPECT_TRUE(Picture(page, "overlay_defaults"));
+}
+
+TEST_F(OverlayPageTest, watermark_switch_and_rows_store_the_chosen_watermark) {
+  ASSERT_NE(Open(), nullptr);
+  Click(TAB_OVL_WATERMARK);
+  EXPECT_EQ(Settings().bWmk, 1);
+  EXPECT_EQ(Settings().wWmkListPos, 0);
+  EXPECT_EQ(Title(Settings().WmkInfo), Title(State().pSharedWatermarks[0]));
+  EXPECT_TRUE(Enabled(page, TAB_OVL_WATERMARK_LIST));
+  EXPECT_EQ(ChangedFrom(sheet).size(), 1u);
+  Pick(TAB_OVL_WATERMARK_LIST, 2);
+  EXPECT_EQ(Settings().wWmkListPos, 2);
+  EXPECT_EQ(std::memcmp(&Settings().WmkInfo, &State().pSharedWatermarks[2], 449), 0);
+  EXPECT_EQ(Selection(TAB_OVL_WATERMARK_LIST), 2);
+  // Cleared again: the chosen watermark stays for the next time.
+  Click(TAB_OVL_WATERMARK);
+  EXPECT_EQ(Settings().bWmk, 0);
+  EXPECT_EQ(Settings().wWmkListPos, 2);
+  Click(TAB_OVL_WATERMARK);
+  Pick(TAB_OVL_WATERMARK_LIST, 1);
+  EXPECT_TRUE(Picture(page, "overlay_watermark_on"));
+}
+
+// A watermark deleted behind the settings' back: the position falls back to
+// the first row, and a stale copy of a row's watermark is brought up to
+// date, each a change the sheet hears of.
+TEST_F(OverlayPageTest, stale_watermark_position_and_copy_are_brought_back_to_the_list) {
+  struct Case {
+    const char* name;
+    WORD position;
+    bool staleCopy;
+    WORD expected;
+  };
+  const Case cases[] = {
+      {"beyond the rows", 9, false, 0},
+      {"stale copy of row 3", 3, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Open(), nullptr);
+    const Tab_WatermarkRecord row0 = State().pSharedWatermarks[0];
+    const Tab_WatermarkRecord rowN = State().pSharedWatermarks[c.expected];
+    Close();
+    Settings().wWmkListPos = c.position;
+    Settings().WmkInfo = c.staleCopy ? row0 : rowN;
+    if (c.staleCopy) Settings().WmkInfo.szWmkStr[0] = u'#';
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Settings().wWmkListPos, c.expected);
+    EXPECT_EQ(std::memcmp(&Settings().WmkInfo, &rowN, 449), 0);
+    Close();
+  }
+}
+
+TEST_F(OverlayPageTest, stale_watermark_position_marks_the_sheet_changed) {
+  ASSERT_NE(Open(), nullptr);
+  ForgetChanged(sheet);
+  Settings().wWmkListPos = 7;
+  NMHDR active = {sheet, 0, static_cast<UINT>(PSN_SETACTIVE)};
+  SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  EXPECT_EQ(Settings().wWmkListPos, 0);
+  EXPECT_FALSE(ChangedFrom(sheet).empty());
+}
+
+// ---- the overlay selection ----
+
+TEST_F(OverlayPageTest, create_and_share_without_a_writable_folder_reads_back_as_create) {
+  Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_CREATE_SHARE;
+  session_->options().szSharedFolder[0] = 0;
+  Settings().WmkInfo = Tab_DefaultWatermarks[0];
+  sheet = OpenSheet(*session_, {{204, Prc_DocWOProc}, {200, FixtureBasicsProc}});
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(Settings().nOverlay_Switch_op, TAB_OVL_SWITCH_HOST_CREATE);
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+}
+
+TEST_F(OverlayPageTest, host_print_needs_a_form_file_to_leave_the_page) {
+  Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_FALSE(Leave());
+  EXPECT_EQ(Box(0),
+            std::make_pair(std::u16string(u"Overlay"), std::u16string(u"Register a form.")));
+  Close();
+  Plat_ClearMessageBoxes();
+
+  const std::u16string form = form_test::In(u"C:\\Forms", u"letter.zfo");
+  form_test::WriteForm(form);
+  Register({form});
+  Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+  Settings().nFormListPos = 0;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(Leave());
+  PLAT_MESSAGEBOX box = {};
+  EXPECT_FALSE(Plat_GetMessageBox(0, &box));
+}
+
+// The selected form file is checked when the page opens: a missing value,
+// a file that does not read as a form, or a shared-folder path while
+// sharing is off resets the selection to the first form, or, with no form
+// registered, switches the overlay off.
+TEST_F(OverlayPageTest, a_selected_form_that_is_gone_resets_the_selection) {
+  const std::u16string good = form_test::In(u"C:\\Forms", u"good.zfo");
+  const std::u16string bad = form_test::In(u"C:\\Forms", u"bad.zfo");
+  form_test::WriteForm(good);
+  form_test::WriteFile(bad, {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'r', 'm'});
+  const std::u16string shared = u"\\\\server\\forms\\shared.zfo";
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> registered;
+    int16_t position;
+    int16_t expected;
+    BYTE overlayAfter;
+    BYTE switchAfter;
+  };
+  const Case cases[] = {
+      {"kept", {good, good}, 1, 1, 1, 2},
+      {"missing value", {good}, 3, 0, 1, 2},
+      {"not a form", {good, bad}, 1, 0, 1, 2},
+      {"shared path without sharing", {good, shared}, 1, 0, 1, 2},
+      {"nothing registered", {}, 0, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Register(c.registered);
+    Settings().bOverlay = 1;
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+    Settings().nFormListPos = c.position;
+    Settings().WmkInfo = Tab_DefaultWatermarks[0];
+    sheet = OpenSheet(*session_, {{204, Prc_DocWOProc}, {200, FixtureBasicsProc}});
+    ASSERT_NE(sheet, nullptr);
+    page = CurrentPage(sheet);
+    EXPECT_EQ(Settings().nFormListPos, c.expected);
+    EXPECT_EQ(Settings().bOverlay, c.overlayAfter);
+    EXPECT_EQ(Settings().nOverlay_Switch_op, c.switchAfter);
+    EXPECT_EQ(ChangedFrom(sheet).empty(), c.position == c.expected);
+    Close();
+  }
+}
+
+// ---- Default ----
+
+TEST_F(OverlayPageTest, default_restores_built_in_watermarks_in_the_list_only) {
+  ASSERT_NE(Open(), nullptr);
+  // The user edited a shared built-in watermark in this sheet.
+  Tab_WatermarkRecord& edited = State().pSharedWatermarks[1];
+  edited.szWmkStr[0] = u'#';
+  Click(TAB_OVL_WATERMARK);
+  Pick(TAB_OVL_WATERMARK_LIST, 1);
+  Settings().nFormListPos2p = 3;
+  Settings().bEnable2p = 1;
+  Settings().DevOvlInfo.nDevOvlPages = 2;
+  Click(TAB_OVL_DEFAULT);
+  EXPECT_EQ(std::memcmp(&edited, &Tab_DefaultWatermarks[1], 449), 0);
+  EXPECT_EQ(Settings().bWmk, 0);
+  EXPECT_FALSE(Checked(page, TAB_OVL_WATERMARK));
+  EXPECT_EQ(Settings().nFormListPos2p, 3);
+  EXPECT_EQ(Settings().bEnable2p, 1);
+  EXPECT_EQ(Settings().DevOvlInfo.nDevOvlPages, 2);
+  // The printer's shared list still holds what it held.
+  Tab_WatermarkRecord* stored = nullptr;
+  ASSERT_EQ(Tab_ReadSharedWatermarks(printer_, &stored), 6u);
+  EXPECT_EQ(std::memcmp(&stored[1], &Tab_DefaultWatermarks[1], 449), 0);
+  LocalFree(stored);
+}
+
+// ---- header and footer ----
+
+TEST_F(OverlayPageTest, header_footer_asks_the_device_once_per_sheet) {
+  BYTE answer[XAPI_SIZEOF_HEADER_FOOTER] = {};
+  State().pHeaderFooterAnswer = answer;
+  State().cbHeaderFooterAnswer = sizeof answer;
+  session_->options().nAutoAcquisition = 1;
+  Bidi_SetFetchHeaderFooterAnswer(1);
+  ASSERT_NE(Open(), nullptr);
+  const int before = Bidi_FetchHeaderFooterCalls();
+  Click(TAB_OVL_HEADER_FOOTER);
+  EXPECT_EQ(Settings().bHeadFooter, 1);
+  EXPECT_TRUE(Enabled(page, TAB_OVL_HEADER_FOOTER_LIST));
+  EXPECT_TRUE(Enabled(page, TAB_OVL_HEADER_FOOTER_SETTING));
+  Click(TAB_OVL_HEADER_FOOTER);
+  Click(TAB_OVL_HEADER_FOOTER);
+  EXPECT_EQ(Bidi_FetchHeaderFooterCalls() - before, 1);
+  EXPECT_EQ(State().bHeaderFooterFetched, 1u);
+  EXPECT_TRUE(Picture(page, "overlay_header_footer_on"));
+  Close();
+  State().pHeaderFooterAnswer = nullptr;
+}
+
+}  // namespace
+}  // namespace pages_test
