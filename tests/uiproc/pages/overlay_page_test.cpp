@@ -294,7 +294,8 @@ TEST_F(OverlayPageTest, default_restores_built_in_watermarks_in_the_list_only) {
   ASSERT_NE(Open(), nullptr);
   // The user edited a shared built-in watermark in this sheet.
   Tab_WatermarkRecord& edited = State().pSharedWatermarks[1];
-  edited.szWmkStr[0] = u'#';
+  const WCHAR mark = u'#';
+  std::memcpy(reinterpret_cast<BYTE*>(&edited) + offsetof(Tab_WatermarkRecord, szWmkStr), &mark, 2);
   Click(TAB_OVL_WATERMARK);
   Pick(TAB_OVL_WATERMARK_LIST, 1);
   Settings().nFormListPos2p = 3;

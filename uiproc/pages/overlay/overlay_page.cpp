@@ -455,10 +455,16 @@ void FillWatermarkList(HWND page, const void* context) {
   }
 }
 
+// Texts of the packed records may lie at odd addresses: read unit by unit.
 bool SameText(const WCHAR* a, const WCHAR* b, size_t chars) {
+  const auto* x = reinterpret_cast<const BYTE*>(a);
+  const auto* y = reinterpret_cast<const BYTE*>(b);
   for (size_t i = 0; i < chars; ++i) {
-    if (a[i] != b[i]) return false;
-    if (!a[i]) return true;
+    WCHAR p = 0, q = 0;
+    std::memcpy(&p, x + i * sizeof(WCHAR), sizeof p);
+    std::memcpy(&q, y + i * sizeof(WCHAR), sizeof q);
+    if (p != q) return false;
+    if (!p) return true;
   }
   return true;
 }
