@@ -43,6 +43,7 @@
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"
+#include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/font_names.h"
@@ -1228,6 +1229,13 @@ void ShowFormListInstead(HWND page, const void* context) {
 }  // namespace
 
 // ---- the page ----
+
+Tab_OvlFormsRef Tab_OvlFormsOf(const void* context) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!state) return {};
+  return {&state->pOverlayForms, &state->pOverlayFirstNode, &state->pOverlayOtherNode,
+          &state->bOverlayFormsChanged};
+}
 
 int Tab_OvlKind(void) {
   return Config().Overlay_DlgType;
