@@ -102,12 +102,15 @@ class OverlayPageTest : public RealPageTest {
   void Click(int id) { ASSERT_TRUE(Plat_UserClick(Control(id))) << id; }
   void Pick(int id, int row) { ASSERT_TRUE(Plat_UserSelect(Control(id), row)) << id; }
 
-  // Stores the form files as the user's registered list.
+  // Stores the form files as the user's registered list, in place of
+  // whatever an earlier case registered.
   static void Register(const std::vector<std::u16string>& paths) {
     std::u16string path;
     Cfg_BuildPrinterKeyPath(form_test::kMaker, form_test::kDriver, form_test::kPrinter, &path);
     HKEY key = nullptr;
     ASSERT_EQ(Cfg_OpenUserRegKey(TRUE, path.c_str(), &key), ERROR_SUCCESS);
+    for (int i = 1; i <= 8; ++i)
+      RegDeleteValueW(key, (u"Form" + quarten_test::W(std::to_string(i))).c_str());
     for (size_t i = 0; i < paths.size(); ++i) {
       const std::u16string name = u"Form" + quarten_test::W(std::to_string(i + 1));
       RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(paths[i].c_str()),
@@ -217,6 +220,9 @@ TEST_F(OverlayPageTest, stale_watermark_position_marks_the_sheet_changed) {
 
 TEST_F(OverlayPageTest, create_and_share_without_a_writable_folder_reads_back_as_create) {
   Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_CREATE_SHARE;
+  // No form chosen, so that the check of the chosen form changes nothing.
+  Settings().bOverlay = 0;
+  Settings().nFormListPos = -1;
   session_->options().szSharedFolder[0] = 0;
   Settings().WmkInfo = Tab_DefaultWatermarks[0];
   sheet = OpenSheet(*session_, {{204, Prc_DocWOProc}, {200, FixtureBasicsProc}});
@@ -225,9 +231,11 @@ TEST_F(OverlayPageTest, create_and_share_without_a_writable_folder_reads_back_as
   EXPECT_TRUE(ChangedFrom(sheet).empty());
 }
 
+// Host print chosen on the page while no form file is registered (opened
+// with host print and no form, the page switches the overlay off itself).
 TEST_F(OverlayPageTest, host_print_needs_a_form_file_to_leave_the_page) {
-  Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
   ASSERT_NE(Open(), nullptr);
+  Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
   EXPECT_FALSE(Leave());
   EXPECT_EQ(Box(0),
             std::make_pair(std::u16string(u"Overlay"), std::u16string(u"Register a form.")));
