@@ -119,6 +119,20 @@ void Ui_ShowHelp(HWND window, UINT command, ULONG_PTR data) {
   WinHelpW(window, path, command, data);
 }
 
+BOOL Ui_AnswerContextHelp(UINT message, WPARAM wParam, LPARAM lParam, const void* helpTable) {
+  const auto table = reinterpret_cast<ULONG_PTR>(helpTable);
+  switch (message) {
+    case WM_HELP:
+      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
+        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, table);
+      return TRUE;
+    case WM_CONTEXTMENU:
+      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, table);
+      return TRUE;
+  }
+  return FALSE;
+}
+
 BOOL Ui_FileExists(LPCWSTR path) {
   if (!path) return FALSE;
   HANDLE file =

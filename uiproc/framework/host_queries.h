@@ -34,6 +34,15 @@ int Ui_GetHelpFilePath(LPWSTR buffer, DWORD capacity);
 // every request through WinHelp, unless the mouse is on the window's
 // caption.
 void Ui_ShowHelp(HWND window, UINT command, ULONG_PTR data);
+// The context help a dialog gives for F1 and a right click, from its table of
+// control ids and help contexts (pairs ending with a zero id): WM_HELP asks
+// help (HELP_WM_HELP) for the item window of its HELPINFO, WM_CONTEXTMENU
+// asks "What's This?" help (HELP_CONTEXTMENU) for the window in wParam; the
+// help file picks the control's topic from the table. TRUE when the message
+// was one of the two (a WM_HELP without HELPINFO shows nothing), FALSE and
+// nothing shown for any other message. Dialogs differ in what they return
+// for the two messages, so the caller decides that.
+BOOL Ui_AnswerContextHelp(UINT message, WPARAM wParam, LPARAM lParam, const void* helpTable);
 
 // ---- files and folders ----
 BOOL Ui_FileExists(LPCWSTR path);

@@ -167,14 +167,8 @@ BOOL CommonMessage(const Popup& popup, HWND dialog, UINT message, WPARAM wParam,
       return TRUE;
     }
     case WM_HELP:
-      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(popup.help));
-      return TRUE;
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(popup.help));
-      return TRUE;
+      return Ui_AnswerContextHelp(message, wParam, lParam, popup.help);
     case WM_COMMAND:
       if (LOWORD(wParam) == kHelp && HIWORD(wParam) == BN_CLICKED) {
         Ui_ShowHelp(dialog, HELP_CONTEXT, popup.helpContext);

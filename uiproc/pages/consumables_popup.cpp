@@ -273,17 +273,9 @@ INT_PTR CALLBACK Tab_ConsumablesDlgProc(HWND dialog, UINT message, WPARAM wParam
       UiKit_DrawHintIcon(dialog, item);
       return 1;
     }
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (info)
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(HelpTable()));
-      return 1;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(HelpTable()));
-      return 1;
+      return Ui_AnswerContextHelp(message, wParam, lParam, HelpTable());
     case WM_INITDIALOG: {
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       const void* context = reinterpret_cast<const void*>(lParam);

@@ -1079,14 +1079,8 @@ INT_PTR CustomPaperProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam, bool
       }
       return 0;
     case WM_HELP:
-      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(kHelpTable));
-      return 1;
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(kHelpTable));
-      return 1;
+      return Ui_AnswerContextHelp(message, wParam, lParam, kHelpTable);
     case WM_DRAWITEM:
       if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam); item) {
         if (item->CtlID == 1015) {

@@ -548,13 +548,8 @@ INT_PTR CALLBACK Tab_EditMyTabDlgProc(HWND dialog, UINT message, WPARAM wParam, 
       }
       return 0;
     }
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (info)
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(Tab_GetMyTabPageHelp()));
-      return 1;
-    }
+    case WM_HELP:
+      return Ui_AnswerContextHelp(message, wParam, lParam, Tab_GetMyTabPageHelp());
     case WM_CONTEXTMENU: {
       HWND target = reinterpret_cast<HWND>(wParam);
       const POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};

@@ -102,9 +102,7 @@ INT_PTR CALLBACK Tab_MyTabSettingDlgProc(HWND dialog, UINT message, WPARAM wPara
       }
       return 0;
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(kHelpTable));
-      return 1;
+      return Ui_AnswerContextHelp(message, wParam, lParam, kHelpTable);
   }
   return 0;
 }

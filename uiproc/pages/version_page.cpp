@@ -179,13 +179,8 @@ INT_PTR CALLBACK Tab_VersionDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       }
       return 0;
     case WM_HELP:
-      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(kPopupHelp));
-      return 0;
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(kPopupHelp));
+      Ui_AnswerContextHelp(message, wParam, lParam, kPopupHelp);
       return 0;
   }
   return 0;
@@ -219,13 +214,8 @@ INT_PTR CALLBACK Prc_DocVersionProc(HWND page, UINT message, WPARAM wParam, LPAR
       return 0;
     }
     case WM_HELP:
-      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(kPageHelp));
-      return 0;
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(kPageHelp));
+      Ui_AnswerContextHelp(message, wParam, lParam, kPageHelp);
       return 0;
   }
   return 0;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "common/crypt/library_cipher.h"
 #include "common/media_type_list.h"
@@ -126,6 +127,62 @@ TEST_F(HelpTest, hlp_help_is_not_opened_over_the_caption) {
   TestDialog dialog(u"Page", {});
   SetWindowLongPtrW(dialog.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CaptionEverywhere));
   Ui_ShowHelp(dialog.get(), HELP_CONTEXT, 12);
+  EXPECT_EQ(Plat_GetHelpCallCount(), 0);
+}
+
+TEST_F(HelpTest, f1_and_right_click_ask_the_help_file_about_the_control_with_the_table) {
+  WriteHlp();
+  Plat_SetWindowsVersion(5, 1, 2600, 2);
+  TestDialog dialog(u"Popup", {1001, 1002});
+  HWND listed = GetDlgItem(dialog.get(), 1001);    // in the table
+  HWND unlisted = GetDlgItem(dialog.get(), 1002);  // not in it: the help file says so itself
+  const DWORD pairs[] = {1001, 77, 1003, 0xFFFFFFFF, 0, 0};
+  HELPINFO onListed = {sizeof(HELPINFO), HELPINFO_WINDOW, 1001, listed, 0, {}};
+  HELPINFO onUnlisted = {sizeof(HELPINFO), HELPINFO_WINDOW, 1002, unlisted, 0, {}};
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    BOOL answered;
+    UINT command;  // 0: no help shown
+    HWND asked;
+  } cases[] = {
+      {"F1 on a listed control", WM_HELP, 0, reinterpret_cast<LPARAM>(&onListed), TRUE,
+       HELP_WM_HELP, listed},
+      {"F1 on an unlisted control", WM_HELP, 0, reinterpret_cast<LPARAM>(&onUnlisted), TRUE,
+       HELP_WM_HELP, unlisted},
+      {"F1 without HELPINFO", WM_HELP, 0, 0, TRUE, 0, nullptr},
+      {"right click on a listed control", WM_CONTEXTMENU, reinterpret_cast<WPARAM>(listed),
+       MAKELPARAM(10, 10), TRUE, HELP_CONTEXTMENU, listed},
+      {"right click on an unlisted control", WM_CONTEXTMENU, reinterpret_cast<WPARAM>(unlisted),
+       MAKELPARAM(10, 10), TRUE, HELP_CONTEXTMENU, unlisted},
+      {"right click on the background", WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dialog.get()),
+       MAKELPARAM(10, 10), TRUE, HELP_CONTEXTMENU, dialog.get()},
+      {"any other message", WM_COMMAND, 1001, reinterpret_cast<LPARAM>(listed), FALSE, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    Plat_ClearShellCalls();
+    EXPECT_EQ(Ui_AnswerContextHelp(c.message, c.wParam, c.lParam, pairs), c.answered) << c.what;
+    if (!c.command) {
+      EXPECT_EQ(Plat_GetHelpCallCount(), 0) << c.what;
+      continue;
+    }
+    ASSERT_EQ(Plat_GetHelpCallCount(), 1) << c.what;
+    const PLAT_HELPCALL call = Call(0);
+    EXPECT_FALSE(call.html) << c.what;
+    EXPECT_EQ(call.command, c.command) << c.what;
+    EXPECT_EQ(call.hwnd, c.asked) << c.what;
+    ASSERT_EQ(call.pairs, 2) << c.what;  // the whole table goes with the request
+    EXPECT_EQ(std::vector<DWORD>(call.table, call.table + 4), std::vector<DWORD>(pairs, pairs + 4))
+        << c.what;
+  }
+
+  // With only the CHM file the two requests are answered but show nothing.
+  Plat_SetWindowsVersion(6, 1, 7601, 2);
+  Plat_ClearShellCalls();
+  EXPECT_TRUE(Ui_AnswerContextHelp(WM_HELP, 0, reinterpret_cast<LPARAM>(&onListed), pairs));
+  EXPECT_TRUE(Ui_AnswerContextHelp(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(listed), 0, pairs));
   EXPECT_EQ(Plat_GetHelpCallCount(), 0);
 }
 

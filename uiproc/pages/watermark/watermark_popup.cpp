@@ -1283,17 +1283,9 @@ INT_PTR CALLBACK Tab_WatermarkSettingDlgProc(HWND dialog, UINT message, WPARAM w
       if (notify->hdr.idFrom == TAB_WM_Y_SPIN) Ui_TrackbarSetPos(dialog, TAB_WM_Y_SLIDER, -to);
       return 0;
     }
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (info)
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(kHelpTable));
-      return 1;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(kHelpTable));
-      return 1;
+      return Ui_AnswerContextHelp(message, wParam, lParam, kHelpTable);
     case WM_COMMAND:
       return OnCommand(dialog, *popup, wParam);
     case WM_HSCROLL: {
