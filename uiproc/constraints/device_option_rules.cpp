@@ -2,9 +2,9 @@
 // changes: finishing positions the feed direction no longer allows,
 // spooling and authentication switches that exclude each other, entry
 // papers and cover trays the device cannot feed, poster, overlay, large
-// paper, tab paper, crease and slit combinations, and interleaved OHP
-// sheets with uncollated copies. Each change is explained in the question
-// of the pass and handed back as a deferred value.
+// paper, paper profile, tab paper, crease and slit combinations, and
+// interleaved OHP sheets with uncollated copies. Each change is explained
+// in the question of the pass and handed back as a deferred value.
 //
 // The rules run twice: the first time they add their texts and count, the
 // second time (into a list sized by the count) they add their rows.
@@ -31,7 +31,9 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/popups/paper_profile_tests.h"
 #include "uiproc/popups/per_page_popup_state.h"
+#include "uiproc/popups/tray_popup_mode.h"
 
 namespace {
 
@@ -429,18 +431,38 @@ int32_t FirstSlot(const int32_t* slots, size_t count) {
   return 0;
 }
 
+// The cover tray moves to the tray the model found; with none left the
+// cover takes no paper profile of its own.
+void MoveCoverTray(ChangeRun& r, const CoverTrayAnswer& a) {
+  OEMDEV& s = r.MutableS();
+  if (a.tray == kNoCoverTray) r.Row(2311, &s.PBCoverPPFValue, 1);
+  r.Row(2313, &s.nCoverTray, a.tray);
+}
+
 void CoverTray(ChangeRun& r) {
   if (!r.C().PerfectBinding) return;
   OEMDEV& s = r.MutableS();
-  if (r.Changed() == 2304) {
+  if (r.ChangedIs({1086, 1094}) && Pop_GetTrayPopupMode() == POP_TRAY_POPUP_ONE_TRAY) {
+    // The media of one tray changed in its paper setting: the cover may
+    // no longer be fed from it.
+    const CoverTrayAnswer a = AskCoverTray(r, r.Changed());
+    if (!a.stops) return;
+    bool said = false;
+    for (int32_t slot : a.slots)
+      if (slot > 0) {
+        r.Text(slot);
+        said = true;
+      }
+    if (!said) r.Count(1);
+    MoveCoverTray(r, a);
+  } else if (r.Changed() == 2304) {
     const CoverTrayAnswer a = AskCoverTray(r, 1086);
     if (!a.stops) return;
     const int32_t tray = FirstSlot(a.slots, 4), all = FirstSlot(a.slots + 4, 4);
     if (tray) r.Text(tray);
     if (all) r.Text(all);
     if (!tray && !all) r.Count(1);
-    if (a.tray == kNoCoverTray) r.Row(2311, &s.PBCoverPPFValue, 1);
-    r.Row(2313, &s.nCoverTray, a.tray);
+    MoveCoverTray(r, a);
   } else if (r.Changed() == 2311) {
     const CoverTrayAnswer a = AskCoverTray(r, 2311);
     if (!a.stops) return;
@@ -483,6 +505,15 @@ void LayoutAndPaper(ChangeRun& r) {
     r.Text(173);
     r.RowForControl(2157, 1);
   }
+}
+
+// ---- 13: the paper profile ----
+
+// An output paper the chosen profile does not fit takes the profile away.
+void PaperProfile(ChangeRun& r) {
+  if (r.Changed() != 1040 || !Pop_OutputProfileConflict(&r.S())) return;
+  r.Text(175);
+  r.Row(3339, &r.MutableS().InTrayPPFValue, 0);
 }
 
 // ---- 14 to 16: output paper by profile, full bleed, tab papers ----
@@ -615,6 +646,7 @@ void RunRules(ChangeRun& r) {
   DocumentEntryPapers(r);
   CoverTray(r);
   LayoutAndPaper(r);
+  PaperProfile(r);
   OutputPaperTrays(r);
   FullBleed(r);
   TabPapers(r);

@@ -1,9 +1,9 @@
 // The driver's fixed rules that forbid a value outright, with the disabled
 // marks that go with them: booklet and N-up against raw-only printing and
 // zoom, per-page rows, copy protection, engine screens, entry papers and
-// cover trays the device cannot feed, finishing positions, two-page
-// overlays, large user paper, copy protect colour and the centre staple
-// with slit.
+// cover trays the device cannot feed, a paper profile that does not fit
+// the output paper, finishing positions, two-page overlays, large user
+// paper, copy protect colour and the centre staple with slit.
 //
 // In checking mode (an interactive pass, before anything is applied) the
 // rules add their reasons to the forbid text and answer whether one held;
@@ -25,6 +25,7 @@
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/popups/paper_profile_tests.h"
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
@@ -282,6 +283,12 @@ void CoverTray(ForbidRun& r) {
     if (slot > 0) r.Text(slot);
 }
 
+// ---- 8: the paper profile ----
+
+void PaperProfile(ForbidRun& r) {
+  if (r.Checking() && r.Changed() == 3339 && Pop_OutputProfileConflict(&r.S())) r.Text(150);
+}
+
 // ---- 9 to 13 ----
 
 void FinishingPositions(ForbidRun& r) {
@@ -337,6 +344,7 @@ int Cst_CheckLayoutRules(HWND dialog, int32_t changedControl, WCHAR* text, int t
   EngineScreens(r);
   EntryPapers(r);
   CoverTray(r);
+  PaperProfile(r);
   FinishingPositions(r);
   OverlayPaperAndCopyProtect(r);
   return r.Checking() && r.Found() ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
+#include "uiproc/popups/tray_popup_mode.h"
 
 namespace {
 
@@ -172,8 +173,9 @@ void BindMedia(const Cfg_DeviceConfig* config, Cst_Item& item, OEMDEV* s, int32_
           Bind(item, &record.nPaperType2, CST_WIDTH_S16);
     }
   } else {
-    const bool automatic =
-        (state && state->bDefaultPaperPopup) || s->nDefaultSource == Cst_AutoTrayId(config);
+    const bool automatic = (state && state->bDefaultPaperPopup) ||
+                           Pop_GetTrayPopupMode() == POP_TRAY_POPUP_AUTO_TRAY ||
+                           s->nDefaultSource == Cst_AutoTrayId(config);
     OemDev_PaperTypeInfo* record = nullptr;
     if (automatic) {
       record = &s->PTInfoAuto;

@@ -26,6 +26,8 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
+#include "uiproc/pages/overlay/form_store.h"
+#include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/popups/paper_profile_tests.h"
 
 namespace {
@@ -244,6 +246,60 @@ bool OverlayShareOn(const RuleInputs& in) {
   return in.Config->Overlay_Shared && in.Device && in.Device->nSharedForm;
 }
 
+// The entry paper chosen for the place beside a stop icon: the input tray
+// (3070), the front (3071) and back (3072) covers and the perfect binding
+// cover (3073).
+bool EntryPaperNamed(const OEMDEV& s, int32_t control) {
+  const OemDev_TrayEntryNameSetInfo& places = s.TrayEntryNameSetInfo;
+  const OemDev_EntryName* entry = control == 3071   ? &places.FCTaryEntryName
+                                  : control == 3072 ? &places.BCTaryEntryName
+                                  : control == 3073 ? &places.PBTaryEntryName
+                                                    : &places.InTaryEntryName;
+  return entry->szValueEntryName[0] != 0;
+}
+
+// The bit of the device's user authentication mode in the model's mask of
+// modes whose user name and password may be fixed: 1 for the engine's own
+// authentication, 2 for a general server; 0 for any other mode.
+int32_t UserAuthModeBit(const DMode_DeviceOptionBlock* device) {
+  const Cfg_DeviceOptionRow* options = Ui_GetDeviceOptionList();
+  if (Cfg_IsDeviceOptionValue(device, options, "DevUserAuthentication", "DevUserAuthentic_Engin"))
+    return 1;
+  if (Cfg_IsDeviceOptionValue(device, options, "DevUserAuthentication",
+                              "DevUserAuthentic_GeneralSV"))
+    return 2;
+  return 0;
+}
+
+// Whether the sheet's overlay forms hold one: the forms on the printer for
+// overlay kind 0, the registered and shared form files for kinds 1 and 2;
+// no list, or another kind, holds none.
+bool AnyOverlayForm(const RuleInputs& in) {
+  const Tab_OvlFormsRef ref = Tab_OvlFormsOf(in.Context);
+  const void* forms = ref.Forms ? *ref.Forms : nullptr;
+  if (!forms) return false;
+  switch (in.Config->Overlay_DlgType) {
+    case 0:
+      return Tab_HostFormList_GetFirst(static_cast<const Tab_HostFormList*>(forms)) != nullptr;
+    case 1:
+    case 2: {
+      const auto* store = static_cast<const Tab_FormStore*>(forms);
+      return Tab_FormStore_GetFiles(store) || Tab_FormStore_GetShared(store);
+    }
+    default:
+      return false;
+  }
+}
+
+// The item data of a list box's selected entry; null when none.
+const void* SelectedItemData(HWND dialog, int listId) {
+  const LRESULT selected = SendDlgItemMessageW(dialog, listId, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR || selected < 0) return nullptr;
+  const LRESULT data =
+      SendDlgItemMessageW(dialog, listId, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
+  return data && data != LB_ERR ? reinterpret_cast<const void*>(data) : nullptr;
+}
+
 void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
   const OEMDEV& s = *in.Settings;
   const Cfg_DeviceConfig& c = *in.Config;
@@ -288,6 +344,12 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
     case 1530:
       if (control == 1192 && (!c.PrinterOverlay_DLMgr || c.Overlay_DlgType != 0)) break;
       if (!Cfg_IsDownloadToolInstalled()) icon.Show(205);
+      break;
+    case 1219:
+      if (!AnyOverlayForm(in))
+        icon.Show(158);
+      else if (c.BookletPrint && DuplexBooklet(s))
+        icon.Show(157);
       break;
     case 1297: {
       const Cst_Item* items = Cst_GetItems();
@@ -503,18 +565,28 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
       icon.ShowText(longText.get(), UI_LONG_TEXT_BYTES / sizeof(WCHAR));
       break;
     }
+    case 3070:
+    case 3071:
+    case 3072:
+      if (c.EntryPaperName && EntryPaperNamed(s, control)) icon.Show(669);
+      break;
     case 3073:
-      if (c.EntryPaperName && ((s.nCoverTray >= 21 && s.nCoverTray <= 25) || s.nCoverTray == 31)) {
+      if (!c.EntryPaperName) break;
+      if ((s.nCoverTray >= 21 && s.nCoverTray <= 25) || s.nCoverTray == 31) {
         icon.Heading(1);
         icon.Show(668);
+      } else if (EntryPaperNamed(s, control)) {
+        icon.Show(669);
       }
       break;
     case 3105: {
       if (OverlayShareOn(in) && !(device->dwSharedFolderState & 1))
         icon.ShowFormatted(336, {Ui_FormatArg::Str(device->szSharedFolder)});
-      if (c.Overlay_DlgType == 2 && s.nOverlay_Switch_op == 2 && c.ColorDevice && !c.BookletPrint &&
-          !in.Facts.MonoDriver && s.nColorMode == 1)
-        icon.Show(155);
+      if (c.Overlay_DlgType == 2 && s.nOverlay_Switch_op == 2) {
+        if (c.ColorDevice && !c.BookletPrint && !in.Facts.MonoDriver && s.nColorMode == 1)
+          icon.Show(155);
+        if (!AnyOverlayForm(in)) icon.Show(323);
+      }
       break;
     }
     case 3145:
@@ -550,6 +622,16 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
       }
       break;
     }
+    case 3289: {
+      // The selected form of the popup's list is one of the shared folder.
+      const auto* node = static_cast<const Tab_FormFileNode*>(SelectedItemData(in.Dialog, 1326));
+      if (OverlayShareOn(in) && (c.Overlay_DlgType == 1 || c.Overlay_DlgType == 2) && node &&
+          node->bShared == 1)
+        icon.ShowFormatted(335, {Ui_FormatArg::Str(device->szSharedFolder)});
+      else
+        icon.Hide();
+      break;
+    }
     case 3286:
       if (OverlayShareOn(in) && device->dwSharedFolderState != UI_OVERLAY_SHARE_WRITABLE)
         icon.ShowFormatted(334, {Ui_FormatArg::Str(device->szSharedFolder)});
@@ -563,7 +645,7 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
       }
       break;
     case 3340:
-      if (Pop_IsProfileOutputWithoutProfile(&s)) icon.Show(337);
+      if (Pop_OutputWantsProfileButNone(&s)) icon.Show(337);
       break;
     case 3351:
       if (Cst_IsFeedDirectionPaper(&s)) {
@@ -579,7 +661,15 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
       if (s.nDuplex != 1 && s.bImgShiftBackAuto) icon.Show(100);
       break;
     case 3463:
+      if (Cst_IsFeedDirectionColumnLocked(in.Dialog, &s)) icon.Show(767);
       if (Cst_IsStapleWidthApplicable(&s)) icon.Show(550);
+      break;
+    case 3473:
+    case 3474:
+      if (s.byUserKind == 1 && c.FixUserNamePassword && device &&
+          (c.FixUserNamePasswordTargetAuth & UserAuthModeBit(device)) &&
+          (control == 3473 ? device->nChkFixUserName : device->nChkFixPassword))
+        icon.Show(control == 3473 ? 349 : 338);
       break;
     case 3503:
       if (Cst_IsSlitOffPaperShort(in.Context)) {

@@ -48,7 +48,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/pages/page_chain.h"
-#include "uiproc/popups/paper_profile_tests.h"
+#include "uiproc/popups/paper_profile_store.h"
 
 namespace {
 

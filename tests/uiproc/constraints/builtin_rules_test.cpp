@@ -30,7 +30,9 @@
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/entry_paper_tests.h"
+#include "uiproc/popups/paper_profile_tests.h"
 #include "uiproc/popups/per_page_popup_state.h"
+#include "uiproc/popups/tray_popup_mode.h"
 
 namespace {
 
@@ -49,6 +51,7 @@ struct Script {
   int32_t coverTray = 0;
   int32_t coverTrays = 0;
   std::vector<int32_t> coverKinds;
+  std::vector<int32_t> coverCodes;
   int stapleMessage = 1;
 };
 Script g_script;
@@ -64,10 +67,11 @@ int WINAPI ScriptedEntryStop(int32_t weight, int32_t tray, int32_t, int32_t kind
 int WINAPI ScriptedTrayGroup(int32_t) {
   return g_script.trayGroup;
 }
-int WINAPI ScriptedCoverStop(const void*, const void*, int32_t, int32_t kind, int32_t, int32_t* s0,
-                             int32_t* s1, int32_t* s2, int32_t* s3, int32_t* s4, int32_t* s5,
-                             int32_t* s6, int32_t* s7, int32_t trays, int32_t* found) {
+int WINAPI ScriptedCoverStop(const void*, const void*, int32_t, int32_t kind, int32_t code,
+                             int32_t* s0, int32_t* s1, int32_t* s2, int32_t* s3, int32_t* s4,
+                             int32_t* s5, int32_t* s6, int32_t* s7, int32_t trays, int32_t* found) {
   g_script.coverKinds.push_back(kind);
+  g_script.coverCodes.push_back(code);
   g_script.coverTrays = trays;
   int32_t* slots[] = {s0, s1, s2, s3, s4, s5, s6, s7};
   for (int i = 0; i < 8; ++i)
@@ -145,6 +149,7 @@ class BuiltinRuleTest : public PredicateTest {
     Lib().DDProc_CheckStopPBCoverTray = nullptr;
     Lib().DDProc_lGetMaxCheckValue = nullptr;
     Cst_SetPassSelectors(Cst_PassSelectors{-1, -2, nullptr, nullptr});
+    Pop_SetTrayPopupMode(POP_TRAY_POPUP_NONE);
     for (Cst_Item* item = items_; item && !Cst_ItemIsEnd(item); ++item) item->Pending = -1;
     Plat_ClearMessageBoxes();
     Plat_SetWindowsVersion(6, 1, 7601, 2);
@@ -747,60 +752,238 @@ TEST_F(BuiltinRuleTest, a_cover_tray_that_cannot_feed_moves_to_the_tray_the_mode
   OEMDEV& s = Settings();
   s.bPerfectBinding = 1;
   s.nCoverTray = 3;
+  constexpr int kNone = POP_TRAY_POPUP_NONE;
+  constexpr int kOneTray = POP_TRAY_POPUP_ONE_TRAY;
+  constexpr int kAutoTray = POP_TRAY_POPUP_AUTO_TRAY;
   struct Case {
     const char* name;
     bool offered;
+    int trayPopup;
     int32_t changed;
     int stops;
     std::vector<int32_t> slots;
     int32_t tray;
     std::vector<int> texts;
     std::vector<Row> rows;
+    int32_t code;  // what the model is asked about
   } cases[] = {
-      {"no check offered", false, 2304, 1, {608}, 1, {}, {}},
-      {"passes", true, 2304, 0, {608}, 1, {}, {}},
+      {"no check offered", false, kNone, 2304, 1, {608}, 1, {}, {}, 0},
+      {"passes", true, kNone, 2304, 0, {608}, 1, {}, {}, 1086},
       {"another tray suits",
        true,
+       kNone,
        2304,
        1,
        {0, 654, 0, 0, 0, 0, 0, 0},
        2,
        {654},
-       {{2313, &s.nCoverTray, 2}}},
+       {{2313, &s.nCoverTray, 2}},
+       1086},
       {"no tray suits",
        true,
+       kNone,
        2304,
        1,
        {0, 0, 791, 816, 0, 661, 791, 0},
        31,
        {791, 661},
-       {{2311, &s.PBCoverPPFValue, 1}, {2313, &s.nCoverTray, 31}}},
-      {"stops without messages", true, 2304, 1, {}, 1, {}, {{2313, &s.nCoverTray, 1}}},
+       {{2311, &s.PBCoverPPFValue, 1}, {2313, &s.nCoverTray, 31}},
+       1086},
+      {"stops without messages", true, kNone, 2304, 1, {}, 1, {}, {{2313, &s.nCoverTray, 1}}, 1086},
       {"cover mode",
        true,
+       kNone,
        2311,
        1,
        {0, 0, 0, 0, 0, 661, 0, 0},
        31,
        {661},
-       {{2313, &s.nCoverTray, 31}}},
+       {{2313, &s.nCoverTray, 31}},
+       2311},
+      // The media of one tray edited in its paper setting: every slot the
+      // model names is said.
+      {"a tray's media type",
+       true,
+       kOneTray,
+       1086,
+       1,
+       {0, 654, 0, 0, 0, 0, 661, 0},
+       2,
+       {654, 661},
+       {{2313, &s.nCoverTray, 2}},
+       1086},
+      {"a tray's media weight, no tray left",
+       true,
+       kOneTray,
+       1094,
+       1,
+       {791, 0, 0, 0, 0, 0, 0, 0},
+       31,
+       {791},
+       {{2311, &s.PBCoverPPFValue, 1}, {2313, &s.nCoverTray, 31}},
+       1094},
+      {"a tray's media, the model agrees", true, kOneTray, 1086, 0, {654}, 2, {}, {}, 1086},
+      {"the automatic tray's media", true, kAutoTray, 1086, 1, {654}, 2, {}, {}, 0},
+      {"media outside the tray popups", true, kNone, 1094, 1, {654}, 2, {}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.offered) ScriptModelChecks();
+    Pop_SetTrayPopupMode(c.trayPopup);
     g_script.coverStops = c.stops;
     std::memset(g_script.coverSlots, 0, sizeof g_script.coverSlots);
     for (size_t i = 0; i < c.slots.size(); ++i) g_script.coverSlots[i] = c.slots[i];
     g_script.coverTray = c.tray;
     g_script.coverKinds.clear();
+    g_script.coverCodes.clear();
     const Change ch = Changes(c.changed);
     EXPECT_EQ(Slots(ch.text), c.texts);
     EXPECT_EQ(ch.rows, c.rows);
-    if (c.offered && c.stops) {
+    if (c.code)
+      EXPECT_EQ(g_script.coverCodes.at(0), c.code);
+    else
+      EXPECT_TRUE(g_script.coverCodes.empty());
+    if (c.offered && c.stops && c.code) {
       EXPECT_EQ(g_script.coverTrays, 6);
       EXPECT_EQ(g_script.coverKinds, (std::vector<int32_t>{2, 5}));
     }
   }
+  // Without the model's perfect binding nothing is asked.
+  config_->PerfectBinding = 0;
+  Pop_SetTrayPopupMode(kOneTray);
+  g_script.coverCodes.clear();
+  EXPECT_TRUE(Changes(1086).rows.empty());
+  EXPECT_TRUE(g_script.coverCodes.empty());
+}
+
+// ---- paper profiles ----
+
+// A profile of the given number, paper id and size (micrometres).
+OemDev_PaperProfile Profile(SHORT number, SHORT paper, LONG width = 0, LONG length = 0) {
+  OemDev_PaperProfile p = {};
+  p.nPPFIndex = number;
+  p.nPPFPaper = paper;
+  p.szPPFPaperSize.cx = width;
+  p.szPPFPaperSize.cy = length;
+  return p;
+}
+
+TEST_F(BuiltinRuleTest, a_profile_fits_an_output_paper_of_its_size) {
+  constexpr SHORT kA4 = 9, kA3 = 8, kUser = 256;
+  struct Case {
+    const char* name;
+    int paperType;  // 2: by profiles, 1: by entry names
+    SHORT outPaper;
+    SHORT userWidth, userLength;  // tenths of a millimetre
+    OemDev_PaperProfile chosen;
+    bool fits, mismatches, is357, wantsProfile, conflict;
+  } cases[] = {
+      {"the profile's own paper", 2, kA4, 0, 0, Profile(3, kA4), true, false, false, false, false},
+      {"another paper", 2, kA3, 0, 0, Profile(3, kA4), false, true, false, false, true},
+      {"user size of the profile", 2, kUser, 2100, 2970, Profile(3, kUser, 210000, 297000), true,
+       false, false, false, false},
+      {"user size, rounded down", 2, kUser, 2100, 2970, Profile(3, kUser, 210049, 296950), true,
+       false, false, false, false},
+      {"user size, rounded up past it", 2, kUser, 2100, 2970, Profile(3, kUser, 210050, 297000),
+       false, true, false, false, true},
+      {"user size, profile of a listed paper", 2, kUser, 2100, 2970, Profile(3, kA4), false, true,
+       false, false, true},
+      {"same as the document", 2, 357, 0, 0, Profile(3, kA4), false, false, true, false, true},
+      {"no fixed size", 2, 358, 0, 0, Profile(3, kA4), false, false, false, false, false},
+      {"by profile", 2, 359, 0, 0, Profile(3, kA4), false, false, false, false, false},
+      {"by profile, none chosen", 2, 359, 0, 0, Profile(0, 0), false, false, false, true, false},
+      {"no profile chosen", 2, kA3, 0, 0, Profile(0, kA4), false, false, false, false, false},
+      {"same as the document, none chosen", 2, 357, 0, 0, Profile(0, 0), false, false, true, false,
+       false},
+      {"model naming entry papers", 1, kA3, 0, 0, Profile(3, kA4), false, false, false, false,
+       false},
+      {"entry papers, by profile", 1, 359, 0, 0, Profile(0, 0), false, false, false, false, false},
+      // Sizes near the 32-bit limit still round without overflow.
+      {"a huge profile size", 2, kUser, 2100, 2970, Profile(3, kUser, 0x7FFFFFFF, 297000), false,
+       true, false, false, true},
+  };
+  config_->EntryPaperName = 1;
+  OEMDEV& s = Settings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->EntryPaperType = c.paperType;
+    s.nOutPaperSize = c.outPaper;
+    s.sizOutUserDefPaperMM.cx = c.userWidth;
+    s.sizOutUserDefPaperMM.cy = c.userLength;
+    s.InTrayPPFValue = c.chosen;
+    if (c.chosen.nPPFIndex != 0) {
+      EXPECT_EQ(Pop_ProfileFitsOutputPaper(&s, &c.chosen) != FALSE, c.fits);
+    }
+    EXPECT_EQ(Pop_ProfileMismatchesOutput(&s, &c.chosen) != FALSE, c.mismatches);
+    EXPECT_EQ(Pop_OutputSizeIs357(&s) != FALSE, c.is357);
+    EXPECT_EQ(Pop_OutputWantsProfileButNone(&s) != FALSE, c.wantsProfile);
+    EXPECT_EQ(Pop_OutputProfileConflict(&s) != FALSE, c.conflict);
+  }
+  // Without the model's entry paper switch no test holds.
+  config_->EntryPaperName = 0;
+  config_->EntryPaperType = 2;
+  s.nOutPaperSize = kA3;
+  s.InTrayPPFValue = Profile(3, kA4);
+  EXPECT_FALSE(Pop_OutputProfileConflict(&s));
+  EXPECT_FALSE(Pop_ProfileMismatchesOutput(&s, &s.InTrayPPFValue));
+  EXPECT_FALSE(Pop_OutputProfileConflict(nullptr));
+}
+
+// Choosing a profile that does not fit the output paper is refused;
+// choosing an output paper the profile does not fit drops the profile.
+TEST_F(BuiltinRuleTest, a_profile_that_does_not_fit_the_output_paper_is_refused_or_dropped) {
+  constexpr SHORT kA4 = 9, kA3 = 8;
+  config_->EntryPaperName = 1;
+  OEMDEV& s = Settings();
+  struct Case {
+    const char* name;
+    int paperType;
+    int32_t changed;
+    SHORT outPaper;
+    SHORT profile;
+    std::vector<int> refused, changes;
+    bool dropped;
+  } cases[] = {
+      {"a profile of another paper chosen", 2, 3339, kA3, 3, {150}, {}, false},
+      {"another output paper chosen", 2, 1040, kA3, 3, {}, {175}, true},
+      {"output same as the document chosen", 2, 1040, 357, 3, {}, {175}, true},
+      {"the profile's own paper", 2, 1040, kA4, 3, {}, {}, false},
+      {"a profile of its own paper chosen", 2, 3339, kA4, 3, {}, {}, false},
+      {"output by profile", 2, 3339, 359, 3, {}, {}, false},
+      {"no profile chosen", 2, 1040, kA3, 0, {}, {}, false},
+      {"another control", 2, 1000, kA3, 3, {}, {}, false},
+      {"model naming entry papers", 1, 1040, kA3, 3, {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->EntryPaperType = c.paperType;
+    s.nOutPaperSize = c.outPaper;
+    s.InTrayPPFValue = Profile(c.profile, kA4);
+    const Forbid f = Layout(c.changed);
+    EXPECT_EQ(Slots(f.text), c.refused);
+    EXPECT_EQ(f.result, c.refused.empty() ? 0 : 1);
+    const Change ch = Changes(c.changed);
+    EXPECT_EQ(Slots(ch.text), c.changes);
+    const std::vector<Row> drop = {{3339, &s.InTrayPPFValue, 0}};
+    EXPECT_EQ(ch.rows, c.dropped ? drop : std::vector<Row>{});
+  }
+  // Written as the pass writes deferred values: no profile is left.
+  config_->EntryPaperType = 2;
+  s.nOutPaperSize = kA3;
+  s.InTrayPPFValue = Profile(3, kA4, 210000, 297000);
+  Bind(1040);
+  Cst_DeferredValue* rows = nullptr;
+  int hasRows = 0;
+  Cst_CheckDeviceOptionRules(page_, 1040, &rows, nullptr, 0, 0, &hasRows);
+  ASSERT_NE(rows, nullptr);
+  Cst_ApplyDeferredValues(page_, 1040, rows);
+  LocalFree(rows);
+  // The record is packed: its fields are read into values first.
+  const SHORT number = s.InTrayPPFValue.nPPFIndex;
+  const LONG width = s.InTrayPPFValue.szPPFPaperSize.cx;
+  EXPECT_EQ(number, 0);
+  EXPECT_EQ(width, 0);
+  EXPECT_FALSE(Pop_OutputProfileConflict(&s));
 }
 
 // Interleaved OHP sheets cannot go with uncollated copies: the change is

@@ -12,6 +12,7 @@
 #include "common/sheet_feed.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "uiproc/constraints/option_state.h"
+#include "uiproc/popups/tray_popup_mode.h"
 
 namespace {
 
@@ -291,6 +292,15 @@ TEST_F(BindingTest, media_fields_follow_the_tray) {
   EXPECT_EQ(Item("MediaWeight").ControlId, 1086);
   EXPECT_EQ(OffsetOf(Item("MediaPrePunched")), 224 + 2 * 45);
   EXPECT_EQ(Item("MediaPrePunched").WidthCode, 4);
+  // While the automatic tray's paper popup is open its block is edited,
+  // whatever the input tray; a tray's own popup keeps the tray's record.
+  Pop_SetTrayPopupMode(POP_TRAY_POPUP_AUTO_TRAY);
+  Load();
+  EXPECT_EQ(OffsetOf(Item("MediaWeight")), 173);
+  Pop_SetTrayPopupMode(POP_TRAY_POPUP_ONE_TRAY);
+  Load();
+  EXPECT_EQ(OffsetOf(Item("MediaWeight")), 308);
+  Pop_SetTrayPopupMode(POP_TRAY_POPUP_NONE);
 
   settings_->nDefaultSource = static_cast<SHORT>(Cst_AutoTrayId(config_));
   Load();

@@ -29,6 +29,7 @@
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/stop_icon_rules.h"
+#include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/item_hints.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -36,6 +37,8 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
+#include "uiproc/pages/overlay/form_store.h"
+#include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
@@ -227,6 +230,55 @@ TEST_F(StopIconTest, in_the_device_sheet_only_device_items_lock_or_show) {
   Cst_UpdateLocksAndStopIcons(page_, 0, 0, UiKit_GetStopIconTable());
   EXPECT_EQ(items_[Find("JobOffset")].Locked, 1);
   EXPECT_EQ(Icon(kJobOffsetIcon).Shown, 1);
+}
+
+// The Settings page's switches are the items of its own check boxes: a
+// rule on one locks that box and shows the icon beside it, whichever
+// switch the rule looks at.
+TEST_F(StopIconTest, the_settings_page_switches_follow_their_rules) {
+  constexpr int kSettings = 208;
+  constexpr int kSharedForm = 3287, kSharedFormIcon = 3286;
+  constexpr int kPreserve = 3465, kPreserveIcon = 3464;
+  DestroyWindow(page_);
+  page_ = quarten_test::MakeConstraintPage(sheet_->context(), kSettings);
+  for (int id : {kSharedForm, kPreserve}) quarten_test::MakeControl(page_, u"BUTTON", id);
+  for (int id : {kSharedFormIcon, kPreserveIcon}) quarten_test::MakeControl(page_, u"STATIC", id);
+  auto lockWhen = [](std::u16string target, std::u16string feature, std::u16string option) {
+    Rule r = quarten_test::MakeRule(CST_KIND_DEPENDENT, std::move(target));
+    r.conditions = {{std::move(feature), std::move(option)}};
+    r.pairs = {{CST_ACTION_LOCK, 0}, {CST_ACTION_STOP_ICON, kReason}};
+    return r;
+  };
+  ASSERT_EQ(
+      LoadRules({lockWhen(u"Overlay_Shared", u"OutputMethodPreserve", u"OutputMethodPreserveON"),
+                 lockWhen(u"OutputMethodPreserve", u"Overlay_Shared", u"Overlay_SharedON")}),
+      1);
+  DMode_DeviceOptionBlock& device = sheet_->options();
+  // A writable shared folder: the folder's own icon rule stays quiet.
+  device.dwSharedFolderState = UI_OVERLAY_SHARE_WRITABLE;
+  struct Case {
+    const char* name;
+    SHORT preserve, shared;
+    bool sharedLocked, preserveLocked;
+  } cases[] = {
+      {"neither", 0, 0, false, false},
+      {"output method preserved", 1, 0, true, false},
+      {"shared forms", 0, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.nPreserveOutputMethod = c.preserve;
+    device.nSharedForm = c.shared;
+    ClearTable();
+    ASSERT_EQ(Run(0), CST_RESULT_DONE);
+    EXPECT_EQ(Enabled(kSharedForm), !c.sharedLocked);
+    EXPECT_EQ(Icon(kSharedFormIcon).Shown, c.sharedLocked ? 1 : 0);
+    EXPECT_EQ(Enabled(kPreserve), !c.preserveLocked);
+    EXPECT_EQ(Icon(kPreserveIcon).Shown, c.preserveLocked ? 1 : 0);
+  }
+  // The Secure Print Setting button is an item of its own control too.
+  EXPECT_EQ(Cst_FindItemByControlId(items_, 3489), Find("SecPrintSetting"));
+  device.nPreserveOutputMethod = device.nSharedForm = 0;
 }
 
 // A control the page does not have: its rules neither lock nor show.
@@ -749,6 +801,225 @@ TEST_F(BuiltinIconTest, ohp_with_uncollated_copies_shows_its_icon_and_keeps_the_
   Check();
   EXPECT_EQ(Icon(1154).Shown, 1);
   EXPECT_EQ(Text(Icon(1154).Text), u"");
+}
+
+// Paper named by a profile or an entry paper: the icon beside the list
+// tells what the choice fixes, or that a profile is missing.
+TEST_F(BuiltinIconTest, chosen_papers_explain_their_icons) {
+  for (int id : {3070, 3071, 3072, 3073, 3340}) Add(u"STATIC", id);
+  SetSlot(Ui_GetTooltipPool(), 337, u"Choose a paper profile.");
+  SetSlot(Ui_GetTooltipPool(), 668, u"No entry paper for this cover tray.");
+  SetSlot(Ui_GetTooltipPool(), 669, u"The entry paper sets the media.");
+  OEMDEV& s = Settings();
+  OemDev_TrayEntryNameSetInfo& places = s.TrayEntryNameSetInfo;
+  struct Case {
+    const char* name;
+    int entryPaperName, paperType;
+    SHORT outPaper, profile, coverTray;
+    OemDev_EntryName* named;  // the place whose entry paper has a name
+    std::vector<int> shown;
+  } cases[] = {
+      {"nothing chosen", 1, 1, 9, 0, 1, nullptr, {}},
+      {"the input tray's entry paper", 1, 1, 9, 0, 1, &places.InTaryEntryName, {3070}},
+      {"the front cover's", 1, 1, 9, 0, 1, &places.FCTaryEntryName, {3071}},
+      {"the back cover's", 1, 1, 9, 0, 1, &places.BCTaryEntryName, {3072}},
+      {"the binding cover's", 1, 1, 9, 0, 1, &places.PBTaryEntryName, {3073}},
+      {"a binding cover tray without entry papers",
+       1,
+       1,
+       9,
+       0,
+       22,
+       &places.PBTaryEntryName,
+       {3073}},
+      {"model without entry papers", 0, 1, 9, 0, 22, &places.InTaryEntryName, {}},
+      {"output by profile without one", 1, 2, 359, 0, 1, nullptr, {3340}},
+      {"output by profile with one", 1, 2, 359, 4, 1, nullptr, {}},
+      {"another output paper", 1, 2, 9, 0, 1, nullptr, {}},
+      {"model naming entry papers, by profile", 1, 1, 359, 0, 1, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->EntryPaperName = c.entryPaperName;
+    config_->EntryPaperType = c.paperType;
+    s.nOutPaperSize = c.outPaper;
+    s.InTrayPPFValue.nPPFIndex = c.profile;
+    s.nCoverTray = c.coverTray;
+    places = OemDev_TrayEntryNameSetInfo{};
+    if (c.named) std::memcpy(c.named->szValueEntryName, u"Heavy 2", 8 * sizeof(WCHAR));
+    ClearTable();
+    Check();
+    std::vector<int> shown;
+    for (int id : {3070, 3071, 3072, 3073, 3340})
+      if (Icon(id).Shown) shown.push_back(id);
+    EXPECT_EQ(shown, c.shown);
+  }
+  // The texts: an entry paper's note, the missing cover tray under its
+  // heading, the missing profile.
+  config_->EntryPaperName = 1;
+  config_->EntryPaperType = 1;
+  s.nCoverTray = 1;
+  places = OemDev_TrayEntryNameSetInfo{};
+  std::memcpy(places.PBTaryEntryName.szValueEntryName, u"Heavy 2", 8 * sizeof(WCHAR));
+  ClearTable();
+  Check();
+  EXPECT_EQ(Text(Icon(3073).Text), u"The entry paper sets the media.");
+  s.nCoverTray = 31;
+  ClearTable();
+  Check();
+  EXPECT_EQ(Text(Icon(3073).Text), u"Not available:\r\nNo entry paper for this cover tray.");
+  config_->EntryPaperType = 2;
+  s.nOutPaperSize = 359;
+  s.InTrayPPFValue.nPPFIndex = 0;
+  ClearTable();
+  Check();
+  EXPECT_EQ(Text(Icon(3340).Text), u"Choose a paper profile.");
+}
+
+// The administrator fixed the user name or password for the device's kind
+// of authentication: the icon beside the field says so.
+TEST_F(BuiltinIconTest, a_fixed_user_name_or_password_shows_its_icon) {
+  Add(u"STATIC", 3473);
+  Add(u"STATIC", 3474);
+  SetSlot(Ui_GetTooltipPool(), 349, u"The user name is fixed.");
+  SetSlot(Ui_GetTooltipPool(), 338, u"The password is fixed.");
+  size_t mode = 0;
+  while (options_[mode].Keyword[0] && std::strcmp(options_[mode].Keyword, "DevUserAuthentication"))
+    ++mode;
+  ASSERT_TRUE(options_[mode].Keyword[0]);
+  DMode_DeviceOptionBlock& device = sheet_->options();
+  constexpr int kOff = 0, kEngine = 1, kServer = 2, kInterim = 3;
+  struct Case {
+    const char* name;
+    int fixSwitch, targets, userKind, authMode, fixName, fixPassword;
+    std::vector<int> shown;
+  } cases[] = {
+      {"both fixed, the device's own authentication", 1, 3, 1, kEngine, 1, 1, {3473, 3474}},
+      {"the name fixed, a general server", 1, 2, 1, kServer, 1, 0, {3473}},
+      {"the password fixed", 1, 1, 1, kEngine, 0, 1, {3474}},
+      {"a mode fixing does not apply to", 1, 1, 1, kServer, 1, 1, {}},
+      {"the interim server", 1, 3, 1, kInterim, 1, 1, {}},
+      {"authentication off", 1, 3, 1, kOff, 1, 1, {}},
+      {"a public user", 1, 3, 0, kEngine, 1, 1, {}},
+      {"model without fixed accounts", 0, 3, 1, kEngine, 1, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->FixUserNamePassword = c.fixSwitch;
+    config_->FixUserNamePasswordTargetAuth = static_cast<uint16_t>(c.targets);
+    Settings().byUserKind = static_cast<BYTE>(c.userKind);
+    device.nOptionValue[mode] = static_cast<DWORD>(c.authMode);
+    device.nChkFixUserName = static_cast<SHORT>(c.fixName);
+    device.nChkFixPassword = static_cast<SHORT>(c.fixPassword);
+    ClearTable();
+    Check();
+    std::vector<int> shown;
+    for (int id : {3473, 3474})
+      if (Icon(id).Shown) shown.push_back(id);
+    EXPECT_EQ(shown, c.shown);
+  }
+  EXPECT_EQ(Text(Icon(3473).Text), u"");
+  config_->FixUserNamePassword = 1;
+  device.nOptionValue[mode] = kEngine;
+  Settings().byUserKind = 1;
+  ClearTable();
+  Check();
+  EXPECT_EQ(Text(Icon(3473).Text), u"The user name is fixed.");
+  EXPECT_EQ(Text(Icon(3474).Text), u"The password is fixed.");
+  device.nOptionValue[mode] = 0;
+}
+
+// The overlay icons tell whether the sheet has forms to overlay: the
+// printer's forms for overlay kind 0, the form files for kinds 1 and 2.
+TEST_F(BuiltinIconTest, overlay_icons_follow_the_forms_of_the_sheet) {
+  Add(u"STATIC", 1219);
+  Add(u"STATIC", 3105);
+  SetSlot(Ui_GetTooltipPool(), 157, u"No overlay with booklets.");
+  SetSlot(Ui_GetTooltipPool(), 158, u"No form registered.");
+  SetSlot(Ui_GetTooltipPool(), 323, u"Register a form first.");
+  config_->Overlay_Shared = 0;
+  config_->ColorDevice = 0;
+  Settings().nOverlay_Switch_op = 2;
+  Tab_HostFormEntry hostEntry = {};
+  Tab_HostFormList hostForms = {}, noHostForms = {};
+  hostForms.pFirst = hostForms.pLast = &hostEntry;
+  Tab_FormFileNode registered = {}, shared = {};
+  shared.bShared = 1;
+  Tab_FormStore files = {}, sharedOnly = {}, noFiles = {};
+  files.pFirst = files.pLast = &registered;
+  sharedOnly.pSharedFirst = sharedOnly.pSharedLast = &shared;
+  void** forms = Tab_OvlFormsOf(sheet_->context()).Forms;
+  ASSERT_NE(forms, nullptr);
+  struct Case {
+    const char* name;
+    int kind;
+    void* list;
+    int duplex;
+    std::u16string overlayTip, switchTip;
+  } cases[] = {
+      {"a form on the printer", 0, &hostForms, 1, u"", u""},
+      {"a form on the printer, booklet", 0, &hostForms, 3, u"No overlay with booklets.", u""},
+      {"no form on the printer", 0, &noHostForms, 1, u"No form registered.", u""},
+      {"no form list", 0, nullptr, 1, u"No form registered.", u""},
+      {"a registered form file", 1, &files, 1, u"", u""},
+      {"a shared form file only", 2, &sharedOnly, 4, u"No overlay with booklets.", u""},
+      {"no form file", 2, &noFiles, 1, u"No form registered.", u"Register a form first."},
+      {"another overlay kind", 3, &files, 1, u"No form registered.", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->Overlay_DlgType = c.kind;
+    config_->BookletPrint = 1;
+    Settings().nDuplex = static_cast<BYTE>(c.duplex);
+    *forms = c.list;
+    ClearTable();
+    Check();
+    EXPECT_EQ(Text(Icon(1219).Text), c.overlayTip);
+    EXPECT_EQ(Icon(1219).Shown, c.overlayTip.empty() ? 0 : 1);
+    EXPECT_EQ(Text(Icon(3105).Text), c.switchTip);
+  }
+  *forms = nullptr;
+}
+
+// The Overlay Information popup: a form of the shared folder names the
+// folder; any other selection hides the icon, whatever set it before.
+TEST_F(BuiltinIconTest, a_shared_form_names_its_folder) {
+  HWND list = Add(u"ListBox", 1326);
+  Add(u"STATIC", 3289);
+  SetSlot(Ui_GetTooltipPool(), 335, u"Kept in %s.");
+  Tab_FormFileNode registered = {}, shared = {};
+  shared.bShared = 1;
+  for (const Tab_FormFileNode* node : {&registered, &shared}) {
+    const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"form"));
+    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(node));
+  }
+  DMode_DeviceOptionBlock& device = sheet_->options();
+  std::memcpy(device.szSharedFolder, u"\\\\hub\\forms", 12 * sizeof(WCHAR));
+  struct Case {
+    const char* name;
+    int sharedSwitch, sharedForm, kind, selected;
+    bool shown;
+  } cases[] = {
+      {"a shared form selected", 1, 1, 2, 1, true},
+      {"a registered form selected", 1, 1, 2, 0, false},
+      {"nothing selected", 1, 1, 2, -1, false},
+      {"shared forms off", 1, 0, 2, 1, false},
+      {"model without shared forms", 0, 1, 2, 1, false},
+      {"forms on the printer", 1, 1, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->Overlay_Shared = c.sharedSwitch;
+    config_->Overlay_DlgType = c.kind;
+    device.nSharedForm = static_cast<SHORT>(c.sharedForm);
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+    ClearTable();
+    Icon(3289).Shown = 1;  // as a rule of the file may have left it
+    Check();
+    EXPECT_EQ(Icon(3289).Shown, c.shown ? 1 : 0);
+    EXPECT_EQ(Text(Icon(3289).Text), c.shown ? u"Kept in \\\\hub\\forms." : u"");
+  }
+  device.nSharedForm = 0;
 }
 
 // Headings are added once per row, whether the rule file's reasons or the
