@@ -32,6 +32,8 @@ struct Cfg_PaperListRow;
 #define UI_PAGE_KINDS 12
 #define UI_MYTAB_PAGES 7
 #define UI_WATERMARK_FIT_ROWS 16
+#define UI_ENTRY_PAPER_ROWS 257
+#define UI_ENTRY_PAPER_ROW_BYTES 372
 
 struct Pop_PerPageList;
 struct Tab_WatermarkRecord;
@@ -154,9 +156,12 @@ struct Ui_PageState {
   DWORD nSimulationProfiles;
   OemDev_ColorProfile* pDestinationProfiles;
   DWORD nDestinationProfiles;
-  // The entry paper name store: its count and 257 rows of 372 bytes.
+  // The entry paper name store: its count and 257 rows of 372 bytes. The
+  // rows live in EntryPaperRows; pEntryPaperNames points at them from the
+  // store's first use (Pop_GetEntryPaperRows), null before.
   DWORD nEntryPaperNames;
   BYTE* pEntryPaperNames;
+  alignas(8) BYTE EntryPaperRows[UI_ENTRY_PAPER_ROWS * UI_ENTRY_PAPER_ROW_BYTES];
   // The administrator's fixed settings ("DD-FixSetting") of the sheet.
   Cfg_FixSettingList FixSettings;
   // Set by a page around a full refresh and by a popup while it starts:

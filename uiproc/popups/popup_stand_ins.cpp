@@ -1,85 +1,8 @@
-// Stand-ins for the entry paper functions of the paper popups, whose own
-// code is not written yet: the least the constraint rules need, replaced
-// when the popups are built.
-#include <cstring>
-
-#include "common/page_context.h"
-#include "uiproc/framework/loaded_config.h"
+// Stand-ins for the paper popups whose own code is not written yet: the
+// least the pages need, replaced when the popups are built.
 #include "uiproc/popups/default_paper_popup_state.h"
-#include "uiproc/popups/entry_paper_tests.h"
-#include "uiproc/popups/page_paper_controls.h"
-
-namespace {
-
-enum Attribute { kType, kWeight, kPunched };
-
-int SelectionIs(HWND dialog, int comboId, int value, int* out, Attribute attribute) {
-  int ignored = 0;
-  if (!out) out = &ignored;
-  *out = 2;
-  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  OEMDEV* s = Ui_GetPrivateDevMode(Ui_GetPageContext(dialog));
-  if (!config || !config->EntryPaperName || !s) return 0;
-  OemDev_TrayEntryNameSetInfo& places = s->TrayEntryNameSetInfo;
-  const OemDev_EntryName* record = nullptr;
-  if (comboId == 3017 && s->bPerfectBinding)
-    record = &places.PBTaryEntryName;
-  else if (comboId == 3020 && s->bFrontCover)
-    record = &places.FCTaryEntryName;
-  else if (comboId == 3023 && s->bBackCover)
-    record = &places.BCTaryEntryName;
-  else if (comboId == 3014)
-    record = &places.InTaryEntryName;
-  if (!record) return 0;
-  if (record->nEntryNameIndex == 0) {
-    *out = 1;
-    return 0;
-  }
-  *out = 0;
-  switch (attribute) {
-    case kType:
-      return static_cast<int16_t>(record->nValueMediaType) == static_cast<int16_t>(value);
-    case kWeight:
-      return static_cast<int16_t>(record->nValueMediaWeight) == static_cast<int16_t>(value);
-    case kPunched:
-      return static_cast<uint8_t>(record->nValueMediaPunch) == static_cast<uint8_t>(value);
-  }
-  return 0;
-}
-
-}  // namespace
-
-int Pop_SelectionMediaTypeIs(HWND dialog, int comboId, int value, int* out) {
-  return SelectionIs(dialog, comboId, value, out, kType);
-}
-int Pop_SelectionMediaWeightIs(HWND dialog, int comboId, int value, int* out) {
-  return SelectionIs(dialog, comboId, value, out, kWeight);
-}
-int Pop_SelectionPrePunchedIs(HWND dialog, int comboId, int value, int* out) {
-  return SelectionIs(dialog, comboId, value, out, kPunched);
-}
-
-BYTE* Pop_FindEntryPaperName(BYTE* rows, int number) {
-  if (!rows) return nullptr;
-  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i) {
-    BYTE* row = rows + static_cast<size_t>(i) * POP_ENTRY_PAPER_ROW_SIZE;
-    int16_t n = 0;
-    std::memcpy(&n, row + POP_ENTRY_PAPER_NUMBER, sizeof n);
-    if (n == number) return row;
-  }
-  return nullptr;
-}
 
 // The Default Paper Setting popup is not built yet: no tray is edited.
 const Pop_TrayMediaValues* Pop_GetDefaultPaperTrayMedia(void) {
   return nullptr;
-}
-
-// The perfect binding cover's entry paper list is not built yet: its tray
-// is noted and no choice is read.
-int Pop_GetEntryPaperNamePBCover(HWND dialog, const void* context) {
-  (void)dialog;
-  if (OEMDEV* settings = Ui_GetPrivateDevMode(context))
-    settings->TrayEntryNameSetInfo.PBTaryEntryName.nValueTray = settings->nCoverTray;
-  return 0;
 }

@@ -9,11 +9,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/devmode_reset.h"
+#include "common/kpd_reader.h"
 #include "common/mytab_record.h"
+#include "common/option_catalogue.h"
 #include "common/option_lists.h"
 #include "platform/plat_control.h"
 #include "platform/win_shell.h"
@@ -30,6 +33,8 @@
 #include "uiproc/pages/finish/finish_page.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
 namespace {
@@ -50,6 +55,9 @@ constexpr int kPerfectBinding = 2304;
 constexpr int kDefault = 1032;
 constexpr int kDefaultPaper = 3150;
 constexpr int kEntryNameSelect = 3010;
+constexpr int kCrease = 3508;
+constexpr int kCreaseSideList = 3509;
+constexpr int kPBCoverEntryList = 3017;
 
 // MessageStr slots of the division count's range message.
 constexpr int kRangeCaption = 1;
@@ -84,6 +92,14 @@ class FinishPageTest : public PageTest {
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeCaption, u"Division Finish");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeText, u"Enter a number ");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), kRangeExtra, u"from %d to %d.");
+    // The crease side texts, as the library's start-up loads them (its
+    // state first: made on first use, it starts from empty texts).
+    Ui_StartupStateOf();
+    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(file, nullptr);
+    Kpd_RelabelOptionRows(file, "CreaseSide", Cfg_GetBuiltinRows("CreaseSide"),
+                          sizeof(Cfg_TextRow));
+    Kpd_CloseFile(file);
     // The model's default division count, as the shipped defaults give it.
     savedCount_ = DMode_DefaultOemDev.nPageLoopNum;
     SetDefaultCount(1);
@@ -98,6 +114,7 @@ class FinishPageTest : public PageTest {
     PageTest::TearDown();
     Ui_SetDialogLibInstance(nullptr);
     SetDefaultCount(savedCount_);
+    Cfg_ResetBuiltinLists();
     Ui_SetImageLibInstance(nullptr);
     if (images_) FreeLibrary(images_);
   }
@@ -130,6 +147,15 @@ class FinishPageTest : public PageTest {
   }
   int Selection(int listId) const {
     return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCURSEL, 0, 0));
+  }
+  std::vector<std::u16string> Items(int listId) const {
+    std::vector<std::u16string> items;
+    for (int i = 0; i < Count(listId); ++i) {
+      WCHAR text[256] = {};
+      SendDlgItemMessageW(page, listId, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      items.emplace_back(text);
+    }
+    return items;
   }
   // Whether the model's staple position of the value carries the mark.
   bool StapleMarked(int32_t value) const {
@@ -219,6 +245,22 @@ TEST_F(FinishPageTest, lists_come_from_the_model_and_show_the_stored_values) {
   EXPECT_FALSE(Checked(kPunch));
   EXPECT_FALSE(Enabled(kPunchList));
   EXPECT_FALSE(Enabled(kFoldList));
+}
+
+TEST_F(FinishPageTest, the_crease_side_list_shows_the_model_texts_and_stores_the_side) {
+  Settings().bCrease = 1;
+  Settings().bCreaseSide = 1;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_TRUE(Checked(kCrease));
+  EXPECT_EQ(Items(kCreaseSideList), (std::vector<std::u16string>{u"Front", u"Back"}));
+  EXPECT_EQ(Selection(kCreaseSideList), 1);
+  // The drawn item shows its text.
+  constexpr int kWidth = 80, kHeight = 16;
+  const auto drawn = PaintPageItem(page, kCreaseSideList, Row(kCreaseSideList, 0), kWidth, kHeight);
+  EXPECT_GT(InkInColumns(drawn, kWidth, kWidth - 1), 10);
+  ASSERT_TRUE(Plat_UserSelect(Control(kCreaseSideList), 0));
+  EXPECT_EQ(Settings().bCreaseSide, 0);
+  EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page});
 }
 
 TEST_F(FinishPageTest, controls_of_features_the_model_lacks_are_hidden) {
@@ -553,6 +595,106 @@ TEST_F(FinishPageTest, paper_popups_refresh_the_page_unless_the_entry_list_was_c
     ClickPopupButton(c.button, c.answer);
     EXPECT_EQ(Count(kStapleList) > 0, c.refreshed);
     EXPECT_EQ(!ChangedFrom(sheet).empty(), c.changed);
+    DestroyWindow(sheet);
+  }
+}
+
+// ---- the perfect binding cover's entry paper list ----
+
+// Puts the entries into the sheet's store, numbered from 1 in order (media
+// type 10 + number, weight 20 + number), and offers them all.
+void SetEntries(quarten_test::SheetSession& sheet, const std::vector<std::u16string>& names) {
+  Pop_EntryPaperRow* rows = Pop_GetEntryPaperRows(sheet.context());
+  ASSERT_NE(rows, nullptr);
+  std::memset(static_cast<void*>(rows), 0, UI_ENTRY_PAPER_ROWS * sizeof *rows);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Pop_EntryPaperRow& row = rows[i + 1];
+    row.Number = static_cast<SHORT>(i + 1);
+    std::memcpy(row.Name, names[i].c_str(), names[i].size() * sizeof(WCHAR));
+    row.MediaType = static_cast<SHORT>(10 + row.Number);
+    row.MediaWeight = static_cast<SHORT>(20 + row.Number);
+  }
+  sheet.state().nEntryPaperNames = static_cast<DWORD>(names.size());
+  std::memset(sheet.settings().byEntryNameMask, 0, sizeof sheet.settings().byEntryNameMask);
+  Pop_SetEntryMaskRange(sheet.settings().byEntryNameMask, static_cast<int>(names.size()));
+}
+
+// Ends the entry name popup with its answer after what happens inside it.
+struct EntryPopup {
+  INT_PTR answer = IDOK;
+  std::function<void()> inside;
+  int shown = 0;
+};
+BOOL AnswerEntryPopup(HWND dialog, void* user) {
+  auto* popup = static_cast<EntryPopup*>(user);
+  ++popup->shown;
+  if (popup->inside) popup->inside();
+  EndDialog(dialog, popup->answer);
+  return TRUE;
+}
+
+TEST_F(FinishPageTest, after_the_entry_popup_the_cover_entry_list_is_filled_and_reselected) {
+  config_->EntryPaperName = 1;
+  config_->PerfectBinding = 1;
+  config_->EntryPaperType = 1;
+  // The model's text of the "none" item, as the start-up loads it.
+  auto* none = reinterpret_cast<Cfg_TextRow*>(Cfg_GetBuiltinRows("SelectEntryPaperName"));
+  ASSERT_NE(none, nullptr);
+  std::memcpy(none->Text, u"Not Set", sizeof u"Not Set");
+  const std::vector<std::u16string> three = {u"Bond 90", u"Gloss 120", u"Recycled"};
+  struct Case {
+    const char* what;
+    int chosen;                          // the item chosen before the popup
+    std::vector<std::u16string> inside;  // the printer's entries after the popup's refresh
+    int hidden;                          // an entry the popup stops offering, 0 none
+    INT_PTR answer;
+    std::vector<std::u16string> items;
+    int selection;
+  };
+  const Case cases[] = {
+      {"kept", 2, three, 0, IDOK, {u"Not Set", u"Bond 90", u"Gloss 120", u"Recycled"}, 2},
+      {"gone", 3, {u"Bond 90", u"Gloss 120"}, 0, IDOK, {u"Not Set", u"Bond 90", u"Gloss 120"}, 0},
+      {"no longer offered", 2, three, 2, IDOK, {u"Not Set", u"Bond 90", u"Recycled"}, 0},
+      {"none chosen", 0, three, 0, IDOK, {u"Not Set", u"Bond 90", u"Gloss 120", u"Recycled"}, 0},
+      {"empty", 1, {}, 0, IDOK, {u"Not Set"}, 0},
+      // Cancel leaves the list as it was.
+      {"cancelled", 2, {}, 0, IDCANCEL, {u"Not Set", u"Bond 90", u"Gloss 120", u"Recycled"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings().TrayEntryNameSetInfo.PBTaryEntryName = {};
+    Settings().nCoverTray = 4;
+    SetEntries(sheet_, three);
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(Visible(kEntryNameSelect));
+    // The page has no list of its own: a list placed on it stands for a
+    // host that shows the cover's entry papers.
+    HWND list = CreateWindowExW(
+        0, WC_COMBOBOXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0, 0, 80,
+        80, page, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPBCoverEntryList)), nullptr,
+        nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Pop_FillEntryPaperNameCombo(page, sheet_.context(), kPBCoverEntryList), 4);
+    SendMessageW(list, CB_SETCURSEL, c.chosen, 0);
+
+    EntryPopup popup{c.answer, [&] {
+                       SetEntries(sheet_, c.inside);
+                       if (c.hidden)
+                         Pop_SetEntryMaskBit(Settings().byEntryNameMask, c.hidden, false);
+                     }};
+    Plat_SetDialogIdleHandler(AnswerEntryPopup, &popup);
+    ASSERT_TRUE(Plat_UserClick(Control(kEntryNameSelect)));
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_EQ(popup.shown, 1);
+
+    // The choice was stored with the cover tray before the popup opened.
+    const OemDev_EntryName& chosen = Settings().TrayEntryNameSetInfo.PBTaryEntryName;
+    EXPECT_EQ(chosen.nEntryNameIndex, c.chosen);
+    EXPECT_EQ(chosen.nValueTray, 4);
+    EXPECT_EQ(chosen.nValueMediaType, c.chosen ? 10 + c.chosen : 0);
+    EXPECT_EQ(std::u16string(chosen.szValueEntryName), c.chosen ? three[c.chosen - 1] : u"");
+    EXPECT_EQ(Items(kPBCoverEntryList), c.items);
+    EXPECT_EQ(Selection(kPBCoverEntryList), c.selection);
     DestroyWindow(sheet);
   }
 }

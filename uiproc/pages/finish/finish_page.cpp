@@ -37,6 +37,7 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/startup/startup_loader.h"
 
@@ -551,7 +552,11 @@ INT_PTR EntryNameSelect(HWND page, const void* context) {
     Pop_GetEntryPaperNamePBCover(page, context);
     const INT_PTR result = UiKit_OpenEntryNameSelect(page, reinterpret_cast<LPARAM>(context));
     Ui_SetPopupOpen(context, 0);
-    if (result != 2) Tab_FinishRefresh(page, context);
+    if (result != 2) {
+      Tab_FinishRefresh(page, context);
+      Pop_FillEntryPaperNamePBCover(page, context);
+      Pop_SelectEntryPaperNamePBCover(page, context);
+    }
   } else {
     UiKit_OpenPaperProfileSelect(page, reinterpret_cast<LPARAM>(context));
     Ui_SetPopupOpen(context, 0);

@@ -1,0 +1,217 @@
+#include "uiproc/popups/entry_paper_names.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "common/device_config.h"
+#include "common/option_catalogue.h"
+#include "common/ui_controls.h"
+#include "platform/win_user.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/popups/page_paper_controls.h"
+
+namespace {
+
+constexpr int kPBCoverList = 3017;
+constexpr int kMaskBytes = sizeof(OEMDEV::byEntryNameMask);
+static_assert(kMaskBytes * 8 == POP_ENTRY_PAPER_CAPACITY);
+
+// ---- the rule tests ----
+
+enum Attribute { kType, kWeight, kPunched };
+
+int SelectionIs(HWND dialog, int comboId, int value, int* out, Attribute attribute) {
+  int ignored = 0;
+  if (!out) out = &ignored;
+  *out = 2;
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  OEMDEV* s = Ui_GetPrivateDevMode(Ui_GetPageContext(dialog));
+  if (!config || !config->EntryPaperName || !s) return 0;
+  OemDev_TrayEntryNameSetInfo& places = s->TrayEntryNameSetInfo;
+  const OemDev_EntryName* record = nullptr;
+  if (comboId == 3017 && s->bPerfectBinding)
+    record = &places.PBTaryEntryName;
+  else if (comboId == 3020 && s->bFrontCover)
+    record = &places.FCTaryEntryName;
+  else if (comboId == 3023 && s->bBackCover)
+    record = &places.BCTaryEntryName;
+  else if (comboId == 3014)
+    record = &places.InTaryEntryName;
+  if (!record) return 0;
+  if (record->nEntryNameIndex == 0) {
+    *out = 1;
+    return 0;
+  }
+  *out = 0;
+  switch (attribute) {
+    case kType:
+      return static_cast<int16_t>(record->nValueMediaType) == static_cast<int16_t>(value);
+    case kWeight:
+      return static_cast<int16_t>(record->nValueMediaWeight) == static_cast<int16_t>(value);
+    case kPunched:
+      return static_cast<uint8_t>(record->nValueMediaPunch) == static_cast<uint8_t>(value);
+  }
+  return 0;
+}
+
+const Pop_EntryPaperRow* ItemRow(HWND dialog, int comboId, LRESULT index) {
+  const LRESULT data = Ui_ComboGetItemData(dialog, comboId, static_cast<int>(index));
+  if (data == 0 || data == CB_ERR) return nullptr;
+  return reinterpret_cast<const Pop_EntryPaperRow*>(data);
+}
+
+}  // namespace
+
+// ---- the store ----
+
+Pop_EntryPaperRow* Pop_GetEntryPaperRows(const void* context) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!state) return nullptr;
+  if (!state->pEntryPaperNames) state->pEntryPaperNames = state->EntryPaperRows;
+  return reinterpret_cast<Pop_EntryPaperRow*>(state->pEntryPaperNames);
+}
+
+int Pop_GetEntryPaperCount(const void* context) {
+  const Ui_PageState* state = Ui_GetPageState(context);
+  if (!state) return 0;
+  return state->nEntryPaperNames > POP_ENTRY_PAPER_CAPACITY
+             ? POP_ENTRY_PAPER_CAPACITY
+             : static_cast<int>(state->nEntryPaperNames);
+}
+
+BYTE* Pop_FindEntryPaperName(BYTE* rows, int number) {
+  if (!rows) return nullptr;
+  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i) {
+    BYTE* row = rows + static_cast<size_t>(i) * POP_ENTRY_PAPER_ROW_SIZE;
+    int16_t n = 0;
+    std::memcpy(&n, row + POP_ENTRY_PAPER_NUMBER, sizeof n);
+    if (n == number) return row;
+  }
+  return nullptr;
+}
+
+// ---- the mask ----
+
+int Pop_TestEntryMaskBit(const BYTE* mask, int n) {
+  if (n == 0) return 1;
+  if (n < 0 || n > POP_ENTRY_PAPER_CAPACITY || !mask) return -1;
+  return (mask[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
+}
+
+int Pop_SetEntryMaskBit(BYTE* mask, int n, bool on) {
+  if (!mask || n < 1 || n > POP_ENTRY_PAPER_CAPACITY) return 0;
+  const BYTE bit = static_cast<BYTE>(0x80 >> ((n - 1) % 8));
+  if (on)
+    mask[(n - 1) / 8] |= bit;
+  else
+    mask[(n - 1) / 8] &= static_cast<BYTE>(~bit);
+  return 1;
+}
+
+void Pop_SetEntryMaskRange(BYTE* mask, int n) {
+  for (int i = 1; i <= n && i <= POP_ENTRY_PAPER_CAPACITY; ++i) Pop_SetEntryMaskBit(mask, i, true);
+}
+
+// ---- texts ----
+
+void Pop_GetNoEntryPaperText(WCHAR* buffer) {
+  if (!buffer) return;
+  buffer[0] = 0;
+  const auto* row =
+      reinterpret_cast<const Cfg_TextRow*>(Cfg_GetBuiltinRows("SelectEntryPaperName"));
+  if (!row) return;
+  size_t n = 0;
+  while (n < std::size(row->Text) && row->Text[n]) ++n;
+  std::memcpy(buffer, row->Text, n * sizeof(WCHAR));
+  buffer[n] = 0;
+}
+
+// ---- the lists ----
+
+int Pop_FillEntryPaperNameCombo(HWND dialog, const void* context, int comboId) {
+  Ui_ComboResetContent(dialog, comboId);
+  Pop_EntryPaperRow* rows = Pop_GetEntryPaperRows(context);
+  const OEMDEV* settings = Ui_GetPrivateDevMode(context);
+  if (!rows || !settings) return 0;
+  std::memset(rows[0].Name, 0, sizeof rows[0].Name);
+  Pop_GetNoEntryPaperText(rows[0].Name);
+  const int count = Pop_GetEntryPaperCount(context);
+  for (int j = 0; j <= count; ++j) {
+    if (Pop_TestEntryMaskBit(settings->byEntryNameMask, j) != 1) continue;
+    // The printer's name need not end within its field.
+    WCHAR text[std::size(rows[j].Name) + 1] = {};
+    std::memcpy(text, rows[j].Name, sizeof rows[j].Name);
+    const LRESULT index = Ui_ComboInsertString(dialog, comboId, -1, text);
+    if (index < 0) continue;
+    Ui_ComboSetItemData(dialog, comboId, static_cast<int>(index),
+                        reinterpret_cast<LPARAM>(&rows[j]));
+  }
+  return count + 1;
+}
+
+void Pop_SelectEntryPaperNameCombo(HWND dialog, int comboId, const OemDev_EntryName* selection) {
+  if (!selection) return;
+  const LRESULT count = Ui_ComboGetCount(dialog, comboId);
+  for (LRESULT i = 0; i < count; ++i) {
+    const Pop_EntryPaperRow* row = ItemRow(dialog, comboId, i);
+    if (!row) return;
+    if (row->Number == selection->nEntryNameIndex) {
+      Ui_ComboSetCurSel(dialog, comboId, static_cast<int>(i));
+      return;
+    }
+  }
+  Ui_ComboSetCurSel(dialog, comboId, 0);
+}
+
+int Pop_ReadEntryPaperNameCombo(HWND dialog, int comboId, OemDev_EntryName* selection) {
+  const LRESULT index = Ui_ComboGetCurSel(dialog, comboId);
+  if (!selection || index < 0) return 0;
+  const Pop_EntryPaperRow* row = ItemRow(dialog, comboId, index);
+  if (!row) return 0;
+  if (index == 0) {
+    selection->nEntryNameIndex = 0;
+    std::memset(selection->szValueEntryName, 0, sizeof selection->szValueEntryName);
+    selection->nValueMediaType = 0;
+    selection->nValueMediaWeight = 0;
+    selection->nValueMediaColor = 0;
+    selection->nValueMediaPunch = 0;
+    return 1;
+  }
+  static_assert(sizeof selection->szValueEntryName == sizeof row->Name);
+  selection->nEntryNameIndex = row->Number;
+  std::memcpy(selection->szValueEntryName, row->Name, sizeof row->Name);
+  selection->nValueMediaType = row->MediaType;
+  selection->nValueMediaWeight = row->MediaWeight;
+  selection->nValueMediaColor = row->MediaColor;
+  selection->nValueMediaPunch = row->PrePunched;
+  return 1;
+}
+
+void Pop_FillEntryPaperNamePBCover(HWND dialog, const void* context) {
+  Pop_FillEntryPaperNameCombo(dialog, context, kPBCoverList);
+}
+
+void Pop_SelectEntryPaperNamePBCover(HWND dialog, const void* context) {
+  if (const OEMDEV* s = Ui_GetPrivateDevMode(context))
+    Pop_SelectEntryPaperNameCombo(dialog, kPBCoverList, &s->TrayEntryNameSetInfo.PBTaryEntryName);
+}
+
+int Pop_GetEntryPaperNamePBCover(HWND dialog, const void* context) {
+  OEMDEV* s = Ui_GetPrivateDevMode(context);
+  if (!s) return 0;
+  OemDev_EntryName& record = s->TrayEntryNameSetInfo.PBTaryEntryName;
+  record.nValueTray = s->nCoverTray;
+  return Pop_ReadEntryPaperNameCombo(dialog, kPBCoverList, &record);
+}
+
+// ---- the rule tests of the constraint engine ----
+
+int Pop_SelectionMediaTypeIs(HWND dialog, int comboId, int value, int* out) {
+  return SelectionIs(dialog, comboId, value, out, kType);
+}
+int Pop_SelectionMediaWeightIs(HWND dialog, int comboId, int value, int* out) {
+  return SelectionIs(dialog, comboId, value, out, kWeight);
+}
+int Pop_SelectionPrePunchedIs(HWND dialog, int comboId, int value, int* out) {
+  return SelectionIs(dialog, comboId, value, out, kPunched);
+}

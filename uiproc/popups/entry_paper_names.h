@@ -1,0 +1,95 @@
+// The entry paper names: named papers the operator registers in the
+// printer (a name with a media type, weight, colour and pre-punched kind).
+// The property sheet keeps the printer's list in its page state; the
+// document keeps one choice per place (input tray 3014, perfect binding
+// cover 3017, front cover 3020, back cover 3023) in OEMDEV, and the set of
+// entries the lists offer in byEntryNameMask. Here: the store's rows, the
+// mask, and the lists that offer the names (fill, select, read back).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/oemdev.h"
+#include "common/page_context.h"
+#include "platform/win_types.h"
+#include "uiproc/popups/entry_paper_tests.h"
+
+// The most entries the printer can report; the store has one row more, the
+// "none" row 0.
+#define POP_ENTRY_PAPER_CAPACITY 256
+
+// One row of the store. Row 0 stands for "no entry paper"; rows 1..n are
+// the printer's entries in its order, their number being the row index.
+// The head (warning bits, icon id, name) is the icon item head the owner
+// drawing of the lists reads.
+struct Pop_EntryPaperRow {
+  BYTE Reserved[40];
+  // One bit per list, set when the entry cannot be used there: 1 input
+  // tray, 2 front cover, 4 back cover, 8 perfect binding cover.
+  uint32_t WarningBits;
+  uint16_t IconId;
+  BYTE Reserved2[2];
+  WCHAR Name[128];       // row 0: the model's text for "no entry paper"
+  SHORT Number;          // the row index; 0 in row 0
+  WCHAR NumberText[16];  // the printer's own number of the entry
+  SHORT MediaType;       // row ids of the model's media tables, 0 unknown
+  SHORT MediaWeight;
+  SHORT MediaColor;
+  BYTE PrePunched;
+  BYTE Reserved3;
+  SHORT Trays[12];  // input trays that hold the paper, ending at the first 0
+  BYTE Reserved4[2];
+};
+static_assert(sizeof(Pop_EntryPaperRow) == UI_ENTRY_PAPER_ROW_BYTES &&
+              sizeof(Pop_EntryPaperRow) == POP_ENTRY_PAPER_ROW_SIZE);
+static_assert(offsetof(Pop_EntryPaperRow, WarningBits) == 40 &&
+              offsetof(Pop_EntryPaperRow, IconId) == 44 &&
+              offsetof(Pop_EntryPaperRow, Name) == 48 &&
+              offsetof(Pop_EntryPaperRow, Number) == POP_ENTRY_PAPER_NUMBER &&
+              offsetof(Pop_EntryPaperRow, NumberText) == 306 &&
+              offsetof(Pop_EntryPaperRow, MediaType) == 338 &&
+              offsetof(Pop_EntryPaperRow, MediaWeight) == 340 &&
+              offsetof(Pop_EntryPaperRow, MediaColor) == 342 &&
+              offsetof(Pop_EntryPaperRow, PrePunched) == 344 &&
+              offsetof(Pop_EntryPaperRow, Trays) == 346);
+static_assert(UI_ENTRY_PAPER_ROWS == POP_ENTRY_PAPER_ROWS &&
+              POP_ENTRY_PAPER_ROWS == POP_ENTRY_PAPER_CAPACITY + 1);
+
+// The sheet's 257 rows, null without a page state.
+Pop_EntryPaperRow* Pop_GetEntryPaperRows(const void* context);
+// How many entries the store holds (0..256).
+int Pop_GetEntryPaperCount(const void* context);
+
+// ---- byEntryNameMask: bit n (1..256) is bit 7 - (n - 1) % 8 of byte
+// (n - 1) / 8; a set bit offers entry n in the lists ----
+// The bit of entry n: 1 for n = 0 (the "none" row is always offered), -1
+// outside 0..256.
+int Pop_TestEntryMaskBit(const BYTE* mask, int n);
+// Sets or clears the bit of entry n; 0 when n is outside 1..256.
+int Pop_SetEntryMaskBit(BYTE* mask, int n, bool on);
+// Sets the bits of entries 1..n.
+void Pop_SetEntryMaskRange(BYTE* mask, int n);
+
+// The model's text for "no entry paper" (at most 48 characters); buffer
+// holds at least 128.
+void Pop_GetNoEntryPaperText(WCHAR* buffer);
+
+// ---- the lists ----
+// Refills list comboId: row 0 (its name set to the "no entry paper" text
+// first) and every entry whose mask bit is set, in row order, each item
+// holding its row. n + 1; 0 without a store.
+int Pop_FillEntryPaperNameCombo(HWND dialog, const void* context, int comboId);
+// Selects the item of the selection's entry number, else item 0; an item
+// without a row ends the search and leaves the selection as it was.
+void Pop_SelectEntryPaperNameCombo(HWND dialog, int comboId, const OemDev_EntryName* selection);
+// Reads the chosen item into the selection: item 0 clears number, name and
+// media, another item copies its row's. The tray is left alone. 0 (nothing
+// changed) when no item is chosen or it holds no row, else 1.
+int Pop_ReadEntryPaperNameCombo(HWND dialog, int comboId, OemDev_EntryName* selection);
+
+// The perfect binding cover's list 3017 and the document's choice
+// PBTaryEntryName (its store is Pop_GetEntryPaperNamePBCover of
+// page_paper_controls.h).
+void Pop_FillEntryPaperNamePBCover(HWND dialog, const void* context);
+void Pop_SelectEntryPaperNamePBCover(HWND dialog, const void* context);
