@@ -128,7 +128,7 @@ class Assembly {
   bool BodyPages(DWORD start, DWORD end);
   bool BookletRun(DWORD start, DWORD end);
   bool BookletWithCovers(DWORD fc, int bm, DWORD e);
-  bool BookletSides(std::vector<Spl_Part>& records);
+  bool BookletSides(std::vector<Spl_Part>& records, BYTE sheetOrientation);
   bool HeldPages(DWORD start, DWORD end);
   bool PosterPage(DWORD start);
   void BlankSide(const BYTE* block);
@@ -210,7 +210,7 @@ bool Assembly::BookletRun(DWORD start, DWORD end) {
   while (records.size() % 4 != 0) records.push_back(BlankRecord(BlockOf(end - 1)));
   Rdr_ImposeBookletSheets(records.data(), static_cast<DWORD>(records.size()),
                           SettingsOf(pdev_)->nBookletOrder);
-  return BookletSides(records);
+  return BookletSides(records, BlockOf(start)[RDR_INFO_ORIENTATION]);
 }
 
 bool Assembly::BookletWithCovers(DWORD fc, int bm, DWORD e) {
@@ -234,17 +234,19 @@ bool Assembly::BookletWithCovers(DWORD fc, int bm, DWORD e) {
   Rdr_ImposeBookletSheets(records.data(), 4, o->nBookletOrder);
   // A blank cover carries no copy-protect pattern.
   if (blankCover) pdev_->dwBlankPage = 1;
-  const bool ok = BookletSides(records);
+  const bool ok = BookletSides(records, BlockOf(0)[RDR_INFO_ORIENTATION]);
   pdev_->dwBlankPage = 0;
   return ok;
 }
 
-bool Assembly::BookletSides(std::vector<Spl_Part>& records) {
+// Every side of a booklet is one sheet orientation, that of the booklet's
+// first page (its recorded orientation is the sheet's): the two sides of a
+// sheet share their fold, and a page of the other orientation is turned
+// into its cell.
+bool Assembly::BookletSides(std::vector<Spl_Part>& records, BYTE sheetOrientation) {
   const DWORD count = static_cast<DWORD>(records.size());
   if (count == 0) return true;
-  // The sheets take the orientation of the first record.
   pdev_->wSheetOrientation = 0;
-  Rdr_PageOrientationValue(pdev_, records[0].Info);
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
   DWORD g = 0;
   while (g < count) {
@@ -253,6 +255,7 @@ bool Assembly::BookletSides(std::vector<Spl_Part>& records) {
     BYTE side[RDR_PAGE_INFO_SIZE];
     std::memcpy(side, records[g].Info, sizeof side);
     side[29] = config != nullptr && config->Rotate180 == 1 && side[29] != 0 ? 1 : 0;
+    side[RDR_INFO_ORIENTATION] = sheetOrientation;
     Xl_BeginPageWithMedia(pdev_, side);
     const WORD p = PagesPerSheet(pdev_);
     DWORD i = g;

@@ -379,8 +379,10 @@ int Rdr_GetPosterTiles(Rdr_Pdev* pdev) {
 }
 
 int Rdr_PlacementSheetOrientation(Rdr_Pdev* pdev) {
-  if (pdev->wSheetOrientation != 0) return (pdev->bySheetOrientation & 1) != 0 ? 2 : 1;
-  return SettingsOf(pdev)->nOrientation == 2 ? 2 : 1;
+  // The Orientation value the sheet's BeginPage wrote, bit 0 set for
+  // landscape. Not the placed page's own settings: a page that came after
+  // a change of orientation lies on the sheet its first page began.
+  return (pdev->bySheetOrientation & 1) != 0 ? 2 : 1;
 }
 
 // ---- binding ----

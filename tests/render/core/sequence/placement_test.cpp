@@ -3,9 +3,14 @@
 // order tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "render/core/page_geometry.h"
 #include "render/core/page_placement.h"
 #include "render/core/page_sequence.h"
 #include "render/device/render_config.h"
@@ -15,9 +20,11 @@
 namespace {
 
 using sequence_test::Capture;
+using sequence_test::ConfigEdit;
 using sequence_test::DecodeJob;
 using sequence_test::MarkPage;
 using sequence_test::SequenceTest;
+using sequence_test::SheetsOfPages;
 
 struct Point {
   int64_t x, y;
@@ -145,6 +152,193 @@ TEST_F(PlacementTest, pages_that_differ_from_their_cell_are_turned_into_it) {
     const Point turn =
         c.fromRight ? Point{pdev_->lContentWidth, 0} : Point{0, pdev_->lContentHeight};
     EXPECT_EQ(origins[1], turn) << c.name;
+  }
+}
+
+// ---- where the pages of a whole job land ----
+
+// The page transform of a PCL XL page as the operators build it: each
+// SetPageOrigin, SetPageRotation and SetPageScale applies in the current
+// page coordinates; BeginPage and SetPageDefaultCTM start from the
+// sheet's own. A positive angle turns the axes counter-clockwise as the
+// sheet is seen (its y axis runs down): -90 degrees sends x down the sheet,
+// as the independent interpreter draws it.
+struct Transform {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // x' = a x + c y + e, y' = b x + d y + f
+
+  void Then(double na, double nb, double nc, double nd, double ne, double nf) {
+    const Transform t = *this;
+    a = t.a * na + t.c * nb;
+    b = t.b * na + t.d * nb;
+    c = t.a * nc + t.c * nd;
+    d = t.b * nc + t.d * nd;
+    e = t.a * ne + t.c * nf + t.e;
+    f = t.b * ne + t.d * nf + t.f;
+  }
+  double X(double x, double y) const { return a * x + c * y + e; }
+  double Y(double x, double y) const { return b * x + d * y + f; }
+};
+
+struct Box {
+  double left, top, right, bottom;
+  double Area() const { return (right - left) * (bottom - top); }
+};
+
+// Where a page's surface landed on the sheet.
+struct Landed {
+  int page;
+  size_t side;   // index of its BeginPage
+  Box box;       // its surface on the sheet, in sheet pixels
+  bool xAlongY;  // the page's x axis runs down or up the sheet (turned)
+};
+
+std::vector<Landed> WherePagesLand(const xl::Operators& ops,
+                                   const std::map<int, std::pair<LONG, LONG>>& surfaces) {
+  std::vector<Landed> landed;
+  std::vector<Transform> saved;
+  Transform t;
+  size_t sides = 0;  // BeginPage operators so far
+  for (const auto& op : ops) {
+    if (op.name == "BeginPage" || op.name == "SetPageDefaultCTM") {
+      if (op.name == "BeginPage") ++sides;
+      t = Transform{};
+    } else if (op.name == "SetPageOrigin") {
+      const auto xy = op.Reals("PageOrigin");
+      t.Then(1, 0, 0, 1, xy.at(0), xy.at(1));
+    } else if (op.name == "SetPageScale") {
+      const auto s = op.Reals("PageScale");
+      t.Then(s.at(0), 0, 0, s.at(1), 0, 0);
+    } else if (op.name == "SetPageRotation") {
+      const double r = op.Real("PageAngle") * std::acos(-1.0) / 180;
+      const double cos = std::round(std::cos(r)), sin = std::round(std::sin(r));
+      t.Then(cos, -sin, sin, cos, 0, 0);
+    } else if (op.name == "PushGS") {
+      saved.push_back(t);
+    } else if (op.name == "PopGS" && !saved.empty()) {
+      t = saved.back();
+      saved.pop_back();
+    } else if (op.name == "SetPenWidth" && op.Int("PenWidth") > sequence_test::kMarkBase) {
+      const int page = static_cast<int>(op.Int("PenWidth") - sequence_test::kMarkBase);
+      const auto [w, h] = surfaces.at(page);
+      const double xs[2] = {t.X(0, 0), t.X(w, h)};
+      const double ys[2] = {t.Y(0, 0), t.Y(w, h)};
+      landed.push_back({page,
+                        sides - 1,
+                        {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]),
+                         std::max(ys[0], ys[1])},
+                        std::abs(t.b) > std::abs(t.a)});
+    }
+  }
+  return landed;
+}
+
+// A document of four A4 pages, one of them landscape (the application
+// resets the device context for it and back), printed 2-up, 4-up or as a
+// booklet. Every page lands whole on its sheet, reduced, beside the other
+// pages of its side; all sides of the job are one orientation, that of the
+// first page's sheet, and a page of the other orientation is turned into
+// its cell.
+TEST_F(PlacementTest, pages_of_both_orientations_land_in_their_cells) {
+  ConfigEdit config;
+  config->BookletPrint = 1;
+  struct Case {
+    const char* name;
+    std::function<void(OEMDEV&)> layout;
+    int landscapePage;
+    int perSide;
+    int sheetOrientation;  // Orientation of every BeginPage: 0 portrait, 1 landscape
+    std::vector<std::vector<int>> sides;
+  };
+  const auto nup = [](BYTE n) {
+    return [n](OEMDEV& o) {
+      o.bNup = 1;
+      o.nNup = n;
+      o.nPageLayout = 0;
+      o.nDuplex = 1;
+    };
+  };
+  const auto booklet = [](BYTE order) {
+    return [order](OEMDEV& o) {
+      o.bNup = 0;
+      o.nDuplex = 3;
+      o.nBookletOrder = order;
+    };
+  };
+  const Case cases[] = {
+      {"2-up", nup(1), 4, 2, 1, {{1, 2}, {3, 4}}},
+      {"4-up", nup(2), 4, 4, 0, {{1, 2, 3, 4}}},
+      {"4-up, landscape first", nup(2), 1, 4, 1, {{1, 2, 3, 4}}},
+      {"booklet", booklet(1), 4, 2, 1, {{4, 1}, {2, 3}}},
+      {"booklet, left to right", booklet(2), 4, 2, 1, {{1, 4}, {3, 2}}},
+      {"booklet, landscape first", booklet(1), 1, 2, 0, {{4, 1}, {2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto settings = [&](OEMDEV& o, BYTE orientation) {
+      A4Portrait(o);
+      o.nOrientation = orientation;
+      o.nDefaultSource = 257;
+      c.layout(o);
+    };
+    // The page's own orientation in the settings and the surface: the
+    // first page's from the start, another's from the reset an application
+    // makes for it.
+    const auto turnTo = [&](Rdr_Pdev* pdev, BYTE orientation) {
+      settings(pdev->Settings.DevMode.oemPrivate, orientation);
+      Rdr_ComputePageGeometry(&pdev->Geometry[0], nullptr, Rdr_GetSettings(pdev), orientation);
+      pdev->Geometry[1] = pdev->Geometry[0];
+      pdev->Geometry[2] = pdev->Geometry[0];
+    };
+    const auto orientationOf = [&](int page) -> BYTE { return page == c.landscapePage ? 2 : 1; };
+    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) { turnTo(pdev, orientationOf(1)); }), nullptr);
+    ASSERT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    std::map<int, std::pair<LONG, LONG>> surfaces;
+    for (int page = 1; page <= 4; ++page) {
+      if (page > 1 && orientationOf(page) != orientationOf(page - 1)) {
+        ASSERT_NE(ResetRecord([&](Rdr_Pdev* next) { turnTo(next, orientationOf(page)); }), nullptr);
+      }
+      surfaces[page] = {surface_->sizlBitmap.cx, surface_->sizlBitmap.cy};
+      Page([&] {
+        pdev_->dwInkMask = 1;
+        MarkPage(pdev_, page, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy);
+      });
+    }
+    EXPECT_GT(surfaces[c.landscapePage].first, surfaces[c.landscapePage].second);
+    const auto job = DecodeJob(EndDoc());
+    ASSERT_EQ(SheetsOfPages(job.ops), c.sides) << xl::Dump(job.ops);
+
+    for (const auto* begin : xl::FindAll(job.ops, "BeginPage"))
+      EXPECT_EQ(begin->Int("Orientation") & 1, c.sheetOrientation);
+    Rdr_PageGeometry sheet{};
+    Rdr_ComputePageGeometry(&sheet, nullptr, Rdr_GetSettings(pdev_), c.sheetOrientation + 1);
+    const double tolerance = 2;
+    const double cellArea =
+        static_cast<double>(sheet.lPhysWidthPx) * sheet.lPhysHeightPx / c.perSide;
+    const auto landed = WherePagesLand(job.ops, surfaces);
+    ASSERT_EQ(landed.size(), 4u);
+    for (const Landed& p : landed) {
+      SCOPED_TRACE("page " + std::to_string(p.page));
+      EXPECT_GE(p.box.left, -tolerance);
+      EXPECT_GE(p.box.top, -tolerance);
+      EXPECT_LE(p.box.right, sheet.lPhysWidthPx + tolerance);
+      EXPECT_LE(p.box.bottom, sheet.lPhysHeightPx + tolerance);
+      EXPECT_LE(p.box.Area(), cellArea) << "reduced to its cell";
+      EXPECT_GT(p.box.Area(), cellArea / 3) << "filling most of it";
+      // A page whose shape differs from its cell's is turned into it.
+      const bool landscapePage = p.page == c.landscapePage;
+      const bool turnedMode = c.perSide == 2;
+      const bool landscapeCell = (c.sheetOrientation == 1) != turnedMode;
+      EXPECT_EQ(p.xAlongY, landscapePage != landscapeCell);
+      for (const Landed& q : landed) {
+        if (q.side != p.side || q.page <= p.page) continue;
+        const double w = std::min(p.box.right, q.box.right) - std::max(p.box.left, q.box.left);
+        const double h = std::min(p.box.bottom, q.box.bottom) - std::max(p.box.top, q.box.top);
+        EXPECT_FALSE(w > tolerance && h > tolerance)
+            << "pages " << p.page << " and " << q.page << " overlap";
+      }
+    }
+    CloseRecord();
   }
 }
 
