@@ -19,7 +19,9 @@
 #include "tests/uiproc/pages/overlay/form_fixture.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/devcomm/overlay_list_stand_in.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_stores.h"
@@ -61,6 +63,7 @@ class OverlayPageTest : public RealPageTest {
     if (sheet) DestroyWindow(sheet);
     sheet = nullptr;
     Bidi_SetFetchHeaderFooterAnswer(0);
+    Bidi_SetFetchOverlayListAnswer(nullptr, 0);
     Plat_ClearMessageBoxes();
     Plat_ResetFileControls();
     RealPageTest::TearDown();
@@ -101,6 +104,35 @@ class OverlayPageTest : public RealPageTest {
   }
   void Click(int id) { ASSERT_TRUE(Plat_UserClick(Control(id))) << id; }
   void Pick(int id, int row) { ASSERT_TRUE(Plat_UserSelect(Control(id), row)) << id; }
+  // Chooses the overlay switch row of value.
+  void PickSwitch(int value) {
+    const int rows = static_cast<int>(SendDlgItemMessageW(page, TAB_OVL_SWITCH, CB_GETCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+      const auto* option = reinterpret_cast<const Cfg_OptionRow*>(
+          SendDlgItemMessageW(page, TAB_OVL_SWITCH, CB_GETITEMDATA, row, 0));
+      if (option && option->Value == value) return Pick(TAB_OVL_SWITCH, row);
+    }
+    FAIL() << "no switch row of value " << value;
+  }
+  std::u16string Text(int id) const {
+    WCHAR text[512] = {};
+    GetDlgItemTextW(page, id, text, 512);
+    return text;
+  }
+  void ShowAgain() {
+    NMHDR active = {sheet, 0, static_cast<UINT>(PSN_SETACTIVE)};
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  }
+  // Writes and registers count form files.
+  static void RegisterForms(int count) {
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(form_test::In(
+          u"C:\\Forms", (u"form" + quarten_test::W(std::to_string(i)) + u".zfo").c_str()));
+      form_test::WriteForm(paths.back());
+    }
+    Register(paths);
+  }
 
   // Stores the form files as the user's registered list, in place of
   // whatever an earlier case registered.
@@ -344,6 +376,120 @@ TEST_F(OverlayPageTest, header_footer_asks_the_device_once_per_sheet) {
   EXPECT_TRUE(Picture(page, "overlay_header_footer_on"));
   Close();
   State().pHeaderFooterAnswer = nullptr;
+}
+
+// ---- the form list and the device overlays ----
+
+// A position past the rows falls back to the first row (none in an empty
+// list) when the page is shown again, a change the sheet hears of.
+TEST_F(OverlayPageTest, form_position_past_the_rows_falls_back_when_shown) {
+  struct Case {
+    const char* name;
+    int forms;
+    int16_t position;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"five with three rows", 3, 5, 0},
+      {"within the rows", 3, 2, 2},
+      {"empty list", 0, 5, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterForms(c.forms);
+    Settings().bOverlay = 1;
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+    Settings().nFormListPos = 0;
+    Settings().bEnable2p = 0;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Rows(TAB_OVL_FORM_LIST), c.forms);
+    ForgetChanged(sheet);
+    Settings().nFormListPos = c.position;
+    ShowAgain();
+    EXPECT_EQ(Settings().nFormListPos, c.expected);
+    EXPECT_EQ(Selection(TAB_OVL_FORM_LIST), c.expected);
+    EXPECT_EQ(ChangedFrom(sheet).empty(), c.position == c.expected);
+    Close();
+  }
+}
+
+// The two-page layout lists label, form, label, form; without a form for
+// the other pages it is switched off and the forms are listed one a row.
+TEST_F(OverlayPageTest, two_page_layout_without_other_pages_form_is_switched_off) {
+  struct Case {
+    const char* name;
+    int16_t otherPages;
+    BYTE enable2p;
+    int rows;
+  };
+  const Case cases[] = {
+      {"both pages chosen", 2, 1, 4},
+      {"other pages none", -1, 0, 3},
+  };
+  RegisterForms(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings().bOverlay = 1;
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+    Settings().bEnable2p = 1;
+    Settings().nFormListPos = 1;
+    Settings().nFormListPos2p = c.otherPages;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Settings().bEnable2p, c.enable2p);
+    EXPECT_EQ(Rows(TAB_OVL_FORM_LIST), c.rows);
+    if (c.enable2p) {
+      EXPECT_NE(Text(TAB_OVL_FORM_TEXT).find(u"form2.zfo"), std::u16string::npos);
+    } else {
+      EXPECT_EQ(Selection(TAB_OVL_FORM_LIST), 1);
+      EXPECT_EQ(Text(TAB_OVL_FORM_TEXT), u"");
+    }
+    Close();
+  }
+}
+
+// Device print asks the printer for its overlays once per sheet, and only
+// once it answered; the names then show in the text of the chosen ones.
+TEST_F(OverlayPageTest, device_print_asks_the_printer_for_its_overlays_once) {
+  std::vector<BYTE> buffer(XAPI_OVERLAY_LIST_BYTES);
+  Xapi_OverlayList answer{};
+  answer.nCount = 1;
+  answer.Entries[0].nNumber = 7;
+  answer.Entries[0].bInUse = 1;
+  std::strcpy(answer.Entries[0].szName, "Logo");
+  struct Case {
+    const char* name;
+    bool answers;
+    int calls;
+    DWORD fetched;
+  };
+  const Case cases[] = {
+      {"printer answers", true, 1, 1},
+      {"printer silent", false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State().pOverlayListAnswer = buffer.data();
+    State().cbOverlayListAnswer = static_cast<DWORD>(buffer.size());
+    State().bOverlayListFetched = 0;
+    session_->options().nAutoAcquisition = 1;
+    Bidi_SetFetchOverlayListAnswer(c.answers ? reinterpret_cast<const BYTE*>(&answer) : nullptr,
+                                   sizeof answer);
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_CREATE;
+    Settings().DevOvlInfo.bDevOvlSurfacePrint = 1;
+    Settings().DevOvlInfo.DevOvlSurface.nDevOvlNo = 7;
+    ASSERT_NE(Open(), nullptr);
+    const int before = Bidi_FetchOverlayListCalls();
+    PickSwitch(3);
+    EXPECT_EQ(Settings().nOverlay_Switch_op, 3);
+    PickSwitch(TAB_OVL_SWITCH_HOST_CREATE);
+    PickSwitch(3);
+    EXPECT_EQ(Bidi_FetchOverlayListCalls() - before, c.calls);
+    EXPECT_EQ(State().bOverlayListFetched, c.fetched);
+    EXPECT_EQ(Text(TAB_OVL_FORM_TEXT).find(u"*Logo") != std::u16string::npos, c.answers);
+    Close();
+    State().pOverlayListAnswer = nullptr;
+    State().cbOverlayListAnswer = 0;
+  }
 }
 
 }  // namespace
