@@ -139,20 +139,7 @@ class OverlayPageTest : public RealPageTest {
   // Picks a row of a drop list whose choice may open a popup; act runs
   // inside the popup. The popups seen.
   std::vector<HWND> PickWithPopup(int id, int row, std::function<void(HWND)> act) {
-    popupAct_ = std::move(act);
-    popups_.clear();
-    Plat_SetDialogIdleHandler(
-        [](HWND dialog, void* self) -> BOOL {
-          auto* test = static_cast<OverlayPageTest*>(self);
-          if (!test->popups_.empty() && test->popups_.back() == dialog) return FALSE;
-          test->popups_.push_back(dialog);
-          if (test->popupAct_) test->popupAct_(dialog);
-          return TRUE;
-        },
-        this);
-    EXPECT_TRUE(Plat_UserSelect(Control(id), row));
-    Plat_SetDialogIdleHandler(nullptr, nullptr);
-    return popups_;
+    return RunPopupOn([&] { return Plat_UserSelect(Control(id), row); }, std::move(act));
   }
   int ComboRowOf(int id, int32_t value) const {
     const auto count = static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0));
@@ -185,8 +172,6 @@ class OverlayPageTest : public RealPageTest {
     RegCloseKey(key);
   }
 
-  std::function<void(HWND)> popupAct_;
-  std::vector<HWND> popups_;
   HANDLE printer_ = nullptr;
   HMODULE images_ = nullptr;
   HMODULE ui_ = nullptr;
