@@ -51,6 +51,7 @@ struct EditState : ControlState {
   size_t selEnd = 0;
   bool modified = false;
   WCHAR passwordChar = 0;
+  std::vector<int> tabStops{32};  // dialog units, multi-line edits only
 };
 
 // ---- item lists (list boxes and the list of a combo box) ----

@@ -341,6 +341,39 @@ void PaintStatic(HWND hwnd) {
 
 // ---- edits ----
 
+namespace {
+
+// The lines of a multi-line edit whose text holds tabs: a line with a tab
+// puts each piece at the edit's next stop (dialog units) and is not
+// wrapped; the others are drawn as without tabs.
+void PaintTabbedLines(HDC dc, const std::u16string& text, RECT r, UINT format,
+                      const std::vector<int>& tabStops) {
+  std::vector<INT> stops;
+  for (int stop : tabStops) stops.push_back(stop * kBaseUnitX / 4);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  int save = SaveDC(dc);
+  IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+  LONG y = r.top;
+  for (size_t start = 0; start <= text.size() && y < r.bottom;) {
+    size_t end = std::min(text.find(u'\n', start), text.size());
+    std::u16string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    if (line.find(u'\t') != std::u16string::npos) {
+      TabbedTextOutW(dc, r.left, y, line.c_str(), (int)line.size(), (int)stops.size(), stops.data(),
+                     r.left);
+      y += tm.tmHeight;
+    } else {
+      RECT part{r.left, y, r.right, r.bottom};
+      y += DrawTextW(dc, line.c_str(), (int)line.size(), &part, format);
+    }
+    start = end + 1;
+  }
+  RestoreDC(dc, save);
+}
+
+}  // namespace
+
 void PaintEdit(HWND hwnd) {
   auto w = Find(hwnd);
   auto* s = StateOf<EditState>(w);
@@ -362,14 +395,18 @@ void PaintEdit(HWND hwnd) {
   SetBkMode(dc, TRANSPARENT);
   UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
   if (style & ES_MULTILINE) {
-    UINT format = align | DT_NOPREFIX | DT_EXPANDTABS |
+    UINT format = align | DT_NOPREFIX |
                   ((style & ES_AUTOHSCROLL) && !(style & WS_HSCROLL) ? 0 : DT_WORDBREAK);
     if (style & WS_VSCROLL) {
       int lines = (int)std::count(text.begin(), text.end(), u'\n') + 1;
       r = VerticalScrollBar(
           dc, r, 0, std::max(1, (int)((r.bottom - r.top) / FontHeight(ControlFont(hwnd)))), lines);
     }
-    DrawTextW(dc, text.c_str(), (int)text.size(), &r, format);
+    if (text.find(u'\t') == std::u16string::npos) {
+      DrawTextW(dc, text.c_str(), (int)text.size(), &r, format);
+      return;
+    }
+    PaintTabbedLines(dc, text, r, format, s->tabStops);
     return;
   }
   // A single line: the selection shows highlighted while the edit has the

@@ -549,8 +549,17 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       std::u16string text = TextOf(hwnd);
       return 1 + std::count(text.begin(), text.end(), u'\n');
     }
-    case EM_SETTABSTOPS:
+    case EM_SETTABSTOPS: {
+      // Multi-line edits only. No stops: every 32 dialog units; one: that
+      // spacing; else the list.
+      if (!(style & ES_MULTILINE)) return FALSE;
+      auto* stops = reinterpret_cast<const INT*>(lParam);
+      if (wParam == 0 || !stops)
+        s->tabStops.assign(1, 32);
+      else
+        s->tabStops.assign(stops, stops + wParam);
       return TRUE;
+    }
     case EM_SETPASSWORDCHAR:
       s->passwordChar = static_cast<WCHAR>(wParam);
       return 0;

@@ -346,6 +346,64 @@ TEST_F(PaintTest, an_owner_drawn_drop_list_field_keeps_its_drawing_off_the_arrow
   DestroyWindow(dialog);
 }
 
+// A multi-line edit puts the piece after a tab at its next stop: the
+// default stops every 32 dialog units, one stop as the spacing, or a list.
+// The last glyph of each line, the same "x", ends at the same distance
+// from the stop it was put at.
+TEST_F(PaintTest, multi_line_edits_put_text_after_a_tab_at_the_stops) {
+  constexpr int kEdit = 107;
+  struct Case {
+    const char* name;
+    std::vector<INT> stops;  // none: no EM_SETTABSTOPS
+    int expected[3];         // dialog units of each line's stop; -1 not checked
+  };
+  const Case cases[] = {
+      {"default stops", {}, {32, -1, 32}},
+      {"one stop is the spacing", {100}, {100, 100, 100}},
+      {"a list of stops", {20, 100}, {20, 100, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogBuilder b(false, WS_POPUP | WS_VISIBLE, u"Tabs", 200, 60);
+    b.Font(8, u"MS Shell Dlg")
+        .Item(0x0081, u"", kEdit, ES_MULTILINE | ES_READONLY | WS_VISIBLE, 0, 0, 200, 60);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), nullptr, FixtureProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = GetDlgItem(dialog, kEdit);
+    if (!c.stops.empty()) {
+      EXPECT_TRUE(SendMessageW(edit, EM_SETTABSTOPS, c.stops.size(),
+                               reinterpret_cast<LPARAM>(c.stops.data())));
+    }
+    SetWindowTextW(edit, u"A\tx\r\nlonger label\tx\r\n\tx");
+    HDC dc = GetDC(edit);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(edit, dc);
+    Picture p(edit);
+    ASSERT_TRUE(p.ok());
+    const COLORREF paper = p.At(p.width() - 1, p.height() - 1);
+    // The rightmost ink of each line, from the text's left edge (2 pixels in).
+    auto rightmost = [&](int line) {
+      for (LONG x = p.width() - 1; x >= 0; --x)
+        for (LONG y = 1 + line * tm.tmHeight; y < 1 + (line + 1) * tm.tmHeight; ++y)
+          if (p.At(x, y) != paper) return static_cast<int>(x) - 2;
+      return -1;
+    };
+    int glyph = -1;
+    for (int line = 0; line < 3; ++line) {
+      if (c.expected[line] < 0) continue;
+      SCOPED_TRACE(line);
+      const int offset = rightmost(line) - c.expected[line] * LOWORD(GetDialogBaseUnits()) / 4;
+      EXPECT_GE(offset, 0);
+      EXPECT_LT(offset, tm.tmMaxCharWidth);
+      if (glyph < 0) glyph = offset;
+      EXPECT_EQ(offset, glyph);
+    }
+    DestroyWindow(dialog);
+  }
+}
+
 TEST_F(PaintTest, window_dc_calls_refuse_bad_windows) {
   HWND bogus = reinterpret_cast<HWND>(0x7654321);
   PAINTSTRUCT ps;

@@ -7,19 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/kpd_reader.h"
+#include "common/option_catalogue.h"
 #include "common/page_context.h"
 #include "common/user_registry.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
+#include "tests/support/item_canvas.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/overlay/form_fixture.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/devcomm/overlay_list_stand_in.h"
+#include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_stores.h"
@@ -58,9 +65,11 @@ class OverlayPageTest : public RealPageTest {
     session_ = &NewSession(printer_);
   }
   void TearDown() override {
+    UiKit_FreeEditFieldDescs();
     if (sheet) DestroyWindow(sheet);
     sheet = nullptr;
     Bidi_SetFetchHeaderFooterAnswer(0);
+    Bidi_SetFetchOverlayListAnswer(nullptr, 0);
     Plat_ClearMessageBoxes();
     Plat_ResetFileControls();
     RealPageTest::TearDown();
@@ -101,6 +110,46 @@ class OverlayPageTest : public RealPageTest {
   }
   void Click(int id) { ASSERT_TRUE(Plat_UserClick(Control(id))) << id; }
   void Pick(int id, int row) { ASSERT_TRUE(Plat_UserSelect(Control(id), row)) << id; }
+  // Chooses the overlay switch row of value.
+  void PickSwitch(int value) {
+    const int row = ComboRowOf(TAB_OVL_SWITCH, value);
+    ASSERT_GE(row, 0) << "no switch row of value " << value;
+    Pick(TAB_OVL_SWITCH, row);
+  }
+  std::u16string Text(int id) const {
+    WCHAR text[512] = {};
+    GetDlgItemTextW(page, id, text, 512);
+    return text;
+  }
+  void ShowAgain() {
+    NMHDR active = {sheet, 0, static_cast<UINT>(PSN_SETACTIVE)};
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&active));
+  }
+  // Writes and registers count form files.
+  static void RegisterForms(int count) {
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < count; ++i) {
+      paths.push_back(form_test::In(
+          u"C:\\Forms", (u"form" + quarten_test::W(std::to_string(i)) + u".zfo").c_str()));
+      form_test::WriteForm(paths.back());
+    }
+    Register(paths);
+  }
+
+  // Picks a row of a drop list whose choice may open a popup; act runs
+  // inside the popup. The popups seen.
+  std::vector<HWND> PickWithPopup(int id, int row, std::function<void(HWND)> act) {
+    return RunPopupOn([&] { return Plat_UserSelect(Control(id), row); }, std::move(act));
+  }
+  int ComboRowOf(int id, int32_t value) const {
+    const auto count = static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      const auto* row = reinterpret_cast<const Cfg_OptionRow*>(
+          SendDlgItemMessageW(page, id, CB_GETITEMDATA, i, 0));
+      if (row && row->Value == value) return i;
+    }
+    return -1;
+  }
 
   // Stores the form files as the user's registered list, in place of
   // whatever an earlier case registered.
@@ -323,6 +372,61 @@ TEST_F(OverlayPageTest, default_restores_built_in_watermarks_in_the_list_only) {
   LocalFree(stored);
 }
 
+// ---- copy protection ----
+
+// Password copy needs a password as long as the password rule asks: a
+// shorter one opens the copy-protect popup on its password field; Cancel
+// there takes the mode back, OK keeps it.
+TEST_F(OverlayPageTest, password_copy_without_a_password_asks_for_one) {
+  config_->CopyProtect = 2;
+  Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(file, nullptr);
+  UiKit_LoadEditFieldDescs(file, config_);
+  Kpd_CloseFile(file);
+  ASSERT_NE(UiKit_FindEditFieldDesc(3174), nullptr);
+  ASSERT_GT(UiKit_FindEditFieldDesc(3174)->MinLength, 0);
+  Settings().bCopyProtect = 1;
+  Settings().nCSE_CopyProtectOp = 1;
+  Settings().nPassCopyPassLen = 0;
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(Visible(page, TAB_OVL_COPY_GUARD));
+  const int passwordRow = ComboRowOf(TAB_OVL_COPY_GUARD, TAB_OVL_PASSWORD_COPY);
+  ASSERT_GE(passwordRow, 0);
+  struct Case {
+    const char* name;
+    INT_PTR answer;
+    BYTE mode;
+  };
+  for (const Case& c : {Case{"cancel", IDCANCEL, 1}, Case{"ok", IDOK, TAB_OVL_PASSWORD_COPY}}) {
+    SCOPED_TRACE(c.name);
+    Settings().nCSE_CopyProtectOp = 1;
+    Tab_OvlSetActive(page, reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER)));
+    DWORD focus = 0;
+    const auto popups = PickWithPopup(TAB_OVL_COPY_GUARD, passwordRow, [&](HWND dialog) {
+      focus = State().bPasswordFocus;
+      EndDialog(dialog, c.answer);
+    });
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(focus, 1u);
+    EXPECT_EQ(State().bPasswordFocus, 0u);
+    EXPECT_EQ(Settings().nCSE_CopyProtectOp, c.mode);
+    const int shown = ComboRowOf(TAB_OVL_COPY_GUARD, c.mode);
+    EXPECT_EQ(SendDlgItemMessageW(page, TAB_OVL_COPY_GUARD, CB_GETCURSEL, 0, 0), shown);
+  }
+}
+
+TEST_F(OverlayPageTest, a_user_without_permission_finds_the_settings_disabled) {
+  (*session_)->MayChange = 0;
+  Settings().bWmk = 1;
+  Settings().bCopyProtect = 1;
+  ASSERT_NE(Open(), nullptr);
+  for (int id : {TAB_OVL_WATERMARK, TAB_OVL_WATERMARK_LIST, TAB_OVL_SWITCH, TAB_OVL_COPY_PROTECT,
+                 TAB_OVL_DATE_TIME, TAB_OVL_HEADER_FOOTER, TAB_OVL_CROP_MARK, TAB_OVL_DEFAULT}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(Enabled(page, id));
+  }
+}
+
 // ---- header and footer ----
 
 TEST_F(OverlayPageTest, header_footer_asks_the_device_once_per_sheet) {
@@ -344,6 +448,148 @@ TEST_F(OverlayPageTest, header_footer_asks_the_device_once_per_sheet) {
   EXPECT_TRUE(Picture(page, "overlay_header_footer_on"));
   Close();
   State().pHeaderFooterAnswer = nullptr;
+}
+
+// Header/footer rows the device gave carry a "*" before their name.
+TEST_F(OverlayPageTest, device_header_footer_rows_are_drawn_with_a_star) {
+  ASSERT_NE(Open(), nullptr);
+  auto draw = [&](const char16_t* name, BYTE fromDevice) {
+    BYTE row[145] = {};
+    const uint32_t size = sizeof row;
+    std::memcpy(row, &size, 4);
+    std::memcpy(row + 4, "HFE_DevSetting01", 16);
+    std::memcpy(row + 48, name, std::char_traits<char16_t>::length(name) * 2);
+    row[144] = fromDevice;
+    quarten_test::ItemCanvas canvas(120, 16);
+    canvas.item()->CtlID = TAB_OVL_HEADER_FOOTER_LIST;
+    canvas.item()->hwndItem = Control(TAB_OVL_HEADER_FOOTER_LIST);
+    canvas.item()->itemID = 0;
+    canvas.item()->itemData = reinterpret_cast<ULONG_PTR>(row);
+    SendMessageW(page, WM_DRAWITEM, TAB_OVL_HEADER_FOOTER_LIST,
+                 reinterpret_cast<LPARAM>(canvas.item()));
+    return canvas.Pixels();
+  };
+  const auto device = draw(u"Office", 1);
+  EXPECT_EQ(device, draw(u"*Office", 0));
+  EXPECT_NE(device, draw(u"Office", 0));
+}
+
+// ---- the form list and the device overlays ----
+
+// A position past the rows falls back to the first row (none in an empty
+// list) when the page is shown again, a change the sheet hears of.
+TEST_F(OverlayPageTest, form_position_past_the_rows_falls_back_when_shown) {
+  struct Case {
+    const char* name;
+    int forms;
+    int16_t position;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"five with three rows", 3, 5, 0},
+      {"within the rows", 3, 2, 2},
+      {"empty list", 0, 5, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterForms(c.forms);
+    Settings().bOverlay = 1;
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+    Settings().nFormListPos = 0;
+    Settings().bEnable2p = 0;
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_EQ(Rows(TAB_OVL_FORM_LIST), c.forms);
+    ForgetChanged(sheet);
+    Settings().nFormListPos = c.position;
+    ShowAgain();
+    EXPECT_EQ(Settings().nFormListPos, c.expected);
+    EXPECT_EQ(Selection(TAB_OVL_FORM_LIST), c.expected);
+    EXPECT_EQ(ChangedFrom(sheet).empty(), c.position == c.expected);
+    Close();
+  }
+}
+
+// The two-page layout lists label, form, label, form; when the form of
+// the other pages is gone (none left for them since the page was opened:
+// at opening, the check of the chosen forms takes the first one instead)
+// it is switched off and the forms are listed one a row.
+TEST_F(OverlayPageTest, two_page_layout_without_other_pages_form_is_switched_off) {
+  struct Case {
+    const char* name;
+    int16_t otherPages;
+    BYTE enable2p;
+    int rows;
+  };
+  const Case cases[] = {
+      {"both pages chosen", 2, 1, 4},
+      {"other pages none", -1, 0, 3},
+  };
+  RegisterForms(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings().bOverlay = 1;
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_PRINT;
+    Settings().bEnable2p = 1;
+    Settings().nFormListPos = 1;
+    Settings().nFormListPos2p = 2;
+    ASSERT_NE(Open(), nullptr);
+    Settings().nFormListPos2p = c.otherPages;
+    ShowAgain();
+    EXPECT_EQ(Settings().bEnable2p, c.enable2p);
+    EXPECT_EQ(Rows(TAB_OVL_FORM_LIST), c.rows);
+    if (c.enable2p) {
+      EXPECT_NE(Text(TAB_OVL_FORM_TEXT).find(u"form2.zfo"), std::u16string::npos);
+    } else {
+      EXPECT_EQ(Selection(TAB_OVL_FORM_LIST), 1);
+      EXPECT_EQ(Text(TAB_OVL_FORM_TEXT), u"");
+    }
+    Close();
+  }
+}
+
+// Device print asks the printer for its overlays once per sheet, and only
+// once it answered; the names then show in the text of the chosen ones.
+TEST_F(OverlayPageTest, device_print_asks_the_printer_for_its_overlays_once) {
+  std::vector<BYTE> buffer(XAPI_OVERLAY_LIST_BYTES);
+  Xapi_OverlayList answer{};
+  answer.nCount = 1;
+  answer.Entries[0].nNumber = 7;
+  answer.Entries[0].bInUse = 1;
+  std::strcpy(answer.Entries[0].szName, "Logo");
+  struct Case {
+    const char* name;
+    bool answers;
+    int calls;
+    DWORD fetched;
+  };
+  const Case cases[] = {
+      {"printer answers", true, 1, 1},
+      {"printer silent", false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State().pOverlayListAnswer = buffer.data();
+    State().cbOverlayListAnswer = static_cast<DWORD>(buffer.size());
+    State().bOverlayListFetched = 0;
+    session_->options().nAutoAcquisition = 1;
+    Bidi_SetFetchOverlayListAnswer(c.answers ? reinterpret_cast<const BYTE*>(&answer) : nullptr,
+                                   sizeof answer);
+    Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_CREATE;
+    Settings().DevOvlInfo.bDevOvlSurfacePrint = 1;
+    Settings().DevOvlInfo.DevOvlSurface.nDevOvlNo = 7;
+    ASSERT_NE(Open(), nullptr);
+    const int before = Bidi_FetchOverlayListCalls();
+    PickSwitch(3);
+    EXPECT_EQ(Settings().nOverlay_Switch_op, 3);
+    PickSwitch(TAB_OVL_SWITCH_HOST_CREATE);
+    PickSwitch(3);
+    EXPECT_EQ(Bidi_FetchOverlayListCalls() - before, c.calls);
+    EXPECT_EQ(State().bOverlayListFetched, c.fetched);
+    EXPECT_EQ(Text(TAB_OVL_FORM_TEXT).find(u"*Logo") != std::u16string::npos, c.answers);
+    Close();
+    State().pOverlayListAnswer = nullptr;
+    State().cbOverlayListAnswer = 0;
+  }
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ class RealPageTest : public PageTest {
   // (once, the first time it waits for the user) and ends it or leaves it
   // to Escape. The popups seen, in order.
   std::vector<HWND> RunPopup(HWND button, std::function<void(HWND)> act) {
+    return RunPopupOn([button] { return Plat_UserClick(button); }, std::move(act));
+  }
+  // The same for another step of the user that opens a popup (a row
+  // chosen in a list).
+  std::vector<HWND> RunPopupOn(const std::function<BOOL()>& user, std::function<void(HWND)> act) {
     popupAct_ = std::move(act);
     popups_.clear();
     Plat_SetDialogIdleHandler(
@@ -74,7 +79,7 @@ class RealPageTest : public PageTest {
           return TRUE;
         },
         this);
-    EXPECT_TRUE(Plat_UserClick(button));
+    EXPECT_TRUE(user());
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     return popups_;
   }

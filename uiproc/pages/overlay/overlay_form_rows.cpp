@@ -196,7 +196,7 @@ int Tab_OvlFormRowCell(const Tab_FormFileNode* node, BOOL sharedListed) {
   return node->bShared == 1 ? 0 : 1;
 }
 
-void Tab_OvlDrawFormListRow(const DRAWITEMSTRUCT* item, int cell) {
+void Tab_OvlDrawIconRow(const DRAWITEMSTRUCT* item, int cell, LPCWSTR text) {
   if (!item) return;
   if (item->itemID == static_cast<UINT>(-1)) {
     if (item->itemAction & ODA_FOCUS) Ui_DrawItemFocus(item, 0);
@@ -230,14 +230,21 @@ void Tab_OvlDrawFormListRow(const DRAWITEMSTRUCT* item, int cell) {
     }
     x += kIconSize + half;
   }
-  WCHAR text[TAB_OVL_ROW_CHARS] = {};
-  const LRESULT length = SendMessageW(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0);
-  if (length >= 0 && length < TAB_OVL_ROW_CHARS)
-    SendMessageW(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
   RECT area = item->rcItem;
   area.left = x;
-  DrawTextW(dc, text, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  DrawTextW(dc, text ? text : u"", -1, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldColour);
   if (item->itemAction & ODA_FOCUS) Ui_DrawItemFocus(item, 0);
+}
+
+void Tab_OvlDrawFormListRow(const DRAWITEMSTRUCT* item, int cell) {
+  if (!item) return;
+  WCHAR text[TAB_OVL_ROW_CHARS] = {};
+  if (item->itemID != static_cast<UINT>(-1)) {
+    const LRESULT length = SendMessageW(item->hwndItem, LB_GETTEXTLEN, item->itemID, 0);
+    if (length >= 0 && length < TAB_OVL_ROW_CHARS)
+      SendMessageW(item->hwndItem, LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+  }
+  Tab_OvlDrawIconRow(item, cell, text);
 }

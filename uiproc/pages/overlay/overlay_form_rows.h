@@ -65,6 +65,9 @@ LPCWSTR Tab_OvlOtherPagesLabel(void);
 // left and the text after it; with cell -1 no icon and the text half a
 // base unit from the left.
 void Tab_OvlDrawFormListRow(const DRAWITEMSTRUCT* item, int cell);
+// An owner-drawn row with the text given: the icon of the strip's cell
+// (0 shared, 1 private; -1 none) and the text, as the form rows.
+void Tab_OvlDrawIconRow(const DRAWITEMSTRUCT* item, int cell, LPCWSTR text);
 // The icon cell of a row's node: -1 without shared forms listed or without
 // a node, else 0 for a shared form file and 1 for a registered one.
 int Tab_OvlFormRowCell(const Tab_FormFileNode* node, BOOL sharedListed);

@@ -43,6 +43,7 @@
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"
+#include "uiproc/pages/overlay/overlay_form_rows.h"
 #include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
@@ -102,11 +103,6 @@ constexpr int kNumberingStop = 2340;
 constexpr int kNumberingStampStop = 2630;
 constexpr int kCropMarkStop = 2631;
 
-// The watermark row icons of the image library: a 16-pixel column of two
-// cells, shared watermark on top, the user's own below.
-constexpr int kWatermarkIcon = 482;
-constexpr int kWatermarkIconMask = 483;
-constexpr int kWatermarkIconSize = 16;
 // Item heights of the owner-drawn drop lists.
 constexpr UINT kListItemHeight = 16;
 // The header/footer rows of the model: 145 bytes, the display text at 48,
@@ -1070,48 +1066,11 @@ int Validate(HWND page, const void* context) {
 
 // A watermark row: the shared or user icon, then the name.
 void DrawWatermarkRow(const DRAWITEMSTRUCT* item) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    if (item->itemAction & ODA_FOCUS) Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  Ui_FillItemBackground(item, 0);
-  HDC dc = item->hDC;
-  const COLORREF colour = (item->itemState & ODS_DISABLED)   ? GetSysColor(COLOR_GRAYTEXT)
-                          : (item->itemState & ODS_SELECTED) ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                                             : GetSysColor(COLOR_WINDOWTEXT);
-  const COLORREF oldColour = SetTextColor(dc, colour);
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const int half = LOWORD(GetDialogBaseUnits()) / 2;
   const auto* entry = reinterpret_cast<const Tab_WatermarkOrder*>(item->itemData);
-  const int cell = entry && entry->bPublic == 1 ? 0 : 1;
-  const int x = item->rcItem.left + half;
-  const int y =
-      item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - kWatermarkIconSize) / 2;
-  if (HINSTANCE images = Ui_GetImageLibrary()) {
-    HBITMAP mask = LoadBitmapW(images, MAKEINTRESOURCEW(kWatermarkIconMask));
-    HBITMAP image = LoadBitmapW(images, MAKEINTRESOURCEW(kWatermarkIcon));
-    if (mask && image) {
-      HDC memory = CreateCompatibleDC(dc);
-      HGDIOBJ old = SelectObject(memory, mask);
-      BitBlt(dc, x, y, kWatermarkIconSize, kWatermarkIconSize, memory, 0, cell * kWatermarkIconSize,
-             SRCAND);
-      SelectObject(memory, image);
-      BitBlt(dc, x, y, kWatermarkIconSize, kWatermarkIconSize, memory, 0, cell * kWatermarkIconSize,
-             SRCINVERT);
-      SelectObject(memory, old);
-      DeleteDC(memory);
-    }
-    if (mask) DeleteObject(mask);
-    if (image) DeleteObject(image);
-  }
   WCHAR name[33] = {};
-  if (entry) std::memcpy(name, entry->szName, sizeof entry->szName);
-  RECT text = item->rcItem;
-  text.left = x + kWatermarkIconSize + half;
-  DrawTextW(dc, name, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  SetBkMode(dc, oldMode);
-  SetTextColor(dc, oldColour);
-  if (item->itemAction & ODA_FOCUS) Ui_DrawItemFocus(item, 0);
+  if (entry && item->itemID != static_cast<UINT>(-1))
+    std::memcpy(name, entry->szName, sizeof entry->szName);
+  Tab_OvlDrawIconRow(item, entry && entry->bPublic == 1 ? 0 : 1, name);
 }
 
 // A header/footer row: a "*" marks the rows the device gave.

@@ -102,3 +102,7 @@ BOOL Tab_OvlDrawFormRow(HWND page, const void* context, const DRAWITEMSTRUCT* it
 // Empties the device overlay table and, when the device overlay list was
 // fetched in this sheet, fills it again.
 void Tab_OvlResetDevOverlayTable(HWND page, const void* context);
+// Fetches the printer's overlay list (variant 0 or its twin 1) into the
+// device overlay table, after emptying it: 1 when the printer answered.
+// Also used by the device overlay popup.
+int Tab_ApplyDeviceHeaderFooter(HWND page, const void* context, int variant);
