@@ -78,21 +78,11 @@ class OverlayInfoTest : public RealPageTest {
   INT_PTR Run(std::function<void(HWND)> act) {
     if (!page && !OpenPages(sheet_, {{200, FixtureBasicsProc}})) return -1;
     *Forms().Forms = &store_;
-    popupAct_ = std::move(act);
-    popups_.clear();
-    Plat_SetDialogIdleHandler(
-        [](HWND dialog, void* self) -> BOOL {
-          auto* test = static_cast<OverlayInfoTest*>(self);
-          if (!test->popups_.empty() && test->popups_.back() == dialog) return FALSE;
-          test->popups_.push_back(dialog);
-          if (test->popupAct_) test->popupAct_(dialog);
-          return TRUE;
+    return RunModal(
+        [this] {
+          return UiKit_OpenOverlayInformation(page, reinterpret_cast<LPARAM>(sheet_.context()));
         },
-        this);
-    const INT_PTR result =
-        UiKit_OpenOverlayInformation(page, reinterpret_cast<LPARAM>(sheet_.context()));
-    Plat_SetDialogIdleHandler(nullptr, nullptr);
-    return result;
+        std::move(act));
   }
 
   static std::vector<std::u16string> Rows(HWND popup, int list) {

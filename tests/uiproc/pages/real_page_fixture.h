@@ -59,10 +59,11 @@ class RealPageTest : public PageTest {
     return page;
   }
 
-  // Clicks a button that opens a modal popup; act runs inside the popup
+  // Runs open, which shows a modal popup (by a click, or by calling the
+  // popup's launcher) and answers its result; act runs inside the popup
   // (once, the first time it waits for the user) and ends it or leaves it
-  // to Escape. The popups seen, in order.
-  std::vector<HWND> RunPopup(HWND button, std::function<void(HWND)> act) {
+  // to Escape. open's answer; the popups seen, in order, are popups_.
+  INT_PTR RunModal(const std::function<INT_PTR()>& open, std::function<void(HWND)> act) {
     popupAct_ = std::move(act);
     popups_.clear();
     Plat_SetDialogIdleHandler(
@@ -74,8 +75,19 @@ class RealPageTest : public PageTest {
           return TRUE;
         },
         this);
-    EXPECT_TRUE(Plat_UserClick(button));
+    const INT_PTR result = open();
     Plat_SetDialogIdleHandler(nullptr, nullptr);
+    return result;
+  }
+  // Clicks a button that opens a modal popup; act runs inside the popup as
+  // with RunModal. The popups seen, in order.
+  std::vector<HWND> RunPopup(HWND button, std::function<void(HWND)> act) {
+    RunModal(
+        [button] {
+          EXPECT_TRUE(Plat_UserClick(button));
+          return INT_PTR{0};
+        },
+        std::move(act));
     return popups_;
   }
 
