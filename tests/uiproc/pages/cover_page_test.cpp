@@ -18,7 +18,7 @@
 #include "common/per_page_list.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
-#include "tests/uiproc/pages/real_page_fixture.h"
+#include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/module_instances.h"
@@ -53,13 +53,10 @@ constexpr int kFrontProfile = 3307;
 constexpr int kFrontEntry = 3020;
 constexpr int kDefault = 1032;
 
-class CoverPageTest : public RealPageTest {
+class CoverPageTest : public ModelPageTest {
  protected:
   void SetUp() override {
-    RealPageTest::SetUp();
-    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
-    ASSERT_NE(images_, nullptr);
-    Ui_SetImageLibInstance(images_);
+    ModelPageTest::SetUp();
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 2, u"Enter an insert page ");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 54, u"from %d to %d.");
     // The library holds the image library the list pictures come from.
@@ -67,46 +64,24 @@ class CoverPageTest : public RealPageTest {
     ASSERT_NE(ui_, nullptr);
     // The model's defaults and list texts, as the library's start-up loads
     // them.
-    savedDefaults_ = DMode_DefaultOemDev;
-    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
-    ASSERT_NE(file, nullptr);
-    Kpd_LoadDefaultSettings(file, config_, 1, nullptr, nullptr, nullptr);
-    for (const char* list : {"FrontCover", "BackCover", "PerPageSetting"})
-      Kpd_RelabelOptionRows(file, list, Cfg_GetBuiltinRows(list), sizeof(Cfg_TextRow));
-    Kpd_RelabelOptionRows(file, "FrontCover", config_->FCover, sizeof(Cfg_TextRow));
-    Kpd_RelabelOptionRows(file, "BackCover", config_->BCover, sizeof(Cfg_TextRow));
-    Kpd_CloseFile(file);
-    DMode_CopyDefaultOemDev(&Settings());
+    ASSERT_NO_FATAL_FAILURE(LoadShippedDefaults([this](Kpd_File* file) {
+      for (const char* list : {"FrontCover", "BackCover", "PerPageSetting"})
+        Kpd_RelabelOptionRows(file, list, Cfg_GetBuiltinRows(list), sizeof(Cfg_TextRow));
+      Kpd_RelabelOptionRows(file, "FrontCover", config_->FCover, sizeof(Cfg_TextRow));
+      Kpd_RelabelOptionRows(file, "BackCover", config_->BCover, sizeof(Cfg_TextRow));
+    }));
     Settings().nOrientation = 1;
     Settings().nBookletOrder = 1;
   }
   void TearDown() override {
-    RealPageTest::TearDown();
-    DMode_EditDefaultOemDev([](OEMDEV* d, void* saved) { *d = *static_cast<OEMDEV*>(saved); },
-                            &savedDefaults_);
+    ModelPageTest::TearDown();
     Cfg_ResetBuiltinLists();
     if (ui_) FreeLibrary(ui_);
-    Ui_SetImageLibInstance(nullptr);
-    if (images_) FreeLibrary(images_);
   }
-  // The Cover Page in front of the fixture's Basics page, so that it can be
-  // left.
-  HWND Open() {
-    HWND shown = OpenPages(sheet_, {{203, Prc_DocCoverPageProc_T3}, {200, FixtureBasicsProc}});
-    Plat_PumpMessages();
-    return shown;
-  }
-  OEMDEV& Settings() { return sheet_.settings(); }
-  HWND Control(int id) const { return GetDlgItem(page, id); }
+  HWND Open() { return OpenInFront(203, Prc_DocCoverPageProc_T3); }
   const Cfg_OptionRow* Row(int listId, int index) const {
     return reinterpret_cast<const Cfg_OptionRow*>(
         SendDlgItemMessageW(page, listId, CB_GETITEMDATA, index, 0));
-  }
-  int Count(int listId) const {
-    return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCOUNT, 0, 0));
-  }
-  int Selection(int listId) const {
-    return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCURSEL, 0, 0));
   }
   std::vector<int32_t> Values(int listId) const {
     std::vector<int32_t> values;
@@ -130,11 +105,6 @@ class CoverPageTest : public RealPageTest {
     ScreenToClient(page, &p);
     return p.y;
   }
-  bool Leave() {
-    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
-    Plat_PumpMessages();
-    return CurrentPage(sheet) != page;
-  }
   static void SetDefaults(void (*edit)(OEMDEV*, void*), void* value) {
     DMode_EditDefaultOemDev(edit, value);
   }
@@ -146,9 +116,7 @@ class CoverPageTest : public RealPageTest {
     return list;
   }
 
-  HMODULE images_ = nullptr;
   HMODULE ui_ = nullptr;
-  OEMDEV savedDefaults_ = {};
 };
 
 // ---- the lists ----

@@ -17,7 +17,7 @@
 #include "common/sheet_record.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
-#include "tests/uiproc/pages/real_page_fixture.h"
+#include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/layout/layout_page.h"
@@ -36,13 +36,10 @@ constexpr int kMalformed = 232;
 constexpr int kTooMany = 234;
 constexpr int kAboveMax = 235;
 
-class LayoutPageTest : public RealPageTest {
+class LayoutPageTest : public ModelPageTest {
  protected:
   void SetUp() override {
-    RealPageTest::SetUp();
-    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
-    ASSERT_NE(images_, nullptr);
-    Ui_SetImageLibInstance(images_);
+    ModelPageTest::SetUp();
     for (const auto& [slot, text] :
          std::vector<std::pair<int, std::u16string>>{{kEmptyText, u"No chapter pages."},
                                                      {kEmptyExtra, u" Enter them."},
@@ -51,48 +48,20 @@ class LayoutPageTest : public RealPageTest {
                                                      {kTooMany, u"At most %d pages."},
                                                      {kAboveMax, u"Pages up to %d."}})
       quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot, text);
-    savedDefaults_ = DMode_DefaultOemDev;
-    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
-    ASSERT_NE(file, nullptr);
-    Kpd_LoadDefaultSettings(file, config_, 1, nullptr, nullptr, nullptr);
-    Kpd_CloseFile(file);
-    DMode_CopyDefaultOemDev(&Settings());
+    ASSERT_NO_FATAL_FAILURE(LoadShippedDefaults());
     Settings().nOrientation = 1;
   }
   void TearDown() override {
-    RealPageTest::TearDown();
+    ModelPageTest::TearDown();
     Plat_SetACP(1252);
-    DMode_EditDefaultOemDev([](OEMDEV* d, void* saved) { *d = *static_cast<OEMDEV*>(saved); },
-                            &savedDefaults_);
-    Ui_SetImageLibInstance(nullptr);
-    if (images_) FreeLibrary(images_);
   }
-  // The Layout page in front of the fixture's Basics page, so that it can
-  // be left.
-  HWND Open() {
-    HWND shown = OpenPages(sheet_, {{201, Prc_DocPaper2Proc}, {200, FixtureBasicsProc}});
-    Plat_PumpMessages();
-    return shown;
-  }
-  bool Leave() {
-    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
-    Plat_PumpMessages();
-    return CurrentPage(sheet) != page;
-  }
-  OEMDEV& Settings() { return sheet_.settings(); }
-  HWND Control(int id) const { return GetDlgItem(page, id); }
+  HWND Open() { return OpenInFront(201, Prc_DocPaper2Proc); }
   int32_t RowValue(int listId, int index) const {
     const auto* row =
         reinterpret_cast<const BYTE*>(SendDlgItemMessageW(page, listId, CB_GETITEMDATA, index, 0));
     int32_t value = 0;
     std::memcpy(&value, row + offsetof(Cfg_OptionRow, Value), sizeof value);
     return value;
-  }
-  int Count(int listId) const {
-    return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCOUNT, 0, 0));
-  }
-  int Selection(int listId) const {
-    return static_cast<int>(SendDlgItemMessageW(page, listId, CB_GETCURSEL, 0, 0));
   }
   std::vector<int32_t> Values(int listId) const {
     std::vector<int32_t> values;
@@ -108,9 +77,6 @@ class LayoutPageTest : public RealPageTest {
     const int index = IndexOf(listId, value);
     return index >= 0 && Plat_UserSelect(Control(listId), index);
   }
-
-  HMODULE images_ = nullptr;
-  OEMDEV savedDefaults_ = {};
 };
 
 // ---- lists ----

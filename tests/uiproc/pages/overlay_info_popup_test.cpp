@@ -78,14 +78,11 @@ class OverlayInfoTest : public RealPageTest {
   INT_PTR Run(std::function<void(HWND)> act) {
     if (!page && !OpenPages(sheet_, {{200, FixtureBasicsProc}})) return -1;
     *Forms().Forms = &store_;
-    INT_PTR result = 0;
-    RunPopupOn(
-        [&] {
-          result = UiKit_OpenOverlayInformation(page, reinterpret_cast<LPARAM>(sheet_.context()));
-          return TRUE;
+    return RunModal(
+        [this] {
+          return UiKit_OpenOverlayInformation(page, reinterpret_cast<LPARAM>(sheet_.context()));
         },
         std::move(act));
-    return result;
   }
 
   static std::vector<std::u16string> Rows(HWND popup, int list) {

@@ -11,28 +11,19 @@
 
 #include "common/disp_string_catalogue.h"
 #include "common/disp_strings.h"
-#include "tests/uiproc/pages/real_page_fixture.h"
+#include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/page_procs.h"
 
 namespace pages_test {
 namespace {
 
-class PageLabelsTest : public RealPageTest {
+class PageLabelsTest : public ModelPageTest {
  protected:
-  void SetUp() override {
-    RealPageTest::SetUp();
-    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
-    ASSERT_NE(images_, nullptr);
-    Ui_SetImageLibInstance(images_);
-  }
   void TearDown() override {
-    RealPageTest::TearDown();
+    ModelPageTest::TearDown();
     Ui_ClearDispStringTexts();
-    Ui_SetImageLibInstance(nullptr);
-    if (images_) FreeLibrary(images_);
   }
-  HMODULE images_ = nullptr;
 };
 
 std::u16string RowText(const Cfg_DispStringRow& row) {

@@ -15,7 +15,7 @@
 #include "common/devinfo_sections.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
-#include "tests/uiproc/pages/real_page_fixture.h"
+#include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
@@ -38,28 +38,22 @@ constexpr int kCompressionLabel = 1299, kCompressionList = 1300, kCompressionSto
 constexpr int kTonerSave = 1009, kDraftPrint = 2350, kSeparation = 1310, kLuster = 1298;
 constexpr int kFontSetting = 1301, kDefaultPaper = 3150, kDefault = 1032;
 
-class QualityTest : public RealPageTest {
+// The quality sample comes from the image library, as in the real sheet.
+class QualityTest : public ModelPageTest {
  protected:
   void SetUp() override {
-    RealPageTest::SetUp();
-    // The quality sample comes from the image library, as in the real sheet.
-    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
-    ASSERT_NE(images_, nullptr);
-    Ui_SetImageLibInstance(images_);
+    ModelPageTest::SetUp();
     *Ui_GetWatermarkFitResult() = {};
   }
   void TearDown() override {
     for (auto& [list, rows] : savedLists_) std::memcpy(list->Rows, rows.data(), rows.size());
-    RealPageTest::TearDown();
+    ModelPageTest::TearDown();
     *Ui_GetWatermarkFitResult() = {};
-    Ui_SetImageLibInstance(nullptr);
-    if (images_) FreeLibrary(images_);
   }
   // The Quality page in front of the Version page, so that it can be left.
   HWND Open() {
     return OpenPages(sheet_, {{205, Prc_DocQualityMonoProc}, {106, Prc_DocVersionProc}});
   }
-  OEMDEV& Settings() { return sheet_.settings(); }
   // The texts of the built-in lists the page shows, as the library loads
   // them at start-up (the lists are put back after the test).
   void LoadListTexts() {
@@ -84,12 +78,6 @@ class QualityTest : public RealPageTest {
     return CurrentPage(sheet) != page;
   }
   static void Click(HWND dialog, int id) { Plat_UserClick(GetDlgItem(dialog, id)); }
-  int Count(int id) const {
-    return static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0));
-  }
-  int Selection(int id) const {
-    return static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0));
-  }
   const Cfg_OptionRow* Row(int id, int index) const {
     return reinterpret_cast<const Cfg_OptionRow*>(
         SendDlgItemMessageW(page, id, CB_GETITEMDATA, index, 0));
@@ -111,7 +99,6 @@ class QualityTest : public RealPageTest {
     return rows;
   }
 
-  HMODULE images_ = nullptr;
   std::vector<std::pair<const Cfg_BuiltinList*, std::vector<BYTE>>> savedLists_;
 };
 

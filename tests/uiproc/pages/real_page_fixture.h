@@ -59,15 +59,11 @@ class RealPageTest : public PageTest {
     return page;
   }
 
-  // Clicks a button that opens a modal popup; act runs inside the popup
+  // Runs open, which shows a modal popup (by a click, or by calling the
+  // popup's launcher) and answers its result; act runs inside the popup
   // (once, the first time it waits for the user) and ends it or leaves it
-  // to Escape. The popups seen, in order.
-  std::vector<HWND> RunPopup(HWND button, std::function<void(HWND)> act) {
-    return RunPopupOn([button] { return Plat_UserClick(button); }, std::move(act));
-  }
-  // The same for another step of the user that opens a popup (a row
-  // chosen in a list).
-  std::vector<HWND> RunPopupOn(const std::function<BOOL()>& user, std::function<void(HWND)> act) {
+  // to Escape. open's answer; the popups seen, in order, are popups_.
+  INT_PTR RunModal(const std::function<INT_PTR()>& open, std::function<void(HWND)> act) {
     popupAct_ = std::move(act);
     popups_.clear();
     Plat_SetDialogIdleHandler(
@@ -79,8 +75,30 @@ class RealPageTest : public PageTest {
           return TRUE;
         },
         this);
-    EXPECT_TRUE(user());
+    const INT_PTR result = open();
     Plat_SetDialogIdleHandler(nullptr, nullptr);
+    return result;
+  }
+  // Clicks a button that opens a modal popup; act runs inside the popup as
+  // with RunModal. The popups seen, in order.
+  std::vector<HWND> RunPopup(HWND button, std::function<void(HWND)> act) {
+    RunModal(
+        [button] {
+          EXPECT_TRUE(Plat_UserClick(button));
+          return INT_PTR{0};
+        },
+        std::move(act));
+    return popups_;
+  }
+  // The same for another step of the user that opens a popup (a row
+  // chosen in a list).
+  std::vector<HWND> RunPopupOn(const std::function<BOOL()>& user, std::function<void(HWND)> act) {
+    RunModal(
+        [&user] {
+          EXPECT_TRUE(user());
+          return INT_PTR{0};
+        },
+        std::move(act));
     return popups_;
   }
 

@@ -11,7 +11,7 @@
 
 #include "common/devmode_reset.h"
 #include "common/option_lists.h"
-#include "tests/uiproc/pages/real_page_fixture.h"
+#include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/page_procs.h"
@@ -23,13 +23,10 @@ constexpr int kLabel = 1838;
 constexpr int kList = 1047;
 constexpr int kDefault = 1032;
 
-class StapleSettingTest : public RealPageTest {
+class StapleSettingTest : public ModelPageTest {
  protected:
   void SetUp() override {
-    RealPageTest::SetUp();
-    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
-    ASSERT_NE(images_, nullptr);
-    Ui_SetImageLibInstance(images_);
+    ModelPageTest::SetUp();
     // A model with one binding edge per side: positions the edge cannot
     // make are marked (portrait, left binding, short-edge feed).
     config_->BindingEdge = 0;
@@ -39,38 +36,21 @@ class StapleSettingTest : public RealPageTest {
     Settings().bStaple = 1;
     Settings().nStapleMode = DMode_DefaultOemDev.nStapleMode;
   }
-  void TearDown() override {
-    RealPageTest::TearDown();
-    Ui_SetImageLibInstance(nullptr);
-    if (images_) FreeLibrary(images_);
-  }
-  OEMDEV& Settings() { return sheet_.settings(); }
 
   // A sheet with the Cover Page (or only the fixture's Basics page).
   HWND Open(bool coverPage) {
-    if (coverPage)
-      return OpenPages(sheet_, {{203, Prc_DocCoverPageProc_T3}, {200, FixtureBasicsProc}});
+    if (coverPage) return OpenInFront(203, Prc_DocCoverPageProc_T3);
     return OpenPages(sheet_, {{200, FixtureBasicsProc}});
   }
 
   // Opens the popup over the page; act runs inside it once. The popup's
   // result.
   INT_PTR RunStaple(std::function<void(HWND)> act) {
-    popupAct_ = std::move(act);
-    popups_.clear();
-    Plat_SetDialogIdleHandler(
-        [](HWND dialog, void* self) -> BOOL {
-          auto* test = static_cast<StapleSettingTest*>(self);
-          if (!test->popups_.empty() && test->popups_.back() == dialog) return FALSE;
-          test->popups_.push_back(dialog);
-          if (test->popupAct_) test->popupAct_(dialog);
-          return TRUE;
+    return RunModal(
+        [this] {
+          return UiKit_OpenStapleSetting(page, reinterpret_cast<LPARAM>(sheet_.context()));
         },
-        this);
-    const INT_PTR result =
-        UiKit_OpenStapleSetting(page, reinterpret_cast<LPARAM>(sheet_.context()));
-    Plat_SetDialogIdleHandler(nullptr, nullptr);
-    return result;
+        std::move(act));
   }
 
   static const Cfg_OptionRow* Row(HWND popup, int index) {
@@ -97,8 +77,6 @@ class StapleSettingTest : public RealPageTest {
     for (Cfg_ShortTextExtraSpareRow* r = config_->StapleList; r->Head.Keyword[0]; ++r)
       r->Head.IconFlag = 0;
   }
-
-  HMODULE images_ = nullptr;
 };
 
 TEST_F(StapleSettingTest, lists_the_model_positions_with_marks_and_keeps_the_choice_on_ok) {
