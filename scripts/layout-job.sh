@@ -17,17 +17,27 @@ mkdir -p "$out"
 printer="Office Colour MFP"
 page=2  # My Tab, Basics, Layout
 echo "state root: ${QUARTEN_ROOT:-default}"
-# The main job sets the printer up when it is new.
-"$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver" >/dev/null
+# The main job sets the printer up when it is new; the model's defaults are
+# stored as its settings first, so that a second run starts from them.
+"$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver" \
+  >/dev/null 2>&1 || true
+"$build/bin/uishot" properties "$printer" --page $page click:1032 --ok --store >/dev/null
 plain=$("$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver")
 plainPages=$(awk '/^pages:/ {print $2}' <<<"$plain")
 "$build/bin/uishot" properties "$printer" --page $page --out "$out/layout-defaults.png"
 "$build/bin/uishot" properties "$printer" --page $page click:1779 select:1025=4 \
   select:1286=Booklet --out "$out/layout-4up-booklet.png" --ok --store
-result=$("$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver")
+result=$("$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver" 2>&1) ||
+  true
 echo "$result"
 job=$(awk '/^job file:/ {print $3}' <<<"$result")
 pages=$(awk '/^pages:/ {print $2}' <<<"$result")
+if [[ -z $job || -z $pages ]]; then
+  # The job did not read back: say where its header lies.
+  header=$([[ -n $job ]] && grep -a -b -o $'\x1b%-12345X' "$job" | head -1 | cut -d: -f1)
+  echo "layout-job: the job ${job:-?} does not read back; its header starts at byte ${header:-?}" >&2
+  exit 1
+fi
 pjl=$(grep -a '^@PJL SET' "$job" | tr -d '\r')
 echo "job header (layout lines):"
 grep -E 'NUP|DUPLEX|BINDING|LAYOUT|BOOKLET' <<<"$pjl" | sed 's/^/  /' || true
