@@ -221,6 +221,24 @@ TEST_F(OptionListTest, rgb_profile_sections_fill_the_short_list_too) {
             (std::vector<std::string>{"Img_AdobeRGB1998=128", "Img_sRGB=1"}));
 }
 
+// The shipped model names each row of the overlay switch (without the
+// section the Overlay page's drop list showed empty rows); the shared-form
+// row stays out while the model does not share forms.
+TEST_F(OptionListTest, shipped_model_names_the_overlay_switch_rows) {
+  file_.reset(Kpd_OpenFileW(DriverPath("QUARTEND.KPD").c_str()));
+  ASSERT_TRUE(file_);
+  ASSERT_EQ(Kpd_LoadKeywordList(file_.get(), "Overlay_Switch", nullptr), 1);
+  const BYTE* rows = Cfg_GetBuiltinRows("Overlay_Switch");
+  const std::vector<std::string> pairs = Pairs(rows, 144);
+  const std::vector<std::string> expected = {"Ovl_Nosetting=0", "Ovl_Host_Create=1",
+                                             "Ovl_Host_Print=2", "Ovl_Device_Print=3"};
+  EXPECT_EQ(pairs, expected);
+  const char16_t* texts[] = {u"Off", u"Create Host Form", u"Print with Host Form",
+                             u"Print with Device Form"};
+  for (size_t i = 0; i < pairs.size() && i < std::size(texts); ++i)
+    EXPECT_EQ(RowTextOf(rows, 144, i), texts[i]) << pairs[i];
+}
+
 TEST_F(OptionListTest, absent_sections_keep_built_in_rows_except_where_emptied) {
   Kpd_File* file = OpenSections({{"Other", {{"X", u"x"}}}});
   EXPECT_EQ(Kpd_LoadMapList(file, "Text_RGBProf"), 0);
