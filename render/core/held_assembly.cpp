@@ -268,6 +268,9 @@ bool Assembly::BookletSides(std::vector<Spl_Part>& records, BYTE sheetOrientatio
         pdev_->wSheetPosition = 0;
         break;
       }
+      // The cell's clip is the page's own extent: a page of the other
+      // orientation than the side's first must not keep that page's.
+      RecomputeGeometry(pdev_);
       Rdr_ResetPageState(pdev_);
       Rdr_PlaceInSheet(pdev_, pdev_->wSheetPosition);
       ++pdev_->wSheetPosition;
