@@ -373,6 +373,8 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
         pdev_->wSheetPosition = 0;
         break;
       }
+      // Each page is clipped to its own extent (see BookletSides).
+      if (j > start) RecomputeGeometry(pdev_);
       Rdr_ResetPageState(pdev_);
       if (sheetLayout) {
         Rdr_PlaceInSheet(pdev_, pdev_->wSheetPosition);
@@ -397,6 +399,7 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
         pdev_->wSheetPosition = 0;
     }
     Apply(BlockOf(start));
+    RecomputeGeometry(pdev_);
     Rdr_ApplyOverlayAt(pdev_, 1);
     TabTextOnSheet(BlockOf(start));
     Xl_EndPageWithCopies(pdev_, copies_);

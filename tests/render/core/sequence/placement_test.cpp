@@ -453,9 +453,12 @@ TEST_F(PlacementTest, a_bar_at_the_foot_of_each_page_prints_in_its_cell) {
     BYTE nup;  // 0: booklet
     BYTE bookletOrder;
     int landscapePage;  // 0: none
+    bool held = false;  // blank pages skipped: the pages are held and assembled
   };
   const Case cases[] = {
       {"4-up", 2, 0, 4},
+      {"4-up, held", 2, 0, 4, true},
+      {"4-up, held, landscape first", 2, 0, 1, true},
       {"booklet, portrait pages", 0, 1, 0},
       {"booklet, landscape last", 0, 1, 4},
       {"booklet, left to right, landscape last", 0, 2, 4},
@@ -472,6 +475,7 @@ TEST_F(PlacementTest, a_bar_at_the_foot_of_each_page_prints_in_its_cell) {
       o.nPageLayout = 0;
       o.nDuplex = c.nup != 0 ? 1 : 3;
       o.nBookletOrder = c.bookletOrder;
+      o.bStopBlankPaper = c.held ? 1 : 0;
     };
     const auto turnTo = [&](Rdr_Pdev* pdev, BYTE orientation) {
       settings(pdev->Settings.DevMode.oemPrivate, orientation);
