@@ -268,6 +268,9 @@ bool Assembly::BookletSides(std::vector<Spl_Part>& records, BYTE sheetOrientatio
         pdev_->wSheetPosition = 0;
         break;
       }
+      // The cell's clip is the page's own extent: a page of the other
+      // orientation than the side's first must not keep that page's.
+      RecomputeGeometry(pdev_);
       Rdr_ResetPageState(pdev_);
       Rdr_PlaceInSheet(pdev_, pdev_->wSheetPosition);
       ++pdev_->wSheetPosition;
@@ -370,6 +373,8 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
         pdev_->wSheetPosition = 0;
         break;
       }
+      // Each page is clipped to its own extent (see BookletSides).
+      if (j > start) RecomputeGeometry(pdev_);
       Rdr_ResetPageState(pdev_);
       if (sheetLayout) {
         Rdr_PlaceInSheet(pdev_, pdev_->wSheetPosition);
@@ -394,6 +399,7 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
         pdev_->wSheetPosition = 0;
     }
     Apply(BlockOf(start));
+    RecomputeGeometry(pdev_);
     Rdr_ApplyOverlayAt(pdev_, 1);
     TabTextOnSheet(BlockOf(start));
     Xl_EndPageWithCopies(pdev_, copies_);

@@ -8,8 +8,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/engine_control.h"
+#include "render/core/ddi_entries.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_placement.h"
 #include "render/core/page_sequence.h"
@@ -337,6 +340,189 @@ TEST_F(PlacementTest, pages_of_both_orientations_land_in_their_cells) {
         EXPECT_FALSE(w > tolerance && h > tolerance)
             << "pages " << p.page << " and " << q.page << " overlap";
       }
+    }
+    CloseRecord();
+  }
+}
+
+// A filled bar as a page's last drawing, in the page's own pixels: 80% of
+// the page wide, a fiftieth high, its top at 88% of the page's height.
+RECTL FootBar(LONG width, LONG height) {
+  return RECTL{width / 10, height * 88 / 100, width * 9 / 10, height * 88 / 100 + height / 50};
+}
+
+Box SheetBox(const Transform& t, double left, double top, double right, double bottom) {
+  const double xs[2] = {t.X(left, top), t.X(right, bottom)};
+  const double ys[2] = {t.Y(left, top), t.Y(right, bottom)};
+  return {std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::max(xs[0], xs[1]),
+          std::max(ys[0], ys[1])};
+}
+
+Box Intersection(const Box& a, const Box& b) {
+  Box i{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom)};
+  if (i.right < i.left) i.right = i.left;
+  if (i.bottom < i.top) i.bottom = i.top;
+  return i;
+}
+
+// A filled rectangle a page drew, on the sheet: where it lies and the part
+// of it the clip in force lets through.
+struct Painted {
+  int page;     // the page whose mark came last before it
+  size_t side;  // index of its BeginPage
+  Box box;
+  Box visible;
+};
+
+// The Rectangle operators of a job, with the clip the operators build in
+// force for each: a clip rectangle, or the current path's bounds, taken in
+// the page transform of its moment; the whole sheet at BeginPage and
+// SetClipToPage; kept and restored with PushGS and PopGS.
+std::vector<Painted> PaintedRectangles(const xl::Operators& ops) {
+  constexpr double kWhole = 1e9;
+  const Box whole{-kWhole, -kWhole, kWhole, kWhole};
+  std::vector<Painted> painted;
+  std::vector<std::pair<Transform, Box>> saved;
+  Transform t;
+  Box clip = whole;
+  bool havePath = false;
+  Box path{};
+  size_t sides = 0;
+  int page = 0;
+  const auto boxOf = [&](const xl::Operator& op) {
+    const auto b = op.Reals("BoundingBox");
+    return SheetBox(t, b.at(0), b.at(1), b.at(2), b.at(3));
+  };
+  for (const auto& op : ops) {
+    if (op.name == "BeginPage" || op.name == "SetPageDefaultCTM") {
+      if (op.name == "BeginPage") {
+        ++sides;
+        clip = whole;
+        havePath = false;
+      }
+      t = Transform{};
+    } else if (op.name == "SetPageOrigin") {
+      const auto xy = op.Reals("PageOrigin");
+      t.Then(1, 0, 0, 1, xy.at(0), xy.at(1));
+    } else if (op.name == "SetPageScale") {
+      const auto s = op.Reals("PageScale");
+      t.Then(s.at(0), 0, 0, s.at(1), 0, 0);
+    } else if (op.name == "SetPageRotation") {
+      const double r = op.Real("PageAngle") * std::acos(-1.0) / 180;
+      const double cos = std::round(std::cos(r)), sin = std::round(std::sin(r));
+      t.Then(cos, -sin, sin, cos, 0, 0);
+    } else if (op.name == "PushGS") {
+      saved.push_back({t, clip});
+    } else if (op.name == "PopGS" && !saved.empty()) {
+      std::tie(t, clip) = saved.back();
+      saved.pop_back();
+    } else if (op.name == "SetPenWidth" && op.Int("PenWidth") > sequence_test::kMarkBase) {
+      page = static_cast<int>(op.Int("PenWidth") - sequence_test::kMarkBase);
+    } else if (op.name == "NewPath" || op.name == "PaintPath") {
+      havePath = false;
+    } else if (op.name == "RectanglePath") {
+      const Box b = boxOf(op);
+      path = havePath ? Box{std::min(path.left, b.left), std::min(path.top, b.top),
+                            std::max(path.right, b.right), std::max(path.bottom, b.bottom)}
+                      : b;
+      havePath = true;
+    } else if (op.name == "SetClipRectangle") {
+      clip = boxOf(op);
+    } else if (op.name == "SetClipToPage") {
+      clip = whole;
+    } else if (op.name == "SetClipIntersect" || op.name == "SetClipReplace") {
+      if (havePath) clip = op.name == "SetClipIntersect" ? Intersection(clip, path) : path;
+      havePath = false;
+    } else if (op.name == "Rectangle") {
+      const Box b = boxOf(op);
+      painted.push_back({page, sides - 1, b, Intersection(b, clip)});
+    }
+  }
+  return painted;
+}
+
+// Every page of a booklet (and of 4-up, as a check of the reading) ends
+// with a bar filled across its foot. Each bar prints whole on its side, in
+// the page's cell, whatever the orientation of the side's other page.
+TEST_F(PlacementTest, a_bar_at_the_foot_of_each_page_prints_in_its_cell) {
+  ConfigEdit config;
+  config->BookletPrint = 1;
+  struct Case {
+    const char* name;
+    BYTE nup;  // 0: booklet
+    BYTE bookletOrder;
+    int landscapePage;  // 0: none
+    bool held = false;  // blank pages skipped: the pages are held and assembled
+  };
+  const Case cases[] = {
+      {"4-up", 2, 0, 4},
+      {"4-up, held", 2, 0, 4, true},
+      {"4-up, held, landscape first", 2, 0, 1, true},
+      {"booklet, portrait pages", 0, 1, 0},
+      {"booklet, landscape last", 0, 1, 4},
+      {"booklet, left to right, landscape last", 0, 2, 4},
+      {"booklet, landscape first", 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto settings = [&](OEMDEV& o, BYTE orientation) {
+      A4Portrait(o);
+      o.nOrientation = orientation;
+      o.nDefaultSource = 257;
+      o.bNup = c.nup != 0 ? 1 : 0;
+      o.nNup = c.nup;
+      o.nPageLayout = 0;
+      o.nDuplex = c.nup != 0 ? 1 : 3;
+      o.nBookletOrder = c.bookletOrder;
+      o.bStopBlankPaper = c.held ? 1 : 0;
+    };
+    const auto turnTo = [&](Rdr_Pdev* pdev, BYTE orientation) {
+      settings(pdev->Settings.DevMode.oemPrivate, orientation);
+      Rdr_ComputePageGeometry(&pdev->Geometry[0], nullptr, Rdr_GetSettings(pdev), orientation);
+      pdev->Geometry[1] = pdev->Geometry[0];
+      pdev->Geometry[2] = pdev->Geometry[0];
+    };
+    const auto orientationOf = [&](int page) -> BYTE { return page == c.landscapePage ? 2 : 1; };
+    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) { turnTo(pdev, orientationOf(1)); }), nullptr);
+    ASSERT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    std::map<int, std::pair<LONG, LONG>> surfaces;
+    BRUSHOBJ* blue = Eng_CreateBrush(0x8C4600, nullptr, nullptr, nullptr, nullptr, 0);
+    for (int page = 1; page <= 4; ++page) {
+      if (page > 1 && orientationOf(page) != orientationOf(page - 1)) {
+        ASSERT_NE(ResetRecord([&](Rdr_Pdev* next) { turnTo(next, orientationOf(page)); }), nullptr);
+      }
+      const LONG w = surface_->sizlBitmap.cx, h = surface_->sizlBitmap.cy;
+      surfaces[page] = {w, h};
+      Page([&] {
+        pdev_->dwInkMask = 1;
+        MarkPage(pdev_, page, w, h);
+        RECTL bar = FootBar(w, h);
+        EXPECT_TRUE(DrvBitBlt(surface_, nullptr, nullptr, nullptr, nullptr, &bar, nullptr, nullptr,
+                              blue, nullptr, 0xF0F0));
+      });
+    }
+    Eng_DeleteBrush(blue);
+    const auto job = DecodeJob(EndDoc());
+    const auto landed = WherePagesLand(job.ops, surfaces);
+    ASSERT_EQ(landed.size(), 4u) << xl::Dump(job.ops);
+    const auto painted = PaintedRectangles(job.ops);
+    ASSERT_EQ(painted.size(), 4u) << xl::Dump(job.ops);
+    for (const Painted& bar : painted) {
+      SCOPED_TRACE("page " + std::to_string(bar.page));
+      const auto cell = std::find_if(landed.begin(), landed.end(),
+                                     [&](const Landed& l) { return l.page == bar.page; });
+      ASSERT_NE(cell, landed.end());
+      EXPECT_EQ(bar.side, cell->side);
+      const double tolerance = 2;
+      EXPECT_GE(bar.box.left, cell->box.left - tolerance);
+      EXPECT_GE(bar.box.top, cell->box.top - tolerance);
+      EXPECT_LE(bar.box.right, cell->box.right + tolerance);
+      EXPECT_LE(bar.box.bottom, cell->box.bottom + tolerance);
+      EXPECT_GT(bar.box.Area(), cell->box.Area() / 100) << "the bar, reduced with its page";
+      EXPECT_NEAR(bar.visible.Area(), bar.box.Area(), bar.box.Area() / 100)
+          << "clipped away on the sheet";
     }
     CloseRecord();
   }
