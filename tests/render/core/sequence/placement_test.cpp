@@ -178,6 +178,24 @@ struct Transform {
     e = t.a * ne + t.c * nf + t.e;
     f = t.b * ne + t.d * nf + t.f;
   }
+  // Follows a page origin, scale or rotation operator; false for others.
+  template <typename Op>
+  bool Apply(const Op& op) {
+    if (op.name == "SetPageOrigin") {
+      const auto xy = op.Reals("PageOrigin");
+      Then(1, 0, 0, 1, xy.at(0), xy.at(1));
+    } else if (op.name == "SetPageScale") {
+      const auto s = op.Reals("PageScale");
+      Then(s.at(0), 0, 0, s.at(1), 0, 0);
+    } else if (op.name == "SetPageRotation") {
+      const double r = op.Real("PageAngle") * std::acos(-1.0) / 180;
+      const double cos = std::round(std::cos(r)), sin = std::round(std::sin(r));
+      Then(cos, -sin, sin, cos, 0, 0);
+    } else {
+      return false;
+    }
+    return true;
+  }
   double X(double x, double y) const { return a * x + c * y + e; }
   double Y(double x, double y) const { return b * x + d * y + f; }
 };
@@ -205,16 +223,7 @@ std::vector<Landed> WherePagesLand(const xl::Operators& ops,
     if (op.name == "BeginPage" || op.name == "SetPageDefaultCTM") {
       if (op.name == "BeginPage") ++sides;
       t = Transform{};
-    } else if (op.name == "SetPageOrigin") {
-      const auto xy = op.Reals("PageOrigin");
-      t.Then(1, 0, 0, 1, xy.at(0), xy.at(1));
-    } else if (op.name == "SetPageScale") {
-      const auto s = op.Reals("PageScale");
-      t.Then(s.at(0), 0, 0, s.at(1), 0, 0);
-    } else if (op.name == "SetPageRotation") {
-      const double r = op.Real("PageAngle") * std::acos(-1.0) / 180;
-      const double cos = std::round(std::cos(r)), sin = std::round(std::sin(r));
-      t.Then(cos, -sin, sin, cos, 0, 0);
+    } else if (t.Apply(op)) {
     } else if (op.name == "PushGS") {
       saved.push_back(t);
     } else if (op.name == "PopGS" && !saved.empty()) {
@@ -402,16 +411,7 @@ std::vector<Painted> PaintedRectangles(const xl::Operators& ops) {
         havePath = false;
       }
       t = Transform{};
-    } else if (op.name == "SetPageOrigin") {
-      const auto xy = op.Reals("PageOrigin");
-      t.Then(1, 0, 0, 1, xy.at(0), xy.at(1));
-    } else if (op.name == "SetPageScale") {
-      const auto s = op.Reals("PageScale");
-      t.Then(s.at(0), 0, 0, s.at(1), 0, 0);
-    } else if (op.name == "SetPageRotation") {
-      const double r = op.Real("PageAngle") * std::acos(-1.0) / 180;
-      const double cos = std::round(std::cos(r)), sin = std::round(std::sin(r));
-      t.Then(cos, -sin, sin, cos, 0, 0);
+    } else if (t.Apply(op)) {
     } else if (op.name == "PushGS") {
       saved.push_back({t, clip});
     } else if (op.name == "PopGS" && !saved.empty()) {
