@@ -427,13 +427,9 @@ INT_PTR Tab_RunPageProc(const Tab_PageDesc* desc, HWND page, UINT message, WPARA
       }
       break;
     }
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (info)
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(desc->HelpTable));
+    case WM_HELP:
+      Ui_AnswerContextHelp(message, wParam, lParam, desc->HelpTable);
       return 0;
-    }
     case WM_CONTEXTMENU: {
       HWND target = reinterpret_cast<HWND>(wParam);
       const ULONG_PTR table = reinterpret_cast<ULONG_PTR>(desc->HelpTable);

@@ -307,14 +307,7 @@ UINT_PTR CALLBACK Tab_FormFileDlgHookProc(HWND hook, UINT message, WPARAM wParam
     case WM_HELP:
     case WM_CONTEXTMENU: {
       const bool taking = IsWindowEnabled(GetDlgItem(hook, TAB_FORM_NAME_EDIT)) != FALSE;
-      const auto table = reinterpret_cast<ULONG_PTR>(taking ? kCreateHelp : kImportHelp);
-      if (message == WM_HELP) {
-        const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-        if (info) Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, table);
-      } else {
-        Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, table);
-      }
-      return 1;
+      return Ui_AnswerContextHelp(message, wParam, lParam, taking ? kCreateHelp : kImportHelp);
     }
   }
   return 0;

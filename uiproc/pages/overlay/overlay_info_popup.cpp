@@ -956,13 +956,8 @@ INT_PTR CALLBACK Tab_OverlayInformationDlgProc(HWND popup, UINT message, WPARAM 
     case WM_NOTIFY:
       return Notify(popup, reinterpret_cast<const NMHDR*>(lParam));
     case WM_HELP:
-      if (const auto* info = reinterpret_cast<const HELPINFO*>(lParam))
-        Ui_ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP,
-                    reinterpret_cast<ULONG_PTR>(kHelpTable));
-      return 0;
     case WM_CONTEXTMENU:
-      Ui_ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
-                  reinterpret_cast<ULONG_PTR>(kHelpTable));
+      Ui_AnswerContextHelp(message, wParam, lParam, kHelpTable);
       return 0;
     case WM_INITDIALOG:
       return Init(popup, lParam);

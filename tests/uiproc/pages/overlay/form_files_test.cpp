@@ -11,8 +11,11 @@
 #include "common/oemdev.h"
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
+#include "platform/win_shell.h"
+#include "tests/common/strings/module_folder.h"
 #include "tests/uiproc/pages/overlay/form_fixture.h"
 #include "tools/uishot/png_picture.h"
+#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"
@@ -318,6 +321,11 @@ struct Seen {
   bool enabled = false;
   RECT label{}, edit{}, typeLabel{}, typeList{};
   bool topmost = false;
+  // F1 and a right click on the form-name field, asked when the file is
+  // taken: the hook's answers and the help context asked for each.
+  bool askHelp = false;
+  std::vector<UINT_PTR> helpAnswers;
+  std::vector<DWORD> helpContexts;
 };
 Seen* g_seen = nullptr;
 
@@ -343,6 +351,20 @@ UINT_PTR CALLBACK SpyHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
     g_seen->edit = ScreenRect(GetDlgItem(hook, TAB_FORM_NAME_EDIT));
     g_seen->typeLabel = ScreenRect(GetDlgItem(host, stc2));
     g_seen->typeList = ScreenRect(GetDlgItem(host, cmb1));
+    if (g_seen->askHelp) {
+      HWND edit = GetDlgItem(hook, TAB_FORM_NAME_EDIT);
+      HELPINFO info = {sizeof(HELPINFO), HELPINFO_WINDOW, TAB_FORM_NAME_EDIT, edit, 0, {}};
+      Plat_ClearShellCalls();
+      g_seen->helpAnswers.push_back(
+          Tab_FormFileDlgHookProc(hook, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)));
+      g_seen->helpAnswers.push_back(Tab_FormFileDlgHookProc(
+          hook, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(10, 10)));
+      for (int i = 0; i < Plat_GetHelpCallCount(); ++i) {
+        PLAT_HELPCALL call{};
+        Plat_GetHelpCall(i, &call);
+        if (call.hwnd == edit && call.pairs > 0) g_seen->helpContexts.push_back(call.table[1]);
+      }
+    }
     if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
       HBITMAP shot = Plat_CaptureWindow(host);
       std::string error;
@@ -414,6 +436,37 @@ TEST_F(FormFilesTest, the_hook_takes_the_typed_name_in_create_mode) {
   EXPECT_EQ(seen.edit.left, seen.typeList.left);
   EXPECT_EQ(seen.edit.right, seen.typeList.right);
   EXPECT_GT(seen.edit.top, seen.typeList.top) << "below the standard controls";
+}
+
+// F1 and a right click on the form-name field open the topic of what the
+// field does in the dialog's mode: taking a new form's name or showing the
+// chosen file's.
+TEST_F(FormFilesTest, help_on_the_name_field_follows_the_mode) {
+  quarten_test::ModuleFolder folder(root() + "/driver");
+  ASSERT_NE(folder.module(), nullptr);
+  folder.Write("QUARTEN_.HLP", {'h', 'l', 'p'});
+  Ui_SetModuleInstance(folder.module());
+  Plat_SetWindowsVersion(5, 1, 2600, 2);
+  WriteFile(u"C:\\Forms\\v1.ZFO", FormBytes(1, "Memo v1"));
+  const struct {
+    DWORD mode;
+    const char16_t* file;
+    DWORD context;
+  } cases[] = {{TAB_FORM_REQUEST_CREATE, u"C:\\Forms\\new.ZFO", 4180},
+               {TAB_FORM_REQUEST_IMPORT, u"C:\\Forms\\v1.ZFO", 4170}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context);
+    Seen seen;
+    seen.askHelp = true;
+    g_seen = &seen;
+    Tab_FormFileRequest r = Request(c.mode);
+    Plat_PushFileDialogAnswer(c.file);
+    EXPECT_TRUE(RunDialog(r, templates_, c.mode == TAB_FORM_REQUEST_CREATE));
+    EXPECT_EQ(seen.helpAnswers, (std::vector<UINT_PTR>{1, 1}));
+    EXPECT_EQ(seen.helpContexts, (std::vector<DWORD>{c.context, c.context}));
+  }
+  Ui_SetModuleInstance(nullptr);
+  Plat_ClearShellCalls();
 }
 
 }  // namespace
