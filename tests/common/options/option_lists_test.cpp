@@ -2,6 +2,7 @@
 // sections (keyword-coded, keyword-map, position and destination lists),
 // value ranges and the staple and punch tables.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/option_catalogue.h"
@@ -221,22 +222,53 @@ TEST_F(OptionListTest, rgb_profile_sections_fill_the_short_list_too) {
             (std::vector<std::string>{"Img_AdobeRGB1998=128", "Img_sRGB=1"}));
 }
 
-// The shipped model names each row of the overlay switch (without the
-// section the Overlay page's drop list showed empty rows); the shared-form
-// row stays out while the model does not share forms.
-TEST_F(OptionListTest, shipped_model_names_the_overlay_switch_rows) {
+// The shipped model names every row of the lists that take their texts from
+// it (without its section a drop list shows empty rows). The overlay switch
+// is rebuilt from its section, and its shared-form row stays out while the
+// model does not share forms; the other lists keep their built-in rows.
+struct ShippedListCase {
+  const char* section;
+  bool rebuilt;
+  std::vector<std::pair<std::string, std::u16string>> rows;  // "keyword=value", text
+};
+
+TEST_F(OptionListTest, shipped_model_names_every_row_of_its_lists) {
   file_.reset(Kpd_OpenFileW(DriverPath("QUARTEND.KPD").c_str()));
   ASSERT_TRUE(file_);
-  ASSERT_EQ(Kpd_LoadKeywordList(file_.get(), "Overlay_Switch", nullptr), 1);
-  const BYTE* rows = Cfg_GetBuiltinRows("Overlay_Switch");
-  const std::vector<std::string> pairs = Pairs(rows, 144);
-  const std::vector<std::string> expected = {"Ovl_Nosetting=0", "Ovl_Host_Create=1",
-                                             "Ovl_Host_Print=2", "Ovl_Device_Print=3"};
-  EXPECT_EQ(pairs, expected);
-  const char16_t* texts[] = {u"Off", u"Create Host Form", u"Print with Host Form",
-                             u"Print with Device Form"};
-  for (size_t i = 0; i < pairs.size() && i < std::size(texts); ++i)
-    EXPECT_EQ(RowTextOf(rows, 144, i), texts[i]) << pairs[i];
+  const ShippedListCase cases[] = {
+      {"Overlay_Switch",
+       true,
+       {{"Ovl_Nosetting=0", u"Off"},
+        {"Ovl_Host_Create=1", u"Create Host Form"},
+        {"Ovl_Host_Print=2", u"Print with Host Form"},
+        {"Ovl_Device_Print=3", u"Print with Device Form"}}},
+      {"CreaseSide", false, {{"Crease_Front=0", u"Front"}, {"Crease_Back=1", u"Back"}}},
+      {"PBCoverMode",
+       false,
+       {{"Cover_Blank=1", u"Blank cover"},
+        {"Cover_Print_1=2", u"Printed cover, 1 in 1"},
+        {"Cover_Print_2=3", u"Printed cover, 2 in 1"},
+        {"Cover_Print_3=4", u"Printed cover, 3 in 1"}}},
+      {"PBCoverCreaseSide",
+       false,
+       {{"PBCoverCreaseSpine=0", u"Spine"},
+        {"PBCoverCreaseGutter=1", u"Gutter"},
+        {"PBCoverCreaseSpineAndGutter=2", u"Spine and gutter"}}},
+      {"Slit_cb", false, {{"Slit_All=1", u"All pages"}, {"Slit_CoverOnly=2", u"Cover only"}}},
+  };
+  for (const ShippedListCase& c : cases) {
+    SCOPED_TRACE(c.section);
+    if (c.rebuilt)
+      ASSERT_EQ(Kpd_LoadKeywordList(file_.get(), c.section, nullptr), 1);
+    else
+      ASSERT_EQ(Kpd_RelabelOptionRows(file_.get(), c.section, Cfg_GetBuiltinRows(c.section), 144),
+                1);
+    const BYTE* rows = Cfg_GetBuiltinRows(c.section);
+    std::vector<std::pair<std::string, std::u16string>> got;
+    const std::vector<std::string> pairs = Pairs(rows, 144);
+    for (size_t i = 0; i < pairs.size(); ++i) got.emplace_back(pairs[i], RowTextOf(rows, 144, i));
+    EXPECT_EQ(got, c.rows);
+  }
 }
 
 TEST_F(OptionListTest, absent_sections_keep_built_in_rows_except_where_emptied) {
