@@ -439,6 +439,59 @@ TEST_F(PaperPreviewTest, a_punch_made_from_another_edge_shows_its_replacement) {
   EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0) << "the settings stay as they were";
 }
 
+// On a model that binds on any of the four edges the binding code names the
+// edge itself. Staples show only for the edges and positions their pictures
+// were made for, on that side; punch holes show on no edge.
+TEST_F(PaperPreviewTest, four_edge_models_mark_staples_only_where_pictures_fit) {
+  config().BindingEdge = 1;
+  const struct {
+    const char* what;
+    int binding;
+    BOOL landscape;
+    int mode;
+    int image;  // 0: no mark
+    bool right;
+  } cases[] = {
+      {"long edge left, two staples left", 0, FALSE, 5, 9998, false},
+      {"long edge left, one staple top left", 0, FALSE, 3, 9990, false},
+      {"short edge top, one staple top left", 6, FALSE, 3, 9988, false},
+      {"long edge top, one staple top right", 2, TRUE, 4, 9992, true},
+      {"short edge right, two staples right", 5, TRUE, 6, 10006, true},
+      {"long edge left, two staples right", 0, FALSE, 6, 0, false},
+      {"long edge right, two staples right", 1, FALSE, 6, 0, false},
+      {"short edge left, two staples left", 4, TRUE, 5, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OEMDEV copy = oem();
+    copy.nBinding = static_cast<BYTE>(c.binding);
+    copy.bStaple = 1, copy.nStapleMode = static_cast<BYTE>(c.mode);
+    const RECT& page = c.landscape ? kLandscapePage : kPortraitPage;
+    PreviewCanvas canvas(200, 200);
+    Prv_DrawStapleMark(canvas.dc(), &copy, c.landscape, &page);
+    if (!c.image) {
+      EXPECT_TRUE(canvas.AllWhite());
+      continue;
+    }
+    const LONG x = c.right ? page.right - 1 - Bitmap(c.image).width : page.left + 1;
+    EXPECT_TRUE(DrawnAt(canvas, c.image, x, page.top + 1));
+  }
+  // Punch holes show on none of the model's codes, the two sheet-relative
+  // ones (10, 11) included.
+  for (int binding : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11}) {
+    for (BOOL landscape : {FALSE, TRUE}) {
+      SCOPED_TRACE(binding);
+      OEMDEV copy = oem();
+      copy.nBinding = static_cast<BYTE>(binding);
+      copy.bPunch = 1, copy.nPunchNum = 4;
+      PreviewCanvas canvas(200, 200);
+      Prv_DrawPunchMark(canvas.dc(), &copy, landscape,
+                        landscape ? &kLandscapePage : &kPortraitPage);
+      EXPECT_TRUE(canvas.AllWhite());
+    }
+  }
+}
+
 // ---- sheet, sample page, frame ----
 
 TEST_F(PaperPreviewTest, sheet_follows_orientation_nup_and_layout) {
