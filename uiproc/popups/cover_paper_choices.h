@@ -13,7 +13,8 @@ void Pop_FillEntryPaperNameBackCover(HWND dialog, const void* context);
 void Pop_SelectEntryPaperNameFrontCover(HWND dialog, const void* context);
 void Pop_SelectEntryPaperNameBackCover(HWND dialog, const void* context);
 // Stores the cover tray and the chosen entry paper into the cover's record;
-// 0 when nothing was chosen (the record keeps its entry).
+// 0 when nothing was chosen or the item holds no row (the record keeps its
+// entry).
 int Pop_GetEntryPaperNameFrontCover(HWND dialog, const void* context);
 int Pop_GetEntryPaperNameBackCover(HWND dialog, const void* context);
 // 1 when the cover's record named an entry paper and was cleared, else 0.

@@ -1,7 +1,6 @@
-// Stand-ins for the cover lists of entry paper names and paper profiles,
-// whose stores and popups are not written yet: the lists stay empty and
-// nothing is read from them; the clear functions do their whole job.
-// Replaced when the stores are built.
+// Stand-ins for the cover lists of paper profiles, whose store is not
+// written yet: the lists stay empty and nothing is read from them; the
+// clear functions do their whole job. Replaced when the store is built.
 #include <cstring>
 
 #include "common/page_context.h"
@@ -22,41 +21,7 @@ void Empty(HWND dialog, int listId) {
   Ui_ComboResetContent(dialog, listId);
 }
 
-int NoteTray(const void* context, bool front) {
-  if (OEMDEV* s = Ui_GetPrivateDevMode(context)) {
-    OemDev_TrayEntryNameSetInfo& places = s->TrayEntryNameSetInfo;
-    if (front)
-      places.FCTaryEntryName.nValueTray = s->nFrontCoverTray;
-    else
-      places.BCTaryEntryName.nValueTray = s->nBackCoverTray;
-  }
-  return 0;
-}
-
 }  // namespace
-
-void Pop_FillEntryPaperNameFrontCover(HWND dialog, const void*) {
-  Empty(dialog, 3020);
-}
-void Pop_FillEntryPaperNameBackCover(HWND dialog, const void*) {
-  Empty(dialog, 3023);
-}
-void Pop_SelectEntryPaperNameFrontCover(HWND, const void*) {}
-void Pop_SelectEntryPaperNameBackCover(HWND, const void*) {}
-int Pop_GetEntryPaperNameFrontCover(HWND, const void* context) {
-  return NoteTray(context, true);
-}
-int Pop_GetEntryPaperNameBackCover(HWND, const void* context) {
-  return NoteTray(context, false);
-}
-int Pop_ClearEntryPaperNameFrontCover(const void* context) {
-  OEMDEV* s = Ui_GetPrivateDevMode(context);
-  return s ? Pop_ClearEntryPaperName(&s->TrayEntryNameSetInfo.FCTaryEntryName) : 0;
-}
-int Pop_ClearEntryPaperNameBackCover(const void* context) {
-  OEMDEV* s = Ui_GetPrivateDevMode(context);
-  return s ? Pop_ClearEntryPaperName(&s->TrayEntryNameSetInfo.BCTaryEntryName) : 0;
-}
 
 void Pop_FillPaperProfileFrontCover(HWND dialog, const void*) {
   Empty(dialog, 3307);

@@ -4,15 +4,25 @@
 #include <iterator>
 
 #include "common/device_config.h"
+#include "common/device_options.h"
 #include "common/option_catalogue.h"
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
+#include "uiproc/constraints/per_page_rules.h"
+#include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 namespace {
 
+constexpr int kInTrayList = 3014;
 constexpr int kPBCoverList = 3017;
+constexpr int kFrontCoverList = 3020;
+constexpr int kBackCoverList = 3023;
+constexpr uint16_t kWarningIcon = 32515;  // the system's exclamation icon
+constexpr SHORT kEnvelope = 270;          // media type of envelopes
+constexpr int kEnvelopeTray = 260;
 constexpr int kMaskBytes = sizeof(OEMDEV::byEntryNameMask);
 static_assert(kMaskBytes * 8 == POP_ENTRY_PAPER_CAPACITY);
 
@@ -52,6 +62,47 @@ int SelectionIs(HWND dialog, int comboId, int value, int* out, Attribute attribu
       return static_cast<uint8_t>(record->nValueMediaPunch) == static_cast<uint8_t>(value);
   }
   return 0;
+}
+
+bool IsHeldOutput(int method) {
+  return method == 3 || method == 7;
+}
+
+bool DeviceOptionIs(const void* context, LPCSTR option, LPCSTR value) {
+  const DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(context);
+  return block && Cfg_IsDeviceOptionValue(block, Ui_GetDeviceOptionList(), option, value);
+}
+
+bool ListHasFocus(const DRAWITEMSTRUCT* item) {
+  return (item->itemState & ODS_FOCUS) && item->hwndItem && GetFocus() == item->hwndItem;
+}
+
+OemDev_TrayEntryNameSetInfo* Places(const void* context) {
+  OEMDEV* s = Ui_GetPrivateDevMode(context);
+  return s ? &s->TrayEntryNameSetInfo : nullptr;
+}
+
+// Notes the list's paper source in the place's record, then reads the
+// list into it.
+template <typename Tray>
+int ReadWithTray(HWND dialog, const void* context, int comboId,
+                 OemDev_EntryName OemDev_TrayEntryNameSetInfo::*place, Tray OEMDEV::*tray) {
+  OEMDEV* s = Ui_GetPrivateDevMode(context);
+  if (!s) return 0;
+  OemDev_EntryName& record = s->TrayEntryNameSetInfo.*place;
+  record.nValueTray = static_cast<SHORT>(s->*tray);
+  return Pop_ReadEntryPaperNameCombo(dialog, comboId, &record);
+}
+
+void SelectPlace(HWND dialog, const void* context, int comboId,
+                 OemDev_EntryName OemDev_TrayEntryNameSetInfo::*place) {
+  if (const OemDev_TrayEntryNameSetInfo* places = Places(context))
+    Pop_SelectEntryPaperNameCombo(dialog, comboId, &(places->*place));
+}
+
+int ClearPlace(const void* context, OemDev_EntryName OemDev_TrayEntryNameSetInfo::*place) {
+  OemDev_TrayEntryNameSetInfo* places = Places(context);
+  return places ? Pop_ClearEntryPaperName(&(places->*place)) : 0;
 }
 
 const Pop_EntryPaperRow* ItemRow(HWND dialog, int comboId, LRESULT index) {
@@ -187,21 +238,138 @@ int Pop_ReadEntryPaperNameCombo(HWND dialog, int comboId, OemDev_EntryName* sele
   return 1;
 }
 
+// ---- the four places ----
+
+void Pop_FillEntryPaperNameInTray(HWND dialog, const void* context) {
+  Pop_FillEntryPaperNameCombo(dialog, context, kInTrayList);
+}
 void Pop_FillEntryPaperNamePBCover(HWND dialog, const void* context) {
   Pop_FillEntryPaperNameCombo(dialog, context, kPBCoverList);
 }
-
-void Pop_SelectEntryPaperNamePBCover(HWND dialog, const void* context) {
-  if (const OEMDEV* s = Ui_GetPrivateDevMode(context))
-    Pop_SelectEntryPaperNameCombo(dialog, kPBCoverList, &s->TrayEntryNameSetInfo.PBTaryEntryName);
+void Pop_FillEntryPaperNameFrontCover(HWND dialog, const void* context) {
+  Pop_FillEntryPaperNameCombo(dialog, context, kFrontCoverList);
+}
+void Pop_FillEntryPaperNameBackCover(HWND dialog, const void* context) {
+  Pop_FillEntryPaperNameCombo(dialog, context, kBackCoverList);
 }
 
+void Pop_SelectEntryPaperNameInTray(HWND dialog, const void* context) {
+  SelectPlace(dialog, context, kInTrayList, &OemDev_TrayEntryNameSetInfo::InTaryEntryName);
+}
+void Pop_SelectEntryPaperNamePBCover(HWND dialog, const void* context) {
+  SelectPlace(dialog, context, kPBCoverList, &OemDev_TrayEntryNameSetInfo::PBTaryEntryName);
+}
+void Pop_SelectEntryPaperNameFrontCover(HWND dialog, const void* context) {
+  SelectPlace(dialog, context, kFrontCoverList, &OemDev_TrayEntryNameSetInfo::FCTaryEntryName);
+}
+void Pop_SelectEntryPaperNameBackCover(HWND dialog, const void* context) {
+  SelectPlace(dialog, context, kBackCoverList, &OemDev_TrayEntryNameSetInfo::BCTaryEntryName);
+}
+
+int Pop_GetEntryPaperNameInTray(HWND dialog, const void* context) {
+  return ReadWithTray(dialog, context, kInTrayList, &OemDev_TrayEntryNameSetInfo::InTaryEntryName,
+                      &OEMDEV::nDefaultSource);
+}
 int Pop_GetEntryPaperNamePBCover(HWND dialog, const void* context) {
-  OEMDEV* s = Ui_GetPrivateDevMode(context);
-  if (!s) return 0;
-  OemDev_EntryName& record = s->TrayEntryNameSetInfo.PBTaryEntryName;
-  record.nValueTray = s->nCoverTray;
-  return Pop_ReadEntryPaperNameCombo(dialog, kPBCoverList, &record);
+  return ReadWithTray(dialog, context, kPBCoverList, &OemDev_TrayEntryNameSetInfo::PBTaryEntryName,
+                      &OEMDEV::nCoverTray);
+}
+int Pop_GetEntryPaperNameFrontCover(HWND dialog, const void* context) {
+  return ReadWithTray(dialog, context, kFrontCoverList,
+                      &OemDev_TrayEntryNameSetInfo::FCTaryEntryName, &OEMDEV::nFrontCoverTray);
+}
+int Pop_GetEntryPaperNameBackCover(HWND dialog, const void* context) {
+  return ReadWithTray(dialog, context, kBackCoverList,
+                      &OemDev_TrayEntryNameSetInfo::BCTaryEntryName, &OEMDEV::nBackCoverTray);
+}
+
+int Pop_ClearEntryPaperName(OemDev_EntryName* record) {
+  if (!record || record->nEntryNameIndex == 0) return 0;
+  // The paper source the record was read with stays.
+  record->nEntryNameIndex = 0;
+  std::memset(record->szValueEntryName, 0, sizeof record->szValueEntryName);
+  record->nValueMediaType = 0;
+  record->nValueMediaWeight = 0;
+  record->nValueMediaColor = 0;
+  record->nValueMediaPunch = 0;
+  return 1;
+}
+int Pop_ClearEntryPaperNameFrontCover(const void* context) {
+  return ClearPlace(context, &OemDev_TrayEntryNameSetInfo::FCTaryEntryName);
+}
+int Pop_ClearEntryPaperNameBackCover(const void* context) {
+  return ClearPlace(context, &OemDev_TrayEntryNameSetInfo::BCTaryEntryName);
+}
+
+// ---- warning marks and drawing ----
+
+int Pop_EntryComboBit(int comboId) {
+  switch (comboId) {
+    case kInTrayList:
+      return 1;
+    case kFrontCoverList:
+      return 2;
+    case kBackCoverList:
+      return 4;
+    case kPBCoverList:
+      return 8;
+  }
+  return 0;
+}
+
+void Pop_UpdateTrayItemAvailability(HWND, const void* context, int listId, int tray,
+                                    int perfectBinding, int outputMethod) {
+  Pop_EntryPaperRow* rows = Pop_GetEntryPaperRows(context);
+  if (!rows) return;
+  const auto stops = reinterpret_cast<PFN_DDProc_CheckStopEntryPaper>(
+      Cfg_GetDeviceLibFunctions()->DDProc_CheckStopEntryPaper);
+  const uint32_t bit = static_cast<uint32_t>(Pop_EntryComboBit(listId));
+  const bool held = IsHeldOutput(outputMethod);
+  const bool fromEnvelopeTray = tray == kEnvelopeTray;
+  const bool fusingUnit =
+      DeviceOptionIs(context, "OpEnvelopeFusingUnit", "EnaOpEnvelopeFusingUnit");
+  const bool inTrayUnit = DeviceOptionIs(context, "OpInTrayUnit", "OpInTrayUnit1");
+  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i) {
+    Pop_EntryPaperRow& row = rows[i];
+    row.IconId = kWarningIcon;
+    const bool stopped =
+        stops && stops(row.MediaWeight, tray, listId, 6, nullptr, perfectBinding, 0) != 0;
+    bool mark = stopped;
+    const bool envelope = row.MediaType == kEnvelope;
+    if (listId == kInTrayList && i > 0) {
+      if (!fusingUnit) {
+        if (envelope && !(held && fromEnvelopeTray)) mark = true;
+      } else if (envelope) {
+        if (!fromEnvelopeTray) mark = true;
+      } else if (!held) {
+        mark = true;
+      }
+      if (held && inTrayUnit && envelope && fromEnvelopeTray) mark = true;
+    } else if ((listId == kFrontCoverList || listId == kBackCoverList) && envelope) {
+      mark = true;
+    }
+    row.WarningBits = mark ? row.WarningBits | bit : row.WarningBits & ~bit;
+  }
+  if (listId != kPBCoverList) return;
+  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i)
+    if (rows[i].PrePunched != 0 || rows[i].MediaType == kEnvelope) rows[i].WarningBits |= bit;
+}
+
+void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item) {
+  if (!item) return;
+  if (item->itemID == static_cast<UINT>(-1)) {
+    Ui_DrawItemFocus(item, 0);
+    return;
+  }
+  if ((item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && item->itemData) {
+    Ui_FillItemBackground(item, 0);
+    const auto* row = reinterpret_cast<const Pop_EntryPaperRow*>(item->itemData);
+    const uint32_t bit = static_cast<uint32_t>(Pop_EntryComboBit(static_cast<int>(item->CtlID)));
+    WCHAR text[std::size(row->Name) + 1] = {};
+    std::memcpy(text, row->Name, sizeof row->Name);
+    Ui_DrawIconTextItem(item, (row->WarningBits & bit) ? row->IconId : 0, text);
+  }
+  if (item->itemAction == ODA_FOCUS || ListHasFocus(item)) Ui_DrawItemFocus(item, 0);
 }
 
 // ---- the rule tests of the constraint engine ----

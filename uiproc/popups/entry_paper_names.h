@@ -90,6 +90,10 @@ int Pop_ReadEntryPaperNameCombo(HWND dialog, int comboId, OemDev_EntryName* sele
 
 // The perfect binding cover's list 3017 and the document's choice
 // PBTaryEntryName (its store is Pop_GetEntryPaperNamePBCover of
-// page_paper_controls.h).
+// page_paper_controls.h). The other places' lists are those of
+// page_paper_controls.h (input tray) and cover_paper_choices.h (covers).
 void Pop_FillEntryPaperNamePBCover(HWND dialog, const void* context);
 void Pop_SelectEntryPaperNamePBCover(HWND dialog, const void* context);
+
+// The warning bit of a list in a row's warning bits (0 for another list).
+int Pop_EntryComboBit(int comboId);

@@ -28,15 +28,25 @@ void Pop_SelectMediaTypeCombo(HWND dialog, const void* context);
 int Pop_GetEntryPaperNamePBCover(HWND dialog, const void* context);
 
 // ---- entry paper name of the input tray (3014) ----
+// Fills the list from the sheet's store (the "none" item and the entries
+// the document offers) and shows the document's choice.
 void Pop_FillEntryPaperNameInTray(HWND dialog, const void* context);
 void Pop_SelectEntryPaperNameInTray(HWND dialog, const void* context);
-// Stores the selection into the input tray's record; 0 when nothing could
-// be stored.
+// Stores the paper source and the chosen entry paper into the input tray's
+// record; 0 when nothing is chosen (the record keeps its entry).
 int Pop_GetEntryPaperNameInTray(HWND dialog, const void* context);
+// Owner drawing of an item of the entry paper lists 3014, 3017, 3020 and
+// 3023: its name, behind the warning icon when the row is marked for that
+// list.
 void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item);
-// Clears an entry paper name record; 1 when it was set.
+// Clears an entry paper name record (number, name and media; the paper
+// source stays); 1 when it named an entry, else 0 and untouched.
 int Pop_ClearEntryPaperName(OemDev_EntryName* record);
-// Marks which entry paper names the tray can take.
+// Marks, in every row of the sheet's store, whether list listId should
+// warn about the entry on that tray: the model's stop check, the envelope
+// rules of the input tray (by output method and the envelope fusing and
+// input tray units of the device), envelopes on covers, pre-punched paper
+// and envelopes on the perfect binding cover. The marks only draw icons.
 void Pop_UpdateTrayItemAvailability(HWND dialog, const void* context, int listId, int tray,
                                     int perfectBinding, int outputMethod);
 

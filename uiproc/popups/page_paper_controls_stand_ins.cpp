@@ -1,7 +1,6 @@
-// Stand-ins for the paper controls of the paper popups, whose own code is
-// not written yet: the lists show what the settings hold and store nothing
-// new; replaced when the entry paper name and paper profile popups are
-// built.
+// Stand-ins for the paper profile list of the Basics page, whose store is
+// not written yet: the list shows what the settings hold and stores
+// nothing new; replaced when the store is built.
 #include <cstring>
 
 #include "common/page_context.h"
@@ -12,7 +11,6 @@
 
 namespace {
 
-constexpr int kEntryList = 3014;
 constexpr int kProfileList = 3339;
 
 // The text of an owner-drawn item: the list's own string.
@@ -36,34 +34,6 @@ void FillFromName(HWND dialog, int id, const WCHAR* name, bool set) {
 }
 
 }  // namespace
-
-void Pop_FillEntryPaperNameInTray(HWND dialog, const void* context) {
-  const OEMDEV* s = Ui_GetPrivateDevMode(context);
-  if (!s || !GetDlgItem(dialog, kEntryList)) return;
-  const OemDev_EntryName& e = s->TrayEntryNameSetInfo.InTaryEntryName;
-  FillFromName(dialog, kEntryList, e.szValueEntryName, e.nEntryNameIndex != 0);
-}
-
-void Pop_SelectEntryPaperNameInTray(HWND dialog, const void*) {
-  Ui_ComboSetCurSel(dialog, kEntryList, 0);
-}
-
-int Pop_GetEntryPaperNameInTray(HWND dialog, const void* context) {
-  return GetDlgItem(dialog, kEntryList) && Ui_GetPrivateDevMode(context) ? 1 : 0;
-}
-
-void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item) {
-  DrawTextRow(item);
-}
-
-int Pop_ClearEntryPaperName(OemDev_EntryName* record) {
-  if (!record) return 0;
-  const int wasSet = record->nEntryNameIndex != 0;
-  std::memset(record, 0, sizeof *record);
-  return wasSet;
-}
-
-void Pop_UpdateTrayItemAvailability(HWND, const void*, int, int, int, int) {}
 
 void Pop_FillPaperProfileBasics(HWND dialog, const void* context) {
   const OEMDEV* s = Ui_GetPrivateDevMode(context);
