@@ -34,6 +34,8 @@ struct Cfg_PaperListRow;
 #define UI_WATERMARK_FIT_ROWS 16
 #define UI_ENTRY_PAPER_ROWS 257
 #define UI_ENTRY_PAPER_ROW_BYTES 372
+#define UI_PAPER_PROFILE_ROWS 501
+#define UI_PAPER_PROFILE_ROW_BYTES 200
 
 struct Pop_PerPageList;
 struct Tab_WatermarkRecord;
@@ -162,6 +164,13 @@ struct Ui_PageState {
   DWORD nEntryPaperNames;
   BYTE* pEntryPaperNames;
   alignas(8) BYTE EntryPaperRows[UI_ENTRY_PAPER_ROWS * UI_ENTRY_PAPER_ROW_BYTES];
+  // The paper profile store: its count and 501 rows of 200 bytes, row 0
+  // the "none" row. pPaperProfiles points at PaperProfileRows from the
+  // store's first use (Pop_GetPaperProfileRows, which sets up row 0), null
+  // before.
+  DWORD nPaperProfiles;
+  BYTE* pPaperProfiles;
+  alignas(8) BYTE PaperProfileRows[UI_PAPER_PROFILE_ROWS * UI_PAPER_PROFILE_ROW_BYTES];
   // The administrator's fixed settings ("DD-FixSetting") of the sheet.
   Cfg_FixSettingList FixSettings;
   // Set by a page around a full refresh and by a popup while it starts:

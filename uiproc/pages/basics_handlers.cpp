@@ -467,7 +467,7 @@ INT_PTR OnEntryPaperName(HWND page, const void* context) {
 INT_PTR OnPaperProfile(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   const OemDev_PaperProfile saved = s->InTrayPPFValue;
-  if (!Pop_GetPaperProfileBasics(page, context)) return 0;
+  if (!Pop_ReadPaperProfileBasics(page, context)) return 0;
   UiKit_CheckPostcardUnitPaper(context, Ui_GetPageState(context));
   ShowCheck(page, context, TAB_BASICS_POSTCARD_FULL_BLEED);
   const int32_t result = DoConstraints(0, page, ToolWnd(context), TAB_BASICS_PAPER_PROFILE, -1, 0);

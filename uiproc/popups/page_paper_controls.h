@@ -51,10 +51,20 @@ void Pop_UpdateTrayItemAvailability(HWND dialog, const void* context, int listId
                                     int perfectBinding, int outputMethod);
 
 // ---- paper profile of the document (3339) ----
+// Fills the list with the "no profile" item and the sheet's profiles.
 void Pop_FillPaperProfileBasics(HWND dialog, const void* context);
+// Shows InTrayPPFValue: the item whose profile equals it exactly, else
+// item 0.
 void Pop_SelectPaperProfileBasics(HWND dialog, const void* context);
-// Stores the selection into InTrayPPFValue; 0 on failure.
-int Pop_GetPaperProfileBasics(HWND dialog, const void* context);
+// Copies the chosen item's profile (the "no profile" row included) into
+// InTrayPPFValue; 0 (unchanged) when nothing is chosen or the item holds
+// no row.
+int Pop_ReadPaperProfileBasics(HWND dialog, const void* context);
+// Owner drawing of an item of the paper profile lists 3339, 3307 and 3310:
+// its name, in list 3339 behind the warning icon when the profile does not
+// fit the output paper.
 void Pop_DrawPaperProfileItem(const DRAWITEMSTRUCT* item);
-// Marks each paper profile row usable or not for the document.
+// For list 3339: marks in every row of the sheet's store whether the
+// profile does not fit the document's output paper. Other lists keep
+// their marks.
 void Pop_UpdatePaperProfileItemFlags(HWND dialog, const void* context, int listId);
