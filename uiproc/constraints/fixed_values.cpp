@@ -28,16 +28,6 @@ bool HasEnvelopeFusingUnit(const DMode_DeviceOptionBlock* block) {
                                           "EnaOpEnvelopeFusingUnit");
 }
 
-// Whether a chosen screen (1 to 4; 0 automatic) cannot be printed: the
-// device's screens are known and it does not offer this one, or they are
-// not known and a screen other than automatic is chosen.
-bool ScreenUnavailable(const Ui_PageState* state, int chosen, const SHORT* offered) {
-  if (state && state->bEngineScreensKnown)
-    return chosen >= 1 && chosen <= UI_ENGINE_SCREENS &&
-           offered[chosen - 1] == UI_ENGINE_SCREEN_NOT_OFFERED;
-  return chosen != 0;
-}
-
 Cst_PrinterFacts FactsOf(const void* context) {
   if (const Cst_PassContext* pass = Cst_CurrentPass()) return pass->Facts;
   Cst_PrinterFacts facts = {};
@@ -73,6 +63,13 @@ class DeferredRows {
 
 }  // namespace
 
+int Cst_IsScreenUnavailable(const Ui_PageState* state, int screen, const SHORT* offered) {
+  if (state && state->bEngineScreensKnown)
+    return screen >= 1 && screen <= UI_ENGINE_SCREENS && offered &&
+           offered[screen - 1] == UI_ENGINE_SCREEN_NOT_OFFERED;
+  return screen != 0;
+}
+
 int Cst_CollectDeferredValues(HWND dialog, int32_t changedControl, Cst_DeferredValue** list,
                               WCHAR* text, int textChars, int showMessages, int* hasRows) {
   (void)text;
@@ -98,10 +95,10 @@ int Cst_CollectDeferredValues(HWND dialog, int32_t changedControl, Cst_DeferredV
 
   const bool type3 = config->Dlg_ColorAdjust && config->Dlg_ColorAdjust_Type == 3;
   if (type3 &&
-      ScreenUnavailable(state, s->nColAdj_ScrImage, state ? state->nImageScreens : nullptr))
+      Cst_IsScreenUnavailable(state, s->nColAdj_ScrImage, state ? state->nImageScreens : nullptr))
     rows.AddForItem(3397, 0);
-  if (type3 &&
-      ScreenUnavailable(state, s->nColAdj_ScrTextGraph, state ? state->nTextGraphScreens : nullptr))
+  if (type3 && Cst_IsScreenUnavailable(state, s->nColAdj_ScrTextGraph,
+                                       state ? state->nTextGraphScreens : nullptr))
     rows.AddForItem(3445, 0);
 
   if (block && block->nPreserveOutputMethod && facts.NativeSession && facts.ClientPrinter &&

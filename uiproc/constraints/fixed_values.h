@@ -9,6 +9,7 @@
 
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
+#include "common/page_context.h"
 #include "platform/win_types.h"
 #include "uiproc/constraints/builtin_rules.h"
 
@@ -28,3 +29,9 @@
 // job starts. 2 refuses the job after telling the user why.
 extern "C" DLLEXPORT int WINAPI CheckEnvelopeFusingUnitDepend(
     DMode_DeviceOptionBlock* deviceSettings, OEMDEV* settings, int atDialog);
+
+// Whether a colour screen (1 to 4; 0 automatic) cannot be printed: the
+// device's engine screens are known and it does not offer this one, or
+// they are not known and the screen is not the automatic one. offered is
+// the page state's list of the image or the text/graphics screens.
+int Cst_IsScreenUnavailable(const Ui_PageState* state, int screen, const SHORT* offered);

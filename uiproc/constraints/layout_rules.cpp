@@ -16,6 +16,7 @@
 #include "common/safe_format.h"
 #include "uiproc/constraints/builtin_rules.h"
 #include "uiproc/constraints/constraint_items.h"
+#include "uiproc/constraints/fixed_values.h"
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/per_page_rules.h"
 #include "uiproc/constraints/rule_effects.h"
@@ -209,7 +210,6 @@ void CopyProtection(ForbidRun& r) {
 void EngineScreens(ForbidRun& r) {
   if (!r.C().Dlg_ColorAdjust || r.C().Dlg_ColorAdjust_Type != 3) return;
   const Ui_PageState* state = r.In().State;
-  const bool known = state && state->bEngineScreensKnown;
   struct Screens {
     LPCWSTR feature;
     const char* options[UI_ENGINE_SCREENS];
@@ -225,9 +225,8 @@ void EngineScreens(ForbidRun& r) {
        state ? state->nTextGraphScreens : nullptr},
   };
   for (const Screens& list : lists)
-    for (size_t i = 0; i < UI_ENGINE_SCREENS; ++i)
-      Mark(list.feature, list.options[i],
-           !known || list.offered[i] == UI_ENGINE_SCREEN_NOT_OFFERED);
+    for (int i = 0; i < UI_ENGINE_SCREENS; ++i)
+      Mark(list.feature, list.options[i], Cst_IsScreenUnavailable(state, i + 1, list.offered));
 }
 
 // ---- 6 and 7: entry papers and the perfect binding cover tray ----

@@ -12,6 +12,7 @@
 #include "uiproc/constraints/builtin_rules.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/fixed_values.h"
 #include "uiproc/constraints/option_state.h"
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/rule_effects.h"
@@ -500,6 +501,50 @@ int Cst_CheckPunchAvailable(const Cfg_DeviceConfig* config, int32_t punch, int32
   return 411;
 }
 
+namespace {
+
+constexpr int32_t kImageScreenList = 3397;
+constexpr int32_t kTextGraphScreenList = 3445;
+
+// The model's row of a screen in its image or text/graphics screen list;
+// null when the model does not list that screen.
+const Cfg_TextRow* FindScreenRow(const Cfg_TextRow* rows, int screen) {
+  for (size_t i = 0; rows && rows[i].Head.Keyword[0]; ++i)
+    if (rows[i].Head.Value == screen) return &rows[i];
+  return nullptr;
+}
+
+// A screen chosen in list 3397 or 3445 that the device cannot print: the
+// names of every screen of that list it cannot print (at most four), as
+// the model lists them, each on a line of the message. Whether a name was
+// added; a choice the device can print adds nothing.
+bool AppendUnavailableScreens(HWND dialog, const OEMDEV& settings, int32_t control,
+                              const WCHAR* lockedPool, WCHAR* message, int capacity) {
+  Cst_RuleInputs in;
+  Cst_GetRuleInputs(dialog, &in);
+  const Cfg_DeviceConfig* config = in.Config;
+  if (!config || !config->Dlg_ColorAdjust || config->Dlg_ColorAdjust_Type != 3) return false;
+  const bool image = control == kImageScreenList;
+  const SHORT* offered =
+      in.State ? (image ? in.State->nImageScreens : in.State->nTextGraphScreens) : nullptr;
+  const int chosen = image ? settings.nColAdj_ScrImage : settings.nColAdj_ScrTextGraph;
+  if (!Cst_IsScreenUnavailable(in.State, chosen, offered)) return false;
+  const Cfg_TextRow* rows = image ? config->ColAdj_ScrImage : config->ColAdj_ScrTextGraph;
+  bool added = false;
+  for (int screen = 1; screen <= UI_ENGINE_SCREENS; ++screen) {
+    const Cfg_TextRow* row = FindScreenRow(rows, screen);
+    if (!row || !Cst_IsScreenUnavailable(in.State, screen, offered)) continue;
+    WCHAR name[std::size(row->Text) + 1] = {};
+    for (size_t i = 0; i < std::size(row->Text) && row->Text[i]; ++i) name[i] = row->Text[i];
+    if (!name[0]) continue;
+    Cst_AppendMessageLine(message, capacity, lockedPool, 1, name);
+    added = true;
+  }
+  return added;
+}
+
+}  // namespace
+
 int Cst_AppendSettingMessage(HWND dialog, const OEMDEV* settings, int32_t changedControl,
                              const WCHAR* lockedPool, WCHAR* message, int capacity,
                              const DMode_DeviceOptionBlock* deviceSettings) {
@@ -525,10 +570,12 @@ int Cst_AppendSettingMessage(HWND dialog, const OEMDEV* settings, int32_t change
                    ? 149
                    : 148;
       break;
+    case kImageScreenList:
+    case kTextGraphScreenList:
+      return AppendUnavailableScreens(dialog, *settings, control, lockedPool, message, capacity);
     default:
       break;
   }
-  (void)dialog;
   if (slot <= 0 || !Ui_PoolSlot(lockedPool, slot)[0]) return 0;
   WCHAR line[UI_POOL_SLOT_CHARS * 2 + 1] = {};
   size_t used = 0;

@@ -108,7 +108,10 @@ int Cst_CheckPunchAvailable(const Cfg_DeviceConfig* config, int32_t punch, int32
                             int32_t* value, const void* context, int32_t extra);
 // Appends the forbid text a change of the control brings (staple, punch,
 // overlay switch) to message, headed by CstMessageStr slot 1 (slot 2 before
-// slot 149) when the message was empty; whether a text was added.
+// slot 149) when the message was empty; whether a text was added. For the
+// colour screen lists (3397, 3445) of a model whose screens depend on the
+// print engine, a chosen screen the device cannot print brings the names of
+// all the screens of that list it cannot print, headed by slot 1.
 int Cst_AppendSettingMessage(HWND dialog, const OEMDEV* settings, int32_t changedControl,
                              const WCHAR* lockedPool, WCHAR* message, int capacity,
                              const DMode_DeviceOptionBlock* deviceSettings);

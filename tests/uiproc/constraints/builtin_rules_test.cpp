@@ -3,7 +3,9 @@
 // shipped model with the model library's checks scripted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,6 +352,64 @@ TEST_F(BuiltinRuleTest, a_blank_sheet_in_front_only_for_the_first_page) {
   // Without an edited row nothing is checked.
   *Pop_GetPerPagePopupState() = Pop_PerPagePopupState{};
   EXPECT_EQ(Layout(1610).result, 0);
+}
+
+// On a model whose screens depend on the print engine, choosing a screen
+// the device cannot print is refused with the names of the screens of that
+// list it lacks, as the model names them; a screen it prints is not.
+TEST_F(BuiltinRuleTest, a_screen_the_device_lacks_is_refused_with_the_screens_it_lacks) {
+  config_->Dlg_ColorAdjust = 1;
+  Ui_PageState& state = sheet_->state();
+  OEMDEV& s = Settings();
+  constexpr SHORT kNo = UI_ENGINE_SCREEN_NOT_OFFERED;
+  using Names = std::vector<std::u16string>;
+  // The heading's line break ends its line; the names are joined as lines.
+  auto refusal = [](const Names& names) {
+    std::u16string text;
+    for (const std::u16string& name : names)
+      text += (text.empty() ? u"Not allowed: \n" : u"\r\n") + name;
+    return text;
+  };
+  const Names all = {u"Dot 2", u"Line 1", u"Line 2", u"Stochastic"};
+  struct Case {
+    const char* name;
+    int type;
+    DWORD known;
+    int32_t changed;
+    SHORT image, textGraph;  // the chosen screens
+    SHORT imageOffers[UI_ENGINE_SCREENS], textOffers[UI_ENGINE_SCREENS];
+    Names lacking;
+  } cases[] = {
+      {"image screen lacking", 3, 1, 3397, 2, 0, {1, kNo, 1, kNo}, {}, {u"Line 1", u"Stochastic"}},
+      {"image screen offered", 3, 1, 3397, 1, 0, {1, kNo, 1, kNo}, {}, {}},
+      {"automatic screen", 3, 0, 3397, 0, 0, {}, {}, {}},
+      {"screens not known", 3, 0, 3397, 3, 0, {}, {}, all},
+      {"text screen lacking", 3, 1, 3445, 1, 4, {kNo, kNo, 1, 1}, {1, 1, 1, kNo}, {u"Stochastic"}},
+      {"text screen offered", 3, 1, 3445, 1, 2, {kNo, 1, 1, 1}, {1, 1, 1, 1}, {}},
+      {"screens not tied to the engine", 2, 0, 3397, 2, 0, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->Dlg_ColorAdjust_Type = c.type;
+    state.bEngineScreensKnown = c.known;
+    std::copy(std::begin(c.imageOffers), std::end(c.imageOffers), state.nImageScreens);
+    std::copy(std::begin(c.textOffers), std::end(c.textOffers), state.nTextGraphScreens);
+    s.nColAdj_ScrImage = c.image;
+    s.nColAdj_ScrTextGraph = c.textGraph;
+    const Forbid f = Layout(c.changed);
+    EXPECT_EQ(f.text, refusal(c.lacking));
+    EXPECT_EQ(f.result, c.lacking.empty() ? 0 : 1);
+  }
+  // A screen the model does not list has no name to give.
+  Cfg_TextRow* rows = config_->ColAdj_ScrImage;
+  ASSERT_NE(rows, nullptr);
+  for (Cfg_TextRow* row = rows; row->Head.Keyword[0]; ++row)
+    if (row->Head.Value == 4) row->Head.Value = 40;
+  config_->Dlg_ColorAdjust_Type = 3;
+  state.bEngineScreensKnown = 1;
+  std::fill(std::begin(state.nImageScreens), std::end(state.nImageScreens), kNo);
+  s.nColAdj_ScrImage = 4;
+  EXPECT_EQ(Layout(3397).text, refusal({u"Dot 2", u"Line 1", u"Line 2"}));
 }
 
 // The model library's checks: a check it does not offer stops nothing.
