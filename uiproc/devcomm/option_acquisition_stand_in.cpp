@@ -74,8 +74,3 @@ int Bidi_AcquireDeviceSettings(HWND page, HANDLE printer, void* answerCache,
     if (flag) *flag = 0;
   return Bidi_AcquireFromOptionTab(page, printer, answerCache, options, settings, state, query);
 }
-
-int XAPI_GetDeviceApiVersion(const Cfg_DeviceConfig*, const DMode_DeviceOptionBlock*,
-                             const Cfg_DeviceOptionRow*) {
-  return 0;
-}

@@ -24,6 +24,3 @@ int Bidi_AcquireDeviceSettings(HWND page, HANDLE printer, void* answerCache,
                                DMode_DeviceOptionBlock* options, OEMDEV* settings,
                                Ui_PageState* state, Tab_DevOptionQuery* query, int* declined,
                                int* optionsChanged, int* authChanged);
-// The device's web-service interface version: 0, none known.
-int XAPI_GetDeviceApiVersion(const Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* options,
-                             const Cfg_DeviceOptionRow* list);

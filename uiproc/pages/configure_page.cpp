@@ -25,6 +25,7 @@
 #include "platform/win_spool.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/interface_version.h"
 #include "uiproc/devcomm/option_acquisition_stand_in.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
