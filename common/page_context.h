@@ -217,6 +217,10 @@ struct Ui_PageState {
   // Set when the Acquisition Setting popup changed the driver account
   // password: only then is the account written on apply.
   DWORD bDrvAccountEdited;
+  // 1 when the web-service interface of the chosen machine takes the
+  // driver's own account; the Acquisition Setting popup learns it as it
+  // opens and leaves the password field disabled while it is 0.
+  DWORD bDrvAccountUsable;
   // The page's own values between messages: the value list's selection,
   // the tray list's rows, whether the middle-server authentication was on
   // when the page was last shown, and the tray list's old procedure.

@@ -19,6 +19,7 @@
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/devcomm/auth_checks.h"
+#include "uiproc/devcomm/interface_version.h"
 #include "uiproc/easyset/preset_marks.h"
 #include "uiproc/easyset/preset_summary.h"
 #include "uiproc/framework/host_queries.h"
@@ -298,6 +299,33 @@ const void* SelectedItemData(HWND dialog, int listId) {
   const LRESULT data =
       SendDlgItemMessageW(dialog, listId, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
   return data && data != LB_ERR ? reinterpret_cast<const void*>(data) : nullptr;
+}
+
+// The machines (and, where a machine's interface depends on its phase, the
+// phases) whose web-service interface takes the driver's own account: what
+// the device information password is for while the machine chosen does
+// not take it.
+void DriverAccountMachines(const RuleInputs& in, IconText& icon) {
+  const Cfg_DeviceOptionRow* rows = Ui_GetDeviceOptionList();
+  const int phases = XAPI_GetPhaseValueCount(rows);
+  for (int m = 0; m < XAPI_GetMachineValueCount(rows); ++m) {
+    LPCSTR machine = XAPI_GetMachineValueName(rows, m);
+    const WCHAR* machineText = XAPI_GetMachineValueText(rows, m);
+    if (phases > 0 && XAPI_HasPhaseVersions(XAPI_FindVersionList(in.Config, machine))) {
+      for (int p = 0; p < phases; ++p) {
+        const double version =
+            XAPI_LookupApiVersion(in.Config, rows, machine, XAPI_GetPhaseValueName(rows, p));
+        if (!XAPI_IsNewerApiVersion(version) || icon.Empty(331)) continue;
+        icon.Heading(1);
+        icon.ShowFormatted(331, {Ui_FormatArg::Str(machineText),
+                                 Ui_FormatArg::Str(XAPI_GetPhaseValueText(rows, p))});
+      }
+    } else if (XAPI_IsNewerApiVersion(XAPI_LookupApiVersion(in.Config, rows, machine, nullptr)) &&
+               !icon.Empty(330)) {
+      icon.Heading(1);
+      icon.ShowFormatted(330, {Ui_FormatArg::Str(machineText)});
+    }
+  }
 }
 
 void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
@@ -632,6 +660,10 @@ void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
         icon.Hide();
       break;
     }
+    case 3283:
+      if (c.XAPIDriverUserPassword && in.State && !in.State->bDrvAccountUsable)
+        DriverAccountMachines(in, icon);
+      break;
     case 3286:
       if (OverlayShareOn(in) && device->dwSharedFolderState != UI_OVERLAY_SHARE_WRITABLE)
         icon.ShowFormatted(334, {Ui_FormatArg::Str(device->szSharedFolder)});

@@ -1022,6 +1022,80 @@ TEST_F(BuiltinIconTest, a_shared_form_names_its_folder) {
   device.nSharedForm = 0;
 }
 
+// While the chosen machine's web-service interface does not take the
+// driver's own account, the icon beside the device information password
+// names the machines (and phases) whose interface does.
+TEST_F(BuiltinIconTest, the_device_password_icon_names_the_machines_that_take_it) {
+  Add(u"STATIC", 3283);
+  SetSlot(Ui_GetTooltipPool(), 330, u"%s takes the password.");
+  SetSlot(Ui_GetTooltipPool(), 331, u"%s, %s takes the password.");
+  // The shipped machines C45, C55 and C65, and their version lists.
+  Cfg_MachineInfoItem* lists[3] = {};
+  for (uint32_t m = 0; m < config_->MachineInfoCount && config_->MachineInfo[m].Name[0]; ++m)
+    for (uint32_t i = 0; i + 1 < config_->MachineInfo[m].ItemCount; ++i)
+      if (std::string(config_->MachineInfo[m].Items[i].Key) == "XAPIVersion")
+        lists[m] = &config_->MachineInfo[m].Items[i];
+  for (Cfg_MachineInfoItem* list : lists) ASSERT_NE(list, nullptr);
+  // A machine phase option, in place of the relay unit option.
+  Cfg_DeviceOptionRow* relay = options_;
+  while (relay->Keyword[0] && std::string(relay->Keyword) != "OpRelayUnit") ++relay;
+  ASSERT_TRUE(relay->Keyword[0]);
+  const Cfg_DeviceOptionRow shippedRelay = *relay;
+  Cfg_TextRow phases[3] = {};
+  std::strcpy(phases[0].Head.Keyword, "PhaseOne");
+  std::strcpy(phases[1].Head.Keyword, "PhaseTwo");
+  std::u16string(u"Phase 2").copy(phases[1].Text, 47);
+
+  const char* kShipped[] = {"VERSION_4_0", "VERSION_4_2", "VERSION_5_0"};
+  const char* kPerPhase[] = {"VERSION_4_0", "VERSION_4_0, VERSION_5_0", "VERSION_5_0"};
+  const char* kOlder[] = {"VERSION_3_1", "VERSION_4_0", "VERSION_51_1"};
+  struct Case {
+    const char* name;
+    int passwordSwitch, usable;
+    const char* const* versions;  // null: as shipped
+    bool phaseOption;
+    std::u16string text;
+  } cases[] = {
+      {"the shipped machines", 1, 0, nullptr, false,
+       u"Not available:\r\nC55 (55 ppm) takes the password.\r\n"
+       u"C65 (65 ppm) takes the password."},
+      {"the chosen machine takes it", 1, 1, kShipped, false, u""},
+      {"model without the password", 0, 0, kShipped, false, u""},
+      {"a machine with a version per phase", 1, 0, kPerPhase, true,
+       u"Not available:\r\nC55 (55 ppm), Phase 2 takes the password.\r\n"
+       u"C65 (65 ppm) takes the password."},
+      {"a version per phase, no phase option", 1, 0, kPerPhase, false,
+       u"Not available:\r\nC65 (65 ppm) takes the password."},
+      {"only older interfaces", 1, 0, kOlder, true, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->XAPIDriverUserPassword = c.passwordSwitch;
+    sheet_->state().bDrvAccountUsable = static_cast<DWORD>(c.usable);
+    for (size_t m = 0; c.versions && m < std::size(lists); ++m) {
+      std::memset(lists[m]->Value, 0, sizeof lists[m]->Value);
+      std::strcpy(lists[m]->Value, c.versions[m]);
+    }
+    if (c.phaseOption) {
+      std::strcpy(relay->Keyword, "OpMachinePhase");
+      relay->Values = phases;
+    } else {
+      *relay = shippedRelay;
+    }
+    ClearTable();
+    Check();
+    EXPECT_EQ(Text(Icon(3283).Text), c.text);
+    EXPECT_EQ(Icon(3283).Shown, c.text.empty() ? 0 : 1);
+  }
+  // Without its text a machine adds nothing.
+  *relay = shippedRelay;
+  for (size_t m = 0; m < std::size(lists); ++m) std::strcpy(lists[m]->Value, kShipped[m]);
+  SetSlot(Ui_GetTooltipPool(), 330, u"");
+  ClearTable();
+  Check();
+  EXPECT_EQ(Icon(3283).Shown, 0);
+}
+
 // Headings are added once per row, whether the rule file's reasons or the
 // built-in rules bring them.
 TEST_F(BuiltinIconTest, headings_never_repeat_in_a_row) {
