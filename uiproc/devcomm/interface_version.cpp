@@ -62,6 +62,16 @@ const Cfg_TextRow* Value(const Cfg_DeviceOptionRow* rows, const char* option, in
   return &FindOption(rows, option)->Values[index];
 }
 
+LPCSTR ValueName(const Cfg_DeviceOptionRow* rows, const char* option, int index) {
+  const Cfg_TextRow* value = Value(rows, option, index);
+  return value ? value->Head.Keyword : nullptr;
+}
+
+const WCHAR* ValueText(const Cfg_DeviceOptionRow* rows, const char* option, int index) {
+  const Cfg_TextRow* value = Value(rows, option, index);
+  return value ? value->Text : nullptr;
+}
+
 LPCSTR CurrentValue(const DMode_DeviceOptionBlock* block, const Cfg_DeviceOptionRow* rows,
                     const char* option) {
   int position = 0;
@@ -71,8 +81,7 @@ LPCSTR CurrentValue(const DMode_DeviceOptionBlock* block, const Cfg_DeviceOption
     return nullptr;
   const DWORD chosen = block->nOptionValue[position];
   if (chosen >= static_cast<DWORD>(ValueCount(rows, option))) return nullptr;
-  const Cfg_TextRow* value = Value(rows, option, static_cast<int>(chosen));
-  return value ? value->Head.Keyword : nullptr;
+  return ValueName(rows, option, static_cast<int>(chosen));
 }
 
 bool IsBlank(char c) {
@@ -98,23 +107,19 @@ int XAPI_GetMachineValueCount(const Cfg_DeviceOptionRow* rows) {
   return ValueCount(rows, kMachineOption);
 }
 LPCSTR XAPI_GetMachineValueName(const Cfg_DeviceOptionRow* rows, int index) {
-  const Cfg_TextRow* value = Value(rows, kMachineOption, index);
-  return value ? value->Head.Keyword : nullptr;
+  return ValueName(rows, kMachineOption, index);
 }
 const WCHAR* XAPI_GetMachineValueText(const Cfg_DeviceOptionRow* rows, int index) {
-  const Cfg_TextRow* value = Value(rows, kMachineOption, index);
-  return value ? value->Text : nullptr;
+  return ValueText(rows, kMachineOption, index);
 }
 int XAPI_GetPhaseValueCount(const Cfg_DeviceOptionRow* rows) {
   return ValueCount(rows, kPhaseOption);
 }
 LPCSTR XAPI_GetPhaseValueName(const Cfg_DeviceOptionRow* rows, int index) {
-  const Cfg_TextRow* value = Value(rows, kPhaseOption, index);
-  return value ? value->Head.Keyword : nullptr;
+  return ValueName(rows, kPhaseOption, index);
 }
 const WCHAR* XAPI_GetPhaseValueText(const Cfg_DeviceOptionRow* rows, int index) {
-  const Cfg_TextRow* value = Value(rows, kPhaseOption, index);
-  return value ? value->Text : nullptr;
+  return ValueText(rows, kPhaseOption, index);
 }
 
 LPCSTR XAPI_GetCurrentMachine(const DMode_DeviceOptionBlock* block,
