@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/bdc_records.h"
 #include "common/crypt/library_cipher.h"
 #include "common/media_type_list.h"
 #include "platform/win_base.h"
@@ -12,6 +13,7 @@
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
+#include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
@@ -315,6 +317,37 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
 void Ui_ReportMissingSnmpCommunity(HWND owner) {
   Ui_MessageBoxPool(owner, UI_MSG_CAPTION, UI_MSG_NO_SNMP_COMMUNITY, 0, MB_OK | MB_ICONINFORMATION,
                     0, 0);
+}
+
+int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered) {
+  typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, int* answered,
+                               int optionCount, void* options, int trayCount, void* trays,
+                               LPCSTR community, const Bdc_WaitRequest* wait);
+  constexpr DWORD kAllDeviceInformation = 0x3FF;
+  int ignored = 0;
+  if (!answered) answered = &ignored;
+  *answered = 0;
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (!info) return 0;
+  // The request's 4-byte slot cannot carry the wait dialog, so the device
+  // library does not operate it.
+  if (config && config->SNMP_MIBResendTime != 0) {
+    Bdc_WaitRequest resend = {};
+    resend.Seconds = static_cast<uint32_t>(config->SNMP_MIBResendTime);
+    resend.Enabled = config->SNMP_MIBResend ? 1 : 0;
+    resend.PollMilliseconds = 500;
+    resend.MessageId = 550;
+    if (!info(kAllDeviceInformation, 1, address, answered, 0, nullptr, 0, nullptr, community,
+              &resend))
+      return 0;
+  }
+  *answered = 0;
+  return info(kAllDeviceInformation, 0, address, answered, 0, nullptr, 0, nullptr, community,
+              nullptr)
+             ? 1
+             : 0;
 }
 
 int Ui_GetMediaWeightUnitText(HWND dialog, int comboId, int index, LPWSTR destination) {

@@ -102,3 +102,9 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity);
 // Tells the user that the device was not asked because the printer has no
 // read community (MessageStr UI_MSG_NO_SNMP_COMMUNITY).
 void Ui_ReportMissingSnmpCommunity(HWND owner);
+// Asks the device at address for all its information, without tray
+// records: when the model gives a sleeping device time to wake up
+// (SNMP-MIBResendTime), first with that wait, then plainly. 1 when the
+// requests worked, *answered telling whether the device gave data; 0 when
+// one failed or the model's library has no such request.
+int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered);

@@ -806,23 +806,8 @@ int AskDevicePapers(HWND d) {
   if (!info) return kWriteFailedSlot;
   const Cfg_DeviceConfig& c = Model();
   int answered = 0;
-  // A sleeping device is given time to wake up first. The request's 4-byte
-  // slot cannot carry the wait dialog, so the device library does not
-  // operate it.
-  if (c.SNMP_MIBResendTime != 0) {
-    Bdc_WaitRequest resend = {};
-    resend.Seconds = static_cast<uint32_t>(c.SNMP_MIBResendTime);
-    resend.Enabled = c.SNMP_MIBResend ? 1 : 0;
-    resend.PollMilliseconds = 500;
-    resend.MessageId = 550;
-    if (!info(kAllDeviceInformation, 1, address, &answered, 0, nullptr, 0, nullptr, community,
-              &resend))
-      return kWriteFailedSlot;
-  }
-  answered = 0;
-  if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr, 0, nullptr, community,
-            nullptr))
-    return kWriteFailedSlot;
+  // A sleeping device is given time to wake up first.
+  if (!Ui_AskAllDeviceInformation(address, community, &answered)) return kWriteFailedSlot;
   if (answered == 0) return kNoAnswerSlot;
   // One record per input tray of the model, the automatic selection left
   // out: the device names the custom paper each holds.

@@ -1,13 +1,28 @@
 #include "uiproc/popups/paper_profile_store.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <cwctype>
 #include <iterator>
+#include <vector>
 
+#include "common/bdc_records.h"
 #include "common/device_config.h"
 #include "common/option_catalogue.h"
+#include "common/paper_lookup.h"
+#include "common/paper_sections.h"
+#include "common/printer_names.h"
+#include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
+#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/wait_dialog.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/small_kit.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/popups/paper_profile_tests.h"
@@ -273,4 +288,134 @@ int Pop_ClearPaperProfileFrontCover(const void* context) {
 int Pop_ClearPaperProfileBackCover(const void* context) {
   OEMDEV* s = Ui_GetPrivateDevMode(context);
   return s ? Pop_ClearPaperProfileValueIfSet(&s->BCoverPPFValue) : 0;
+}
+
+// ---- the device's profiles ----
+
+namespace {
+
+typedef int (*ProfileStatusFn)(LPCSTR address, int* count, Bdc_PaperProfileRow* rows,
+                               LPCSTR community);
+
+constexpr int kCaptionSlot = 7;
+constexpr int kFailedSlot = 154;  // the device was not reached or a request failed
+constexpr int kNoDataSlot = 153;  // the device answered without data
+constexpr size_t kCommunityBytes = 65;
+
+bool SameKeyword(LPCSTR a, LPCSTR b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+// The id of the first row of a model table (ending at an empty keyword)
+// whose keyword is the device's (case ignored); 0 when none is.
+template <typename Row>
+SHORT IdOf(const Row* rows, const CHAR (&deviceKeyword)[BDC_KEYWORD_BYTES]) {
+  CHAR keyword[BDC_KEYWORD_BYTES + 1] = {};
+  std::memcpy(keyword, deviceKeyword, BDC_KEYWORD_BYTES);
+  for (size_t i = 0; rows && keyword[0] && rows[i].Head.Keyword[0]; ++i)
+    if (SameKeyword(rows[i].Head.Keyword, keyword)) return static_cast<SHORT>(rows[i].Head.Value);
+  return 0;
+}
+
+// Rows 1..count of the store from the device's rows.
+void ConvertDeviceProfiles(const Cfg_DeviceConfig* config, const Bdc_PaperProfileRow* device,
+                           int count, Pop_PaperProfileRow* rows) {
+  for (int i = 0; i < count; ++i) {
+    const Bdc_PaperProfileRow& from = device[i];
+    Pop_PaperProfileRow& row = rows[i + 1];
+    row.IconId = kWarningIcon;
+    OemDev_PaperProfile value = {};
+    static_assert(sizeof from.Name == sizeof value.szPPFName);
+    std::memcpy(&value, from.Name, sizeof from.Name);
+    value.nPPFIndex = static_cast<SHORT>(from.Number & 0xFFFF);
+    value.nPPFPaper = config ? IdOf(config->OutPaperSize, from.PaperSize) : 0;
+    value.szPPFPaperSize.cx = from.Value164;
+    value.szPPFPaperSize.cy = from.Value160;
+    if (value.nPPFPaper == CFG_PAPER_ID_USER)
+      value.nPPFFeedDirection = 0;
+    else
+      value.nPPFFeedDirection = from.Value164 < from.Value160 ? 1 : 2;
+    if (config) {
+      value.nPPFType = IdOf(config->MediaType, from.Keyword148);
+      value.nPPFWeight = IdOf(config->MediaWeightList, from.Weight);
+      value.nPPFColor = IdOf(config->MediaColorList, from.Colour);
+      value.nPPFHole = static_cast<BYTE>(IdOf(config->MediaPrePunchedList, from.PrePunched));
+      value.nPPFWeightUnit = IdOf(config->WeightUnitDoc, from.Keyword140);
+    }
+    row.Value = value;
+  }
+}
+
+// Asks the device for its profiles into the store; 0 on success, else the
+// message slot that tells why not (-1: already told).
+int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitDialog* wait) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
+  if (!state || !rows) return kFailedSlot;
+  HANDLE printer = Ui_GetPrinterHandle(context);
+  WCHAR printerName[MAX_PATH] = {};
+  Ui_GetPrinterName(printer, printerName, MAX_PATH);
+  int kind = 0;
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibFunctions(), printerName,
+                            Ui_GetDeviceSettings(context), &kind, state->szPrinterAddress,
+                            UI_PRINTER_ADDRESS_BYTES) != 0)
+    return kFailedSlot;
+  CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
+  std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+  if (showMessages) Bidi_WaitDialogStart(wait, window);
+  CHAR community[kCommunityBytes] = {};
+  struct Wipe {
+    CHAR* text;
+    ~Wipe() {
+      volatile CHAR* wipe = text;
+      for (size_t i = 0; i < kCommunityBytes; ++i) wipe[i] = 0;
+    }
+  } wipe{community};
+  // The device is never asked without the printer's read community.
+  if (!Ui_GetSnmpReadCommunity(printer, community, sizeof community)) {
+    if (!showMessages) return kFailedSlot;
+    Bidi_WaitDialogStop(wait);
+    Ui_ReportMissingSnmpCommunity(window);
+    return -1;
+  }
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  auto status = lib ? reinterpret_cast<ProfileStatusFn>(lib->DDProc_PaperProFileStatus) : nullptr;
+  if (!status) return kFailedSlot;
+  int answered = 0;
+  // A sleeping device is given time to wake up first.
+  if (!Ui_AskAllDeviceInformation(address, community, &answered)) return kFailedSlot;
+  if (answered == 0) return kNoDataSlot;
+  std::vector<Bdc_PaperProfileRow> answer(BDC_PAPER_PROFILE_ROOM);
+  int count = 0;
+  {
+    UiKit_WaitCursor cursor;
+    if (!status(address, &count, answer.data(), community)) return kFailedSlot;
+  }
+  // The store holds as many profiles as the device's answer can.
+  count = std::clamp(count, 0, POP_PAPER_PROFILE_CAPACITY);
+  ConvertDeviceProfiles(Ui_GetDeviceConfig(), answer.data(), count, rows);
+  state->nPaperProfiles = static_cast<DWORD>(count);
+  return 0;
+}
+
+}  // namespace
+
+int Pop_AcquirePaperProfiles(HWND window, const void* context, BOOL showMessages) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
+  if (!state || !rows) return 0;
+  // The old profiles are gone from here on, whatever the device answers.
+  state->nPaperProfiles = 0;
+  Pop_ResetPaperProfileStore(rows);
+  WaitDialog wait;
+  Bidi_WaitDialogInit(&wait, Ui_GetPrinterHandle(context), BIDI_WAIT_MESSAGE, BIDI_WAIT_ANIMATION);
+  const int failure = AskDeviceProfiles(window, context, showMessages, &wait);
+  if (!showMessages) return failure == 0 ? 1 : 0;
+  Bidi_WaitDialogStop(&wait);
+  if (failure > 0) Ui_MessageBoxPool(window, kCaptionSlot, failure, 0, MB_ICONWARNING, 0, 0);
+  return failure == 0 ? 1 : 0;
 }

@@ -4,16 +4,26 @@
 // do not fit the output paper marked and drawn with the warning icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/bdc_records.h"
+#include "common/crypt/library_cipher.h"
 #include "common/option_catalogue.h"
 #include "common/paper_lookup.h"
+#include "common/paper_sections.h"
+#include "common/tray_sections.h"
+#include "platform/win_spool.h"
 #include "platform/win_user_control.h"
 #include "tests/support/item_canvas.h"
+#include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/popups/paper_profile_store.h"
@@ -316,6 +326,243 @@ TEST_F(PaperProfileTest, a_marked_profile_is_drawn_with_the_warning_icon_in_the_
   EXPECT_GT(inkOfIcon(kBasicsList, rows[2]), 0);
   EXPECT_EQ(inkOfIcon(3307, rows[2]), 0);
   EXPECT_EQ(inkOfIcon(kBasicsList, rows[1]), 0);
+}
+
+// ---- the device's profiles ----
+
+struct DeviceScript {
+  int infoOk = 1;
+  int answered = 1;
+  int statusOk = 1;
+  int count = 0;  // the count the device reports
+  std::vector<Bdc_PaperProfileRow> rows;
+  int infoCalls = 0;
+  int statusCalls = 0;
+  std::string address;
+  std::string community;
+};
+DeviceScript g_device;
+
+int ScriptedInfo(DWORD, int, LPCSTR address, int* answered, int, void*, int, Bdc_TrayAnswerRow*,
+                 LPCSTR community, const Bdc_WaitRequest*) {
+  ++g_device.infoCalls;
+  g_device.address = address ? address : "";
+  g_device.community = community ? community : "";
+  if (answered) *answered = g_device.answered;
+  return g_device.infoOk;
+}
+
+int ScriptedProfiles(LPCSTR, int* count, Bdc_PaperProfileRow* rows, LPCSTR) {
+  ++g_device.statusCalls;
+  if (!g_device.statusOk) return 0;
+  for (size_t i = 0; i < g_device.rows.size() && i < BDC_PAPER_PROFILE_ROOM; ++i)
+    rows[i] = g_device.rows[i];
+  *count = g_device.count;
+  return 1;
+}
+
+void Keyword(CHAR (&field)[BDC_KEYWORD_BYTES], const char* keyword) {
+  std::memset(field, 0, sizeof field);
+  std::strncpy(field, keyword, sizeof field);
+}
+
+class PaperProfileDeviceTest : public PaperProfileTest {
+ protected:
+  void SetUp() override {
+    PaperProfileTest::SetUp();
+    printer_ = quarten_test::OpenTestPrinter({});
+    ASSERT_NE(printer_, nullptr);
+    session_ = &NewSession(printer_);
+    StoreCommunity("office-read");
+    auto& lib = const_cast<Cfg_DeviceLibFunctions&>(*Cfg_GetDeviceLibFunctions());
+    savedInfo_ = lib.DDProc_GetPrinterInfo_MIB2;
+    savedStatus_ = lib.DDProc_PaperProFileStatus;
+    lib.DDProc_GetPrinterInfo_MIB2 = reinterpret_cast<FARPROC>(&ScriptedInfo);
+    lib.DDProc_PaperProFileStatus = reinterpret_cast<FARPROC>(&ScriptedProfiles);
+    g_device = {};
+    config_->SNMP_MIBResendTime = 0;
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 153, u"No data.");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 154, u"Not reached.");
+    Plat_ClearMessageBoxes();
+  }
+  void TearDown() override {
+    auto& lib = const_cast<Cfg_DeviceLibFunctions&>(*Cfg_GetDeviceLibFunctions());
+    lib.DDProc_GetPrinterInfo_MIB2 = savedInfo_;
+    lib.DDProc_PaperProFileStatus = savedStatus_;
+    Plat_ClearMessageBoxes();
+    PaperProfileTest::TearDown();
+    if (printer_) ClosePrinter(printer_);
+  }
+  void StoreCommunity(const char* community) {
+    BYTE stored[81] = {};
+    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
+    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
+    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  const void* Context() { return session_->context(); }
+  Pop_PaperProfileRow* Rows() { return Pop_GetPaperProfileRows(Context()); }
+  int Count() { return Pop_GetPaperProfileCount(Context()); }
+  // An old store of two profiles, to see it go.
+  void OldStore() {
+    Pop_PaperProfileRow* rows = Rows();
+    rows[1].Value = Profile(1, u"Old");
+    rows[2].Value = Profile(2, u"Older");
+    session_->state().nPaperProfiles = 2;
+  }
+  std::vector<std::u16string> BoxTexts() const {
+    std::vector<std::u16string> out;
+    for (int i = 0; i < Plat_GetMessageBoxCount(); ++i) {
+      PLAT_MESSAGEBOX box = {};
+      Plat_GetMessageBox(i, &box);
+      out.push_back(box.text ? box.text : u"");
+    }
+    return out;
+  }
+
+  HANDLE printer_ = nullptr;
+  quarten_test::SheetSession* session_ = nullptr;
+  FARPROC savedInfo_ = nullptr;
+  FARPROC savedStatus_ = nullptr;
+};
+
+TEST_F(PaperProfileDeviceTest, the_devices_profiles_become_the_store_with_the_models_ids) {
+  // Keywords of the model's own rows, and the model's user size.
+  const Cfg_DeviceConfig& c = *config_;
+  ASSERT_TRUE(c.OutPaperSize && c.MediaType && c.MediaWeightList && c.MediaColorList &&
+              c.MediaPrePunchedList && c.WeightUnitDoc);
+  const Cfg_OutPaperSizeRow* user = nullptr;
+  const Cfg_OutPaperSizeRow* fixed = nullptr;
+  for (size_t i = 0; c.OutPaperSize[i].Head.Keyword[0]; ++i) {
+    if (c.OutPaperSize[i].Head.Value == CFG_PAPER_ID_USER && !user) user = &c.OutPaperSize[i];
+    if (c.OutPaperSize[i].Head.Value != CFG_PAPER_ID_USER && !fixed) fixed = &c.OutPaperSize[i];
+  }
+  ASSERT_TRUE(user && fixed);
+  // The last rows of the tables, so that a first-row default cannot pass.
+  auto last = [](const auto* rows) {
+    size_t i = 0;
+    while (rows[i + 1].Head.Keyword[0]) ++i;
+    return &rows[i];
+  };
+  std::string lowered = fixed->Head.Keyword;
+  for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+
+  g_device.rows.resize(3);
+  Bdc_PaperProfileRow& known = g_device.rows[0];
+  known.Number = 0x10005;  // only the low 16 bits count
+  std::memcpy(known.Name, u"Bond", sizeof u"Bond");
+  Keyword(known.PaperSize, lowered.c_str());  // case ignored
+  Keyword(known.Keyword148, last(c.MediaType)->Head.Keyword);
+  Keyword(known.Weight, last(c.MediaWeightList)->Head.Keyword);
+  Keyword(known.Colour, last(c.MediaColorList)->Head.Keyword);
+  Keyword(known.PrePunched, last(c.MediaPrePunchedList)->Head.Keyword);
+  Keyword(known.Keyword140, last(c.WeightUnitDoc)->Head.Keyword);
+  known.Value164 = 297000;
+  known.Value160 = 210000;
+  Bdc_PaperProfileRow& userSize = g_device.rows[1];
+  userSize.Number = 6;
+  Keyword(userSize.PaperSize, user->Head.Keyword);
+  userSize.Value164 = 100000;
+  userSize.Value160 = 200000;
+  Bdc_PaperProfileRow& unknown = g_device.rows[2];
+  unknown.Number = 7;
+  for (auto* field : {&unknown.PaperSize, &unknown.Keyword148, &unknown.Weight, &unknown.Colour,
+                      &unknown.PrePunched, &unknown.Keyword140})
+    Keyword(*field, "NoSuchKeyword");
+  unknown.Value164 = 100000;
+  unknown.Value160 = 200000;
+  g_device.count = 3;
+  OldStore();
+
+  EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), TRUE), 1);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{});
+  EXPECT_EQ(g_device.address, "127.1.2.3");
+  EXPECT_EQ(g_device.community, "office-read");
+  ASSERT_EQ(Count(), 3);
+  const Pop_PaperProfileRow* rows = Rows();
+  const OemDev_PaperProfile a = rows[1].Value;
+  EXPECT_EQ(NameOf(a), u"Bond");
+  EXPECT_EQ(+a.nPPFIndex, 5);
+  EXPECT_EQ(+a.nPPFPaper, fixed->Head.Value);
+  EXPECT_EQ(+a.szPPFPaperSize.cx, 297000);
+  EXPECT_EQ(+a.szPPFPaperSize.cy, 210000);
+  EXPECT_EQ(+a.nPPFFeedDirection, 2);  // long edge first
+  EXPECT_EQ(+a.nPPFType, last(c.MediaType)->Head.Value);
+  EXPECT_EQ(+a.nPPFWeight, last(c.MediaWeightList)->Head.Value);
+  EXPECT_EQ(+a.nPPFColor, last(c.MediaColorList)->Head.Value);
+  EXPECT_EQ(+a.nPPFHole, last(c.MediaPrePunchedList)->Head.Value);
+  EXPECT_EQ(+a.nPPFWeightUnit, last(c.WeightUnitDoc)->Head.Value);
+  EXPECT_EQ(rows[1].IconId, 32515);
+  // A user size feeds either way.
+  EXPECT_EQ(+rows[2].Value.nPPFPaper, CFG_PAPER_ID_USER);
+  EXPECT_EQ(+rows[2].Value.nPPFFeedDirection, 0);
+  // Keywords the model does not know give 0; a narrow paper feeds short
+  // edge first.
+  const OemDev_PaperProfile u = rows[3].Value;
+  EXPECT_EQ(+u.nPPFPaper, 0);
+  EXPECT_EQ(+u.nPPFFeedDirection, 1);
+  EXPECT_EQ(+u.nPPFType + u.nPPFWeight + u.nPPFColor + u.nPPFHole + u.nPPFWeightUnit, 0);
+  // The "none" row is set up again.
+  EXPECT_EQ(NameOf(rows[0].Value), u"No Profile");
+}
+
+TEST_F(PaperProfileDeviceTest, a_failed_fetch_leaves_an_empty_store_and_tells_why_when_asked) {
+  struct Case {
+    const char* what;
+    int infoOk, answered, statusOk;
+    bool community;
+    std::u16string told;  // with messages
+    int statusCalls;
+  };
+  const Case cases[] = {
+      {"device not reached", 0, 1, 1, true, u"Not reached.", 0},
+      {"device without data", 1, 0, 1, true, u"No data.", 0},
+      {"profile request failed", 1, 1, 0, true, u"Not reached.", 1},
+      {"no read community", 1, 1, 1, false, u"", 0},
+  };
+  for (const Case& c : cases) {
+    for (BOOL messages : {TRUE, FALSE}) {
+      SCOPED_TRACE(std::string(c.what) + (messages ? " with messages" : ""));
+      if (c.community)
+        StoreCommunity("office-read");
+      else
+        DeletePrinterDataW(printer_, u"SNMPReadCommunityName");  // gone after the first pass
+      g_device = {};
+      g_device.infoOk = c.infoOk;
+      g_device.answered = c.answered;
+      g_device.statusOk = c.statusOk;
+      g_device.rows.resize(1);
+      g_device.count = 1;
+      OldStore();
+      Plat_ClearMessageBoxes();
+      EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), messages), 0);
+      EXPECT_EQ(Count(), 0);
+      EXPECT_EQ(+Rows()[1].Value.nPPFIndex, 0);
+      EXPECT_EQ(NameOf(Rows()[0].Value), u"No Profile");
+      EXPECT_EQ(g_device.statusCalls, c.statusCalls);
+      // Without a read community the device is never asked.
+      if (!c.community) {
+        EXPECT_EQ(g_device.infoCalls, 0);
+      }
+      if (!messages) {
+        EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+      } else {
+        ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+        if (!c.told.empty()) {
+          EXPECT_EQ(BoxTexts()[0], c.told);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PaperProfileDeviceTest, a_count_past_the_store_keeps_the_first_five_hundred) {
+  g_device.rows.resize(BDC_PAPER_PROFILE_ROOM);
+  for (int i = 0; i < BDC_PAPER_PROFILE_ROOM; ++i) g_device.rows[i].Number = i + 1;
+  g_device.count = 600;
+  EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), FALSE), 1);
+  EXPECT_EQ(Count(), 500);
+  EXPECT_EQ(+Rows()[500].Value.nPPFIndex, 500);
 }
 
 }  // namespace
