@@ -20,7 +20,8 @@
 # The script exits 1 when a target had a finding.
 #
 # Coverage is libFuzzer's count of instrumented edges reached ("cov") out
-# of all edges of the program and its platform library, and of features
+# of all edges of the program (the platform layer is sanitized but not
+# instrumented for coverage: it stands in for the system), and of features
 # ("ft": edges with their hit counts and compared values).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

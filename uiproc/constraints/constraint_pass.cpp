@@ -511,9 +511,9 @@ int32_t Cst_RunConstraints(int32_t mode, HWND dialog, HWND tipWindow, int32_t ch
   return ResolveConstraints(pass, extraControl);
 }
 
-extern "C" DLLEXPORT int32_t WINAPI DoConstraints(int32_t mode, HWND dialog, HWND tipWindow,
-                                                  int32_t changedControl, int32_t deviceOptionIndex,
-                                                  int32_t reserved) {
+DLLEXPORT int32_t WINAPI DoConstraints(int32_t mode, HWND dialog, HWND tipWindow,
+                                       int32_t changedControl, int32_t deviceOptionIndex,
+                                       int32_t reserved) {
   return Cst_RunConstraints(mode, dialog, tipWindow, changedControl, deviceOptionIndex, reserved,
                             0);
 }

@@ -121,9 +121,9 @@ Cst_PassContext* Cst_CurrentPass(void);
 
 // The one entry of the engine. mode 0 runs the check; any other mode only
 // binds the items to the dialog's settings and answers 0.
-extern "C" DLLEXPORT int32_t WINAPI DoConstraints(int32_t mode, HWND dialog, HWND tipWindow,
-                                                  int32_t changedControl, int32_t deviceOptionIndex,
-                                                  int32_t reserved);
+DLLEXPORT int32_t WINAPI DoConstraints(int32_t mode, HWND dialog, HWND tipWindow,
+                                       int32_t changedControl, int32_t deviceOptionIndex,
+                                       int32_t reserved);
 // The same with an extra control whose area is kept from flickering.
 int32_t Cst_RunConstraints(int32_t mode, HWND dialog, HWND tipWindow, int32_t changedControl,
                            int32_t deviceOptionIndex, int32_t reserved, int32_t extraControl);

@@ -122,8 +122,8 @@ int Cst_CollectDeferredValues(HWND dialog, int32_t changedControl, Cst_DeferredV
   return 0;
 }
 
-extern "C" DLLEXPORT int WINAPI CheckEnvelopeFusingUnitDepend(
-    DMode_DeviceOptionBlock* deviceSettings, OEMDEV* settings, int atDialog) {
+DLLEXPORT int WINAPI CheckEnvelopeFusingUnitDepend(DMode_DeviceOptionBlock* deviceSettings,
+                                                   OEMDEV* settings, int atDialog) {
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   if (!settings || !config) return CST_ENVELOPE_ALLOWED;
   const OEMDEV& s = *settings;

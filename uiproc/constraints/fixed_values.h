@@ -27,8 +27,8 @@
 // atDialog 1: the page asks; the medium is the chosen source's and the
 // fusing unit counts as absent, so only the user size is checked. 0: a
 // job starts. 2 refuses the job after telling the user why.
-extern "C" DLLEXPORT int WINAPI CheckEnvelopeFusingUnitDepend(
-    DMode_DeviceOptionBlock* deviceSettings, OEMDEV* settings, int atDialog);
+DLLEXPORT int WINAPI CheckEnvelopeFusingUnitDepend(DMode_DeviceOptionBlock* deviceSettings,
+                                                   OEMDEV* settings, int atDialog);
 
 // Whether a colour screen (1 to 4; 0 automatic) cannot be printed: the
 // device's engine screens are known and it does not offer this one, or

@@ -35,7 +35,6 @@ namespace {
 
 int g_ohpInterleaveAllowed = 1;
 
-constexpr size_t kWatermarkItemBytes = 456;
 constexpr int kWatermarkList = 1681;
 constexpr int kCustomPaperList = 1547;
 constexpr uint32_t kSharingBits = 0x60;

@@ -190,7 +190,7 @@ int Pop_FillEntryPaperNameCombo(HWND dialog, const void* context, int comboId) {
   for (int j = 0; j <= count; ++j) {
     if (Pop_TestEntryMaskBit(settings->byEntryNameMask, j) != 1) continue;
     // The printer's name need not end within its field.
-    WCHAR text[std::size(rows[j].Name) + 1] = {};
+    WCHAR text[std::size(Pop_EntryPaperRow{}.Name) + 1] = {};
     std::memcpy(text, rows[j].Name, sizeof rows[j].Name);
     const LRESULT index = Ui_ComboInsertString(dialog, comboId, -1, text);
     if (index < 0) continue;
