@@ -534,7 +534,7 @@ bool AppendUnavailableScreens(HWND dialog, const OEMDEV& settings, int32_t contr
   for (int screen = 1; screen <= UI_ENGINE_SCREENS; ++screen) {
     const Cfg_TextRow* row = FindScreenRow(rows, screen);
     if (!row || !Cst_IsScreenUnavailable(in.State, screen, offered)) continue;
-    WCHAR name[std::size(row->Text) + 1] = {};
+    WCHAR name[std::size(Cfg_TextRow{}.Text) + 1] = {};
     for (size_t i = 0; i < std::size(row->Text) && row->Text[i]; ++i) name[i] = row->Text[i];
     if (!name[0]) continue;
     Cst_AppendMessageLine(message, capacity, lockedPool, 1, name);

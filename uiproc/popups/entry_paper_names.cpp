@@ -365,7 +365,7 @@ void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item) {
     Ui_FillItemBackground(item, 0);
     const auto* row = reinterpret_cast<const Pop_EntryPaperRow*>(item->itemData);
     const uint32_t bit = static_cast<uint32_t>(Pop_EntryComboBit(static_cast<int>(item->CtlID)));
-    WCHAR text[std::size(row->Name) + 1] = {};
+    WCHAR text[std::size(Pop_EntryPaperRow{}.Name) + 1] = {};
     std::memcpy(text, row->Name, sizeof row->Name);
     Ui_DrawIconTextItem(item, (row->WarningBits & bit) ? row->IconId : 0, text);
   }
