@@ -29,6 +29,7 @@
 #include "tests/ddproc/fake_agent.h"
 #include "tests/support/snmpd_agent.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/kpdc/kpd_writer.h"
 #include "tools/uishot/png_picture.h"
@@ -182,11 +183,7 @@ class ConfigureTest : public PageTest {
   void SelectLine(int line) { ASSERT_TRUE(Plat_UserSelect(Control(TAB_CFG_OPTION_LIST), line)); }
   void SelectValue(int index) { ASSERT_TRUE(Plat_UserSelect(Control(TAB_CFG_VALUE_LIST), index)); }
   void StoreCommunity(const char* community) {
-    BYTE stored[81] = {};
-    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
-    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
-    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    pages_test::StoreReadCommunity(printer_, community);
   }
   void UseShippedLibrary() {
     Cfg_UnbindDeviceLib();

@@ -22,6 +22,7 @@
 #include "tests/ddproc/fake_agent.h"
 #include "tests/support/snmpd_agent.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/device_lib_binding.h"
@@ -127,11 +128,7 @@ class ConsumablesTest : public PageTest {
   }
 
   void StoreCommunity(const char* community) {
-    BYTE stored[81] = {};
-    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
-    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
-    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    pages_test::StoreReadCommunity(printer_, community);
   }
 
   // The printer's answers, given by the model-specific library.

@@ -22,6 +22,7 @@
 #include "platform/win_user_control.h"
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 #include "tools/uishot/png_picture.h"
@@ -606,11 +607,7 @@ class DevicePaperTest : public CustomPaperTest {
     *Ui_GetCustomPaperBlock() = {};
   }
   void StoreCommunity(const char* community) {
-    BYTE stored[81] = {};
-    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
-    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
-    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    pages_test::StoreReadCommunity(printer_, community);
   }
   // What the device answers: two papers (sizes in tenths of a
   // millimetre, the second shown first) and the paper of its first tray.

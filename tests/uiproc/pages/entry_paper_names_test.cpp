@@ -13,6 +13,7 @@
 #include "common/option_catalogue.h"
 #include "platform/win_user_control.h"
 #include "tests/support/item_canvas.h"
+#include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
@@ -205,22 +206,8 @@ const Place kPlaces[] = {
 class EntryPaperPlaceTest : public EntryPaperListTest {
  protected:
   // The place's list: the page's own when its template has one.
-  HWND ListOf(const Place& place) {
-    if (HWND own = GetDlgItem(page, place.list)) return own;
-    return CreateWindowExW(
-        0, WC_COMBOBOXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0, 0, 80,
-        80, page, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(place.list)), nullptr, nullptr);
-  }
-  std::vector<std::u16string> Items(HWND combo) const {
-    std::vector<std::u16string> out;
-    const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-      WCHAR text[256] = {};
-      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      out.push_back(text);
-    }
-    return out;
-  }
+  HWND ListOf(const Place& place) { return pages_test::ListOrNew(page, place.list); }
+  std::vector<std::u16string> Items(HWND combo) const { return pages_test::ComboItems(combo); }
   OemDev_EntryName& Record(const Place& place) {
     return sheet_.settings().TrayEntryNameSetInfo.*place.record;
   }

@@ -21,6 +21,7 @@
 #include "platform/win_user_control.h"
 #include "tests/support/item_canvas.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/string_pool.h"
@@ -73,22 +74,8 @@ class PaperProfileTest : public PageTest {
     Cfg_ResetBuiltinLists();
   }
   // The list, the page's own when its template has one.
-  HWND ListOf(int id) {
-    if (HWND own = GetDlgItem(page, id)) return own;
-    return CreateWindowExW(
-        0, WC_COMBOBOXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0, 0, 80,
-        80, page, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
-  }
-  std::vector<std::u16string> Items(HWND combo) const {
-    std::vector<std::u16string> out;
-    const LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-      WCHAR text[256] = {};
-      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      out.push_back(text);
-    }
-    return out;
-  }
+  HWND ListOf(int id) { return pages_test::ListOrNew(page, id); }
+  std::vector<std::u16string> Items(HWND combo) const { return pages_test::ComboItems(combo); }
   // Profile n: A4 (paper 2) for odd n, a user size of (150 + n) x 200 mm
   // for even n.
   static OemDev_PaperProfile Profile(int n, const std::u16string& name) {
@@ -394,11 +381,7 @@ class PaperProfileDeviceTest : public PaperProfileTest {
     if (printer_) ClosePrinter(printer_);
   }
   void StoreCommunity(const char* community) {
-    BYTE stored[81] = {};
-    std::strncpy(reinterpret_cast<char*>(stored), community, 64);
-    const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
-    ASSERT_EQ(SetPrinterDataW(printer_, u"SNMPReadCommunityName", REG_BINARY, stored, length),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    pages_test::StoreReadCommunity(printer_, community);
   }
   const void* Context() { return session_->context(); }
   Pop_PaperProfileRow* Rows() { return Pop_GetPaperProfileRows(Context()); }
