@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "common/crypt/cipher.h"
 #include "common/crypt/library_cipher.h"
 #include "common/device_address.h"
 #include "common/devmode_reset.h"
@@ -39,12 +40,6 @@ const Ui_PageContext* StandByContext() {
 
 const Udc_Session* Record(const void* context) {
   return Ui_GetSession(context);
-}
-
-// Clears a buffer that held a secret; the stores are not optimised away.
-void Wipe(BYTE* bytes, size_t size) {
-  volatile BYTE* p = bytes;
-  while (size--) *p++ = 0;
 }
 
 // Printer data of exactly size bytes.
@@ -217,7 +212,7 @@ DWORD Ui_ReadDriverAccount(const void* context, BYTE* buffer, DWORD capacity) {
     if (length < capacity) buffer[length] = 0;
     copied = length;
   }
-  Wipe(stored, sizeof stored);
+  Crypt_Wipe(stored, sizeof stored);
   return copied;
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/bdc_records.h"
+#include "common/crypt/cipher.h"
 #include "common/crypt/library_cipher.h"
 #include "common/media_type_list.h"
 #include "platform/win_base.h"
@@ -56,11 +57,6 @@ OPTITEM MakeHostItem(BYTE level) {
   return item;
 }
 const OPTITEM kHostTables[2] = {MakeHostItem(0), MakeHostItem(1)};
-
-void Wipe(BYTE* bytes, size_t count) {
-  volatile BYTE* p = bytes;
-  while (count--) *p++ = 0;
-}
 
 std::u16string Joined(LPCWSTR folder, LPCWSTR name) {
   std::u16string path = folder ? folder : u"";
@@ -310,7 +306,7 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
   for (; n < length && n + 1 < capacity && stored[n]; ++n)
     destination[n] = static_cast<CHAR>(stored[n]);
   destination[n] = 0;
-  Wipe(stored, sizeof stored);
+  Crypt_Wipe(stored, sizeof stored);
   return n > 0 ? 1 : 0;
 }
 

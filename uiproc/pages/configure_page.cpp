@@ -9,6 +9,7 @@
 
 #include "common/auth/auth_store.h"
 #include "common/auth/middle_server.h"
+#include "common/crypt/cipher.h"
 #include "common/crypt/library_cipher.h"
 #include "common/device_address.h"
 #include "common/device_options.h"
@@ -55,11 +56,6 @@ constexpr DWORD kDriverAccountBytes = 76;
 // MessageStr slots of the warning a plug-in host on Windows NT 4.0 gets.
 constexpr int kNt4CaptionSlot = 254;
 constexpr int kNt4WarningSlot = 255;
-
-void Wipe(void* data, size_t size) {
-  volatile BYTE* at = static_cast<volatile BYTE*>(data);
-  for (size_t i = 0; i < size; ++i) at[i] = 0;
-}
 
 const void* ContextOf(HWND page) {
   return reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER));
@@ -232,7 +228,7 @@ std::string StoredKey(const void* context) {
       Crypt_DecryptSecret(Ui_GetPrinterHandle(context), buffer, stored, sizeof buffer);
   std::string key(reinterpret_cast<const char*>(buffer),
                   strnlen(reinterpret_cast<const char*>(buffer), length));
-  Wipe(buffer, sizeof buffer);
+  Crypt_Wipe(buffer, sizeof buffer);
   return key.substr(0, TAB_CFG_KEY_CHARS);
 }
 
@@ -242,13 +238,13 @@ void GetKeyText(HWND page, CHAR* text, int capacity) {
   GetDlgItemTextW(page, TAB_CFG_KEY_EDIT, wide, static_cast<int>(kKeyBytes));
   std::memset(text, 0, static_cast<size_t>(capacity));
   WideCharToMultiByte(CP_ACP, 0, wide, -1, text, capacity - 1, nullptr, nullptr);
-  Wipe(wide, sizeof wide);
+  Crypt_Wipe(wide, sizeof wide);
 }
 void SetKeyText(HWND page, const CHAR* text) {
   WCHAR wide[kKeyBytes] = {};
   MultiByteToWideChar(CP_ACP, 0, text, -1, wide, static_cast<int>(kKeyBytes) - 1);
   SetDlgItemTextW(page, TAB_CFG_KEY_EDIT, wide);
-  Wipe(wide, sizeof wide);
+  Crypt_Wipe(wide, sizeof wide);
 }
 
 void CopyKey(CHAR (&destination)[21], const std::string& key) {
@@ -268,7 +264,7 @@ void ShowKey(HWND page, const void* context) {
   }
   std::string key = StoredKey(context);
   SetKeyText(page, key.c_str());
-  Wipe(key.data(), key.size());
+  Crypt_Wipe(key.data(), key.size());
 }
 
 void ShowKeyCheck(HWND page, const void* context) {
@@ -293,7 +289,7 @@ void StoreKey(HWND page, const void* context) {
   // An empty key, or one that could not be encoded, leaves nothing behind.
   if (!length) std::memset(block->szEncryptionKey, 0, sizeof block->szEncryptionKey);
   block->nEncryptionKeyLen = static_cast<WORD>(length);
-  Wipe(text, sizeof text);
+  Crypt_Wipe(text, sizeof text);
 }
 
 // ---- enable states ----
@@ -384,7 +380,7 @@ void TakeDevicePapers(const void* context, const Tab_DevOptionQuery* query) {
   CHAR community[65] = {};
   Ui_GetSnmpReadCommunity(printer, community, sizeof community);
   const int answered = Ui_AskDevicePapers(address, community);
-  Wipe(community, sizeof community);
+  Crypt_Wipe(community, sizeof community);
   if (!answered) return;
   for (DWORD n = 0; query->pTrays && n < query->nTrays; ++n) {
     // Cut as the register keeps its names.
@@ -505,7 +501,7 @@ INT_PTR ConfigureRefresh(HWND page) {
   DispHintControl(page, context, kPageId);
   std::string stored = StoredKey(context);
   CopyKey(state->szEncKeyShown, stored);
-  Wipe(stored.data(), stored.size());
+  Crypt_Wipe(stored.data(), stored.size());
   ShowKeyCheck(page, context);
   ShowKey(page, context);
   FillLanternix(page, context);
@@ -617,7 +613,7 @@ INT_PTR OnKeyEdited(HWND page, const void* context) {
   GetKeyText(page, text, sizeof text);
   if (std::strncmp(text, state->szEncKeyShown, sizeof state->szEncKeyShown) != 0)
     NotifyChanged(page);
-  Wipe(text, sizeof text);
+  Crypt_Wipe(text, sizeof text);
   return 1;
 }
 
@@ -707,8 +703,8 @@ INT_PTR OnAcquisitionSetting(HWND page, const void* context) {
       autoAcquisition == block->nAutoAcquisition && fixed == block->byFixedAddress &&
       std::memcmp(address, block->szFixedAddress, 63 * sizeof(WCHAR)) == 0 && !passwordChanged &&
       std::memcmp(community, state->szReadCommunity, sizeof community) == 0;
-  Wipe(password, sizeof password);
-  Wipe(community, sizeof community);
+  Crypt_Wipe(password, sizeof password);
+  Crypt_Wipe(community, sizeof community);
   if (result != 1 || unchanged) return 1;
   if (passwordChanged) state->bDrvAccountEdited = 1;
   NotifyChanged(page);
@@ -817,7 +813,7 @@ void ConfigureInit(HWND page, const void* context) {
   Ui_GetSnmpReadCommunity(Ui_GetPrinterHandle(context), community, sizeof community);
   std::memset(state->szReadCommunity, 0, sizeof state->szReadCommunity);
   MultiByteToWideChar(1252, 0, community, -1, state->szReadCommunity, 64);
-  Wipe(community, sizeof community);
+  Crypt_Wipe(community, sizeof community);
 }
 
 int ConfigureValidate(HWND page, const void* context) {
@@ -874,7 +870,7 @@ void WriteDriverAccount(const void* context, Ui_PageState* state) {
   std::memcpy(state->DrvAccountEncoded, record, sizeof record);
   SetPrinterDataW(printer, const_cast<LPWSTR>(u"CrossAPIDrvUserPass"), REG_BINARY, record,
                   sizeof record);
-  Wipe(text, sizeof text);
+  Crypt_Wipe(text, sizeof text);
   state->bDrvAccountEdited = 0;
 }
 
@@ -1062,7 +1058,7 @@ void Tab_ApplyEncryptionAnswer(HWND page, const void* context, const Tab_DevOpti
     }
     std::string stored = StoredKey(context);
     if (stored != state->szEncKeyAnswer) changed = true;
-    Wipe(stored.data(), stored.size());
+    Crypt_Wipe(stored.data(), stored.size());
   }
   if (query->bOptionsChanged || answered) {
     if (changed) NotifyChanged(page);

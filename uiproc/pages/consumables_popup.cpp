@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/crypt/cipher.h"
 #include "common/disp_string_catalogue.h"
 #include "common/mib_records.h"
 #include "common/page_context.h"
@@ -232,8 +233,7 @@ int Tab_ConsumablesRefresh(HWND dialog, const void* context) {
   if (asked)
     for (int n = 1; n <= TAB_CONSUMABLES_ROWS; ++n) ShowRow(dialog, n, entries[n - 1]);
   LocalFree(entries);
-  volatile CHAR* wipe = community;
-  for (size_t i = 0; i < sizeof community; ++i) wipe[i] = 0;
+  Crypt_Wipe(community, sizeof community);
   return asked ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bdc_records.h"
+#include "common/crypt/cipher.h"
 #include "common/custom_paper.h"
 #include "common/decimal_text.h"
 #include "common/devmode_records.h"
@@ -790,10 +791,7 @@ int AskDevicePapers(HWND d) {
   CHAR community[kCommunityBytes] = {};
   struct Wipe {
     CHAR* text;
-    ~Wipe() {
-      volatile CHAR* wipe = text;
-      for (size_t i = 0; i < kCommunityBytes; ++i) wipe[i] = 0;
-    }
+    ~Wipe() { Crypt_Wipe(text, kCommunityBytes); }
   } wipe{community};
   // The device is never asked without the printer's read community.
   if (!Ui_GetSnmpReadCommunity(g_popup.printer, community, sizeof community)) {

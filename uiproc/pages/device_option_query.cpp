@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/crypt/cipher.h"
 #include "common/device_options.h"
 #include "common/tray_sections.h"
 #include "platform/win_base.h"
@@ -17,11 +18,6 @@ constexpr DWORD kMaxRows = 256;
 template <typename T>
 T* ZeroBlock(DWORD count) {
   return count ? static_cast<T*>(GlobalAlloc(GPTR, sizeof(T) * count)) : nullptr;
-}
-
-void Wipe(void* data, size_t size) {
-  volatile BYTE* at = static_cast<volatile BYTE*>(data);
-  for (size_t i = 0; i < size; ++i) at[i] = 0;
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ void Tab_FreeDevOptionQuery(Tab_DevOptionQuery* query) {
   if (query->pOptions) GlobalFree(query->pOptions);
   if (query->pTrays) GlobalFree(query->pTrays);
   if (query->pEncryption) {
-    Wipe(query->pEncryption, sizeof *query->pEncryption);
+    Crypt_Wipe(query->pEncryption, sizeof *query->pEncryption);
     GlobalFree(query->pEncryption);
   }
   *query = Tab_DevOptionQuery{};

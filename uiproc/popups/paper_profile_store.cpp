@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/bdc_records.h"
+#include "common/crypt/cipher.h"
 #include "common/device_config.h"
 #include "common/option_catalogue.h"
 #include "common/paper_lookup.h"
@@ -370,10 +371,7 @@ int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitD
   CHAR community[kCommunityBytes] = {};
   struct Wipe {
     CHAR* text;
-    ~Wipe() {
-      volatile CHAR* wipe = text;
-      for (size_t i = 0; i < kCommunityBytes; ++i) wipe[i] = 0;
-    }
+    ~Wipe() { Crypt_Wipe(text, kCommunityBytes); }
   } wipe{community};
   // The device is never asked without the printer's read community.
   if (!Ui_GetSnmpReadCommunity(printer, community, sizeof community)) {

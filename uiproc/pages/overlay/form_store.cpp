@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "common/crypt/cipher.h"
 #include "common/device_address.h"
 #include "common/mib_records.h"
 #include "common/page_context.h"
@@ -710,8 +711,7 @@ void Tab_HostFormList_MergeDevice(Tab_HostFormList* list, LPCWSTR printerName,
       lib->MIB_FreeOverlayInfo &&
       reinterpret_cast<ModelCheckFn>(lib->MIB_IsModelOK)(address, community))
     forms = reinterpret_cast<OverlayRequestFn>(lib->MIB_OverlayRequest)(address, 1, community);
-  volatile CHAR* wipe = community;
-  for (size_t i = 0; i < sizeof community; ++i) wipe[i] = 0;
+  Crypt_Wipe(community, sizeof community);
   if (!forms) return;
   const MibOverlayEntry* entries = Mib_OverlayEntries(forms);
   for (uint32_t i = 0; i < forms->Count; ++i) {
