@@ -111,6 +111,17 @@ const Pop_EntryPaperRow* ItemRow(HWND dialog, int comboId, LRESULT index) {
   return reinterpret_cast<const Pop_EntryPaperRow*>(data);
 }
 
+// Forgets the chosen entry paper and its media; the paper source the
+// record was read with stays.
+void ClearChoice(OemDev_EntryName* record) {
+  record->nEntryNameIndex = 0;
+  std::memset(record->szValueEntryName, 0, sizeof record->szValueEntryName);
+  record->nValueMediaType = 0;
+  record->nValueMediaWeight = 0;
+  record->nValueMediaColor = 0;
+  record->nValueMediaPunch = 0;
+}
+
 }  // namespace
 
 // ---- the store ----
@@ -220,12 +231,7 @@ int Pop_ReadEntryPaperNameCombo(HWND dialog, int comboId, OemDev_EntryName* sele
   const Pop_EntryPaperRow* row = ItemRow(dialog, comboId, index);
   if (!row) return 0;
   if (index == 0) {
-    selection->nEntryNameIndex = 0;
-    std::memset(selection->szValueEntryName, 0, sizeof selection->szValueEntryName);
-    selection->nValueMediaType = 0;
-    selection->nValueMediaWeight = 0;
-    selection->nValueMediaColor = 0;
-    selection->nValueMediaPunch = 0;
+    ClearChoice(selection);
     return 1;
   }
   static_assert(sizeof selection->szValueEntryName == sizeof row->Name);
@@ -285,13 +291,7 @@ int Pop_GetEntryPaperNameBackCover(HWND dialog, const void* context) {
 
 int Pop_ClearEntryPaperName(OemDev_EntryName* record) {
   if (!record || record->nEntryNameIndex == 0) return 0;
-  // The paper source the record was read with stays.
-  record->nEntryNameIndex = 0;
-  std::memset(record->szValueEntryName, 0, sizeof record->szValueEntryName);
-  record->nValueMediaType = 0;
-  record->nValueMediaWeight = 0;
-  record->nValueMediaColor = 0;
-  record->nValueMediaPunch = 0;
+  ClearChoice(record);
   return 1;
 }
 int Pop_ClearEntryPaperNameFrontCover(const void* context) {
