@@ -255,6 +255,18 @@ TEST_F(OptionListTest, shipped_model_names_every_row_of_its_lists) {
         {"PBCoverCreaseGutter=1", u"Gutter"},
         {"PBCoverCreaseSpineAndGutter=2", u"Spine and gutter"}}},
       {"Slit_cb", false, {{"Slit_All=1", u"All pages"}, {"Slit_CoverOnly=2", u"Cover only"}}},
+      {"CenterStapleCount",
+       false,
+       {{"TwoCenterStaple=0", u"2 staples"}, {"FourCenterStaple=1", u"4 staples"}}},
+      {"Crease_cb",
+       false,
+       {{"Crease_One=0", u"1 crease"},
+        {"Crease_Two=1", u"2 creases"},
+        {"Crease_Tri=2", u"3 creases"},
+        {"Crease_For=3", u"4 creases"}}},
+      {"TrimPostion",
+       false,
+       {{"Trim=0", u"Trim"}, {"Slit_Trim=1", u"Slit and trim"}, {"All_Trim=2", u"Trim all edges"}}},
   };
   for (const ShippedListCase& c : cases) {
     SCOPED_TRACE(c.section);
