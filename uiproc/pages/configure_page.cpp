@@ -130,8 +130,10 @@ void FillOptionList(HWND page, const void* context, bool keepLine) {
     if (!IsListed(row)) continue;
     std::u16string text = FieldText(row.Text, 48);
     const DWORD value = block->nOptionValue[i];
-    if (value < static_cast<DWORD>(ValueCount(row)))
-      text += u"\t" + FieldText(row.Values[value].Text, 48);
+    if (value < static_cast<DWORD>(ValueCount(row))) {
+      text += u'\t';
+      text += FieldText(row.Values[value].Text, 48);
+    }
     const LRESULT at = Ui_ListAddString(page, TAB_CFG_OPTION_LIST, text.c_str());
     if (at >= 0) Ui_ListSetItemData(page, TAB_CFG_OPTION_LIST, static_cast<int>(at), i);
   }

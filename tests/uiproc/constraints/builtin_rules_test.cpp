@@ -133,7 +133,8 @@ class BuiltinRuleTest : public PredicateTest {
     items_[doubleSides].Options = reinterpret_cast<BYTE*>(doubleSides_);
     quarten_test::AllocPassPools();
     for (int slot = 2; slot < UI_POOL_SLOTS; ++slot) {
-      const std::u16string marker = u"#" + quarten_test::W(std::to_string(slot));
+      std::u16string marker = u"#";
+      marker += quarten_test::W(std::to_string(slot));
       quarten_test::SetPoolSlot(Ui_GetConstraintMessagePool(), slot, marker);
       quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), slot, marker);
     }

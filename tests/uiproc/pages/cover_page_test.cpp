@@ -250,9 +250,10 @@ TEST_F(CoverPageTest, controls_follow_the_model_and_the_boxes) {
   EXPECT_TRUE(Enabled(page, kFrontInsert));
   EXPECT_EQ(ChangedFrom(sheet), (std::vector<HWND>{page, page}));
   // The insert page's range label shows the model's range.
-  EXPECT_EQ(Text(page, kFrontInsertRange),
-            u"(" + quarten_test::W(std::to_string(config_->PIFInsertPageMin)) + u"-" +
-                quarten_test::W(std::to_string(config_->PIFInsertPageMax)) + u")");
+  std::string range = "(";
+  range += std::to_string(config_->PIFInsertPageMin) + "-";
+  range += std::to_string(config_->PIFInsertPageMax) + ")";
+  EXPECT_EQ(Text(page, kFrontInsertRange), quarten_test::W(range));
 }
 
 TEST_F(CoverPageTest, without_an_ohp_mode_list_the_tray_row_moves_up_into_its_place) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -703,8 +704,8 @@ TEST_F(FinishPageTest, after_the_entry_popup_the_cover_entry_list_is_filled_and_
 
 TEST_F(FinishPageTest, with_my_tab_the_sheet_check_runs_unless_my_tab_routes_a_notification) {
   ASSERT_NE(Open(), nullptr);
-  Tab_MyTabRecord record = {};
-  sheet_.state().pMyTabRecord = &record;
+  auto record = std::make_unique<Tab_MyTabRecord>();
+  sheet_.state().pMyTabRecord = record.get();
   struct Case {
     DWORD myTabShown;
     DWORD routing;
@@ -726,7 +727,7 @@ TEST_F(FinishPageTest, with_my_tab_the_sheet_check_runs_unless_my_tab_routes_a_n
     ClearStapleMarks();
     config_->StapleList[0].Head.IconFlag = 1;
     sheet_.state().bMyTabShown = c.myTabShown;
-    record.Flags = c.routing;
+    record->Flags = c.routing;
     Tab_FinishRefresh(page, sheet_.context());
     EXPECT_EQ(config_->StapleList[0].Head.IconFlag == 0, c.checked);
     EXPECT_EQ(Settings().nPageLayout, 5);

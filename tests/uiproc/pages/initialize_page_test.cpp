@@ -372,7 +372,7 @@ TEST_F(InitializeTest, a_long_address_is_cut_between_whole_characters) {
     std::u16string typed;
     std::u16string kept;
   } cases[] = {{wide, wide},
-               {u"a" + wide, u"a" + wide.substr(0, 63)},
+               {u"a" + wide, std::u16string(u"a").append(wide, 0, 63)},
                {std::u16string(129, u'b'), std::u16string(128, u'b')}};
   RunPopup(GetDlgItem(page, kEmailSetting), [&](HWND popup) {
     for (const auto& c : cases) {

@@ -111,9 +111,10 @@ TEST_F(OtherTest, typing_past_128_bytes_cuts_the_address_between_characters) {
   Settings().bEmailNotify = 1;
   ASSERT_NE(Open(), nullptr);
   const std::u16string wide(64, u'\u3042');
+  const std::u16string kept = std::u16string(u"a").append(wide, 0, 63);
   SetDlgItemTextW(page, kEmailAddress, (u"a" + wide).c_str());
-  EXPECT_EQ(Text(page, kEmailAddress), u"a" + wide.substr(0, 63));
-  EXPECT_EQ(std::u16string(Settings().szEmailAddress), u"a" + wide.substr(0, 63));
+  EXPECT_EQ(Text(page, kEmailAddress), kept);
+  EXPECT_EQ(std::u16string(Settings().szEmailAddress), kept);
   EXPECT_EQ(ChangedFrom(sheet).size(), 1u) << "the cut tells the sheet";
   ForgetChanged(sheet);
   SetDlgItemTextW(page, kEmailAddress, u"x@y");

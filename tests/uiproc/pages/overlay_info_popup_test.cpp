@@ -4,6 +4,7 @@
 // and a form of the shared folder that cannot be deleted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -30,7 +31,7 @@ void WriteForm(const std::u16string& path, const char* name, uint16_t orientatio
   std::memcpy(h.szMagic, FORM_MAGIC, 4);
   h.wVersion = 2;
   h.wHeaderSize = FORM_HEADER_SIZE_V2;
-  std::strncpy(h.szName, name, sizeof h.szName);
+  std::memcpy(h.szName, name, std::min(std::strlen(name), sizeof h.szName));
   h.lPaperWidth = 2100;
   h.lPaperLength = 2970;
   h.wColor = 2;

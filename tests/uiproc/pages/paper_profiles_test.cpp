@@ -350,7 +350,7 @@ int ScriptedProfiles(LPCSTR, int* count, Bdc_PaperProfileRow* rows, LPCSTR) {
 
 void Keyword(CHAR (&field)[BDC_KEYWORD_BYTES], const char* keyword) {
   std::memset(field, 0, sizeof field);
-  std::strncpy(field, keyword, sizeof field);
+  std::memcpy(field, keyword, std::min(std::strlen(keyword), sizeof field));
 }
 
 class PaperProfileDeviceTest : public PaperProfileTest {

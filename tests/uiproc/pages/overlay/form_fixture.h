@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -45,7 +46,7 @@ inline std::vector<BYTE> FormBytes(uint16_t version, const char* name = "Letterh
   std::memcpy(h.szMagic, magic, 4);
   h.wVersion = version;
   h.wHeaderSize = version == 1 ? FORM_HEADER_SIZE_V1 : FORM_HEADER_SIZE_V2;
-  std::strncpy(h.szName, name, sizeof h.szName);
+  std::memcpy(h.szName, name, std::min(std::strlen(name), sizeof h.szName));
   for (size_t i = 0; wide[i] && i < FORM_NAME_CHARS; ++i) h.szNameWide[i] = wide[i];
   h.lPaperWidth = 2100;
   h.lPaperLength = 2970;
