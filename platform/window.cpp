@@ -119,13 +119,18 @@ void Teardown(HWND hwnd) {
   }
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
   ForgetWindowQueue(hwnd);
+  HFONT dialogFont = nullptr;
   {
     std::lock_guard lock(Lock());
     Unlink(*w);
     if (w->cls) --w->cls->windows;
     if (R().focus == hwnd) R().focus = nullptr;
     if (R().active == hwnd) R().active = nullptr;
+    std::swap(dialogFont, w->dialogFont);
   }
+  // The font the dialog manager made for a template goes with the dialog,
+  // whatever the procedure of the dialog's class did with WM_NCDESTROY.
+  if (dialogFont) DeleteObject(dialogFont);
   plat::ReleaseHandle(hwnd);
 }
 

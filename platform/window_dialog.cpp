@@ -523,16 +523,6 @@ PLATAPI LRESULT WINAPI DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPA
       auto w = Find(dialog);
       return w && w->defId ? MAKELRESULT(w->defId, DC_HASDEFID) : 0;
     }
-    case WM_NCDESTROY: {
-      // The font the dialog manager made for the template goes with it.
-      HFONT font = nullptr;
-      {
-        std::lock_guard lock(Lock());
-        if (auto w = Find(dialog)) std::swap(font, w->dialogFont);
-      }
-      if (font) DeleteObject(font);
-      return 0;
-    }
     case DM_SETDEFID: {
       std::lock_guard lock(Lock());
       if (auto w = Find(dialog)) w->defId = static_cast<int>(wParam);

@@ -324,6 +324,25 @@ TEST_F(DialogTest, dialog_item_numbers) {
   EXPECT_FALSE(CheckDlgButton(dialog, 999, BST_CHECKED));
 }
 
+// The font made for a template's DS_SETFONT is deleted with the dialog,
+// also when the template names a class whose procedure is not the dialog's
+// (a template read from outside can name any class).
+TEST_F(DialogTest, the_template_font_goes_with_the_dialog_of_any_class) {
+  for (const char16_t* cls : {u"", u"ListBox", u"Static"}) {
+    SCOPED_TRACE(quarten_test::U8(cls));
+    DialogBuilder b(false, WS_POPUP | DS_MODALFRAME, u"Font");
+    b.Font(8, u"MS Shell Dlg").Class(cls).Item(0x0082, u"Label", kLabel, SS_LEFT, 7, 7, 60, 8);
+    Session s;
+    HWND dialog = CreateDialogIndirectParamW(nullptr, b.Template(), host_, SessionProc,
+                                             reinterpret_cast<LPARAM>(&s));
+    ASSERT_NE(dialog, nullptr);
+    auto font = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, kLabel, WM_GETFONT, 0, 0));
+    ASSERT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+    EXPECT_TRUE(DestroyWindow(dialog));
+    EXPECT_EQ(GetObjectType(font), 0u);
+  }
+}
+
 // Templates as RT_DIALOG resources of this program: a whole one, and the
 // same bytes cut short at points inside the header, an item and the last
 // string.

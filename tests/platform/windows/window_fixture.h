@@ -125,6 +125,11 @@ class DialogBuilder {
     face_ = std::move(face);
     return *this;
   }
+  // The dialog's own window class by name (empty: the dialog class).
+  DialogBuilder& Class(std::u16string name) {
+    cls_ = std::move(name);
+    return *this;
+  }
   DialogBuilder& Item(ClassRef cls, std::u16string text, DWORD id, DWORD style, short x, short y,
                       short cx, short cy) {
     items_.push_back(ItemSpec{cls, std::move(text), id, style, x, y, cx, cy});
@@ -145,8 +150,8 @@ class DialogBuilder {
     }
     Put<WORD>(out, static_cast<WORD>(items_.size()));
     for (short v : {short(10), short(10), cx_, cy_}) Put<short>(out, v);
-    Put<WORD>(out, 0);  // no menu
-    Put<WORD>(out, 0);  // the dialog class
+    Put<WORD>(out, 0);     // no menu
+    PutString(out, cls_);  // empty: the dialog class
     PutString(out, title_);
     if (style_ & DS_SETFONT) {
       Put<WORD>(out, points_);
@@ -215,6 +220,7 @@ class DialogBuilder {
   DWORD style_;
   std::u16string title_;
   short cx_, cy_;
+  std::u16string cls_;
   WORD points_ = 0;
   std::u16string face_;
   std::vector<ItemSpec> items_;
