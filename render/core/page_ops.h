@@ -59,8 +59,3 @@ int Rdr_BuiltInPaperSource(LPCSTR name);
 // The sides one ended page takes: a one-sided page 2 (3 after an odd
 // count); a two-sided one 1 (2 at a separate side on an even count).
 DWORD Rdr_EndPageSideAdvance(Rdr_Pdev* pdev);
-
-// ---- a service of the page sequencing ----
-// A stand-in (stand_ins.cpp).
-// Whether the side of the block is fed turned (0 when skip is set).
-int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block);

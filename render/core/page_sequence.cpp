@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "common/sheet_feed.h"
 #include "platform/win_base.h"
 #include "render/core/driver_entry.h"
+#include "render/core/held_assembly.h"
 #include "render/core/job_sequence.h"
 #include "render/core/page_ops.h"
 #include "render/core/page_placement.h"
@@ -351,4 +353,14 @@ void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block) {
   Put<SHORT>(block, 512, s->nPageStampStartNum);
   block[kInfoJobStarted] = pdev->byJobStarted;
   block[kInfoTabKind] = 255;
+}
+
+int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block) {
+  if (skip != 0 || block == nullptr) return 0;
+  // Only what the block carries: the rule must answer alike for a page
+  // written now and the same page assembled later from its held block.
+  OEMDEV image;
+  std::memset(&image, 0, sizeof image);
+  Rdr_ApplyPageInfo(&image, block);
+  return Ui_IsSheetFedRotated(Rdr_GetConfig(), orientation, &image) ? 1 : 0;
 }

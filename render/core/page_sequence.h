@@ -82,3 +82,8 @@ DWORD Spl_GetTempNameId(Rdr_Pdev* pdev);
 // ---- the page information block ----
 // The page information block of the settings in use (520 bytes).
 void Rdr_SnapshotPageInfo(Rdr_Pdev* pdev, BYTE* block);
+// Whether the sheet of a block's page is fed turned, for a page of
+// `orientation`: the sheet-feed rule of the model asked about settings that
+// hold only the block's values (paper, orientation, binding, N-up, sides).
+// 0 when skip is set (booklet sides take no side-dependent turn).
+int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block);

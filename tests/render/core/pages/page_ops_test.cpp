@@ -20,6 +20,9 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
+// nBinding in the page information block.
+constexpr size_t kBlockBinding = 20;
+
 class PageTest : public RenderTest {
  protected:
   void SetUp() override {
@@ -240,10 +243,24 @@ TEST_F(PageTest, sides_written_only_with_the_double_sides_group) {
   xl::Operators ops = Begin(Block(9, 257, 1, 1, 1));
   EXPECT_EQ(ops[0].Int("SimplexPageMode"), 0);
   EXPECT_FALSE(Begin(Block(9, 257, 1, 1, 1))[0].Has("SimplexPageMode")) << "unchanged";
-  EXPECT_EQ(Begin(Block(9, 257, 1, 1, 2))[0].Int("DuplexPageMode"), 0)
-      << "portrait, side not turned";
-  EXPECT_EQ(Begin(Block(9, 257, 1, 2, 3))[0].Int("DuplexPageMode"), 1)
-      << "landscape, side not turned";
+  // The binding follows the page's binding edge (four-edge codes): a page
+  // bound on its left or right edge is bound vertically, one bound on its
+  // top or bottom edge horizontally, in either orientation.
+  const int savedBindingEdge = config_->BindingEdge;
+  config_->BindingEdge = 1;
+  const struct {
+    BYTE orientation, binding;
+    int mode;
+  } sides[] = {{1, 0, 1}, {1, 1, 1}, {1, 6, 0}, {1, 7, 0},
+               {2, 2, 0}, {2, 3, 0}, {2, 4, 1}, {2, 5, 1}};
+  for (const auto& c : sides) {
+    Bytes block = Block(9, 257, 1, c.orientation, 2);
+    block[kBlockBinding] = c.binding;
+    pdev_->byLastDuplexWritten = 1;
+    EXPECT_EQ(Begin(block)[0].Int("DuplexPageMode"), c.mode)
+        << "orientation " << int(c.orientation) << ", binding " << int(c.binding);
+  }
+  config_->BindingEdge = savedBindingEdge;
 
   Templates({});
   Begin(Block(9, 257, 1, 1, 1));
