@@ -169,9 +169,12 @@ void Rdr_EndPage(Rdr_Pdev* pdev) {
     Rdr_StoreHeldPage(pdev);
   } else if (!IsSheetLayout(pdev)) {
     Rdr_EndSheet(pdev);
-  } else if (Rdr_IsSheetStart(pdev)) {
+  } else {
+    // The page's cell is framed after its content, as held pages are when
+    // the assembly writes them.
+    if (SettingsOf(pdev)->bNupBorder_ui == 1) Rdr_DrawCellBorder(pdev, pdev->wSheetPosition);
     // The page just placed filled its sheet.
-    Rdr_EndSheet(pdev);
+    if (Rdr_IsSheetStart(pdev)) Rdr_EndSheet(pdev);
   }
   Rdr_ResetPageGraphicsState(pdev);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,21 +57,31 @@ void A4Portrait(OEMDEV& o) {
 class PlacementTest : public SequenceTest {
  protected:
   // A job of `pages` marked pages written directly, decoded.
-  sequence_test::Job NupJob(BYTE nup, BYTE layout, int pages) {
+  // `edit` may change the settings further.
+  sequence_test::Job NupJob(BYTE nup, BYTE layout, int pages,
+                            const std::function<void(OEMDEV&)>& edit = {}) {
     EXPECT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
                 OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
                 A4Portrait(o);
                 o.bNup = 1;
                 o.nNup = nup;
                 o.nPageLayout = layout;
+                if (edit) edit(o);
               }),
               nullptr);
     EXPECT_NE(EnableSurface(), nullptr);
     StartDoc();
     for (int i = 1; i <= pages; ++i)
-      Page([&] { MarkPage(pdev_, i, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy); });
-    return DecodeJob(EndDoc());
+      Page([&] {
+        pdev_->dwInkMask = 1;  // the page leaves ink: a held job keeps it
+        MarkPage(pdev_, i, surface_->sizlBitmap.cx, surface_->sizlBitmap.cy);
+      });
+    const auto bytes = EndDoc();
+    sequence_test::KeepJob(bytes, ++kept_);
+    return DecodeJob(bytes);
   }
+
+  int kept_ = 0;
 };
 
 TEST_F(PlacementTest, four_up_cells_are_equal_and_filled_row_by_row) {
@@ -92,6 +103,61 @@ TEST_F(PlacementTest, four_up_cells_are_equal_and_filled_row_by_row) {
   EXPECT_NEAR(xl::GetOp(job.ops, "SetPageScale").Reals("PageScale").at(0), pdev_->lCellScaleX / 1e6,
               1e-6);
   EXPECT_LT(pdev_->lContentWidth, w);
+}
+
+// The cell borders: a frame round each cell, or only the edges between
+// cells, drawn after each page's content, whether the pages are written
+// directly or held and assembled at the job end.
+TEST_F(PlacementTest, n_up_cell_borders_are_drawn_whether_pages_are_held_or_not) {
+  const std::set<std::string> kCellOps = {"SetPageDefaultCTM", "SetPageOrigin", "SetPageScale",
+                                          "SetPenWidth",       "Rectangle",     "NewPath",
+                                          "LinePath",          "PaintPath",     "SetCursor"};
+  struct Case {
+    const char* name;
+    BYTE border;      // bNupBorder_ui
+    BYTE pageBorder;  // bPageBorder: 2 only the edges between cells
+    size_t frames, lines;
+  };
+  const Case cases[] = {
+      {"no border", 0, 1, 0, 0},
+      {"frames", 1, 1, 4, 0},
+      {"edges between cells", 1, 2, 0, 8},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> written[2];
+    for (const bool held : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (held ? ", held" : ", direct"));
+      const auto job = NupJob(2, 0, 4, [&](OEMDEV& o) {
+        o.bNupBorder_ui = c.border;
+        o.bPageBorder = c.pageBorder;
+        o.bStopBlankPaper = held ? 1 : 0;
+      });
+      EXPECT_EQ(xl::CountOps(job.ops, "BeginPage"), 1u);
+      EXPECT_EQ(sequence_test::MarkedPages(job.ops), (std::vector<int>{1, 2, 3, 4}));
+      EXPECT_EQ(xl::CountOps(job.ops, "Rectangle"), c.frames) << xl::Dump(job.ops);
+      EXPECT_EQ(xl::CountOps(job.ops, "LinePath"), c.lines);
+      // Each border follows its page: the page's mark (its pen width), then
+      // the border's pen of width 2.
+      std::vector<int64_t> pens;
+      for (const auto* op : xl::FindAll(job.ops, "SetPenWidth"))
+        pens.push_back(op->Int("PenWidth"));
+      std::vector<int64_t> expected;
+      for (int page = 1; page <= 4; ++page) {
+        expected.push_back(sequence_test::kMarkBase + page);
+        if (c.border == 1) expected.push_back(2);
+      }
+      EXPECT_EQ(pens, expected);
+      // What places and draws the cells and their borders, operators with
+      // their values.
+      for (const auto& op : job.ops)
+        if (kCellOps.count(op.name) != 0) {
+          const std::string dump = op.Dump();  // "offset name attributes"
+          written[held ? 1 : 0].push_back(dump.substr(dump.find(' ') + 1));
+        }
+      CloseRecord();
+    }
+    EXPECT_EQ(written[0], written[1]) << c.name << ": direct and held cells alike";
+  }
 }
 
 TEST_F(PlacementTest, four_up_layout_5_puts_the_second_page_below_the_first) {
