@@ -11,6 +11,7 @@
 #include "render/core/job_sequence.h"
 #include "render/core/page_sequence.h"
 #include "render/device/render_config.h"
+#include "render/pjl/paper_rules.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {
@@ -79,6 +80,50 @@ TEST_F(SequenceTest, stream_header_carries_the_class_the_model_gives) {
   }
   config->PDLTypeMajor = saved.first;
   config->PDLTypeMinor = saved.second;
+}
+
+// The job header names the media type once, with the paper type the
+// settings hold for the paper source: on this model each tray keeps its own
+// (the automatic tray's record, or the tray's entry), whatever the
+// document-wide media type still says.
+TEST_F(SequenceTest, job_header_names_the_media_type_of_the_paper_source_once) {
+  ASSERT_NE(Rdr_GetConfig(), nullptr);
+  ASSERT_NE(Rdr_GetConfig()->MediaTypeDetail, 0) << "the model keeps a paper type per tray";
+  constexpr SHORT kPlain = 1, kThick1 = 262, kEnvelope = 258;
+  struct Case {
+    const char* name;
+    bool autoTray;
+    SHORT type;  // the tray's paper type
+    const char* line;
+  } cases[] = {
+      {"automatic tray, plain paper", true, kPlain, "@PJL SET MEDIATYPE=PLAIN"},
+      {"automatic tray, thick paper", true, kThick1, "@PJL SET MEDIATYPE=THICK1"},
+      {"tray 1, thick paper", false, kThick1, "@PJL SET MEDIATYPE=THICK1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
+                OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
+                o.nMediaType = kEnvelope;
+                if (c.autoTray) {
+                  o.nDefaultSource = static_cast<SHORT>(Pjl_AutoTrayId());
+                  o.PTInfoAuto.nPaperType2 = c.type;
+                } else {
+                  o.nDefaultSource = static_cast<SHORT>(o.PTInfoEach[0].nValue);
+                  o.PTInfoEach[0].nPaperType2 = c.type;
+                }
+              }),
+              nullptr);
+    ASSERT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    Page();
+    const auto job = DecodeJob(EndDoc());
+    std::vector<std::string> media;
+    for (const std::string& line : job.parts.header_lines)
+      if (line.find("MEDIATYPE") != std::string::npos) media.push_back(line);
+    EXPECT_EQ(media, (std::vector<std::string>{c.line}));
+    CloseRecord();
+  }
 }
 
 TEST_F(SequenceTest, a_page_never_sent_is_ended_by_the_job_end) {
