@@ -72,7 +72,7 @@ bool CopyDeclaredPublic(const DEVMODEW* input, DEVMODEW* copy) {
   return true;
 }
 
-// The room the output's header declares, as handed in.
+// The bytes a DEVMODE's header declares (dmSize + dmDriverExtra).
 DWORD DeclaredRoom(const DEVMODEW* output) {
   WORD size = 0, extra = 0;
   std::memcpy(&size, reinterpret_cast<const BYTE*>(output) + offsetof(DEVMODEW, dmSize), 2);
@@ -238,14 +238,14 @@ DWORD Udc_BuildDevMode(DEVMODEW* output, const DEVMODEW* input, HANDLE printer, 
 
   // Steps 8 and 9 write into the private part: only where one was handed out.
   bool privateOut = false;
-  if (output && (flags & UDC_BUILD_COPY)) {
-    const DWORD room = outputRoom ? outputRoom : DeclaredRoom(output);
-    // An input of the driver's size or a valid input asks for the private
-    // part as well, but it goes out only where the output holds it: the
-    // output's room is what decides.
+  // The room is what the caller said; the output's own header is whatever
+  // the buffer held before and is never read.
+  if (output && (flags & UDC_BUILD_COPY) && outputRoom >= sizeof(DEVMODEW)) {
     std::memcpy(output, &work->DevMode.dmPublic, sizeof(DEVMODEW));
-    if (room >= DMODE_DRIVER_DEVMODE_SIZE) {
-      CopyPrivateAndTail(reinterpret_cast<DMode_DriverDevMode*>(output), &work->DevMode);
+    if (outputRoom >= DMODE_DRIVER_DEVMODE_SIZE) {
+      auto* whole = reinterpret_cast<DMode_DriverDevMode*>(output);
+      std::memset(whole->reserved_0x00DC, 0, sizeof whole->reserved_0x00DC);
+      CopyPrivateAndTail(whole, &work->DevMode);
       privateOut = true;
     }
   }

@@ -24,12 +24,12 @@
 // else. Otherwise builds a work record and hands it out; 0 when it cannot
 // be allocated, else 1.
 //
-// outputRoom is how many bytes the output holds: 0 when the caller does not
-// know, and then the output's own header as handed in declares it
-// (dmSize + dmDriverExtra). The private part is copied only when that room
-// holds the driver's whole DEVMODE; otherwise only the 220 public bytes
-// are written. The whole bit needs no room: its output is always a work
-// record.
+// outputRoom is how many bytes the output holds, as its caller said; the
+// output's own header is never read, since it holds whatever the buffer
+// held before. The private part is copied only when the room holds the
+// driver's whole DEVMODE, only the 220 public bytes when it holds those,
+// nothing otherwise. The whole bit needs no room: its output is always a
+// work record.
 //
 // The input is read only as far as it declares (dmSize, and dmDriverExtra
 // for a DEVMODE of this driver); fields beyond a short public part count as

@@ -119,10 +119,13 @@ DLLEXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, 
 
 LONG Udc_DocumentPropertiesNoSheet(HANDLE printer, LPWSTR printerName, DEVMODEW* output,
                                    DEVMODEW* input, DWORD mode, DWORD* outputSize) {
+  // A caller that does not say how much the output holds gives what the
+  // size question answered, as the interface asks of it.
+  const DWORD room = outputSize && *outputSize ? *outputSize : UDC_DEVMODE_SIZE;
   if (outputSize) *outputSize = UDC_DEVMODE_SIZE;
   if (mode == 0 || !output) return UDC_DEVMODE_SIZE;
   if (mode & (DM_UPDATE | DM_COPY))
-    Udc_BuildDevMode(output, input, printer, printerName, UDC_BUILD_COPY | UDC_BUILD_MERGE);
+    Udc_BuildDevMode(output, input, printer, printerName, UDC_BUILD_COPY | UDC_BUILD_MERGE, room);
   return 1;
 }
 
@@ -133,7 +136,7 @@ DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM l
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
-  DWORD outputSize = 0;
+  DWORD outputSize = header->cbOut;
   const LONG result =
       Udc_DocumentPropertiesNoSheet(header->hPrinter, header->pszPrinterName, header->pdmOut,
                                     header->pdmIn, header->fMode, &outputSize);

@@ -34,8 +34,9 @@ DLLEXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND window, HANDLE printer,
                                                     DEVMODEW* output, DEVMODEW* input);
 
 // Without sheet information: lParam is a DOCUMENTPROPERTYHEADER and the
-// path that shows no sheet runs (its cbOut becomes the DEVMODE size); -1
-// without a header. With it: the document property sheet.
+// path that shows no sheet runs (its cbOut, the room of pdmOut when the
+// caller set it, becomes the DEVMODE size); -1 without a header. With it:
+// the document property sheet.
 DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM lParam);
 
 // Runs the document property sheet for the header through the common
@@ -45,9 +46,12 @@ DLLEXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO info, LPARAM l
 LONG Udc_DocumentPropertiesPrompt(HWND window, DOCUMENTPROPERTYHEADER* header);
 
 // The path of the document properties that shows no sheet (also taken by
-// DrvDocumentPropertySheets without sheet information). *outputSize becomes
-// the DEVMODE size. Without output (or mode 0) answers the DEVMODE size;
-// with DM_UPDATE or DM_COPY builds into the output; 1 otherwise.
+// DrvDocumentPropertySheets without sheet information). *outputSize is in
+// and out: the bytes the output holds (0 or no pointer: the DEVMODE size,
+// which is what the caller must hand in when it does not say), then the
+// DEVMODE size. Without output (or mode 0) answers the DEVMODE size; with
+// DM_UPDATE or DM_COPY builds into the output; 1 otherwise. The output's
+// own header is never read to judge its room.
 LONG Udc_DocumentPropertiesNoSheet(HANDLE printer, LPWSTR printerName, DEVMODEW* output,
                                    DEVMODEW* input, DWORD mode, DWORD* outputSize);
 

@@ -4,9 +4,6 @@
 // template instance of the standard library more.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,47 +15,6 @@
 
 namespace quarten_test {
 namespace {
-
-struct Deliverable {
-  const char* file;
-  const char* exportList;  // relative to the top of the tree
-  const char* sources;     // the folder of its own code
-};
-
-constexpr Deliverable kDeliverables[] = {
-    {"QUARTENC.DLL", "uicore/QUARTENC.map", "uicore/"},
-    {"QUARTENU.DLL", "uiproc/QUARTENU.map", "uiproc/"},
-    {"QUARTEND.DLL", "ddproc/QUARTEND.map", "ddproc/"},
-    {"QUARTENX.DLL", "render/QUARTENX.map", "render/"},
-    {"QUARTENJ.DLL", "jpeg/QUARTENJ.map", "jpeg/"},
-    {"QUARTENF.DLL", "resources/fonts/QUARTENF.map", "resources/fonts/"},
-    {"QUARTENS.DLL", "resources/dialogs/QUARTENS.map", "resources/dialogs/"},
-    {"QUARTENR.DLL", "resources/images/QUARTENR.map", "resources/images/"},
-};
-
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-// The names under "global:" of a version script.
-std::set<std::string> ListedExports(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string script = text.str();
-  std::set<std::string> names;
-  const size_t global = script.find("global:");
-  const size_t local = script.find("local:");
-  if (global == std::string::npos || local == std::string::npos || local < global) return names;
-  static const std::regex kName(R"(([A-Za-z_]\w*)\s*;)");
-  const std::string list = script.substr(global + 7, local - global - 7);
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), kName);
-       it != std::sregex_iterator(); ++it)
-    names.insert((*it)[1].str());
-  return names;
-}
 
 // The symbols a shared object defines in its dynamic symbol table.
 std::set<std::string> DefinedDynamicSymbols(const std::string& path, std::string* listing) {
@@ -75,12 +31,13 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path, std::string
   return names;
 }
 
-// The functions its own sources mark DLLEXPORT.
+// The functions its own sources and headers mark DLLEXPORT (a definition
+// takes the mark from its declaration).
 std::set<std::string> MarkedExports(const std::string& folder) {
   static const std::regex kExport(R"(^DLLEXPORT\b[^(]*?\b([A-Za-z_]\w*)\s*\()");
   std::set<std::string> names;
   for (const SourceFile& file : SourceFiles()) {
-    if (!file.path.starts_with(folder) || !file.path.ends_with(".cpp")) continue;
+    if (!file.path.starts_with(folder)) continue;
     for (const std::string& line : Lines(file.text)) {
       std::smatch match;
       if (line.starts_with("DLLEXPORT") && std::regex_search(line, match, kExport))

@@ -1,8 +1,10 @@
 #include "tests/tree/source_tree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/support/state_root.h"
@@ -48,6 +50,30 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::set<std::string> ListedExports(const std::string& path) {
+  const std::string full = path.starts_with("/") ? path : SourceDir() + "/" + path;
+  std::ifstream in(full);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  std::set<std::string> names;
+  const size_t global = script.find("global:");
+  const size_t local = script.find("local:");
+  if (global == std::string::npos || local == std::string::npos || local < global) return names;
+  static const std::regex kName(R"(([A-Za-z_]\w*)\s*;)");
+  const std::string list = script.substr(global + 7, local - global - 7);
+  for (auto it = std::sregex_iterator(list.begin(), list.end(), kName);
+       it != std::sregex_iterator(); ++it)
+    names.insert((*it)[1].str());
+  return names;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
 }
 
 }  // namespace quarten_test

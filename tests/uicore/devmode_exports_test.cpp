@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "common/devmode_reset.h"
@@ -232,15 +234,21 @@ TEST_F(UicoreTest, public_devmode_round_trip_merges_the_public_fields) {
   EXPECT_EQ(whole->dmPublic.dmCopies, 3);
   EXPECT_EQ(whole->oemPrivate.dwChecksum, ChecksumOf(whole->oemPrivate));
 
-  // Into 220 bytes: the output's header claims the public part only, so the
-  // private part stays out of it, whatever the input is.
+  // Into 220 bytes: the caller says the output holds the public part only,
+  // so the private part stays out of it, whatever the input is.
   for (const DEVMODEW* input :
        {static_cast<const DEVMODEW*>(&whole->dmPublic), static_cast<const DEVMODEW*>(&pub)}) {
     ExactBlock out(220);
-    out.devmode()->dmSize = 220;
-    ASSERT_EQ(core().DocumentProperties(nullptr, printer(), name(), out.devmode(),
-                                        const_cast<DEVMODEW*>(input), DM_COPY | DM_MODIFY),
-              1);
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = printer();
+    header.pszPrinterName = name();
+    header.pdmIn = const_cast<DEVMODEW*>(input);
+    header.pdmOut = out.devmode();
+    header.cbOut = 220;
+    header.fMode = DM_COPY | DM_MODIFY;
+    ASSERT_EQ(core().DocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&header)), 1);
+    EXPECT_EQ(header.cbOut, 11640u);
     EXPECT_EQ(out.devmode()->dmOrientation, DMORIENT_LANDSCAPE);
     EXPECT_EQ(out.devmode()->dmPaperSize, DMPAPER_A3);
     EXPECT_EQ(out.devmode()->dmCopies, 3);
@@ -252,6 +260,58 @@ TEST_F(UicoreTest, public_devmode_round_trip_merges_the_public_fields) {
     EXPECT_EQ(back->oemPrivate.nPaperSize, DMPAPER_A3);
     EXPECT_EQ(back->oemPrivate.nCopies, 3);
     EXPECT_EQ(back->oemPrivate.dwChecksum, ChecksumOf(back->oemPrivate));
+  }
+}
+
+TEST_F(UicoreTest, document_properties_fill_the_whole_output_whatever_it_held_before) {
+  Load();
+  auto defaults = DriverDefault();
+  DEVMODEW pub = PublicOnly(*defaults);
+  pub.dmCopies = 5;
+  pub.dmFields = DM_COPIES;
+  auto own = std::make_unique<DMode_DriverDevMode>(*defaults);
+  own->oemPrivate.bNup = 1;
+  own->oemPrivate.nNup = 4;
+  DMode_StoreChecksum(&own->oemPrivate);
+
+  struct Input {
+    const char* what;
+    DEVMODEW* devmode;
+    DWORD mode;
+  } inputs[] = {
+      {"no input", nullptr, DM_COPY},
+      {"an application's public part", &pub, DM_COPY | DM_MODIFY},
+      {"the driver's own DEVMODE", &own->dmPublic, DM_COPY | DM_MODIFY},
+  };
+  // What a buffer of the size the driver asked for may hold before the call.
+  std::mt19937 random(85);
+  const std::function<BYTE()> fills[] = {
+      [] { return BYTE{0}; },
+      [] { return BYTE{0xA5}; },
+      [&random] { return static_cast<BYTE>(random()); },
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.what);
+    std::vector<std::vector<BYTE>> results;
+    for (const auto& fill : fills) {
+      ExactBlock out(kDevModeSize);
+      for (size_t i = 0; i < out.size; ++i) out.data[i] = fill();
+      ASSERT_EQ(core().DocumentProperties(nullptr, printer(), name(), out.devmode(), input.devmode,
+                                          input.mode),
+                1);
+      results.emplace_back(out.data.get(), out.data.get() + out.size);
+    }
+    EXPECT_EQ(results[1], results[0]) << "0xA5 against zero";
+    EXPECT_EQ(results[2], results[0]) << "random against zero";
+    const auto* built = reinterpret_cast<const DMode_DriverDevMode*>(results[0].data());
+    EXPECT_TRUE(DMode_IsValidDevMode(&built->dmPublic, kDevModeSize, true));
+    EXPECT_EQ(built->oemPrivate.dwChecksum, ChecksumOf(built->oemPrivate));
+    if (input.devmode == &pub) {
+      EXPECT_EQ(built->oemPrivate.nCopies, 5);
+    }
+    if (input.devmode == &own->dmPublic) {
+      EXPECT_EQ(built->oemPrivate.nNup, 4);
+    }
   }
 }
 

@@ -98,6 +98,31 @@ TEST_F(PrinterEventsTest, initialisation_stores_the_flag_the_address_and_the_dev
   EXPECT_EQ(devmode->oemPrivate.dwChecksum, uicore_test::ChecksumOf(devmode->oemPrivate));
 }
 
+TEST_F(PrinterEventsTest, initialisation_makes_the_printer_key_where_the_model_has_none) {
+  // Key id 0: the model names no key of its own, so each printer gets its
+  // key material when it is set up; another key id needs none.
+  for (const char* keyId : {"0", "3"}) {
+    SCOPED_TRACE(std::string("key id ") + keyId);
+    std::string model = uicore_test::ModelSource();
+    uicore_test::Replace(&model, "row EncKeyID 3", std::string("row EncKeyID ") + keyId);
+    UseModel(model);
+    Load();
+    DeletePrinterDataW(printer(), u"InitDataBackup");
+    ASSERT_TRUE(Event(PRINTER_EVENT_INITIALIZE)) << GetLastError();
+    std::vector<BYTE> bytes;
+    DWORD type = 0;
+    if (std::string(keyId) == "0") {
+      ASSERT_TRUE(ReadData(u"InitDataBackup", &bytes, &type));
+      EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+      EXPECT_EQ(bytes.size(), 64u);
+      EXPECT_NE(bytes, std::vector<BYTE>(64, 0));
+    } else {
+      EXPECT_FALSE(ReadData(u"InitDataBackup", &bytes));
+    }
+    Unload();
+  }
+}
+
 TEST_F(PrinterEventsTest, an_address_that_cannot_be_resolved_leaves_the_stored_one) {
   Load();
   ASSERT_TRUE(Plat_SetPortAddress(uicore_test::kPort, nullptr, nullptr));

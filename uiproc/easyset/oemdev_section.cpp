@@ -1,5 +1,6 @@
 #include "uiproc/easyset/oemdev_section.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,7 @@ enum : uint16_t {
   kTrayRule = 1 << 7,    // the media type may follow the tray instead
   kFixedColor = 1 << 8,  // not read when the administrator fixed the colour choice
   kTrayGroup = 1 << 9,   // written index by index with the other keys of its group
+  kCopies = 1 << 10,     // held to the model's range of copies when read
 };
 
 struct OemDevKey {
@@ -138,7 +140,7 @@ constexpr OemDevKey kKeys[] = {
               PTInfoEach[10].nPaperColor, 672, 11, 45, kF2 | kTrayGroup),
     ARRAY_KEY("PTInfoEach[%d].nPaperPrePunched", U, 1, PTInfoEach[0].nPaperPrePunched, 224,
               PTInfoEach[10].nPaperPrePunched, 674, 11, 45, kF2 | kTrayGroup),
-    KEY("nCopies", U, 2, nCopies, 826, kF1),
+    KEY("nCopies", U, 2, nCopies, 826, kF1 | kCopies),
     KEY("bCollate", U, 1, bCollate, 828, 0),
     KEY("bJobOffset", U, 1, bJobOffset, 829, 0),
     KEY("bOffset_SortOn", U, 1, bOffset_SortOn, 11318, 0),
@@ -814,6 +816,32 @@ int32_t ReadNumber(const BYTE* field, const OemDevKey& row) {
   }
 }
 
+// The numbers a field can hold, as the text gives them: a four-byte
+// unsigned field is written as its signed reading, so both are taken.
+struct NumberRange {
+  int64_t minimum, maximum;
+};
+NumberRange FieldRange(const OemDevKey& row) {
+  switch (row.size) {
+    case 1:
+      return row.kind == Kind::U ? NumberRange{0, UINT8_MAX} : NumberRange{INT8_MIN, INT8_MAX};
+    case 2:
+      return row.kind == Kind::U ? NumberRange{0, UINT16_MAX} : NumberRange{INT16_MIN, INT16_MAX};
+    default:
+      return row.kind == Kind::U ? NumberRange{INT32_MIN, UINT32_MAX}
+                                 : NumberRange{INT32_MIN, INT32_MAX};
+  }
+}
+
+// The copies as the Basics page takes them: within the model's range.
+int32_t ModelCopies(int32_t copies) {
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (!config) return copies;
+  const int32_t fewest = std::max<int32_t>(1, config->CopiesMin);
+  const int32_t most = config->CopiesMax;
+  return most < fewest ? copies : std::clamp(copies, fewest, most);
+}
+
 // A number keeps its low bytes.
 void StoreNumber(BYTE* field, const OemDevKey& row, int32_t value) {
   uint32_t bits = static_cast<uint32_t>(value);
@@ -847,18 +875,22 @@ void WriteField(SetFile_Text* text, const BYTE* record, const OemDevKey& row, in
   }
 }
 
-void ReadField(SetFile_Text* text, BYTE* record, const OemDevKey& row, int index,
+// Whether the text held the key (and so it was tried).
+bool ReadField(SetFile_Text* text, BYTE* record, const OemDevKey& row, int index,
                SetFile_Outcome* outcome) {
   KeyText buffer;
   LPCWSTR key = KeyOf(row, index, &buffer);
-  if (!SetFile_HasValue(text, kSection, key)) return;
+  if (!SetFile_HasValue(text, kSection, key)) return false;
   BYTE* field = record + row.offset + static_cast<size_t>(index) * row.stride;
   BOOL ok = FALSE;
   switch (row.kind) {
     case Kind::U:
     case Kind::S: {
+      // A number the field cannot hold is refused, not cut to its low bytes.
+      const NumberRange range = FieldRange(row);
       int32_t value = 0;
-      ok = SetFile_GetInt(text, kSection, key, &value);
+      ok = SetFile_GetIntInRange(text, kSection, key, range.minimum, range.maximum, &value);
+      if (ok && (row.when & kCopies)) value = ModelCopies(value);
       if (ok) StoreNumber(field, row, value);
       break;
     }
@@ -876,6 +908,7 @@ void ReadField(SetFile_Text* text, BYTE* record, const OemDevKey& row, int index
     }
   }
   outcome->Note(ok);
+  return true;
 }
 
 // ---- what the model, the mode and the flags include ----
@@ -965,6 +998,8 @@ class SectionMover {
   }
 
   const SetFile_Outcome& outcome() const { return outcome_; }
+  // Keys of the text that a read tried.
+  int keysRead() const { return keysRead_; }
 
  private:
   void MoveRow(const OemDevKey& row) {
@@ -984,7 +1019,7 @@ class SectionMover {
         record_->nMediaType = record_->PTInfoEach[tray].nPaperType2;
       return;
     }
-    ReadField(text_, bytes_, row, index, &outcome_);
+    if (ReadField(text_, bytes_, row, index, &outcome_)) ++keysRead_;
   }
 
   // An output paper that follows the document's takes the document's size.
@@ -1002,6 +1037,7 @@ class SectionMover {
   BYTE* bytes_;
   Plan plan_;
   SetFile_Outcome outcome_;
+  int keysRead_ = 0;
 };
 
 }  // namespace
@@ -1025,6 +1061,12 @@ BOOL SetFile_OEMDevSection(SetFile_Text* text, OEMDEV* oemdev, int direction, in
   SectionMover mover(text, work.get(), plan);
   mover.Run();
   if (mover.outcome().failed) return mover.outcome().Finish();
+  // A settings file holds its settings: one without a single setting of
+  // this section (no section, or none of its keys) is not one.
+  if (direction == SETFILE_READ && mode == SETFILE_MODE_SETTINGS && mover.keysRead() == 0) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
   if (direction == SETFILE_READ) std::memcpy(oemdev, work.get(), sizeof(OEMDEV));
   return TRUE;
 }

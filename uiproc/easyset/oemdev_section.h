@@ -27,9 +27,13 @@
 // model whose copy protection is of type 2 writes "bCopyProtect" 0 for the
 // protection by operation 2 (the record is not changed).
 //
-// Reading takes each key that has a non-empty value, stored with its
-// field's width (a larger number keeps its low bytes, a longer text is
-// cut); missing keys leave their fields as they were. In a preset, the keys
+// Reading takes each key that has a non-empty value. A number that its
+// field cannot hold (past the field's width, however many digits it has)
+// fails the read with ERROR_INVALID_DATA; the copies are held to the
+// model's range as the Basics page holds them; a longer text is cut.
+// Missing keys leave their fields as they were. A settings file that holds
+// none of the keys read (no section, or none of its settings) fails with
+// ERROR_INVALID_DATA: the import reports it as a file it cannot read. In a preset, the keys
 // of the paper size, the copies and the tray paper types are read only when
 // restoreFlags says so (restoreFlags is not read for a settings file);
 // "nColorMode" is not read when fixed names "SelectColor". The record is

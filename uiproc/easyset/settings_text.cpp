@@ -207,22 +207,25 @@ std::u16string Escape(LPCWSTR value) {
 }
 
 // The C library's decimal conversion, without its overflow: blanks skipped,
-// an optional sign, digits up to the first other character, the result
-// saturated to 32 bits.
-int32_t ParseDecimal(std::u16string_view s) {
+// an optional sign, digits up to the first other character. A magnitude
+// past 32 bits stays just past them, so that the result is either the
+// number itself or lies outside the 32-bit range.
+int64_t ParseDecimalWide(std::u16string_view s) {
+  constexpr int64_t kPast = static_cast<int64_t>(UINT32_MAX) + 1;
   size_t i = 0;
   auto space = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
   while (i < s.size() && space(s[i])) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
   int64_t magnitude = 0;
-  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-    magnitude = magnitude * 10 + (s[i] - u'0');
-    if (magnitude > static_cast<int64_t>(INT32_MAX) + 1)
-      magnitude = static_cast<int64_t>(INT32_MAX) + 1;
-  }
-  int64_t value = negative ? -magnitude : magnitude;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i)
+    magnitude = std::min(magnitude * 10 + (s[i] - u'0'), kPast);
+  return negative ? -magnitude : magnitude;
+}
+
+// ParseDecimalWide saturated to 32 bits.
+int32_t ParseDecimal(std::u16string_view s) {
+  return static_cast<int32_t>(std::clamp<int64_t>(ParseDecimalWide(s), INT32_MIN, INT32_MAX));
 }
 
 // ---- files ----
@@ -606,6 +609,18 @@ BOOL SetFile_GetInt(const SetFile_Text* text, LPCWSTR section, LPCWSTR key, int3
   WCHAR raw[SETFILE_INT_BUFFER_CHARS];
   if (!SetFile_GetRawValue(text, section, key, u"0", raw, SETFILE_INT_BUFFER_CHARS)) return FALSE;
   *value = ParseDecimal(raw);
+  return TRUE;
+}
+
+BOOL SetFile_GetIntInRange(const SetFile_Text* text, LPCWSTR section, LPCWSTR key, int64_t minimum,
+                           int64_t maximum, int32_t* value) {
+  if (!value || minimum > maximum || minimum < INT32_MIN || maximum > UINT32_MAX)
+    return Fail(ERROR_INVALID_PARAMETER);
+  WCHAR raw[SETFILE_INT_BUFFER_CHARS];
+  if (!SetFile_GetRawValue(text, section, key, u"0", raw, SETFILE_INT_BUFFER_CHARS)) return FALSE;
+  const int64_t number = ParseDecimalWide(raw);
+  if (number < minimum || number > maximum) return Fail(ERROR_INVALID_DATA);
+  *value = static_cast<int32_t>(static_cast<uint32_t>(number));
   return TRUE;
 }
 

@@ -157,6 +157,13 @@ BOOL SetFile_SetAnsiString(SetFile_Text* text, LPCWSTR section, LPCWSTR key, LPC
 // up to the first other character), saturated to 32 bits; 0 when the key is
 // missing, empty or has no digits. The caller narrows it to its field.
 BOOL SetFile_GetInt(const SetFile_Text* text, LPCWSTR section, LPCWSTR key, int32_t* value);
+// The value's leading decimal number as SetFile_GetInt reads it, but only
+// when it lies within [minimum, maximum] (at most the 32-bit signed and
+// unsigned ranges together): a number past the range, however many digits
+// it has, is refused with ERROR_INVALID_DATA and *value left as it was.
+// A number above INT32_MAX comes back with its 32 bits as they are.
+BOOL SetFile_GetIntInRange(const SetFile_Text* text, LPCWSTR section, LPCWSTR key, int64_t minimum,
+                           int64_t maximum, int32_t* value);
 // A non-empty value unquoted and unescaped into the zero-filled destination,
 // cut to capacity - 1 characters and terminated. A missing or empty value
 // leaves the destination untouched.

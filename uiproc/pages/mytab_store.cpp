@@ -530,7 +530,8 @@ int Tab_ImportMyTabFromIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName
 
 // ---- the switches ----
 
-void Tab_ApplyMyTabManagement(Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* device) {
+void WINAPI Tab_ApplyMyTabManagement(Cfg_DeviceConfig* config,
+                                     const DMode_DeviceOptionBlock* device) {
   if (!config || !device) return;
   // The switches are 0 or 1; a level set from one is "on" at most.
   const uint8_t open = device->MT_MngOpen ? 1 : 0;

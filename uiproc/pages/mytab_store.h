@@ -162,5 +162,7 @@ int Tab_ImportMyTabFromIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName
 // ---- the switches ----
 
 // Applies the switches to the model's My Tab levels (callers run it only
-// when MT_MngOpen is 1); Tab_GetMyTabAccess reads the result.
-void Tab_ApplyMyTabManagement(Cfg_DeviceConfig* config, const DMode_DeviceOptionBlock* device);
+// when MT_MngOpen is 1); Tab_GetMyTabAccess reads the result. Exported:
+// QUARTENC applies them when a document sheet opens.
+DLLEXPORT void WINAPI Tab_ApplyMyTabManagement(Cfg_DeviceConfig* config,
+                                               const DMode_DeviceOptionBlock* device);

@@ -136,29 +136,82 @@ const DamageCase kCases[] = {
         EXPECT_EQ(Raw(text, u"OEMDEV", u"futureKey"), "1");
         EXPECT_EQ(Raw(text, u"Future", u"k"), "\"v\"");
       }}},
-    {"values_past_their_fields",
+    {"text_past_its_field",
      [](const std::string& g) {
-       return WithLines(g, "OEMDEV",
-                        "nOrientation=257\r\nnCopies=70000\r\ndwStartNumber=99999999999\r\n"
-                        "nFullBleed=-40000\r\nszCPText=\"" +
-                            std::string(40, 'x') + "\"\r\n");
+       return WithLines(g, "OEMDEV", "szCPText=\"" + std::string(40, 'x') + "\"\r\n");
      },
      {NO_ERROR, true, 0,
       [](const OEMDEV&, const OEMDEV&, const OEMDEV& read, const SetFile_Text*) {
-        EXPECT_EQ(+read.nOrientation, 1);
-        EXPECT_EQ(+read.nCopies, 70000 - 65536);
-        EXPECT_EQ(+read.dwStartNumber, INT32_MAX);
-        EXPECT_EQ(+read.nFullBleed, -40000 + 65536);
         EXPECT_EQ(U8(Text16(read, 4456, 32)), std::string(31, 'x'));
+      }}},
+    // Numbers a field cannot hold refuse the whole file, whatever their
+    // digits: nothing of it is taken, not even its good keys.
+    {"copies_past_all_numbers",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nCopies=99999999999\r\n"); },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"copies_past_their_field",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nCopies=70000\r\n"); },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"negative_copies",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nCopies=-1\r\n"); },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"byte_past_its_field",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nOrientation=257\r\n"); },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"signed_short_past_its_field",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nFullBleed=-40000\r\n"); },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"long_past_32_bits",
+     [](const std::string& g) {
+       return WithLines(g, "OEMDEV", "dwStartNumber=" + std::string(80, '9') + "\r\n");
+     },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    // The field's own extremes are numbers it holds.
+    {"numbers_at_their_fields_ends",
+     [](const std::string& g) {
+       return WithLines(g, "OEMDEV", "nOrientation=255\r\nnFullBleed=-32768\r\n");
+     },
+     {NO_ERROR, true, 0,
+      [](const OEMDEV&, const OEMDEV&, const OEMDEV& read, const SetFile_Text*) {
+        EXPECT_EQ(+read.nOrientation, 255);
+        EXPECT_EQ(+read.nFullBleed, -32768);
+      }}},
+    // Copies the field holds but the model does not are held to its range
+    // of 1 to 9,999, as the Basics page holds them.
+    {"copies_past_the_model",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nCopies=10000\r\n"); },
+     {NO_ERROR, true, 0,
+      [](const OEMDEV&, const OEMDEV&, const OEMDEV& read, const SetFile_Text*) {
+        EXPECT_EQ(+read.nCopies, 9999);
+      }}},
+    {"no_copies",
+     [](const std::string& g) { return WithLines(g, "OEMDEV", "nCopies=0\r\n"); },
+     {NO_ERROR, true, 0,
+      [](const OEMDEV&, const OEMDEV&, const OEMDEV& read, const SetFile_Text*) {
+        EXPECT_EQ(+read.nCopies, 1);
       }}},
     {"ansi_text_past_its_field",
      [](const std::string& g) {
        return WithLines(g, "OEMDEV", "szZLUserKey=\"" + std::string(100, 'k') + "\"\r\n");
      },
      {NO_ERROR, false, ERROR_INSUFFICIENT_BUFFER, kKeepsTheStart}},
+    // A file without settings is refused, not read as one that sets nothing.
     {"no_settings_section",
      [](const std::string& g) { return g.substr(0, g.find("[OEMDEV]")); },
-     {NO_ERROR, true, 0, kKeepsTheStart}},
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"only_unknown_sections",
+     [](const std::string&) { return std::string("\xEF\xBB\xBF[Future]\r\nk=1\r\n"); },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"settings_section_without_settings",
+     [](const std::string& g) {
+       return g.substr(0, g.find("[OEMDEV]")) + "[OEMDEV]\r\nfutureKey=1\r\n";
+     },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
+    {"settings_section_with_empty_values",
+     [](const std::string& g) {
+       return g.substr(0, g.find("[OEMDEV]")) + "[OEMDEV]\r\nnCopies=\r\nnOrientation=\r\n";
+     },
+     {NO_ERROR, false, ERROR_INVALID_DATA, kKeepsTheStart}},
 };
 
 class DamagedFileTest : public quarten_test::StateRootTest,
@@ -166,7 +219,12 @@ class DamagedFileTest : public quarten_test::StateRootTest,
  protected:
   void SetUp() override {
     StateRootTest::SetUp();
-    Ui_SetLoadedConfig(Kpd_BuildDeviceConfig(nullptr), nullptr);
+    // The model's range of copies, as its device description gives it.
+    Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(nullptr);
+    ASSERT_TRUE(config);
+    config->CopiesMin = 1;
+    config->CopiesMax = 9999;
+    Ui_SetLoadedConfig(config, nullptr);
   }
   void TearDown() override {
     Ui_FreeLoadedConfig();

@@ -113,15 +113,15 @@ struct Landing {
 
 TEST_F(OemDevSectionTest, each_key_lands_at_its_offset_with_its_width) {
   const Landing cases[] = {
-      {u"nOrientation", u"257", 72, LittleEndian(1, 1)},
+      {u"nOrientation", u"255", 72, LittleEndian(255, 1)},
       {u"nPaperSize", u"-2", 74, LittleEndian(-2, 2)},
       {u"sizInUserDefPaperIN.cy", u"-70000", 100, LittleEndian(-70000, 4)},
-      {u"InTrayPPFValue.nPPFHole", u"300", 825, LittleEndian(300, 1)},
+      {u"InTrayPPFValue.nPPFHole", u"200", 825, LittleEndian(200, 1)},
       {u"PTInfoEach[3].nValue", u"258", 212 + 3 * 45, LittleEndian(258, 4)},
       {u"PTInfoEach[10].nPaperPrePunched", u"7", 224 + 10 * 45, LittleEndian(7, 1)},
-      {u"nCopies", u"70000", 826, LittleEndian(70000, 2)},
+      {u"nCopies", u"65535", 826, LittleEndian(65535, 2)},
       {u"Offset_SortOffSheets", u"65535", 11326, LittleEndian(65535, 2)},
-      {u"bSquareFold", u"99999999999", 11340, LittleEndian(INT32_MAX, 4)},
+      {u"bSquareFold", u"2147483647", 11340, LittleEndian(INT32_MAX, 4)},
       {u"TrayEntryNameSetInfo.BCTaryEntryName[nIndex].nValueMediaPunch", u"3", 10748,
        LittleEndian(3, 1)},
       {u"TrayEntryNameSetInfo.PBTaryEntryName[nIndex].nEntryNameIndex", u"-1", 9946,
@@ -442,8 +442,9 @@ class OemDevRoundTripTest : public OemDevSectionTest,
                             public ::testing::WithParamInterface<RoundTripCase> {
  protected:
   // A record that differs from the model default in every field the form
-  // carries: every number one less (the output paper size kept from
-  // following the document), every text replaced.
+  // carries: every number one less, or one more where it stands at 0 or 1
+  // (the output paper size kept from following the document), every text
+  // replaced.
   Record ChangedEverywhere(const OEMDEV& base, int mode) {
     TextPtr text = Written(base, mode);
     int n = 0;
@@ -456,7 +457,9 @@ class OemDevRoundTripTest : public OemDevSectionTest,
       } else {
         int32_t v = 0;
         EXPECT_TRUE(SetFile_GetInt(text.get(), u"OEMDEV", line->key.c_str(), &v));
-        value = W(std::to_string(static_cast<int64_t>(v) - 1));
+        // Within the field: a field at its lowest (0, or the one copy
+        // the model allows at least) goes up instead.
+        value = W(std::to_string(static_cast<int64_t>(v) + (v > 1 ? -1 : 1)));
       }
       std::u16string key = line->key;
       EXPECT_TRUE(SetFile_SetValue(text.get(), u"OEMDEV", key.c_str(), value.c_str()));
