@@ -208,6 +208,8 @@ struct Ui_PageState {
   CHAR szEncKeyAnswer[21];
   CHAR szEncKeyShown[21];
   DWORD bSkipAcquisition;
+  // 1 after the printer was asked for its settings and did not answer.
+  DWORD bDeviceSilent;
   int32_t nAddressKind;
   void* pUsbStatus;
   DWORD bCustomPaperPending;

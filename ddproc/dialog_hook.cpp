@@ -7,8 +7,8 @@
 
 #include "common/owner_draw_items.h"
 #include "common/profile_location_names.h"
+#include "ddproc/colour_dialogs_stand_in.h"
 #include "ddproc/module_state.h"
-#include "ddproc/pending_colour_dialogs.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 

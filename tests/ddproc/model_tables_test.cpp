@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ddproc/colour_dialogs_stand_in.h"
 #include "ddproc/dialog_hook.h"
 #include "ddproc/model_tables.h"
 #include "ddproc/module_entry.h"
 #include "ddproc/module_state.h"
-#include "ddproc/pending_colour_dialogs.h"
 #include "tests/support/state_root.h"
 #include "tools/kpdc/kpd_writer.h"
 

@@ -112,6 +112,21 @@ TEST(StandIns, none_remains_beside_its_owner) {
   EXPECT_TRUE(text.empty()) << "delete the stand-ins of built owners:\n" << text;
 }
 
+// A source file that opens by calling its contents stand-ins is one, and
+// must be named so that the check above sees it.
+bool OpensAsStandIns(const std::string& text) {
+  return text.starts_with("// Stand-in");
+}
+
+TEST(StandIns, a_file_of_stand_ins_is_named_as_one) {
+  std::string text;
+  for (const SourceFile& file : SourceFiles())
+    if (file.path.ends_with(".cpp") && !file.path.starts_with("tests/") &&
+        !IsStandInFile(file.path) && OpensAsStandIns(file.text))
+      text += file.path + "\n";
+  EXPECT_TRUE(text.empty()) << "name these *_stand_in.cpp or *_stand_ins.cpp:\n" << text;
+}
+
 TEST(StandIns, no_symbol_is_weak) {
   // Spelt in pieces so that this file does not find itself.
   const std::regex weak(std::string("__attribute") +

@@ -40,9 +40,15 @@ int Ask(const Cfg_DeviceLibFunctions* lib, LPCSTR address, LPCSTR community,
            answered;
   }
   query->nTrays = 0;
-  return lib->MIB_OptionRequest && query->nOptions && query->pOptions &&
-         reinterpret_cast<OptionRequestFn>(lib->MIB_OptionRequest)(
-             address, static_cast<int>(query->nOptions), query->pOptions, community);
+  if (!lib->MIB_OptionRequest || !query->nOptions || !query->pOptions ||
+      !reinterpret_cast<OptionRequestFn>(lib->MIB_OptionRequest)(
+          address, static_cast<int>(query->nOptions), query->pOptions, community))
+    return 0;
+  // The option request succeeds also when no request was answered; a
+  // device that named none of its options did not answer.
+  for (DWORD i = 0; i < query->nOptions; ++i)
+    if (query->pOptions[i].Answer[0]) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -56,8 +62,8 @@ int Bidi_AcquireFromOptionTab(HWND, HANDLE printer, void*, DMode_DeviceOptionBlo
   CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
   std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
   CHAR community[65] = {};
-  if (!address[0] || !lib || !Ui_GetSnmpReadCommunity(printer, community, sizeof community))
-    return 0;
+  if (!address[0] || !lib) return 0;
+  Ui_GetSnmpReadCommunity(printer, community, sizeof community);
   const int answered = Ask(lib, address, community, query);
   std::memset(community, 0, sizeof community);
   if (!answered) return 0;

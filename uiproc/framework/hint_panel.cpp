@@ -43,6 +43,9 @@ constexpr int kEasySetName = 1901;
 constexpr DWORD kPopupForOutputMethod3 = 8;
 constexpr DWORD kPopupForOtherMethod = 16;
 
+// The Configure page's hint after the printer was asked and did not answer.
+constexpr int kDeviceSilentHint = 305;
+
 // Context-hint capacities other than UI_HINT_CONTEXT_CHARS.
 constexpr int kUserSettingHintChars = 350;
 constexpr int kLongHintChars = 500;
@@ -299,9 +302,14 @@ int UiKit_GetDialogHintText(HWND dialog, const void* context, int dialogId, WCHA
   switch (dialogId) {
     case 102:
     case 177:
-    case 207:
       hint.IfTextSlot(304);
       break;
+    case 207: {
+      const Ui_PageState* state = Ui_GetPageState(context);
+      if (state && state->bDeviceSilent) hint.IfTextSlot(kDeviceSilentHint);
+      hint.IfTextSlot(304);
+      break;
+    }
     case 112: {
       const OEMDEV* o = Ui_GetPrivateDevMode(context);
       if (o && o->bNup && (o->bFrontCover || o->bBackCover)) hint.Always(130);

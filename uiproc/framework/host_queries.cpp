@@ -291,9 +291,11 @@ const OPTITEM* Ui_GetHostDependentTable(const void* context, int flag) {
   return &kHostTables[flag ? 1 : 0];
 }
 
-int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
-  if (!destination || capacity == 0) return 0;
-  destination[0] = 0;
+namespace {
+
+// The stored community into destination (cut to capacity - 1 bytes); its
+// length, 0 when none is stored or it cannot be read.
+DWORD StoredCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
   if (!printer) return 0;
   BYTE stored[kCommunityBytes + 1] = {};
   DWORD type = 0, needed = 0;
@@ -307,12 +309,20 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
     destination[n] = static_cast<CHAR>(stored[n]);
   destination[n] = 0;
   Crypt_Wipe(stored, sizeof stored);
-  return n > 0 ? 1 : 0;
+  return n;
 }
 
-void Ui_ReportMissingSnmpCommunity(HWND owner) {
-  Ui_MessageBoxPool(owner, UI_MSG_CAPTION, UI_MSG_NO_SNMP_COMMUNITY, 0, MB_OK | MB_ICONINFORMATION,
-                    0, 0);
+}  // namespace
+
+int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
+  if (!destination || capacity == 0) return 0;
+  destination[0] = 0;
+  if (StoredCommunity(printer, destination, capacity) > 0) return 1;
+  const char* standard = UI_DEFAULT_SNMP_READ_COMMUNITY;
+  DWORD n = 0;
+  for (; standard[n] && n + 1 < capacity; ++n) destination[n] = standard[n];
+  destination[n] = 0;
+  return 1;
 }
 
 int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered) {

@@ -94,14 +94,13 @@ int Ui_LookupKeywordValue(LPCSTR keyword, int32_t* value);
 const OPTITEM* Ui_GetHostDependentTable(const void* context, int flag);
 
 // ---- SNMP ----
+// The standard read community of SNMP agents, used for a printer that has
+// none stored.
+#define UI_DEFAULT_SNMP_READ_COMMUNITY "public"
 // The printer's SNMP read community (printer data "SNMPReadCommunityName",
-// decoded) into destination, cut to capacity - 1 bytes. There is no
-// built-in community: 0 with an empty destination when none is stored,
-// and the device is then not asked.
+// decoded) into destination, cut to capacity - 1 bytes; the standard one
+// when none is stored or it cannot be read. 1, or 0 without a destination.
 int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity);
-// Tells the user that the device was not asked because the printer has no
-// read community (MessageStr UI_MSG_NO_SNMP_COMMUNITY).
-void Ui_ReportMissingSnmpCommunity(HWND owner);
 // Asks the device at address for all its information, without tray
 // records: when the model gives a sleeping device time to wake up
 // (SNMP-MIBResendTime), first with that wait, then plainly. 1 when the

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/custom_paper.h"
 #include "common/paper_lookup.h"
 #include "common/sheet_feed.h"
 #include "common/watermark_geometry.h"
@@ -212,6 +213,26 @@ const Cfg_PaperListRow* FindListRow(const Cfg_PaperListRow* rows, int count, int
   return nullptr;
 }
 
+// The paper registered on the printer under the name of a list paper,
+// when the model keeps the printer's papers among the custom papers: its
+// unit is the one the printer's register gives the paper.
+const Cfg_CustomPaperEntry* RegisteredPaperNamed(const Cfg_DeviceConfig* config,
+                                                 const Ui_PageState* state, const WCHAR* name) {
+  if (!config || !config->SetCustomPaper_Device || config->DeviceCustomPaperDlgOpen != 2 ||
+      !name[0])
+    return nullptr;
+  int users = 0;
+  int devices = 0;
+  Cfg_CustomPaperCounts(&state->CustomPaperCopy, &users, &devices);
+  for (int i = users; i < users + devices; ++i) {
+    const Cfg_CustomPaperEntry& entry = state->CustomPaperCopy.Entries[i];
+    int c = 0;
+    while (c < CFG_CUSTOM_PAPER_NAME_CHARS && entry.szName[c] == name[c] && name[c]) ++c;
+    if (c == CFG_CUSTOM_PAPER_NAME_CHARS || entry.szName[c] == name[c]) return &entry;
+  }
+  return nullptr;
+}
+
 void CopyText(LPWSTR out, int capacity, const WCHAR* text, int room) {
   if (!out || capacity <= 0) return;
   int i = 0;
@@ -241,6 +262,11 @@ BOOL PaperName(const OEMDEV* r, int paperId, const void* context, LPWSTR text, i
     if (!row) row = FindListRow(state->pPaperList, state->nPaperListCount, paperId);
     if (!row) return FALSE;
     CopyText(text, length, row->szName, 36);
+    if (unit) {
+      *unit = row->wValue ? 1 : 0;
+      if (const Cfg_CustomPaperEntry* registered = RegisteredPaperNamed(config, state, row->szName))
+        *unit = registered->wValue ? 1 : 0;
+    }
     return text[0] != 0;
   }
   if (output) {

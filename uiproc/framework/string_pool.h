@@ -109,4 +109,3 @@ BOOL Ui_MessageBoxAtOffsets(HWND owner, int captionOffset, int textOffset, UINT 
 
 // Slots of MessageStr the framework itself shows.
 #define UI_MSG_CAPTION 0
-#define UI_MSG_NO_SNMP_COMMUNITY 11

@@ -607,6 +607,10 @@ INT_PTR OnDefault(HWND page, const void* context) {
     changed = true;
     Pop_SelectEntryPaperNameInTray(page, context);
   }
+  if (Has(page, TAB_BASICS_PAPER_PROFILE) && Pop_ResetBasicsPaperProfile(context)) {
+    changed = true;
+    Pop_SelectPaperProfileBasics(page, context);
+  }
   if (take(TAB_BASICS_PAPER_SIZE, s->nPaperSize, d->nPaperSize))
     Tab_BasicsSelectPaperSize(page, context);
   if (take(TAB_BASICS_OUT_PAPER_SIZE, s->nOutPaperSize, d->nOutPaperSize)) {

@@ -331,6 +331,7 @@ void LookUpAddress(const void* context) {
   if (!state) return;
   state->bDeviceReachable = 0;
   state->bOptionsFromDevice = 0;
+  state->bDeviceSilent = 0;
   WCHAR name[MAX_PATH] = {};
   Ui_GetPrinterName(Ui_GetPrinterHandle(context), name, MAX_PATH);
   int kind = 0;
@@ -457,12 +458,20 @@ void ApplyAllAnswers(HWND page, const void* context, const Tab_DevOptionQuery* q
   Tab_ApplyEncryptionAnswer(page, context, query);
 }
 
+// Asks the printer; when it was asked (its address and the device library
+// are known) and did not answer, the page state says so for the hint.
 bool Acquire(HWND page, const void* context, Tab_DevOptionQuery* query) {
   Ui_PageState* state = Ui_GetPageState(context);
-  return Tab_InitDevOptionQuery(query, Ui_GetDeviceSettings(context)) &&
-         Bidi_AcquireFromOptionTab(
-             page, Ui_GetPrinterHandle(context), state ? state->pAnswerCache : nullptr,
-             Ui_GetDeviceSettings(context), Ui_GetPrivateDevMode(context), state, query) != 0;
+  if (!state) return false;
+  state->bDeviceSilent = 0;
+  if (!Tab_InitDevOptionQuery(query, Ui_GetDeviceSettings(context))) return false;
+  const bool answered =
+      Bidi_AcquireFromOptionTab(page, Ui_GetPrinterHandle(context), state->pAnswerCache,
+                                Ui_GetDeviceSettings(context), Ui_GetPrivateDevMode(context), state,
+                                query) != 0;
+  if (!answered && state->szPrinterAddress[0] && Cfg_GetDeviceLibFunctions())
+    state->bDeviceSilent = 1;
+  return answered;
 }
 
 // ---- the handlers ----
@@ -729,6 +738,7 @@ INT_PTR OnAcquisitionSetting(HWND page, const void* context) {
     LookUpAddress(context);
   }
   DoConstraints(0, page, ToolWnd(context), TAB_CFG_REFRESH, -1, 0);
+  DispHintControl(page, context, kPageId);
   UpdateControls(page, context);
   Prv_InvalidatePane(page);
   Tab_FreeDevOptionQuery(&query);

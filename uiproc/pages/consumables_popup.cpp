@@ -204,16 +204,10 @@ int Tab_ConsumablesRefresh(HWND dialog, const void* context) {
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   const Ui_PageState* state = Ui_GetPageState(context);
   CHAR community[kCommunityBytes] = {};
-  const int haveCommunity =
-      Ui_GetSnmpReadCommunity(Ui_GetPrinterHandle(context), community, sizeof community);
+  Ui_GetSnmpReadCommunity(Ui_GetPrinterHandle(context), community, sizeof community);
   if (!state || !state->szPrinterAddress[0]) return 0;
   CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
   std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
-  if (!haveCommunity) {
-    // The printer is never asked without its read community.
-    Ui_ReportMissingSnmpCommunity(dialog);
-    return 0;
-  }
   if (!lib || !lib->MIB_IsModelOK || !lib->MIB_MrkSupRequest) return 0;
   if (!reinterpret_cast<ModelCheckFn>(lib->MIB_IsModelOK)(address, community)) {
     WCHAR name[MAX_PATH] = {};

@@ -793,12 +793,7 @@ int AskDevicePapers(HWND d) {
     CHAR* text;
     ~Wipe() { Crypt_Wipe(text, kCommunityBytes); }
   } wipe{community};
-  // The device is never asked without the printer's read community.
-  if (!Ui_GetSnmpReadCommunity(g_popup.printer, community, sizeof community)) {
-    waitDialog.Stop();
-    Ui_ReportMissingSnmpCommunity(d);
-    return -1;
-  }
+  Ui_GetSnmpReadCommunity(g_popup.printer, community, sizeof community);
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
   if (!info) return kWriteFailedSlot;

@@ -60,6 +60,9 @@ void Pop_SelectPaperProfileBasics(HWND dialog, const void* context);
 // InTrayPPFValue; 0 (unchanged) when nothing is chosen or the item holds
 // no row.
 int Pop_ReadPaperProfileBasics(HWND dialog, const void* context);
+// Puts the "no profile" row of the sheet's store into InTrayPPFValue when
+// it names a profile; 1 when it did, else 0 and untouched.
+int Pop_ResetBasicsPaperProfile(const void* context);
 // Owner drawing of an item of the paper profile lists 3339, 3307 and 3310:
 // its name, in list 3339 behind the warning icon when the profile does not
 // fit the output paper.

@@ -229,6 +229,14 @@ int Pop_ReadPaperProfileBasics(HWND dialog, const void* context) {
   return 1;
 }
 
+int Pop_ResetBasicsPaperProfile(const void* context) {
+  OEMDEV* s = Ui_GetPrivateDevMode(context);
+  const Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
+  if (!s || !rows || s->InTrayPPFValue.nPPFIndex == 0) return 0;
+  s->InTrayPPFValue = rows[0].Value;
+  return 1;
+}
+
 void Pop_UpdatePaperProfileItemFlags(HWND, const void* context, int listId) {
   const OEMDEV* s = Ui_GetPrivateDevMode(context);
   Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
@@ -373,13 +381,7 @@ int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitD
     CHAR* text;
     ~Wipe() { Crypt_Wipe(text, kCommunityBytes); }
   } wipe{community};
-  // The device is never asked without the printer's read community.
-  if (!Ui_GetSnmpReadCommunity(printer, community, sizeof community)) {
-    if (!showMessages) return kFailedSlot;
-    Bidi_WaitDialogStop(wait);
-    Ui_ReportMissingSnmpCommunity(window);
-    return -1;
-  }
+  Ui_GetSnmpReadCommunity(printer, community, sizeof community);
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   auto status = lib ? reinterpret_cast<ProfileStatusFn>(lib->DDProc_PaperProFileStatus) : nullptr;
   if (!status) return kFailedSlot;

@@ -336,11 +336,16 @@ class SnmpCommunityTest : public ModelFrameworkTest {
   HANDLE printer_ = nullptr;
 };
 
-TEST_F(SnmpCommunityTest, a_stored_community_is_decoded_and_none_is_never_made_up) {
+TEST_F(SnmpCommunityTest, a_stored_community_is_decoded_and_the_standard_one_stands_in_for_none) {
   char community[32];
   std::memset(community, 'x', sizeof community);
-  EXPECT_EQ(Ui_GetSnmpReadCommunity(printer_, community, sizeof community), 0);
-  EXPECT_EQ(community[0], 0);
+  EXPECT_EQ(Ui_GetSnmpReadCommunity(printer_, community, sizeof community), 1);
+  EXPECT_STREQ(community, "public");
+  char tiny[4];
+  EXPECT_EQ(Ui_GetSnmpReadCommunity(printer_, tiny, sizeof tiny), 1);
+  EXPECT_STREQ(tiny, "pub");
+  EXPECT_EQ(Ui_GetSnmpReadCommunity(printer_, nullptr, sizeof community), 0);
+  EXPECT_EQ(Ui_GetSnmpReadCommunity(printer_, community, 0), 0);
 
   BYTE stored[81] = "office-read";
   const DWORD length = Crypt_EncryptSecret(printer_, stored, sizeof stored);
@@ -352,20 +357,8 @@ TEST_F(SnmpCommunityTest, a_stored_community_is_decoded_and_none_is_never_made_u
   char shortBuffer[7];
   EXPECT_EQ(Ui_GetSnmpReadCommunity(printer_, shortBuffer, sizeof shortBuffer), 1);
   EXPECT_STREQ(shortBuffer, "office");
-  EXPECT_EQ(Ui_GetSnmpReadCommunity(nullptr, community, sizeof community), 0);
-
-  // Without a community the user is told why the printer was not asked,
-  // in the model's own words.
-  ASSERT_NE(UseShippedConfig(), nullptr);
-  auto* texts = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
-  ASSERT_EQ(Kpd_LoadStringPool(shipped(), "MessageStr", texts, UI_POOL_SLOT_CHARS), 1);
-  GlobalUnlock(Ui_GetMessagePool());
-  Plat_PushMessageBoxAnswer(IDOK);
-  Ui_ReportMissingSnmpCommunity(nullptr);
-  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
-  PLAT_MESSAGEBOX box{};
-  ASSERT_TRUE(Plat_GetMessageBox(0, &box));
-  EXPECT_NE(U8(box.text).find("community"), std::string::npos) << U8(box.text);
+  EXPECT_EQ(Ui_GetSnmpReadCommunity(nullptr, community, sizeof community), 1);
+  EXPECT_STREQ(community, "public");
 }
 
 }  // namespace

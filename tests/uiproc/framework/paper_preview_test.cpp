@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/custom_paper.h"
+#include "common/paper_lookup.h"
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user.h"
@@ -21,6 +23,7 @@
 #include "uiproc/framework/paper_preview.h"
 #include "uiproc/framework/preview_marks.h"
 #include "uiproc/framework/preview_numbers.h"
+#include "uiproc/page_paper_lists.h"
 
 namespace framework_test {
 namespace {
@@ -817,6 +820,80 @@ TEST_F(PaperPreviewTest, custom_sizes_follow_the_paper_name_in_its_unit) {
     EXPECT_GT(lit, 20);
     EXPECT_EQ(differ, 0);
   }
+}
+
+// A custom paper shows its size in the unit it was registered with: the
+// page list's, or, on models that keep the printer's papers among the
+// custom papers, the unit of the printer's paper of the same name.
+TEST_F(PaperPreviewTest, a_custom_paper_takes_the_unit_it_was_registered_with) {
+  auto entry = [](const char16_t* name, WORD id, WORD unit) {
+    Cfg_CustomPaperEntry e{};
+    for (size_t i = 0; name[i]; ++i) e.szName[i] = name[i];
+    e.nWidth = 215900;
+    e.nLength = 355600;
+    e.wPaperId = id;
+    e.wValue = unit;
+    return e;
+  };
+  auto listRow = [](const Cfg_CustomPaperEntry& e) {
+    Cfg_PaperListRow row{};
+    std::memcpy(row.szName, e.szName, sizeof row.szName);
+    row.nPaperId = e.wPaperId;
+    row.nWidth = e.nWidth / 100;
+    row.nLength = e.nLength / 100;
+    row.nWidthMicro = e.nWidth;
+    row.nLengthMicro = e.nLength;
+    row.wValue = e.wValue;
+    return row;
+  };
+  // The user papers "Legal" (millimetres) and "Banner" (inches), and the
+  // printer's "Legal" in inches and "Long" in millimetres behind them.
+  Ui_PageState& state = sheet_.state();
+  state.CustomPaperCopy.nUserCount = 2;
+  state.CustomPaperCopy.nDeviceCount = 2;
+  state.CustomPaperCopy.Entries[0] = entry(u"Legal", 512, 0);
+  state.CustomPaperCopy.Entries[1] = entry(u"Banner", 513, 1);
+  state.CustomPaperCopy.Entries[2] = entry(u"Legal", 521, 1);
+  state.CustomPaperCopy.Entries[3] = entry(u"Long", 522, 0);
+  Cfg_PaperListRow rows[5] = {
+      listRow(state.CustomPaperCopy.Entries[0]), listRow(state.CustomPaperCopy.Entries[1]),
+      listRow(state.CustomPaperCopy.Entries[2]), listRow(state.CustomPaperCopy.Entries[3])};
+  std::memcpy(rows[4].szName, u"Long", 10);  // a spooler form
+  rows[4].nPaperId = CFG_PAPER_ID_FORM_BASE + 1;
+  state.pPaperList = rows;
+  state.nPaperListCount = 5;
+  const struct {
+    const char* what;
+    int paper;
+    int deviceMode;  // DeviceCustomPaperDlgOpen; 0 without the printer's papers
+    BYTE settingsUnit;
+    BYTE unit;
+  } cases[] = {
+      {"a user paper in millimetres", 512, 0, 1, 0},
+      {"a user paper in inches", 513, 0, 0, 1},
+      {"a form", CFG_PAPER_ID_FORM_BASE + 1, 0, 1, 0},
+      {"a user paper named as a printer's paper in inches", 512, 2, 0, 1},
+      {"the printer's paper itself", 521, 2, 0, 1},
+      {"a form named as a printer's paper in millimetres", CFG_PAPER_ID_FORM_BASE + 1, 2, 1, 0},
+      {"a user paper no printer's paper is named as", 513, 2, 0, 1},
+      {"the printer's papers kept apart: the list's unit", 512, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    config().SetCustomPaper_Device = c.deviceMode ? 1 : 0;
+    config().DeviceCustomPaperDlgOpen = c.deviceMode;
+    oem().byUnitInUserDefPaper = c.settingsUnit;
+    oem().byUnitOutUserDefPaper = c.settingsUnit;
+    for (int kind : {PRV_NAME_PAPER_FIRST, PRV_NAME_PAPER_SECOND, PRV_NAME_OUTPUT_SECOND}) {
+      WCHAR name[PRV_PAPER_NAME_CHARS] = {};
+      BYTE unit = 0xEE;
+      EXPECT_TRUE(
+          Ui_GetPaperDisplayName(c.paper, context(), name, PRV_PAPER_NAME_CHARS, kind, &unit));
+      EXPECT_EQ(unit, c.unit) << "kind " << kind;
+    }
+  }
+  state.pPaperList = nullptr;
+  state.nPaperListCount = 0;
 }
 
 TEST_F(PaperPreviewTest, output_paper_line_names_the_output_paper) {

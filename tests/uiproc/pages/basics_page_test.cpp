@@ -27,6 +27,7 @@
 #include "uiproc/page_paper_lists.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/paper_profile_store.h"
 
 namespace pages_test {
 namespace {
@@ -453,6 +454,43 @@ TEST_F(BasicsPageTest, with_the_devices_own_server_the_button_leads_to_its_login
     EXPECT_EQ(popup.shown, c.popups);
     EXPECT_STREQ(sheet_.state().szPrinterAddress, "192.0.2.9");
     EXPECT_EQ(ChangedFrom(sheet).empty(), c.popups == 0);
+  }
+}
+
+// ---- Default ----
+
+// Default gives up the document's paper profile for the "no profile" row,
+// shown again in the list; without a profile it leaves the value alone.
+TEST_F(BasicsPageTest, default_gives_up_the_paper_profile) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(GetDlgItem(page, TAB_BASICS_PAPER_PROFILE), nullptr);
+  Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(sheet_.context());
+  ASSERT_NE(rows, nullptr);
+  OemDev_PaperProfile bond = {};
+  std::memcpy(&bond, u"Bond", 8);
+  bond.nPPFIndex = 7;
+  bond.nPPFPaper = static_cast<SHORT>(S().nPaperSize);
+  bond.szPPFPaperSize = OemDev_Size32{210000, 297000};
+  bond.nPPFFeedDirection = 1;
+  rows[1].Value = bond;
+  sheet_.state().nPaperProfiles = 1;
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "a profile chosen" : "no profile");
+    ASSERT_TRUE(Leave());
+    if (chosen) S().InTrayPPFValue = bond;
+    Return();
+    ASSERT_EQ(Selection(page, TAB_BASICS_PAPER_PROFILE), chosen ? 1 : 0);
+    const OemDev_PaperProfile before = S().InTrayPPFValue;
+    ForgetChanged(sheet);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_BASICS_DEFAULT)));
+    const OemDev_PaperProfile after = S().InTrayPPFValue;
+    EXPECT_EQ(std::memcmp(&after, chosen ? &rows[0].Value : &before, sizeof after), 0);
+    EXPECT_EQ(+after.nPPFIndex, 0);
+    EXPECT_EQ(Selection(page, TAB_BASICS_PAPER_PROFILE), 0);
+    if (chosen) {
+      EXPECT_FALSE(ChangedFrom(sheet).empty()) << "the change is reported";
+    }
   }
 }
 

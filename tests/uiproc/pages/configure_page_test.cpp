@@ -35,6 +35,7 @@
 #include "tools/uishot/png_picture.h"
 #include "uiproc/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
+#include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/configure_page.h"
@@ -554,6 +555,57 @@ TEST_F(ConfigureTest, refresh_answered_yes_takes_the_printers_options) {
   EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
 }
 
+// A printer without a stored read community is asked with the standard
+// one; when nothing answers it, the page's hint says so in the model's
+// words. The agent answers "public" only in the first case.
+TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silence_is_told) {
+  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
+  // The model's hints.
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  auto* hints = static_cast<WCHAR*>(GlobalLock(Ui_GetHintPool()));
+  ASSERT_NE(hints, nullptr);
+  ASSERT_EQ(Kpd_LoadStringPool(model, "HintStr", hints, UI_POOL_SLOT_CHARS), 1);
+  GlobalUnlock(Ui_GetHintPool());
+  Kpd_CloseFile(model);
+  WCHAR silent[UI_POOL_SLOT_CHARS] = {};
+  Ui_GetHintText(305, silent, UI_POOL_SLOT_CHARS);
+  ASSERT_NE(silent[0], 0) << "the model has a text for a printer that does not answer";
+
+  UseShippedLibrary();
+  UseOptions(kDeviceOptions);
+  DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SNMPReadCommunityName"));
+  const struct {
+    const char* name;
+    const char* agentCommunity;
+    bool answers;
+  } cases[] = {
+      {"the agent takes the standard community", "public", true},
+      {"the agent takes another one only", "office-read", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quarten_test::SnmpdAgent agent(root(), c.agentCommunity, kInstalledOptions);
+    ASSERT_TRUE(agent.Ready()) << agent.Log();
+    Plat_RedirectUdpPort(161, agent.Port());
+    session_ = &NewSession(printer_, UDC_MODE_PRINTER);  // a sheet of its own
+    Block().nAutoAcquisition = 1;
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
+              (c.answers ? std::vector<DWORD>{1, 1, 1} : std::vector<DWORD>{0, 0, 0}));
+    EXPECT_EQ(State().bDeviceReachable != 0, c.answers);
+    EXPECT_EQ(State().bDeviceSilent != 0, !c.answers);
+    const std::u16string hint = Text(page_, UI_HINT_EDIT_CONTROL);
+    EXPECT_EQ(hint.find(silent) != std::u16string::npos, !c.answers) << quarten_test::U8(hint);
+    KeepPicture(c.answers ? "configure_standard_community.png" : "configure_no_answer.png");
+    DestroyWindow(sheet_window_);
+  }
+  hints = static_cast<WCHAR*>(GlobalLock(Ui_GetHintPool()));
+  std::memset(hints, 0, GlobalSize(Ui_GetHintPool()));
+  GlobalUnlock(Ui_GetHintPool());
+}
+
 // Windows NT 4.0: a plug-in host gets a warning when the page opens, and
 // the option list is given the system's dialogue font.
 TEST_F(ConfigureTest, windows_nt4_warns_a_plug_in_host_and_sets_the_list_font) {
@@ -730,8 +782,9 @@ TEST_F(ConfigureTrayTest, the_devices_custom_papers_become_the_register) {
 }
 
 // Nothing is asked of the device, and the register stays, when the caller
-// does not want the papers, the model keeps none, there is no community,
-// or the device does not answer.
+// does not want the papers or the model keeps none; it stays too when the
+// device does not answer, also when asked with the standard community for
+// want of a stored one.
 TEST_F(ConfigureTrayTest, the_register_stays_when_the_device_is_not_asked_or_silent) {
   UseOptions(kTrayOptions);
   StoreCommunity("office-read");
@@ -747,7 +800,7 @@ TEST_F(ConfigureTrayTest, the_register_stays_when_the_device_is_not_asked_or_sil
   const Case cases[] = {
       {"not wanted", FALSE, 1, true, 1, 0},
       {"model keeps none", TRUE, 0, true, 1, 0},
-      {"no community", TRUE, 1, false, 1, 0},
+      {"no community, no answer", TRUE, 1, false, 0, 1},
       {"no answer", TRUE, 1, true, 0, 1},
   };
   for (const Case& c : cases) {
@@ -763,7 +816,11 @@ TEST_F(ConfigureTrayTest, the_register_stays_when_the_device_is_not_asked_or_sil
     State().bCustomPaperPending = 0;
     Tab_ApplyTrayAnswers(page_, session_->context(), &query, c.wanted);
     Tab_FreeDevOptionQuery(&query);
-    EXPECT_EQ(PaperRequests(), c.requests);
+    std::string request;
+    EXPECT_EQ(PaperRequests(&request), c.requests);
+    if (c.requests) {
+      EXPECT_EQ(request, c.community ? "127.0.0.1 office-read" : "127.0.0.1 public");
+    }
     EXPECT_EQ(RegisterNames(), "Kept");
     EXPECT_FALSE(PrinterHasRegister());
     if (!c.community) StoreCommunity("office-read");

@@ -263,15 +263,20 @@ TEST_F(ConsumablesTest, nothing_changes_when_the_printer_cannot_be_asked) {
   EXPECT_EQ(std::u16string(box.text), u"Printer is not support.");
   EXPECT_EQ(std::u16string(box.caption), u"Office MFP");
   EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+}
 
-  // Without its read community the printer is never asked.
-  Plat_ClearMessageBoxes();
+// A printer without a stored read community is asked with the standard one.
+TEST_F(ConsumablesTest, without_a_stored_community_the_standard_one_asks) {
+  const std::u16string untouched = u"    Cyan|Status2|100%|bar";
   ASSERT_EQ(DeletePrinterDataW(printer_, u"SNMPReadCommunityName"),
             static_cast<DWORD>(ERROR_SUCCESS));
+  Plat_ClearMessageBoxes();
   Supplies({Answer("Consumable2", 1, 40)});
-  Open([&](HWND popup) { EXPECT_EQ(Row(popup, 2), untouched); });
-  EXPECT_EQ(SupplyRequests(), 0);
-  EXPECT_EQ(Plat_GetMessageBoxCount(), 1) << "the user hears why";
+  Open([&](HWND popup) { EXPECT_NE(Row(popup, 2), untouched); });
+  std::string address, community;
+  EXPECT_EQ(SupplyRequests(&address, &community), 1);
+  EXPECT_EQ(community, "public");
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
 }
 
 TEST_F(ConsumablesTest, order_on_line_opens_only_web_addresses) {

@@ -725,9 +725,9 @@ TEST_F(DevicePaperTest, the_device_papers_join_the_list) {
   EXPECT_FALSE(Form(u"Card")) << "only user papers become forms";
 }
 
-// A query that fails leaves the list as it was and says so once; the
-// device is never asked without a read community; Cancel puts the
-// device's register back as the popup found it.
+// A query that fails leaves the list as it was and says so once; without
+// a stored read community the device is asked with the standard one;
+// Cancel puts the device's register back as the popup found it.
 TEST_F(DevicePaperTest, a_failed_query_changes_nothing) {
   struct Case {
     const char* name;
@@ -737,7 +737,7 @@ TEST_F(DevicePaperTest, a_failed_query_changes_nothing) {
   } cases[] = {
       {"the request fails", 0, 0, true, 1},
       {"the device does not answer", 1, 0, true, 2},
-      {"no read community", 1, 1, false, 0},
+      {"no read community, no answer", 1, 0, false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -755,7 +755,10 @@ TEST_F(DevicePaperTest, a_failed_query_changes_nothing) {
     });
     EXPECT_EQ(rows, (std::vector<std::u16string>{u"Mine\t(100 x 150mm)"}));
     EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
-    EXPECT_EQ(InfoCalls().size(), c.calls);
+    const std::vector<InfoCall> calls = InfoCalls();
+    EXPECT_EQ(calls.size(), c.calls);
+    for (const InfoCall& call : calls)
+      EXPECT_EQ(call.community, c.community ? "office-read" : "public");
   }
   // A query that succeeds and is cancelled (nothing was stored before).
   StoreCommunity("office-read");

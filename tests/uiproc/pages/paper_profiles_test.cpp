@@ -501,7 +501,7 @@ TEST_F(PaperProfileDeviceTest, a_failed_fetch_leaves_an_empty_store_and_tells_wh
       {"device not reached", 0, 1, 1, true, u"Not reached.", 0},
       {"device without data", 1, 0, 1, true, u"No data.", 0},
       {"profile request failed", 1, 1, 0, true, u"Not reached.", 1},
-      {"no read community", 1, 1, 1, false, u"", 0},
+      {"no read community, device not reached", 0, 1, 1, false, u"Not reached.", 0},
   };
   for (const Case& c : cases) {
     for (BOOL messages : {TRUE, FALSE}) {
@@ -523,9 +523,11 @@ TEST_F(PaperProfileDeviceTest, a_failed_fetch_leaves_an_empty_store_and_tells_wh
       EXPECT_EQ(+Rows()[1].Value.nPPFIndex, 0);
       EXPECT_EQ(NameOf(Rows()[0].Value), u"No Profile");
       EXPECT_EQ(g_device.statusCalls, c.statusCalls);
-      // Without a read community the device is never asked.
+      // Without a stored read community the device is asked with the
+      // standard one.
       if (!c.community) {
-        EXPECT_EQ(g_device.infoCalls, 0);
+        EXPECT_GE(g_device.infoCalls, 1);
+        EXPECT_EQ(g_device.community, "public");
       }
       if (!messages) {
         EXPECT_EQ(Plat_GetMessageBoxCount(), 0);

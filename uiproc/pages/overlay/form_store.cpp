@@ -702,13 +702,11 @@ void Tab_HostFormList_MergeDevice(Tab_HostFormList* list, LPCWSTR printerName,
   HANDLE opened = nullptr;
   if (!printer && OpenPrinterW(const_cast<LPWSTR>(printerName), &opened, nullptr)) printer = opened;
   CHAR community[kCommunityBytes] = {};
-  const int haveCommunity =
-      printer && Ui_GetSnmpReadCommunity(printer, community, sizeof community);
+  Ui_GetSnmpReadCommunity(printer, community, sizeof community);
   if (opened) ClosePrinter(opened);
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   MibOverlayList* forms = nullptr;
-  if (haveCommunity && lib && lib->MIB_IsModelOK && lib->MIB_OverlayRequest &&
-      lib->MIB_FreeOverlayInfo &&
+  if (lib && lib->MIB_IsModelOK && lib->MIB_OverlayRequest && lib->MIB_FreeOverlayInfo &&
       reinterpret_cast<ModelCheckFn>(lib->MIB_IsModelOK)(address, community))
     forms = reinterpret_cast<OverlayRequestFn>(lib->MIB_OverlayRequest)(address, 1, community);
   Crypt_Wipe(community, sizeof community);

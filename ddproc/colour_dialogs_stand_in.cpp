@@ -1,6 +1,7 @@
-// Stand-ins for the Colour Setting dialogs and the Configure page hook. Each
-// is deleted when its dialog is built.
-#include "ddproc/pending_colour_dialogs.h"
+// Stand-ins for the Colour Setting dialogs and for the Configure page hook
+// that opens the Media Type Setting dialogs. Each is deleted in the commit
+// that builds its dialog.
+#include "ddproc/colour_dialogs_stand_in.h"
 
 INT_PTR ColorDlg_Template122(HWND, UINT, WPARAM, LPARAM, int*) {
   return 0;

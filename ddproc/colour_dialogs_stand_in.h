@@ -1,6 +1,8 @@
-// Stand-ins for the dialogs the hook reaches, until they are built: the
-// Colour Setting dialogs of each template and the Configure page hook. Each
-// leaves every message to QUARTENU (result 0, handled flag untouched).
+// Stand-ins for the dialogs the hook reaches until they are built: the
+// Colour Setting dialogs of each template, to be replaced by the colour
+// dialogs, and the Configure page hook, to be replaced by the hook that
+// opens the Media Type Setting dialogs. Each leaves every message to
+// QUARTENU (result 0, handled flag untouched).
 #pragma once
 
 #include "platform/win_types.h"
