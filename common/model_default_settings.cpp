@@ -552,6 +552,9 @@ void Filler::Run(LPCSTR paperKey) {
   RecordDefault<Kpd_ValueRecord>("Graph_Edge", &t.bGraphEdgeEnhance);
   RecordDefault<Kpd_ValueRecord>("EdgeType", &t.bEdgeType);
   Builtin("PrintWithBlack_op", &t.nPrintBlack);
+  // The Quality page offers only the methods of this list: the default is
+  // its default entry, never a value the page cannot show.
+  Builtin("ImageCompression", &t.nCompressMode);
   RecordDefault<Kpd_ValueRecord>("AutoTrapping", &t.bAutoTrapping);
   int8_t pureBlack = 0;
   if (Builtin("ColAdj_PureBlack", &pureBlack)) {

@@ -5,6 +5,7 @@
 #include "platform/gdi_session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -106,9 +107,10 @@ struct Objects {
     ULONG bpp = eng::FormatBits(image->format);
     if (bpp == 0) return nullptr;
     uint64_t rowBytes = ((uint64_t)image->width * bpp + 7) / 8;
-    if ((uint64_t)image->stride < rowBytes) return nullptr;
+    if ((uint64_t)std::llabs((long long)image->stride) < rowBytes) return nullptr;
+    // A bottom-up DIB reaches the driver as a bottom-up surface.
     HBITMAP bitmap = eng::CreateBitmap(SIZEL{image->width, image->height}, 0, image->format,
-                                       BMF_TOPDOWN, nullptr);
+                                       image->stride < 0 ? 0 : BMF_TOPDOWN, nullptr);
     auto s = eng::SurfaceOf(bitmap);
     if (!s) return nullptr;
     surfaces.push_back(bitmap);

@@ -16,10 +16,13 @@
 
 #include "platform/win_ddi.h"
 
-// An image handed to the drawing calls: rows top-down, `stride` bytes apart;
-// formats BMF_1BPP to BMF_32BPP (16 bits: five bits per channel, red in
-// bits 10-14; 24 and 32 bits: blue first); indexed
-// formats take their colours from `palette`.
+// An image handed to the drawing calls: `bits` is its top row, each row
+// below it `stride` bytes further on; formats BMF_1BPP to BMF_32BPP (16
+// bits: five bits per channel, red in bits 10-14; 24 and 32 bits: blue
+// first); indexed formats take their colours from `palette`. A negative
+// stride is a bottom-up DIB (its bottom row first in memory, `bits` at the
+// top row, the last one): the driver is handed a bottom-up surface, as
+// for such a DIB.
 struct Gdi_Image {
   ULONG format;
   LONG width;

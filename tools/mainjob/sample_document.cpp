@@ -293,7 +293,11 @@ void PicturesPage(Page& p) {
   LONG stride = 0;
   const LONG width = SAMPLE_PHOTO_WIDTH, height = SAMPLE_PHOTO_HEIGHT;
   std::vector<uint8_t> bits = Sample_Landscape(width, height, &stride);
-  Gdi_Image image{BMF_24BPP, width, height, stride, bits.data(), nullptr, 0};
+  // A bottom-up DIB, as an application holds a photograph: its top row is
+  // the last one in memory.
+  Gdi_Image image{
+      BMF_24BPP, width, height, -stride, bits.data() + static_cast<size_t>(height - 1) * stride,
+      nullptr,   0};
   RECTL target{p.Mm10(250), p.Mm10(450), p.Mm10(1850), p.Mm10(450 + 1000)};
   p.Count(Gdi_StretchBlt(p.dc, &target, &image, nullptr, 4 /* HALFTONE */));
   p.Font(u"DejaVu Sans", 10);
@@ -334,21 +338,24 @@ bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result) {
   return true;
 }
 
-// A photograph stand-in: sky, sun, hills and a lake.
+// A photograph stand-in: sky, sun, hills and a lake, the same scene at any
+// size. Rows bottom first, as a DIB stores them.
 std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride) {
   *stride = (width * 3 + 3) & ~3;
   std::vector<uint8_t> bits(static_cast<size_t>(*stride) * height);
   for (LONG y = 0; y < height; ++y) {
+    const double v = (y + 0.5) / height;
+    uint8_t* row = bits.data() + static_cast<size_t>(height - 1 - y) * *stride;
     for (LONG x = 0; x < width; ++x) {
-      const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+      const double u = (x + 0.5) / width;
       double r = 90 + 100 * v, g = 150 + 60 * v, b = 235 - 40 * v;  // sky
       const double sun = std::hypot(u - 0.75, v - 0.25);
       if (sun < 0.08) r = 255, g = 225, b = 120;
       const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0);
       if (v > hill) r = 60 + 40 * std::sin(u * 40.0), g = 120 + 50 * v, b = 50;
       if (v > 0.8)
-        r = 40 + 30 * std::sin(x * 0.3 + y * 0.2), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
-      uint8_t* pixel = bits.data() + static_cast<size_t>(y) * *stride + x * 3;
+        r = 40 + 30 * std::sin(u * 96.0 + v * 40.0), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
+      uint8_t* pixel = row + x * 3;
       pixel[0] = static_cast<uint8_t>(std::fmin(std::fmax(b, 0), 255));
       pixel[1] = static_cast<uint8_t>(std::fmin(std::fmax(g, 0), 255));
       pixel[2] = static_cast<uint8_t>(std::fmin(std::fmax(r, 0), 255));

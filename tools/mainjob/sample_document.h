@@ -38,11 +38,12 @@ bool Sample_PageIsLandscape(int page);
 // ended.
 bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result);
 
-// The photograph of the sample document's picture page: SAMPLE_PHOTO_WIDTH x
-// SAMPLE_PHOTO_HEIGHT pixels of 24 bits (B, G, R), top row first, rows of
-// *stride bytes.
-#define SAMPLE_PHOTO_WIDTH 320
-#define SAMPLE_PHOTO_HEIGHT 200
+// The photograph of the sample document's picture page, as a camera's
+// picture reaches an application: SAMPLE_PHOTO_WIDTH x SAMPLE_PHOTO_HEIGHT
+// pixels of 24 bits (B, G, R), bottom row first as in a DIB, rows of
+// *stride bytes. The page draws it stretched to its place.
+#define SAMPLE_PHOTO_WIDTH 2400
+#define SAMPLE_PHOTO_HEIGHT 1500
 std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride);
 
 // The bitmap with a palette of the picture page: SAMPLE_TILES_WIDTH x

@@ -558,6 +558,17 @@ const Case kCases[] = {
        EXPECT_EQ(+f.t.ColorAdjustMFP.EachEtcType2.Others.nPureBlack, 2);
        EXPECT_EQ(+f.t.nChkBlankRatio, 50);
      }},
+    // The image compression is one of the Quality page's methods: the
+    // list's default entry, and the template's value without the section.
+    {"image_compression_takes_the_lists_default",
+     [](Model& m) {
+       AddKeys(m, "ImageCompression", {"Comp_DeltaRow", "Comp_JPEG"}, 1);
+     },
+     nullptr, [](OEMDEV& t) { t.nCompressMode = 0; }, nullptr, false,
+     [](const Filled& f) { EXPECT_EQ(+f.t.nCompressMode, 4); }},
+    {"image_compression_without_its_section_is_left", nullptr, nullptr,
+     [](OEMDEV& t) { t.nCompressMode = 3; }, nullptr, false,
+     [](const Filled& f) { EXPECT_EQ(+f.t.nCompressMode, 3); }},
     {"insert_pages_of_the_post_inserter_replace_the_list_default",
      [](Model& m) {
        AddNumber(m, "PPSInsertPage", 3);
@@ -703,6 +714,7 @@ TEST_F(KpdTest, shipped_model_defaults_reach_the_template) {
   EXPECT_EQ(+t->nFontDownLoad, 0);         // FontDownloadAuto
   EXPECT_EQ(+t->nTTFont, 1);               // FontSubstituteOFF
   EXPECT_EQ(+t->wWmkListPos, 0);           // WM_None
+  EXPECT_EQ(+t->nCompressMode, 3);         // Comp_DeltaRow, "Quality priority"
   EXPECT_EQ(config->ExcelJobCtrlDefault, 1);
   EXPECT_GT(t->sizPaper.cx, 0);
   EXPECT_EQ(+t->sizServerPaper.cx, +t->sizPaper.cx);

@@ -167,9 +167,10 @@ BOOL WINAPI DrvBitBlt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* 
                           ? XLATEOBJ_iXlate(xlate, Eng_GetPixel(source, srcPoint->x, srcPoint->y))
                           : 0;
   Log("BitBlt rect=%d,%d,%d,%d rop=%04X source=%s src=%d,%d first=%06X brush=%08X clip=%d",
-      rect->left, rect->top, rect->right, rect->bottom, rop4, source ? "bitmap" : "-",
-      srcPoint ? srcPoint->x : -1, srcPoint ? srcPoint->y : -1, firstSource,
-      brush ? brush->iSolidColor : 0, clip ? clip->iDComplexity : -1);
+      rect->left, rect->top, rect->right, rect->bottom, rop4,
+      !source ? "-" : (source->lDelta < 0 ? "bottom-up" : "top-down"), srcPoint ? srcPoint->x : -1,
+      srcPoint ? srcPoint->y : -1, firstSource, brush ? brush->iSolidColor : 0,
+      clip ? clip->iDComplexity : -1);
   if (brush && brush->iSolidColor == 0xFFFFFFFF) {
     void* realised = BRUSHOBJ_pvGetRbrush(brush);
     Log("Rbrush %s %08X", realised ? "yes" : "no", realised ? *static_cast<ULONG*>(realised) : 0);

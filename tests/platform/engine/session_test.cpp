@@ -232,6 +232,50 @@ TEST_F(SessionTest, calls_the_surface_does_not_hook_are_drawn_by_the_engine) {
   Gdi_Close(dc);
 }
 
+// An image with a negative stride is a bottom-up DIB: the driver gets a
+// bottom-up surface whose rows are the image's, top row first.
+TEST_F(SessionTest, a_bottom_up_image_reaches_the_driver_as_a_bottom_up_surface) {
+  HDC dc = Open();
+  ASSERT_NE(dc, nullptr) << GetLastError();
+  ASSERT_NE(Gdi_StartDoc(dc, u"Rows"), 0u);
+  ASSERT_TRUE(Gdi_StartPage(dc));
+  // Three rows of one 24-bit pixel (blue, green, red in memory), stored
+  // bottom row first: blue at the bottom, red at the top.
+  const BYTE stored[3][4] = {{0xFF, 0, 0, 0}, {0, 0xFF, 0, 0}, {0, 0, 0xFF, 0}};
+  const struct {
+    const char* name;
+    Gdi_Image image;
+    POINTL from;
+    const char* entry;
+  } cases[] = {
+      {"bottom-up, top row",
+       {BMF_24BPP, 1, 3, -4, stored[2], nullptr, 0},
+       {0, 0},
+       "BitBlt rect=0,0,1,1 rop=CCCC source=bottom-up src=0,0 first=0000FF"},
+      {"bottom-up, bottom row",
+       {BMF_24BPP, 1, 3, -4, stored[2], nullptr, 0},
+       {0, 2},
+       "BitBlt rect=0,0,1,1 rop=CCCC source=bottom-up src=0,2 first=FF0000"},
+      {"top-down, top row",
+       {BMF_24BPP, 1, 3, 4, stored[0], nullptr, 0},
+       {0, 0},
+       "BitBlt rect=0,0,1,1 rop=CCCC source=top-down src=0,0 first=FF0000"},
+  };
+  for (const auto& c : cases) {
+    RECTL to{0, 0, 1, 1};
+    ASSERT_TRUE(Gdi_BitBlt(dc, &to, &c.image, c.from.x, c.from.y, 0xCCCC)) << c.name;
+  }
+  ASSERT_TRUE(Gdi_SendPage(dc));
+  Gdi_EndDoc(dc);
+  Gdi_Close(dc);
+  std::vector<std::string> blits;
+  for (const std::string& line : Lines())
+    if (line.rfind("BitBlt ", 0) == 0) blits.push_back(line);
+  ASSERT_EQ(blits.size(), std::size(cases)) << log_();
+  for (size_t i = 0; i < blits.size(); ++i)
+    EXPECT_EQ(blits[i].rfind(cases[i].entry, 0), 0u) << cases[i].name << ": " << blits[i];
+}
+
 TEST_F(SessionTest, reset_replaces_the_pdev_between_pages) {
   HDC dc = Open();
   ASSERT_NE(dc, nullptr);

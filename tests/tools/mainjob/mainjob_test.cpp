@@ -153,92 +153,165 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
   EXPECT_TRUE(japaneseLine);
 }
 
-// With JPEG stored in the printer's settings, the photograph goes out as
-// one JPEG image that libjpeg decodes to the source within the error of
-// its quality.
-TEST_F(MainJobTest, with_jpeg_settings_the_photograph_decodes_to_its_source) {
-  std::string output;
-  ASSERT_EQ(Run(Args(root() + "/first.prn"), &output), 0) << output;
-  {
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    HANDLE printer = nullptr;
-    ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buffer(needed ? needed : 1);
-    ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed)) << GetLastError();
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-    ASSERT_NE(info->pDevMode, nullptr);
-    ASSERT_EQ(info->pDevMode->dmSize + info->pDevMode->dmDriverExtra, sizeof(DMode_DriverDevMode));
-    auto settings = std::make_unique<DMode_DriverDevMode>();
-    std::memcpy(settings.get(), info->pDevMode, sizeof *settings);
-    settings->oemPrivate.nCompressMode = 5;  // JPEG for every image
-    settings->oemPrivate.nJpegCompressRatio = 90;
-    settings->oemPrivate.nJpegSamplingRate = 0;
-    DMode_StoreChecksum(&settings->oemPrivate);
-    info->pDevMode = &settings->dmPublic;
-    ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0)) << GetLastError();
-    ClosePrinter(printer);
+// The printer's stored settings, changed by edit.
+void EditPrinterSettings(void (*edit)(OEMDEV*)) {
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed)) << GetLastError();
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+  ASSERT_NE(info->pDevMode, nullptr);
+  ASSERT_EQ(info->pDevMode->dmSize + info->pDevMode->dmDriverExtra, sizeof(DMode_DriverDevMode));
+  auto settings = std::make_unique<DMode_DriverDevMode>();
+  std::memcpy(settings.get(), info->pDevMode, sizeof *settings);
+  edit(&settings->oemPrivate);
+  DMode_StoreChecksum(&settings->oemPrivate);
+  info->pDevMode = &settings->dmPublic;
+  ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0)) << GetLastError();
+  ClosePrinter(printer);
+}
+
+// The images of a job: each BeginImage with its ReadImage blocks.
+struct JobImage {
+  int64_t width = 0, height = 0;
+  std::vector<const xl::Operator*> blocks;
+};
+std::vector<JobImage> Images(const xl::Operators& ops) {
+  std::vector<JobImage> images;
+  for (const auto& op : ops) {
+    if (op.name == "BeginImage")
+      images.push_back({op.Int("SourceWidth"), op.Int("SourceHeight"), {}});
+    if (op.name == "ReadImage" && !images.empty()) images.back().blocks.push_back(&op);
   }
-  const std::string copy = root() + "/jpeg.prn";
+  return images;
+}
+
+// A new printer's settings send every image compressed: the model's default
+// method is one the Quality page lists ("Quality priority", delta rows),
+// and the photograph goes as delta rows, far smaller than its pixels.
+TEST_F(MainJobTest, the_default_settings_compress_every_image) {
+  const std::string copy = root() + "/job.prn";
+  std::string output;
   ASSERT_EQ(Run(Args(copy), &output), 0) << output;
+  EditPrinterSettings([](OEMDEV* s) { EXPECT_EQ(+s->nCompressMode, 3); });
+  const std::vector<uint8_t> job = Read(copy);
   xl::Operators ops;
   try {
-    ops = xl::Decode(xl::SplitJob(Read(copy)).stream);
+    ops = xl::Decode(xl::SplitJob(job).stream);
   } catch (const xl::DecodeError& e) {
     FAIL() << "the job does not decode at byte " << e.offset() << ": " << e.reason();
   }
-  // The photograph's image: the JPEG image of its size (the chart's fills
-  // go as JPEG too).
-  const xl::Operator* begin = nullptr;
-  std::vector<const xl::Operator*> jpeg;
-  for (const auto& op : ops) {
-    if (op.name == "BeginImage") begin = &op;
-    if (op.name == "ReadImage" && op.Int("CompressMode") == 2 && begin != nullptr &&
-        begin->Int("SourceWidth") == SAMPLE_PHOTO_WIDTH &&
-        begin->Int("SourceHeight") == SAMPLE_PHOTO_HEIGHT)
-      jpeg.push_back(&op);
-  }
-  ASSERT_EQ(jpeg.size(), 1u);
-  EXPECT_EQ(jpeg[0]->Int("BlockHeight"), SAMPLE_PHOTO_HEIGHT);
-
-  const std::vector<uint8_t> stream = jpeg[0]->Data();
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, stream.data(), static_cast<unsigned long>(stream.size()));
-  ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  const LONG w = static_cast<LONG>(cinfo.output_width), h = static_cast<LONG>(cinfo.output_height);
-  std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgb.data() + static_cast<size_t>(cinfo.output_scanline) * w * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  ASSERT_EQ(w, SAMPLE_PHOTO_WIDTH);
-  ASSERT_EQ(h, SAMPLE_PHOTO_HEIGHT);
-
-  // Against the source (B, G, R in memory): small on average, bounded at
-  // the sharp edges of sun, hills and lake.
-  LONG stride = 0;
-  const std::vector<uint8_t> source = Sample_Landscape(w, h, &stride);
-  double total = 0;
-  int worst = 0;
-  for (LONG y = 0; y < h; ++y)
-    for (LONG x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) {
-        const int want = source[static_cast<size_t>(y) * stride + x * 3 + (2 - c)];
-        const int got = rgb[(static_cast<size_t>(y) * w + x) * 3 + c];
-        total += std::abs(got - want);
-        worst = std::max(worst, std::abs(got - want));
+  const std::vector<JobImage> images = Images(ops);
+  ASSERT_FALSE(images.empty());
+  size_t photos = 0;
+  for (const JobImage& image : images) {
+    ASSERT_FALSE(image.blocks.empty());
+    const bool photo = image.width == SAMPLE_PHOTO_WIDTH && image.height == SAMPLE_PHOTO_HEIGHT;
+    photos += photo;
+    for (const xl::Operator* block : image.blocks) {
+      EXPECT_NE(block->Int("CompressMode"), 0) << image.width << " x " << image.height;
+      if (photo) {
+        EXPECT_EQ(block->Int("CompressMode"), 3) << block->Dump();
       }
-  const double mean = total / (static_cast<double>(w) * h * 3);
-  EXPECT_LT(mean, 3.0) << "worst " << worst;
-  EXPECT_LE(worst, 64) << "mean " << mean;
+    }
+  }
+  EXPECT_EQ(photos, 1u);
+  const size_t pixels = size_t{SAMPLE_PHOTO_WIDTH} * SAMPLE_PHOTO_HEIGHT * 3;
+  EXPECT_LT(job.size(), pixels / 2) << "the whole job, photograph included";
+}
+
+// 'Speed priority' sends the photograph, a bottom-up DIB wider than the
+// width from which JPEG is used, as one JPEG image of its own size; 'JPEG
+// for every image' halves so large a source first. libjpeg decodes each to
+// the photograph within the error of its quality.
+TEST_F(MainJobTest, with_jpeg_settings_the_photograph_decodes_to_its_source) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/first.prn"), &output), 0) << output;
+  struct Case {
+    const char* name;
+    void (*edit)(OEMDEV*);
+    LONG width, height;  // of the image sent
+    int worst;           // the largest difference from the scene at that size
+  };
+  const Case cases[] = {
+      {"speed priority", [](OEMDEV* s) { s->nCompressMode = 4; }, SAMPLE_PHOTO_WIDTH,
+       SAMPLE_PHOTO_HEIGHT, 64},
+      // The halved source's pixels sit half a pixel from the scene's at its
+      // size: sharp edges differ by a whole step there.
+      {"jpeg for every image",
+       [](OEMDEV* s) {
+         s->nCompressMode = 5;
+         s->nJpegCompressRatio = 90;
+         s->nJpegSamplingRate = 0;
+       },
+       SAMPLE_PHOTO_WIDTH / 2, SAMPLE_PHOTO_HEIGHT / 2, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(EditPrinterSettings(c.edit));
+    const std::string copy = root() + "/" + c.name + ".prn";
+    ASSERT_EQ(Run(Args(copy), &output), 0) << output;
+    xl::Operators ops;
+    try {
+      ops = xl::Decode(xl::SplitJob(Read(copy)).stream);
+    } catch (const xl::DecodeError& e) {
+      FAIL() << "the job does not decode at byte " << e.offset() << ": " << e.reason();
+    }
+    // The photograph's image: one JPEG block of its size (with JPEG for
+    // every image the chart's fills go as JPEG too).
+    const std::vector<JobImage> images = Images(ops);
+    const JobImage* photo = nullptr;
+    for (const JobImage& image : images)
+      if (image.width == c.width && image.height == c.height) photo = &image;
+    ASSERT_NE(photo, nullptr);
+    ASSERT_EQ(photo->blocks.size(), 1u);
+    const xl::Operator& block = *photo->blocks[0];
+    EXPECT_EQ(block.Int("CompressMode"), 2) << block.Dump();
+    EXPECT_EQ(block.Int("BlockHeight"), c.height);
+
+    const std::vector<uint8_t> stream = block.Data();
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, stream.data(), static_cast<unsigned long>(stream.size()));
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    const LONG w = static_cast<LONG>(cinfo.output_width),
+               h = static_cast<LONG>(cinfo.output_height);
+    std::vector<BYTE> rgb(static_cast<size_t>(w) * h * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = rgb.data() + static_cast<size_t>(cinfo.output_scanline) * w * 3;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    ASSERT_EQ(w, c.width);
+    ASSERT_EQ(h, c.height);
+
+    // Against the scene at that size (B, G, R, bottom row first in
+    // memory): small on average, bounded at the sharp edges of sun, hills
+    // and lake.
+    LONG stride = 0;
+    const std::vector<uint8_t> source = Sample_Landscape(w, h, &stride);
+    double total = 0;
+    int worst = 0;
+    for (LONG y = 0; y < h; ++y)
+      for (LONG x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k) {
+          const int want = source[static_cast<size_t>(h - 1 - y) * stride + x * 3 + (2 - k)];
+          const int got = rgb[(static_cast<size_t>(y) * w + x) * 3 + k];
+          total += std::abs(got - want);
+          worst = std::max(worst, std::abs(got - want));
+        }
+    const double mean = total / (static_cast<double>(w) * h * 3);
+    EXPECT_LT(mean, 3.0) << "worst " << worst;
+    EXPECT_LE(worst, c.worst) << "mean " << mean;
+  }
 }
 
 // With --reference the graphics engine draws the document by itself: one

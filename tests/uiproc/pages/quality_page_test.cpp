@@ -144,6 +144,21 @@ TEST_F(QualityTest, the_shipped_model_shows_its_settings_in_the_page) {
   EXPECT_EQ(LastLogo(), 6);
 }
 
+// The model's defaults name one of the compression methods the page lists:
+// a new document opens the page with the list's default entry chosen.
+TEST_F(QualityTest, the_model_default_compression_opens_selected) {
+  ASSERT_NO_FATAL_FAILURE(LoadShippedDefaults());
+  LoadListTexts();
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(Count(kCompressionList), 2);
+  const int chosen = Selection(kCompressionList);
+  ASSERT_GE(chosen, 0) << "nothing selected for value " << +Settings().nCompressMode;
+  EXPECT_EQ(Row(kCompressionList, chosen)->Value, Settings().nCompressMode);
+  EXPECT_STREQ(Row(kCompressionList, chosen)->Keyword, "Comp_DeltaRow");
+  ASSERT_TRUE(Leave());
+  EXPECT_EQ(Settings().nCompressMode, 3) << "leaving keeps the method";
+}
+
 TEST_F(QualityTest, the_model_and_the_session_decide_which_controls_show) {
   struct Case {
     const char* name;
