@@ -648,7 +648,7 @@ void ShowField(HWND page, const void* context, int id) {
   if (id == kHeaderFooterList)
     SelectHeaderFooter(page, context);
   else if (id == kCopyGuard)
-    Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   else
     SetCheck(page, id, *FieldBytes(s, *f));
 }
@@ -663,7 +663,7 @@ void StoreField(HWND page, const void* context, int id) {
     if (data != CB_ERR && data)
       s->nHFE_DevSetting = static_cast<SHORT>(RowValue(reinterpret_cast<const BYTE*>(data)));
   } else if (id == kCopyGuard) {
-    Combo_ReadCopyGuardMode(page, context, kCopyGuard);
+    Combo_Read(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   } else {
     *FieldBytes(s, *f) = Checked(page, id) ? 1 : 0;
   }
@@ -741,7 +741,7 @@ bool CheckPasswordCopy(HWND page, const void* context) {
   const INT_PTR result = UiKit_OpenCopyProtect2Edit(page, reinterpret_cast<LPARAM>(context));
   if (state) state->bPasswordFocus = 0;
   if (result != IDOK) return false;
-  Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+  Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   return true;
 }
 
@@ -768,7 +768,7 @@ INT_PTR OnCopyGuardMode(HWND page, const void* context) {
   if (s->nCSE_CopyProtectOp != before && s->nCSE_CopyProtectOp == TAB_OVL_PASSWORD_COPY &&
       !CheckPasswordCopy(page, context)) {
     s->nCSE_CopyProtectOp = before;
-    Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   }
   Tab_OvlUpdateControls(page, context);
   return 1;
@@ -815,7 +815,7 @@ INT_PTR OnCopyProtectSetting(HWND page, const void* context) {
     Ui_SetPopupOpen(context, 0);
   } else {
     result = UiKit_OpenCopyProtect2Edit(page, reinterpret_cast<LPARAM>(context));
-    if (result == IDOK) Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    if (result == IDOK) Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   }
   if (result == IDOK) {
     Report(page, context);
@@ -1253,9 +1253,9 @@ INT_PTR Tab_OvlSetActive(HWND page, const void* context) {
     if (c.DateTimePage_DlgType == 3) SetCheck(page, kNumberingStamp, s->DateTimePageNo.bNumbering);
   }
   if (c.CopyProtect == 2 && UiKit_HasControl(page, kCopyGuard)) {
-    Combo_FillCopyGuardModes(page, nullptr, kCopyGuard);
+    Combo_Fill(page, UI_ITEM_COPY_GUARD, kCopyGuard);
     ResetPasswordCopy(page, context);
-    Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   }
   const Tab_MyTabRecord* record = Tab_GetMyTabRecord(page, context);
   Tab_OvlFillFormLists(page, context, record && (record->Flags & kRoutingRefresh) ? FALSE : TRUE);
