@@ -18,6 +18,7 @@
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
@@ -554,6 +555,10 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM) {
 
 // ---- drawing ----
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_QUALITY,     kHintIcon, kSummary, kSample, true, ToolWnd, kStopIcons,
+    std::size(kStopIcons)};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   const int id = static_cast<int>(item->CtlID);
@@ -569,23 +574,8 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
     case kThinningList:
       Pop_DrawIconButton(item);
       return 1;
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case kSample:
-      Prv_PaintPane(TAB_PAGE_QUALITY, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
   }
-  for (int icon : kStopIcons)
-    if (icon == id) {
-      UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
-      return 1;
-    }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {

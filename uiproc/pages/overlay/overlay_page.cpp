@@ -30,6 +30,7 @@
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
@@ -1084,6 +1085,9 @@ void DrawHeaderFooterRow(const DRAWITEMSTRUCT* item) {
   Ui_DrawIconTextItem(item, 0, text);
 }
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_OVERLAY, kHintIcon, kSummary, kPane, true, ToolWnd, kStopIcons, std::size(kStopIcons)};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   const Cfg_DeviceConfig& c = Config();
@@ -1094,16 +1098,6 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
     return 1;
   };
   switch (id) {
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case kPane:
-      Prv_PaintPane(TAB_PAGE_OVERLAY, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
     case kPages:
     case kPlacement:
     case kSwitch:
@@ -1134,9 +1128,7 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
       UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
       return 0;
   }
-  if (std::find(std::begin(kStopIcons), std::end(kStopIcons), id) != std::end(kStopIcons))
-    return stop(true);
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {
