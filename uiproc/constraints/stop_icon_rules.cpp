@@ -327,404 +327,487 @@ void DriverAccountMachines(const RuleInputs& in, IconText& icon) {
   }
 }
 
-void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
-  const OEMDEV& s = *in.Settings;
-  const Cfg_DeviceConfig& c = *in.Config;
-  const bool native = in.Facts.NativeSession != 0;
-  const DMode_DeviceOptionBlock* device = in.Device;
-  switch (control) {
-    case 1108:
-      if (c.PaperSourceTraySetting && s.nDefaultSource != Cst_AutoTrayId(&c)) icon.Show(42);
-      break;
-    case 1113:
-      if (!native && c.BookletPrint && DuplexBooklet(s)) icon.Show(154);
-      break;
-    case 1119:
-      if (native && s.nColorMatch != 8)
-        icon.Show(252);
-      else if (!native && s.nColorMatch != 8 && s.nColorMatch != 7)
-        icon.Show(251);
-      break;
-    case 1140:
-      if (device && device->nPreserveOutputMethod && native && c.EMFSpool &&
-          !in.Facts.VistaOrLater && in.Facts.ClientPrinter && device->nEMFSpool &&
-          !icon.Empty(315)) {
-        icon.BlankLine();
-        icon.Heading(8);
-        icon.Show(315);
-      }
-      break;
-    case 1153:
-      if (c.BCoverPrint && !NupHasMarkedBooklet() && DuplexBooklet(s) && s.bFrontCover &&
-          s.bBackCover)
-        icon.Show(131);
-      break;
-    case 1154:
-      if (!c.OHP_Interleave) break;
-      g_ohpInterleaveAllowed = ItemLocked(1214) ? 0 : 1;
-      if (Cst_IsOhpCopiesConflict(&s, &c, native)) {
-        g_ohpInterleaveAllowed = 0;
-        icon.Show(132);
-      }
-      break;
-    case 1192:
-    case 1530:
-      if (control == 1192 && (!c.PrinterOverlay_DLMgr || c.Overlay_DlgType != 0)) break;
-      if (!Cfg_IsDownloadToolInstalled()) icon.Show(205);
-      break;
-    case 1219:
-      if (!AnyOverlayForm(in))
-        icon.Show(158);
-      else if (c.BookletPrint && DuplexBooklet(s))
-        icon.Show(157);
-      break;
-    case 1297: {
-      const Cst_Item* items = Cst_GetItems();
-      const int32_t resolution = Cst_KnownItemIndex(CST_KNOWN_RESOLUTION);
-      const bool locked = items && resolution >= 0 && items[resolution].Locked;
-      if (!locked && UiKit_IsHostExcel() && in.State && in.State->nExcelJobCtrl == 1)
-        icon.Show(253);
-      break;
-    }
-    case 1399:
-      if (s.nDuplex == 1)
-        icon.Show(91);
-      else if (s.bBindingSame)
-        icon.Show(90);
-      break;
-    case 1425:
-      if (s.nDuplex == 1)
-        icon.Show(101);
-      else if (s.bImgShiftBackAuto)
-        icon.Show(100);
-      break;
-    case 1548:
-      if (CustomPaperEntries(in) >= 9) icon.Show(292);
-      break;
-    case 1927:
-    case 1929:
-    case 1995:
-      EasySetRules(in, control, icon);
-      break;
-    case 2198:
-    case 2200:
-    case 3502: {
-      int32_t first = 0, second = 0;
-      if (!Cst_GetCenterStapleTipSlots(&s, &c, &first, &second)) break;
-      const int32_t slot = control == 2198 ? second : first;
-      if (slot) {
-        icon.Heading(1);
-        icon.Show(slot);
-      }
-      break;
-    }
-    case 2303: {
-      if (Cst_IsSlitNoBindRemainShort(in.Context) || Cst_IsSlitNoBindRemainLong(in.Context)) {
-        icon.Heading(1);
-        icon.Show(78);
-      }
-      int32_t first = 0, second = 0;
-      if (Cst_GetCenterStapleTipSlots(&s, &c, &first, &second) && first) {
-        icon.Heading(1);
-        icon.Show(first);
-      }
-      break;
-    }
-    case 2214:
-      if (native && EmfSpooling(in)) {
-        icon.Heading(1);
-        icon.Show(304);
-      }
-      break;
-    case 2216: {
-      const Tab_WatermarkFitResult* fit = Ui_GetWatermarkFitResult();
-      if (fit->Resolution > 0 && fit->FittedSize > 0) {
-        if (!icon.Empty(164))
-          icon.ShowFormatted(
-              164, {Ui_FormatArg::Int(fit->Resolution), Ui_FormatArg::Int(fit->FittedSize)});
-      } else if (c.BookletPrint && !native && DuplexBooklet(s)) {
-        icon.Show(154);
-      }
-      break;
-    }
-    case 2217:
-    case 2218:
-    case 2219:
-    case 2547:
-      WatermarkRules(in, control, icon);
-      break;
-    case 2220:
-      if (c.SelectColor2Color && s.nColorMode != 2) icon.Show(250);
-      break;
-    case 2221:
-      if (s.ColorAdjustMFP.nMatchSettings == 1 && s.ColorAdjustMFP.nMatchType == 0) icon.Show(270);
-      break;
-    case 2222: {
-      const Cst_Item* items = Cst_GetItems();
-      const int index = items ? Cst_FindItemByControlId(items, 1841) : -1;
-      const bool off = index >= 0 && items[index].Setting &&
-                       Cst_ReadItemValue(items[index].Setting, &items[index]) == 0;
-      if (off && in.State && !in.State->szPrinterAddress[0]) icon.Show(282);
-      break;
-    }
-    case 2223:
-    case 2224:
-      if (!NupHasMarkedBooklet() && DuplexBooklet(s) && c.BookletPrint)
-        icon.Show(control == 2223 ? 73 : 74);
-      break;
-    case 2260:
-      if (UiKit_IsHostExcel() && in.State && in.State->nExcelJobCtrl == 1) icon.Show(41);
-      break;
-    case 2264:
-      icon.Show(Ui_IsHostProcess(u"explorer.exe") ? 301 : 300);
-      break;
-    case 2501: {
-      HWND notify = GetDlgItem(in.Dialog, 1218);
-      if (c.EmailNotify && notify && IsWindowEnabled(notify)) icon.Show(301);
-      break;
-    }
-    case 2502:
-      if (native && c.EMFSpool && Ui_IsAuthOptionSelected(in.Dialog, Ui_GetDeviceOptionList()) &&
-          !icon.Empty(315)) {
-        icon.Heading(2);
-        icon.Show(315);
-      }
-      break;
-    case 2503:
-      if (!c.EMFSpool || !native) break;
-      for (int slot : {316, 317, 318, 319}) {
-        const bool offered = slot == 319 ? c.AccountTrackSetting != 0 : c.UserAuthentication != 0;
-        if (!offered || icon.Empty(slot)) continue;
-        icon.Heading(6);
-        icon.Show(slot);
-      }
-      if (device && device->nPreserveOutputMethod && in.Facts.ClientPrinter &&
-          !in.Facts.VistaOrLater && !icon.Empty(329)) {
-        icon.BlankLine();
-        icon.Heading(9);
-        icon.Show(329);
-      }
-      if (c.FixSecurePrint == 1 && device && device->nFixSecurePrint && !icon.Empty(326)) {
-        icon.BlankLine();
-        icon.Heading(1);
-        icon.Show(326);
-      }
-      if (c.FixSecurePrint == 2 && device &&
-          Cfg_IsDeviceOptionValue(device, Ui_GetDeviceOptionList(), "OpFixSecurePrint",
-                                  "EnaOpFixSecurePrint") &&
-          !icon.Empty(327)) {
-        icon.BlankLine();
-        icon.Heading(1);
-        icon.Show(327);
-      }
-      break;
-    case 2504: {
-      if (!native || !EmfSpooling(in) || !device || icon.Empty(315)) break;
-      const Cfg_DeviceOptionRow* options = Ui_GetDeviceOptionList();
-      bool on = Cfg_IsDeviceOptionValue(device, options, "DevAccountTrack", "DevAccountTrack_Ena");
-      for (const char* mode :
-           {"DevUserAuthentic_Engin", "DevUserAuthentic_GeneralSV", "DevUserAuthentic_InterSV"})
-        on = on || Cfg_IsDeviceOptionValue(device, options, "DevUserAuthentication", mode);
-      if (on) {
-        icon.Heading(2);
-        icon.Show(315);
-      }
-      break;
-    }
-    case 2532:
-      if (c.PerPageSetting && c.PPS_TabPaper && Ui_GetWindowsVersionCode() == UI_WINDOWS_2003 &&
-          native && c.EMFSpool && device && !device->nEMFSpool) {
-        icon.Show(311);
-        if (!in.Facts.ClientPrinter) {
-          icon.Heading(1);
-          icon.Show(315);
-        }
-      }
-      break;
-    case 2534:
-      if (c.VerifyAuthentic && native && EmfSpooling(in)) {
-        icon.Heading(1);
-        icon.Show(304);
-      }
-      break;
-    case 2535:
-    case 3470:
-      if (native && EmfSpooling(in)) {
-        icon.Heading(1);
-        icon.Show(304);
-      }
-      break;
-    case 2544:
-      if (native && c.ImageCompression && s.nColorMode == 1) {
-        icon.Heading(2);
-        icon.Show(254);
-      }
-      break;
-    case 2563: {
-      const Cst_Item* items = Cst_GetItems();
-      icon.Show(items && Cst_IsControlLocked(2551, 2555, items) ? 170 : 171);
-      break;
-    }
-    case 2586:
-      if (EmfSpooling(in) && Auth_CheckPopupUserSettingBox(native, 0, in.Facts.VistaOrLater,
-                                                           in.Facts.ClientPrinter, 2585)) {
-        icon.Heading(1);
-        icon.Show(304);
-      }
-      break;
-    case 2587:
-      if (c.PopupUserSettingDlg && device && device->nPopupUserSettingDlg) icon.Show(55);
-      break;
-    case 2596:
-      if (!native) break;
-      icon.MarkShown();
-      icon.Heading(1);
-      if (EmfSpooling(in)) icon.Show(304);
-      break;
-    case 2600:
-      if (Cst_IsFullBleedTooSmall(in.Context)) {
-        icon.Heading(1);
-        icon.Show(60);
-      }
-      break;
-    case 2665: {
-      Ui_LockedPool longText(Ui_GetTooltipLongText());
-      icon.ShowText(longText.get(), UI_LONG_TEXT_BYTES / sizeof(WCHAR));
-      break;
-    }
-    case 3070:
-    case 3071:
-    case 3072:
-      if (c.EntryPaperName && EntryPaperNamed(s, control)) icon.Show(669);
-      break;
-    case 3073:
-      if (!c.EntryPaperName) break;
-      if ((s.nCoverTray >= 21 && s.nCoverTray <= 25) || s.nCoverTray == 31) {
-        icon.Heading(1);
-        icon.Show(668);
-      } else if (EntryPaperNamed(s, control)) {
-        icon.Show(669);
-      }
-      break;
-    case 3105: {
-      if (OverlayShareOn(in) && !(device->dwSharedFolderState & 1))
-        icon.ShowFormatted(336, {Ui_FormatArg::Str(device->szSharedFolder)});
-      if (c.Overlay_DlgType == 2 && s.nOverlay_Switch_op == 2) {
-        if (c.ColorDevice && !c.BookletPrint && !in.Facts.MonoDriver && s.nColorMode == 1)
-          icon.Show(155);
-        if (!AnyOverlayForm(in)) icon.Show(323);
-      }
-      break;
-    }
-    case 3145:
-      if (Cst_CheckPrintPosition(in.Context)) {
-        icon.Heading(1);
-        icon.Show(165);
-      }
-      break;
-    case 3179:
-      if (c.CopyProtect == 2 && s.nCSE_CopyProtectOp != 2) {
-        icon.Heading(1);
-        icon.Show(230);
-      }
-      break;
-    case 3205:
-    case 3208:
-    case 3221:
-      if (c.CopyProtect == 2 && s.nCSE_CopyProtectOp == 4) {
-        icon.Heading(2);
-        icon.Show(231);
-      }
-      break;
-    case 3259:
-    case 3260: {
-      const OemDev_DevOvlInfo& info = s.DevOvlInfo;
-      const bool side = control == 3259
-                            ? info.bDevOvlSurfacePrint && info.DevOvlSurface.nDevOvlPlacement == 2
-                            : info.bDevOvlBackPrint && info.DevOvlBack.nDevOvlPlacement == 2;
-      if (c.Overlay_DlgType == 2 && s.nOverlay_Switch_op == 3 && native && side &&
-          !icon.Empty(328)) {
-        icon.Heading(2);
-        icon.Show(328);
-      }
-      break;
-    }
-    case 3289: {
-      // The selected form of the popup's list is one of the shared folder.
-      const auto* node = static_cast<const Tab_FormFileNode*>(SelectedItemData(in.Dialog, 1326));
-      if (OverlayShareOn(in) && (c.Overlay_DlgType == 1 || c.Overlay_DlgType == 2) && node &&
-          node->bShared == 1)
-        icon.ShowFormatted(335, {Ui_FormatArg::Str(device->szSharedFolder)});
-      else
-        icon.Hide();
-      break;
-    }
-    case 3283:
-      if (c.XAPIDriverUserPassword && in.State && !in.State->bDrvAccountUsable)
-        DriverAccountMachines(in, icon);
-      break;
-    case 3286:
-      if (OverlayShareOn(in) && device->dwSharedFolderState != UI_OVERLAY_SHARE_WRITABLE)
-        icon.ShowFormatted(334, {Ui_FormatArg::Str(device->szSharedFolder)});
-      break;
-    case 3300:
-      if (c.FullBleed_PostCard && in.State && !in.State->bPostcardOk) {
-        icon.Heading(1);
-        icon.Show(in.State->nPostcardMessage);
-      } else {
-        icon.Hide();
-      }
-      break;
-    case 3340:
-      if (Pop_OutputWantsProfileButNone(&s)) icon.Show(337);
-      break;
-    case 3351:
-      if (Cst_IsFeedDirectionPaper(&s)) {
-        icon.Heading(2);
-        icon.Show(299);
-      }
-      break;
-    case 3383:
-      if (s.ImgShiftFronSide.bImgShiftPOD_Precision) icon.Show(102);
-      break;
-    case 3390:
-    case 3391:
-      if (s.nDuplex != 1 && s.bImgShiftBackAuto) icon.Show(100);
-      break;
-    case 3463:
-      if (Cst_IsFeedDirectionColumnLocked(in.Dialog, &s)) icon.Show(767);
-      if (Cst_IsStapleWidthApplicable(&s)) icon.Show(550);
-      break;
-    case 3473:
-    case 3474:
-      if (s.byUserKind == 1 && c.FixUserNamePassword && device &&
-          (c.FixUserNamePasswordTargetAuth & UserAuthModeBit(device)) &&
-          (control == 3473 ? device->nChkFixUserName : device->nChkFixPassword))
-        icon.Show(control == 3473 ? 349 : 338);
-      break;
-    case 3503:
-      if (Cst_IsSlitOffPaperShort(in.Context)) {
-        icon.Heading(1);
-        icon.Show(75);
-      }
-      if (Cst_IsSlitOffFoldRemainShort(in.Context) || Cst_IsSlitOffFoldRemainLong(in.Context)) {
-        icon.Heading(1);
-        icon.Show(77);
-      }
-      if (Cst_IsSlitOffOffsetRemainShort(in.Context)) {
-        icon.Heading(1);
-        icon.Show(79);
-      }
-      break;
-    case 3673:
-      if (s.bPerfectBinding == 1) {
-        icon.Heading(1);
-        icon.Show(76);
-      }
-      break;
-    default:
-      break;
+// ---- the table of rules ----
+
+// The stop icons the code elsewhere names.
+constexpr int32_t kAutoPaperStop = 1108;
+constexpr int32_t kOhpStop = 1154;
+constexpr int32_t kResolutionStop = 1297;
+constexpr int32_t kCustomPaperStop = 1548;
+constexpr int32_t kEmailStop = 2501;
+constexpr int32_t kEmfStop = 2503;
+constexpr int32_t kBlankStop = 2596;
+constexpr int32_t kSharedStop = 3286;
+// The entry paper places beside a stop icon (see EntryPaperNamed).
+constexpr int32_t kInTrayEntryStop = 3070;
+constexpr int32_t kFrontCoverEntryStop = 3071;
+constexpr int32_t kBackCoverEntryStop = 3072;
+constexpr int32_t kBindingCoverEntryStop = 3073;
+
+// What a rule reads: the inputs, with the settings and configuration it
+// reads most, and the control whose stop icon it explains.
+struct RuleCall {
+  const RuleInputs& in;
+  const OEMDEV& s;
+  const Cfg_DeviceConfig& c;
+  bool native;
+  const DMode_DeviceOptionBlock* device;
+  int32_t control;
+};
+
+using RuleTest = bool (*)(const RuleCall&);
+using RuleHandler = void (*)(const RuleCall&, IconText&);
+
+// One row a control. A row with a slot shows that slot's text (under its
+// heading slot, when it has one) when its test holds; with NeedsText only
+// when the slot has a text. A row without a slot leaves what it shows to
+// its handler.
+struct RuleRow {
+  int32_t Control;
+  int Heading;
+  int Slot;
+  bool NeedsText;
+  RuleTest Test;
+  RuleHandler Handler;
+};
+
+constexpr RuleRow Shows(int32_t control, int slot, RuleTest test) {
+  return {control, 0, slot, false, test, nullptr};
+}
+constexpr RuleRow ShowsUnder(int32_t control, int heading, int slot, RuleTest test,
+                             bool needsText = false) {
+  return {control, heading, slot, needsText, test, nullptr};
+}
+constexpr RuleRow Runs(int32_t control, RuleHandler handler) {
+  return {control, 0, 0, false, nullptr, handler};
+}
+
+bool BookletNotMarked(const RuleCall& r) {
+  return !NupHasMarkedBooklet() && DuplexBooklet(r.s) && r.c.BookletPrint;
+}
+bool NativeEmfSpooling(const RuleCall& r) {
+  return r.native && EmfSpooling(r.in);
+}
+bool CopyGuardFour(const RuleCall& r) {
+  return r.c.CopyProtect == 2 && r.s.nCSE_CopyProtectOp == 4;
+}
+bool EntryPaperPlace(const RuleCall& r) {
+  return r.c.EntryPaperName && EntryPaperNamed(r.s, r.control);
+}
+bool ImageShiftBackAuto(const RuleCall& r) {
+  return r.s.nDuplex != 1 && r.s.bImgShiftBackAuto;
+}
+// The device overlay of the front (3259) or back (3260) placed by the
+// device.
+bool DeviceOverlayPlaced(const RuleCall& r) {
+  const OemDev_DevOvlInfo& info = r.s.DevOvlInfo;
+  const bool side = r.control == 3259
+                        ? info.bDevOvlSurfacePrint && info.DevOvlSurface.nDevOvlPlacement == 2
+                        : info.bDevOvlBackPrint && info.DevOvlBack.nDevOvlPlacement == 2;
+  return r.c.Overlay_DlgType == 2 && r.s.nOverlay_Switch_op == 3 && r.native && side;
+}
+// The user name (3473) or password (3474) fixed by the device for the
+// user's authentication mode.
+bool FixedUserField(const RuleCall& r) {
+  return r.s.byUserKind == 1 && r.c.FixUserNamePassword && r.device &&
+         (r.c.FixUserNamePasswordTargetAuth & UserAuthModeBit(r.device)) &&
+         (r.control == 3473 ? r.device->nChkFixUserName : r.device->nChkFixPassword);
+}
+
+void ColorMatchRule(const RuleCall& r, IconText& icon) {
+  if (r.native && r.s.nColorMatch != 8)
+    icon.Show(252);
+  else if (!r.native && r.s.nColorMatch != 8 && r.s.nColorMatch != 7)
+    icon.Show(251);
+}
+
+void PreserveOutputRule(const RuleCall& r, IconText& icon) {
+  if (r.device && r.device->nPreserveOutputMethod && r.native && r.c.EMFSpool &&
+      !r.in.Facts.VistaOrLater && r.in.Facts.ClientPrinter && r.device->nEMFSpool &&
+      !icon.Empty(315)) {
+    icon.BlankLine();
+    icon.Heading(8);
+    icon.Show(315);
   }
+}
+
+void OhpInterleaveRule(const RuleCall& r, IconText& icon) {
+  if (!r.c.OHP_Interleave) return;
+  g_ohpInterleaveAllowed = ItemLocked(1214) ? 0 : 1;
+  if (Cst_IsOhpCopiesConflict(&r.s, &r.c, r.native)) {
+    g_ohpInterleaveAllowed = 0;
+    icon.Show(132);
+  }
+}
+
+void OverlayFormRule(const RuleCall& r, IconText& icon) {
+  if (!AnyOverlayForm(r.in))
+    icon.Show(158);
+  else if (r.c.BookletPrint && DuplexBooklet(r.s))
+    icon.Show(157);
+}
+
+void BindingSameRule(const RuleCall& r, IconText& icon) {
+  if (r.s.nDuplex == 1)
+    icon.Show(91);
+  else if (r.s.bBindingSame)
+    icon.Show(90);
+}
+
+void ImageShiftRule(const RuleCall& r, IconText& icon) {
+  if (r.s.nDuplex == 1)
+    icon.Show(101);
+  else if (r.s.bImgShiftBackAuto)
+    icon.Show(100);
+}
+
+void EasySetRule(const RuleCall& r, IconText& icon) {
+  EasySetRules(r.in, r.control, icon);
+}
+
+void WatermarkRule(const RuleCall& r, IconText& icon) {
+  WatermarkRules(r.in, r.control, icon);
+}
+
+// The centre staple's two tips: the second for 2198, the first for 2200
+// and 3502.
+void CenterStapleRule(const RuleCall& r, IconText& icon) {
+  int32_t first = 0, second = 0;
+  if (!Cst_GetCenterStapleTipSlots(&r.s, &r.c, &first, &second)) return;
+  const int32_t slot = r.control == 2198 ? second : first;
+  if (slot) {
+    icon.Heading(1);
+    icon.Show(slot);
+  }
+}
+
+void SlitAndStapleRule(const RuleCall& r, IconText& icon) {
+  if (Cst_IsSlitNoBindRemainShort(r.in.Context) || Cst_IsSlitNoBindRemainLong(r.in.Context)) {
+    icon.Heading(1);
+    icon.Show(78);
+  }
+  int32_t first = 0, second = 0;
+  if (Cst_GetCenterStapleTipSlots(&r.s, &r.c, &first, &second) && first) {
+    icon.Heading(1);
+    icon.Show(first);
+  }
+}
+
+void WatermarkFitRule(const RuleCall& r, IconText& icon) {
+  const Tab_WatermarkFitResult* fit = Ui_GetWatermarkFitResult();
+  if (fit->Resolution > 0 && fit->FittedSize > 0) {
+    if (!icon.Empty(164))
+      icon.ShowFormatted(164,
+                         {Ui_FormatArg::Int(fit->Resolution), Ui_FormatArg::Int(fit->FittedSize)});
+  } else if (r.c.BookletPrint && !r.native && DuplexBooklet(r.s)) {
+    icon.Show(154);
+  }
+}
+
+void HostRule(const RuleCall&, IconText& icon) {
+  icon.Show(Ui_IsHostProcess(u"explorer.exe") ? 301 : 300);
+}
+
+void EmfSpoolRule(const RuleCall& r, IconText& icon) {
+  if (!r.c.EMFSpool || !r.native) return;
+  for (int slot : {316, 317, 318, 319}) {
+    const bool offered = slot == 319 ? r.c.AccountTrackSetting != 0 : r.c.UserAuthentication != 0;
+    if (!offered || icon.Empty(slot)) continue;
+    icon.Heading(6);
+    icon.Show(slot);
+  }
+  const DMode_DeviceOptionBlock* device = r.device;
+  if (device && device->nPreserveOutputMethod && r.in.Facts.ClientPrinter &&
+      !r.in.Facts.VistaOrLater && !icon.Empty(329)) {
+    icon.BlankLine();
+    icon.Heading(9);
+    icon.Show(329);
+  }
+  if (r.c.FixSecurePrint == 1 && device && device->nFixSecurePrint && !icon.Empty(326)) {
+    icon.BlankLine();
+    icon.Heading(1);
+    icon.Show(326);
+  }
+  if (r.c.FixSecurePrint == 2 && device &&
+      Cfg_IsDeviceOptionValue(device, Ui_GetDeviceOptionList(), "OpFixSecurePrint",
+                              "EnaOpFixSecurePrint") &&
+      !icon.Empty(327)) {
+    icon.BlankLine();
+    icon.Heading(1);
+    icon.Show(327);
+  }
+}
+
+bool AccountOrAuthOn(const RuleCall& r) {
+  if (!r.native || !EmfSpooling(r.in) || !r.device) return false;
+  const Cfg_DeviceOptionRow* options = Ui_GetDeviceOptionList();
+  bool on = Cfg_IsDeviceOptionValue(r.device, options, "DevAccountTrack", "DevAccountTrack_Ena");
+  for (const char* mode :
+       {"DevUserAuthentic_Engin", "DevUserAuthentic_GeneralSV", "DevUserAuthentic_InterSV"})
+    on = on || Cfg_IsDeviceOptionValue(r.device, options, "DevUserAuthentication", mode);
+  return on;
+}
+
+void TabPaperRule(const RuleCall& r, IconText& icon) {
+  if (r.c.PerPageSetting && r.c.PPS_TabPaper && Ui_GetWindowsVersionCode() == UI_WINDOWS_2003 &&
+      r.native && r.c.EMFSpool && r.device && !r.device->nEMFSpool) {
+    icon.Show(311);
+    if (!r.in.Facts.ClientPrinter) {
+      icon.Heading(1);
+      icon.Show(315);
+    }
+  }
+}
+
+void LockedControlRule(const RuleCall&, IconText& icon) {
+  const Cst_Item* items = Cst_GetItems();
+  icon.Show(items && Cst_IsControlLocked(2551, 2555, items) ? 170 : 171);
+}
+
+void BlankPageRule(const RuleCall& r, IconText& icon) {
+  if (!r.native) return;
+  icon.MarkShown();
+  icon.Heading(1);
+  if (EmfSpooling(r.in)) icon.Show(304);
+}
+
+void LongTextRule(const RuleCall&, IconText& icon) {
+  Ui_LockedPool longText(Ui_GetTooltipLongText());
+  icon.ShowText(longText.get(), UI_LONG_TEXT_BYTES / sizeof(WCHAR));
+}
+
+void BindingCoverRule(const RuleCall& r, IconText& icon) {
+  if (!r.c.EntryPaperName) return;
+  if ((r.s.nCoverTray >= 21 && r.s.nCoverTray <= 25) || r.s.nCoverTray == 31) {
+    icon.Heading(1);
+    icon.Show(668);
+  } else if (EntryPaperNamed(r.s, r.control)) {
+    icon.Show(669);
+  }
+}
+
+void OverlayShareRule(const RuleCall& r, IconText& icon) {
+  if (OverlayShareOn(r.in) && !(r.device->dwSharedFolderState & 1))
+    icon.ShowFormatted(336, {Ui_FormatArg::Str(r.device->szSharedFolder)});
+  if (r.c.Overlay_DlgType == 2 && r.s.nOverlay_Switch_op == 2) {
+    if (r.c.ColorDevice && !r.c.BookletPrint && !r.in.Facts.MonoDriver && r.s.nColorMode == 1)
+      icon.Show(155);
+    if (!AnyOverlayForm(r.in)) icon.Show(323);
+  }
+}
+
+void SharedFormRule(const RuleCall& r, IconText& icon) {
+  // The selected form of the popup's list is one of the shared folder.
+  const auto* node = static_cast<const Tab_FormFileNode*>(SelectedItemData(r.in.Dialog, 1326));
+  if (OverlayShareOn(r.in) && (r.c.Overlay_DlgType == 1 || r.c.Overlay_DlgType == 2) && node &&
+      node->bShared == 1)
+    icon.ShowFormatted(335, {Ui_FormatArg::Str(r.device->szSharedFolder)});
+  else
+    icon.Hide();
+}
+
+void DriverAccountRule(const RuleCall& r, IconText& icon) {
+  if (r.c.XAPIDriverUserPassword && r.in.State && !r.in.State->bDrvAccountUsable)
+    DriverAccountMachines(r.in, icon);
+}
+
+void SharedFolderRule(const RuleCall& r, IconText& icon) {
+  if (OverlayShareOn(r.in) && r.device->dwSharedFolderState != UI_OVERLAY_SHARE_WRITABLE)
+    icon.ShowFormatted(334, {Ui_FormatArg::Str(r.device->szSharedFolder)});
+}
+
+void PostcardRule(const RuleCall& r, IconText& icon) {
+  if (r.c.FullBleed_PostCard && r.in.State && !r.in.State->bPostcardOk) {
+    icon.Heading(1);
+    icon.Show(r.in.State->nPostcardMessage);
+  } else {
+    icon.Hide();
+  }
+}
+
+void FeedColumnRule(const RuleCall& r, IconText& icon) {
+  if (Cst_IsFeedDirectionColumnLocked(r.in.Dialog, &r.s)) icon.Show(767);
+  if (Cst_IsStapleWidthApplicable(&r.s)) icon.Show(550);
+}
+
+void SlitOffRule(const RuleCall& r, IconText& icon) {
+  if (Cst_IsSlitOffPaperShort(r.in.Context)) {
+    icon.Heading(1);
+    icon.Show(75);
+  }
+  if (Cst_IsSlitOffFoldRemainShort(r.in.Context) || Cst_IsSlitOffFoldRemainLong(r.in.Context)) {
+    icon.Heading(1);
+    icon.Show(77);
+  }
+  if (Cst_IsSlitOffOffsetRemainShort(r.in.Context)) {
+    icon.Heading(1);
+    icon.Show(79);
+  }
+}
+
+// The rules in control order.
+constexpr RuleRow kRules[] = {
+    Shows(kAutoPaperStop, 42,
+          [](const RuleCall& r) -> bool {
+            return r.c.PaperSourceTraySetting && r.s.nDefaultSource != Cst_AutoTrayId(&r.c);
+          }),
+    Shows(1113, 154,
+          [](const RuleCall& r) -> bool {
+            return !r.native && r.c.BookletPrint && DuplexBooklet(r.s);
+          }),
+    Runs(1119, ColorMatchRule),
+    Runs(1140, PreserveOutputRule),
+    Shows(1153, 131,
+          [](const RuleCall& r) -> bool {
+            return r.c.BCoverPrint && !NupHasMarkedBooklet() && DuplexBooklet(r.s) &&
+                   r.s.bFrontCover && r.s.bBackCover;
+          }),
+    Runs(kOhpStop, OhpInterleaveRule),
+    Shows(1192, 205,
+          [](const RuleCall& r) -> bool {
+            return r.c.PrinterOverlay_DLMgr && r.c.Overlay_DlgType == 0 &&
+                   !Cfg_IsDownloadToolInstalled();
+          }),
+    Runs(1219, OverlayFormRule),
+    Shows(kResolutionStop, 253,
+          [](const RuleCall& r) -> bool {
+            const Cst_Item* items = Cst_GetItems();
+            const int32_t resolution = Cst_KnownItemIndex(CST_KNOWN_RESOLUTION);
+            const bool locked = items && resolution >= 0 && items[resolution].Locked;
+            return !locked && UiKit_IsHostExcel() && r.in.State && r.in.State->nExcelJobCtrl == 1;
+          }),
+    Runs(1399, BindingSameRule),
+    Runs(1425, ImageShiftRule),
+    Shows(1530, 205, [](const RuleCall&) -> bool { return !Cfg_IsDownloadToolInstalled(); }),
+    Shows(kCustomPaperStop, 292,
+          [](const RuleCall& r) -> bool { return CustomPaperEntries(r.in) >= 9; }),
+    Runs(1927, EasySetRule),
+    Runs(1929, EasySetRule),
+    Runs(1995, EasySetRule),
+    Runs(2198, CenterStapleRule),
+    Runs(2200, CenterStapleRule),
+    ShowsUnder(2214, 1, 304, NativeEmfSpooling),
+    Runs(2216, WatermarkFitRule),
+    Runs(2217, WatermarkRule),
+    Runs(2218, WatermarkRule),
+    Runs(2219, WatermarkRule),
+    Shows(2220, 250,
+          [](const RuleCall& r) -> bool { return r.c.SelectColor2Color && r.s.nColorMode != 2; }),
+    Shows(2221, 270,
+          [](const RuleCall& r) -> bool {
+            return r.s.ColorAdjustMFP.nMatchSettings == 1 && r.s.ColorAdjustMFP.nMatchType == 0;
+          }),
+    Shows(2222, 282,
+          [](const RuleCall& r) -> bool {
+            const Cst_Item* items = Cst_GetItems();
+            const int index = items ? Cst_FindItemByControlId(items, 1841) : -1;
+            const bool off = index >= 0 && items[index].Setting &&
+                             Cst_ReadItemValue(items[index].Setting, &items[index]) == 0;
+            return off && r.in.State && !r.in.State->szPrinterAddress[0];
+          }),
+    Shows(2223, 73, BookletNotMarked),
+    Shows(2224, 74, BookletNotMarked),
+    Shows(2260, 41,
+          [](const RuleCall& r) -> bool {
+            return UiKit_IsHostExcel() && r.in.State && r.in.State->nExcelJobCtrl == 1;
+          }),
+    Runs(2264, HostRule),
+    Runs(2303, SlitAndStapleRule),
+    Shows(kEmailStop, 301,
+          [](const RuleCall& r) -> bool {
+            HWND notify = GetDlgItem(r.in.Dialog, 1218);
+            return r.c.EmailNotify && notify && IsWindowEnabled(notify);
+          }),
+    ShowsUnder(
+        2502, 2, 315,
+        [](const RuleCall& r) -> bool {
+          return r.native && r.c.EMFSpool &&
+                 Ui_IsAuthOptionSelected(r.in.Dialog, Ui_GetDeviceOptionList());
+        },
+        true),
+    Runs(kEmfStop, EmfSpoolRule),
+    ShowsUnder(2504, 2, 315, AccountOrAuthOn, true),
+    Runs(2532, TabPaperRule),
+    ShowsUnder(
+        2534, 1, 304,
+        [](const RuleCall& r) -> bool { return r.c.VerifyAuthentic && NativeEmfSpooling(r); }),
+    ShowsUnder(2535, 1, 304, NativeEmfSpooling),
+    ShowsUnder(2544, 2, 254,
+               [](const RuleCall& r) -> bool {
+                 return r.native && r.c.ImageCompression && r.s.nColorMode == 1;
+               }),
+    Runs(2547, WatermarkRule),
+    Runs(2563, LockedControlRule),
+    ShowsUnder(2586, 1, 304,
+               [](const RuleCall& r) -> bool {
+                 return EmfSpooling(r.in) &&
+                        Auth_CheckPopupUserSettingBox(r.native, 0, r.in.Facts.VistaOrLater,
+                                                      r.in.Facts.ClientPrinter, 2585);
+               }),
+    Shows(2587, 55,
+          [](const RuleCall& r) -> bool {
+            return r.c.PopupUserSettingDlg && r.device && r.device->nPopupUserSettingDlg;
+          }),
+    Runs(kBlankStop, BlankPageRule),
+    ShowsUnder(2600, 1, 60,
+               [](const RuleCall& r) -> bool { return Cst_IsFullBleedTooSmall(r.in.Context); }),
+    Runs(2665, LongTextRule),
+    Shows(kInTrayEntryStop, 669, EntryPaperPlace),
+    Shows(kFrontCoverEntryStop, 669, EntryPaperPlace),
+    Shows(kBackCoverEntryStop, 669, EntryPaperPlace),
+    Runs(kBindingCoverEntryStop, BindingCoverRule),
+    Runs(3105, OverlayShareRule),
+    ShowsUnder(3145, 1, 165,
+               [](const RuleCall& r) -> bool { return Cst_CheckPrintPosition(r.in.Context); }),
+    ShowsUnder(3179, 1, 230,
+               [](const RuleCall& r) -> bool {
+                 return r.c.CopyProtect == 2 && r.s.nCSE_CopyProtectOp != 2;
+               }),
+    ShowsUnder(3205, 2, 231, CopyGuardFour),
+    ShowsUnder(3208, 2, 231, CopyGuardFour),
+    ShowsUnder(3221, 2, 231, CopyGuardFour),
+    ShowsUnder(3259, 2, 328, DeviceOverlayPlaced, true),
+    ShowsUnder(3260, 2, 328, DeviceOverlayPlaced, true),
+    Runs(3283, DriverAccountRule),
+    Runs(kSharedStop, SharedFolderRule),
+    Runs(3289, SharedFormRule),
+    Runs(3300, PostcardRule),
+    Shows(3340, 337,
+          [](const RuleCall& r) -> bool { return Pop_OutputWantsProfileButNone(&r.s) != 0; }),
+    ShowsUnder(3351, 2, 299,
+               [](const RuleCall& r) -> bool { return Cst_IsFeedDirectionPaper(&r.s) != 0; }),
+    Shows(
+        3383, 102,
+        [](const RuleCall& r) -> bool { return r.s.ImgShiftFronSide.bImgShiftPOD_Precision != 0; }),
+    Shows(3390, 100, ImageShiftBackAuto),
+    Shows(3391, 100, ImageShiftBackAuto),
+    Runs(3463, FeedColumnRule),
+    ShowsUnder(3470, 1, 304, NativeEmfSpooling),
+    Shows(3473, 349, FixedUserField),
+    Shows(3474, 338, FixedUserField),
+    Runs(3502, CenterStapleRule),
+    Runs(3503, SlitOffRule),
+    ShowsUnder(3673, 1, 76, [](const RuleCall& r) -> bool { return r.s.bPerfectBinding == 1; }),
+};
+
+void RunRule(const RuleInputs& in, int32_t control, IconText& icon) {
+  const RuleRow* row = nullptr;
+  for (const RuleRow& r : kRules)
+    if (r.Control == control) {
+      row = &r;
+      break;
+    }
+  if (!row) return;
+  const RuleCall call{in,        *in.Settings, *in.Config, in.Facts.NativeSession != 0,
+                      in.Device, control};
+  if (row->Handler) {
+    row->Handler(call, icon);
+    return;
+  }
+  if (row->NeedsText && icon.Empty(row->Slot)) return;
+  if (!row->Test(call)) return;
+  if (row->Heading) icon.Heading(row->Heading);
+  icon.Show(row->Slot);
 }
 
 }  // namespace

@@ -123,20 +123,6 @@ bool Has(HWND dialog, int id) {
   return GetDlgItem(dialog, id) != nullptr;
 }
 
-// The three list-backed settings of one byte each.
-void SelectByte(HWND dialog, int id, LPCSTR list, BYTE value) {
-  if (!Has(dialog, id)) return;
-  SelectWhere(dialog, id, RowSizeOf(list), [&](const RowView& r) { return r.value == value; });
-}
-
-int ReadByte(HWND dialog, int id, LPCSTR list, BYTE* field) {
-  if (!Has(dialog, id)) return 1;
-  RowView view;
-  if (!ChosenRow(dialog, id, RowSizeOf(list), &view)) return 0;
-  *field = static_cast<BYTE>(view.value);
-  return 1;
-}
-
 // Stamp strings and background patterns: marked rows only with a text.
 void FillFlaggedList(HWND dialog, int id, LPCSTR name) {
   Ui_ComboResetContent(dialog, id);
@@ -175,39 +161,74 @@ bool HasKeyboardFocus(const DRAWITEMSTRUCT* item) {
   return (item->itemState & ODS_FOCUS) && item->hwndItem && GetFocus() == item->hwndItem;
 }
 
-}  // namespace
+// What an item control is and how its value is kept.
+enum class Kind {
+  Check,        // a check box of a flag byte
+  Resolution,   // the configuration's resolution rows
+  List,         // a built-in list's rows, the value one byte
+  Stamp,        // the stamp strings: fixed and registered rows
+  BackPattern,  // the background patterns: only registered rows store
+};
 
-// ---- resolution ----
+struct ItemControlRow {
+  Ui_ItemControl item;
+  int controlId;  // 0: the caller's
+  Kind kind;
+  LPCSTR list;
+  BYTE OEMDEV::*field;
+  UINT itemHeight;  // 0: the control's own
+};
 
-void Combo_FillResolutions(HWND dialog, const void*) {
-  if (!Has(dialog, UI_RESOLUTION_COMBO)) return;
-  Ui_ComboResetContent(dialog, UI_RESOLUTION_COMBO);
+constexpr ItemControlRow kItems[] = {
+    {UI_ITEM_RESOLUTION, UI_RESOLUTION_COMBO, Kind::Resolution, nullptr, &OEMDEV::byResolution, 0},
+    {UI_ITEM_TONER_SAVE, UI_TONER_SAVE_CHECK, Kind::Check, nullptr, &OEMDEV::bTonerSave, 0},
+    {UI_ITEM_COMPRESSION, UI_COMPRESSION_COMBO, Kind::List, UI_COMPRESSION_LIST,
+     &OEMDEV::nCompressMode, 0},
+    {UI_ITEM_COLOR_PATTERN, UI_COLOR_PATTERN_COMBO, Kind::List, UI_COLOR_PATTERN_LIST,
+     &OEMDEV::nColorPattern, 0},
+    {UI_ITEM_PRINT_BLACK_CHECK, UI_PRINT_BLACK_CHECK, Kind::Check, nullptr, &OEMDEV::bPrintBlack,
+     0},
+    {UI_ITEM_PRINT_BLACK, UI_PRINT_BLACK_COMBO, Kind::List, UI_PRINT_BLACK_LIST,
+     &OEMDEV::nPrintBlack, 0},
+    {UI_ITEM_STAMP_STRING, UI_STAMP_STRING_COMBO, Kind::Stamp, UI_STAMP_STRING_LIST, nullptr, 0},
+    {UI_ITEM_BACK_PATTERN, UI_BACK_PATTERN_COMBO, Kind::BackPattern, UI_BACK_PATTERN_LIST,
+     &OEMDEV::nBackPattern, 0},
+    {UI_ITEM_COPY_GUARD, 0, Kind::List, UI_COPY_GUARD_LIST, &OEMDEV::nCSE_CopyProtectOp,
+     UI_COPY_GUARD_ITEM_HEIGHT},
+};
+
+const ItemControlRow* RowOf(Ui_ItemControl item) {
+  for (const ItemControlRow& row : kItems)
+    if (row.item == item) return &row;
+  return nullptr;
+}
+
+int ControlOf(const ItemControlRow& row, int controlId) {
+  return row.controlId ? row.controlId : controlId;
+}
+
+bool FlaggedList(const ItemControlRow& row) {
+  return row.kind == Kind::Stamp || row.kind == Kind::BackPattern;
+}
+
+void FillResolutions(HWND dialog, int id) {
+  Ui_ComboResetContent(dialog, id);
   const Cfg_ResolutionRow* rows = Resolutions();
   for (int i = 0; rows && rows[i].Head.Keyword[0]; ++i) {
-    LRESULT at = Ui_ComboInsertString(dialog, UI_RESOLUTION_COMBO, i, rows[i].Text);
+    LRESULT at = Ui_ComboInsertString(dialog, id, i, rows[i].Text);
     if (at >= 0)
-      Ui_ComboSetItemData(dialog, UI_RESOLUTION_COMBO, static_cast<int>(at),
-                          reinterpret_cast<LPARAM>(&rows[i]));
+      Ui_ComboSetItemData(dialog, id, static_cast<int>(at), reinterpret_cast<LPARAM>(&rows[i]));
   }
 }
 
-void Combo_SelectResolution(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!s || !Has(dialog, UI_RESOLUTION_COMBO)) return;
-  SelectWhere(dialog, UI_RESOLUTION_COMBO, sizeof(Cfg_ResolutionRow),
-              [&](const RowView& r) { return r.value == s->byResolution; });
-}
-
-int Combo_ReadResolution(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!Has(dialog, UI_RESOLUTION_COMBO) || !s) return 1;
-  int selection = static_cast<int>(Ui_ComboGetCurSel(dialog, UI_RESOLUTION_COMBO));
-  const auto* chosen =
-      reinterpret_cast<const Cfg_ResolutionRow*>(ItemRow(dialog, UI_RESOLUTION_COMBO, selection));
+// The chosen resolution with the resolutions of the first row of its
+// value (a value may be listed twice).
+int ReadResolution(HWND dialog, int id, OEMDEV* s) {
+  int selection = static_cast<int>(Ui_ComboGetCurSel(dialog, id));
+  const auto* chosen = reinterpret_cast<const Cfg_ResolutionRow*>(ItemRow(dialog, id, selection));
   if (!chosen) return 0;
   const int32_t value = chosen->Head.Value;
   s->byResolution = static_cast<BYTE>(value);
-  // A value listed twice takes the resolutions of its first row.
   for (const Cfg_ResolutionRow* row = Resolutions(); row && row->Head.Keyword[0]; ++row) {
     if (row->Head.Value != value) continue;
     s->nResoH = static_cast<SHORT>(row->Horizontal);
@@ -218,150 +239,104 @@ int Combo_ReadResolution(HWND dialog, const void* context) {
   return 1;
 }
 
-// ---- check boxes ----
+}  // namespace
 
-void Combo_SetTonerSave(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!s || !Has(dialog, UI_TONER_SAVE_CHECK)) return;
-  Ui_ButtonSetCheck(dialog, UI_TONER_SAVE_CHECK, s->bTonerSave ? BST_CHECKED : BST_UNCHECKED);
-}
-
-int Combo_ReadTonerSave(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!s || !Has(dialog, UI_TONER_SAVE_CHECK)) return 1;
-  s->bTonerSave = Ui_ButtonGetCheck(dialog, UI_TONER_SAVE_CHECK) == BST_CHECKED ? 1 : 0;
-  return 1;
-}
-
-void Combo_SetPrintBlack(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!s || !Has(dialog, UI_PRINT_BLACK_CHECK)) return;
-  Ui_ButtonSetCheck(dialog, UI_PRINT_BLACK_CHECK, s->bPrintBlack ? BST_CHECKED : BST_UNCHECKED);
-}
-
-int Combo_ReadPrintBlackCheck(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!s || !Has(dialog, UI_PRINT_BLACK_CHECK)) return 1;
-  s->bPrintBlack = Ui_ButtonGetCheck(dialog, UI_PRINT_BLACK_CHECK) == BST_CHECKED ? 1 : 0;
-  return 1;
-}
-
-// ---- list-backed combos ----
-
-void Combo_FillCompressModes(HWND dialog, const void*) {
-  if (Has(dialog, UI_COMPRESSION_COMBO))
-    FillFromList(dialog, UI_COMPRESSION_COMBO, UI_COMPRESSION_LIST);
-}
-
-void Combo_SelectCompressMode(HWND dialog, const void* context) {
-  if (OEMDEV* s = Settings(context))
-    SelectByte(dialog, UI_COMPRESSION_COMBO, UI_COMPRESSION_LIST, s->nCompressMode);
-}
-
-int Combo_ReadCompressMode(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  return s ? ReadByte(dialog, UI_COMPRESSION_COMBO, UI_COMPRESSION_LIST, &s->nCompressMode) : 1;
-}
-
-void Combo_FillColorPatterns(HWND dialog, const void*) {
-  if (Has(dialog, UI_COLOR_PATTERN_COMBO))
-    FillFromList(dialog, UI_COLOR_PATTERN_COMBO, UI_COLOR_PATTERN_LIST);
-}
-
-void Combo_SelectColorPattern(HWND dialog, const void* context) {
-  if (OEMDEV* s = Settings(context))
-    SelectByte(dialog, UI_COLOR_PATTERN_COMBO, UI_COLOR_PATTERN_LIST, s->nColorPattern);
-}
-
-int Combo_ReadColorPattern(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  return s ? ReadByte(dialog, UI_COLOR_PATTERN_COMBO, UI_COLOR_PATTERN_LIST, &s->nColorPattern) : 1;
-}
-
-void Combo_FillPrintBlack(HWND dialog, const void*) {
-  if (Has(dialog, UI_PRINT_BLACK_COMBO))
-    FillFromList(dialog, UI_PRINT_BLACK_COMBO, UI_PRINT_BLACK_LIST);
-}
-
-void Combo_SelectPrintBlack(HWND dialog, const void* context) {
-  if (OEMDEV* s = Settings(context))
-    SelectByte(dialog, UI_PRINT_BLACK_COMBO, UI_PRINT_BLACK_LIST, s->nPrintBlack);
-}
-
-int Combo_ReadPrintBlack(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  return s ? ReadByte(dialog, UI_PRINT_BLACK_COMBO, UI_PRINT_BLACK_LIST, &s->nPrintBlack) : 1;
-}
-
-// ---- copy protection ----
-
-void Combo_FillStampStrings(HWND dialog, const void*) {
-  FillFlaggedList(dialog, UI_STAMP_STRING_COMBO, UI_STAMP_STRING_LIST);
-}
-
-void Combo_SelectStampString(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (!s) return;
-  const bool recorded = s->nStampType != 0;
-  const int32_t wanted = recorded ? s->nRecordStamp : s->nFixedStamp;
-  SelectWhere(
-      dialog, UI_STAMP_STRING_COMBO, RowSizeOf(UI_STAMP_STRING_LIST),
-      [&](const RowView& r) { return (r.registered != 0) == recorded && r.value == wanted; });
-}
-
-int Combo_ReadStampString(HWND dialog, const void* context) {
-  OEMDEV* s = Settings(context);
-  RowView view;
-  if (!s || !ChosenRow(dialog, UI_STAMP_STRING_COMBO, RowSizeOf(UI_STAMP_STRING_LIST), &view))
-    return 0;
-  if (view.registered) {
-    s->nRecordStamp = static_cast<BYTE>(view.value);
-    s->nStampType = 1;
-  } else {
-    s->nFixedStamp = static_cast<BYTE>(view.value);
-    s->nStampType = 0;
+void Combo_Fill(HWND dialog, Ui_ItemControl item, int controlId) {
+  const ItemControlRow* row = RowOf(item);
+  if (!row) return;
+  const int id = ControlOf(*row, controlId);
+  // The flagged lists and the copy-guard combo fill their control whether
+  // the dialog has it or not.
+  if (row->controlId && !FlaggedList(*row) && !Has(dialog, id)) return;
+  switch (row->kind) {
+    case Kind::Check:
+      return;
+    case Kind::Resolution:
+      FillResolutions(dialog, id);
+      return;
+    case Kind::List:
+      FillFromList(dialog, id, row->list);
+      break;
+    case Kind::Stamp:
+    case Kind::BackPattern:
+      FillFlaggedList(dialog, id, row->list);
+      break;
   }
-  return 1;
+  if (row->itemHeight) {
+    int count = static_cast<int>(Ui_ComboGetCount(dialog, id));
+    for (int i = 0; i < count; ++i)
+      SendDlgItemMessageW(dialog, id, CB_SETITEMHEIGHT, static_cast<WPARAM>(i), row->itemHeight);
+  }
 }
 
-void Combo_FillBackPatterns(HWND dialog, const void*) {
-  FillFlaggedList(dialog, UI_BACK_PATTERN_COMBO, UI_BACK_PATTERN_LIST);
-}
-
-void Combo_SelectBackPattern(HWND dialog, const void* context) {
+void Combo_Select(HWND dialog, const void* context, Ui_ItemControl item, int controlId) {
+  const ItemControlRow* row = RowOf(item);
   OEMDEV* s = Settings(context);
-  if (!s) return;
-  SelectWhere(dialog, UI_BACK_PATTERN_COMBO, RowSizeOf(UI_BACK_PATTERN_LIST),
-              [&](const RowView& r) { return r.registered && r.value == s->nBackPattern; });
+  if (!row || !s) return;
+  const int id = ControlOf(*row, controlId);
+  if (row->controlId && !FlaggedList(*row) && !Has(dialog, id)) return;
+  switch (row->kind) {
+    case Kind::Check:
+      Ui_ButtonSetCheck(dialog, id, s->*row->field ? BST_CHECKED : BST_UNCHECKED);
+      return;
+    case Kind::Resolution:
+      SelectWhere(dialog, id, sizeof(Cfg_ResolutionRow),
+                  [&](const RowView& r) { return r.value == s->*row->field; });
+      return;
+    case Kind::List:
+      SelectWhere(dialog, id, RowSizeOf(row->list),
+                  [&](const RowView& r) { return r.value == s->*row->field; });
+      return;
+    case Kind::Stamp: {
+      const bool recorded = s->nStampType != 0;
+      const int32_t wanted = recorded ? s->nRecordStamp : s->nFixedStamp;
+      SelectWhere(dialog, id, RowSizeOf(row->list), [&](const RowView& r) {
+        return (r.registered != 0) == recorded && r.value == wanted;
+      });
+      return;
+    }
+    case Kind::BackPattern:
+      SelectWhere(dialog, id, RowSizeOf(row->list),
+                  [&](const RowView& r) { return r.registered && r.value == s->*row->field; });
+      return;
+  }
 }
 
-int Combo_ReadBackPattern(HWND dialog, const void* context) {
+int Combo_Read(HWND dialog, const void* context, Ui_ItemControl item, int controlId) {
+  const ItemControlRow* row = RowOf(item);
+  if (!row) return 1;
   OEMDEV* s = Settings(context);
-  RowView view;
-  if (!s || !ChosenRow(dialog, UI_BACK_PATTERN_COMBO, RowSizeOf(UI_BACK_PATTERN_LIST), &view))
-    return 0;
-  if (view.registered) s->nBackPattern = static_cast<BYTE>(view.value);
-  return 1;
-}
-
-void Combo_FillCopyGuardModes(HWND dialog, const void*, int controlId) {
-  FillFromList(dialog, controlId, UI_COPY_GUARD_LIST);
-  int count = static_cast<int>(Ui_ComboGetCount(dialog, controlId));
-  for (int i = 0; i < count; ++i)
-    SendDlgItemMessageW(dialog, controlId, CB_SETITEMHEIGHT, static_cast<WPARAM>(i),
-                        UI_COPY_GUARD_ITEM_HEIGHT);
-}
-
-void Combo_SelectCopyGuardMode(HWND dialog, const void* context, int controlId) {
-  OEMDEV* s = Settings(context);
-  if (!s) return;
-  SelectWhere(dialog, controlId, RowSizeOf(UI_COPY_GUARD_LIST),
-              [&](const RowView& r) { return r.value == s->nCSE_CopyProtectOp; });
-}
-
-int Combo_ReadCopyGuardMode(HWND dialog, const void* context, int controlId) {
-  OEMDEV* s = Settings(context);
-  return s ? ReadByte(dialog, controlId, UI_COPY_GUARD_LIST, &s->nCSE_CopyProtectOp) : 1;
+  const int id = ControlOf(*row, controlId);
+  // The flagged lists read their control whether the dialog has it or not
+  // and answer 0 when nothing is there to read.
+  if (FlaggedList(*row)) {
+    RowView view;
+    if (!s || !ChosenRow(dialog, id, RowSizeOf(row->list), &view)) return 0;
+    if (row->kind == Kind::BackPattern) {
+      if (view.registered) s->*row->field = static_cast<BYTE>(view.value);
+    } else if (view.registered) {
+      s->nRecordStamp = static_cast<BYTE>(view.value);
+      s->nStampType = 1;
+    } else {
+      s->nFixedStamp = static_cast<BYTE>(view.value);
+      s->nStampType = 0;
+    }
+    return 1;
+  }
+  if (!s || !Has(dialog, id)) return 1;
+  switch (row->kind) {
+    case Kind::Check:
+      s->*row->field = Ui_ButtonGetCheck(dialog, id) == BST_CHECKED ? 1 : 0;
+      return 1;
+    case Kind::Resolution:
+      return ReadResolution(dialog, id, s);
+    default: {
+      RowView view;
+      if (!ChosenRow(dialog, id, RowSizeOf(row->list), &view)) return 0;
+      s->*row->field = static_cast<BYTE>(view.value);
+      return 1;
+    }
+  }
 }
 
 // ---- owner-draw ----

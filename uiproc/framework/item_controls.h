@@ -2,12 +2,14 @@
 // fill, select and read back: resolution, toner save, compression, colour
 // pattern and print-black of the Quality page and its panels; the stamp
 // string, background pattern and copy-guard mode of the copy-protect
-// popups. Fill functions list the choices (each item's data is its option
-// row), select functions show the stored value, read functions store the
-// chosen value into the page's private settings and answer 0 when nothing
-// is chosen (the caller then keeps the old value). Every function does
-// nothing (a read answers 1) when the dialog lacks its control, except
-// where noted.
+// popups. One table row an item says where it lies and what it holds. Fill
+// lists the choices (each item's data is its option row), select shows the
+// stored value, read stores the chosen value into the page's private
+// settings and answers 0 when nothing is chosen (the caller then keeps the
+// old value). Each does nothing (a read answers 1) when the dialog lacks
+// its control or (select and read) there are no settings, except where
+// noted: the stamp-string, background-pattern and copy-guard combos are
+// filled and selected whether the dialog has them or not.
 #pragma once
 
 #include <cstddef>
@@ -48,44 +50,41 @@
 // Longest display text listed from those lists.
 #define UI_STAMP_TEXT_CHARS 47
 
-void Combo_FillResolutions(HWND dialog, const void* context);
-void Combo_SelectResolution(HWND dialog, const void* context);
-// Also sets the horizontal and vertical resolution and the bits per pixel
-// from the first resolution row with the chosen value.
-int Combo_ReadResolution(HWND dialog, const void* context);
-void Combo_SetTonerSave(HWND dialog, const void* context);
-int Combo_ReadTonerSave(HWND dialog, const void* context);
-void Combo_FillCompressModes(HWND dialog, const void* context);
-void Combo_SelectCompressMode(HWND dialog, const void* context);
-int Combo_ReadCompressMode(HWND dialog, const void* context);
-void Combo_FillColorPatterns(HWND dialog, const void* context);
-void Combo_SelectColorPattern(HWND dialog, const void* context);
-int Combo_ReadColorPattern(HWND dialog, const void* context);
-void Combo_FillPrintBlack(HWND dialog, const void* context);
-void Combo_SelectPrintBlack(HWND dialog, const void* context);
-int Combo_ReadPrintBlack(HWND dialog, const void* context);
-void Combo_SetPrintBlack(HWND dialog, const void* context);
-int Combo_ReadPrintBlackCheck(HWND dialog, const void* context);
+// The shared item controls, each named by the setting it shows.
+enum Ui_ItemControl {
+  UI_ITEM_RESOLUTION,         // combo UI_RESOLUTION_COMBO, byResolution
+  UI_ITEM_TONER_SAVE,         // check box UI_TONER_SAVE_CHECK, bTonerSave
+  UI_ITEM_COMPRESSION,        // combo UI_COMPRESSION_COMBO, nCompressMode
+  UI_ITEM_COLOR_PATTERN,      // combo UI_COLOR_PATTERN_COMBO, nColorPattern
+  UI_ITEM_PRINT_BLACK_CHECK,  // check box UI_PRINT_BLACK_CHECK, bPrintBlack
+  UI_ITEM_PRINT_BLACK,        // combo UI_PRINT_BLACK_COMBO, nPrintBlack
+  UI_ITEM_STAMP_STRING,       // combo UI_STAMP_STRING_COMBO, the stamp fields
+  UI_ITEM_BACK_PATTERN,       // combo UI_BACK_PATTERN_COMBO, nBackPattern
+  UI_ITEM_COPY_GUARD,         // the caller's combo, nCSE_CopyProtectOp
+};
 
-// The stamp-string and background-pattern functions use their control
-// whether the dialog has it or not. A row with both flags set is listed
-// only when its text is not empty, as "*<text>"; any other row with its
-// text cut to 47 characters.
-void Combo_FillStampStrings(HWND dialog, const void* context);
-// With nStampType set the registered row of nRecordStamp, else the
-// unregistered row of nFixedStamp.
-void Combo_SelectStampString(HWND dialog, const void* context);
-int Combo_ReadStampString(HWND dialog, const void* context);
-void Combo_FillBackPatterns(HWND dialog, const void* context);
-void Combo_SelectBackPattern(HWND dialog, const void* context);
-// Stores the value only when the chosen row is registered.
-int Combo_ReadBackPattern(HWND dialog, const void* context);
-
-// The copy-guard combo is owner-drawn with 32-pixel items; its id is the
-// caller's. Fill and select use the control whether it is there or not.
-void Combo_FillCopyGuardModes(HWND dialog, const void* unused, int controlId);
-void Combo_SelectCopyGuardMode(HWND dialog, const void* context, int controlId);
-int Combo_ReadCopyGuardMode(HWND dialog, const void* context, int controlId);
+// controlId names the control where the item has none of its own (the
+// copy-guard combo); 0 takes the item's own control.
+//
+// Fill lists the item's choices; a check box has none. The resolution
+// combo lists the configuration's resolution rows, the copy-guard combo
+// has 32-pixel items. The stamp-string and background-pattern combos list
+// a row with both flags set only when its text is not empty, as
+// "*<text>"; any other row with its text cut to 47 characters.
+void Combo_Fill(HWND dialog, Ui_ItemControl item, int controlId = 0);
+// Shows the stored value: the check box's state or the item whose row has
+// the value, none when no row has it. The stamp string shows, with
+// nStampType set, the registered row of nRecordStamp, else the
+// unregistered row of nFixedStamp; the background pattern only a
+// registered row.
+void Combo_Select(HWND dialog, const void* context, Ui_ItemControl item, int controlId = 0);
+// Stores the chosen value. The resolution also sets the horizontal and
+// vertical resolution and the bits per pixel from the first resolution
+// row with the chosen value; the stamp string sets nStampType and the
+// registered or fixed stamp; the background pattern is stored only when
+// the chosen row is registered. The stamp-string and background-pattern
+// reads answer 0 without settings or control.
+int Combo_Read(HWND dialog, const void* context, Ui_ItemControl item, int controlId = 0);
 
 // Owner-draw of an item whose data is its option row: the row's icon when
 // the constraint engine marked the row, then its text; the focus

@@ -35,6 +35,7 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
@@ -967,30 +968,22 @@ void DrawLanternixItem(const DRAWITEMSTRUCT* item) {
   DrawItemFocus(item);
 }
 
+constexpr int kDrawnStops[] = {1120, 1121, 1122, 2222, 2502};
+constexpr Ui_PageItems kItems = {
+    kPageId,     UI_HINT_ICON_CONTROL,  0, TAB_CFG_SUMMARY, false, nullptr,
+    kDrawnStops, std::size(kDrawnStops)};
+
 INT_PTR ConfigureDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   switch (item->CtlID) {
-    case UI_HINT_ICON_CONTROL:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
     case TAB_CFG_VALUE_LIST:
       DrawValueItem(item);
-      return 1;
-    case TAB_CFG_SUMMARY:
-      Prv_PaintPane(kPageId, page, item->hDC, &item->rcItem, context, 0);
-      return 1;
-    case 1120:
-    case 1121:
-    case 1122:
-    case 2222:
-    case 2502:
-      UiKit_PlaceStopIcon(page, static_cast<int>(item->CtlID), item, UiKit_GetStopIconTable());
       return 1;
     case TAB_CFG_LANTERNIX:
       DrawLanternixItem(item);
       return 1;
   }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR ConfigureMeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {

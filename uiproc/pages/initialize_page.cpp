@@ -13,6 +13,7 @@
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/summary_icons.h"
@@ -260,22 +261,18 @@ INT_PTR OnCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
   return 0;
 }
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_INITIALIZE,
+    kHintIcon,
+    PRV_SUMMARY_CONTROL,
+    kPane,
+    true,
+    [](const void* context) { return Tab_GetPageToolWnd(context, TAB_KIND_INITIALIZE); },
+    nullptr,
+    0};
+
 INT_PTR OnDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
-  if (!item) return 0;
-  switch (item->CtlID) {
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case PRV_SUMMARY_CONTROL:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page,
-                           Tab_GetPageToolWnd(context, TAB_KIND_INITIALIZE));
-      return 1;
-    case kPane:
-      Prv_PaintPane(TAB_PAGE_INITIALIZE, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
-  }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 const Tab_PageDesc kDesc = [] {

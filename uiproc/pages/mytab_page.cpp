@@ -30,6 +30,7 @@
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/pane_buttons.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
@@ -747,21 +748,16 @@ INT_PTR MouseWheel(HWND page, const void* context, WPARAM wParam) {
   return 0;
 }
 
+// The pane shows the Basics page's paper picture.
+constexpr Ui_PageItems kItems = {TAB_PAGE_BASICS, 0, 1123, 1235, true, ToolWnd, nullptr, 0};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
-  switch (item->CtlID) {
-    case TAB_MYTAB_EDIT_BUTTON:
-      Tab_DrawOwnerIconButton(page, TAB_MYTAB_EDIT_BUTTON, item, 920);
-      return 1;
-    case 1123:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case 1235:
-      Prv_PaintPane(TAB_PAGE_BASICS, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
+  if (item->CtlID == TAB_MYTAB_EDIT_BUTTON) {
+    Tab_DrawOwnerIconButton(page, TAB_MYTAB_EDIT_BUTTON, item, 920);
+    return 1;
   }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 // Message 1125: the list tips of the hosted drop lists, with the controls'

@@ -21,6 +21,7 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
@@ -432,33 +433,23 @@ INT_PTR OnCommand(HWND page, const void* context, WPARAM wParam, LPARAM) {
   return 0;
 }
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_OTHER,
+    kHintIcon,
+    PRV_SUMMARY_CONTROL,
+    kPane,
+    true,
+    [](const void* context) { return Tab_GetPageToolWnd(context, TAB_KIND_OTHER); },
+    kStopIcons,
+    std::size(kStopIcons)};
+
 INT_PTR OnDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
-  const int id = static_cast<int>(item->CtlID);
-  if (id == kHintIcon) {
-    UiKit_DrawHintIcon(page, item);
-    return 1;
-  }
-  if (id == PRV_SUMMARY_CONTROL) {
-    Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page,
-                         Tab_GetPageToolWnd(context, TAB_KIND_OTHER));
-    return 1;
-  }
-  if (id == kPane) {
-    Prv_PaintPane(TAB_PAGE_OTHER, page, item->hDC, &item->rcItem, context,
-                  Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-    return 1;
-  }
-  if (id == kBlankRatio) {
+  if (static_cast<int>(item->CtlID) == kBlankRatio) {
     Pop_DrawIconButton(item);
     return 1;
   }
-  for (const int* icon = kStopIcons; *icon; ++icon)
-    if (*icon == id) {
-      UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
-      return 1;
-    }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR OnMeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {

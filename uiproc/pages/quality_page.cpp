@@ -18,6 +18,7 @@
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
@@ -217,50 +218,25 @@ void FillAndShow(HWND page, const void* context, int id) {
 
 // ---- the shared item controls ----
 
+struct SharedControl {
+  int id;
+  Ui_ItemControl item;
+};
+
+constexpr SharedControl kShared[] = {
+    {kResolutionList, UI_ITEM_RESOLUTION},    {kPatternList, UI_ITEM_COLOR_PATTERN},
+    {kCompressionList, UI_ITEM_COMPRESSION},  {kPrintBlackList, UI_ITEM_PRINT_BLACK},
+    {kPrintBlack, UI_ITEM_PRINT_BLACK_CHECK}, {kTonerSave, UI_ITEM_TONER_SAVE},
+};
+
 void StoreShared(HWND page, const void* context, int id) {
-  switch (id) {
-    case kResolutionList:
-      Combo_ReadResolution(page, context);
-      break;
-    case kPatternList:
-      Combo_ReadColorPattern(page, context);
-      break;
-    case kCompressionList:
-      Combo_ReadCompressMode(page, context);
-      break;
-    case kPrintBlackList:
-      Combo_ReadPrintBlack(page, context);
-      break;
-    case kPrintBlack:
-      Combo_ReadPrintBlackCheck(page, context);
-      break;
-    case kTonerSave:
-      Combo_ReadTonerSave(page, context);
-      break;
-  }
+  for (const SharedControl& c : kShared)
+    if (c.id == id) Combo_Read(page, context, c.item);
 }
 
 void ShowShared(HWND page, const void* context, int id) {
-  switch (id) {
-    case kResolutionList:
-      Combo_SelectResolution(page, context);
-      break;
-    case kPatternList:
-      Combo_SelectColorPattern(page, context);
-      break;
-    case kCompressionList:
-      Combo_SelectCompressMode(page, context);
-      break;
-    case kPrintBlackList:
-      Combo_SelectPrintBlack(page, context);
-      break;
-    case kPrintBlack:
-      Combo_SetPrintBlack(page, context);
-      break;
-    case kTonerSave:
-      Combo_SetTonerSave(page, context);
-      break;
-  }
+  for (const SharedControl& c : kShared)
+    if (c.id == id) Combo_Select(page, context, c.item);
 }
 
 // ---- the page's parts ----
@@ -322,7 +298,7 @@ void ShowSettings(HWND page, const void* context, bool fill) {
     if (On(c.Smoothing_op)) list(kSmoothingList);
   }
   if (On(c.Dnst_DraftPrint)) ShowByte(page, context, kDraftPrint);
-  if (On(c.Dnst_TonerSave)) Combo_SetTonerSave(page, context);
+  if (On(c.Dnst_TonerSave)) Combo_Select(page, context, UI_ITEM_TONER_SAVE);
   if (On(c.Thinning)) {
     ShowByte(page, context, kThinning);
     if (On(c.Thinning_op)) list(kThinningList);
@@ -330,24 +306,24 @@ void ShowSettings(HWND page, const void* context, bool fill) {
   if (On(c.ThinningArea)) list(kThinningArea);
   if (Native(context)) {
     if (On(c.Pattern)) {
-      if (fill) Combo_FillColorPatterns(page, context);
-      Combo_SelectColorPattern(page, context);
+      if (fill) Combo_Fill(page, UI_ITEM_COLOR_PATTERN);
+      Combo_Select(page, context, UI_ITEM_COLOR_PATTERN);
     }
     if (On(c.ImageCompression)) {
-      if (fill) Combo_FillCompressModes(page, context);
-      Combo_SelectCompressMode(page, context);
+      if (fill) Combo_Fill(page, UI_ITEM_COMPRESSION);
+      Combo_Select(page, context, UI_ITEM_COMPRESSION);
     }
   }
   if (fill) {
-    Combo_FillResolutions(page, context);
-    Combo_FillPrintBlack(page, context);
+    Combo_Fill(page, UI_ITEM_RESOLUTION);
+    Combo_Fill(page, UI_ITEM_PRINT_BLACK);
   }
   if (ColorModeOffered(context)) list(kColorList);
   ShowByte(page, context, kSeparation);
   ShowByte(page, context, kLuster);
-  Combo_SelectResolution(page, context);
-  Combo_SetPrintBlack(page, context);
-  Combo_SelectPrintBlack(page, context);
+  Combo_Select(page, context, UI_ITEM_RESOLUTION);
+  Combo_Select(page, context, UI_ITEM_PRINT_BLACK_CHECK);
+  Combo_Select(page, context, UI_ITEM_PRINT_BLACK);
 }
 
 void Refresh(HWND page, const void* context) {
@@ -364,19 +340,19 @@ int Validate(HWND page, const void* context) {
     if (On(c.Smoothing_op)) StoreByte(page, context, kSmoothingList);
   }
   if (On(c.Dnst_DraftPrint)) StoreByte(page, context, kDraftPrint);
-  if (On(c.Dnst_TonerSave)) Combo_ReadTonerSave(page, context);
+  if (On(c.Dnst_TonerSave)) Combo_Read(page, context, UI_ITEM_TONER_SAVE);
   if (!outLine && On(c.Thinning)) {
     StoreByte(page, context, kThinning);
     if (On(c.Thinning_op)) StoreByte(page, context, kThinningList);
     if (On(c.ThinningArea)) StoreByte(page, context, kThinningArea);
   }
   if (Native(context)) {
-    if (On(c.Pattern)) Combo_ReadColorPattern(page, context);
-    if (On(c.ImageCompression)) Combo_ReadCompressMode(page, context);
+    if (On(c.Pattern)) Combo_Read(page, context, UI_ITEM_COLOR_PATTERN);
+    if (On(c.ImageCompression)) Combo_Read(page, context, UI_ITEM_COMPRESSION);
   }
-  Combo_ReadResolution(page, context);
-  Combo_ReadPrintBlackCheck(page, context);
-  Combo_ReadPrintBlack(page, context);
+  Combo_Read(page, context, UI_ITEM_RESOLUTION);
+  Combo_Read(page, context, UI_ITEM_PRINT_BLACK_CHECK);
+  Combo_Read(page, context, UI_ITEM_PRINT_BLACK);
   if (ColorModeOffered(context)) StoreByte(page, context, kColorList);
   StoreByte(page, context, kSeparation);
   StoreByte(page, context, kLuster);
@@ -579,6 +555,10 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM) {
 
 // ---- drawing ----
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_QUALITY,     kHintIcon, kSummary, kSample, true, ToolWnd, kStopIcons,
+    std::size(kStopIcons)};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   const int id = static_cast<int>(item->CtlID);
@@ -594,23 +574,8 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
     case kThinningList:
       Pop_DrawIconButton(item);
       return 1;
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case kSample:
-      Prv_PaintPane(TAB_PAGE_QUALITY, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
   }
-  for (int icon : kStopIcons)
-    if (icon == id) {
-      UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
-      return 1;
-    }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {

@@ -24,6 +24,7 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/pages/mytab_setting_popup.h"
@@ -321,21 +322,14 @@ void OnApply(HWND page, const void* context) {
   Tab_SyncSharedMyTabArrangement(context, TRUE);
 }
 
+constexpr int kDrawnStops[] = {TAB_SETTINGS_EMF_STOP, TAB_SETTINGS_SHARED_STOP,
+                               TAB_SETTINGS_HIDDEN_STOP};
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_SETTINGS,     1015, 0, TAB_SETTINGS_SUMMARY, false, nullptr, kDrawnStops,
+    std::size(kDrawnStops)};
+
 INT_PTR OnDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
-  switch (item->CtlID) {
-    case 1015:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case TAB_SETTINGS_SUMMARY:
-      Prv_PaintPane(TAB_PAGE_SETTINGS, page, item->hDC, &item->rcItem, context, 0);
-      return 1;
-    case TAB_SETTINGS_EMF_STOP:
-    case TAB_SETTINGS_SHARED_STOP:
-    case TAB_SETTINGS_HIDDEN_STOP:
-      UiKit_PlaceStopIcon(page, static_cast<int>(item->CtlID), item, UiKit_GetStopIconTable());
-      return 1;
-  }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 void OnDestroy(HWND, const void* context) {

@@ -133,22 +133,22 @@ TEST_F(ItemControlsTest, a_resolution_listed_twice_takes_its_first_rows_resoluti
     rows[i].BitsPerPixel = defs[i].bits;
   }
   config().Resolution = rows;
-  Combo_FillResolutions(dialog_, context());
+  Combo_Fill(dialog_, UI_ITEM_RESOLUTION);
   EXPECT_EQ(Items(UI_RESOLUTION_COMBO),
             (std::vector<std::u16string>{u"600 dpi", u"1200 dpi", u"600 dpi (fast)"}));
   oem().byResolution = 2;
-  Combo_SelectResolution(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_RESOLUTION);
   EXPECT_EQ(Selection(UI_RESOLUTION_COMBO), 1);
   Pick(UI_RESOLUTION_COMBO, 2);
-  EXPECT_EQ(Combo_ReadResolution(dialog_, context()), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_RESOLUTION), 1);
   EXPECT_EQ(oem().byResolution, 1);
   EXPECT_EQ(oem().nResoH, 600);
   EXPECT_EQ(oem().nResoV, 600);
   EXPECT_EQ(oem().nBitsPixel, 24);
   oem().byResolution = 7;  // no row: nothing selected, nothing read
-  Combo_SelectResolution(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_RESOLUTION);
   EXPECT_EQ(Selection(UI_RESOLUTION_COMBO), -1);
-  EXPECT_EQ(Combo_ReadResolution(dialog_, context()), 0);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_RESOLUTION), 0);
   EXPECT_EQ(oem().byResolution, 7);
 }
 
@@ -156,75 +156,59 @@ TEST_F(ItemControlsTest, list_backed_settings_round_trip_through_their_combos) {
   struct Case {
     const char* what;
     int id;
-    void (*fill)(HWND, const void*);
-    void (*select)(HWND, const void*);
-    int (*read)(HWND, const void*);
+    Ui_ItemControl item;
     BYTE OEMDEV::*field;
     std::vector<int32_t> values;  // the list's values in order
   } cases[] = {
-      {"compression",
-       UI_COMPRESSION_COMBO,
-       Combo_FillCompressModes,
-       Combo_SelectCompressMode,
-       Combo_ReadCompressMode,
-       &OEMDEV::nCompressMode,
-       {3, 4}},
+      {"compression", UI_COMPRESSION_COMBO, UI_ITEM_COMPRESSION, &OEMDEV::nCompressMode, {3, 4}},
       {"colour pattern",
        UI_COLOR_PATTERN_COMBO,
-       Combo_FillColorPatterns,
-       Combo_SelectColorPattern,
-       Combo_ReadColorPattern,
+       UI_ITEM_COLOR_PATTERN,
        &OEMDEV::nColorPattern,
        {0, 1}},
-      {"print black",
-       UI_PRINT_BLACK_COMBO,
-       Combo_FillPrintBlack,
-       Combo_SelectPrintBlack,
-       Combo_ReadPrintBlack,
-       &OEMDEV::nPrintBlack,
-       {2, 0, 1}},
+      {"print black", UI_PRINT_BLACK_COMBO, UI_ITEM_PRINT_BLACK, &OEMDEV::nPrintBlack, {2, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.fill(dialog_, context());
+    Combo_Fill(dialog_, c.item);
     ASSERT_EQ(SendDlgItemMessageW(dialog_, c.id, CB_GETCOUNT, 0, 0),
               static_cast<LRESULT>(c.values.size()));
     for (size_t i = 0; i < c.values.size(); ++i) {
       oem().*c.field = static_cast<BYTE>(c.values[i]);
-      c.select(dialog_, context());
+      Combo_Select(dialog_, context(), c.item);
       EXPECT_EQ(Selection(c.id), static_cast<int>(i));
     }
     Pick(c.id, 0);
-    EXPECT_EQ(c.read(dialog_, context()), 1);
+    EXPECT_EQ(Combo_Read(dialog_, context(), c.item), 1);
     EXPECT_EQ(oem().*c.field, c.values[0]);
     SendDlgItemMessageW(dialog_, c.id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     oem().*c.field = 9;
-    EXPECT_EQ(c.read(dialog_, context()), 0) << "nothing chosen: the old value stays";
+    EXPECT_EQ(Combo_Read(dialog_, context(), c.item), 0) << "nothing chosen: the old value stays";
     EXPECT_EQ(oem().*c.field, 9);
   }
   // The copy-guard combo: its id is the caller's, its items 32 pixels high.
-  Combo_FillCopyGuardModes(dialog_, nullptr, kCopyGuard);
+  Combo_Fill(dialog_, UI_ITEM_COPY_GUARD, kCopyGuard);
   EXPECT_EQ(SendDlgItemMessageW(dialog_, kCopyGuard, CB_GETCOUNT, 0, 0), 4);
   EXPECT_EQ(SendDlgItemMessageW(dialog_, kCopyGuard, CB_GETITEMHEIGHT, 3, 0), 32);
   oem().nCSE_CopyProtectOp = 3;
-  Combo_SelectCopyGuardMode(dialog_, context(), kCopyGuard);
+  Combo_Select(dialog_, context(), UI_ITEM_COPY_GUARD, kCopyGuard);
   EXPECT_EQ(Selection(kCopyGuard), 2);
   Pick(kCopyGuard, 3);
-  EXPECT_EQ(Combo_ReadCopyGuardMode(dialog_, context(), kCopyGuard), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_COPY_GUARD, kCopyGuard), 1);
   EXPECT_EQ(oem().nCSE_CopyProtectOp, 4);
-  EXPECT_EQ(Combo_ReadCopyGuardMode(dialog_, context(), 4321), 1) << "no control";
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_COPY_GUARD, 4321), 1) << "no control";
 }
 
 TEST_F(ItemControlsTest, check_boxes_show_and_store_their_flags) {
   oem().bTonerSave = 1;
   oem().bPrintBlack = 0;
-  Combo_SetTonerSave(dialog_, context());
-  Combo_SetPrintBlack(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_TONER_SAVE);
+  Combo_Select(dialog_, context(), UI_ITEM_PRINT_BLACK_CHECK);
   EXPECT_EQ(SendDlgItemMessageW(dialog_, UI_TONER_SAVE_CHECK, BM_GETCHECK, 0, 0), BST_CHECKED);
   ASSERT_TRUE(Plat_UserClick(GetDlgItem(dialog_, UI_TONER_SAVE_CHECK)));
   ASSERT_TRUE(Plat_UserClick(GetDlgItem(dialog_, UI_PRINT_BLACK_CHECK)));
-  EXPECT_EQ(Combo_ReadTonerSave(dialog_, context()), 1);
-  EXPECT_EQ(Combo_ReadPrintBlackCheck(dialog_, context()), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_TONER_SAVE), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_PRINT_BLACK_CHECK), 1);
   EXPECT_EQ(oem().bTonerSave, 0);
   EXPECT_EQ(oem().bPrintBlack, 1);
 }
@@ -237,7 +221,7 @@ TEST_F(ItemControlsTest, registered_stamps_are_marked_and_empty_ones_left_out) {
   SetListRow(UI_STAMP_STRING_LIST, 8, u"Confidential A", 1, 1);
   SetListRow(UI_STAMP_STRING_LIST, 9, u"", 1, 1);
   SetListRow(UI_STAMP_STRING_LIST, 10, u"Plain", 1, 0);
-  Combo_FillStampStrings(dialog_, context());
+  Combo_Fill(dialog_, UI_ITEM_STAMP_STRING);
   std::vector<std::u16string> items = Items(UI_STAMP_STRING_COMBO);
   ASSERT_EQ(items.size(), 15u) << "the registered row without text is left out";
   EXPECT_EQ(items[0], u"Invalid Copy");
@@ -247,19 +231,19 @@ TEST_F(ItemControlsTest, registered_stamps_are_marked_and_empty_ones_left_out) {
   // Selecting: the registered row of nRecordStamp, else the fixed row.
   oem().nStampType = 1;
   oem().nRecordStamp = 3;
-  Combo_SelectStampString(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_STAMP_STRING);
   EXPECT_EQ(Selection(UI_STAMP_STRING_COMBO), 9);
   oem().nStampType = 0;
   oem().nFixedStamp = 1;
-  Combo_SelectStampString(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_STAMP_STRING);
   EXPECT_EQ(Selection(UI_STAMP_STRING_COMBO), 0);
   Pick(UI_STAMP_STRING_COMBO, 8);
-  EXPECT_EQ(Combo_ReadStampString(dialog_, context()), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_STAMP_STRING), 1);
   EXPECT_EQ(oem().nStampType, 1);
   EXPECT_EQ(oem().nRecordStamp, 1);
   EXPECT_EQ(oem().nFixedStamp, 1);
   Pick(UI_STAMP_STRING_COMBO, 4);
-  EXPECT_EQ(Combo_ReadStampString(dialog_, context()), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_STAMP_STRING), 1);
   EXPECT_EQ(oem().nStampType, 0);
   EXPECT_EQ(oem().nFixedStamp, 5);
 }
@@ -268,21 +252,21 @@ TEST_F(ItemControlsTest, an_unregistered_back_pattern_is_not_stored) {
   SetListRow(UI_BACK_PATTERN_LIST, 0, u"Pattern 1", -1, -1);
   SetListRow(UI_BACK_PATTERN_LIST, 1, u"Pattern 2", 0, -1);  // not registered
   SetListRow(UI_BACK_PATTERN_LIST, 2, u"Pattern 3", -1, -1);
-  Combo_FillBackPatterns(dialog_, context());
+  Combo_Fill(dialog_, UI_ITEM_BACK_PATTERN);
   EXPECT_EQ(Items(UI_BACK_PATTERN_COMBO).size(), 8u);
   oem().nBackPattern = 3;
-  Combo_SelectBackPattern(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_BACK_PATTERN);
   EXPECT_EQ(Selection(UI_BACK_PATTERN_COMBO), 2);
   oem().nBackPattern = 2;  // only an unregistered row has it
-  Combo_SelectBackPattern(dialog_, context());
+  Combo_Select(dialog_, context(), UI_ITEM_BACK_PATTERN);
   EXPECT_EQ(Selection(UI_BACK_PATTERN_COMBO), -1);
-  EXPECT_EQ(Combo_ReadBackPattern(dialog_, context()), 0);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_BACK_PATTERN), 0);
   Pick(UI_BACK_PATTERN_COMBO, 1);
   oem().nBackPattern = 6;
-  EXPECT_EQ(Combo_ReadBackPattern(dialog_, context()), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_BACK_PATTERN), 1);
   EXPECT_EQ(oem().nBackPattern, 6);
   Pick(UI_BACK_PATTERN_COMBO, 2);
-  EXPECT_EQ(Combo_ReadBackPattern(dialog_, context()), 1);
+  EXPECT_EQ(Combo_Read(dialog_, context(), UI_ITEM_BACK_PATTERN), 1);
   EXPECT_EQ(oem().nBackPattern, 3);
 }
 
@@ -363,11 +347,11 @@ TEST_F(ItemControlsTest, picture_of_the_filled_controls) {
   const char16_t* modes[] = {u"Copy Guard", u"Password Copy", u"Copy Protect", u"Repeatable Stamp"};
   for (int i = 0; i < 4; ++i) SetListRow(UI_COPY_GUARD_LIST, i, modes[i], -1, -1);
   MarkListRow(UI_COPY_GUARD_LIST, 2);
-  for (auto fill : {Combo_FillCompressModes, Combo_FillColorPatterns, Combo_FillPrintBlack,
-                    Combo_FillStampStrings, Combo_FillBackPatterns})
-    fill(dialog_, context());
-  Combo_FillCopyGuardModes(dialog_, nullptr, kCopyGuard);
-  Combo_FillResolutions(dialog_, context());
+  for (Ui_ItemControl item : {UI_ITEM_COMPRESSION, UI_ITEM_COLOR_PATTERN, UI_ITEM_PRINT_BLACK,
+                              UI_ITEM_STAMP_STRING, UI_ITEM_BACK_PATTERN})
+    Combo_Fill(dialog_, item);
+  Combo_Fill(dialog_, UI_ITEM_COPY_GUARD, kCopyGuard);
+  Combo_Fill(dialog_, UI_ITEM_RESOLUTION);
   oem().byResolution = 2;
   oem().nCompressMode = 4;
   oem().nStampType = 1;
@@ -375,11 +359,11 @@ TEST_F(ItemControlsTest, picture_of_the_filled_controls) {
   oem().nBackPattern = 1;
   oem().nCSE_CopyProtectOp = 3;
   oem().bTonerSave = 1;
-  for (auto select : {Combo_SelectResolution, Combo_SelectCompressMode, Combo_SelectColorPattern,
-                      Combo_SelectPrintBlack, Combo_SelectStampString, Combo_SelectBackPattern,
-                      Combo_SetTonerSave})
-    select(dialog_, context());
-  Combo_SelectCopyGuardMode(dialog_, context(), kCopyGuard);
+  for (Ui_ItemControl item :
+       {UI_ITEM_RESOLUTION, UI_ITEM_COMPRESSION, UI_ITEM_COLOR_PATTERN, UI_ITEM_PRINT_BLACK,
+        UI_ITEM_STAMP_STRING, UI_ITEM_BACK_PATTERN, UI_ITEM_TONER_SAVE})
+    Combo_Select(dialog_, context(), item);
+  Combo_Select(dialog_, context(), UI_ITEM_COPY_GUARD, kCopyGuard);
   EXPECT_EQ(Selection(UI_STAMP_STRING_COMBO), 8);
   ASSERT_TRUE(Plat_UserKey(GetDlgItem(dialog_, kCopyGuard), 0x73));
   HWND list = FindWindowW(u"ComboLBox", nullptr);

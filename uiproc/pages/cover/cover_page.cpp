@@ -21,6 +21,7 @@
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icon_table.h"
@@ -729,21 +730,15 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM) {
 
 // ---- drawing ----
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_COVER_PAGE,  kHintIcon, kSummary, kPane, true, ToolWnd, kStopIcons,
+    std::size(kStopIcons)};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   const int id = static_cast<int>(item->CtlID);
   if (Tab_CoverDrawListItem(page, context, item)) return 1;
   switch (id) {
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case kPane:
-      Prv_PaintPane(TAB_PAGE_COVER_PAGE, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
     case kFrontTray:
     case kBackTray:
     case kOhpTray:
@@ -762,11 +757,7 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
       Pop_DrawPaperProfileItem(item);
       return 1;
   }
-  if (std::find(std::begin(kStopIcons), std::end(kStopIcons), id) != std::end(kStopIcons)) {
-    UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
-    return 1;
-  }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {

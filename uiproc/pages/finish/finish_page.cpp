@@ -25,6 +25,7 @@
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
@@ -774,12 +775,12 @@ void DrawFoldItem(const DRAWITEMSTRUCT* item) {
     Ui_DrawItemFocus(item, 0);
 }
 
+constexpr Ui_PageItems kItems = {TAB_PAGE_FINISH, kHintIcon, kSummary, kPane, true,
+                                 ToolWnd,         nullptr,   0};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   switch (item->CtlID) {
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
     case kStapleList:
     case kPunchList:
     case kOutOrderList:
@@ -794,14 +795,9 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
     case kFoldList:
       DrawFoldItem(item);
       return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case kPane:
-      Prv_PaintPane(TAB_PAGE_FINISH, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
   }
+  if (Ui_DrawPageItem(page, context, item, kItems)) return 1;
+  // Any other item is one of the page's stop icons.
   UiKit_PlaceStopIcon(page, static_cast<int>(item->CtlID), item, UiKit_GetStopIconTable());
   return 1;
 }

@@ -23,6 +23,7 @@
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
@@ -389,20 +390,13 @@ void DrawListItem(const void* context, const DRAWITEMSTRUCT* item) {
     Ui_DrawItemFocus(item, 0);
 }
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_LAYOUT,      kHintIcon, kSummary, kPane, true, Tab_LayoutToolWnd, kStopIcons,
+    std::size(kStopIcons)};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
-  const int id = static_cast<int>(item->CtlID);
-  switch (id) {
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, Tab_LayoutToolWnd(context));
-      return 1;
-    case kPane:
-      Prv_PaintPane(TAB_PAGE_LAYOUT, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
+  switch (static_cast<int>(item->CtlID)) {
     case kNupList:
     case kDuplexList:
     case kCombinationList:
@@ -410,12 +404,7 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
       DrawListItem(context, item);
       return 1;
   }
-  for (int icon : kStopIcons)
-    if (icon == id) {
-      UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
-      return 1;
-    }
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {

@@ -30,6 +30,7 @@
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
@@ -648,7 +649,7 @@ void ShowField(HWND page, const void* context, int id) {
   if (id == kHeaderFooterList)
     SelectHeaderFooter(page, context);
   else if (id == kCopyGuard)
-    Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   else
     SetCheck(page, id, *FieldBytes(s, *f));
 }
@@ -663,7 +664,7 @@ void StoreField(HWND page, const void* context, int id) {
     if (data != CB_ERR && data)
       s->nHFE_DevSetting = static_cast<SHORT>(RowValue(reinterpret_cast<const BYTE*>(data)));
   } else if (id == kCopyGuard) {
-    Combo_ReadCopyGuardMode(page, context, kCopyGuard);
+    Combo_Read(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   } else {
     *FieldBytes(s, *f) = Checked(page, id) ? 1 : 0;
   }
@@ -741,7 +742,7 @@ bool CheckPasswordCopy(HWND page, const void* context) {
   const INT_PTR result = UiKit_OpenCopyProtect2Edit(page, reinterpret_cast<LPARAM>(context));
   if (state) state->bPasswordFocus = 0;
   if (result != IDOK) return false;
-  Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+  Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   return true;
 }
 
@@ -768,7 +769,7 @@ INT_PTR OnCopyGuardMode(HWND page, const void* context) {
   if (s->nCSE_CopyProtectOp != before && s->nCSE_CopyProtectOp == TAB_OVL_PASSWORD_COPY &&
       !CheckPasswordCopy(page, context)) {
     s->nCSE_CopyProtectOp = before;
-    Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   }
   Tab_OvlUpdateControls(page, context);
   return 1;
@@ -815,7 +816,7 @@ INT_PTR OnCopyProtectSetting(HWND page, const void* context) {
     Ui_SetPopupOpen(context, 0);
   } else {
     result = UiKit_OpenCopyProtect2Edit(page, reinterpret_cast<LPARAM>(context));
-    if (result == IDOK) Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    if (result == IDOK) Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   }
   if (result == IDOK) {
     Report(page, context);
@@ -1084,6 +1085,9 @@ void DrawHeaderFooterRow(const DRAWITEMSTRUCT* item) {
   Ui_DrawIconTextItem(item, 0, text);
 }
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_OVERLAY, kHintIcon, kSummary, kPane, true, ToolWnd, kStopIcons, std::size(kStopIcons)};
+
 INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   const Cfg_DeviceConfig& c = Config();
@@ -1094,16 +1098,6 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
     return 1;
   };
   switch (id) {
-    case kHintIcon:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
-    case kSummary:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case kPane:
-      Prv_PaintPane(TAB_PAGE_OVERLAY, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
     case kPages:
     case kPlacement:
     case kSwitch:
@@ -1134,9 +1128,7 @@ INT_PTR DrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
       UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
       return 0;
   }
-  if (std::find(std::begin(kStopIcons), std::end(kStopIcons), id) != std::end(kStopIcons))
-    return stop(true);
-  return 0;
+  return Ui_DrawPageItem(page, context, item, kItems) ? 1 : 0;
 }
 
 INT_PTR MeasureItem(HWND, const void*, MEASUREITEMSTRUCT* item) {
@@ -1253,9 +1245,9 @@ INT_PTR Tab_OvlSetActive(HWND page, const void* context) {
     if (c.DateTimePage_DlgType == 3) SetCheck(page, kNumberingStamp, s->DateTimePageNo.bNumbering);
   }
   if (c.CopyProtect == 2 && UiKit_HasControl(page, kCopyGuard)) {
-    Combo_FillCopyGuardModes(page, nullptr, kCopyGuard);
+    Combo_Fill(page, UI_ITEM_COPY_GUARD, kCopyGuard);
     ResetPasswordCopy(page, context);
-    Combo_SelectCopyGuardMode(page, context, kCopyGuard);
+    Combo_Select(page, context, UI_ITEM_COPY_GUARD, kCopyGuard);
   }
   const Tab_MyTabRecord* record = Tab_GetMyTabRecord(page, context);
   Tab_OvlFillFormLists(page, context, record && (record->Flags & kRoutingRefresh) ? FALSE : TRUE);
