@@ -9,7 +9,6 @@
 #include "platform/win_base.h"
 #include "platform/win_resource.h"
 #include "platform/win_user_draw.h"
-#include "render/core/driver_entry.h"
 #include "render/core/page_placement.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"

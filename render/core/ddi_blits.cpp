@@ -15,12 +15,12 @@
 #include "render/core/ddi_drawing.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/draw_bitmaps.h"
-#include "render/core/driver_entry.h"
 #include "render/core/surface.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "common/device_config.h"
+#include "render/core/core_kit.h"
 #include "render/core/coverage.h"
 #include "render/core/ddi_drawing.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/driver_entry.h"
 #include "render/core/path_walker.h"
 #include "render/core/realised_brush.h"
 #include "render/core/surface.h"
@@ -21,6 +21,7 @@
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
+#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

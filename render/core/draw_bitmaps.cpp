@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 
 namespace {
 

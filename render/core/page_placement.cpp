@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "common/paper_lookup.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/core/page_geometry.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
 #include "render/core/private_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"

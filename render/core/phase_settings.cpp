@@ -14,7 +14,6 @@
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
-#include "render/draw/core_services.h"
 #include "render/pjl/command_templates.h"
 
 namespace {
