@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "render/core/coverage.h"
 #include "render/core/ddi_drawing.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/path_walker.h"
 #include "render/core/realised_brush.h"
 #include "render/core/surface.h"
 #include "render/device/gstate_cache.h"
@@ -21,8 +20,8 @@
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/path_walker.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "render/core/tab_text.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 #include "render/pjl/job_header.h"
 #include "render/pjl/page_ranges.h"
 

@@ -20,8 +20,8 @@
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 
 namespace {
 

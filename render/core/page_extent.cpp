@@ -10,7 +10,6 @@
 #include "render/core/page_placement.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "render/device/output_sink.h"
 #include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 #include "render/pjl/paper_rules.h"
 

@@ -7,9 +7,9 @@
 #include "common/sheet_feed.h"
 #include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/text_ops.h"
-#include "render/draw/core_services.h"
 
 namespace {
 
@@ -126,12 +126,6 @@ DWORD Rdr_SideAdvance(Rdr_Pdev* pdev) {
 
 void Rdr_AdvanceHeldSides(Rdr_Pdev* pdev) {
   Pjl_AddPageSideCounter(pdev, Rdr_SideAdvance(pdev));
-}
-
-// ---- small services ----
-
-BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b) {
-  return static_cast<BYTE>(((r & 0xFF) * 30 + (g & 0xFF) * 59 + (b & 0xFF) * 11) / 100);
 }
 
 // ---- the page information block ----

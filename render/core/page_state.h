@@ -56,7 +56,3 @@ void Rdr_RestorePageInfo(Rdr_Pdev* pdev, const BYTE* block);
 // hold only the block's values (paper, orientation, binding, N-up, sides).
 // 0 when skip is set (booklet sides take no side-dependent turn).
 int Rdr_IsRotatedSide(int skip, int orientation, const BYTE* block);
-
-// ---- small services ----
-// (r x 30 + g x 59 + b x 11) / 100 on the low byte of each.
-BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);

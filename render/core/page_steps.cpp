@@ -13,9 +13,9 @@
 #include "render/core/tab_text.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
+#include "render/device/pdev.h"
 #include "render/device/spool_store.h"
 #include "render/device/text_ops.h"
-#include "render/draw/core_services.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "render/core/ddi_entries.h"
 #include "render/core/draw_bitmaps.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/images.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 #include "render/device/text_ops.h"
-#include "render/draw/core_services.h"
 
 namespace {
 

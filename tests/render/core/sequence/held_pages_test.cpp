@@ -17,6 +17,7 @@
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 #include "render/device/text_ops.h"
+#include "render/draw/images.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {
