@@ -1,14 +1,13 @@
 // Coverage rectangles of the page and the blank-ratio measurement.
 #include "render/core/coverage.h"
-#include "render/draw/core_services.h"
+#include "render/core/core_kit.h"
+#include "render/core/ddi_drawing.h"
 
 #include <bit>
 #include <cstring>
 
 #include "platform/win_base.h"
 #include "platform/win_user_draw.h"
-#include "render/core/ddi_drawing.h"
-#include "render/core/driver_entry.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/pdev.h"
 #include "render/device/spool_store.h"

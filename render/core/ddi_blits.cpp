@@ -15,7 +15,6 @@
 #include "render/core/ddi_drawing.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/draw_bitmaps.h"
-#include "render/core/driver_entry.h"
 #include "render/core/surface.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"

@@ -3,8 +3,8 @@
 // builds with the record, glyph and metric questions go to the device-font
 // code, and the text code's per-font record is freed with the font.
 #include "platform/win_base.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/driver_entry.h"
 #include "render/device/pdev.h"
 #include "render/draw/draw_entries.h"
 

@@ -9,11 +9,10 @@
 #include <algorithm>
 
 #include "common/device_config.h"
+#include "render/core/core_kit.h"
 #include "render/core/coverage.h"
 #include "render/core/ddi_drawing.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/driver_entry.h"
-#include "render/core/path_walker.h"
 #include "render/core/realised_brush.h"
 #include "render/core/surface.h"
 #include "render/device/gstate_cache.h"
@@ -22,6 +21,7 @@
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/path_walker.h"
 
 namespace {
 

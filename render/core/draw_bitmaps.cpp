@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
+#include "render/draw/images.h"
 
 namespace {
 
@@ -39,25 +39,6 @@ void MirrorRow(const BYTE* source, BYTE* target, LONG width, ULONG bits, size_t 
 }
 
 }  // namespace
-
-ULONG Rdr_FormatBits(ULONG format) {
-  switch (format) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
 
 ULONG Rdr_RowBytes(ULONG format, LONG width) {
   const ULONG bits = Rdr_FormatBits(format);

@@ -9,9 +9,6 @@
 
 struct Rdr_Pdev;
 
-// Bits per pixel of an engine bitmap format (BMF_1BPP .. BMF_32BPP); 0 for
-// any other format.
-ULONG Rdr_FormatBits(ULONG format);
 // Bytes per row of an engine bitmap, padded to 4 bytes: format 1 one bit
 // per pixel, 2 four, 3 eight, 4 sixteen, 5 twenty-four, 6 thirty-two. 0 for
 // any other format, a width below 1 or a row too long to count.

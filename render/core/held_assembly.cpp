@@ -7,19 +7,18 @@
 #include <new>
 #include <vector>
 
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/core/overlay_forms.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_ops.h"
 #include "render/core/page_placement.h"
-#include "render/core/page_sequence.h"
-#include "render/core/private_settings.h"
+#include "render/core/page_state.h"
 #include "render/core/tab_paper.h"
 #include "render/core/tab_text.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 #include "render/pjl/job_header.h"
 #include "render/pjl/page_ranges.h"
 
@@ -86,24 +85,6 @@ Spl_Part BlankRecord(const BYTE* block) {
   Spl_Part blank{};
   std::memcpy(blank.Info, block, sizeof blank.Info);
   return blank;
-}
-
-// Reads a part's bytes in pieces of at most bufferSize into buffer and
-// hands each piece's length to put; false when a read or put fails (a
-// part whose store is gone fails at once).
-template <typename Put>
-bool ReadPart(const Spl_Part* part, BYTE* buffer, DWORD bufferSize, Put put) {
-  Spl_Store* store = Spl_PartStore(part);
-  if (store == nullptr || buffer == nullptr || bufferSize == 0) return false;
-  DWORD done = 0;
-  while (done < part->dwLength) {
-    const DWORD want = std::min(part->dwLength - done, bufferSize);
-    DWORD got = 0;
-    if (!Spl_Read(store, part->dwPosition + done, buffer, want, &got) || got == 0) return false;
-    if (!put(got)) return false;
-    done += got;
-  }
-  return true;
 }
 
 // The assembly of one held job.
@@ -436,45 +417,6 @@ bool Assembly::CoversAndBody() {
 
 // ---- page information blocks ----
 
-void Rdr_ApplyPageInfo(OEMDEV* o, const BYTE* block) {
-  o->nPaperSize = Get<SHORT>(block, 0);
-  o->sizPaper.cx = Get<SHORT>(block, 2);
-  o->sizPaper.cy = Get<SHORT>(block, 4);
-  o->nOutPaperSize = Get<SHORT>(block, 6);
-  o->sizOutPaper.cx = Get<SHORT>(block, 8);
-  o->sizOutPaper.cy = Get<SHORT>(block, 10);
-  o->nMediaType = Get<SHORT>(block, 12);
-  o->nDefaultSource = Get<SHORT>(block, 14);
-  o->nOrientation = block[16];
-  o->nScale = Get<SHORT>(block, 18);
-  o->nBinding = block[20];
-  o->bBinding = block[21];
-  o->nBindingUp = Get<SHORT>(block, 22);
-  o->nBindingDown = Get<SHORT>(block, 24);
-  o->bNup = block[26];
-  o->nNup = block[27];
-  o->nDuplex = block[28];
-  o->bRotate180 = block[29];
-  o->nPageLayout = block[30];
-  o->bPageBorder = block[31];
-  o->bImgShift = block[32];
-  o->bWmk = block[42];
-  o->wWmkListPos = Get<WORD>(block, 44);
-  std::memcpy(reinterpret_cast<BYTE*>(o) + 3794, block + 46, 455);
-  o->nNumberingStartNum = Get<SHORT>(block, 502);
-  o->bDateStamp = block[504];
-  o->nDateStampType = block[505];
-  o->nDateStampMode = block[506];
-  o->bPageStamp = block[507];
-  o->nPageStampMode = block[508];
-  o->nPageStampStartPage = Get<SHORT>(block, 510);
-  o->nPageStampStartNum = Get<SHORT>(block, 512);
-}
-
-void Rdr_RestorePageInfo(Rdr_Pdev* pdev, const BYTE* block) {
-  Rdr_ApplyPageInfo(SettingsOf(pdev), block);
-}
-
 // ---- sheet breaks ----
 
 int Rdr_PaperSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
@@ -519,34 +461,6 @@ BOOL Rdr_ImposeBookletSheets(Spl_Part* records, DWORD count, int order) {
     }
     for (int i = 0; i < 4; ++i) records[4 * s + i] = copy[take[i]];
   }
-  return TRUE;
-}
-
-// ---- parts to the output ----
-
-BOOL Spl_CopyPartOut(Rdr_Pdev* pdev, const Spl_Part* part, BYTE* buffer, DWORD bufferSize,
-                     Spl_Store* target) {
-  if (part->dwLength == 0) return FALSE;
-  return ReadPart(part, buffer, bufferSize, [&](DWORD got) {
-    return target != nullptr ? Spl_Append(target, buffer, got) != FALSE
-                             : Rdr_BufferOutput(pdev, buffer, got) != FALSE;
-  });
-}
-
-BOOL Xl_WriteStoreAsStream(Rdr_Pdev* pdev, const Spl_Part* part, LPCSTR name, BYTE* buffer,
-                           DWORD bufferSize) {
-  const Rdr_Sink out = Rdr_OutputOf(pdev);
-  const auto* nameBytes = reinterpret_cast<const BYTE*>(name);
-  const WORD nameLength = static_cast<WORD>(std::strlen(name));
-  Xl_BeginStream(out, nameBytes, nameLength);
-  Xl_ReadStream(out, RDR_USER_STREAM_HEADER_SIZE + part->dwLength);
-  Xl_WriteRaw(out, RDR_USER_STREAM_HEADER, RDR_USER_STREAM_HEADER_SIZE);
-  if (part->dwLength != 0 && !ReadPart(part, buffer, bufferSize, [&](DWORD got) {
-        Xl_WriteRaw(out, buffer, got);
-        return true;
-      }))
-    return FALSE;
-  Xl_EndStream(out);
   return TRUE;
 }
 

@@ -4,20 +4,22 @@
 #include <cstring>
 
 #include "platform/win_base.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/core/held_assembly.h"
 #include "render/core/overlay_forms.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_ops.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
 #include "render/core/phase_settings.h"
-#include "render/core/private_settings.h"
 #include "render/core/tab_paper.h"
 #include "render/core/tab_text.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
+#include "render/pjl/job_header.h"
 
 namespace {
 
@@ -63,30 +65,6 @@ void RecomputeGeometry(Rdr_Pdev* pdev, int orientation) {
                           orientation);
   pdev->Geometry[2] = pdev->Geometry[0];
   pdev->Geometry[1] = pdev->Geometry[0];
-}
-
-// Appends the whole page store to a part list, its bytes copied to the end
-// of the job store; the page store is emptied either way.
-void SavePart(Rdr_Pdev* pdev, Rdr_PtrSlot& slot, void*& live, DWORD& count, DWORD kind,
-              DWORD number, const BYTE* info) {
-  Spl_Store* pageStore = PageStore(pdev);
-  Spl_Store* jobStore = JobStore(pdev);
-  if (pageStore == nullptr) return;
-  if (jobStore != nullptr && pageStore->dwSize != 0 &&
-      (pdev->dwOutputState & RDR_STATE_STOPPED) == 0) {
-    Spl_Part part{};
-    Spl_InitPartWhole(&part, kind, pageStore, info);
-    Spl_Part* list = Spl_AppendPart(static_cast<Spl_Part*>(live), count, &part, jobStore, number);
-    if (list != nullptr) {
-      Rdr_SetSlot(slot, live, static_cast<void*>(list));
-      ++count;
-    } else {
-      // The part's bytes did not reach the job store (temporary folder
-      // full): the job cannot be printed whole.
-      Rdr_StopOutput(pdev, GetLastError());
-    }
-  }
-  Spl_CloseStore(pageStore, 1);
 }
 
 void FreePartLists(Rdr_Pdev* pdev) {
@@ -171,6 +149,15 @@ void Rdr_WriteStreamHeader(Rdr_Pdev* pdev) {
   const unsigned major = config != nullptr ? config->PDLTypeMajor : 0;
   const unsigned minor = config != nullptr ? config->PDLTypeMinor : 0;
   Xl_WriteStreamHeader(Rdr_OutputOf(pdev), major, minor);
+}
+
+void Rdr_WriteJobHeader(Rdr_Pdev* pdev) {
+  pdev->wPageCopyOverride = 0;
+  Pjl_WriteJobHeader(pdev);
+}
+
+void Rdr_WriteJobTrailer(Rdr_Pdev* pdev) {
+  Pjl_WriteJobTrailer(pdev);
 }
 
 void Rdr_BeginJob(Rdr_Pdev* pdev) {
@@ -392,38 +379,4 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
     skipBackSide();
   }
   newPdev->wSheetPosition = 0;
-}
-
-// ---- held parts ----
-
-void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
-  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  const DWORD before = pdev->dwJobPartCount;
-  SavePart(pdev, pdev->pJobParts, live->pJobParts, pdev->dwJobPartCount, kind,
-           pdev->dwJobPageNumber, nullptr);
-  if (pdev->dwJobPartCount > before && kind == RDR_JOB_PART_PROLOGUE) pdev->byPrologueSaved = 1;
-}
-
-void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number) {
-  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  SavePart(pdev, pdev->pPageParts, live->pPageParts, pdev->dwPagePartCount, number,
-           pdev->dwJobPageNumber, pdev->PageInfo);
-}
-
-void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
-  Spl_Store* pageStore = PageStore(pdev);
-  Spl_Store* jobStore = JobStore(pdev);
-  auto* parts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
-  if (pageStore == nullptr || jobStore == nullptr || parts == nullptr || pdev->dwPagePartCount == 0)
-    return;
-  Spl_Part& last = parts[pdev->dwPagePartCount - 1];
-  // Only a part that ends the job store can grow in place.
-  if (pageStore->dwSize != 0 && Spl_PartStore(&last) == jobStore &&
-      last.dwPosition + last.dwLength == jobStore->dwSize) {
-    if (Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
-      last.dwLength += pageStore->dwSize;
-    else
-      Rdr_StopOutput(pdev, GetLastError());
-  }
-  Spl_CloseStore(pageStore, 1);
 }

@@ -14,13 +14,13 @@
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/core/page_placement.h"
-#include "render/core/page_sequence.h"
-#include "render/core/pdev_lifecycle.h"
+#include "render/core/page_state.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 
 namespace {

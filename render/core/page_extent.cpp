@@ -6,9 +6,8 @@
 
 #include "common/device_config.h"
 #include "common/device_options.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/core/page_placement.h"
-#include "render/core/private_settings.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 

@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "common/paper_lookup.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/core/page_geometry.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
 #include "render/core/private_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 #include "render/pjl/paper_rules.h"
 

@@ -8,8 +8,6 @@
 #include "platform/win_types.h"
 #include "render/device/pdev.h"
 
-// The maker word of the per-user key that DrvResetPDEV reads.
-#define RDR_RESET_MAKER_NAME u"ZEPHRA LUMERIS"
 #define RDR_FONT_MODULE_NAME u"QUARTENF.DLL"
 
 // Fills the device block (22,920..36,899): names, page geometry, band

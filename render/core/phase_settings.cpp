@@ -14,7 +14,7 @@
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
-#include "render/draw/core_services.h"
+#include "render/draw/path_walker.h"
 #include "render/pjl/command_templates.h"
 
 namespace {
@@ -361,18 +361,6 @@ void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate) {
   pdev->w37000 = 0;
   pdev->by37096 = 0;
   pdev->wLastCharAngle = 0;
-}
-
-void Rdr_FreePathCache(Rdr_Pdev* pdev) {
-  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  auto** table = static_cast<void**>(live->pPathTable);
-  if (table != nullptr)
-    for (DWORD i = 0; i < pdev->dwPathCount; ++i) GlobalFree(table[i]);
-  GlobalFree(table);
-  GlobalFree(live->pPathSizes);
-  Rdr_SetSlot(pdev->pPathTable, live->pPathTable, static_cast<void*>(nullptr));
-  Rdr_SetSlot(pdev->pPathSizes, live->pPathSizes, static_cast<void*>(nullptr));
-  pdev->dwPathCount = 0;
 }
 
 // ---- watermarks ----

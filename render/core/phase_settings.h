@@ -41,8 +41,6 @@ void Rdr_SetCompression(Rdr_Pdev* pdev, const OEMDEV* oemdev);
 // Frees the downloaded-font table and clears its fields; with reallocate a
 // new empty table of RDR_FONT_GROUPS groups follows.
 void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate);
-// Frees the path cache (its GlobalAlloc blocks, pointer and size tables).
-void Rdr_FreePathCache(Rdr_Pdev* pdev);
 
 // ---- watermarks ----
 void Rdr_LoadWatermarkLists(Rdr_Pdev* pdev);

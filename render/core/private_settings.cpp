@@ -11,7 +11,6 @@
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "render/device/printer_info.h"
-#include "render/draw/core_services.h"
 
 namespace {
 
@@ -127,13 +126,6 @@ WORD Rdr_GetResolutionY(const Cfg_DeviceConfig* config, int i) {
 WORD Rdr_GetResolutionCode(const Cfg_DeviceConfig* config, int i) {
   const Cfg_ResolutionRow* row = ResolutionRow(config, i);
   return row ? row->Combined : 0;
-}
-
-int Rdr_GetNupMode(const Udc_WorkDevMode* settings) {
-  if (!settings) return 0;
-  const OEMDEV& o = settings->DevMode.oemPrivate;
-  if (!o.bNup) return 0;
-  return o.nNup >= 7 && o.nNup <= 9 ? 0 : o.nNup;
 }
 
 DMode_DeviceSettings* Rdr_GetDeviceSettings(Udc_WorkDevMode* settings) {

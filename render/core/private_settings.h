@@ -53,8 +53,6 @@ WORD Rdr_GetResolutionY(const Cfg_DeviceConfig* config, int i);
 WORD Rdr_GetResolutionCode(const Cfg_DeviceConfig* config, int i);
 
 // ---- settings copy ----
-// 0 without N-up; else nNup, with 7, 8 and 9 read as 0.
-int Rdr_GetNupMode(const Udc_WorkDevMode* settings);
 DMode_DeviceSettings* Rdr_GetDeviceSettings(Udc_WorkDevMode* settings);
 // (size x resolution + 127) / 254, unsigned.
 DWORD Rdr_TenthMmToDots(DWORD size, DWORD resolution);

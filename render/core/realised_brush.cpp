@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "platform/win_base.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/draw_bitmaps.h"
-#include "render/core/driver_entry.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/images.h"
 
 namespace {
 

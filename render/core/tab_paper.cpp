@@ -4,14 +4,12 @@
 #include <memory>
 #include <new>
 
-#include "render/core/driver_entry.h"
-#include "render/core/held_assembly.h"
-#include "render/core/job_sequence.h"
 #include "render/core/page_ops.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 #include "render/device/text_ops.h"

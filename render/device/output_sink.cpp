@@ -2,10 +2,12 @@
 // and WritePrinter.
 #include "render/device/output_sink.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
+#include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
 #include "render/device/spool_store.h"
 
@@ -139,4 +141,121 @@ BOOL Rdr_FlushOutput(Rdr_Pdev* pdev) {
   }
   WriteToPrinter(pdev, buffer, held);
   return (pdev->dwOutputState & RDR_STATE_STOPPED) == 0;
+}
+
+// ---- held parts ----
+
+namespace {
+
+Spl_Store* PageStore(Rdr_Pdev* pdev) {
+  return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pPageStore);
+}
+Spl_Store* JobStore(Rdr_Pdev* pdev) {
+  return static_cast<Spl_Store*>(Rdr_LiveOf(pdev)->pJobStore);
+}
+
+// Appends the whole page store to a part list, its bytes copied to the end
+// of the job store; the page store is emptied either way.
+void SavePart(Rdr_Pdev* pdev, Rdr_PtrSlot& slot, void*& live, DWORD& count, DWORD kind,
+              DWORD number, const BYTE* info) {
+  Spl_Store* pageStore = PageStore(pdev);
+  Spl_Store* jobStore = JobStore(pdev);
+  if (pageStore == nullptr) return;
+  if (jobStore != nullptr && pageStore->dwSize != 0 &&
+      (pdev->dwOutputState & RDR_STATE_STOPPED) == 0) {
+    Spl_Part part{};
+    Spl_InitPartWhole(&part, kind, pageStore, info);
+    Spl_Part* list = Spl_AppendPart(static_cast<Spl_Part*>(live), count, &part, jobStore, number);
+    if (list != nullptr) {
+      Rdr_SetSlot(slot, live, static_cast<void*>(list));
+      ++count;
+    } else {
+      // The part's bytes did not reach the job store (temporary folder
+      // full): the job cannot be printed whole.
+      Rdr_StopOutput(pdev, GetLastError());
+    }
+  }
+  Spl_CloseStore(pageStore, 1);
+}
+
+// Reads a part's bytes in pieces of at most bufferSize into buffer and
+// hands each piece's length to put; false when a read or put fails (a
+// part whose store is gone fails at once).
+template <typename Put>
+bool ReadPart(const Spl_Part* part, BYTE* buffer, DWORD bufferSize, Put put) {
+  Spl_Store* store = Spl_PartStore(part);
+  if (store == nullptr || buffer == nullptr || bufferSize == 0) return false;
+  DWORD done = 0;
+  while (done < part->dwLength) {
+    const DWORD want = std::min(part->dwLength - done, bufferSize);
+    DWORD got = 0;
+    if (!Spl_Read(store, part->dwPosition + done, buffer, want, &got) || got == 0) return false;
+    if (!put(got)) return false;
+    done += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+DWORD Spl_GetTempNameId(Rdr_Pdev* pdev) {
+  return pdev->dwJobId != 0 ? pdev->dwJobId : pdev->dwDocJobId;
+}
+
+void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  const DWORD before = pdev->dwJobPartCount;
+  SavePart(pdev, pdev->pJobParts, live->pJobParts, pdev->dwJobPartCount, kind,
+           pdev->dwJobPageNumber, nullptr);
+  if (pdev->dwJobPartCount > before && kind == RDR_JOB_PART_PROLOGUE) pdev->byPrologueSaved = 1;
+}
+
+void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  SavePart(pdev, pdev->pPageParts, live->pPageParts, pdev->dwPagePartCount, number,
+           pdev->dwJobPageNumber, pdev->PageInfo);
+}
+
+void Spl_AppendToLastPagePart(Rdr_Pdev* pdev) {
+  Spl_Store* pageStore = PageStore(pdev);
+  Spl_Store* jobStore = JobStore(pdev);
+  auto* parts = static_cast<Spl_Part*>(Rdr_LiveOf(pdev)->pPageParts);
+  if (pageStore == nullptr || jobStore == nullptr || parts == nullptr || pdev->dwPagePartCount == 0)
+    return;
+  Spl_Part& last = parts[pdev->dwPagePartCount - 1];
+  // Only a part that ends the job store can grow in place.
+  if (pageStore->dwSize != 0 && Spl_PartStore(&last) == jobStore &&
+      last.dwPosition + last.dwLength == jobStore->dwSize) {
+    if (Spl_CopyRange(pageStore, 0, jobStore, jobStore->dwSize, pageStore->dwSize))
+      last.dwLength += pageStore->dwSize;
+    else
+      Rdr_StopOutput(pdev, GetLastError());
+  }
+  Spl_CloseStore(pageStore, 1);
+}
+
+BOOL Spl_CopyPartOut(Rdr_Pdev* pdev, const Spl_Part* part, BYTE* buffer, DWORD bufferSize,
+                     Spl_Store* target) {
+  if (part->dwLength == 0) return FALSE;
+  return ReadPart(part, buffer, bufferSize, [&](DWORD got) {
+    return target != nullptr ? Spl_Append(target, buffer, got) != FALSE
+                             : Rdr_BufferOutput(pdev, buffer, got) != FALSE;
+  });
+}
+
+BOOL Xl_WriteStoreAsStream(Rdr_Pdev* pdev, const Spl_Part* part, LPCSTR name, BYTE* buffer,
+                           DWORD bufferSize) {
+  const Rdr_Sink out = Rdr_OutputOf(pdev);
+  const auto* nameBytes = reinterpret_cast<const BYTE*>(name);
+  const WORD nameLength = static_cast<WORD>(std::strlen(name));
+  Xl_BeginStream(out, nameBytes, nameLength);
+  Xl_ReadStream(out, RDR_USER_STREAM_HEADER_SIZE + part->dwLength);
+  Xl_WriteRaw(out, RDR_USER_STREAM_HEADER, RDR_USER_STREAM_HEADER_SIZE);
+  if (part->dwLength != 0 && !ReadPart(part, buffer, bufferSize, [&](DWORD got) {
+        Xl_WriteRaw(out, buffer, got);
+        return true;
+      }))
+    return FALSE;
+  Xl_EndStream(out);
+  return TRUE;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/win_types.h"
 #include "render/device/byte_sink.h"
+#include "render/device/spool_store.h"
 
 struct Rdr_Pdev;
 
@@ -54,3 +55,45 @@ BOOL Rdr_AllocOutputBuffer(Rdr_Pdev* pdev);
 void Rdr_FreeOutputBuffer(Rdr_Pdev* pdev);
 // The first buffered byte, or null without an area.
 BYTE* Rdr_OutputBufferBytes(Rdr_Pdev* pdev);
+
+// ---- held parts ----
+// While a job holds its pages, the bytes go to the page store; the store is
+// then saved as a part of the job part list (prologue, epilogue) or the page
+// part list (one page with its page information block), its bytes copied to
+// the job store. Parts are later copied back out to the output, or written
+// as PCL XL user-defined streams.
+
+// The part kinds of the job part list.
+#define RDR_JOB_PART_PROLOGUE 1u
+#define RDR_JOB_PART_EPILOGUE 2u
+
+// The buffer parts are copied through.
+#define RDR_ASSEMBLY_BUFFER_SIZE 65536u
+// ") HP-PCL XL;2;1" and a line feed: the header of a user-defined stream.
+#define RDR_USER_STREAM_HEADER ") HP-PCL XL;2;1\n"
+#define RDR_USER_STREAM_HEADER_SIZE 16u
+
+// The number in the job store's temporary name: the DrvStartDoc job id, or
+// the document job id when that is 0.
+DWORD Spl_GetTempNameId(Rdr_Pdev* pdev);
+
+// The page store saved:
+// The page store becomes a part of the job part list (its bytes copied to
+// the job store); the page store is emptied either way.
+void Spl_SaveJobPart(Rdr_Pdev* pdev, DWORD kind);
+// The same for the page part list, with the page information block.
+void Spl_SavePagePart(Rdr_Pdev* pdev, DWORD number);
+// The page store's bytes added to the last page part.
+void Spl_AppendToLastPagePart(Rdr_Pdev* pdev);
+
+// Parts to the output:
+// Copies a part's bytes through the buffer to `target`, or to the output
+// buffer when target is null. FALSE when a read fails (a part without bytes
+// or store fails at once).
+BOOL Spl_CopyPartOut(Rdr_Pdev* pdev, const Spl_Part* part, BYTE* buffer, DWORD bufferSize,
+                     Spl_Store* target);
+// The part as a PCL XL user-defined stream named `name`: BeginStream,
+// ReadStream with its 16-byte stream header and the part's bytes,
+// EndStream. FALSE when a read fails (no EndStream is then written).
+BOOL Xl_WriteStoreAsStream(Rdr_Pdev* pdev, const Spl_Part* part, LPCSTR name, BYTE* buffer,
+                           DWORD bufferSize);

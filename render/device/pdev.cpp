@@ -39,6 +39,10 @@ Udc_WorkDevMode* Rdr_GetSettings(Rdr_Pdev* pdev) {
   return settings != nullptr ? settings : &pdev->Settings;
 }
 
+OEMDEV* Rdr_GetPrivateSettings(Udc_WorkDevMode* settings) {
+  return &settings->DevMode.oemPrivate;
+}
+
 PVOID Rdr_FindFontResource(Rdr_Pdev* pdev, int type, int id, ULONG* size) {
   HANDLE module = Rdr_LiveOf(pdev)->hFontModule;
   if (module == nullptr) {

@@ -691,3 +691,4 @@ inline void Rdr_SetSlot(Rdr_PtrSlot& slot, T*& live, U* value) {
 // The settings copy in use (the record's own one unless an escape gave
 // another) and its private settings.
 Udc_WorkDevMode* Rdr_GetSettings(Rdr_Pdev* pdev);
+OEMDEV* Rdr_GetPrivateSettings(Udc_WorkDevMode* settings);

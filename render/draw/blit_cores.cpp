@@ -13,7 +13,7 @@
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/row_compression.h"
-#include "render/draw/core_services.h"
+#include "render/draw/core_interface.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/images.h"
 #include "render/draw/path_ops.h"
@@ -126,7 +126,7 @@ BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* 
   const bool sourceFree = SourceFree(rop3);
 
   Draw_ApplyClip(pdev, clip, 0);
-  Rdr_IsDrawableBrush(pdev, brush);
+  Draw_Core().IsDrawableBrush(pdev, brush);
   Draw_SelectBrush(
       pdev, brush, brushOrigin,
       sourceFree && targetRect != nullptr && printBlack ? DRAW_ROLE_FILL : DRAW_ROLE_PLAIN);
@@ -146,7 +146,7 @@ BOOL Draw_BitBltCore(Rdr_Pdev* pdev, SURFOBJ* target, SURFOBJ* source, SURFOBJ* 
         s.nOverlay_Switch_op != 1 && s.bChkBlankRatio != 0 && Rdr_DrawingLeavesInk(pdev, 0)) {
       RECTL rect = *targetRect;
       if (clip == nullptr || Intersect(&rect, *targetRect, clip->rclBounds))
-        Rdr_AddRectToList(pdev, &rect);
+        Draw_Core().AddRectToList(pdev, &rect);
     }
     return TRUE;
   }

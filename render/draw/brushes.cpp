@@ -10,10 +10,12 @@
 #include "render/device/image_ops.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/row_compression.h"
-#include "render/draw/core_services.h"
+#include "render/draw/core_interface.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/images.h"
 
 namespace {
 
@@ -220,13 +222,13 @@ void SelectPatternBitmap(Rdr_Pdev* pdev, const Draw_RealizedBrush& record, bool 
 // watermark pattern was defined in device pixels.
 LONG PageZoom(Rdr_Pdev* pdev, LONG* y) {
   const OEMDEV* oemdev = PrivateSettings(pdev);
-  const bool nup = Rdr_GetNupMode(Rdr_GetSettings(pdev)) != 0;
+  const bool nup = Draw_Core().NupMode(Rdr_GetSettings(pdev)) != 0;
   if (nup && oemdev->bScaleAuto != 0) {
     *y = pdev->lCellScaleY;
     return pdev->lCellScaleX;
   }
   if (oemdev->bScaleAuto == 0) {
-    const LONG fit = Rdr_GetFitScale(pdev);
+    const LONG fit = Draw_Core().FitScale(pdev);
     const LONG zoom = fit != 0 ? oemdev->nScale * 100 / fit * 10000 : kScaleOne;
     *y = zoom;
     return zoom;

@@ -8,10 +8,12 @@
 #include "render/device/output_sink.h"
 #include "render/device/paper_resolution.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
-#include "render/draw/core_services.h"
+#include "render/draw/core_interface.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/path_ops.h"
+#include "render/draw/path_walker.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ OEMDEV* PrivateSettings(Rdr_Pdev* pdev) {
 }
 
 bool NupOrBooklet(Rdr_Pdev* pdev) {
-  return Rdr_GetNupMode(Rdr_GetSettings(pdev)) != 0 || Rdr_IsBookletMode(PrivateSettings(pdev));
+  return Draw_Core().NupMode(Rdr_GetSettings(pdev)) != 0 ||
+         Draw_Core().IsBookletMode(PrivateSettings(pdev));
 }
 
 // The page comes out on its own paper: a user paper, or an output paper of
@@ -53,9 +56,9 @@ WORD Clamp16(LONG v) {
 void Draw_GetPrintableExtent(Rdr_Pdev* pdev, LONG* width, LONG* height) {
   const OEMDEV* oemdev = PrivateSettings(pdev);
   if (NupOrBooklet(pdev)) {
-    Rdr_GetPageExtent(pdev, width, height);
+    Draw_Core().PageExtent(pdev, width, height);
     if (oemdev->bScaleAuto == 0) {
-      const LONG fit = Rdr_GetFitScale(pdev);
+      const LONG fit = Draw_Core().FitScale(pdev);
       const LONG d = fit != 0 ? oemdev->nScale * 100 / fit : 0;
       // A zoom of 0 would divide by zero; the page then stays unscaled.
       if (d > 0) {
@@ -66,7 +69,7 @@ void Draw_GetPrintableExtent(Rdr_Pdev* pdev, LONG* width, LONG* height) {
     return;
   }
   WORD x = 0, y = 0;
-  Rdr_GetZoomedPrintableSize(pdev, &x, &y);
+  Draw_Core().ZoomedPrintableSize(pdev, &x, &y);
   *width = x;
   *height = y;
 }

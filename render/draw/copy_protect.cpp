@@ -24,8 +24,8 @@
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/pattern_bits.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/row_compression.h"
-#include "render/draw/core_services.h"
+#include "render/draw/core_interface.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/images.h"
 
@@ -74,7 +74,7 @@ void AddPrintedArea(Rdr_Pdev* pdev, CLIPOBJ* clip, const RECTL* destination) {
   } else {
     return;
   }
-  Rdr_AddRectToList(pdev, &rect);
+  Draw_Core().AddRectToList(pdev, &rect);
 }
 
 bool HasTable(const XLATEOBJ* xlate) {

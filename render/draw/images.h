@@ -14,6 +14,13 @@
 
 struct Rdr_Pdev;
 
+// ---- pixels ----
+// (r x 30 + g x 59 + b x 11) / 100 on the low byte of each.
+BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b);
+// Bits per pixel of an engine bitmap format (BMF_1BPP .. BMF_32BPP); 0 for
+// any other format.
+ULONG Rdr_FormatBits(ULONG format);
+
 // ---- row layouts ----
 // How a row of 16 bits and more becomes 24-bit RGB. The flags combine;
 // the image writer adds DRAW_LAYOUT_SHIFT when the area starts inside a

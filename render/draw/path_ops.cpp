@@ -10,7 +10,7 @@
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
-#include "render/draw/core_services.h"
+#include "render/device/pdev.h"
 #include "render/draw/draw_entries.h"
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "common/devmode_records.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/images.h"
 
@@ -192,4 +191,27 @@ int Draw_JpegSourceHasInk(Rdr_Pdev* pdev, const Jpeg_Params* params, const BYTE*
     }
   }
   return 0;
+}
+
+BYTE Rdr_RgbToGray(DWORD r, DWORD g, DWORD b) {
+  return static_cast<BYTE>(((r & 0xFF) * 30 + (g & 0xFF) * 59 + (b & 0xFF) * 11) / 100);
+}
+
+ULONG Rdr_FormatBits(ULONG format) {
+  switch (format) {
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
+  }
 }

@@ -19,9 +19,11 @@
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
+#include "render/device/pdev.h"
 #include "render/device/render_config.h"
 #include "render/device/text_ops.h"
-#include "render/draw/core_services.h"
+#include "render/draw/angle_tables.h"
+#include "render/draw/core_interface.h"
 #include "render/draw/draw_entries.h"
 #include "render/draw/font_download.h"
 #include "render/draw/memory_access.h"
@@ -435,7 +437,7 @@ BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* c
                                    config->Watermark_DrawType == kWatermarkPattern &&
                                    pdev->dwHostDrawing != 0 && oemdev.WmkInfo.bBkGrnd != 0;
   if (opaqueRect != nullptr) {
-    Rdr_IsDrawableBrush(pdev, opaqueBrush);
+    Draw_Core().IsDrawableBrush(pdev, opaqueBrush);
     Draw_SelectBrush(pdev, opaqueBrush, nullptr, DRAW_ROLE_FILL);
     if (watermarkBackground)
       SetWatermarkRop(pdev);
@@ -448,7 +450,7 @@ BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* c
                           static_cast<SHORT>(opaqueRect->bottom)};
     Draw_WriteRectangle(pdev, 2, box);
   }
-  Rdr_IsDrawableBrush(pdev, foreBrush);
+  Draw_Core().IsDrawableBrush(pdev, foreBrush);
   Draw_SelectBrush(pdev, foreBrush, nullptr, DRAW_ROLE_TEXT);
   if (watermarkBackground)
     SetWatermarkRop(pdev);
@@ -570,7 +572,7 @@ BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* c
     UnitsAsWords(string, &text);
   Xl_Text(pdev, text.wide, glyphIndex, text.doubleByte, text.data(), xAdvances.data(),
           yAdvances.data(), static_cast<WORD>(count));
-  Rdr_AddTextCoverageRect(pdev, text.wide, glyphIndex, text.doubleByte, text.data(), count, clip,
-                          string);
+  Draw_Core().AddTextCoverageRect(pdev, text.wide, glyphIndex, text.doubleByte, text.data(), count,
+                                  clip, string);
   return TRUE;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine_control.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/row_compression.h"
 #include "render/draw/draw_entries.h"

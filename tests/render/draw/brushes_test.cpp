@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/render_config.h"
 #include "render/draw/brushes.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/draw/clipping.h"
 #include "render/draw/draw_entries.h"

@@ -13,7 +13,7 @@
 #include "platform/win_gdi.h"
 #include "platform/win_memory.h"
 #include "platform/win_user_draw.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/render_config.h"
 #include "render/device/row_compression.h"

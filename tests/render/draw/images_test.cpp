@@ -11,7 +11,7 @@
 
 #include "platform/engine_control.h"
 #include "platform/win_base.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/image_ops.h"
 #include "render/device/render_config.h"

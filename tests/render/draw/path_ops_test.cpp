@@ -7,7 +7,7 @@
 
 #include "platform/memory_control.h"
 #include "platform/win_gdi.h"
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/pclxl_writer.h"
 #include "render/draw/draw_entries.h"

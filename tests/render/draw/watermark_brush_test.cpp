@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/core/driver_entry.h"
+#include "render/core/core_kit.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/render_config.h"

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "render/core/page_sequence.h"
+#include "render/core/core_kit.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
 #include "render/pjl/job_header.h"
 #include "render/pjl/page_ranges.h"
 #include "tests/render/pjl/pjl_fixture.h"

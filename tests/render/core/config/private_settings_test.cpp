@@ -10,6 +10,7 @@
 #include "common/devmode_reset.h"
 #include "platform/spool_control.h"
 #include "platform/win_spool.h"
+#include "render/core/core_kit.h"
 #include "render/core/private_settings.h"
 #include "tests/render/device/render_fixture.h"
 

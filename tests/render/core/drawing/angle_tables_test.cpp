@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "render/core/angle_tables.h"
+#include "render/draw/angle_tables.h"
 
 namespace {
 

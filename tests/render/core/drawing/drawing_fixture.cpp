@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
-#include "render/core/driver_entry.h"
 
 namespace drawing_test {
 

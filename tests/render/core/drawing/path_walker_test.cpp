@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "render/core/path_walker.h"
 #include "render/draw/draw_entries.h"
+#include "render/draw/path_walker.h"
 #include "tests/render/core/drawing/drawing_fixture.h"
 
 namespace {

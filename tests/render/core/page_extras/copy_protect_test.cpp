@@ -15,6 +15,7 @@
 #include "render/core/copy_protect.h"
 #include "render/core/page_placement.h"
 #include "render/device/render_config.h"
+#include "render/draw/pattern_bits.h"
 #include "tests/render/core/sequence/page_marks.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 #include "tests/support/state_root.h"

@@ -7,6 +7,7 @@
 
 #include "common/per_page_list.h"
 #include "common/tray_sections.h"
+#include "render/core/core_kit.h"
 #include "render/core/page_ops.h"
 #include "render/core/private_settings.h"
 #include "render/device/pdev.h"

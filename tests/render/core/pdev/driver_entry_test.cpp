@@ -6,8 +6,10 @@
 #include <string>
 
 #include "platform/win_base.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
+#include "render/core/job_sequence.h"
 #include "render/device/render_config.h"
 #include "tests/render/core/pdev/pdev_fixture.h"
 

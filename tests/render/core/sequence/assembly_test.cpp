@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "platform/spool_control.h"
+#include "render/core/core_kit.h"
 #include "render/core/held_assembly.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
+#include "render/device/output_sink.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 #include "tests/render/core/sequence/page_marks.h"

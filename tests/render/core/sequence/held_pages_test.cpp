@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/job_sequence.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
 #include "render/core/phase_settings.h"
+#include "render/device/output_sink.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
 #include "render/device/text_ops.h"
+#include "render/draw/images.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {

@@ -7,9 +7,11 @@
 
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/job_sequence.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
 #include "render/device/render_config.h"
 #include "render/pjl/paper_rules.h"
 #include "tests/render/core/sequence/sequence_fixture.h"

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/engine_control.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/page_geometry.h"
 #include "render/core/page_placement.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
 #include "render/device/render_config.h"
 #include "tests/render/core/sequence/page_marks.h"
 #include "tests/render/core/sequence/sequence_fixture.h"

@@ -11,6 +11,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
+#include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/driver_entry.h"
 #include "render/device/spool_store.h"

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "render/core/core_kit.h"
 #include "render/core/page_geometry.h"
-#include "render/core/page_sequence.h"
+#include "render/core/page_state.h"
+#include "render/core/page_steps.h"
 #include "render/device/render_config.h"
 #include "tests/render/core/sequence/page_marks.h"
 #include "tests/render/core/sequence/sequence_fixture.h"

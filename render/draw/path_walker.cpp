@@ -1,16 +1,14 @@
 // The path walker (see path_walker.h).
-#include "render/core/path_walker.h"
+#include "render/draw/path_walker.h"
 
 #include <cstring>
 #include <vector>
 
 #include "platform/win_base.h"
-#include "render/core/phase_settings.h"
 #include "render/device/gstate_cache.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
-#include "render/draw/core_services.h"
 #include "render/draw/draw_entries.h"
 
 namespace {
@@ -218,4 +216,16 @@ BOOL Rdr_WalkPath(Rdr_Pdev* pdev, PATHOBJ* path, BOOL asClip) {
   EmitRecords(pdev, records);
   if (asClip) Draw_ReplaceClipWithPageRect(pdev, 0);
   return TRUE;
+}
+
+void Rdr_FreePathCache(Rdr_Pdev* pdev) {
+  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
+  auto** table = static_cast<void**>(live->pPathTable);
+  if (table != nullptr)
+    for (DWORD i = 0; i < pdev->dwPathCount; ++i) GlobalFree(table[i]);
+  GlobalFree(table);
+  GlobalFree(live->pPathSizes);
+  Rdr_SetSlot(pdev->pPathTable, live->pPathTable, static_cast<void*>(nullptr));
+  Rdr_SetSlot(pdev->pPathSizes, live->pPathSizes, static_cast<void*>(nullptr));
+  pdev->dwPathCount = 0;
 }

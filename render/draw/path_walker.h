@@ -15,6 +15,9 @@ struct Rdr_Pdev;
 // Writes the path (asClip: as the new clip, skipped when it equals the last
 // clip path). TRUE; a record whose copy cannot be allocated is skipped.
 BOOL Rdr_WalkPath(Rdr_Pdev* pdev, PATHOBJ* path, BOOL asClip);
+// Frees the path cache (its GlobalAlloc blocks, pointer and size tables;
+// the remembered clip path with it).
+void Rdr_FreePathCache(Rdr_Pdev* pdev);
 
 // 28.4 points to 16-bit device points (x, y pairs into out): an arithmetic
 // shift right by 4.

@@ -1,6 +1,5 @@
 // The sine and cosine tables (see angle_tables.h), built once on first use.
-#include "render/core/angle_tables.h"
-#include "render/draw/core_services.h"
+#include "render/draw/angle_tables.h"
 
 #include <array>
 #include <cmath>
