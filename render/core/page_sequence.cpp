@@ -226,10 +226,10 @@ void Rdr_ResetPageGraphicsState(Rdr_Pdev* pdev) {
   pdev->TextWords2[0] = 1;
   pdev->TextWords2[1] = 0;
   pdev->TextWords2[2] = 0;
-  pdev->dwText36932 = 0;
+  pdev->dwPageTextState2 = 0;
   pdev->dwPageState1 = 0;
   pdev->dwPageState2 = 0;
-  pdev->dw37004 = 0;
+  pdev->dwLastFontId = 0;
   std::memset(pdev->TextState, 0, sizeof pdev->TextState);
   // Under N-up every text value must be written again on the next page.
   const bool nup = Rdr_GetNupMode(Rdr_GetSettings(pdev)) != 0;

@@ -58,24 +58,24 @@ void ResetGraphicsAndTextState(Rdr_Pdev* pdev, const OEMDEV& oemdev) {
   static constexpr WORD kTextWords2[3] = {1, 0, 0};              // 36,936 .. 36,940
   std::memcpy(pdev->TextWords1, kTextWords1, sizeof kTextWords1);
   std::memcpy(pdev->TextWords2, kTextWords2, sizeof kTextWords2);
-  pdev->dwText36912 = 0;
-  pdev->dwText36932 = 0;
+  pdev->dwPageTextState1 = 0;
+  pdev->dwPageTextState2 = 0;
   pdev->byPatternTransparency = RDR_GS_UNSET_BYTE;
   pdev->bySourceTransparency = RDR_GS_UNSET_BYTE;
   pdev->dwLastRop3 = RDR_GS_SETUP_ROP;
-  pdev->w36948 = RDR_GS_UNSET_WORD;
+  pdev->wGsSpareWord = RDR_GS_UNSET_WORD;
   pdev->wLastPenWidth = RDR_GS_UNSET_WORD;
   pdev->byLineJoin = RDR_GS_UNSET_BYTE;
   pdev->byLineCap = RDR_GS_UNSET_BYTE;
   pdev->byFillMode = 0;
   pdev->dwPageClipState = 0xFFFF;
   pdev->byClipMode = 0;
-  pdev->by36961 = RDR_GS_UNSET_BYTE;
+  pdev->byGsSpareByte = RDR_GS_UNSET_BYTE;
   pdev->wPatternId = 1;
   pdev->dwPatternMustDefine = 1;
   pdev->dwPageState1 = 0;
   pdev->dwPageState2 = 0;
-  pdev->w36984 = 0;
+  pdev->wPageState3 = 0;
 }
 
 // State reset A, step 3: the value slots of the cache become unset. Their
@@ -94,7 +94,7 @@ void ResetValueSlots(Rdr_Pdev* pdev) {
   GlobalFree(live->pBlankPatterns);
   Rdr_SetSlot(pdev->pBlankPatterns, live->pBlankPatterns, static_cast<void*>(nullptr));
   pdev->wBlankPatternCount = 0;
-  pdev->by37134 = 0;
+  pdev->byValueCacheSpare = 0;
   pdev->dwDrawn = 0;
   pdev->dwDownloadBytes = 0;
   pdev->dwFontMemory = 0;
@@ -113,8 +113,8 @@ void StateResetA(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   pdev->dwHostDrawing = 0;
   Rdr_SetCompression(pdev, &oemdev);
   pdev->hOverlayFile = -1;
-  pdev->dw37972 = 0;
-  pdev->w41114 = 0;
+  pdev->dwPhaseSpare1 = 0;
+  pdev->wPhaseSpare2 = 0;
 }
 
 void StateReleaseB(Rdr_Pdev* pdev) {
@@ -193,7 +193,7 @@ int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   pdev->dwTransferSwitches = kTransferSwitches;
   pdev->dwImageSwitches = kImageSwitches;
   pdev->dwDrawingSwitches = kDrawingSwitches;
-  pdev->dwRender22792 = 1;
+  pdev->dwRenderSpare2 = 1;
   return 1;
 }
 
@@ -354,12 +354,12 @@ void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate) {
   pdev->wFontSearch1 = 0xFFFF;
   pdev->wFontSearch2 = 0xFFFF;
   pdev->wFontCount2 = 0;
-  pdev->dw37004 = 0;
+  pdev->dwLastFontId = 0;
   std::memset(pdev->TextState, 0, sizeof pdev->TextState);
   pdev->CharScaleX = 0.0f;
   pdev->CharScaleY = 0.0f;
-  pdev->w37000 = 0;
-  pdev->by37096 = 0;
+  pdev->wLastFontSlot = 0;
+  pdev->byLastSimulation = 0;
   pdev->wLastCharAngle = 0;
 }
 

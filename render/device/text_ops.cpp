@@ -265,11 +265,11 @@ void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
   pdev->wFontCount2 = 0;
   pdev->wFontSearch1 = 0xFFFF;
   pdev->wFontSearch2 = 0xFFFF;
-  pdev->dw37004 = 0;
-  pdev->w37000 = 0;
+  pdev->dwLastFontId = 0;
+  pdev->wLastFontSlot = 0;
   std::memset(pdev->TextState, 0, sizeof pdev->TextState);
   pdev->CharScaleX = 0.0f;
   pdev->CharScaleY = 0.0f;
   pdev->wLastCharAngle = 0;
-  pdev->by37096 = 0;
+  pdev->byLastSimulation = 0;
 }

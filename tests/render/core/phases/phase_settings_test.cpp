@@ -227,7 +227,7 @@ TEST_F(PhaseTest, enable_resets_state_and_reads_the_printer) {
   EXPECT_EQ(pdev_->TextWords2[0], 1);
   EXPECT_EQ(pdev_->byClipMode, 0);
   EXPECT_EQ(pdev_->byFillMode, 0);
-  EXPECT_EQ(pdev_->by36961, 0xFF);
+  EXPECT_EQ(pdev_->byGsSpareByte, 0xFF);
   EXPECT_EQ(pdev_->byBrushKind, 0xFF);
   EXPECT_EQ(pdev_->wPatternId, 1);
   EXPECT_NE(Rdr_LiveOf(pdev_)->pFontTable, nullptr);
