@@ -14,6 +14,7 @@
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
+#include "render/device/text_ops.h"
 #include "render/draw/core_services.h"
 #include "render/pjl/command_templates.h"
 
@@ -54,12 +55,7 @@ size_t BoundedLength(const char* text, size_t max) {
 void ResetGraphicsAndTextState(Rdr_Pdev* pdev, const OEMDEV& oemdev) {
   pdev->nJobResoH = static_cast<WORD>(oemdev.nResoH);
   pdev->nJobResoV = static_cast<WORD>(oemdev.nResoV);
-  static constexpr WORD kTextWords1[7] = {0, 0, 1, 0, 1, 0, 0};  // 36,916 .. 36,928
-  static constexpr WORD kTextWords2[3] = {1, 0, 0};              // 36,936 .. 36,940
-  std::memcpy(pdev->TextWords1, kTextWords1, sizeof kTextWords1);
-  std::memcpy(pdev->TextWords2, kTextWords2, sizeof kTextWords2);
-  pdev->dwPageTextState1 = 0;
-  pdev->dwPageTextState2 = 0;
+  Rdr_ResetPageTextState(pdev);
   pdev->byPatternTransparency = RDR_GS_UNSET_BYTE;
   pdev->bySourceTransparency = RDR_GS_UNSET_BYTE;
   pdev->dwLastRop3 = RDR_GS_SETUP_ROP;
@@ -354,13 +350,7 @@ void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate) {
   pdev->wFontSearch1 = 0xFFFF;
   pdev->wFontSearch2 = 0xFFFF;
   pdev->wFontCount2 = 0;
-  pdev->dwLastFontId = 0;
-  std::memset(pdev->TextState, 0, sizeof pdev->TextState);
-  pdev->CharScaleX = 0.0f;
-  pdev->CharScaleY = 0.0f;
-  pdev->wLastFontSlot = 0;
-  pdev->byLastSimulation = 0;
-  pdev->wLastCharAngle = 0;
+  Rdr_ResetTextState(pdev);
 }
 
 void Rdr_FreePathCache(Rdr_Pdev* pdev) {
