@@ -52,44 +52,28 @@ size_t BoundedLength(const char* text, size_t max) {
 }
 
 // State reset A, step 1: the graphics-state cache and the page text state.
+// The cache's value slots and blank pattern list go with it (their private
+// copies freed). The fill and clip modes are unset like every other value:
+// a record made by a reset inside an N-up sheet draws on that sheet without
+// a BeginPage, where the printer still has the modes its last page left.
 void ResetGraphicsAndTextState(Rdr_Pdev* pdev, const OEMDEV& oemdev) {
   pdev->nJobResoH = static_cast<WORD>(oemdev.nResoH);
   pdev->nJobResoV = static_cast<WORD>(oemdev.nResoV);
   Rdr_ResetPageTextState(pdev);
-  pdev->byPatternTransparency = RDR_GS_UNSET_BYTE;
-  pdev->bySourceTransparency = RDR_GS_UNSET_BYTE;
+  Rdr_ResetGraphicsStateCache(pdev);
+  // The record's setup value: above every ROP3 byte, it acts as unset.
   pdev->dwLastRop3 = RDR_GS_SETUP_ROP;
-  pdev->wGsSpareWord = RDR_GS_UNSET_WORD;
-  pdev->wLastPenWidth = RDR_GS_UNSET_WORD;
-  pdev->byLineJoin = RDR_GS_UNSET_BYTE;
-  pdev->byLineCap = RDR_GS_UNSET_BYTE;
-  pdev->byFillMode = 0;
-  pdev->dwPageClipState = 0xFFFF;
-  pdev->byClipMode = 0;
-  pdev->byGsSpareByte = RDR_GS_UNSET_BYTE;
-  pdev->wPatternId = 1;
-  pdev->dwPatternMustDefine = 1;
   pdev->dwPageState1 = 0;
   pdev->dwPageState2 = 0;
   pdev->wPageState3 = 0;
 }
 
-// State reset A, step 3: the value slots of the cache become unset. Their
-// private copies are freed here (the record owns them; dropping the pointers
-// alone would lose the blocks). The palette-has-colour flag keeps its value.
-void ResetValueSlots(Rdr_Pdev* pdev) {
-  BYTE paletteHasColor = pdev->byPaletteHasColor;
-  Rdr_ResetBrush(pdev);
-  Rdr_ResetPen(pdev);
-  Rdr_ResetColorSpace(pdev);
-  Rdr_ResetDash(pdev);
+// State reset A, step 3: what the value slots leave behind. The
+// palette-has-colour flag keeps the value it had before the reset.
+void ResetValueSlots(Rdr_Pdev* pdev, BYTE paletteHasColor) {
   pdev->byPaletteHasColor = paletteHasColor;
   pdev->byBrushWhite = 0;
   pdev->byPenWhite = 0;
-  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  GlobalFree(live->pBlankPatterns);
-  Rdr_SetSlot(pdev->pBlankPatterns, live->pBlankPatterns, static_cast<void*>(nullptr));
-  pdev->wBlankPatternCount = 0;
   pdev->byValueCacheSpare = 0;
   pdev->dwDrawn = 0;
   pdev->dwDownloadBytes = 0;
@@ -98,9 +82,10 @@ void ResetValueSlots(Rdr_Pdev* pdev) {
 
 void StateResetA(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   const OEMDEV& oemdev = settings->DevMode.oemPrivate;
+  const BYTE paletteHasColor = pdev->byPaletteHasColor;
   ResetGraphicsAndTextState(pdev, oemdev);
   Rdr_ResetFontTable(pdev, TRUE);
-  ResetValueSlots(pdev);
+  ResetValueSlots(pdev, paletteHasColor);
   pdev->dwFontMemory = Rdr_FindFontMemorySize(Rdr_GetConfig(), Rdr_GetDeviceOptionList(),
                                               &settings->DevSettings.OptionBlock);
   pdev->dwClipIdentity = 0;
