@@ -305,7 +305,9 @@ struct Cfg_DeviceConfig {
   int32_t ZLPJLVer;
   int32_t PPS_LVEditLines;
   int32_t UseDeviceLinkProfile;
-  uint8_t Unused766;
+  // The printer's access level the My Tab switches are chosen by: 0
+  // administrator, 1 user, 2 connection (set when the document sheets open).
+  uint8_t MyTab_AccessLevel;
   uint8_t MyTab_Open;
   uint8_t MyTab_Open_User;
   uint8_t MyTab_Open_Client;

@@ -416,7 +416,7 @@ void Udc_BuildPageTable(Udc_Session* session, LPCWSTR printerName, int mode) {
     BYTE myTab = 0;
     if (Cfg_DeviceConfig* config = Udc_GetProcessConfig()->DeviceConfig) {
       const int level = Udc_GetPrinterAccessLevel(session->hPrinter, printerName);
-      config->Unused766 = static_cast<uint8_t>(level);
+      config->MyTab_AccessLevel = static_cast<uint8_t>(level);
       if (auto apply =
               Udc_FindUiProcExportAs<PFN_Tab_ApplyMyTabManagement>("Tab_ApplyMyTabManagement"))
         apply(config, &session->Work->DevSettings.OptionBlock);

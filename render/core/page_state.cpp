@@ -50,9 +50,7 @@ WORD Rdr_JobCopies(Rdr_Pdev* pdev) {
 void Rdr_ResetPageState(Rdr_Pdev* pdev) {
   pdev->dwPageState1 = 0;
   pdev->dwPageState2 = 0;
-  pdev->TextWords2[0] = 1;
-  pdev->TextWords2[1] = 0;
-  pdev->TextWords2[2] = 0;
+  Rdr_ResetPageTextState(pdev);
   pdev->dwDrawn = 0;
 }
 
@@ -62,18 +60,10 @@ void Rdr_ResetPageGraphicsState(Rdr_Pdev* pdev) {
   Rdr_ResetGraphicsStateCache(pdev);
   pdev->dwPageColor1 = 0xFFFFFF;
   pdev->dwPageColor2 = 0xFFFFFF;
-  // 36,916 .. 36,928: the words at 36,920 and 36,924 start at 1.
-  for (WORD& word : pdev->TextWords1) word = 0;
-  pdev->TextWords1[2] = 1;
-  pdev->TextWords1[4] = 1;
-  pdev->TextWords2[0] = 1;
-  pdev->TextWords2[1] = 0;
-  pdev->TextWords2[2] = 0;
-  pdev->dwText36932 = 0;
+  Rdr_ResetPageTextState(pdev);
   pdev->dwPageState1 = 0;
   pdev->dwPageState2 = 0;
-  pdev->dw37004 = 0;
-  std::memset(pdev->TextState, 0, sizeof pdev->TextState);
+  Rdr_ResetTextState(pdev);
   // Under N-up every text value must be written again on the next page.
   const bool nup = Rdr_GetNupMode(Rdr_GetSettings(pdev)) != 0;
   const float start = nup ? -1.0f : 0.0f;

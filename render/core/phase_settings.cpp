@@ -14,6 +14,7 @@
 #include "render/device/printer_info.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
+#include "render/device/text_ops.h"
 #include "render/draw/path_walker.h"
 #include "render/pjl/command_templates.h"
 
@@ -51,50 +52,29 @@ size_t BoundedLength(const char* text, size_t max) {
 }
 
 // State reset A, step 1: the graphics-state cache and the page text state.
+// The cache's value slots and blank pattern list go with it (their private
+// copies freed). The fill and clip modes are unset like every other value:
+// a record made by a reset inside an N-up sheet draws on that sheet without
+// a BeginPage, where the printer still has the modes its last page left.
 void ResetGraphicsAndTextState(Rdr_Pdev* pdev, const OEMDEV& oemdev) {
   pdev->nJobResoH = static_cast<WORD>(oemdev.nResoH);
   pdev->nJobResoV = static_cast<WORD>(oemdev.nResoV);
-  static constexpr WORD kTextWords1[7] = {0, 0, 1, 0, 1, 0, 0};  // 36,916 .. 36,928
-  static constexpr WORD kTextWords2[3] = {1, 0, 0};              // 36,936 .. 36,940
-  std::memcpy(pdev->TextWords1, kTextWords1, sizeof kTextWords1);
-  std::memcpy(pdev->TextWords2, kTextWords2, sizeof kTextWords2);
-  pdev->dwText36912 = 0;
-  pdev->dwText36932 = 0;
-  pdev->byPatternTransparency = RDR_GS_UNSET_BYTE;
-  pdev->bySourceTransparency = RDR_GS_UNSET_BYTE;
+  Rdr_ResetPageTextState(pdev);
+  Rdr_ResetGraphicsStateCache(pdev);
+  // The record's setup value: above every ROP3 byte, it acts as unset.
   pdev->dwLastRop3 = RDR_GS_SETUP_ROP;
-  pdev->w36948 = RDR_GS_UNSET_WORD;
-  pdev->wLastPenWidth = RDR_GS_UNSET_WORD;
-  pdev->byLineJoin = RDR_GS_UNSET_BYTE;
-  pdev->byLineCap = RDR_GS_UNSET_BYTE;
-  pdev->byFillMode = 0;
-  pdev->dwPageClipState = 0xFFFF;
-  pdev->byClipMode = 0;
-  pdev->by36961 = RDR_GS_UNSET_BYTE;
-  pdev->wPatternId = 1;
-  pdev->dwPatternMustDefine = 1;
   pdev->dwPageState1 = 0;
   pdev->dwPageState2 = 0;
-  pdev->w36984 = 0;
+  pdev->wPageState3 = 0;
 }
 
-// State reset A, step 3: the value slots of the cache become unset. Their
-// private copies are freed here (the record owns them; dropping the pointers
-// alone would lose the blocks). The palette-has-colour flag keeps its value.
-void ResetValueSlots(Rdr_Pdev* pdev) {
-  BYTE paletteHasColor = pdev->byPaletteHasColor;
-  Rdr_ResetBrush(pdev);
-  Rdr_ResetPen(pdev);
-  Rdr_ResetColorSpace(pdev);
-  Rdr_ResetDash(pdev);
+// State reset A, step 3: what the value slots leave behind. The
+// palette-has-colour flag keeps the value it had before the reset.
+void ResetValueSlots(Rdr_Pdev* pdev, BYTE paletteHasColor) {
   pdev->byPaletteHasColor = paletteHasColor;
   pdev->byBrushWhite = 0;
   pdev->byPenWhite = 0;
-  Rdr_PdevLive* live = Rdr_LiveOf(pdev);
-  GlobalFree(live->pBlankPatterns);
-  Rdr_SetSlot(pdev->pBlankPatterns, live->pBlankPatterns, static_cast<void*>(nullptr));
-  pdev->wBlankPatternCount = 0;
-  pdev->by37134 = 0;
+  pdev->byValueCacheSpare = 0;
   pdev->dwDrawn = 0;
   pdev->dwDownloadBytes = 0;
   pdev->dwFontMemory = 0;
@@ -102,9 +82,10 @@ void ResetValueSlots(Rdr_Pdev* pdev) {
 
 void StateResetA(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   const OEMDEV& oemdev = settings->DevMode.oemPrivate;
+  const BYTE paletteHasColor = pdev->byPaletteHasColor;
   ResetGraphicsAndTextState(pdev, oemdev);
   Rdr_ResetFontTable(pdev, TRUE);
-  ResetValueSlots(pdev);
+  ResetValueSlots(pdev, paletteHasColor);
   pdev->dwFontMemory = Rdr_FindFontMemorySize(Rdr_GetConfig(), Rdr_GetDeviceOptionList(),
                                               &settings->DevSettings.OptionBlock);
   pdev->dwClipIdentity = 0;
@@ -113,8 +94,8 @@ void StateResetA(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   pdev->dwHostDrawing = 0;
   Rdr_SetCompression(pdev, &oemdev);
   pdev->hOverlayFile = -1;
-  pdev->dw37972 = 0;
-  pdev->w41114 = 0;
+  pdev->dwPhaseSpare1 = 0;
+  pdev->wPhaseSpare2 = 0;
 }
 
 void StateReleaseB(Rdr_Pdev* pdev) {
@@ -193,7 +174,7 @@ int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
   pdev->dwTransferSwitches = kTransferSwitches;
   pdev->dwImageSwitches = kImageSwitches;
   pdev->dwDrawingSwitches = kDrawingSwitches;
-  pdev->dwRender22792 = 1;
+  pdev->dwRenderSpare2 = 1;
   return 1;
 }
 
@@ -354,13 +335,7 @@ void Rdr_ResetFontTable(Rdr_Pdev* pdev, BOOL reallocate) {
   pdev->wFontSearch1 = 0xFFFF;
   pdev->wFontSearch2 = 0xFFFF;
   pdev->wFontCount2 = 0;
-  pdev->dw37004 = 0;
-  std::memset(pdev->TextState, 0, sizeof pdev->TextState);
-  pdev->CharScaleX = 0.0f;
-  pdev->CharScaleY = 0.0f;
-  pdev->w37000 = 0;
-  pdev->by37096 = 0;
-  pdev->wLastCharAngle = 0;
+  Rdr_ResetTextState(pdev);
 }
 
 // ---- watermarks ----

@@ -165,14 +165,14 @@ int Rdr_CompareDash(Rdr_Pdev* pdev, BYTE kind, const WORD* elements, WORD count)
 void Rdr_ResetGraphicsStateCache(Rdr_Pdev* pdev) {
   pdev->dwLastRop3 = RDR_GS_UNSET_ROP;
   pdev->wLastPenWidth = RDR_GS_UNSET_WORD;
-  pdev->w36948 = RDR_GS_UNSET_WORD;
+  pdev->wGsSpareWord = RDR_GS_UNSET_WORD;
   pdev->byPatternTransparency = RDR_GS_UNSET_BYTE;
   pdev->bySourceTransparency = RDR_GS_UNSET_BYTE;
   pdev->byLineJoin = RDR_GS_UNSET_BYTE;
   pdev->byLineCap = RDR_GS_UNSET_BYTE;
   pdev->byFillMode = RDR_GS_UNSET_BYTE;
   pdev->byClipMode = RDR_GS_UNSET_BYTE;
-  pdev->by36961 = RDR_GS_UNSET_BYTE;
+  pdev->byGsSpareByte = RDR_GS_UNSET_BYTE;
   pdev->dwPageClipState = 0xFFFF;
   pdev->wPatternId = 1;
   pdev->dwPatternMustDefine = 1;

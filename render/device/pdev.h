@@ -11,8 +11,8 @@
 // Rdr_AllocPdev, which places both in one block, so Rdr_LiveOf finds the
 // pointers of any record it made.
 //
-// Fields named only by their offset are state whose meaning belongs to the
-// code that resets them; the names say where they lie.
+// Fields named "Spare" are set at their resets and read by nothing; they
+// keep their place in the layout.
 #pragma once
 
 #include <cstddef>
@@ -137,7 +137,7 @@ struct Rdr_Pdev {
   BYTE Table2[1024];                   // 20812
   Rdr_DeviceColorHead DeviceHeadCopy;  // 21836: head of the device settings
   COLORADJUSTMENT ColorAdjustCopy;     // 21968: kept at the end of the device settings
-  DWORD dwRender21992;                 // 21992
+  DWORD dwRenderSpare1;                // 21992: 0 at creation, read by nothing
   BYTE reserved_21996[768];
   DWORD nCopies;             // 22764
   DWORD dwOutBufferSize;     // 22768: 512
@@ -146,7 +146,7 @@ struct Rdr_Pdev {
   DWORD dwTransferSwitches;  // 22780: RDR_XFER_*
   DWORD dwImageSwitches;     // 22784
   DWORD dwDrawingSwitches;   // 22788
-  DWORD dwRender22792;       // 22792
+  DWORD dwRenderSpare2;      // 22792: 1 at creation, read by nothing
   DWORD WorkBufferSizes[5];  // 22796: five optional work buffers
   BYTE reserved_22816[104];
   WCHAR szPrinterName[260];       // 22920
@@ -204,17 +204,17 @@ struct Rdr_Pdev {
   Rdr_DeviceColorHead DeviceColorHead;  // 35104
   COLORADJUSTMENT ColorAdjust;          // 35236: for the engine's stretch functions
   BYTE reserved_35260[1648];
-  WORD nJobResoH;      // 36908: job-state area from 36,900
-  WORD nJobResoV;      // 36910
-  DWORD dwText36912;   // 36912: page text state
-  WORD TextWords1[7];  // 36916: 36,916 to 36,928
+  WORD nJobResoH;          // 36908: job-state area from 36,900
+  WORD nJobResoV;          // 36910
+  DWORD dwPageTextState1;  // 36912: page text state, with the words below
+  WORD TextWords1[7];      // 36916: 36,916 to 36,928
   BYTE reserved_36930[2];
-  DWORD dwText36932;           // 36932
+  DWORD dwPageTextState2;      // 36932
   WORD TextWords2[3];          // 36936: 36,936 to 36,940
   BYTE byPatternTransparency;  // 36942
   BYTE bySourceTransparency;   // 36943
   DWORD dwLastRop3;            // 36944
-  WORD w36948;                 // 36948
+  WORD wGsSpareWord;           // 36948: unset with the graphics-state cache, read by nothing
   WORD wLastPenWidth;          // 36950
   BYTE byLineJoin;             // 36952
   BYTE byLineCap;              // 36953
@@ -222,35 +222,35 @@ struct Rdr_Pdev {
   BYTE reserved_36955[1];
   DWORD dwPageClipState;      // 36956
   BYTE byClipMode;            // 36960
-  BYTE by36961;               // 36961
+  BYTE byGsSpareByte;         // 36961: unset with the graphics-state cache, read by nothing
   WORD wPatternId;            // 36962
   DWORD dwPatternMustDefine;  // 36964
   DWORD dwPageState1;         // 36968
   DWORD dwPageColor1;         // 36972
   DWORD dwPageColor2;         // 36976
   DWORD dwPageState2;         // 36980
-  WORD w36984;                // 36984
+  WORD wPageState3;           // 36984: cleared with the page states, read by nothing
   WORD wFontGroupCount;       // 36986
   WORD wFontCount2;           // 36988
   BYTE reserved_36990[2];
   Rdr_PtrSlot pFontTable;  // 36992: live: downloaded-font table
   WORD wFontSearch1;       // 36996
   WORD wFontSearch2;       // 36998
-  WORD w37000;             // 37000
+  WORD wLastFontSlot;      // 37000: download slot of the last font lookup
   BYTE reserved_37002[2];
-  DWORD dw37004;          // 37004
+  DWORD dwLastFontId;     // 37004: identity of the font of the last SetFont, 0 none
   float CharScaleX;       // 37008
   float CharScaleY;       // 37012
   float CharShearX;       // 37016
   float CharShearY;       // 37020
   float CharBold;         // 37024
-  BYTE TextState[64];     // 37028
+  BYTE TextState[64];     // 37028: FontName of the last SetFont
   DWORD dwCharBlockOpen;  // 37092
-  BYTE by37096;           // 37096
+  BYTE byLastSimulation;  // 37096: simulation of the last download, 1 bold 2 italic 4 both
   BYTE reserved_37097[1];
   WORD wLastCharAngle;  // 37098
   BYTE reserved_37100[34];
-  BYTE by37134;             // 37134
+  BYTE byValueCacheSpare;   // 37134: cleared with the value caches, read by nothing
   BYTE byBrushKind;         // 37135
   Rdr_PtrSlot pBrushValue;  // 37136
   WORD wBrushValueLen;      // 37140
@@ -309,7 +309,7 @@ struct Rdr_Pdev {
   LONG lCompression;       // 37960
   DWORD dwJpegSampling;    // 37964
   DWORD dwJpegQuality;     // 37968
-  DWORD dw37972;           // 37972
+  DWORD dwPhaseSpare1;     // 37972: cleared by the phase reset, read by nothing
   DWORD dwHold;            // 37976
   DWORD dwAssembly;        // 37980
   Rdr_PtrSlot pPageStore;  // 37984
@@ -366,7 +366,7 @@ struct Rdr_Pdev {
   Rdr_PtrSlot pWmkOrder;       // 38204
   BYTE CustomPaperData[2904];  // 38208
   WORD wCustomPaperNumber;     // 41112: PJL writer: the custom paper being written
-  WORD w41114;                 // 41114
+  WORD wPhaseSpare2;           // 41114: cleared by the phase reset, read by nothing
   DWORD dwDiscard;             // 41116
   BYTE reserved_41120[316];
   DWORD dwBlankPage;      // 41436
@@ -412,7 +412,7 @@ static_assert(offsetof(Rdr_Pdev, dwTableKind2) == 20808);
 static_assert(offsetof(Rdr_Pdev, Table2) == 20812);
 static_assert(offsetof(Rdr_Pdev, DeviceHeadCopy) == 21836);
 static_assert(offsetof(Rdr_Pdev, ColorAdjustCopy) == 21968);
-static_assert(offsetof(Rdr_Pdev, dwRender21992) == 21992);
+static_assert(offsetof(Rdr_Pdev, dwRenderSpare1) == 21992);
 static_assert(offsetof(Rdr_Pdev, nCopies) == 22764);
 static_assert(offsetof(Rdr_Pdev, dwOutBufferSize) == 22768);
 static_assert(offsetof(Rdr_Pdev, dwSurfaceKind) == 22772);
@@ -420,7 +420,7 @@ static_assert(offsetof(Rdr_Pdev, dwPaletteKind) == 22776);
 static_assert(offsetof(Rdr_Pdev, dwTransferSwitches) == 22780);
 static_assert(offsetof(Rdr_Pdev, dwImageSwitches) == 22784);
 static_assert(offsetof(Rdr_Pdev, dwDrawingSwitches) == 22788);
-static_assert(offsetof(Rdr_Pdev, dwRender22792) == 22792);
+static_assert(offsetof(Rdr_Pdev, dwRenderSpare2) == 22792);
 static_assert(offsetof(Rdr_Pdev, WorkBufferSizes) == 22796);
 static_assert(offsetof(Rdr_Pdev, szPrinterName) == 22920);
 static_assert(offsetof(Rdr_Pdev, szPort) == 23440);
@@ -472,35 +472,35 @@ static_assert(offsetof(Rdr_Pdev, DeviceColorHead) == 35104);
 static_assert(offsetof(Rdr_Pdev, ColorAdjust) == 35236);
 static_assert(offsetof(Rdr_Pdev, nJobResoH) == 36908);
 static_assert(offsetof(Rdr_Pdev, nJobResoV) == 36910);
-static_assert(offsetof(Rdr_Pdev, dwText36912) == 36912);
+static_assert(offsetof(Rdr_Pdev, dwPageTextState1) == 36912);
 static_assert(offsetof(Rdr_Pdev, TextWords1) == 36916);
-static_assert(offsetof(Rdr_Pdev, dwText36932) == 36932);
+static_assert(offsetof(Rdr_Pdev, dwPageTextState2) == 36932);
 static_assert(offsetof(Rdr_Pdev, TextWords2) == 36936);
 static_assert(offsetof(Rdr_Pdev, byPatternTransparency) == 36942);
 static_assert(offsetof(Rdr_Pdev, bySourceTransparency) == 36943);
 static_assert(offsetof(Rdr_Pdev, dwLastRop3) == 36944);
-static_assert(offsetof(Rdr_Pdev, w36948) == 36948);
+static_assert(offsetof(Rdr_Pdev, wGsSpareWord) == 36948);
 static_assert(offsetof(Rdr_Pdev, wLastPenWidth) == 36950);
 static_assert(offsetof(Rdr_Pdev, byLineJoin) == 36952);
 static_assert(offsetof(Rdr_Pdev, byLineCap) == 36953);
 static_assert(offsetof(Rdr_Pdev, byFillMode) == 36954);
 static_assert(offsetof(Rdr_Pdev, dwPageClipState) == 36956);
 static_assert(offsetof(Rdr_Pdev, byClipMode) == 36960);
-static_assert(offsetof(Rdr_Pdev, by36961) == 36961);
+static_assert(offsetof(Rdr_Pdev, byGsSpareByte) == 36961);
 static_assert(offsetof(Rdr_Pdev, wPatternId) == 36962);
 static_assert(offsetof(Rdr_Pdev, dwPatternMustDefine) == 36964);
 static_assert(offsetof(Rdr_Pdev, dwPageState1) == 36968);
 static_assert(offsetof(Rdr_Pdev, dwPageColor1) == 36972);
 static_assert(offsetof(Rdr_Pdev, dwPageColor2) == 36976);
 static_assert(offsetof(Rdr_Pdev, dwPageState2) == 36980);
-static_assert(offsetof(Rdr_Pdev, w36984) == 36984);
+static_assert(offsetof(Rdr_Pdev, wPageState3) == 36984);
 static_assert(offsetof(Rdr_Pdev, wFontGroupCount) == 36986);
 static_assert(offsetof(Rdr_Pdev, wFontCount2) == 36988);
 static_assert(offsetof(Rdr_Pdev, pFontTable) == 36992);
 static_assert(offsetof(Rdr_Pdev, wFontSearch1) == 36996);
 static_assert(offsetof(Rdr_Pdev, wFontSearch2) == 36998);
-static_assert(offsetof(Rdr_Pdev, w37000) == 37000);
-static_assert(offsetof(Rdr_Pdev, dw37004) == 37004);
+static_assert(offsetof(Rdr_Pdev, wLastFontSlot) == 37000);
+static_assert(offsetof(Rdr_Pdev, dwLastFontId) == 37004);
 static_assert(offsetof(Rdr_Pdev, CharScaleX) == 37008);
 static_assert(offsetof(Rdr_Pdev, CharScaleY) == 37012);
 static_assert(offsetof(Rdr_Pdev, CharShearX) == 37016);
@@ -508,9 +508,9 @@ static_assert(offsetof(Rdr_Pdev, CharShearY) == 37020);
 static_assert(offsetof(Rdr_Pdev, CharBold) == 37024);
 static_assert(offsetof(Rdr_Pdev, TextState) == 37028);
 static_assert(offsetof(Rdr_Pdev, dwCharBlockOpen) == 37092);
-static_assert(offsetof(Rdr_Pdev, by37096) == 37096);
+static_assert(offsetof(Rdr_Pdev, byLastSimulation) == 37096);
 static_assert(offsetof(Rdr_Pdev, wLastCharAngle) == 37098);
-static_assert(offsetof(Rdr_Pdev, by37134) == 37134);
+static_assert(offsetof(Rdr_Pdev, byValueCacheSpare) == 37134);
 static_assert(offsetof(Rdr_Pdev, byBrushKind) == 37135);
 static_assert(offsetof(Rdr_Pdev, pBrushValue) == 37136);
 static_assert(offsetof(Rdr_Pdev, wBrushValueLen) == 37140);
@@ -561,7 +561,7 @@ static_assert(offsetof(Rdr_Pdev, pCellOrder) == 37956);
 static_assert(offsetof(Rdr_Pdev, lCompression) == 37960);
 static_assert(offsetof(Rdr_Pdev, dwJpegSampling) == 37964);
 static_assert(offsetof(Rdr_Pdev, dwJpegQuality) == 37968);
-static_assert(offsetof(Rdr_Pdev, dw37972) == 37972);
+static_assert(offsetof(Rdr_Pdev, dwPhaseSpare1) == 37972);
 static_assert(offsetof(Rdr_Pdev, dwHold) == 37976);
 static_assert(offsetof(Rdr_Pdev, dwAssembly) == 37980);
 static_assert(offsetof(Rdr_Pdev, pPageStore) == 37984);
@@ -612,7 +612,7 @@ static_assert(offsetof(Rdr_Pdev, dwWmkOrderCount) == 38200);
 static_assert(offsetof(Rdr_Pdev, pWmkOrder) == 38204);
 static_assert(offsetof(Rdr_Pdev, CustomPaperData) == 38208);
 static_assert(offsetof(Rdr_Pdev, wCustomPaperNumber) == 41112);
-static_assert(offsetof(Rdr_Pdev, w41114) == 41114);
+static_assert(offsetof(Rdr_Pdev, wPhaseSpare2) == 41114);
 static_assert(offsetof(Rdr_Pdev, dwDiscard) == 41116);
 static_assert(offsetof(Rdr_Pdev, dwBlankPage) == 41436);
 static_assert(offsetof(Rdr_Pdev, dwTileWidth) == 41440);

@@ -265,11 +265,24 @@ void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev) {
   pdev->wFontCount2 = 0;
   pdev->wFontSearch1 = 0xFFFF;
   pdev->wFontSearch2 = 0xFFFF;
-  pdev->dw37004 = 0;
-  pdev->w37000 = 0;
+  Rdr_ResetTextState(pdev);
+}
+
+void Rdr_ResetTextState(Rdr_Pdev* pdev) {
+  pdev->dwLastFontId = 0;
+  pdev->wLastFontSlot = 0;
   std::memset(pdev->TextState, 0, sizeof pdev->TextState);
   pdev->CharScaleX = 0.0f;
   pdev->CharScaleY = 0.0f;
   pdev->wLastCharAngle = 0;
-  pdev->by37096 = 0;
+  pdev->byLastSimulation = 0;
+}
+
+void Rdr_ResetPageTextState(Rdr_Pdev* pdev) {
+  static constexpr WORD kWords1[7] = {0, 0, 1, 0, 1, 0, 0};
+  static constexpr WORD kWords2[3] = {1, 0, 0};
+  pdev->dwPageTextState1 = 0;
+  std::memcpy(pdev->TextWords1, kWords1, sizeof kWords1);
+  pdev->dwPageTextState2 = 0;
+  std::memcpy(pdev->TextWords2, kWords2, sizeof kWords2);
 }

@@ -35,6 +35,16 @@ struct Rdr_FontGroup {
 // reset (the next string sets its font and attributes again).
 void Rdr_RemoveDownloadedFonts(Rdr_Pdev* pdev);
 
+// The text state the text core compares with before it writes, back to its
+// start: no font set (identity and name), no download slot looked up, no
+// simulation, the character scale 0.0 (no string asks for it, so the next
+// one writes its scale and with it the angle) and the character angle 0.
+// The shear and bold values keep what the printer was last sent.
+void Rdr_ResetTextState(Rdr_Pdev* pdev);
+// The page text state (dwPageTextState1, TextWords1, dwPageTextState2,
+// TextWords2) to its start values.
+void Rdr_ResetPageTextState(Rdr_Pdev* pdev);
+
 // Counter increments of the font operators (the printer memory they take).
 #define RDR_FONT_HEADER_COST 7
 #define RDR_FONT_HEADER_END_COST 1

@@ -142,7 +142,7 @@ int Draw_FindOrRegisterDownloadFont(Rdr_Pdev* pdev, const char* family, DWORD fo
   bool nameFound = false;
   const bool found =
       Find(pdev, name, fontId, style, glyphIndex, bitmap, &slot, &record, &nameFound);
-  pdev->w37000 = slot;
+  pdev->wLastFontSlot = slot;
   if (found) {
     pdev->wFontSearch1 = slot;
     pdev->wFontSearch2 = record;

@@ -507,7 +507,7 @@ BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* c
                                            (font->flFontType & FO_SIM_ITALIC) != 0);
       bold = simulation == 1 || simulation == 4;
       italic = simulation == 2 || simulation == 4;
-      pdev->by37096 = simulation;
+      pdev->byLastSimulation = simulation;
     } else {
       const int style = choice.styleIndex % 4;
       bold = (style == 1 || style == 3) && choice.entry->byBoldEmulation != 0;
@@ -547,12 +547,12 @@ BOOL Draw_TextOutCore(SURFOBJ* target, STROBJ* string, FONTOBJ* font, CLIPOBJ* c
   }
   selection.wCharSize =
       static_cast<WORD>(std::clamp<LONG>(Draw_GetEmPixelHeight(xform, realisedEm), 1, 0xFFFF));
-  if (choice.fontId != pdev->dw37004 || font->iUniq == 0 ||
+  if (choice.fontId != pdev->dwLastFontId || font->iUniq == 0 ||
       std::memcmp(selection.Name, pdev->TextState, sizeof selection.Name) != 0) {
     Xl_SetFont(pdev, &selection, FALSE);
     std::memcpy(pdev->TextState, selection.Name, sizeof pdev->TextState);
   }
-  pdev->dw37004 = choice.fontId;
+  pdev->dwLastFontId = choice.fontId;
   POINTL first{};
   if (FirstPosition(string, &first)) Xl_SetCursor(out, first.x, first.y);
 

@@ -198,7 +198,7 @@ TEST_F(TextOutputTest, font_identity_zero_sets_the_font_for_every_string) {
   const ULONG uniq = font->iUniq;
   for (ULONG identity : {uniq, ULONG{0}}) {
     font->iUniq = identity;
-    pdev_->dw37004 = 0;
+    pdev_->dwLastFontId = 0;
     std::memset(pdev_->TextState, 0, sizeof pdev_->TextState);
     size_t setFonts = 0;
     for (int i = 0; i < 3; ++i) setFonts += Count(Draw(font, String(font, u"x")), "SetFont");
@@ -276,7 +276,7 @@ TEST_F(TextOutputTest, a_device_font_gdi_realised_prints_by_its_printer_name) {
   ASSERT_NE(setFont, nullptr);
   EXPECT_EQ(setFont->Text("FontName"), DeviceName(regular));
   EXPECT_EQ(setFont->Int("SymbolSet"), Entry(regular).wSymbolSet);
-  EXPECT_EQ(pdev_->dw37004, font->iUniq) << "a device font's identity is its own";
+  EXPECT_EQ(pdev_->dwLastFontId, font->iUniq) << "a device font's identity is its own";
   const xl::Operator* text = Find(ops, "Text");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->ByteArray("TextData"), (xl::Bytes{'H', 'i', '!'}));
@@ -347,7 +347,7 @@ TEST_F(TextOutputTest, simulated_bold_and_italic_set_boldness_and_shear) {
   ASSERT_EQ(values.size(), 2u);
   EXPECT_FLOAT_EQ(static_cast<float>(values[0]), 0.31623f);
   EXPECT_EQ(values[1], 0.0);
-  EXPECT_EQ(pdev_->by37096, 4);
+  EXPECT_EQ(pdev_->byLastSimulation, 4);
   font->flFontType &= ~static_cast<FLONG>(FO_SIM_BOLD | FO_SIM_ITALIC);
 
   // Back to upright and regular for a font without simulation.

@@ -225,9 +225,9 @@ TEST_F(PhaseTest, enable_resets_state_and_reads_the_printer) {
   EXPECT_EQ(pdev_->TextWords1[2], 1);
   EXPECT_EQ(pdev_->TextWords1[4], 1);
   EXPECT_EQ(pdev_->TextWords2[0], 1);
-  EXPECT_EQ(pdev_->byClipMode, 0);
-  EXPECT_EQ(pdev_->byFillMode, 0);
-  EXPECT_EQ(pdev_->by36961, 0xFF);
+  EXPECT_EQ(pdev_->byClipMode, 0xFF) << "unset: the printer's mode is not known";
+  EXPECT_EQ(pdev_->byFillMode, 0xFF);
+  EXPECT_EQ(pdev_->byGsSpareByte, 0xFF);
   EXPECT_EQ(pdev_->byBrushKind, 0xFF);
   EXPECT_EQ(pdev_->wPatternId, 1);
   EXPECT_NE(Rdr_LiveOf(pdev_)->pFontTable, nullptr);

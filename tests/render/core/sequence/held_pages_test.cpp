@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/engine_control.h"
 #include "platform/win_base.h"
 #include "render/core/core_kit.h"
 #include "render/core/ddi_entries.h"
@@ -225,6 +227,62 @@ TEST_F(SequenceTest, page_graphics_state_reset_asks_for_every_text_value_again_u
     // Without a sheet layout the fill and clip modes are known to be 0.
     EXPECT_EQ(pdev_->byFillMode == 0, c.nup == 0);
   }
+}
+
+// A record made by a reset inside an N-up sheet goes on drawing on that
+// sheet without a BeginPage, so the printer still has the fill and clip
+// modes the sheet's last page left. The new record must write the modes its
+// drawing needs, not take them for those a page begins with.
+TEST_F(SequenceTest, record_reset_inside_an_n_up_sheet_writes_its_fill_and_clip_modes) {
+  const auto twoUp = [](Rdr_Pdev* pdev) {
+    OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
+    o.bNup = 1;
+    o.nNup = 1;
+    o.nPageLayout = 0;
+  };
+  constexpr MIX kCopy = R2_COPYPEN | (R2_COPYPEN << 8);
+  PATHOBJ* triangle = EngCreatePath();
+  PATHOBJ_bMoveTo(triangle, POINTFIX{10 * 16, 10 * 16});
+  POINTFIX rest[2] = {{60 * 16, 10 * 16}, {60 * 16, 60 * 16}};
+  PATHOBJ_bPolyLineTo(triangle, rest, 2);
+  PATHOBJ_bCloseFigure(triangle);
+  BRUSHOBJ* black = Eng_CreateBrush(0, nullptr, nullptr, nullptr, nullptr, 0);
+  CLIPOBJ* box = EngCreateClip();
+  const RECTL boxRect{0, 0, 100, 100};
+  Eng_SetClipRects(box, nullptr, &boxRect, 1);
+
+  ASSERT_NE(OpenRecord(twoUp), nullptr);
+  ASSERT_NE(EnableSurface(), nullptr);
+  StartDoc();
+  // The first page fills even-odd inside a rectangle (clip mode even-odd).
+  Page([&] {
+    EXPECT_TRUE(DrvFillPath(surface_, triangle, box, black, nullptr, kCopy, FP_ALTERNATEMODE));
+  });
+  ASSERT_NE(ResetRecord(twoUp), nullptr);
+  // The second page, on the same sheet, fills non-zero without a clip.
+  Page([&] {
+    EXPECT_TRUE(DrvFillPath(surface_, triangle, nullptr, black, nullptr, kCopy, FP_WINDINGMODE));
+  });
+  const auto bytes = EndDoc();
+  sequence_test::KeepJob(bytes, 1);
+  const auto job = DecodeJob(bytes);
+  Eng_DeleteBrush(black);
+  EngDeleteClip(box);
+  EngDeletePath(triangle);
+
+  // The modes the printer paints each path with: both start at 0
+  // (non-zero winding) on each BeginPage.
+  ASSERT_EQ(Count(job.ops, "BeginPage"), 1u) << "both pages on one sheet";
+  int64_t fill = 0, clip = 0;
+  std::vector<std::pair<int64_t, int64_t>> painted;
+  for (const auto& op : job.ops) {
+    if (op.name == "BeginPage") fill = clip = 0;
+    if (op.name == "SetFillMode") fill = op.Int("FillMode");
+    if (op.name == "SetClipMode") clip = op.Int("ClipMode");
+    if (op.name == "PaintPath") painted.emplace_back(fill, clip);
+  }
+  EXPECT_EQ(painted, (std::vector<std::pair<int64_t, int64_t>>{{1, 1}, {0, 0}}))
+      << xl::Dump(job.ops);
 }
 
 // A reset inside a job that changes the paper starts a new sheet: a sheet
