@@ -1,3 +1,4 @@
+// trial
 #include "uicore/job_record.h"
 
 #include <cstring>
