@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/kpd_reader.h"
+#include "common/section_reading.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/device_config.h"
+#include "common/device_config_record.h"
 #include "platform/win_types.h"
 
 // One printing resolution; its value is its position in the table.

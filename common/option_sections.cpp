@@ -9,6 +9,7 @@
 
 #include "common/kpd_reader.h"
 #include "common/kpd_records.h"
+#include "common/section_reading.h"
 
 namespace {
 

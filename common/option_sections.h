@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/device_config.h"
+#include "common/device_config_record.h"
 #include "platform/win_types.h"
 
 // Collate rows carry no display text: two values and two 64-byte halves of

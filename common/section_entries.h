@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/device_config.h"
+#include "common/device_config_record.h"
 #include "common/kpd_reader.h"
+#include "common/section_reading.h"
 
 namespace cfg_entries {
 

@@ -10,7 +10,7 @@
 
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
-#include "common/page_context.h"
+#include "common/page_state.h"
 #include "platform/win_compstui.h"
 #include "platform/win_types.h"
 

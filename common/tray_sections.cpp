@@ -9,6 +9,7 @@
 
 #include "common/kpd_records.h"
 #include "common/section_entries.h"
+#include "common/section_reading.h"
 #include "platform/win_base.h"
 
 using cfg_entries::CopyTextField;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/device_config.h"
+#include "common/device_config_record.h"
 #include "common/kpd_reader.h"
 
 #define CFG_WEIGHT_UNITS 11

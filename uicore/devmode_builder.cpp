@@ -13,7 +13,6 @@
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
 #include "platform/win_version.h"
-#include "uicore/devmode_exports.h"
 #include "uicore/process_config.h"
 #include "uicore/ui_proc_entries.h"
 
@@ -157,6 +156,24 @@ void Udc_UpdatePublicDevMode(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR prin
   if (auto update = Udc_FindUiProcExportAs<PFN_Prc_UpdateCmnDModeArea>("Prc_UpdateCmnDModeArea"))
     update(&work->DevMode.dmPublic, &work->DevMode.oemPrivate, &work->DevSettings, nullptr,
            printerName);
+}
+
+DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
+                                         LPCWSTR printerName) {
+  if (!work) return FALSE;
+  DEVMODEW& pub = work->DevMode.dmPublic;
+  std::memset(&pub, 0, sizeof pub);
+  Udc_WritePublicHeader(&pub);
+  Udc_ApplyPublicRules(&pub, printer);
+  work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
+  auto resetDoc = Udc_FindUiProcExportAs<PFN_Prc_ResetDocDMode>("Prc_ResetDocDMode");
+  if (!resetDoc) return FALSE;
+  BOOL result = resetDoc(&pub, &work->DevMode.oemPrivate, nullptr, printerName);
+  if (result) {
+    auto resetDev = Udc_FindUiProcExportAs<PFN_Prc_ResetDevDMode>("Prc_ResetDevDMode");
+    result = resetDev ? resetDev(&work->DevSettings, nullptr, printerName) : FALSE;
+  }
+  return result;
 }
 
 void Udc_ReadPrinterDevMode(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR printerName) {

@@ -37,6 +37,14 @@
 DWORD Udc_BuildDevMode(DEVMODEW* output, const DEVMODEW* input, HANDLE printer, LPCWSTR printerName,
                        DWORD flags, DWORD outputRoom = 0);
 
+// Resets a buffer of at least a work record to the driver defaults: the
+// public header and its rules, the printer handle, then QUARTENU's document
+// and device resets. The result of QUARTENU's resets; 0 when QUARTENU or
+// Prc_ResetDocDMode is missing. Exported: the rendering core calls it when
+// it cannot read the printer's settings itself.
+DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
+                                         LPCWSTR printerName);
+
 // Fills a work record from the printer: its default DEVMODE and the device
 // settings of printer data, or the driver's defaults when either is missing,
 // short or foreign. Always succeeds.

@@ -47,24 +47,6 @@ BOOL Fail(DWORD error) {
 
 }  // namespace
 
-DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
-                                         LPCWSTR printerName) {
-  if (!work) return FALSE;
-  DEVMODEW& pub = work->DevMode.dmPublic;
-  std::memset(&pub, 0, sizeof pub);
-  Udc_WritePublicHeader(&pub);
-  Udc_ApplyPublicRules(&pub, printer);
-  work->DevMode.oemPrivate.hPrinter = Udc_HandleSlot(printer);
-  auto resetDoc = Udc_FindUiProcExportAs<PFN_Prc_ResetDocDMode>("Prc_ResetDocDMode");
-  if (!resetDoc) return FALSE;
-  BOOL result = resetDoc(&pub, &work->DevMode.oemPrivate, nullptr, printerName);
-  if (result) {
-    auto resetDev = Udc_FindUiProcExportAs<PFN_Prc_ResetDevDMode>("Prc_ResetDevDMode");
-    result = resetDev ? resetDev(&work->DevSettings, nullptr, printerName) : FALSE;
-  }
-  return result;
-}
-
 DLLEXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, DEVMODEW* input, DEVMODEW* output,
                                         LONG* size, DWORD mode) {
   if (mode == CDM_CONVERT) {

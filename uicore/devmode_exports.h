@@ -1,20 +1,14 @@
 // The DEVMODE exports of QUARTENC: the spooler's and applications' DEVMODE
 // questions (conversion, defaults, document properties without a dialog,
-// device capabilities) and the reset that the rendering core calls when it
-// cannot read the printer's settings itself.
+// device capabilities). The reset that the rendering core calls when it
+// cannot read the printer's settings itself is the builder's
+// (uicore/devmode_builder.h).
 #pragma once
 
 #include "common/devmode_records.h"
 #include "platform/win_ddiui.h"
 #include "platform/win_devmode.h"
 #include "platform/win_types.h"
-
-// Resets a buffer of at least a work record to the driver defaults: the
-// public header and its rules, the printer handle, then QUARTENU's document
-// and device resets. The result of QUARTENU's resets; 0 when QUARTENU or
-// Prc_ResetDocDMode is missing.
-DLLEXPORT BOOL WINAPI _UdcResetSelfDMode(Udc_WorkDevMode* work, HANDLE printer,
-                                         LPCWSTR printerName);
 
 // CDM_CONVERT: the input made this driver's in the output; CDM_DRIVER_DEFAULT:
 // the driver's default DEVMODE, the printer's first Easy Set preset

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -37,16 +36,10 @@ constexpr int kErrorTextBytes = 64;
 constexpr DWORD kNameChars = 260;
 constexpr int kCopyProtectType2 = 2;
 constexpr BYTE kCopyProtectOpRemote = 2;
-constexpr int kOverlayDlgCreate = 1;
-constexpr int kOverlayDlgSwitch = 2;
 // BookletPrint "Driver": the driver lays out the booklet.
 constexpr int32_t kBookletByDriver = 1;
 // The form path read back from the registry, in bytes.
 constexpr DWORD kFormPathBytes = 520;
-
-// The host identifier of the last document start, ANSI.
-std::mutex g_hostIdMutex;
-char g_hostId[RDR_ESC_HOST_ID_SIZE] = {};
 
 const Cfg_DeviceConfig* Config() {
   return Udc_GetProcessConfig()->DeviceConfig;
@@ -397,47 +390,6 @@ int Udc_DocumentEventWorker(HANDLE printer, HDC dc, int event, ULONG inSize, PVO
 
 // ---- helpers of the events ----
 
-void Udc_CancelJob(HANDLE printer, DWORD jobId) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed == 0) return;
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return;
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  HANDLE own = nullptr;
-  if (!info->pPrinterName || !OpenPrinterW(info->pPrinterName, &own, nullptr)) return;
-  SetJobW(own, jobId, 0, nullptr, JOB_CONTROL_CANCEL);
-  ClosePrinter(own);
-}
-
-void Udc_SendHostId(HDC dc) {
-  WCHAR wide[UDC_HOST_ID_CHARS + 1] = {};
-  Udc_ProcessConfig* process = Udc_GetProcessConfig();
-  int made;
-  if (process->DeviceQueryLockReady) {
-    EnterCriticalSection(&process->DeviceQueryLock);
-    made = Udc_GetHostId(wide, UDC_HOST_ID_CHARS);
-    LeaveCriticalSection(&process->DeviceQueryLock);
-  } else {
-    made = Udc_GetHostId(wide, UDC_HOST_ID_CHARS);
-  }
-  if (!made) return;
-  char ansi[RDR_ESC_HOST_ID_SIZE] = {};
-  if (WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, RDR_ESC_HOST_ID_SIZE, nullptr, nullptr) <= 0)
-    return;
-  ansi[RDR_ESC_HOST_ID_SIZE - 1] = 0;
-  {
-    std::lock_guard lock(g_hostIdMutex);
-    std::memcpy(g_hostId, ansi, sizeof g_hostId);
-  }
-  Udc_Escape(dc, RDR_ESC_HOST_ID, ansi, RDR_ESC_HOST_ID_SIZE);
-}
-
-void Udc_GetLastHostId(char (&hostId)[27]) {
-  std::lock_guard lock(g_hostIdMutex);
-  std::memcpy(hostId, g_hostId, sizeof hostId);
-}
-
 void Udc_SendJobDate(HDC dc) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
@@ -445,10 +397,6 @@ void Udc_SendJobDate(HDC dc) {
   std::snprintf(date, sizeof date, "%04d%02d%02d", now.wYear % 10000, now.wMonth % 100,
                 now.wDay % 100);
   Udc_Escape(dc, RDR_ESC_DATE, date, RDR_ESC_DATE_SIZE);
-}
-
-std::u16string Udc_GetMakerName(void) {
-  return Udc_GetProcessConfig()->MakerName;
 }
 
 bool Udc_OpenJobStoreKey(HANDLE printer, HKEY* key) {
@@ -494,16 +442,6 @@ void Udc_SendPerPageList(HANDLE printer, HDC dc) {
     }
   }
   if (saved) RestoreDC(dc, saved);
-}
-
-bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev) {
-  if (oemdev->nUserPasswordLen != 0) return false;
-  AuthRecord stored;
-  Auth_InitRecord(&stored);
-  Auth_LoadUserGroup(printer, Udc_GetMakerName().c_str(), &stored);
-  const bool missing = stored.nUserPasswordLen == 0;
-  std::memset(&stored, 0, sizeof stored);
-  return missing;
 }
 
 void Udc_StoreJobAuthData(HANDLE printer, HDC dc) {
@@ -628,14 +566,6 @@ int Udc_CheckFormFiles(HANDLE printer, HDC dc) {
   Udc_JobRecord job;
   if (!check || !job.Fetch(dc)) return 1;
   return check(job.Settings(), printer, job.Settings(), job.Options()) == 0 ? 0 : 1;
-}
-
-bool Udc_IsFormJobSettings(const OEMDEV* oemdev) {
-  const int32_t kind = Setting(&Cfg_DeviceConfig::Overlay_DlgType);
-  if (kind == kOverlayDlgCreate) return oemdev->bCreateForm != 0;
-  if (kind == kOverlayDlgSwitch)
-    return oemdev->nOverlay_Switch_op == 1 || oemdev->nOverlay_Switch_op == 4;
-  return false;
 }
 
 bool Udc_IsFormCreateJob(HANDLE, HDC dc) {

@@ -23,13 +23,6 @@ DLLEXPORT int WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG i
 int Udc_DocumentEventWorker(HANDLE printer, HDC dc, int event, ULONG inSize, PVOID in,
                             ULONG outSize, PVOID out);
 
-// The spooler job cancelled through a handle of the printer's own.
-void Udc_CancelJob(HANDLE printer, DWORD jobId);
-// The host identifier (made under the device query lock) with escape
-// 0x30007, kept process-wide; nothing is sent when none can be made.
-void Udc_SendHostId(HDC dc);
-// The host identifier of the last document start (27 bytes, ANSI).
-void Udc_GetLastHostId(char (&hostId)[27]);
 // The local date "YYYYMMDD" with escape 0x30011.
 void Udc_SendJobDate(HDC dc);
 void Udc_SendPerPageList(HANDLE printer, HDC dc);
@@ -40,18 +33,12 @@ void Udc_SendWatermarkDef(HANDLE printer, HDC dc);
 // 0 when the registered form files failed the check.
 int Udc_CheckFormFiles(HANDLE printer, HDC dc);
 bool Udc_IsFormCreateJob(HANDLE printer, HDC dc);
-// Whether the settings make an overlay form.
-bool Udc_IsFormJobSettings(const OEMDEV* oemdev);
 void Udc_ClearCopyProtectForRemoteJob(HDC dc, HANDLE printer);
 
-// The maker name that leads the per-user keys of this process.
-std::u16string Udc_GetMakerName(void);
 // The per-user key of the printer, "Software\<maker>\<driver>\<printer>",
 // with the maker from QUARTENU's GetCompanyName; opened or created. False
 // when QUARTENU has no such entry or a name cannot be read.
 bool Udc_OpenJobStoreKey(HANDLE printer, HKEY* key);
-// No user password in the job nor in the user's store.
-bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev);
 
 // ---- overlay form files ----
 // The file lies in the printer's shared form folder (the folder compared

@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/win_netbios.h"
+#include "uicore/job_record.h"
+#include "uicore/process_config.h"
 
 namespace {
 
@@ -156,4 +159,40 @@ int Udc_GetHostId(WCHAR* buffer, size_t length) {
   std::memcpy(buffer, id, n * sizeof(WCHAR));
   buffer[n] = 0;
   return 1;
+}
+
+namespace {
+
+// The host identifier of the last document start, ANSI.
+std::mutex g_hostIdMutex;
+char g_hostId[RDR_ESC_HOST_ID_SIZE] = {};
+
+}  // namespace
+
+void Udc_SendHostId(HDC dc) {
+  WCHAR wide[UDC_HOST_ID_CHARS + 1] = {};
+  Udc_ProcessConfig* process = Udc_GetProcessConfig();
+  int made;
+  if (process->DeviceQueryLockReady) {
+    EnterCriticalSection(&process->DeviceQueryLock);
+    made = Udc_GetHostId(wide, UDC_HOST_ID_CHARS);
+    LeaveCriticalSection(&process->DeviceQueryLock);
+  } else {
+    made = Udc_GetHostId(wide, UDC_HOST_ID_CHARS);
+  }
+  if (!made) return;
+  char ansi[RDR_ESC_HOST_ID_SIZE] = {};
+  if (WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, RDR_ESC_HOST_ID_SIZE, nullptr, nullptr) <= 0)
+    return;
+  ansi[RDR_ESC_HOST_ID_SIZE - 1] = 0;
+  {
+    std::lock_guard lock(g_hostIdMutex);
+    std::memcpy(g_hostId, ansi, sizeof g_hostId);
+  }
+  Udc_Escape(dc, RDR_ESC_HOST_ID, ansi, RDR_ESC_HOST_ID_SIZE);
+}
+
+void Udc_GetLastHostId(char (&hostId)[27]) {
+  std::lock_guard lock(g_hostIdMutex);
+  std::memcpy(hostId, g_hostId, sizeof hostId);
 }

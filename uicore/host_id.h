@@ -53,3 +53,10 @@ void Udc_MakeRandomHostPart(WCHAR* buffer);
 // minute, second and millisecond, and a NUL. 1, or 0 when no clock can be
 // read.
 int Udc_FormatUtcTimePart(WCHAR* buffer);
+
+// The identifier (made under the device query lock) sent to the rendering
+// core with escape 0x30007 and kept process-wide; nothing is sent when none
+// can be made.
+void Udc_SendHostId(HDC dc);
+// The identifier last sent (27 bytes, ANSI; empty before the first).
+void Udc_GetLastHostId(char (&hostId)[27]);

@@ -1,10 +1,13 @@
+// trial
 #include "uicore/job_record.h"
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "common/devmode_reset.h"
 #include "platform/win_gdi.h"
+#include "platform/win_spool.h"
 
 bool Udc_JobRecord::Fetch(HDC dc) {
   bytes_.reset(new (std::nothrow) BYTE[RDR_ESC_RECORD_SIZE]);
@@ -49,4 +52,17 @@ bool Udc_SendSettings(HDC dc, ULONG code, const OEMDEV* settings) {
   auto copy = std::make_unique<OEMDEV>(*settings);
   DMode_StoreChecksum(copy.get());
   return Udc_Escape(dc, code, copy.get(), sizeof(OEMDEV));
+}
+
+void Udc_CancelJob(HANDLE printer, DWORD jobId) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return;
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  HANDLE own = nullptr;
+  if (!info->pPrinterName || !OpenPrinterW(info->pPrinterName, &own, nullptr)) return;
+  SetJobW(own, jobId, 0, nullptr, JOB_CONTROL_CANCEL);
+  ClosePrinter(own);
 }

@@ -58,3 +58,6 @@ bool Udc_Escape(HDC dc, ULONG code, const void* in, ULONG inSize);
 DWORD Udc_ReadEscapeFlag(HDC dc, ULONG code);
 // The whole private settings, for the escapes that replace them.
 bool Udc_SendSettings(HDC dc, ULONG code, const OEMDEV* settings);
+
+// The spooler job cancelled through a handle of the printer's own.
+void Udc_CancelJob(HANDLE printer, DWORD jobId);

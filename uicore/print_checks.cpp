@@ -13,9 +13,10 @@
 #include "common/module_path.h"
 #include "common/printer_names.h"
 #include "platform/win_base.h"
+#include "platform/win_gdi.h"
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
-#include "uicore/document_events.h"
+#include "uicore/host_id.h"
 #include "uicore/job_record.h"
 #include "uicore/process_config.h"
 #include "uicore/ui_proc_entries.h"
@@ -32,6 +33,10 @@ constexpr DWORD kDocNameChars = 259;
 constexpr int kDeviceTypeUnknown = 0;
 // The stored authentication type of middle-server login.
 constexpr BYTE kAuthTypeMiddleServer = 4;
+// Overlay_DlgType: the overlay dialog that creates forms, and the one that
+// switches between creating and using them.
+constexpr int kOverlayDlgCreate = 1;
+constexpr int kOverlayDlgSwitch = 2;
 
 template <typename Fn>
 Fn Bound(Udc_UiProcExport which) {
@@ -136,6 +141,24 @@ struct CheckContext {
 };
 
 }  // namespace
+
+bool Udc_IsFormJobSettings(const OEMDEV* oemdev) {
+  const int32_t kind = Switch(&Cfg_DeviceConfig::Overlay_DlgType);
+  if (kind == kOverlayDlgCreate) return oemdev->bCreateForm != 0;
+  if (kind == kOverlayDlgSwitch)
+    return oemdev->nOverlay_Switch_op == 1 || oemdev->nOverlay_Switch_op == 4;
+  return false;
+}
+
+bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev) {
+  if (oemdev->nUserPasswordLen != 0) return false;
+  AuthRecord stored;
+  Auth_InitRecord(&stored);
+  Auth_LoadUserGroup(printer, Udc_GetMakerName().c_str(), &stored);
+  const bool missing = stored.nUserPasswordLen == 0;
+  std::memset(&stored, 0, sizeof stored);
+  return missing;
+}
 
 HINSTANCE Udc_LoadUiProcForCheck(void) {
   WCHAR path[MAX_PATH] = {};

@@ -17,6 +17,12 @@
 #define UDC_CHECK_NO_UI_PROC 5
 #define UDC_CHECK_NO_RECORD (-1)
 
+// Whether the settings make an overlay form (such a job skips the blank-page
+// check; the document events register its form).
+bool Udc_IsFormJobSettings(const OEMDEV* oemdev);
+// No user password in the job nor in the user's store.
+bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev);
+
 int Udc_UserAuthAtPrint(HANDLE printer, HDC dc, LPVOID cache, LPSTR errorText, int errorSize);
 int Udc_AuthPopupAtPrint(LPSTR errorText, LPVOID cache, HINSTANCE uiProc, HANDLE printer,
                          LPCWSTR maker, OEMDEV* oemdev, DMode_DeviceOptionBlock* block);

@@ -11,7 +11,6 @@
 #include "platform/win_spool.h"
 #include "platform/win_version.h"
 #include "uicore/devmode_builder.h"
-#include "uicore/devmode_exports.h"
 #include "uicore/process_config.h"
 #include "uicore/ui_proc_entries.h"
 

@@ -61,6 +61,10 @@ Udc_ProcessConfig* Udc_GetProcessConfig(void) {
   return &g_config;
 }
 
+std::u16string Udc_GetMakerName(void) {
+  return Udc_GetProcessConfig()->MakerName;
+}
+
 BOOL Udc_DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) Attach(instance);

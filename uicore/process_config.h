@@ -6,6 +6,8 @@
 // program list on first use) and read-only afterwards.
 #pragma once
 
+#include <string>
+
 #include "common/device_config.h"
 #include "common/device_options.h"
 #include "common/media_type_list.h"
@@ -53,6 +55,8 @@ struct Udc_ProcessConfig {
 
 // The one instance of the process.
 Udc_ProcessConfig* Udc_GetProcessConfig(void);
+// The maker name that leads the per-user keys of this process.
+std::u16string Udc_GetMakerName(void);
 
 // The library's entry point: attach and detach for reasons 1 and 0, nothing
 // for thread notifications; TRUE always (the library loads without its

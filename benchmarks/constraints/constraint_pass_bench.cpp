@@ -15,7 +15,7 @@
 #include "common/kpd_reader.h"
 #include "common/rule_file.h"
 #include "platform/win_user.h"
-#include "tests/support/sheet_session.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/rule_index.h"

@@ -16,8 +16,8 @@
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
-#include "tests/support/sheet_session.h"
 #include "tests/support/state_root.h"
+#include "tools/sheet_session/sheet_session.h"
 
 namespace {
 

@@ -39,6 +39,7 @@ constexpr Layer kLayers[] = {
     {"tools/common/", 6, false},
     {"tools/pclxl_reader/", 6, false},
     {"tools/sample_images/", 6, false},
+    {"tools/sheet_session/", 6, false},
     {"tools/", 7, true},
     {"tests/support/", 8, false},
     {"benchmarks/", 9, true},

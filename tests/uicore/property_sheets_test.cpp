@@ -25,8 +25,8 @@
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
-#include "tests/support/sheet_session.h"
 #include "tests/uicore/uicore_fixture.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "tools/uishot/png_picture.h"
 #include "uicore/property_sheets.h"
 

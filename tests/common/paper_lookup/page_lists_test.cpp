@@ -9,7 +9,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_user.h"
 #include "tests/common/paper_lookup/paper_fixture.h"
-#include "tests/support/sheet_session.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/constraints/paper_item_lists.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/page_paper_lists.h"

@@ -16,8 +16,8 @@
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
 #include "tests/platform/windows/window_fixture.h"
-#include "tests/support/sheet_session.h"
 #include "tests/support/test_printer.h"
+#include "tools/sheet_session/sheet_session.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "tests/support/sheet_session.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/mytab_store.h"

@@ -17,7 +17,7 @@
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "tests/support/sheet_session.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/paper_preview.h"

@@ -22,7 +22,7 @@
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "tests/support/sheet_session.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/pages/watermark/watermark_stores.h"
 
 namespace {

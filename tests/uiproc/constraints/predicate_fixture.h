@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/win_user.h"
-#include "tests/support/sheet_session.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/page_paper_lists.h"
 #include "uiproc/popups/per_page_popup_state.h"
 

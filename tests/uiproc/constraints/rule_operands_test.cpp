@@ -12,8 +12,8 @@
 #include "common/rule_file.h"
 #include "platform/win_user.h"
 #include "tests/common/kpd_fixture.h"
-#include "tests/support/sheet_session.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/popups/entry_paper_tests.h"
 

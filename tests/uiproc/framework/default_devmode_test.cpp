@@ -10,9 +10,9 @@
 #include "common/devmode_reset.h"
 #include "platform/win_spool.h"
 #include "tests/common/strings/module_folder.h"
-#include "tests/support/sheet_session.h"
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/framework/model_default_devmode.h"
 
 namespace framework_test {

@@ -14,8 +14,8 @@
 #include "common/devmode_reset.h"
 #include "common/option_lists.h"
 #include "common/paper_sections.h"
-#include "tests/support/sheet_session.h"
 #include "tests/support/state_root.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/framework/loaded_config.h"
 
 namespace framework_test {

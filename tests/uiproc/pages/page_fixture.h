@@ -15,9 +15,9 @@
 #include "platform/win_prsht.h"
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
-#include "tests/support/sheet_session.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tests/uiproc/constraints/rule_file_builder.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/pages/page_chain.h"
 

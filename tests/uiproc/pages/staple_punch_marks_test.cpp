@@ -9,8 +9,8 @@
 
 #include "common/sheet_feed.h"
 #include "platform/win_user_draw.h"
-#include "tests/support/sheet_session.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/pages/staple_punch_marks.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
-#include "tests/support/sheet_session.h"
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/pages/watermark/watermark_stores.h"
 
 namespace {
