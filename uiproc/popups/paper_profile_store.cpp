@@ -17,6 +17,7 @@
 #include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
+#include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/devcomm/wait_dialog.h"
 #include "uiproc/device_lib_binding.h"
@@ -26,7 +27,6 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_profile_tests.h"
 
 namespace {
 
