@@ -29,7 +29,7 @@
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/constraints/stop_icon_rules.h"
 #include "uiproc/devcomm/auth_checks.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/string_pool.h"

@@ -24,7 +24,7 @@
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/slit_rules.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"

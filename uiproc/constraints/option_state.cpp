@@ -10,7 +10,7 @@
 #include "common/kpd_reader.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/popup_inputs.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"

@@ -22,7 +22,7 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/rule_values.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"

@@ -9,7 +9,7 @@
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/per_page_rules.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"

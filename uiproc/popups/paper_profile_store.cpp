@@ -20,7 +20,7 @@
 #include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/devcomm/wait_dialog.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"

@@ -31,7 +31,7 @@
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/rule_values.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/tray_popup_mode.h"
