@@ -15,7 +15,7 @@
 #include "common/device_config.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "uiproc/page_paper_lists.h"
+#include "uiproc/framework/page_paper_rows.h"
 
 struct Cst_PaperSize {
   LONG Width;

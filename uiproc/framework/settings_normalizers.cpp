@@ -11,8 +11,8 @@
 #include "common/watermark_store.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/page_paper_lists.h"
 
 namespace {
 
