@@ -14,6 +14,7 @@
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 
 namespace framework_test {
 namespace {
