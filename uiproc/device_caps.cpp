@@ -11,7 +11,7 @@
 #include "platform/win_base.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/paper_units.h"
 
 namespace {

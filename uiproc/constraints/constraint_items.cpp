@@ -7,7 +7,7 @@
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
 #include "uiproc/constraints/paper_item_lists.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"

@@ -11,6 +11,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraints/builtin_rules.h"
 #include "uiproc/constraints/option_state.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_eval.h"
 #include "uiproc/constraints/rule_index.h"
@@ -21,7 +22,6 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icon_table.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ void ApplyPass(Cst_PassContext& pass, const Cst_DeferredValue* deviceOptionValue
     if (option == CST_OPTION_UNKNOWN) continue;
     UiKit_FreeItemHints();
     if (items[target].Kind == CST_KIND_PER_PAGE_COLUMN)
-      if (Pop_PerPageRow* current = Pop_GetCurrentPerPageRow())
+      if (Pop_PerPageRow* current = Cst_CurrentPerPageRow())
         Cst_BindPerPageItems(dialog, changed, items, reinterpret_cast<BYTE*>(current));
     int32_t truth = 0;
     if (Cst_EvalRule(dialog, changed, row, 0, nullptr, &truth) == CST_EVAL_DONE)
@@ -501,7 +501,7 @@ int32_t Cst_RunConstraints(int32_t mode, HWND dialog, HWND tipWindow, int32_t ch
                       pass.PageState, Ui_GetDeviceOptionList());
   pass.ShowMessages = pass.DeviceSettings && pass.DeviceSettings->nShowConstraintMsg != 0;
   if ((changedControl & 0xFFFF) == 1610)
-    if (Pop_PerPageRow* current = Pop_GetCurrentPerPageRow())
+    if (Pop_PerPageRow* current = Cst_CurrentPerPageRow())
       Cst_BindPerPageItems(dialog, changedControl, Cst_GetItems(),
                            reinterpret_cast<BYTE*>(current));
   pass.DeviceSheet = Ui_IsNativeSession(context) ? Ui_GetSessionModeByte(context) != 0

@@ -21,19 +21,18 @@
 #include "uiproc/constraints/builtin_rules.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/paper_predicates.h"
+#include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/constraints/per_page_rules.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/constraints/stop_icon_rules.h"
 #include "uiproc/devcomm/auth_checks.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/paper_profile_tests.h"
-#include "uiproc/popups/per_page_popup_state.h"
-#include "uiproc/popups/tray_popup_mode.h"
 
 namespace {
 
@@ -314,7 +313,7 @@ EntryPaper OfRecord(const OemDev_EntryName& entry) {
 
 // The edited per-page row of the popup; null while none is edited.
 Pop_PerPageRow* EditedRow() {
-  Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  Pop_PerPagePopupState* popup = Cst_PerPageInputs();
   return popup->CurrentList ? &popup->RowCopy : nullptr;
 }
 
@@ -442,7 +441,7 @@ void MoveCoverTray(ChangeRun& r, const CoverTrayAnswer& a) {
 void CoverTray(ChangeRun& r) {
   if (!r.C().PerfectBinding) return;
   OEMDEV& s = r.MutableS();
-  if (r.ChangedIs({1086, 1094}) && Pop_GetTrayPopupMode() == POP_TRAY_POPUP_ONE_TRAY) {
+  if (r.ChangedIs({1086, 1094}) && Cst_TrayPopupMode() == POP_TRAY_POPUP_ONE_TRAY) {
     // The media of one tray changed in its paper setting: the cover may
     // no longer be fed from it.
     const CoverTrayAnswer a = AskCoverTray(r, r.Changed());
@@ -556,8 +555,8 @@ LPCWSTR SourceName(const Cfg_DeviceConfig& c, int32_t source) {
 
 void TabPapers(ChangeRun& r) {
   if (r.Changed() != 1610) return;
-  Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
-  const bool current = Pop_GetCurrentPerPageRow() != nullptr;
+  Pop_PerPagePopupState* popup = Cst_PerPageInputs();
+  const bool current = Cst_CurrentPerPageRow() != nullptr;
   if (Cst_IsTabSourceConflict(r.In().Context)) {
     if (current) {
       WCHAR name[sizeof(Cfg_TextRow::Text) / sizeof(WCHAR) + 1] = {};

@@ -18,16 +18,16 @@
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/fixed_values.h"
 #include "uiproc/constraints/paper_predicates.h"
+#include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/constraints/per_page_rules.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/slit_rules.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/paper_profile_tests.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void OutPaperName(const Cfg_DeviceConfig& c, int32_t paper, WCHAR* name, size_t 
 }
 
 void PerPageRow(ForbidRun& r) {
-  const Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  const Pop_PerPagePopupState* popup = Cst_PerPageInputs();
   if (r.Changed() != 1610 || !popup->CurrentList) return;
   const Pop_PerPageRow& row = popup->RowCopy;
   const OEMDEV& s = r.S();

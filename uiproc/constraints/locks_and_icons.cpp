@@ -7,6 +7,7 @@
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_eval.h"
 #include "uiproc/constraints/rule_index.h"
@@ -18,7 +19,6 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ int32_t Cst_EvalLockRule(HWND dialog, int32_t changedControl, int row, int32_t* 
     return Cst_EvalCondition(dialog, changedControl, row, count, 0, nullptr, truth);
 
   if (GetDlgItem(dialog, kPerPageView)) {
-    Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+    Pop_PerPagePopupState* popup = Cst_PerPageInputs();
     Cst_BindPerPageItems(dialog, changedControl, items, reinterpret_cast<BYTE*>(&popup->RowCopy));
     return Cst_EvalCondition(dialog, changedControl, row, count, 0, nullptr, truth);
   }

@@ -9,11 +9,11 @@
 #include "common/custom_paper.h"
 #include "common/kpd_reader.h"
 #include "platform/win_user.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/constraints/popup_inputs.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
-#include "uiproc/popups/tray_popup_mode.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void BindMedia(const Cfg_DeviceConfig* config, Cst_Item& item, OEMDEV* s, int32_
     }
   } else {
     const bool automatic = (state && state->bDefaultPaperPopup) ||
-                           Pop_GetTrayPopupMode() == POP_TRAY_POPUP_AUTO_TRAY ||
+                           Cst_TrayPopupMode() == POP_TRAY_POPUP_AUTO_TRAY ||
                            s->nDefaultSource == Cst_AutoTrayId(config);
     OemDev_PaperTypeInfo* record = nullptr;
     if (automatic) {

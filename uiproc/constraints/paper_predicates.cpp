@@ -8,11 +8,10 @@
 #include "common/sheet_feed.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
-#include "uiproc/popups/per_page_list_view.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -160,7 +159,7 @@ struct PerPageEdit {
 };
 
 PerPageEdit CurrentEdit() {
-  const Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  const Pop_PerPagePopupState* popup = Cst_PerPageInputs();
   return {popup ? popup->CurrentList : nullptr, Cst_GetPassSelectors().PerPageColumn,
           popup ? &popup->RowCopy : nullptr};
 }
@@ -554,19 +553,6 @@ int Cst_IsFeedDirectionColumnLocked(HWND dialog, const OEMDEV* settings) {
   const PerPageEdit edit = CurrentEdit();
   if (!PpsOutPaperSize() || edit.Column != 14 || !edit.Row) return 0;
   return RowOutPaper(*edit.Row) == 0;
-}
-
-void Cst_RefreshPerPageListRow(HWND dialog, int row) {
-  HWND view = GetDlgItem(dialog, 1539);
-  if (!view || !Pop_GetPerPagePopupState()->CurrentList || row < 0) return;
-  LVITEMW item = {};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  if (!SendMessageW(view, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return;
-  SendMessageW(view, WM_SETREDRAW, FALSE, 0);
-  Pop_InsertPerPageListRow(view, row, item.lParam);
-  SendMessageW(view, LVM_DELETEITEM, static_cast<WPARAM>(row + 1), 0);
-  SendMessageW(view, WM_SETREDRAW, TRUE, 0);
 }
 
 // ---- others ----

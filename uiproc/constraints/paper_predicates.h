@@ -15,7 +15,7 @@
 #include "common/device_config.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "uiproc/page_paper_lists.h"
+#include "uiproc/framework/page_paper_rows.h"
 
 struct Cst_PaperSize {
   LONG Width;
@@ -102,8 +102,6 @@ int Cst_CheckTabOutPaper(const void* context, int32_t outPaper, int32_t* slot);
 int Cst_TabPaperSidesMismatched(const void* context);
 int Cst_IsPaperProfileColumnLocked(HWND dialog, const OEMDEV* settings);
 int Cst_IsFeedDirectionColumnLocked(HWND dialog, const OEMDEV* settings);
-// Re-creates a row of the per-page list view (1539) with its item data.
-void Cst_RefreshPerPageListRow(HWND dialog, int row);
 
 // ---- others ----
 int Cst_IsEnvelopeMedia(HWND dialog, const void* context);

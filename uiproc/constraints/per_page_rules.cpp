@@ -12,21 +12,21 @@
 #include "uiproc/constraints/builtin_rules.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/entry_paper_tests.h"
 #include "uiproc/constraints/fixed_values.h"
 #include "uiproc/constraints/option_state.h"
 #include "uiproc/constraints/paper_predicates.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_eval.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/rule_values.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/popups/entry_paper_tests.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ class LockedRowCopy {
 };
 
 bool IsCurrentPopupRow(int listNumber, int rowNumber) {
-  const Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  const Pop_PerPagePopupState* popup = Cst_PerPageInputs();
   return listNumber >= 1 && listNumber <= POP_PER_PAGE_LISTS && popup->CurrentList &&
          popup->CurrentList == popup->WorkingLists[listNumber - 1] &&
          popup->CurrentRow == rowNumber;
@@ -209,7 +209,7 @@ int Cst_ApplyRowDependentValues(HWND dialog, int32_t changedControl, BYTE* row, 
   std::memcpy(copy.get(), row, POP_PER_PAGE_ROW_SIZE);
   const int32_t control = changedControl & 0xFFFF;
   const bool current = popup && IsCurrentPopupRow(listNumber, rowNumber);
-  Pop_PerPagePopupState* popupState = Pop_GetPerPagePopupState();
+  Pop_PerPagePopupState* popupState = Cst_PerPageInputs();
   int result = 0;
   const Cst_RuleGroup group = Cst_FindRuleGroup(CST_KIND_PAGE_DEPENDENT);
   for (int r = group.First; r < group.First + group.Count; ++r) {
@@ -286,7 +286,7 @@ int Cst_CheckRowMediaTray(const Cst_RowCheck* check) {
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   const bool perPageOn = settings && settings->CoverMFP.bUsePerPageSet;
   const bool current = check->Popup && IsCurrentPopupRow(check->ListNumber, check->RowNumber);
-  Pop_PerPagePopupState* popupState = Pop_GetPerPagePopupState();
+  Pop_PerPagePopupState* popupState = Cst_PerPageInputs();
   BYTE* row = check->Row;
   int result = 0;
 
@@ -377,7 +377,7 @@ int Cst_CheckPerPageLists(HWND dialog, int32_t changedControl, int interactive) 
   }
 
   const bool popup = GetDlgItem(dialog, kPerPageView) != nullptr;
-  Pop_PerPagePopupState* popupState = Pop_GetPerPagePopupState();
+  Pop_PerPagePopupState* popupState = Cst_PerPageInputs();
   const Cst_PassContext* pass = Cst_CurrentPass();
   const Ui_PageState* state = pass ? pass->PageState : Ui_GetPageState(Ui_GetPageContext(dialog));
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();

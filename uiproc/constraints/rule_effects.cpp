@@ -9,6 +9,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/option_state.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/framework/loaded_config.h"
@@ -16,7 +17,6 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ void Cst_ClearPerPageDeclined(void) {
 
 int Cst_IsPerPageRowChanged(HWND dialog, int32_t changedControl) {
   if (!GetDlgItem(dialog, 1539) || (changedControl & 0xFFFF) != 1539) return 0;
-  const Pop_PerPageRow* row = Pop_GetCurrentPerPageRow();
+  const Pop_PerPageRow* row = Cst_CurrentPerPageRow();
   if (!row) return 0;
   uint16_t mark = 0;
   std::memcpy(&mark, reinterpret_cast<const BYTE*>(row) + kRowChangedMark, sizeof mark);
@@ -222,7 +222,7 @@ int Cst_IsPerPageRowChanged(HWND dialog, int32_t changedControl) {
 }
 
 int Cst_AskPerPageQuestion(HWND dialog) {
-  Pop_PerPageRow* row = Pop_GetCurrentPerPageRow();
+  Pop_PerPageRow* row = Cst_CurrentPerPageRow();
   Ui_LockedPool pool(Ui_GetChangeMessagePool());
   if (!pool.get()) return 0;
   WCHAR text[CST_TEXT_CHARS] = {};
@@ -232,7 +232,7 @@ int Cst_AskPerPageQuestion(HWND dialog) {
   const bool endsWithBreak = used >= 2 && text[used - 2] == u'\\' && text[used - 1] == u'n';
   if (!endsWithBreak && used < CST_TEXT_CHARS - 1) text[used++] = u'\n';
   // The slots the rules collected for the current row.
-  const Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  const Pop_PerPagePopupState* popup = Cst_PerPageInputs();
   // The work block of the list the sheet's settings choose.
   const OEMDEV* settings = Ui_GetPrivateDevMode(Ui_GetPageContext(dialog));
   const int number = settings ? settings->CoverMFP.nPerPageList : 1;

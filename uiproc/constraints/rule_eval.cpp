@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ int32_t Cst_EvalCondition(HWND dialog, int32_t changedControl, int row, int coun
     }
     const bool mediaAware = Cst_IsMediaAwareChange(changedControl);
     const Pop_PerPageRow* pageRow =
-        (changedControl & 0xFFFF) == 1610 ? Pop_GetCurrentPerPageRow() : nullptr;
+        (changedControl & 0xFFFF) == 1610 ? Cst_CurrentPerPageRow() : nullptr;
     int mediaConditions = 0;
     for (int j = 0; j < count; ++j) {
       const int32_t index = Cst_ConditionItem(row, j);
@@ -229,8 +229,8 @@ void Cst_AddRuleHints(HWND dialog, int row, int32_t firstItem, int32_t truth, in
 int Cst_ApplyListViewPending(HWND dialog, int32_t changedControl, Cst_Item* item,
                              int32_t* conflictFlag) {
   if (!conflictFlag || *conflictFlag == 0 || !item) return 1;
-  Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
-  Pop_PerPageRow* current = Pop_GetCurrentPerPageRow();
+  Pop_PerPagePopupState* popup = Cst_PerPageInputs();
+  Pop_PerPageRow* current = Cst_CurrentPerPageRow();
   if (item->Pending != -1 && GetDlgItem(dialog, 1539) && (changedControl & 0xFFFF) == 1610 &&
       current) {
     Cst_Item* items = Cst_GetItems();

@@ -6,10 +6,10 @@
 #include "common/kpd_reader.h"
 #include "common/per_page_list.h"
 #include "platform/win_user.h"
+#include "uiproc/constraints/entry_paper_tests.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/paper_units.h"
-#include "uiproc/page_paper_lists.h"
-#include "uiproc/popups/entry_paper_tests.h"
 
 namespace {
 

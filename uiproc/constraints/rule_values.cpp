@@ -10,14 +10,13 @@
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/option_state.h"
 #include "uiproc/constraints/paper_predicates.h"
+#include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_eval.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/default_paper_popup_state.h"
-#include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ const int32_t* PopupMediaValue(const Cst_Item& item, const Pop_TrayMediaValues* 
 int32_t EvalWithPopupMedia(HWND dialog, int32_t changed, int row, int mediaPass,
                            const Cst_Item* only, int32_t* truth) {
   Cst_Item* items = Cst_GetItems();
-  const Pop_TrayMediaValues* popup = Pop_GetDefaultPaperTrayMedia();
+  const Pop_TrayMediaValues* popup = Cst_DefaultPaperTrayMedia();
   struct Saved {
     Cst_Item* item;
     void* setting;
@@ -157,7 +156,7 @@ void Store16(void* base, size_t offset, int32_t value) {
 void ApplyPerPageSource(const Cst_DeferredValue& record) {
   if (Cst_GetPassSelectors().PerPageColumn != 2) return;
   auto* row = static_cast<BYTE*>(record.Setting);
-  Pop_PerPageRow* current = Pop_GetCurrentPerPageRow();
+  Pop_PerPageRow* current = Cst_CurrentPerPageRow();
   for (BYTE* target : {row, reinterpret_cast<BYTE*>(current)}) {
     if (!target) continue;
     Store16(target, offsetof(Pop_PerPageRow, nPPSEntryNameIndex), record.Value);
@@ -168,7 +167,7 @@ void ApplyPerPageSource(const Cst_DeferredValue& record) {
 
 void ApplyPerPageTrays(HWND dialog, const Cst_DeferredValue& record) {
   auto* list = static_cast<Pop_PerPageList*>(record.Setting);
-  const Pop_PerPagePopupState* popup = Pop_GetPerPagePopupState();
+  const Pop_PerPagePopupState* popup = Cst_PerPageInputs();
   if (!list || !list->pRows) return;
   const int32_t key = popup->RowCopy.fgUseTabPaper;
   for (uint32_t i = 0; i < list->Head.nRowCount && i < POP_PER_PAGE_ROWS_MAX; ++i) {
@@ -201,7 +200,7 @@ int Cst_CollectForbidMessages(HWND dialog, int32_t changedControl, int deviceShe
       if (pairs[p].Code != CST_ACTION_FORBID_MESSAGE) continue;
       Cst_Item& item = items[target];
       if (item.Kind == CST_KIND_PER_PAGE_COLUMN)
-        if (Pop_PerPageRow* current = Pop_GetCurrentPerPageRow())
+        if (Pop_PerPageRow* current = Cst_CurrentPerPageRow())
           Cst_BindPerPageItems(dialog, changedControl, items, reinterpret_cast<BYTE*>(current));
       int32_t truth = 0;
       if (Cst_EvalRule(dialog, changedControl, row, 0, nullptr, &truth) != CST_EVAL_DONE || !truth)

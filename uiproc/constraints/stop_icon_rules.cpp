@@ -16,6 +16,7 @@
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/paper_predicates.h"
+#include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/slit_rules.h"
 #include "uiproc/devcomm/auth_checks.h"
@@ -29,7 +30,6 @@
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/pages/overlay/form_store.h"
 #include "uiproc/pages/overlay/overlay_info_popup.h"
-#include "uiproc/popups/paper_profile_tests.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/printer_names.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 
 void Bidi_RefreshDeviceAuth(HWND, HANDLE printer, void*, DMode_DeviceOptionBlock* options,
                             Ui_PageState* state, OEMDEV*) {

@@ -6,7 +6,6 @@
 #include "common/disp_strings.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
-#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 
 namespace {

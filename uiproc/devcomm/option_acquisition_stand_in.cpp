@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/bdc_records.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 
 namespace {

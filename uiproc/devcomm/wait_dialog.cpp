@@ -9,7 +9,6 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
 #include "uiproc/framework/disp_string_export.h"
-#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"

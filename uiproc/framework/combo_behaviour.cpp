@@ -13,7 +13,7 @@
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/item_hints.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/popups/combo_tips.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/bdc_records.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 
 namespace {
 // Pages run on the property sheet's one thread, so the block needs no lock.

@@ -14,9 +14,8 @@
 #include "platform/win_spool.h"
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 

@@ -5,7 +5,7 @@
 #include "common/kpd_reader.h"
 #include "common/module_path.h"
 #include "platform/win_base.h"
-#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 
 namespace {
 

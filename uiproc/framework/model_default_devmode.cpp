@@ -1,6 +1,5 @@
 #include "uiproc/framework/model_default_devmode.h"
 
-#include <atomic>
 #include <string>
 
 #include "common/devmode_reset.h"
@@ -9,15 +8,13 @@
 #include "common/sheet_record.h"
 #include "platform/win_base.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/paper_units.h"
 
 namespace {
 
-constexpr char16_t kLibraryFile[] = u"QUARTENU.DLL";
 constexpr char16_t kDeviceDescriptionFile[] = u"QUARTEND.KPD";
 constexpr DWORD kPathChars = 1024;
-
-std::atomic<HINSTANCE> g_instance{nullptr};
 
 // The file beside the library, or empty when the library's path is unknown.
 std::u16string PathBesideLibrary(const char16_t* fileName) {
@@ -33,15 +30,6 @@ std::u16string PathBesideLibrary(const char16_t* fileName) {
 }
 
 }  // namespace
-
-void Ui_SetModuleInstance(HINSTANCE instance) {
-  g_instance.store(instance);
-}
-
-HINSTANCE Ui_GetModuleInstance(void) {
-  if (HINSTANCE instance = g_instance.load()) return instance;
-  return GetModuleHandleW(kLibraryFile);
-}
 
 void Ui_BuildModelDefaultDevMode(void) {
   std::u16string path = PathBesideLibrary(kDeviceDescriptionFile);

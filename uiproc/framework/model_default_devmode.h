@@ -1,17 +1,9 @@
-// The library's own module instance, and the model's default paper written
-// into the default private settings from the device description file that
-// lies beside the library.
+// The model's default paper written into the default private settings from the device description
+// file that lies beside the library.
 #pragma once
 
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-
-// Keeps the library's own instance for resource and file lookups. Until it
-// is set, the loaded QUARTENU.DLL stands for it.
-void Ui_SetModuleInstance(HINSTANCE instance);
-// The instance given to Ui_SetModuleInstance, else the loaded QUARTENU.DLL,
-// else null.
-HINSTANCE Ui_GetModuleInstance(void);
 
 // Opens QUARTEND.KPD in the folder of the library and writes the model's
 // default paper (id, size, margins, user-defined sizes in both units) into

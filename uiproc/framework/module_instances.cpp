@@ -10,10 +10,22 @@ namespace {
 // putting their name in its place.
 constexpr DWORD kOwnFileNameChars = 12;
 
+constexpr char16_t kLibraryFile[] = u"QUARTENU.DLL";
+
+std::atomic<HINSTANCE> g_instance{nullptr};
 std::atomic<HINSTANCE> g_imageLib{nullptr};
 std::atomic<HINSTANCE> g_dialogLib{nullptr};
 
 }  // namespace
+
+void Ui_SetModuleInstance(HINSTANCE instance) {
+  g_instance.store(instance);
+}
+
+HINSTANCE Ui_GetModuleInstance(void) {
+  if (HINSTANCE instance = g_instance.load()) return instance;
+  return GetModuleHandleW(kLibraryFile);
+}
 
 void Ui_SetImageLibInstance(HINSTANCE instance) {
   g_imageLib.store(instance);

@@ -5,6 +5,13 @@
 
 #include "platform/win_types.h"
 
+// Keeps the library's own instance for resource and file lookups. Until it
+// is set, the loaded QUARTENU.DLL stands for it.
+void Ui_SetModuleInstance(HINSTANCE instance);
+// The instance given to Ui_SetModuleInstance, else the loaded QUARTENU.DLL,
+// else null.
+HINSTANCE Ui_GetModuleInstance(void);
+
 #define UI_IMAGE_LIB_FILE_NAME u"QUARTENR.DLL"
 #define UI_DIALOG_LIB_FILE_NAME u"QUARTENS.DLL"
 

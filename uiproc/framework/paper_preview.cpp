@@ -12,11 +12,11 @@
 #include "platform/win_user_draw.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_drawing.h"
 #include "uiproc/framework/preview_marks.h"
 #include "uiproc/framework/preview_numbers.h"
-#include "uiproc/page_paper_lists.h"
 
 namespace {
 

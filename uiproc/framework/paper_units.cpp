@@ -17,8 +17,8 @@
 #include "platform/win_base.h"
 #include "platform/win_user.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/user_locale.h"
-#include "uiproc/page_paper_lists.h"
 
 namespace {
 

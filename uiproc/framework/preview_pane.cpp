@@ -13,7 +13,7 @@
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/paper_preview.h"

@@ -9,10 +9,10 @@
 #include "common/sheet_feed.h"
 #include "common/sheet_record.h"
 #include "common/watermark_store.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/page_paper_lists.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/win_resource.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/settings_normalizers.h"

@@ -5,7 +5,6 @@
 
 #include "platform/win_user.h"
 #include "uiproc/framework/per_thread.h"
-#include "uiproc/framework/ui_tables.h"
 
 namespace {
 
@@ -98,6 +97,10 @@ UiKit_StopIconRow* UiKit_GetStopIconTable(void) {
   // Each thread that runs a sheet's dialogs has its own table, so two
   // sheets on two threads never place each other's icons.
   return Tables().Get().rows.get();
+}
+
+void Ui_SetStopIconTooltip(size_t row, HWND tooltip) {
+  if (row < UiKit_StopIconRows()) UiKit_GetStopIconTable()[row].ToolWindow = tooltip;
 }
 
 void Ui_DestroyStopIconTooltips(void) {

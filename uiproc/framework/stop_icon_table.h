@@ -26,5 +26,11 @@ struct UiKit_StopIconRow {
 // runs a sheet's dialogs has its own. Its number of rows.
 UiKit_StopIconRow* UiKit_GetStopIconTable(void);
 size_t UiKit_StopIconRows(void);
+// Keeps the tooltip window of a stop-icon row (created by the pages); the
+// calling thread's table.
+void Ui_SetStopIconTooltip(size_t row, HWND tooltip);
+// Destroys the tooltip windows still recorded in the rows and drops every
+// thread's table (the library's detach).
+void Ui_DestroyStopIconTooltips(void);
 // The first row of a control, null when none.
 UiKit_StopIconRow* UiKit_FindStopIconRow(int32_t controlId);

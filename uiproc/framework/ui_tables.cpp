@@ -15,7 +15,6 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/per_thread.h"
-#include "uiproc/framework/stop_icon_table.h"
 
 namespace {
 
@@ -164,10 +163,6 @@ UiKit_HintTableRow* UiKit_GetHintTable(void) {
 }
 size_t Ui_GetHintTableRows(void) {
   return kHintRows;
-}
-
-void Ui_SetStopIconTooltip(size_t row, HWND tooltip) {
-  if (row < UiKit_StopIconRows()) UiKit_GetStopIconTable()[row].ToolWindow = tooltip;
 }
 
 void Ui_AllocPageListBlocks(DWORD ruleCount) {

@@ -37,14 +37,6 @@ size_t Ui_GetHintTableRows(void);
 // The table itself (rows until dialog id 0).
 UiKit_HintTableRow* UiKit_GetHintTable(void);
 
-// ---- stop-icon tooltips ----
-// Keeps the tooltip window of a stop-icon row (created by the pages); the
-// calling thread's table.
-void Ui_SetStopIconTooltip(size_t row, HWND tooltip);
-// Destroys the tooltip windows still recorded in the rows and drops every
-// thread's table (the library's detach).
-void Ui_DestroyStopIconTooltips(void);
-
 // ---- page-list work blocks ----
 // One block per per-page list (UI_PER_PAGE_LISTS), each with one slot per
 // row the model lets a list hold (PPS_LVEditLines, 20 to 256): a 1,236-byte

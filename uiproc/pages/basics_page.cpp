@@ -24,17 +24,17 @@
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_paper_rows.h"
+#include "uiproc/framework/paper_identification.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/summary_icons.h"
-#include "uiproc/page_paper_lists.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_identification.h"
 
 namespace {
 

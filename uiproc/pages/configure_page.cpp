@@ -28,7 +28,7 @@
 #include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/devcomm/interface_version.h"
 #include "uiproc/devcomm/option_acquisition_stand_in.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/edit_rules.h"

@@ -14,7 +14,7 @@
 #include "platform/win_memory.h"
 #include "platform/win_shell.h"
 #include "uiproc/constraints/constraint_pass.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"

@@ -33,7 +33,7 @@
 #include "uiproc/constraints/stop_icon_rules.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/devcomm/wait_dialog.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/dialog_procs.h"

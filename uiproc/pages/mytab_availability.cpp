@@ -9,8 +9,8 @@
 #include "common/page_context.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/paper_identification.h"
 #include "uiproc/pages/mytab_services.h"
-#include "uiproc/popups/paper_identification.h"
 
 namespace {
 

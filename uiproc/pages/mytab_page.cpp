@@ -32,6 +32,7 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/page_items.h"
 #include "uiproc/framework/pane_buttons.h"
+#include "uiproc/framework/paper_identification.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
@@ -39,7 +40,6 @@
 #include "uiproc/framework/summary_icons.h"
 #include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/paper_identification.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
+#include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/page_items.h"
@@ -29,7 +30,6 @@
 #include "uiproc/pages/email_address.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/icon_button.h"
 
 namespace {
 

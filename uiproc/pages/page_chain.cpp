@@ -14,9 +14,9 @@
 #include "platform/win_user_draw.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/devcomm/first_show.h"
-#include "uiproc/device_lib_binding.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/combo_behaviour.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
@@ -25,7 +25,7 @@
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/page_paper_lists.h"
+#include "uiproc/pages/page_paper_lists.h"
 
 namespace {
 

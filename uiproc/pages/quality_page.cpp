@@ -15,6 +15,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
+#include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
@@ -27,7 +28,6 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
-#include "uiproc/popups/icon_button.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 namespace {

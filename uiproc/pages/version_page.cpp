@@ -17,7 +17,7 @@
 #include "platform/win_prsht.h"
 #include "platform/win_shell.h"
 #include "platform/win_user.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/host_queries.h"

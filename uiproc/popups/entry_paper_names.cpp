@@ -9,7 +9,7 @@
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/per_page_rules.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
@@ -25,44 +25,6 @@ constexpr SHORT kEnvelope = 270;          // media type of envelopes
 constexpr int kEnvelopeTray = 260;
 constexpr int kMaskBytes = sizeof(OEMDEV::byEntryNameMask);
 static_assert(kMaskBytes * 8 == POP_ENTRY_PAPER_CAPACITY);
-
-// ---- the rule tests ----
-
-enum Attribute { kType, kWeight, kPunched };
-
-int SelectionIs(HWND dialog, int comboId, int value, int* out, Attribute attribute) {
-  int ignored = 0;
-  if (!out) out = &ignored;
-  *out = 2;
-  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  OEMDEV* s = Ui_GetPrivateDevMode(Ui_GetPageContext(dialog));
-  if (!config || !config->EntryPaperName || !s) return 0;
-  OemDev_TrayEntryNameSetInfo& places = s->TrayEntryNameSetInfo;
-  const OemDev_EntryName* record = nullptr;
-  if (comboId == 3017 && s->bPerfectBinding)
-    record = &places.PBTaryEntryName;
-  else if (comboId == 3020 && s->bFrontCover)
-    record = &places.FCTaryEntryName;
-  else if (comboId == 3023 && s->bBackCover)
-    record = &places.BCTaryEntryName;
-  else if (comboId == 3014)
-    record = &places.InTaryEntryName;
-  if (!record) return 0;
-  if (record->nEntryNameIndex == 0) {
-    *out = 1;
-    return 0;
-  }
-  *out = 0;
-  switch (attribute) {
-    case kType:
-      return static_cast<int16_t>(record->nValueMediaType) == static_cast<int16_t>(value);
-    case kWeight:
-      return static_cast<int16_t>(record->nValueMediaWeight) == static_cast<int16_t>(value);
-    case kPunched:
-      return static_cast<uint8_t>(record->nValueMediaPunch) == static_cast<uint8_t>(value);
-  }
-  return 0;
-}
 
 bool IsHeldOutput(int method) {
   return method == 3 || method == 7;
@@ -139,17 +101,6 @@ int Pop_GetEntryPaperCount(const void* context) {
   return state->nEntryPaperNames > POP_ENTRY_PAPER_CAPACITY
              ? POP_ENTRY_PAPER_CAPACITY
              : static_cast<int>(state->nEntryPaperNames);
-}
-
-BYTE* Pop_FindEntryPaperName(BYTE* rows, int number) {
-  if (!rows) return nullptr;
-  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i) {
-    BYTE* row = rows + static_cast<size_t>(i) * POP_ENTRY_PAPER_ROW_SIZE;
-    int16_t n = 0;
-    std::memcpy(&n, row + POP_ENTRY_PAPER_NUMBER, sizeof n);
-    if (n == number) return row;
-  }
-  return nullptr;
 }
 
 // ---- the mask ----
@@ -370,16 +321,4 @@ void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item) {
     Ui_DrawIconTextItem(item, (row->WarningBits & bit) ? row->IconId : 0, text);
   }
   if (item->itemAction == ODA_FOCUS || ListHasFocus(item)) Ui_DrawItemFocus(item, 0);
-}
-
-// ---- the rule tests of the constraint engine ----
-
-int Pop_SelectionMediaTypeIs(HWND dialog, int comboId, int value, int* out) {
-  return SelectionIs(dialog, comboId, value, out, kType);
-}
-int Pop_SelectionMediaWeightIs(HWND dialog, int comboId, int value, int* out) {
-  return SelectionIs(dialog, comboId, value, out, kWeight);
-}
-int Pop_SelectionPrePunchedIs(HWND dialog, int comboId, int value, int* out) {
-  return SelectionIs(dialog, comboId, value, out, kPunched);
 }

@@ -13,7 +13,7 @@
 #include "common/oemdev.h"
 #include "common/page_context.h"
 #include "platform/win_types.h"
-#include "uiproc/popups/entry_paper_tests.h"
+#include "uiproc/constraints/entry_paper_tests.h"
 
 // The most entries the printer can report; the store has one row more, the
 // "none" row 0.

@@ -9,7 +9,7 @@
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "platform/win_user_draw.h"
-#include "uiproc/popups/icon_button.h"
+#include "uiproc/framework/icon_button.h"
 
 // With the model's PaperSourceTraySetting on: for the automatic tray icon
 // 1108 hides and the control that chooses its paper (1898 with

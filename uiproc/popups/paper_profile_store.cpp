@@ -17,16 +17,16 @@
 #include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
+#include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/devcomm/wait_dialog.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_profile_tests.h"
 
 namespace {
 

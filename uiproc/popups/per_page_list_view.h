@@ -6,3 +6,6 @@
 
 // Inserts a row at position row with that item data and fills its texts.
 void Pop_InsertPerPageListRow(HWND view, int row, LPARAM itemData);
+// Re-creates a row of the list view (1539) of the popup's dialog with its
+// item data.
+void Pop_RefreshPerPageListRow(HWND dialog, int row);

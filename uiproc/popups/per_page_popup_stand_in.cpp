@@ -6,20 +6,8 @@
 #include "platform/win_user.h"
 #include "uiproc/popups/per_page_list_view.h"
 
-namespace {
-Pop_PerPagePopupState g_state;
-}
-
 Pop_PerPagePopupState* Pop_GetPerPagePopupState(void) {
-  return &g_state;
-}
-
-Pop_PerPageRow* Pop_GetCurrentPerPageRow(void) {
-  const Pop_PerPageList* list = g_state.CurrentList;
-  if (!list || !list->pRows || g_state.CurrentRow < 1 ||
-      static_cast<uint32_t>(g_state.CurrentRow) > list->Head.nRowCount)
-    return nullptr;
-  return &list->pRows[g_state.CurrentRow - 1];
+  return Cst_PerPageInputs();
 }
 
 // The popup fills the row's column texts; until it is built the row only

@@ -1,14 +1,11 @@
 // Which tray paper editor is open: the tray paper popups set this while
 // they are open (the Paper Setting popup of one tray, the tray pages of
-// the Default Paper Setting popup, the automatic tray's popup) and the
-// constraint engine reads it to tell which tray's media is being edited.
+// the Default Paper Setting popup, the automatic tray's popup), in the
+// rules' popup inputs, where the constraint engine reads it to tell which
+// tray's media is being edited.
 #pragma once
 
-enum Pop_TrayPopupMode {
-  POP_TRAY_POPUP_NONE = 0,
-  POP_TRAY_POPUP_AUTO_TRAY = 1,  // the automatic tray's paper is edited
-  POP_TRAY_POPUP_ONE_TRAY = 2,   // the paper setting of one tray is edited
-};
+#include "uiproc/constraints/popup_inputs.h"
 
 // The mode of the process; one tray editor is open at a time.
 int Pop_GetTrayPopupMode(void);

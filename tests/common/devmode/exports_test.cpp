@@ -8,6 +8,7 @@
 #include "tests/common/devmode/devmode_fixture.h"
 #include "uiproc/devmode_exports.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 
 namespace devmode_test {
 namespace {

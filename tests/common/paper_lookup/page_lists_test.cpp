@@ -12,7 +12,7 @@
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/constraints/paper_item_lists.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/page_paper_lists.h"
+#include "uiproc/pages/page_paper_lists.h"
 
 namespace {
 

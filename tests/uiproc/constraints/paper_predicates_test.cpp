@@ -16,6 +16,7 @@
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/framework/paper_units.h"
+#include "uiproc/popups/per_page_list_view.h"
 
 namespace {
 
@@ -640,7 +641,7 @@ TEST_F(PerPagePopupTest, refreshing_a_list_row_keeps_its_place_and_item_data) {
     SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
   SetRows({{0, 0, 0}}, {0, 0, 0}, -2);
-  Cst_RefreshPerPageListRow(page, 1);
+  Pop_RefreshPerPageListRow(page, 1);
   ASSERT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 3);
   for (int i = 0; i < 3; ++i) {
     LVITEMW item = {};

@@ -11,7 +11,7 @@
 #include "platform/win_user.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tools/sheet_session/sheet_session.h"
-#include "uiproc/page_paper_lists.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace quarten_test {

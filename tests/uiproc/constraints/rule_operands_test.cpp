@@ -14,8 +14,8 @@
 #include "tests/common/kpd_fixture.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tools/sheet_session/sheet_session.h"
+#include "uiproc/constraints/entry_paper_tests.h"
 #include "uiproc/constraints/rule_operands.h"
-#include "uiproc/popups/entry_paper_tests.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "tests/support/test_printer.h"
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 
 namespace framework_test {
 namespace {

@@ -19,7 +19,7 @@
 #include "tests/common/strings/module_folder.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/framework/model_framework_fixture.h"
-#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 
 namespace framework_test {

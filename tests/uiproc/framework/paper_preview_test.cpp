@@ -20,10 +20,10 @@
 #include "tests/uiproc/framework/framework_fixture.h"
 #include "tests/uiproc/framework/preview_picture.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/paper_preview.h"
 #include "uiproc/framework/preview_marks.h"
 #include "uiproc/framework/preview_numbers.h"
-#include "uiproc/page_paper_lists.h"
 
 namespace framework_test {
 namespace {

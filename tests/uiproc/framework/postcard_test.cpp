@@ -9,10 +9,10 @@
 #include "platform/win_spool.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/framework/framework_fixture.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/page_paper_lists.h"
 
 namespace framework_test {
 namespace {

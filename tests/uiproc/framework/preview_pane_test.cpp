@@ -16,7 +16,7 @@
 #include "tests/uiproc/framework/hint_fixture.h"
 #include "tests/uiproc/framework/preview_picture.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/summary_icons.h"
 

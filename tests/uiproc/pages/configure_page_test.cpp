@@ -33,7 +33,7 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/kpdc/kpd_writer.h"
 #include "tools/uishot/png_picture.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/module_instances.h"

@@ -25,7 +25,7 @@
 #include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/consumables_popup.h"

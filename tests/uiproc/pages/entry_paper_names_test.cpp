@@ -15,7 +15,7 @@
 #include "tests/support/item_canvas.h"
 #include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/entry_paper_names.h"

@@ -28,7 +28,6 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/framework/clip_test.h"
-#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/finish/finish_page.h"

@@ -11,7 +11,7 @@
 #include "platform/win_base.h"
 #include "platform/win_user_control.h"
 #include "tests/support/item_canvas.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"

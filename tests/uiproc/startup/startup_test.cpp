@@ -22,7 +22,7 @@
 #include "tools/kpdc/kpd_source.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"

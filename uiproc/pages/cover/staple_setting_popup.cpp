@@ -19,6 +19,7 @@
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/settings_normalizers.h"
@@ -28,7 +29,6 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/staple_punch_marks.h"
-#include "uiproc/popups/icon_button.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/win_memory.h"
 #include "platform/win_profile.h"
 #include "platform/win_spool.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/value_rewrite.h"
 #include "uiproc/pages/overlay/form_files.h"

@@ -20,6 +20,7 @@
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/preview_pane.h"
@@ -30,7 +31,6 @@
 #include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_chain.h"
-#include "uiproc/popups/icon_button.h"
 
 namespace {
 

@@ -34,6 +34,7 @@
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/small_kit.h"
@@ -44,7 +45,6 @@
 #include "uiproc/pages/overlay/form_store.h"
 #include "uiproc/pages/overlay/overlay_form_rows.h"
 #include "uiproc/pages/page_chain.h"
-#include "uiproc/popups/icon_button.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {

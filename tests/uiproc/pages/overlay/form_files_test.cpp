@@ -15,7 +15,6 @@
 #include "tests/common/strings/module_folder.h"
 #include "tests/uiproc/pages/overlay/form_fixture.h"
 #include "tools/uishot/png_picture.h"
-#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"

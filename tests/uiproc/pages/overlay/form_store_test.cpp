@@ -14,7 +14,7 @@
 #include "common/crypt/library_cipher.h"
 #include "tests/support/snmpd_agent.h"
 #include "tests/uiproc/pages/overlay/form_fixture.h"
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"

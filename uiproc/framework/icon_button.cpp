@@ -1,4 +1,4 @@
-#include "uiproc/popups/icon_button.h"
+#include "uiproc/framework/icon_button.h"
 
 #include <cstring>
 

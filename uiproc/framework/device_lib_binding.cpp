@@ -1,4 +1,4 @@
-#include "uiproc/device_lib_binding.h"
+#include "uiproc/framework/device_lib_binding.h"
 
 #include <cstring>
 

@@ -1,8 +1,7 @@
-// The paper-size and output-paper-size lists of a property page: built
-// when the page opens from the model's papers, the printer's custom papers,
-// the device's registered papers and the spooler forms that fit, and freed
-// when it closes. While they exist the two paper items of the control-item
-// table show them.
+// The rows of a property page's paper-size and output-paper-size lists and
+// the getters that read them from the page state. The page procedures build
+// the lists (uiproc/pages/page_paper_lists.h); everything below the pages
+// only reads them.
 #pragma once
 
 #include <cstddef>
@@ -36,12 +35,6 @@ static_assert(sizeof(Cfg_PaperListRow) == CFG_PAPER_LIST_ROW_SIZE &&
               offsetof(Cfg_PaperListRow, nMargins) == 140 &&
               offsetof(Cfg_PaperListRow, wValue) == 156 &&
               offsetof(Cfg_PaperListRow, bFitsPlain) == 160);
-
-// Runs first in every page procedure: WM_INITDIALOG (lParam: the page
-// context) builds the page's lists, WM_DESTROY frees them and gives the two
-// paper items back the configuration's tables. The result means nothing to
-// the caller.
-LRESULT Cfg_PaperListsDlgHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The page's lists and their row counts; null and 0 without a page state.
 Cfg_PaperListRow* Cfg_GetPaperSizeList(const void* context);

@@ -1,4 +1,4 @@
-#include "uiproc/popups/paper_identification.h"
+#include "uiproc/framework/paper_identification.h"
 
 #include "common/device_config.h"
 #include "uiproc/framework/loaded_config.h"

@@ -1,4 +1,4 @@
-#include "uiproc/page_paper_lists.h"
+#include "uiproc/pages/page_paper_lists.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -278,21 +278,4 @@ LRESULT Cfg_PaperListsDlgHook(HWND window, UINT message, WPARAM /*wParam*/, LPAR
     FreePageLists(context);
   }
   return 0;
-}
-
-Cfg_PaperListRow* Cfg_GetPaperSizeList(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? state->pPaperList : nullptr;
-}
-int Cfg_GetPaperSizeListCount(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? state->nPaperListCount : 0;
-}
-Cfg_PaperListRow* Cfg_GetOutPaperSizeList(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? state->pOutPaperList : nullptr;
-}
-int Cfg_GetOutPaperSizeListCount(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? state->nOutPaperListCount : 0;
 }

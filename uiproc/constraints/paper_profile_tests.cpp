@@ -1,9 +1,9 @@
-#include "uiproc/popups/paper_profile_tests.h"
+#include "uiproc/constraints/paper_profile_tests.h"
 
 #include <cstdint>
 
 #include "common/paper_lookup.h"
-#include "uiproc/popups/paper_identification.h"
+#include "uiproc/framework/paper_identification.h"
 
 namespace {
 
