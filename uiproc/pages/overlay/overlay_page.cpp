@@ -41,7 +41,7 @@
 #include "uiproc/framework/watermark_preview.h"
 #include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 #include "uiproc/pages/overlay/form_store.h"
 #include "uiproc/pages/overlay/overlay_form_rows.h"
 #include "uiproc/pages/overlay/overlay_info_popup.h"
