@@ -60,7 +60,7 @@ const LookupSite kSites[] = {
     {"uicore/host_id.cpp", "binding->NetApi32", "NETAPI32.DLL"},
     {"uiproc/devcomm/device_comm_setup.cpp", "module", "QUARTENO.DLL"},
     {"uiproc/device_caps.cpp", "library", "QUARTEND.DLL"},
-    {"uiproc/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
+    {"uiproc/framework/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
     {"ddproc/bdc_binding.cpp", "table->Library", "QUARTENB.DLL"},
     {"ddproc/snmp_binding.cpp", "Find", "MGMTAPI.DLL SNMPAPI.DLL", kHelper},
     {"tools/mainjob/mainjob_main.cpp", "core", "QUARTENC.DLL"},
