@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/pass_context.h"
 #include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_index.h"

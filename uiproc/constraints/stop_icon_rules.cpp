@@ -15,6 +15,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/page_inputs.h"
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/paper_profile_tests.h"
 #include "uiproc/constraints/rule_operands.h"
@@ -28,8 +29,6 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/pages/overlay/form_store.h"
-#include "uiproc/pages/overlay/overlay_info_popup.h"
 
 namespace {
 
@@ -275,20 +274,10 @@ int32_t UserAuthModeBit(const DMode_DeviceOptionBlock* device) {
 // overlay kind 0, the registered and shared form files for kinds 1 and 2;
 // no list, or another kind, holds none.
 bool AnyOverlayForm(const RuleInputs& in) {
-  const Tab_OvlFormsRef ref = Tab_OvlFormsOf(in.Context);
-  const void* forms = ref.Forms ? *ref.Forms : nullptr;
-  if (!forms) return false;
-  switch (in.Config->Overlay_DlgType) {
-    case 0:
-      return Tab_HostFormList_GetFirst(static_cast<const Tab_HostFormList*>(forms)) != nullptr;
-    case 1:
-    case 2: {
-      const auto* store = static_cast<const Tab_FormStore*>(forms);
-      return Tab_FormStore_GetFiles(store) || Tab_FormStore_GetShared(store);
-    }
-    default:
-      return false;
-  }
+  const Ui_PageState* state = Ui_GetPageState(in.Context);
+  const void* forms = state ? state->pOverlayForms : nullptr;
+  const auto holdsOne = Cst_GetPageInputs()->OverlayFormsHoldOne;
+  return forms && holdsOne && holdsOne(forms, in.Config->Overlay_DlgType);
 }
 
 // The item data of a list box's selected entry; null when none.
@@ -598,9 +587,10 @@ void OverlayShareRule(const RuleCall& r, IconText& icon) {
 
 void SharedFormRule(const RuleCall& r, IconText& icon) {
   // The selected form of the popup's list is one of the shared folder.
-  const auto* node = static_cast<const Tab_FormFileNode*>(SelectedItemData(r.in.Dialog, 1326));
-  if (OverlayShareOn(r.in) && (r.c.Overlay_DlgType == 1 || r.c.Overlay_DlgType == 2) && node &&
-      node->bShared == 1)
+  const void* entry = SelectedItemData(r.in.Dialog, 1326);
+  const auto isShared = Cst_GetPageInputs()->IsSharedOverlayForm;
+  if (OverlayShareOn(r.in) && (r.c.Overlay_DlgType == 1 || r.c.Overlay_DlgType == 2) && entry &&
+      isShared && isShared(entry))
     icon.ShowFormatted(335, {Ui_FormatArg::Str(r.device->szSharedFolder)});
   else
     icon.Hide();

@@ -7,7 +7,7 @@
 #include "common/oemdev.h"
 #include "common/page_context.h"
 #include "platform/win_types.h"
-#include "uiproc/pages/device_option_query.h"
+#include "uiproc/devcomm/device_option_query.h"
 
 // Asks the printer at the page state's address, over SNMP with its read
 // community, for the installed options named in the query (through the

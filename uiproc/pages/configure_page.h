@@ -9,7 +9,7 @@
 
 #include "platform/win_types.h"
 #include "platform/win_user.h"
-#include "uiproc/pages/device_option_query.h"
+#include "uiproc/devcomm/device_option_query.h"
 
 // Controls of template 207.
 #define TAB_CFG_OPTION_LIST 1078

@@ -7,6 +7,7 @@
 
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "common/kpd_reader.h"
 #include "platform/win_base.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace {

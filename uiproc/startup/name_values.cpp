@@ -6,6 +6,7 @@
 #include "common/section_entries.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace {

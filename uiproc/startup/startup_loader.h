@@ -14,15 +14,10 @@
 #include "common/kpd_reader.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
+#include "uiproc/startup/startup_limits.h"
 
 #define UI_DEVICE_DESCRIPTION_FILE u"QUARTEND.KPD"
 #define UI_FONT_LIBRARY_FILE u"QUARTENF.DLL"
-#define UI_WM_FONTS 32
-#define UI_WM_FONT_CHARS 32
-#define UI_DEFAULT_WATERMARKS 20
-#define UI_WATERMARK_ENTRY_SIZE 80
-#define UI_SHOP_ADDRESS_BYTES 256
-#define UI_COPY_PROTECT_STRING_ROWS 17
 #define UI_DEFAULT_MAKER_NAME u"ZEPHRA LUMERIS"
 #define UI_DEFAULT_SHOP_ADDRESS "https://shop.zephra-lumeris.example/consumables"
 #define UI_DEFAULT_WM_FONT u"Arial"

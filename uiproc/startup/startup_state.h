@@ -18,7 +18,7 @@
 #include "common/oemdev.h"
 #include "common/option_catalogue.h"
 #include "platform/win_types.h"
-#include "uiproc/startup/startup_loader.h"
+#include "uiproc/startup/startup_limits.h"
 
 // A value range of a section: the built-in pair, the scale of the file's
 // numbers, and the pair in use.

@@ -5,6 +5,7 @@
 
 #include "common/kpd_reader.h"
 #include "common/option_lists.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace {

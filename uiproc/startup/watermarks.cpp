@@ -7,6 +7,7 @@
 #include "common/devmode_reset.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "common/overlay_form.h"
 #include "platform/win_base.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 #include "uiproc/pages/overlay/form_store.h"
 
 namespace {

@@ -39,6 +39,7 @@
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/pages/overlay/form_store.h"
 #include "uiproc/pages/overlay/overlay_info_popup.h"
+#include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace {
@@ -950,6 +951,7 @@ TEST_F(BuiltinIconTest, overlay_icons_follow_the_forms_of_the_sheet) {
   sharedOnly.pSharedFirst = sharedOnly.pSharedLast = &shared;
   void** forms = Tab_OvlFormsOf(sheet_->context()).Forms;
   ASSERT_NE(forms, nullptr);
+  Tab_OvlHandRuleInputs();  // as the page does when it opens the sheet's forms
   struct Case {
     const char* name;
     int kind;
@@ -987,6 +989,7 @@ TEST_F(BuiltinIconTest, a_shared_form_names_its_folder) {
   HWND list = Add(u"ListBox", 1326);
   Add(u"STATIC", 3289);
   SetSlot(Ui_GetTooltipPool(), 335, u"Kept in %s.");
+  Tab_OvlHandRuleInputs();  // as the page does when it opens the sheet's forms
   Tab_FormFileNode registered = {}, shared = {};
   shared.bShared = 1;
   for (const Tab_FormFileNode* node : {&registered, &shared}) {

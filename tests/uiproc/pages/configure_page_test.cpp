@@ -40,6 +40,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/configure_page.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {

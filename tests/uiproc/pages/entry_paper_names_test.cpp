@@ -20,6 +20,7 @@
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {

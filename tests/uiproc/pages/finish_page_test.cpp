@@ -34,6 +34,7 @@
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {

@@ -14,7 +14,7 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/pages/mytab_setting_popup.h"
+#include "uiproc/popups/mytab_setting_popup.h"
 
 namespace pages_test {
 namespace {

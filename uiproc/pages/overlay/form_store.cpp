@@ -19,7 +19,7 @@
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/value_rewrite.h"
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 
 namespace {
 

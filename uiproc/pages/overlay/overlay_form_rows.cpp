@@ -7,7 +7,7 @@
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user.h"
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {

@@ -41,6 +41,7 @@
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 #include "uiproc/pages/overlay/form_files.h"
 #include "uiproc/pages/overlay/form_store.h"
 #include "uiproc/pages/overlay/overlay_form_rows.h"

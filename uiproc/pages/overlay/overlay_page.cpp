@@ -20,6 +20,7 @@
 #include "platform/win_prsht.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/page_inputs.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
@@ -42,7 +43,7 @@
 #include "uiproc/framework/watermark_preview.h"
 #include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 #include "uiproc/pages/overlay/form_store.h"
 #include "uiproc/pages/overlay/overlay_form_rows.h"
 #include "uiproc/pages/overlay/overlay_info_popup.h"
@@ -215,6 +216,7 @@ Names NamesOf(const void* context) {
 void LoadSheetLists(const void* context) {
   Ui_PageState* state = Ui_GetPageState(context);
   if (!state) return;
+  Tab_OvlHandRuleInputs();
   if (!state->pWatermarkOrder && !state->pSharedWatermarks && !state->pUserWatermarks)
     Tab_LoadSheetWatermarkLists(context);
   if (state->pOverlayForms || !Config().Overlay) return;
@@ -1190,6 +1192,36 @@ Tab_OvlFormsRef Tab_OvlFormsOf(const void* context) {
 
 int Tab_OvlKind(void) {
   return Config().Overlay_DlgType;
+}
+
+namespace {
+
+// A host form list holds a form when it has an entry, a form store when
+// either of its lists has a file; another overlay kind holds none.
+bool OverlayFormsHoldOne(const void* forms, int32_t overlayKind) {
+  switch (overlayKind) {
+    case TAB_OVL_KIND_PRINTER:
+      return Tab_HostFormList_GetFirst(static_cast<const Tab_HostFormList*>(forms)) != nullptr;
+    case TAB_OVL_KIND_FILES:
+    case TAB_OVL_KIND_FILES_AND_DEVICE: {
+      const auto* store = static_cast<const Tab_FormStore*>(forms);
+      return Tab_FormStore_GetFiles(store) || Tab_FormStore_GetShared(store);
+    }
+    default:
+      return false;
+  }
+}
+
+bool IsSharedOverlayForm(const void* entry) {
+  return static_cast<const Tab_FormFileNode*>(entry)->bShared == 1;
+}
+
+}  // namespace
+
+void Tab_OvlHandRuleInputs(void) {
+  Cst_PageInputs* inputs = Cst_GetPageInputs();
+  inputs->OverlayFormsHoldOne = OverlayFormsHoldOne;
+  inputs->IsSharedOverlayForm = IsSharedOverlayForm;
 }
 
 BOOL Tab_OvlHasFormForHostPrint(const void* context) {

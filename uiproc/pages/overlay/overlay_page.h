@@ -77,6 +77,10 @@ void Tab_OvlUpdateControlsFromMyTab(HWND page, const void* context);
 // is 2, the switch is host print and the form store is missing or holds
 // neither a registered nor a shared form file.
 BOOL Tab_OvlHasFormForHostPrint(const void* context);
+// Hands the rules what they ask of the sheet's overlay forms and of the
+// Overlay Information popup's form list (see constraints/page_inputs.h).
+// Done whenever the page opens the sheet's form list.
+void Tab_OvlHandRuleInputs(void);
 // Places the form names (3106) over the form list's rectangle and shows
 // them instead of the list.
 void Tab_OvlShowFormText(HWND page);

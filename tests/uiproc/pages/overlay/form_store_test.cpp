@@ -16,7 +16,7 @@
 #include "tests/uiproc/pages/overlay/form_fixture.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/pages/overlay/form_file_header.h"
 #include "uiproc/pages/overlay/form_store.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "uiproc/pages/mytab_setting_popup.h"
+#include "uiproc/popups/mytab_setting_popup.h"
 
 #include "common/disp_string_catalogue.h"
 #include "common/page_context.h"

@@ -1,4 +1,4 @@
-#include "uiproc/pages/device_option_query.h"
+#include "uiproc/devcomm/device_option_query.h"
 
 #include <cstring>
 
