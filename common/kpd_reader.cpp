@@ -1,5 +1,5 @@
 // The model-file reader: whole-file image, section chain, fixed-size records,
-// strings and the small number parsers the section parsers share. (trial)
+// strings and the small number parsers the section parsers share.
 #include "common/kpd_reader.h"
 
 #include <cstring>

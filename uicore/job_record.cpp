@@ -1,4 +1,3 @@
-// trial
 #include "uicore/job_record.h"
 
 #include <cstring>
