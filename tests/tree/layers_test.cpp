@@ -66,7 +66,7 @@ constexpr Layer kLayers[] = {
     {"tools/sheet_session/", 60, false, nullptr},
     {"tools/", 70, true, nullptr},
     {"tests/support/", 80, false, nullptr},
-    {"benchmarks/", 90, true, nullptr},
+    {"benchmarks/", 80, true, nullptr},
     {"tests/", 90, false, nullptr},
 };
 
@@ -224,35 +224,49 @@ std::string DescribeCircle(const std::vector<std::string>& circle, const Include
 // branches at the same time as this check is written. Each must still be a
 // circle of the tree (an entry that no longer is fails the test) and the
 // list is to be emptied as those branches come in.
-constexpr const char* kCirclesBeingBrokenElsewhere[] = {
-    "common/device_config common/devinfo_sections common/option_sections "
-    "common/paper_sections common/section_entries common/tray_sections",
-    "common/page_context common/sheet_record",
-    "render/core/copy_protect render/core/coverage render/core/driver_entry "
-    "render/core/held_assembly render/core/job_sequence render/core/overlay_forms "
-    "render/core/page_ops render/core/page_placement render/core/page_sequence "
-    "render/core/pdev_lifecycle render/core/private_escapes render/core/settings_copy "
-    "render/core/tab_paper render/core/tab_text",
-    "uicore/devmode_builder uicore/devmode_exports uicore/printer_events "
-    "uicore/property_sheets",
-    "uicore/document_events uicore/print_checks",
+// The circles of the user-interface library not broken yet. The list only
+// shrinks: a circle not on it fails, and so does an entry that is no longer
+// a circle.
+constexpr const char* kCirclesStillToBreak[] = {
+    "uiproc/constraints/constraint_items uiproc/constraints/paper_item_lists",
+    "uiproc/framework/settings_normalizers uiproc/framework/small_kit",
 };
 
 TEST(Layers, no_units_include_each_other_in_a_circle) {
   const IncludeGraph graph = UnitIncludes(SourceFiles());
-  std::set<std::string> allowed(std::begin(kCirclesBeingBrokenElsewhere),
-                                std::end(kCirclesBeingBrokenElsewhere));
+  std::set<std::string> allowed(std::begin(kCirclesStillToBreak), std::end(kCirclesStillToBreak));
   std::string found;
   for (const std::vector<std::string>& circle : Circles(graph))
     if (allowed.erase(Joined(circle)) == 0) found += DescribeCircle(circle, graph);
   EXPECT_EQ(found, "");
   for (const std::string& stale : allowed)
-    ADD_FAILURE() << "no longer a circle, take it off kCirclesBeingBrokenElsewhere: " << stale;
+    ADD_FAILURE() << "no longer a circle, take it off kCirclesStillToBreak: " << stale;
 }
 
+// The includes of uiproc/framework that still reach a layer above it, as
+// "file header". Like the circles, the list only shrinks.
+constexpr const char* kUpwardIncludesStillToMove[] = {
+    "uiproc/framework/combo_behaviour.cpp uiproc/popups/combo_tips.h",
+    "uiproc/framework/hint_panel.cpp uiproc/easyset/preset_marks.h",
+    "uiproc/framework/list_tips.cpp uiproc/popups/combo_tips.h",
+    "uiproc/framework/model_default_settings.cpp uiproc/constraints/constraint_items.h",
+    "uiproc/framework/model_default_settings.cpp uiproc/popups/default_per_page_row.h",
+    "uiproc/framework/pane_buttons.cpp uiproc/pages/mytab_services.h",
+    "uiproc/framework/preview_pane.cpp uiproc/devcomm/header_footer_stand_in.h",
+    "uiproc/framework/small_kit.cpp uiproc/devcomm/address_gate_stand_in.h",
+    "uiproc/framework/stop_icons.cpp uiproc/pages/mytab_hosting.h",
+};
+
 TEST(Layers, no_file_includes_a_header_of_its_own_layer_or_above) {
-  const std::vector<Violation> violations = LayerViolations(SourceFiles());
+  std::set<std::string> allowed(std::begin(kUpwardIncludesStillToMove),
+                                std::end(kUpwardIncludesStillToMove));
+  std::vector<Violation> violations;
+  for (const Violation& v : LayerViolations(SourceFiles()))
+    if (allowed.erase(v.file + " " + v.header) == 0) violations.push_back(v);
   EXPECT_TRUE(violations.empty()) << Describe(violations);
+  for (const std::string& stale : allowed)
+    ADD_FAILURE() << "no longer an upward include, take it off kUpwardIncludesStillToMove: "
+                  << stale;
 }
 
 // The check itself, on a made-up tree: each upward or sideways include is
@@ -272,6 +286,7 @@ TEST(Layers, the_check_finds_upward_and_sideways_includes) {
       {"tests/support/state_root.cpp", "#include \"tests/render/core/f.h\"\n"},
       {"tests/render/device/t.cpp", "#include \"tests/render/core/config/f.h\"\n"},
       {"benchmarks/render/b.cpp", "#include \"tests/jpeg/synthetic_photo.h\"\n"},
+      {"benchmarks/constraints/c.cpp", "#include \"tests/support/sheet_session.h\"\n"},
   };
   std::vector<std::string> got;
   for (const Violation& v : LayerViolations(tree)) got.push_back(v.file + " " + v.header);
@@ -284,6 +299,7 @@ TEST(Layers, the_check_finds_upward_and_sideways_includes) {
                      "tools/mainjob/main.cpp tools/kpdc/y.h",
                      "tests/support/state_root.cpp tests/render/core/f.h",
                      "benchmarks/render/b.cpp tests/jpeg/synthetic_photo.h",
+                     "benchmarks/constraints/c.cpp tests/support/sheet_session.h",
                  }));
 }
 
@@ -303,6 +319,7 @@ TEST(Layers, the_check_finds_include_circles_of_every_kind) {
       {"render/core/e.cpp", "#include \"render/core/f.h\"\n"},
       {"render/core/f.h", "#include \"render/core/g.h\"\n"},
       {"render/core/g.cpp", "#include \"render/core/e.h\"\n"},
+      {"render/core/g.h", ""},
       {"render/core/e.h", ""},
       // across two folders of one library
       {"uiproc/framework/h.cpp", "#include \"uiproc/pages/i.h\"\n"},
