@@ -28,18 +28,6 @@ OEMDEV* SettingsOf(Rdr_Pdev* pdev) {
   return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev));
 }
 
-template <typename T>
-T Get(const BYTE* block, size_t at) {
-  T value;
-  std::memcpy(&value, block + at, sizeof value);
-  return value;
-}
-
-template <typename T>
-void Put(BYTE* block, size_t at, T value) {
-  std::memcpy(block + at, &value, sizeof value);
-}
-
 bool BindingEquivalent(int a, int b) {
   if (a > 7 || b > 7) return a == b;
   return (a & ~2) == (b & ~2);
@@ -209,7 +197,7 @@ bool Assembly::BookletWithCovers(DWORD fc, int bm, DWORD e) {
   if (n >= 2 && e + 1 < n) records[2] = parts_[n - 2];
   if (e < n) records[3] = parts_[n - 1];
   for (Spl_Part& record : records) {
-    Put<SHORT>(record.Info, RDR_INFO_PAPER_SOURCE, tray);
+    std::memcpy(record.Info + RDR_INFO_PAPER_SOURCE, &tray, sizeof tray);
     record.Info[RDR_INFO_DUPLEX] = 3;
   }
   Rdr_ImposeBookletSheets(records.data(), 4, o->nBookletOrder);

@@ -159,7 +159,7 @@ class Token {
   }
   // The head of an array: its tag and the element count as a uint16 value.
   Token& ArrayHead(Xl_Tag tag, WORD count) { return Tag(tag).Tag(Xl_Tag::UInt16).U16(count); }
-  void Write(Rdr_Sink out) const { Rdr_SinkWrite(out, bytes_, count_); }
+  void SendTo(Rdr_Sink out) const { Rdr_SinkWrite(out, bytes_, count_); }
 
  private:
   BYTE bytes_[24] = {};
@@ -185,18 +185,18 @@ void WriteWords(Rdr_Sink out, const Element* values, WORD count) {
 
 void WriteUByteArrayBody(Rdr_Sink out, const BYTE* values, WORD count, const Token& tail) {
   if (values == nullptr) count = 0;
-  Token().ArrayHead(Xl_Tag::UByteArray, count).Write(out);
+  Token().ArrayHead(Xl_Tag::UByteArray, count).SendTo(out);
   Rdr_SinkWrite(out, values, count);
-  tail.Write(out);
+  tail.SendTo(out);
 }
 
 template <typename Element>
 void WriteWordArrayBody(Rdr_Sink out, Xl_Tag tag, const Element* values, WORD count,
                         const Token& tail) {
   if (values == nullptr) count = 0;
-  Token().ArrayHead(tag, count).Write(out);
+  Token().ArrayHead(tag, count).SendTo(out);
   WriteWords(out, values, count);
-  tail.Write(out);
+  tail.SendTo(out);
 }
 
 void WriteNamedOperator(Rdr_Sink out, const BYTE* name, WORD nameLength, Xl_Op op) {
@@ -230,23 +230,23 @@ void Xl_WriteStreamHeader(Rdr_Sink out, unsigned classMajor, unsigned classMinor
 // ---- value writers ----
 
 void Xl_WriteUByte(Rdr_Sink out, BYTE value) {
-  Token().Tag(Xl_Tag::UByte).U8(value).Write(out);
+  Token().Tag(Xl_Tag::UByte).U8(value).SendTo(out);
 }
 
 void Xl_WriteUInt16(Rdr_Sink out, WORD value) {
-  Token().Tag(Xl_Tag::UInt16).U16(value).Write(out);
+  Token().Tag(Xl_Tag::UInt16).U16(value).SendTo(out);
 }
 
 void Xl_WriteSInt16(Rdr_Sink out, SHORT value) {
-  Token().Tag(Xl_Tag::SInt16).U16(static_cast<WORD>(value)).Write(out);
+  Token().Tag(Xl_Tag::SInt16).U16(static_cast<WORD>(value)).SendTo(out);
 }
 
 void Xl_WriteUInt32(Rdr_Sink out, DWORD value) {
-  Token().Tag(Xl_Tag::UInt32).U32(value).Write(out);
+  Token().Tag(Xl_Tag::UInt32).U32(value).SendTo(out);
 }
 
 void Xl_WriteSInt32(Rdr_Sink out, LONG value) {
-  Token().Tag(Xl_Tag::SInt32).U32(static_cast<DWORD>(value)).Write(out);
+  Token().Tag(Xl_Tag::SInt32).U32(static_cast<DWORD>(value)).SendTo(out);
 }
 
 void Xl_WriteReal32(Rdr_Sink out, float value) {
@@ -254,19 +254,19 @@ void Xl_WriteReal32(Rdr_Sink out, float value) {
 }
 
 void Xl_WriteReal32Bits(Rdr_Sink out, DWORD bits) {
-  Token().Tag(Xl_Tag::Real32).U32(bits).Write(out);
+  Token().Tag(Xl_Tag::Real32).U32(bits).SendTo(out);
 }
 
 void Xl_WriteUByteXY(Rdr_Sink out, BYTE x, BYTE y) {
-  Token().Tag(Xl_Tag::UByteXY).U8(x).U8(y).Write(out);
+  Token().Tag(Xl_Tag::UByteXY).U8(x).U8(y).SendTo(out);
 }
 
 void Xl_WriteUInt16XY(Rdr_Sink out, WORD x, WORD y) {
-  Token().Tag(Xl_Tag::UInt16XY).U16(x).U16(y).Write(out);
+  Token().Tag(Xl_Tag::UInt16XY).U16(x).U16(y).SendTo(out);
 }
 
 void Xl_WriteSInt16XY(Rdr_Sink out, SHORT x, SHORT y) {
-  Token().Tag(Xl_Tag::SInt16XY).U16(static_cast<WORD>(x)).U16(static_cast<WORD>(y)).Write(out);
+  Token().Tag(Xl_Tag::SInt16XY).U16(static_cast<WORD>(x)).U16(static_cast<WORD>(y)).SendTo(out);
 }
 
 void Xl_WriteReal32XY(Rdr_Sink out, float x, float y) {
@@ -274,11 +274,11 @@ void Xl_WriteReal32XY(Rdr_Sink out, float x, float y) {
 }
 
 void Xl_WriteReal32BitsXY(Rdr_Sink out, DWORD x, DWORD y) {
-  Token().Tag(Xl_Tag::Real32XY).U32(x).U32(y).Write(out);
+  Token().Tag(Xl_Tag::Real32XY).U32(x).U32(y).SendTo(out);
 }
 
 void Xl_WriteUInt16Box(Rdr_Sink out, WORD left, WORD top, WORD right, WORD bottom) {
-  Token().Tag(Xl_Tag::UInt16Box).U16(left).U16(top).U16(right).U16(bottom).Write(out);
+  Token().Tag(Xl_Tag::UInt16Box).U16(left).U16(top).U16(right).U16(bottom).SendTo(out);
 }
 
 void Xl_WriteSInt16Box(Rdr_Sink out, SHORT left, SHORT top, SHORT right, SHORT bottom) {
@@ -288,7 +288,7 @@ void Xl_WriteSInt16Box(Rdr_Sink out, SHORT left, SHORT top, SHORT right, SHORT b
       .U16(static_cast<WORD>(top))
       .U16(static_cast<WORD>(right))
       .U16(static_cast<WORD>(bottom))
-      .Write(out);
+      .SendTo(out);
 }
 
 void Xl_WriteUByteArray(Rdr_Sink out, const BYTE* values, WORD count) {
@@ -304,23 +304,23 @@ void Xl_WriteSInt16Array(Rdr_Sink out, const SHORT* values, WORD count) {
 }
 
 void Xl_WriteAttr(Rdr_Sink out, Xl_Attr attr) {
-  Token().Attr(attr).Write(out);
+  Token().Attr(attr).SendTo(out);
 }
 
 void Xl_WriteAttrUInt16(Rdr_Sink out, WORD id) {
-  Token().Tag(Xl_Tag::AttrUInt16).U16(id).Write(out);
+  Token().Tag(Xl_Tag::AttrUInt16).U16(id).SendTo(out);
 }
 
 void Xl_EmitOperator(Rdr_Sink out, Xl_Op op) {
-  Token().Op(op).Write(out);
+  Token().Op(op).SendTo(out);
 }
 
 void Xl_WriteDataLengthShort(Rdr_Sink out, BYTE length) {
-  Token().Tag(Xl_Tag::DataShort).U8(length).Write(out);
+  Token().Tag(Xl_Tag::DataShort).U8(length).SendTo(out);
 }
 
 void Xl_WriteDataLengthLong(Rdr_Sink out, DWORD length) {
-  Token().Tag(Xl_Tag::DataLong).U32(length).Write(out);
+  Token().Tag(Xl_Tag::DataLong).U32(length).SendTo(out);
 }
 
 void Xl_WriteDataLength(Rdr_Sink out, DWORD length) {
@@ -337,27 +337,27 @@ void Xl_WriteRaw(Rdr_Sink out, const void* bytes, DWORD count) {
 // ---- value and attribute ----
 
 void Xl_WriteUByteAttr(Rdr_Sink out, BYTE value, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::UByte).U8(value).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::UByte).U8(value).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteUInt16Attr(Rdr_Sink out, WORD value, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::UInt16).U16(value).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::UInt16).U16(value).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteSInt16Attr(Rdr_Sink out, SHORT value, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::SInt16).U16(static_cast<WORD>(value)).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::SInt16).U16(static_cast<WORD>(value)).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteUInt32Attr(Rdr_Sink out, DWORD value, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::UInt32).U32(value).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::UInt32).U32(value).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteReal32Attr(Rdr_Sink out, float value, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::Real32).U32(std::bit_cast<DWORD>(value)).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::Real32).U32(std::bit_cast<DWORD>(value)).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteUInt16XYAttr(Rdr_Sink out, WORD x, WORD y, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::UInt16XY).U16(x).U16(y).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::UInt16XY).U16(x).U16(y).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteSInt16XYAttr(Rdr_Sink out, SHORT x, SHORT y, Xl_Attr attr) {
@@ -366,7 +366,7 @@ void Xl_WriteSInt16XYAttr(Rdr_Sink out, SHORT x, SHORT y, Xl_Attr attr) {
       .U16(static_cast<WORD>(x))
       .U16(static_cast<WORD>(y))
       .Attr(attr)
-      .Write(out);
+      .SendTo(out);
 }
 
 void Xl_WriteReal32XYAttr(Rdr_Sink out, float x, float y, Xl_Attr attr) {
@@ -374,7 +374,7 @@ void Xl_WriteReal32XYAttr(Rdr_Sink out, float x, float y, Xl_Attr attr) {
 }
 
 void Xl_WriteReal32BitsXYAttr(Rdr_Sink out, DWORD x, DWORD y, Xl_Attr attr) {
-  Token().Tag(Xl_Tag::Real32XY).U32(x).U32(y).Attr(attr).Write(out);
+  Token().Tag(Xl_Tag::Real32XY).U32(x).U32(y).Attr(attr).SendTo(out);
 }
 
 void Xl_WriteUByteArrayAttr(Rdr_Sink out, const BYTE* values, WORD count, Xl_Attr attr) {
@@ -390,7 +390,7 @@ void Xl_WriteSInt16ArrayAttr(Rdr_Sink out, const SHORT* values, WORD count, Xl_A
 }
 
 void Xl_WriteUByteOperator(Rdr_Sink out, BYTE value, Xl_Attr attr, Xl_Op op) {
-  Token().Tag(Xl_Tag::UByte).U8(value).Attr(attr).Op(op).Write(out);
+  Token().Tag(Xl_Tag::UByte).U8(value).Attr(attr).Op(op).SendTo(out);
 }
 
 // ---- operator operations ----
@@ -408,7 +408,7 @@ void Xl_BeginSession(Rdr_Sink out, WORD resolutionX, WORD resolutionY) {
       .U8(XL_E_ERROR_PAGE)
       .Attr(Xl_Attr::ErrorReport)
       .Op(Xl_Op::BeginSession)
-      .Write(out);
+      .SendTo(out);
 }
 
 void Xl_EndSession(Rdr_Sink out) {
@@ -424,7 +424,7 @@ void Xl_OpenDataSource(Rdr_Sink out) {
       .U8(XL_E_BINARY_LOW_BYTE_FIRST)
       .Attr(Xl_Attr::DataOrg)
       .Op(Xl_Op::OpenDataSource)
-      .Write(out);
+      .SendTo(out);
 }
 
 void Xl_CloseDataSource(Rdr_Sink out) {
@@ -467,7 +467,7 @@ void Xl_ReadStream(Rdr_Sink out, DWORD length) {
       .Op(Xl_Op::ReadStream)
       .Tag(Xl_Tag::DataLong)
       .U32(length)
-      .Write(out);
+      .SendTo(out);
 }
 
 void Xl_EndStream(Rdr_Sink out) {
@@ -483,25 +483,25 @@ void Xl_RemoveStream(Rdr_Sink out, const BYTE* name, WORD nameLength) {
 }
 
 void Xl_SetClipReplace(Rdr_Sink out, BYTE region) {
-  RegionTail(region, Xl_Op::SetClipReplace).Write(out);
+  RegionTail(region, Xl_Op::SetClipReplace).SendTo(out);
 }
 
 void Xl_SetClipIntersect(Rdr_Sink out, BYTE region) {
-  RegionTail(region, Xl_Op::SetClipIntersect).Write(out);
+  RegionTail(region, Xl_Op::SetClipIntersect).SendTo(out);
 }
 
 void Xl_SetClipRectangle(Rdr_Sink out, SHORT left, SHORT top, SHORT right, SHORT bottom,
                          BYTE region) {
   Xl_WriteSInt16Box(out, left, top, right, bottom);
   Xl_WriteAttr(out, Xl_Attr::BoundingBox);
-  RegionTail(region, Xl_Op::SetClipRectangle).Write(out);
+  RegionTail(region, Xl_Op::SetClipRectangle).SendTo(out);
 }
 
 void Xl_SetClipRectangleUnsigned(Rdr_Sink out, WORD left, WORD top, WORD right, WORD bottom,
                                  BYTE region) {
   Xl_WriteUInt16Box(out, left, top, right, bottom);
   Xl_WriteAttr(out, Xl_Attr::BoundingBox);
-  RegionTail(region, Xl_Op::SetClipRectangle).Write(out);
+  RegionTail(region, Xl_Op::SetClipRectangle).SendTo(out);
 }
 
 void Xl_SetClipToPage(Rdr_Sink out) {
@@ -562,7 +562,7 @@ void Xl_WriteVendorUnique(Rdr_Sink out, LPCSTR text) {
           Token()
               .Tag(Xl_Tag::AttrUByte)
               .U8(static_cast<BYTE>(Rdr_DecimalToInt(item.Value)))
-              .Write(out);
+              .SendTo(out);
           break;
         default:
           break;
