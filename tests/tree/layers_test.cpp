@@ -249,8 +249,6 @@ constexpr const char* kUpwardIncludesStillToMove[] = {
     "uiproc/framework/combo_behaviour.cpp uiproc/popups/combo_tips.h",
     "uiproc/framework/hint_panel.cpp uiproc/easyset/preset_marks.h",
     "uiproc/framework/list_tips.cpp uiproc/popups/combo_tips.h",
-    "uiproc/framework/model_default_settings.cpp uiproc/constraints/constraint_items.h",
-    "uiproc/framework/model_default_settings.cpp uiproc/popups/default_per_page_row.h",
     "uiproc/framework/pane_buttons.cpp uiproc/pages/mytab_services.h",
     "uiproc/framework/preview_pane.cpp uiproc/devcomm/header_footer_stand_in.h",
     "uiproc/framework/small_kit.cpp uiproc/devcomm/address_gate_stand_in.h",

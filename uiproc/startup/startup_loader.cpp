@@ -24,11 +24,11 @@
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
-#include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/framework/user_locale.h"
+#include "uiproc/startup/model_default_settings.h"
 #include "uiproc/startup/startup_state.h"
 #include "uiproc/startup/startup_trace.h"
 

@@ -20,9 +20,9 @@
 #include "platform/win_locale.h"
 #include "tests/common/model_defaults/model_defaults_fixture.h"
 #include "uiproc/constraints/constraint_items.h"
-#include "uiproc/framework/model_default_settings.h"
+#include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/user_locale.h"
-#include "uiproc/popups/default_per_page_row.h"
+#include "uiproc/startup/model_default_settings.h"
 
 namespace quarten_test {
 namespace {

@@ -20,12 +20,12 @@
 #include "platform/win_base.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/constraints/constraint_items.h"
-#include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/cover/cover_lists.h"
 #include "uiproc/pages/cover/cover_page.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/startup/model_default_settings.h"
 
 namespace pages_test {
 namespace {

@@ -18,10 +18,10 @@
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
-#include "uiproc/framework/model_default_settings.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/layout/layout_page.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/startup/model_default_settings.h"
 
 namespace pages_test {
 namespace {

@@ -1,12 +1,12 @@
-#include "uiproc/framework/model_default_settings.h"
+#include "uiproc/startup/model_default_settings.h"
 
 #include <cstring>
 
 #include "common/devmode_reset.h"
 #include "common/model_defaults.h"
 #include "uiproc/constraints/constraint_items.h"
+#include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/user_locale.h"
-#include "uiproc/popups/default_per_page_row.h"
 
 static_assert(sizeof(Pop_PerPageRow) == KPD_PPROW_SIZE);
 

@@ -1,3 +1,0 @@
-#include "uiproc/popups/default_per_page_row.h"
-
-Pop_PerPageRow Pop_DefaultPerPageRow = {};
