@@ -229,7 +229,6 @@ std::string DescribeCircle(const std::vector<std::string>& circle, const Include
 // a circle.
 constexpr const char* kCirclesStillToBreak[] = {
     "uiproc/constraints/constraint_items uiproc/constraints/paper_item_lists",
-    "uiproc/framework/settings_normalizers uiproc/framework/small_kit",
 };
 
 TEST(Layers, no_units_include_each_other_in_a_circle) {
@@ -251,7 +250,6 @@ constexpr const char* kUpwardIncludesStillToMove[] = {
     "uiproc/framework/list_tips.cpp uiproc/popups/combo_tips.h",
     "uiproc/framework/pane_buttons.cpp uiproc/pages/mytab_services.h",
     "uiproc/framework/preview_pane.cpp uiproc/devcomm/header_footer_stand_in.h",
-    "uiproc/framework/small_kit.cpp uiproc/devcomm/address_gate_stand_in.h",
     "uiproc/framework/stop_icons.cpp uiproc/pages/mytab_hosting.h",
 };
 

@@ -9,11 +9,9 @@
 #include "platform/win_prsht.h"
 #include "platform/win_resource.h"
 #include "platform/win_user_draw.h"
-#include "uiproc/devcomm/address_gate_stand_in.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/ui_tables.h"
 
 namespace {
@@ -171,35 +169,6 @@ void UiKit_PtrListAddUnique(UiKit_PtrList* list, void* pointer) {
 
 UiKit_PtrList* UiKit_GetEnabledOptionList(void) {
   return &g_enabledOptions;
-}
-
-// ---- postcard feeder ----
-
-int UiKit_AcquirePostcardUnitStatus(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  OEMDEV* oemdev = Ui_GetPrivateDevMode(context);
-  if (!state || !oemdev) return 0;
-  HANDLE printer = Ui_GetPrinterHandle(context);
-  WCHAR name[MAX_PATH] = {};
-  Ui_GetPrinterName(printer, name, MAX_PATH);
-  int kind = 0;
-  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibFunctions(), name, Ui_GetDeviceSettings(context),
-                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0) {
-    state->bPostcardOk = 0;
-    state->nPostcardMessage = UI_POSTCARD_MSG_NO_ANSWER;
-    oemdev->bFullBleed_PostCard = 0;
-    return 0;
-  }
-  state->bUsbConnection = kind != 0 ? 1 : 0;
-  if (kind != 0) {
-    Ui_ReadPostcardUnitUsb(state, printer, oemdev);
-  } else {
-    CHAR community[65] = {};
-    Ui_GetSnmpReadCommunity(printer, community, sizeof community);
-    Ui_ReadPostcardUnitNetwork(state, state->szPrinterAddress, oemdev, community);
-    std::memset(community, 0, sizeof community);
-  }
-  return state->bPostcardOk ? UiKit_CheckPostcardUnitPaper(context, state) : 0;
 }
 
 // ---- display font ----

@@ -75,15 +75,6 @@ void UiKit_PtrListAddUnique(UiKit_PtrList* list, void* pointer);
 // constraint engine's current pass; it lives as long as the library.
 UiKit_PtrList* UiKit_GetEnabledOptionList(void);
 
-// ---- postcard feeder ----
-// When the document property sheet is first shown: the printer's device
-// address into the page state, then whether the postcard feeder is there
-// (over USB, or over the network with the printer's SNMP read community)
-// and, when it is, the paper check. The result of that check (1 passed),
-// else 0; without an address the state says message 344 and full bleed
-// goes off.
-int UiKit_AcquirePostcardUnitStatus(const void* context);
-
 // ---- display font of a watermark ----
 // When the record's face is not installed for the display, the name
 // becomes "Arial". Nothing for a null record.

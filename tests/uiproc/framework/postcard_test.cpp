@@ -9,6 +9,7 @@
 #include "platform/win_spool.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/framework/framework_fixture.h"
+#include "uiproc/devcomm/postcard_status.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/settings_normalizers.h"
