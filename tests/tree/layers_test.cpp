@@ -220,30 +220,17 @@ std::string DescribeCircle(const std::vector<std::string>& circle, const Include
   return text;
 }
 
-// TEMPORARY: circles outside uiproc/ that are being broken on other
-// branches at the same time as this check is written. Each must still be a
-// circle of the tree (an entry that no longer is fails the test) and the
-// list is to be emptied as those branches come in.
-// The circles of the user-interface library not broken yet. The list only
-// shrinks: a circle not on it fails, and so does an entry that is no longer
-// a circle.
-constexpr const char* kCirclesStillToBreak[] = {
-    "uiproc/constraints/constraint_items uiproc/constraints/paper_item_lists",
-};
-
 TEST(Layers, no_units_include_each_other_in_a_circle) {
   const IncludeGraph graph = UnitIncludes(SourceFiles());
-  std::set<std::string> allowed(std::begin(kCirclesStillToBreak), std::end(kCirclesStillToBreak));
   std::string found;
   for (const std::vector<std::string>& circle : Circles(graph))
-    if (allowed.erase(Joined(circle)) == 0) found += DescribeCircle(circle, graph);
+    found += DescribeCircle(circle, graph);
   EXPECT_EQ(found, "");
-  for (const std::string& stale : allowed)
-    ADD_FAILURE() << "no longer a circle, take it off kCirclesStillToBreak: " << stale;
 }
 
 // The includes of uiproc/framework that still reach a layer above it, as
-// "file header". Like the circles, the list only shrinks.
+// "file header". The list only shrinks: an upward include not on it fails,
+// and so does an entry that is gone.
 constexpr const char* kUpwardIncludesStillToMove[] = {
     "uiproc/framework/combo_behaviour.cpp uiproc/popups/combo_tips.h",
     "uiproc/framework/hint_panel.cpp uiproc/easyset/preset_marks.h",

@@ -6,7 +6,6 @@
 #include "common/option_catalogue.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
-#include "uiproc/constraints/paper_item_lists.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/settings_normalizers.h"
@@ -608,4 +607,33 @@ int Cst_InTrayOrdinal(const Cfg_DeviceConfig* config, int32_t trayId) {
     ++ordinal;
   }
   return -1;
+}
+
+// ---- the lists of the two paper size items ----
+
+namespace {
+const void* g_paperSizeList = nullptr;
+const void* g_outPaperSizeList = nullptr;
+
+void GivePaperList(Cst_KnownItem which, const void* list, const void* modelList) {
+  Cst_Item* items = Cst_GetItems();
+  const int32_t index = Cst_KnownItemIndex(which);
+  if (!items || index < 0) return;
+  items[index].Options = static_cast<BYTE*>(const_cast<void*>(list ? list : modelList));
+}
+}  // namespace
+
+const void* Cst_GetPaperSizeItemList(void) {
+  return g_paperSizeList;
+}
+const void* Cst_GetOutPaperSizeItemList(void) {
+  return g_outPaperSizeList;
+}
+void Cst_SetPaperItemLists(const void* paperSizeList, const void* outPaperSizeList) {
+  g_paperSizeList = paperSizeList;
+  g_outPaperSizeList = outPaperSizeList;
+  const Cfg_DeviceConfig* config = Cst_GetItems() ? Ui_GetDeviceConfig() : nullptr;
+  GivePaperList(CST_KNOWN_PAPER_SIZE, paperSizeList, config ? config->PaperSize : nullptr);
+  GivePaperList(CST_KNOWN_OUT_PAPER_SIZE, outPaperSizeList,
+                config ? config->OutPaperSize : nullptr);
 }

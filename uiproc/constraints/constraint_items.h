@@ -188,3 +188,15 @@ int Cst_InTrayOrdinal(const Cfg_DeviceConfig* config, int32_t trayId);
 bool Cst_ItemFeatureIs(const Cst_Item* item, LPCWSTR feature);  // case counts
 bool Cst_ItemFeatureIsA(const Cst_Item* item, LPCSTR feature);  // case ignored
 bool Cst_ItemIsEnd(const Cst_Item* item);
+
+// ---- the lists of the two paper size items ----
+// The option lists of the two items that show paper sizes: the paper size
+// and the output paper size. While a page exists they are the page's own
+// lists (model papers, custom papers and forms); otherwise the
+// configuration's PaperSize and OutPaperSize tables. Every list row carries
+// its own size in its first 32-bit field.
+const void* Cst_GetPaperSizeItemList(void);
+const void* Cst_GetOutPaperSizeItemList(void);
+// Keeps the two lists and gives them to the PaperSize and OutPaperSize items
+// (a null list gives the item the configuration's table).
+void Cst_SetPaperItemLists(const void* paperSizeList, const void* outPaperSizeList);

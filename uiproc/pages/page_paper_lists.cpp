@@ -10,7 +10,7 @@
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
 #include "platform/win_user.h"
-#include "uiproc/constraints/paper_item_lists.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/loaded_config.h"
 

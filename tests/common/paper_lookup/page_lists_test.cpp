@@ -10,7 +10,7 @@
 #include "platform/win_user.h"
 #include "tests/common/paper_lookup/paper_fixture.h"
 #include "tools/sheet_session/sheet_session.h"
-#include "uiproc/constraints/paper_item_lists.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/pages/page_paper_lists.h"
 
