@@ -104,7 +104,7 @@ const std::set<std::string> kPlainKeywords = {
     "ExpenseCode",    "ExpenseCodePassword", "BindingEdge",      "ImageShift",    "TABImageShift",
     "BorderLine",     "StapleWidth",         "CenterStaple",     "CenterErase",   "RingBinding",
     "PerfectBinding", "PaperArrangement",    "TabPaperEjection", "CreaseSetting", "SquareFold",
-    "PerPageSetting", "OHP_Interleave",      "CopyProtect",      "PageNumber",
+    "PerPageSetting", "OHP_Interleave",      "CopyProtect",      "PageNumber",    "DoubleSides",
 };
 
 bool IsKeywordSplit(const DisplayText& t) {
