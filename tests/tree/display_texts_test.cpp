@@ -99,12 +99,14 @@ std::string Comparable(std::string text) {
 // control says ("Perfect Binding", "Feed Direction:"). A keyword of one
 // word ("Staple", "OK") is its own text without being listed.
 const std::set<std::string> kPlainKeywords = {
-    "EasySet",        "UserSetting",         "PaperOption1",     "PaperOption2",  "FullBleed",
-    "OffsetSetting",  "FeedDirection",       "PaperProfile",     "PublicUser",    "DepartmentName",
-    "ExpenseCode",    "ExpenseCodePassword", "BindingEdge",      "ImageShift",    "TABImageShift",
-    "BorderLine",     "StapleWidth",         "CenterStaple",     "CenterErase",   "RingBinding",
-    "PerfectBinding", "PaperArrangement",    "TabPaperEjection", "CreaseSetting", "SquareFold",
-    "PerPageSetting", "OHP_Interleave",      "CopyProtect",      "PageNumber",    "DoubleSides",
+    "EasySet",        "UserSetting",      "PaperOption1",         "PaperOption2",
+    "FullBleed",      "OffsetSetting",    "FeedDirection",        "PaperProfile",
+    "PublicUser",     "DepartmentName",   "ExpenseCode",          "ExpenseCodePassword",
+    "BindingEdge",    "ImageShift",       "TABImageShift",        "BorderLine",
+    "StapleWidth",    "CenterStaple",     "CenterErase",          "RingBinding",
+    "PerfectBinding", "PaperArrangement", "TabPaperEjection",     "CreaseSetting",
+    "SquareFold",     "PerPageSetting",   "OHP_Interleave",       "CopyProtect",
+    "PageNumber",     "DoubleSides",      "PrintPositionSetting",
 };
 
 bool IsKeywordSplit(const DisplayText& t) {
