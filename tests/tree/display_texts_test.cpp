@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -126,10 +127,14 @@ bool IsKeywordSplit(const DisplayText& t) {
 //  - one of the short prefixes the keywords use for their dialog or
 //    subject ("WM", "MT", "Dnst", "Dlg", ...), compared with its case: no
 //    user-facing text uses these as words.
+// Names that are written with an inner capital ("TrueType") are taken out of
+// a word before it is looked at.
 const std::set<std::string> kKeywordPrefixes = {
     "Dlg", "WM",  "MT",      "MRM", "Dnst", "HF",   "HFE",  "CM",  "PB",
     "PP",  "PPS", "RB",      "NME", "DPE",  "CPE",  "CPDE", "CSE", "CP",
     "CCD", "Ovl", "OvlForm", "Img", "Prn",  "Prop", "Prof", "OSF", "OSFF"};
+
+const char* const kProperNames[] = {"TrueType", "PowerPoint"};
 
 std::string NearIdentifier(const std::string& text) {
   std::istringstream words(text);
@@ -142,6 +147,9 @@ std::string NearIdentifier(const std::string& text) {
            word.front() != '_')
       word.erase(word.begin());
     if (word.find('_') != std::string::npos) return "underscore in \"" + word + "\"";
+    for (const char* name : kProperNames)
+      for (size_t at; (at = word.find(name)) != std::string::npos;)
+        word.replace(at, std::strlen(name), " ");
     for (size_t i = 1; i < word.size(); ++i) {
       const unsigned char prev = word[i - 1], c = word[i];
       if (std::islower(prev) && std::isupper(c)) return "words run together in \"" + word + "\"";
@@ -187,6 +195,8 @@ TEST(DisplayTexts, the_rules_catch_identifiers) {
       {"PerfectBinding", "Perfect Binding", false, false},
       {"PaperSize", "Original Document Size:", false, false},
       {"Paper_Width", "Width (A4 is 210 mm):", false, false},
+      {"TrueTypeFont", "TrueType Font:", true, false},
+      {"MediaTypeInfo", "InTray Information", false, true},
   };
   for (const Case& c : cases) {
     const DisplayText t{1, "S", c.keyword, c.text};
