@@ -8,13 +8,19 @@
 #include "platform/win_base.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/devcomm/header_footer_stand_in.h"
 #include "uiproc/easyset/err_msg_table.h"
+#include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
+#include "uiproc/framework/upper_services.h"
+#include "uiproc/pages/mytab_hosting.h"
+#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/combo_tips.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_trace.h"
 
@@ -35,7 +41,19 @@ HMODULE LoadSibling(HINSTANCE instance, LPCWSTR fileName) {
   return LoadLibraryW(path);
 }
 
+// What the popups, pages, Easy Set and device communication do for the
+// framework.
+constexpr Ui_UpperServices kUpperServices = {
+    .ComboItemTip = Pop_ComboItemTip,
+    .SelectedPresetMarks = EasySet_GetSelectedPresetMarks,
+    .IsControlAvailable = Tab_IsControlAvailable,
+    .MyTabControlPlace = Tab_GetMyTabControlRect,
+    .ApplyDeviceHeaderFooter = XAPI_ApplyDeviceHeaderFooter,
+};
+
 void Attach(HINSTANCE instance) {
+  // Not a step of its own: nothing is loaded or allocated.
+  Ui_SetUpperServices(kUpperServices);
   Ui_SetModuleInstance(instance);
   Ui_TraceStartupStep("Ui_SetModuleInstance");
 
@@ -147,6 +165,7 @@ void Detach() {
   Ui_SetDialogLibInstance(nullptr);
   Ver_ResetTexts();
   Ui_SetModuleInstance(nullptr);
+  Ui_SetUpperServices({});
   g_attached = false;
 }
 

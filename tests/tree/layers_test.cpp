@@ -228,28 +228,9 @@ TEST(Layers, no_units_include_each_other_in_a_circle) {
   EXPECT_EQ(found, "");
 }
 
-// The includes of uiproc/framework that still reach a layer above it, as
-// "file header". The list only shrinks: an upward include not on it fails,
-// and so does an entry that is gone.
-constexpr const char* kUpwardIncludesStillToMove[] = {
-    "uiproc/framework/combo_behaviour.cpp uiproc/popups/combo_tips.h",
-    "uiproc/framework/hint_panel.cpp uiproc/easyset/preset_marks.h",
-    "uiproc/framework/list_tips.cpp uiproc/popups/combo_tips.h",
-    "uiproc/framework/pane_buttons.cpp uiproc/pages/mytab_services.h",
-    "uiproc/framework/preview_pane.cpp uiproc/devcomm/header_footer_stand_in.h",
-    "uiproc/framework/stop_icons.cpp uiproc/pages/mytab_hosting.h",
-};
-
 TEST(Layers, no_file_includes_a_header_of_its_own_layer_or_above) {
-  std::set<std::string> allowed(std::begin(kUpwardIncludesStillToMove),
-                                std::end(kUpwardIncludesStillToMove));
-  std::vector<Violation> violations;
-  for (const Violation& v : LayerViolations(SourceFiles()))
-    if (allowed.erase(v.file + " " + v.header) == 0) violations.push_back(v);
+  const std::vector<Violation> violations = LayerViolations(SourceFiles());
   EXPECT_TRUE(violations.empty()) << Describe(violations);
-  for (const std::string& stale : allowed)
-    ADD_FAILURE() << "no longer an upward include, take it off kUpwardIncludesStillToMove: "
-                  << stale;
 }
 
 // The check itself, on a made-up tree: each upward or sideways include is

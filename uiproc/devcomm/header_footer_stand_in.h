@@ -13,7 +13,7 @@
 
 // Copies the device's header and footer setting into the driver's header
 // and footer table. The stand-in has no device setting to copy and counts
-// its calls.
+// its calls. The framework's Ui_UpperServices::ApplyDeviceHeaderFooter.
 void XAPI_ApplyDeviceHeaderFooter(HWND window, const void* context);
 // How many times the stand-in was called (tests).
 int XAPI_ApplyDeviceHeaderFooterCalls(void);

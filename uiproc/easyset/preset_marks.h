@@ -2,12 +2,11 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "uiproc/framework/upper_services.h"
 
-struct EasySet_PresetMarks {
-  BOOL Shared;     // a shared preset (scope 0)
-  BOOL Installed;  // installed with the driver (the mark SetEasySetPreset leaves)
-};
+// EasySet_PresetMarks: in uiproc/framework/upper_services.h.
 
 // The marks of the preset selected in list 1907 of the Edit Easy Set popup
-// dialog; FALSE when none is selected.
+// dialog; FALSE when none is selected. The framework's
+// Ui_UpperServices::SelectedPresetMarks.
 BOOL EasySet_GetSelectedPresetMarks(HWND dialog, EasySet_PresetMarks* marks);

@@ -15,7 +15,7 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/popups/combo_tips.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace {
 
@@ -148,16 +148,19 @@ bool ItemTip(HWND dialog, HWND combo, int comboId, int selection, WCHAR* text) {
   int got = 0;
   switch (source) {
     case TipSource::kEntryPaperName:
-      got = Pop_EntryPaperNameTipText(dialog, comboId, selection, text, UI_ITEM_TIP_CHARS);
+      got = Ui_ComboItemTip(Ui_ComboTipKind::kEntryPaperName, dialog, comboId, selection, text,
+                            UI_ITEM_TIP_CHARS);
       break;
     case TipSource::kPaperProfile:
-      got = Pop_PaperProfileTipTextEx(dialog, comboId, selection, text, UI_ITEM_TIP_CHARS);
+      got = Ui_ComboItemTip(Ui_ComboTipKind::kPaperProfileEx, dialog, comboId, selection, text,
+                            UI_ITEM_TIP_CHARS);
       break;
     case TipSource::kWeightUnit:
       got = Ui_GetMediaWeightUnitText(dialog, comboId, selection, text);
       break;
     case TipSource::kColorDetail:
-      got = ColorDlg_GetListHintText(dialog, comboId, selection, text);
+      got = Ui_ComboItemTip(Ui_ComboTipKind::kColorDetail, dialog, comboId, selection, text,
+                            UI_ITEM_TIP_CHARS);
       break;
     default:
       break;

@@ -10,8 +10,6 @@
 
 // The item-hint timer's period.
 #define UI_ITEM_HINT_MS 100
-// Room of a computed item tip, in characters.
-#define UI_ITEM_TIP_CHARS 256
 
 // Called first by every page and popup procedure with every message.
 // WM_INITDIALOG: every direct child combo box (class compared ignoring

@@ -16,7 +16,6 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
-#include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/file_name_lists.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -25,6 +24,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/framework/ui_tables.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void UserSettingHint(const void* context, ContextHint& hint) {
 
 void EditEasySetHint(HWND dialog, const void* context, ContextHint& hint) {
   EasySet_PresetMarks marks{};
-  if (!EasySet_GetSelectedPresetMarks(dialog, &marks)) return;
+  if (!Ui_SelectedPresetMarks(dialog, &marks)) return;
   WCHAR printer[MAX_PATH] = {};
   Ui_GetPrinterName(Ui_GetPrinterHandle(context), printer, MAX_PATH);
   const bool admin = Ui_CanAdministerPrinter(printer) != 0;

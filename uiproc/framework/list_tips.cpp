@@ -8,7 +8,7 @@
 #include "platform/win_user.h"
 #include "uiproc/framework/clip_test.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/popups/combo_tips.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace {
 
@@ -191,11 +191,14 @@ void UiKit_TrackListItemTip(HWND combo, HWND list, HWND tooltip) {
     return;
   }
   SendMessageW(tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-  WCHAR text[POP_TIP_TEXT_CHARS] = {};
+  WCHAR text[UI_ITEM_TIP_CHARS] = {};
   if (id == kPaperProfileCombo) {
-    if (!Pop_PaperProfileTipText(GetParent(combo), id, selection, text, POP_TIP_TEXT_CHARS)) return;
+    if (!Ui_ComboItemTip(Ui_ComboTipKind::kPaperProfile, GetParent(combo), id, selection, text,
+                         UI_ITEM_TIP_CHARS))
+      return;
   } else if (id == kEntryPaperCombo) {
-    if (!Pop_EntryPaperNameTipText(GetParent(combo), id, selection, text, POP_TIP_TEXT_CHARS))
+    if (!Ui_ComboItemTip(Ui_ComboTipKind::kEntryPaperName, GetParent(combo), id, selection, text,
+                         UI_ITEM_TIP_CHARS))
       return;
   } else {
     LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selection), 0);
@@ -204,10 +207,10 @@ void UiKit_TrackListItemTip(HWND combo, HWND list, HWND tooltip) {
     SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selection),
                  reinterpret_cast<LPARAM>(item.data()));
     if (UiKit_ListItemFits(combo, list, item.c_str())) return;
-    item.resize(std::min<size_t>(static_cast<size_t>(length), POP_TIP_TEXT_CHARS - 1));
+    item.resize(std::min<size_t>(static_cast<size_t>(length), UI_ITEM_TIP_CHARS - 1));
     std::copy(item.begin(), item.end(), text);
   }
-  text[POP_TIP_TEXT_CHARS - 1] = 0;
+  text[UI_ITEM_TIP_CHARS - 1] = 0;
   if (!text[0]) return;
   tool.lpszText = text;
   SendMessageW(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));

@@ -1,7 +1,7 @@
 #include "uiproc/framework/pane_buttons.h"
 
 #include "common/page_context.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace {
 constexpr int kPaneButtons[] = {1130, 1201, 3150, 3010};
@@ -12,7 +12,7 @@ HWND Prv_HitTestPaneButtons(HWND dialog, HWND target, POINT screenPoint) {
   const void* context = Ui_GetPageContext(dialog);
   for (int id : kPaneButtons) {
     HWND button = GetDlgItem(dialog, id);
-    if (!button || !Tab_IsControlAvailable(context, id)) continue;
+    if (!button || !Ui_IsControlAvailable(context, id)) continue;
     RECT area = {};
     GetWindowRect(button, &area);
     if (PtInRect(&area, screenPoint)) return button;

@@ -12,12 +12,12 @@
 #include "platform/win_resource.h"
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
-#include "uiproc/devcomm/header_footer_stand_in.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/paper_preview.h"
 #include "uiproc/framework/preview_drawing.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace {
 
@@ -689,7 +689,7 @@ void Prv_HandlePaneMessage(int pageId, HWND dialog, UINT message, WPARAM wParam,
       }
       const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
       if (config && (config->HeaderFooterNumber_HeaderFooter || config->HeaderFooterNumber_Number))
-        XAPI_ApplyDeviceHeaderFooter(dialog, context);
+        Ui_ApplyDeviceHeaderFooter(dialog, context);
       return;
     }
     case WM_COMMAND: {

@@ -14,7 +14,7 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/pages/mytab_hosting.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void UiKit_PlaceStopIcon(HWND dialog, int controlId, const DRAWITEMSTRUCT* item,
   if (!row || !UiKit_HasControl(dialog, controlId)) return;
   RECT rect = row->Rect;
   Tab_ControlPlace place{};
-  if (row->Shown && Tab_GetMyTabControlRect(dialog, controlId, &place))
+  if (row->Shown && Ui_MyTabControlPlace(dialog, controlId, &place))
     rect = RECT{place.Left, place.Top, place.Left + place.Width, place.Top + place.Height};
   UiKit_DrawMaskedBitmapInControl(dialog, controlId, item, &rect, row->Shown ? TRUE : FALSE,
                                   row->ImageId, row->MaskId);

@@ -24,6 +24,7 @@
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_items.h"
 #include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/paper_identification.h"
 #include "uiproc/framework/paper_units.h"
@@ -31,7 +32,6 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/framework/summary_icons.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/page_paper_controls.h"
@@ -390,17 +390,19 @@ void DrawFeedItem(const DRAWITEMSTRUCT* item) {
     Ui_DrawItemFocus(item, 0);
 }
 
+constexpr Ui_PageItems kItems = {
+    TAB_PAGE_BASICS, UI_HINT_ICON_CONTROL, UI_PREVIEW_AREA_CONTROL, 1235, true,
+    ToolWnd,         kStopIcons,           std::size(kStopIcons)};
+
 INT_PTR BasicsDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* item) {
   if (!item) return 0;
   const OEMDEV* s = Settings(context);
   const int id = static_cast<int>(item->CtlID);
-  for (int icon : kStopIcons) {
-    if (id != icon) continue;
-    if (id == 3070 && !Pop_UsesEntryPaperNames()) return 1;
-    if (id == 3340 && !Pop_UsesPaperProfiles()) return 1;
-    UiKit_PlaceStopIcon(page, id, item, UiKit_GetStopIconTable());
+  // The stop icons of the entry paper names and the paper profiles show
+  // only where the model uses them.
+  if ((id == 3070 && !Pop_UsesEntryPaperNames()) || (id == 3340 && !Pop_UsesPaperProfiles()))
     return 1;
-  }
+  if (Ui_DrawPageItem(page, context, item, kItems)) return 1;
   switch (id) {
     case TAB_BASICS_PAPER_SIZE:
       DrawPaperItem(item);
@@ -410,20 +412,10 @@ INT_PTR BasicsDrawItem(HWND page, const void* context, const DRAWITEMSTRUCT* ite
     case TAB_BASICS_OUT_PAPER_SIZE:
       Pop_DrawIconButton(item);
       return 1;
-    case UI_HINT_ICON_CONTROL:
-      UiKit_DrawHintIcon(page, item);
-      return 1;
     case TAB_BASICS_AUTO_PAPER_ICON:
       if (const UiKit_StopIconRow* row = UiKit_FindStopIconRow(id))
         UiKit_DrawStopIcon(page, item, row);
       return 0;
-    case UI_PREVIEW_AREA_CONTROL:
-      Prv_DrawSummaryIcons(item->hDC, &item->rcItem, page, ToolWnd(context));
-      return 1;
-    case 1235:
-      Prv_PaintPane(TAB_PAGE_BASICS, page, item->hDC, &item->rcItem, context,
-                    Ui_IsPopupOpen(context) ? PRV_PAINT_SNAPSHOT : 0);
-      return 1;
     case TAB_BASICS_OUTPUT_METHOD:
       DrawOutputMethodItem(item);
       return 1;

@@ -89,7 +89,8 @@ int Tab_SetMyTabChangeFlag(HWND window, const void* context, DWORD value);
 
 // ---- which controls the model offers ----
 // False when the model lacks the feature of the control; a control the
-// model's table does not name is available.
+// model's table does not name is available. The framework's
+// Ui_UpperServices::IsControlAvailable.
 BOOL Tab_IsControlAvailable(const void* context, int controlId);
 
 // ---- standard pages and their My Tab items ----

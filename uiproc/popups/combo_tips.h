@@ -5,8 +5,7 @@
 #pragma once
 
 #include "platform/win_types.h"
-
-#define POP_TIP_TEXT_CHARS 256
+#include "uiproc/framework/upper_services.h"
 
 int Pop_EntryPaperNameTipText(HWND dialog, int comboId, int item, LPWSTR text, int capacity);
 // Combo 3339.
@@ -14,5 +13,11 @@ int Pop_PaperProfileTipText(HWND dialog, int comboId, int item, LPWSTR text, int
 // Combos 3307, 3310, 3324 and the per-page paper combo 1610.
 int Pop_PaperProfileTipTextEx(HWND dialog, int comboId, int item, LPWSTR text, int capacity);
 // Combo 3393 of the colour page (the control id is not used); the text has
-// room for POP_TIP_TEXT_CHARS characters.
+// room for UI_ITEM_TIP_CHARS characters.
 int ColorDlg_GetListHintText(HWND dialog, int comboId, int item, LPWSTR text);
+
+// The framework's item-tip service (Ui_UpperServices::ComboItemTip): the
+// function above that computes the tip of kind. 0 for the colour detail
+// list when capacity is less than UI_ITEM_TIP_CHARS.
+int Pop_ComboItemTip(Ui_ComboTipKind kind, HWND dialog, int comboId, int item, LPWSTR text,
+                     int capacity);

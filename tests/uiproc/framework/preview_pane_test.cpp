@@ -19,6 +19,7 @@
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/summary_icons.h"
+#include "uiproc/framework/upper_services.h"
 
 namespace framework_test {
 namespace {
@@ -243,6 +244,7 @@ class PaneTest : public HintPageTest {
     Ui_ClearDispStringTexts();
     Plat_ClearShellCalls();
     if (dialogs_) FreeLibrary(dialogs_);
+    Ui_SetUpperServices({});
     HintPageTest::TearDown();
   }
   void Label(const char* key, const std::u16string& text) {
@@ -556,6 +558,10 @@ TEST_F(PaneTest, the_quality_sample_by_colour_matching) {
 
 TEST_F(PaneTest, the_first_page_loads_the_address_once_and_the_header_footer) {
   config().HeaderFooterNumber_HeaderFooter = 1;
+  // The device communication's function, as the library's attach installs it.
+  Ui_UpperServices services{};
+  services.ApplyDeviceHeaderFooter = XAPI_ApplyDeviceHeaderFooter;
+  Ui_SetUpperServices(services);
   const int before = XAPI_ApplyDeviceHeaderFooterCalls();
   sheet_.options().byFixedAddress = 2;
   const std::u16string fixed = u"192.0.2.40";

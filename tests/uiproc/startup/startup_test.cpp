@@ -22,13 +22,19 @@
 #include "tools/kpdc/kpd_source.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
+#include "uiproc/framework/upper_services.h"
 #include "uiproc/library_attach.h"
+#include "uiproc/pages/mytab_hosting.h"
+#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/combo_tips.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {
@@ -141,6 +147,25 @@ TEST_F(StartupTest, attach_and_detach_run_their_steps_in_order) {
       "Cst_FreeRuleTables",      "Cst_FreeRuleIndex",     "Ui_FreeLoadedConfig", "Cst_FreeGlobal",
       "SetFile_FreeErrMsgTable", "Cfg_UnbindDeviceLib"};
   EXPECT_EQ(log, detach);
+}
+
+// The framework reaches the popups, pages, Easy Set and device communication
+// only through what attach installs; detach takes it back.
+TEST_F(StartupTest, attach_installs_the_services_of_the_layers_above_the_framework) {
+  ShipAll();
+  Attach();
+  const Ui_UpperServices& services = Ui_GetUpperServices();
+  EXPECT_EQ(services.ComboItemTip, Pop_ComboItemTip);
+  EXPECT_EQ(services.SelectedPresetMarks, EasySet_GetSelectedPresetMarks);
+  EXPECT_EQ(services.IsControlAvailable, Tab_IsControlAvailable);
+  EXPECT_EQ(services.MyTabControlPlace, Tab_GetMyTabControlRect);
+  EXPECT_EQ(services.ApplyDeviceHeaderFooter, XAPI_ApplyDeviceHeaderFooter);
+  Detach();
+  EXPECT_EQ(Ui_GetUpperServices().ComboItemTip, nullptr);
+  EXPECT_EQ(Ui_GetUpperServices().SelectedPresetMarks, nullptr);
+  EXPECT_EQ(Ui_GetUpperServices().IsControlAvailable, nullptr);
+  EXPECT_EQ(Ui_GetUpperServices().MyTabControlPlace, nullptr);
+  EXPECT_EQ(Ui_GetUpperServices().ApplyDeviceHeaderFooter, nullptr);
 }
 
 TEST_F(StartupTest, thread_notifications_touch_nothing) {
