@@ -22,6 +22,7 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/account_secrets.h"

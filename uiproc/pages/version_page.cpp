@@ -21,6 +21,7 @@
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/model_hook.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 

@@ -22,6 +22,7 @@
 #include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icon_table.h"

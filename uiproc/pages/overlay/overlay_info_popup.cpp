@@ -37,6 +37,7 @@
 #include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"

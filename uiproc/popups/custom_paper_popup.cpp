@@ -4,7 +4,7 @@
 // "CustomPaperData"; the device's own papers are shown read-only. The popup
 // works on the printer's stored list: OK writes the printer data and then
 // the forms, Cancel writes nothing.
-#include "uiproc/pages/custom_paper_popup.h"
+#include "uiproc/popups/custom_paper_popup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,12 +43,12 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/pages/page_chain.h"
 #include "uiproc/popups/paper_profile_store.h"
 
 namespace {

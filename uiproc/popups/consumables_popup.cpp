@@ -1,4 +1,4 @@
-#include "uiproc/pages/consumables_popup.h"
+#include "uiproc/popups/consumables_popup.h"
 
 #include <cstring>
 #include <string>
@@ -19,7 +19,6 @@
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
-#include "uiproc/pages/page_chain.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/pages/consumables_popup.h"
+#include "uiproc/popups/consumables_popup.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 

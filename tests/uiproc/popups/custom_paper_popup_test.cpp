@@ -32,9 +32,9 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/pages/custom_paper_popup.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
+#include "uiproc/popups/custom_paper_popup.h"
 
 namespace pages_test {
 namespace {
