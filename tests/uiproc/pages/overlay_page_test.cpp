@@ -29,7 +29,7 @@
 #include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/watermark/watermark_stores.h"
+#include "uiproc/popups/watermark/watermark_stores.h"
 
 namespace pages_test {
 namespace {

@@ -49,10 +49,10 @@
 #include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/watermark/font_names.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
-#include "uiproc/pages/watermark/watermark_stores.h"
 #include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/popups/watermark/font_names.h"
+#include "uiproc/popups/watermark/watermark_stores.h"
 
 namespace {
 

@@ -19,15 +19,14 @@
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/edit_rules.h"
+#include "uiproc/framework/email_address.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/pages/account_secrets.h"
-#include "uiproc/pages/email_address.h"
-#include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/account_secrets.h"
 
 namespace {
 

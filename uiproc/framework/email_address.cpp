@@ -1,4 +1,4 @@
-#include "uiproc/pages/email_address.h"
+#include "uiproc/framework/email_address.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "uiproc/pages/watermark/watermark_popup.h"
+#include "uiproc/popups/watermark/watermark_popup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,9 +37,8 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/watermark_preview.h"
-#include "uiproc/pages/page_chain.h"
-#include "uiproc/pages/watermark/font_names.h"
-#include "uiproc/pages/watermark/watermark_stores.h"
+#include "uiproc/popups/watermark/font_names.h"
+#include "uiproc/popups/watermark/watermark_stores.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uiproc/pages/watermark/watermark_stores.h"
+#include "uiproc/popups/watermark/watermark_stores.h"
 
 #include <cstring>
 #include <string>

@@ -11,7 +11,7 @@
 #include "platform/win_user_draw.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tools/sheet_session/sheet_session.h"
-#include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 

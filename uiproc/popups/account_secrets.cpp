@@ -1,4 +1,4 @@
-#include "uiproc/pages/account_secrets.h"
+#include "uiproc/popups/account_secrets.h"
 
 #include <cstring>
 #include <vector>

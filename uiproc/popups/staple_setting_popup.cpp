@@ -23,13 +23,13 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_hook.h"
+#include "uiproc/framework/page_kinds.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/pages/page_chain.h"
-#include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 

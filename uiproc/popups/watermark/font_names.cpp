@@ -1,4 +1,4 @@
-#include "uiproc/pages/watermark/font_names.h"
+#include "uiproc/popups/watermark/font_names.h"
 
 #include <cstring>
 #include <new>

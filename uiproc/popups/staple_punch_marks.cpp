@@ -1,4 +1,4 @@
-#include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 #include <cstring>
 #include <string>
