@@ -3,7 +3,7 @@
 // or a Delete, which change the stored form list at once; Cancel then only
 // puts back the pages, the placement and the two-page switch, and answers
 // OK so that the page refreshes its lists.
-#include "uiproc/pages/overlay/overlay_info_popup.h"
+#include "uiproc/popups/overlay/overlay_info_popup.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -42,11 +42,10 @@
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/pages/overlay/form_file_header.h"
-#include "uiproc/pages/overlay/form_files.h"
-#include "uiproc/pages/overlay/form_store.h"
-#include "uiproc/pages/overlay/overlay_form_rows.h"
-#include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/popups/overlay/form_files.h"
+#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/popups/overlay/overlay_form_rows.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "uiproc/pages/overlay/form_files.h"
+#include "uiproc/popups/overlay/form_files.h"
 
 #include <cstring>
 #include <string>
@@ -21,9 +21,8 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/pages/overlay/form_file_header.h"
-#include "uiproc/pages/overlay/form_store.h"
-#include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "uiproc/pages/overlay/form_file_header.h"
+#include "uiproc/popups/overlay/form_file_header.h"
 
 #include <cstring>
 #include <string>
