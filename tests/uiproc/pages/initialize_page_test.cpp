@@ -20,8 +20,8 @@
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/version_page.h"
 #include "uiproc/popups/account_secrets.h"
+#include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
 namespace {

@@ -10,6 +10,10 @@
 #define TAB_VERSION_SUB u"1.0.0"
 #define TAB_VERSION_HELP_CONTEXT 9000
 
+// The rows of the version texts' table (Dlg_VersionInfo), null when the
+// model has none.
+const Cfg_DispStringRow* Tab_VersionTable(void);
+
 // Fills the dialog's texts: 1225 the driver's name, 1170 "Version" and the
 // driver version, 2227 one line "label\t: value" per label key of the
 // table (Version_Core, Version_Sub, Version_KPD, in this order, for those
