@@ -2,11 +2,11 @@
 // folders <- tools <- benchmarks and tests. Inside the rendering library,
 // render/device <- render/pjl and render/draw <- render/core <- the entry;
 // inside the user-interface procedure library, uiproc/framework <-
-// uiproc/devcomm and uiproc/easyset <- uiproc/constraints <- uiproc/popups
-// and uiproc/startup <- uiproc/pages <- the entry (the files at the top of
+// uiproc/devcomm and uiproc/easyset <- uiproc/constraints <- uiproc/startup
+// <- uiproc/popups <- uiproc/pages <- the entry (the files at the top of
 // uiproc/). A file may include a header of its own unit or of a unit of a
 // lower layer; two units of one layer (two libraries, render/pjl and
-// render/draw, uiproc/popups and uiproc/startup) never include each other,
+// render/draw, uiproc/devcomm and uiproc/easyset) never include each other,
 // nor do two libraries whatever their inner layers. Apart from the layers,
 // no units of the tree (a .cpp and the .h of the same name are one unit)
 // include each other in a circle, not even inside one folder.
@@ -54,12 +54,13 @@ constexpr Layer kLayers[] = {
     {"uiproc/easyset/", 21, false, "uiproc"},
     // the rules, reading what popups and pages hand them in their inputs
     {"uiproc/constraints/", 22, false, "uiproc"},
-    // the popups' dialog procedures; the model's start-up tables
-    {"uiproc/popups/", 23, false, "uiproc"},
+    // the model's start-up tables, which popups and pages read
     {"uiproc/startup/", 23, false, "uiproc"},
-    {"uiproc/pages/", 24, false, "uiproc"},
+    // the popups' dialog procedures
+    {"uiproc/popups/", 24, false, "uiproc"},
+    {"uiproc/pages/", 25, false, "uiproc"},
     // the library's entry: attach, exports, device capabilities
-    {"uiproc/", 25, false, "uiproc"},
+    {"uiproc/", 26, false, "uiproc"},
     {"tools/common/", 60, false, nullptr},
     {"tools/pclxl_reader/", 60, false, nullptr},
     {"tools/sample_images/", 60, false, nullptr},
@@ -308,8 +309,9 @@ TEST(Layers, the_check_finds_include_circles_of_every_kind) {
 }
 
 // The layers inside the user-interface procedure library on a made-up tree:
-// each include running up the order, sideways between popups and start-up,
-// or out to another library is found; the includes running down are not.
+// each include running up the order (start-up reaching popups among them),
+// sideways, or out to another library is found; the includes running down
+// are not.
 TEST(Layers, the_check_finds_upward_includes_inside_uiproc) {
   const std::vector<SourceFile> tree = {
       {"uiproc/framework/a.cpp",
@@ -324,7 +326,8 @@ TEST(Layers, the_check_finds_upward_includes_inside_uiproc) {
       {"uiproc/popups/p.cpp",
        "#include \"uiproc/constraints/c.h\"\n#include \"uiproc/startup/s.h\"\n"
        "#include \"uiproc/pages/q.h\"\n#include \"uicore/u.h\"\n#include \"common/m.h\"\n"},
-      {"uiproc/startup/s.cpp", "#include \"uiproc/constraints/c.h\"\n"},
+      {"uiproc/startup/s.cpp",
+       "#include \"uiproc/constraints/c.h\"\n#include \"uiproc/popups/p.h\"\n"},
       {"uiproc/pages/overlay/q.cpp",
        "#include \"uiproc/pages/r.h\"\n#include \"uiproc/popups/p.h\"\n"
        "#include \"uiproc/startup/s.h\"\n#include \"uiproc/library_attach.h\"\n"},
@@ -341,9 +344,9 @@ TEST(Layers, the_check_finds_upward_includes_inside_uiproc) {
                      "uiproc/devcomm/d.cpp uiproc/constraints/c.h",
                      "uiproc/constraints/c.cpp uiproc/popups/p.h",
                      "uiproc/constraints/c.cpp uiproc/pages/overlay/q.h",
-                     "uiproc/popups/p.cpp uiproc/startup/s.h",
                      "uiproc/popups/p.cpp uiproc/pages/q.h",
                      "uiproc/popups/p.cpp uicore/u.h",
+                     "uiproc/startup/s.cpp uiproc/popups/p.h",
                      "uiproc/pages/overlay/q.cpp uiproc/library_attach.h",
                  }));
 }

@@ -23,6 +23,11 @@
 #define CST_RESULT_PAGE_LIST_YES 103
 #define CST_RESULT_PAGE_LIST_NO 104
 
+// True for the results that refuse a change: 100 and 101.
+inline BOOL Tab_IsRefusal(int32_t result) {
+  return static_cast<uint32_t>(result - 100) <= 1u ? TRUE : FALSE;
+}
+
 // Results of evaluating one rule.
 #define CST_EVAL_DONE 110
 #define CST_EVAL_NOT_CONCERNED 111

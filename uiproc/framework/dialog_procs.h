@@ -92,7 +92,8 @@ INT_PTR CALLBACK StampDlg_PageNumStartNumDlgProc(HWND dialog, UINT message, WPAR
 INT_PTR CALLBACK StampDlg_ShareNumberDlgProc(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam);
 
-// Popups of the property pages (uiproc/pages/).
+// Popups the property pages open (uiproc/popups/; the version popup is the
+// Version page's own, uiproc/pages/).
 INT_PTR CALLBACK Tab_AttestationSettingDlgProc(HWND dialog, UINT message, WPARAM wParam,
                                                LPARAM lParam);
 INT_PTR CALLBACK Tab_ConsumablesDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

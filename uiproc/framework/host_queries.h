@@ -5,6 +5,8 @@
 // shared with the other libraries (common/system_queries.h).
 #pragma once
 
+#include <cstdint>
+
 #include "common/device_config.h"
 #include "common/device_options.h"
 #include "common/devmode_records.h"
@@ -43,6 +45,11 @@ void Ui_ShowHelp(HWND window, UINT command, ULONG_PTR data);
 // nothing shown for any other message. Dialogs differ in what they return
 // for the two messages, so the caller decides that.
 BOOL Ui_AnswerContextHelp(UINT message, WPARAM wParam, LPARAM lParam, const void* helpTable);
+// One row of such a table, as the pages and popups write theirs.
+struct Tab_HelpPair {
+  int32_t ControlId;  // {0, 0} ends a table
+  int32_t HelpId;     // -1: no help
+};
 
 // ---- files and folders ----
 BOOL Ui_FileExists(LPCWSTR path);

@@ -29,7 +29,7 @@
 #include "uiproc/pages/mytab_page.h"
 #include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_paper_lists.h"
-#include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 

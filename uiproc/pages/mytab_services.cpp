@@ -22,7 +22,7 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/pages/mytab_menu.h"
-#include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/email_address.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/loaded_config.h"
@@ -27,7 +28,6 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/summary_icons.h"
-#include "uiproc/pages/email_address.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 

@@ -21,6 +21,7 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/list_tips.h"
+#include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/pane_buttons.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
@@ -97,8 +98,6 @@ const KindRow& RowOf(Tab_PageKind kind) {
   return kKinds[index < std::size(kKinds) ? index : 0];
 }
 
-typedef INT_PTR (*ModelHook)(UINT dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                             int* handled);
 typedef int (*LogoPainter)(HDC dc, HWND window, const RECT* client, int logo);
 
 const void* ContextOf(HWND page) {
@@ -238,44 +237,6 @@ BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam,
     }
   }
   return FALSE;
-}
-
-BOOL Tab_RunModelHook(int dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                      INT_PTR* hookResult) {
-  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
-  if (!lib || !lib->DDProc_DlgProc) return FALSE;
-  int handled = 0;
-  const INT_PTR result = reinterpret_cast<ModelHook>(lib->DDProc_DlgProc)(
-      static_cast<UINT>(dialogId), window, message, wParam, lParam, &handled);
-  if (!handled) return FALSE;
-  if (hookResult) *hookResult = result;
-  return TRUE;
-}
-
-// ---- the sheet's values of a page kind ----
-
-Ui_PageKindValues* Tab_PageValuesOf(const void* context, Tab_PageKind kind) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  const size_t index = static_cast<size_t>(kind);
-  return state && index < UI_PAGE_KINDS ? &state->PageValues[index] : nullptr;
-}
-
-HWND Tab_GetPageToolWnd(const void* context, Tab_PageKind kind) {
-  const Ui_PageKindValues* values = Tab_PageValuesOf(context, kind);
-  return values ? values->hToolWnd : nullptr;
-}
-
-BOOL Tab_IsPageRefreshing(const void* context, Tab_PageKind kind) {
-  const Ui_PageKindValues* values = Tab_PageValuesOf(context, kind);
-  return values && values->bRefreshing ? TRUE : FALSE;
-}
-
-BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind) {
-  Ui_PageKindValues* values = Tab_PageValuesOf(context, kind);
-  if (!values || !Ui_IsEnterKeyDown()) return FALSE;
-  const BOOL wasSet = values->bEnterToggle ? TRUE : FALSE;
-  values->bEnterToggle = !values->bEnterToggle;
-  return wasSet;
 }
 
 // ---- the page ----

@@ -21,24 +21,12 @@
 #include "platform/win_types.h"
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
+#include "uiproc/framework/host_queries.h"
+#include "uiproc/framework/page_kinds.h"
 #include "uiproc/pages/mytab_services.h"
 
 // ---- pages ----
-enum Tab_PageKind {
-  TAB_KIND_MYTAB,
-  TAB_KIND_BASICS,
-  TAB_KIND_LAYOUT,
-  TAB_KIND_FINISH,
-  TAB_KIND_COVER_PAGE,
-  TAB_KIND_OVERLAY,
-  TAB_KIND_QUALITY,
-  TAB_KIND_OTHER,
-  TAB_KIND_INITIALIZE,
-  TAB_KIND_VERSION,
-  TAB_KIND_CONFIGURE,
-  TAB_KIND_SETTINGS,
-};
-static_assert(TAB_KIND_SETTINGS + 1 == UI_PAGE_KINDS);
+// The kinds (Tab_PageKind) are in uiproc/framework/page_kinds.h.
 
 // Page ids: how the model hook, the preview pane, the hint panel and the
 // constraint engine know a page.
@@ -98,18 +86,8 @@ int Tab_GroupIdOf(Tab_PageKind kind);
 // and nothing else may see the message.
 BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                       INT_PTR* hookResult);
-// The model hook alone (QUARTEND's DDProc_DlgProc), as popups run it with
-// their template id: TRUE when it took the message, *hookResult then being
-// the dialog procedure's result.
-BOOL Tab_RunModelHook(int dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                      INT_PTR* hookResult);
 
 // ---- the page ----
-struct Tab_HelpPair {
-  int32_t ControlId;  // {0, 0} ends a table
-  int32_t HelpId;     // -1: no help
-};
-
 struct Tab_PageDesc {
   Tab_PageKind Kind;
   // The page's display strings (a section of the device description file
@@ -174,16 +152,6 @@ void Tab_InstallListTips(const Tab_PageDesc* desc, HWND page, const void* contex
 // WM_PAINT: the model's logo of number logo over the page. Returns 1.
 INT_PTR Tab_PaintPageLogo(HWND page, int logo);
 
-// ---- the sheet's values of a page kind ----
-Ui_PageKindValues* Tab_PageValuesOf(const void* context, Tab_PageKind kind);
-// The page's tooltip window (null when none was made in this sheet).
-HWND Tab_GetPageToolWnd(const void* context, Tab_PageKind kind);
-BOOL Tab_IsPageRefreshing(const void* context, Tab_PageKind kind);
-// The Enter-key guard of a drop list that opens a popup on selection: TRUE
-// when this selection must neither open the popup nor run the check (the
-// Enter key that closed the popup selected again).
-BOOL Tab_EnterGuardSkips(const void* context, Tab_PageKind kind);
-
 // ---- the preview while a change is checked ----
 // Pins every field the paper picture draws (Ui_GetPaperPinFields) and the
 // printer view shows (Prv_GetPrinterPinFields) inside [field, field + size)
@@ -224,13 +192,9 @@ struct Tab_ControlChange {
   int (*StoreOrRefuse)(HWND page, const void* context, int controlId);
 };
 
-// True for the results that refuse a change: 100 and 101.
-inline BOOL Tab_IsRefusal(int32_t result) {
-  return static_cast<uint32_t>(result - 100) <= 1u ? TRUE : FALSE;
-}
-
 // A control handler's change (button, check box, drop list): saves,
-// pins the preview, stores, checks, restores on 100 and 101, shows the
+// pins the preview, stores, checks, restores on 100 and 101 (Tab_IsRefusal,
+// uiproc/constraints/pass_context.h), shows the
 // hints, and on a real change normalises and tells the sheet and the Easy
 // Set; then the page's update and the pane. Returns 1, or 0 when the
 // store refused the change (nothing else then happens).

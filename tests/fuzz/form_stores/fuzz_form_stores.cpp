@@ -20,7 +20,7 @@
 #include "platform/win_profile.h"
 #include "platform/win_registry.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/pages/overlay/form_store.h"
+#include "uiproc/popups/overlay/form_store.h"
 
 namespace {
 

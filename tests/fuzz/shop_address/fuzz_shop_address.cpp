@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/win_shell.h"
-#include "uiproc/pages/consumables_popup.h"
+#include "uiproc/popups/consumables_popup.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 

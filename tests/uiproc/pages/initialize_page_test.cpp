@@ -19,9 +19,9 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "uiproc/framework/model_default_devmode.h"
-#include "uiproc/pages/account_secrets.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/version_page.h"
+#include "uiproc/popups/account_secrets.h"
+#include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
 namespace {

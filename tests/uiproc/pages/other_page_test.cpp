@@ -20,7 +20,7 @@
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/pages/other_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/version_page.h"
+#include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
 namespace {

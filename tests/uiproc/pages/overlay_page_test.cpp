@@ -20,8 +20,8 @@
 #include "platform/win_registry.h"
 #include "tests/support/item_canvas.h"
 #include "tests/support/test_printer.h"
-#include "tests/uiproc/pages/overlay/form_fixture.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
+#include "tests/uiproc/popups/overlay/form_fixture.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
 #include "uiproc/devcomm/overlay_list_stand_in.h"
 #include "uiproc/framework/edit_rules.h"
@@ -29,7 +29,7 @@
 #include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/watermark/watermark_stores.h"
+#include "uiproc/popups/watermark/watermark_stores.h"
 
 namespace pages_test {
 namespace {

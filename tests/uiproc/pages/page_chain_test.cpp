@@ -7,6 +7,7 @@
 
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/constraints/pass_context.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/pages/page_chain.h"
 

@@ -21,8 +21,8 @@
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/version_page.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
+#include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
 namespace {

@@ -33,10 +33,10 @@
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/staple_punch_marks.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/popups/per_page_popup_state.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 

@@ -37,9 +37,9 @@
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/staple_punch_marks.h"
 #include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/popups/staple_punch_marks.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/email_address.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/preview_pane.h"
@@ -21,11 +22,10 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/pages/default_paper_button.h"
-#include "uiproc/pages/email_address.h"
 #include "uiproc/pages/layout/layout_internal.h"
 #include "uiproc/pages/layout/layout_page.h"
 #include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/staple_punch_marks.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 

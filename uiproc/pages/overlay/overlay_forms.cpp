@@ -27,10 +27,10 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/overlay/device_overlays.h"
-#include "uiproc/pages/overlay/overlay_form_rows.h"
-#include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/overlay/overlay_form_rows.h"
+#include "uiproc/popups/overlay/overlay_info_popup.h"
 
 namespace {
 

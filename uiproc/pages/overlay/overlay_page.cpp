@@ -43,16 +43,16 @@
 #include "uiproc/framework/watermark_preview.h"
 #include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/overlay/form_file_header.h"
-#include "uiproc/pages/overlay/form_store.h"
-#include "uiproc/pages/overlay/overlay_form_rows.h"
-#include "uiproc/pages/overlay/overlay_info_popup.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/pages/watermark/font_names.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
-#include "uiproc/pages/watermark/watermark_stores.h"
+#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/popups/overlay/overlay_form_rows.h"
+#include "uiproc/popups/overlay/overlay_info_popup.h"
 #include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/popups/watermark/font_names.h"
+#include "uiproc/popups/watermark/watermark_stores.h"
 
 namespace {
 

@@ -1,0 +1,254 @@
+// Which staple and punch positions carry the unusable mark for a binding
+// edge, an orientation and a feed direction, on the shipped model's lists
+// (with its four-edge binding switched off where the marks apply).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "common/sheet_feed.h"
+#include "platform/win_user_draw.h"
+#include "tests/uiproc/constraints/constraint_fixture.h"
+#include "tools/sheet_session/sheet_session.h"
+#include "uiproc/popups/staple_punch_marks.h"
+
+namespace {
+
+using Names = std::set<std::string>;
+
+std::string KeywordOf(const Cfg_ShortTextExtraSpareRow& row) {
+  return std::string(row.Head.Keyword, strnlen(row.Head.Keyword, CFG_KEYWORD_SIZE));
+}
+
+Names Marked(const Cfg_ShortTextExtraSpareRow* rows) {
+  Names names;
+  for (; rows && rows->Head.Keyword[0]; ++rows)
+    if (rows->Head.IconFlag) names.insert(KeywordOf(*rows));
+  return names;
+}
+
+void Clear(Cfg_ShortTextExtraSpareRow* rows) {
+  for (; rows && rows->Head.Keyword[0]; ++rows) rows->Head.IconFlag = 0;
+}
+
+class StaplePunchMarksTest : public quarten_test::ConstraintTest {
+ protected:
+  void SetUp() override {
+    ConstraintTest::SetUp();
+    config_->BindingEdge = 0;
+    page_ = quarten_test::MakeConstraintPage(sheet_.context(), 110);
+    ASSERT_NE(page_, nullptr);
+    Clear(config_->StapleList);
+    Clear(config_->HolePunchList);
+  }
+  void TearDown() override {
+    DestroyWindow(page_);
+    ConstraintTest::TearDown();
+  }
+  // Sets the fields the marks read.
+  void Settings(int orientation, int feed, int binding, int staple, int punch) {
+    OEMDEV& s = sheet_.settings();
+    s.nOrientation = static_cast<BYTE>(orientation);
+    s.InTrayPPFValue.nPPFFeedDirection = static_cast<SHORT>(feed);
+    s.nBinding = static_cast<BYTE>(binding);
+    s.bStaple = static_cast<BYTE>(staple);
+    s.bPunch = static_cast<BYTE>(punch);
+  }
+  int Update(int controlId = 0) {
+    return Tab_UpdateStaplePunchAvailability(page_, sheet_.context(), controlId);
+  }
+  bool Repainted() {
+    RECT r{};
+    return GetUpdateRect(page_, &r, FALSE) != FALSE;
+  }
+
+  quarten_test::SheetSession sheet_;
+  HWND page_ = nullptr;
+};
+
+// The tables give one block per binding edge (left, right, top) of
+// {flag, message, replacing position, second message}.
+TEST_F(StaplePunchMarksTest, the_position_tables_hold_every_position_and_edge) {
+  struct Row {
+    const char* name;
+    int32_t values[12];
+  };
+  const Row staple[] = {
+      {"OneStapleLeftTop", {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},
+      {"OneStapleRightTop", {1, 111, 3, 111, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"TwoStaplesLeft", {0, 0, 0, 0, 1, 112, 6, 112, 1, 112, 7, 113}},
+      {"TwoStaplesRight", {1, 113, 5, 114, 0, 0, 0, 0, 1, 113, 7, 113}},
+      {"TwoStaplesTop", {1, 114, 5, 114, 1, 114, 6, 112, 0, 0, 0, 0}},
+      {"TwoStaplesCenter", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  const Row punch[] = {
+      {"TwoHolesLeft", {0, 0, 0, 0, 1, 112, 5, 121, 1, 112, 6, 124}},
+      {"TwoHolesRight", {1, 113, 4, 118, 0, 0, 0, 0, 1, 113, 6, 124}},
+      {"TwoHolesTop", {1, 114, 4, 118, 1, 114, 5, 121, 0, 0, 0, 0}},
+      {"ThreeHolesLeft", {0, 0, 0, 0, 1, 112, 8, 122, 1, 112, 9, 125}},
+      {"ThreeHolesRight", {1, 113, 7, 119, 0, 0, 0, 0, 1, 113, 9, 125}},
+      {"ThreeHolesTop", {1, 114, 7, 119, 1, 114, 8, 122, 0, 0, 0, 0}},
+      {"FourHolesLeft", {0, 0, 0, 0, 1, 112, 11, 123, 1, 112, 12, 126}},
+      {"FourHolesRight", {1, 113, 10, 120, 0, 0, 0, 0, 1, 113, 12, 126}},
+      {"FourHolesTop", {1, 114, 10, 120, 1, 114, 11, 123, 0, 0, 0, 0}},
+      {"StreamHolesLeft", {0, 0, 0, 0, 1, 112, 14, 128, 1, 112, 15, 129}},
+      {"StreamHolesRight", {1, 113, 13, 127, 0, 0, 0, 0, 1, 113, 15, 129}},
+      {"StreamHolesTop", {1, 114, 13, 127, 1, 114, 14, 128, 0, 0, 0, 0}},
+  };
+  auto check = [](const Cfg_StaplePunchRow* table, const Row* rows, size_t count) {
+    size_t n = 0;
+    for (; table[n].Keyword[0]; ++n) {
+      ASSERT_LT(n, count);
+      EXPECT_STREQ(table[n].Keyword, rows[n].name);
+      for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(table[n].Values[i], rows[n].values[i]) << rows[n].name << " value " << i;
+    }
+    EXPECT_EQ(n, count);
+  };
+  static_assert(sizeof(Cfg_StaplePunchRow) == 80);
+  check(Tab_StaplePositionTable(), staple, std::size(staple));
+  check(Tab_PunchPositionTable(), punch, std::size(punch));
+}
+
+TEST_F(StaplePunchMarksTest, each_binding_marks_what_its_edge_cannot_make_and_its_own_pair) {
+  struct Case {
+    int orientation, feed, binding, staple, punch;
+    Names staples, holes;
+  };
+  const Names rightAndTopHoles = {"TwoHolesRight", "TwoHolesTop",    "ThreeHolesRight",
+                                  "ThreeHolesTop", "FourHolesRight", "FourHolesTop"};
+  const Names leftAndRightHoles = {"TwoHolesLeft",    "TwoHolesRight", "ThreeHolesLeft",
+                                   "ThreeHolesRight", "FourHolesLeft", "FourHolesRight"};
+  const Names topHoles = {"TwoHolesTop", "ThreeHolesTop", "FourHolesTop"};
+  Names allHoles = leftAndRightHoles;
+  allHoles.insert(topHoles.begin(), topHoles.end());
+  const Case cases[] = {
+      // Left binding, portrait, feed 1: the table and the second rule.
+      {1,
+       1,
+       15,
+       1,
+       0,
+       {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop", "TwoStaplesLeft"},
+       rightAndTopHoles},
+      // The same with staple and punch off: the table alone.
+      {1, 1, 15, 0, 0, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"}, rightAndTopHoles},
+      // Punch on: the left holes too.
+      {1, 1, 15, 0, 1, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"}, allHoles},
+      {1,
+       1,
+       16,
+       1,
+       0,
+       {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop", "TwoStaplesRight"},
+       {"TwoHolesLeft", "TwoHolesTop", "ThreeHolesLeft", "ThreeHolesTop", "FourHolesLeft",
+        "FourHolesTop"}},
+      {1, 2, 17, 1, 1, {"TwoStaplesLeft", "TwoStaplesRight", "TwoStaplesTop"}, allHoles},
+      {2,
+       2,
+       15,
+       1,
+       1,
+       {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop", "TwoStaplesLeft"},
+       allHoles},
+      {2,
+       2,
+       16,
+       1,
+       0,
+       {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop", "TwoStaplesRight"},
+       {"TwoHolesLeft", "TwoHolesTop", "ThreeHolesLeft", "ThreeHolesTop", "FourHolesLeft",
+        "FourHolesTop"}},
+      {2, 1, 17, 1, 1, {"TwoStaplesLeft", "TwoStaplesRight", "TwoStaplesTop"}, allHoles},
+      // The second rule wants the feed direction that goes with the
+      // orientation: portrait fed the other way marks by the table only.
+      {1, 2, 15, 1, 1, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"}, rightAndTopHoles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " feed " << c.feed
+                                    << " binding " << c.binding);
+    Clear(config_->StapleList);
+    Clear(config_->HolePunchList);
+    Settings(c.orientation, c.feed, c.binding, c.staple, c.punch);
+    EXPECT_EQ(Update(), 1);
+    EXPECT_EQ(Marked(config_->StapleList), c.staples);
+    EXPECT_EQ(Marked(config_->HolePunchList), c.holes);
+  }
+}
+
+TEST_F(StaplePunchMarksTest, automatic_binding_marks_by_the_computed_edge_only) {
+  Settings(1, 1, UI_FEED_AUTO, 1, 1);
+  const int edge = Ui_GetEffectiveFeedCode(config_, 1, &sheet_.settings());
+  ASSERT_GE(edge, UI_FEED_LONG_LEFT);
+  ASSERT_LE(edge, UI_FEED_TOP);
+  Update();
+  Names expected;
+  for (const Cfg_StaplePunchRow* p = Tab_StaplePositionTable(); p->Keyword[0]; ++p)
+    if (p->Values[(edge - UI_FEED_LONG_LEFT) * 4]) expected.insert(p->Keyword);
+  Names listed;
+  for (const Cfg_ShortTextExtraSpareRow* r = config_->StapleList; r->Head.Keyword[0]; ++r)
+    listed.insert(KeywordOf(*r));
+  Names both;
+  for (const std::string& name : expected)
+    if (listed.count(name)) both.insert(name);
+  EXPECT_FALSE(both.empty());
+  EXPECT_EQ(Marked(config_->StapleList), both);
+}
+
+TEST_F(StaplePunchMarksTest, marks_add_up_until_the_lists_are_cleared) {
+  Settings(1, 1, 15, 0, 0);
+  Update();
+  Settings(1, 1, 16, 0, 0);
+  Update();
+  EXPECT_EQ(Marked(config_->StapleList),
+            (Names{"OneStapleLeftTop", "OneStapleRightTop", "TwoStaplesLeft", "TwoStaplesRight",
+                   "TwoStaplesTop"}));
+}
+
+TEST_F(StaplePunchMarksTest, the_control_id_chooses_the_list) {
+  struct Case {
+    int controlId;
+    bool staples, holes;
+  };
+  const Case cases[] = {{0, true, true},     {1026, true, false}, {1047, true, false},
+                        {1029, false, true}, {1050, false, true}, {1000, false, false},
+                        {1780, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controlId);
+    Clear(config_->StapleList);
+    Clear(config_->HolePunchList);
+    Settings(1, 1, 15, 1, 1);
+    ValidateRect(page_, nullptr);
+    EXPECT_EQ(Update(c.controlId), 1);
+    EXPECT_EQ(!Marked(config_->StapleList).empty(), c.staples);
+    EXPECT_EQ(!Marked(config_->HolePunchList).empty(), c.holes);
+    EXPECT_TRUE(Repainted());
+  }
+}
+
+TEST_F(StaplePunchMarksTest, a_four_edge_model_marks_nothing_and_repaints_nothing) {
+  config_->BindingEdge = 1;
+  Settings(1, 1, 15, 1, 1);
+  ValidateRect(page_, nullptr);
+  EXPECT_EQ(Update(), 1);
+  EXPECT_TRUE(Marked(config_->StapleList).empty());
+  EXPECT_TRUE(Marked(config_->HolePunchList).empty());
+  EXPECT_FALSE(Repainted());
+}
+
+TEST_F(StaplePunchMarksTest, only_exact_names_are_marked) {
+  // A position the table does not know, and one spelled with other case.
+  std::strcpy(config_->StapleList[1].Head.Keyword, "TwoStaplesCentre");
+  std::strcpy(config_->StapleList[2].Head.Keyword, "onestaplerighttop");
+  std::strcpy(config_->StapleList[3].Head.Keyword, "TwoStaplesLeftX");
+  Settings(1, 1, 15, 1, 0);
+  Update();
+  const Names marked = Marked(config_->StapleList);
+  EXPECT_EQ(marked.count("TwoStaplesCentre"), 0u);
+  EXPECT_EQ(marked.count("onestaplerighttop"), 0u);
+  EXPECT_EQ(marked.count("TwoStaplesLeftX"), 0u);
+  EXPECT_EQ(marked.count("TwoStaplesRight"), 1u);
+}
+
+}  // namespace
