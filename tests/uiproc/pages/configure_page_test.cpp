@@ -20,9 +20,11 @@
 #include "common/media_type_list.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
+#include "common/tray_sections.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_shell.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
@@ -896,6 +898,44 @@ TEST_F(ConfigureTrayTest, tray_answers_store_the_values_the_keywords_name) {
   EXPECT_EQ(info.nPaperProfile, 7);
   EXPECT_EQ(std::u16string(info.szPaperProfileName), u"Glossy 7");
   EXPECT_EQ(std::u16string(info.szTrayName), u"Old");
+}
+
+// The tray information list opens with one row per input tray of the model
+// (the automatic source left out), each showing the paper the stored tray
+// record names; the trays' keywords go into the option block's rows.
+TEST_F(ConfigureTrayTest, the_tray_list_shows_the_stored_papers_when_the_page_opens) {
+  UseOptions(kTrayOptions);
+  std::vector<const Cfg_InTrayRow*> trays;
+  for (const Cfg_InTrayRow* t = config_->InTray; t->Head.Keyword[0]; ++t)
+    if (t->Head.Value != 7) trays.push_back(t);
+  ASSERT_GE(trays.size(), 2u);
+  const Cfg_OptionRow& size = ListRow(CFG_MTL_SIZES, 1);
+  const Cfg_OptionRow& type = ListRow(CFG_MTL_TYPES, 0);
+  DMode_TrayInfo& second = Block().TrayRows[1].TrayInfo;
+  second.nPaperSize = static_cast<SHORT>(size.Value);
+  second.nMediaType = static_cast<SHORT>(type.Value);
+  ASSERT_NE(Open(), nullptr);
+  KeepPicture("configure_trays.png");
+  HWND view = Control(TAB_CFG_TRAY_LIST);
+  ASSERT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(trays.size()));
+  const auto cell = [view](int row, int column) {
+    WCHAR text[128] = {};
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return std::u16string(text);
+  };
+  const auto rowText = [](const WCHAR* text) { return std::u16string(text); };
+  EXPECT_EQ(cell(1, 0), rowText(trays[1]->Text));
+  EXPECT_FALSE(cell(1, 1).empty());
+  EXPECT_EQ(cell(1, 1), rowText(media_->Lists[CFG_MTL_SIZES][1].Text));
+  EXPECT_EQ(cell(1, 3), rowText(media_->Lists[CFG_MTL_TYPES][0].Text));
+  for (size_t i = 0; i < trays.size(); ++i) {
+    EXPECT_STREQ(Block().TrayRows[i].szTrayKey, trays[i]->Head.Keyword);
+    EXPECT_EQ(Block().TrayRows[i].nTrayId, trays[i]->Head.Value);
+  }
 }
 
 // Refresh takes the device's papers but keeps them for Apply: the sheet is

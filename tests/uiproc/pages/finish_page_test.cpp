@@ -105,6 +105,30 @@ class FinishPageTest : public PageTest {
     savedCount_ = DMode_DefaultOemDev.nPageLoopNum;
     SetDefaultCount(1);
     Settings().nPageLoopNum = 1;
+    // The model's default positions and fold: the first row of each list,
+    // as the shipped defaults give them.
+    savedModes_ = {DMode_DefaultOemDev.nStapleMode, DMode_DefaultOemDev.nPunchNum,
+                   DMode_DefaultOemDev.nFoldingMode};
+    const Modes first = {static_cast<BYTE>(config_->StapleList[0].Head.Value),
+                         static_cast<BYTE>(config_->HolePunchList[0].Head.Value),
+                         static_cast<BYTE>(config_->FoldingList[0].Head.Value)};
+    SetDefaultModes(first);
+    Settings().nStapleMode = first.staple;
+    Settings().nPunchNum = first.punch;
+    Settings().nFoldingMode = first.fold;
+  }
+  struct Modes {
+    BYTE staple, punch, fold;
+  };
+  static void SetDefaultModes(Modes modes) {
+    DMode_EditDefaultOemDev(
+        [](OEMDEV* d, void* value) {
+          const auto* m = static_cast<const Modes*>(value);
+          d->nStapleMode = m->staple;
+          d->nPunchNum = m->punch;
+          d->nFoldingMode = m->fold;
+        },
+        &modes);
   }
   static void SetDefaultCount(SHORT count) {
     DMode_EditDefaultOemDev(
@@ -115,6 +139,7 @@ class FinishPageTest : public PageTest {
     PageTest::TearDown();
     Ui_SetDialogLibInstance(nullptr);
     SetDefaultCount(savedCount_);
+    SetDefaultModes(savedModes_);
     Cfg_ResetBuiltinLists();
     Ui_SetImageLibInstance(nullptr);
     if (images_) FreeLibrary(images_);
@@ -207,6 +232,7 @@ class FinishPageTest : public PageTest {
 
   HMODULE images_ = nullptr;
   SHORT savedCount_ = 0;
+  Modes savedModes_ = {};
   HWND sheet = nullptr;
   HWND page = nullptr;
 };

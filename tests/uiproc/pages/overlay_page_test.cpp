@@ -225,6 +225,24 @@ TEST_F(OverlayPageTest, watermark_switch_and_rows_store_the_chosen_watermark) {
   EXPECT_TRUE(Picture(page, "overlay_watermark_on"));
 }
 
+// A stored watermark shows on opening: its row selected, the box ticked
+// and the list open to change it.
+TEST_F(OverlayPageTest, the_stored_watermark_is_selected_when_the_page_opens) {
+  ASSERT_NE(Open(), nullptr);
+  const Tab_WatermarkRecord row = State().pSharedWatermarks[4];
+  Close();
+  Settings().bWmk = 1;
+  Settings().wWmkListPos = 4;
+  Settings().WmkInfo = row;
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Rows(TAB_OVL_WATERMARK_LIST), 6);
+  EXPECT_EQ(Selection(TAB_OVL_WATERMARK_LIST), 4);
+  EXPECT_TRUE(Checked(page, TAB_OVL_WATERMARK));
+  EXPECT_TRUE(Enabled(page, TAB_OVL_WATERMARK_LIST));
+  EXPECT_TRUE(ChangedFrom(sheet).empty());
+  EXPECT_TRUE(Picture(page, "overlay_stored_watermark"));
+}
+
 // A watermark deleted behind the settings' back: the position falls back to
 // the first row, and a stale copy of a row's watermark is brought up to
 // date, each a change the sheet hears of.

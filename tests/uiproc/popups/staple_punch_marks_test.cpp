@@ -239,9 +239,15 @@ TEST_F(StaplePunchMarksTest, a_four_edge_model_marks_nothing_and_repaints_nothin
 
 TEST_F(StaplePunchMarksTest, only_exact_names_are_marked) {
   // A position the table does not know, and one spelled with other case.
-  std::strcpy(config_->StapleList[1].Head.Keyword, "TwoStaplesCentre");
-  std::strcpy(config_->StapleList[2].Head.Keyword, "onestaplerighttop");
-  std::strcpy(config_->StapleList[3].Head.Keyword, "TwoStaplesLeftX");
+  const auto rename = [this](const char* from, const char* to) {
+    for (auto* row = config_->StapleList; row->Head.Keyword[0]; ++row)
+      if (std::strcmp(row->Head.Keyword, from) == 0)
+        return void(std::strcpy(row->Head.Keyword, to));
+    ADD_FAILURE() << "no row " << from;
+  };
+  rename("OneStapleLeftTop", "TwoStaplesCentre");
+  rename("OneStapleRightTop", "onestaplerighttop");
+  rename("TwoStaplesLeft", "TwoStaplesLeftX");
   Settings(1, 1, 15, 1, 0);
   Update();
   const Names marked = Marked(config_->StapleList);

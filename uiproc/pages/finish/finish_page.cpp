@@ -262,6 +262,14 @@ const Cfg_OptionRow* SelectedRow(HWND page, int listId) {
   return reinterpret_cast<const Cfg_OptionRow*>(data);
 }
 
+// The lists whose check box switches their finishing on and off: they
+// offer only real positions and modes, so a stored value they lack (one
+// kept from when a list still had its "off" row) shows their first one,
+// which leaving the page then stores.
+bool ListOfABox(int listId) {
+  return listId == kStapleList || listId == kPunchList || listId == kFoldList;
+}
+
 void SelectValue(HWND page, int listId, int32_t value) {
   const auto count = static_cast<int>(Ui_ComboGetCount(page, listId));
   int chosen = -1;
@@ -270,6 +278,7 @@ void SelectValue(HWND page, int listId, int32_t value) {
     if (data == CB_ERR || data == 0) continue;
     if (reinterpret_cast<const Cfg_OptionRow*>(data)->Value == value) chosen = i;
   }
+  if (chosen < 0 && count > 0 && ListOfABox(listId)) chosen = 0;
   Ui_ComboSetCurSel(page, listId, chosen);
 }
 
