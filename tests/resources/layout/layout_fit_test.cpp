@@ -47,16 +47,11 @@ struct TallList {
   int control;
 };
 const TallList kPictureLists[] = {
-    {200, TAB_BASICS_OUTPUT_METHOD},
-    {201, tab_layout::kNupList},
-    {201, tab_layout::kCombinationList},
-    {201, tab_layout::kBindingList},
-    {201, tab_layout::kDuplexList},
-    {202, 1053},  // the fold list
-    {203, TAB_COVER_FRONT_MODE},
-    {203, TAB_COVER_BACK_MODE},
-    {203, TAB_COVER_OHP_MODE},
-    {204, TAB_OVL_COPY_GUARD},
+    {200, TAB_BASICS_OUTPUT_METHOD},     {201, tab_layout::kNupList},
+    {201, tab_layout::kCombinationList}, {201, tab_layout::kBindingList},
+    {201, tab_layout::kDuplexList},      {202, 1053},  // the fold list
+    {203, TAB_COVER_FRONT_MODE},         {203, TAB_COVER_BACK_MODE},
+    {203, TAB_COVER_OHP_MODE},           {204, TAB_OVL_COPY_GUARD},
 };
 constexpr UINT kPictureRow = 32;
 constexpr UINT kTextRow = 16;
@@ -109,8 +104,8 @@ struct Control {
 std::string Describe(const Control& c) {
   std::ostringstream out;
   out << c.id << " " << Narrow(c.className) << " \"" << Narrow(c.text) << "\" [" << c.rect.left
-      << "," << c.rect.top << " " << c.rect.right - c.rect.left << "x"
-      << c.rect.bottom - c.rect.top << "]";
+      << "," << c.rect.top << " " << c.rect.right - c.rect.left << "x" << c.rect.bottom - c.rect.top
+      << "]";
   return out.str();
 }
 
@@ -161,8 +156,8 @@ const Alternates kAlternates[] = {
 bool AreAlternates(uint16_t dialog, const Control& a, const Control& b) {
   if (EqualRect(&a.rect, &b.rect)) return true;
   for (const Alternates& alt : kAlternates)
-    if (alt.dialog == dialog && ((alt.shown == a.id && alt.instead == b.id) ||
-                                 (alt.shown == b.id && alt.instead == a.id)))
+    if (alt.dialog == dialog &&
+        ((alt.shown == a.id && alt.instead == b.id) || (alt.shown == b.id && alt.instead == a.id)))
       return true;
   return false;
 }
@@ -280,9 +275,9 @@ class LayoutFit : public quarten_test::StateRootTest {
     const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(dialogs_, found)));
     const res_test::DialogView view = res_test::ReadDialog(bytes, SizeofResource(dialogs_, found));
     g_creating = id;
-    HWND dialog = CreateDialogIndirectParamW(
-        dialogs_, reinterpret_cast<LPCDLGTEMPLATEW>(bytes),
-        (view.style & WS_CHILD) ? host_ : nullptr, Labelled, 0);
+    HWND dialog =
+        CreateDialogIndirectParamW(dialogs_, reinterpret_cast<LPCDLGTEMPLATEW>(bytes),
+                                   (view.style & WS_CHILD) ? host_ : nullptr, Labelled, 0);
     g_creating = 0;
     EXPECT_NE(dialog, nullptr) << "dialog " << id << " cannot be made";
     if (!dialog) return {};
