@@ -146,10 +146,8 @@ struct Alternates {
   int shown, instead;
 };
 const Alternates kAlternates[] = {
-    // The Overlay check box, or the switch label and list of the device
-    // overlays.
+    // The Overlay check box, or the label of the overlay switch list.
     {204, TAB_OVL_OVERLAY, TAB_OVL_SWITCH_LABEL},
-    {204, TAB_OVL_OVERLAY, TAB_OVL_SWITCH},
     // Smoothing, or Outline on the models that have it.
     {205, 3341, 2344},
 };
