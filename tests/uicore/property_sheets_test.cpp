@@ -199,7 +199,7 @@ TEST_F(PropertySheetsTest, pages_follow_the_my_tab_switch_of_the_printers_access
 TEST_F(PropertySheetsTest, page_titles_come_from_the_models_display_texts_cut_to_47) {
   std::string source = uicore_test::ModelSource();
   const std::string sixty(60, 'B');
-  uicore_test::Replace(&source, "entry Prop_Basic text \"Basic\"",
+  uicore_test::Replace(&source, "entry Prop_Basic text \"Basics\"",
                        "entry Prop_Basic text \"" + sixty + "\"");
   UseModel(source);
   Load();

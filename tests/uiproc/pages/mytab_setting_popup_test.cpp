@@ -177,7 +177,7 @@ TEST_F(MyTabSettingTest, texts_come_from_the_display_strings) {
   const Ui_DispStringTable* table = Ui_FindDispStringTable("Dlg_MyTab_Management", 0);
   ASSERT_NE(table, nullptr);
   const char16_t* texts[] = {u"My Tab Setting", u"Show My Tab", u"Share the arrangement",
-                             u"Forbit to edit", u"Show the guide"};
+                             u"Forbid editing", u"Show the guide"};
   auto label = [&](int row, const char16_t* text) {
     std::memcpy(table->Rows[row].Text, text,
                 (std::char_traits<char16_t>::length(text) + 1) * sizeof(char16_t));
@@ -209,7 +209,7 @@ TEST_F(MyTabSettingTest, texts_come_from_the_display_strings) {
   });
   EXPECT_TRUE(pictured);
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"My Tab Setting", u"Show My Tab",
-                                                u"Share one arrangement", u"Forbit to edit",
+                                                u"Share one arrangement", u"Forbid editing",
                                                 u"Show the guide"}));
 }
 
