@@ -312,7 +312,7 @@ TEST_F(ResourceLibraries, waiting_and_setting_dialogs_carry_their_texts) {
     const char16_t* text;
   } boxes[] = {{862, u"Show My Tab"},
                {863, u"Share the arrangement"},
-               {864, u"Forbit to edit"},
+               {864, u"Forbid editing"},
                {865, u"Show the guide"}};
   const auto* open = Control(setting, 862);
   ASSERT_NE(open, nullptr);
@@ -355,7 +355,7 @@ TEST_F(ResourceLibraries, window_manager_builds_the_dialogs_of_predefined_contro
   }
   char16_t text[64] = {};
   GetWindowTextW(GetDlgItem(setting, 864), text, 64);
-  EXPECT_EQ(std::u16string(text), u"Forbit to edit");
+  EXPECT_EQ(std::u16string(text), u"Forbid editing");
   DestroyWindow(setting);
 }
 

@@ -387,12 +387,12 @@ TEST_F(DialogLaunchTest, dialog_library_holds_every_popup_template) {
     Launcher launcher;
     const char16_t* caption;
   } cases[] = {
-      {UiKit_OpenCopyProtectEdit, u"Dlg_CopyProtectDrvEdit"},
+      {UiKit_OpenCopyProtectEdit, u"Copy Protect Setting"},
       {UiKit_OpenDefaultPaperSetting, u"Default Paper Setting"},
       {UiKit_OpenSaveEasySet, u"Save Easy Set"},
       {UiKit_OpenPaperSettingsAutoTray, u"Paper Settings - auto tray"},
       {UiKit_OpenAuthenticationDepartmentSetting, u"Authentication / Department Setting"},
-      {UiKit_OpenSlitSetting, u"SlitSetting"},
+      {UiKit_OpenSlitSetting, u"Slit Setting"},
   };
   for (const Case& c : cases) {
     seen_ = Seen{};
@@ -418,7 +418,7 @@ TEST_F(DialogLaunchTest, other_libraries_bind_the_launcher_by_name) {
   ASSERT_NE(dialogBox, nullptr);
   seen_.endWith = IDOK;
   EXPECT_EQ(dialogBox(templates, nullptr, 3270, UiKit_EmptyPopupProc, 0), IDOK);
-  EXPECT_EQ(seen_.caption, u"Dlg_CopyProtectDrvEdit");
+  EXPECT_EQ(seen_.caption, u"Copy Protect Setting");
   auto childInfo = reinterpret_cast<int (*)(...)>(GetProcAddress(library, "SetChildInfo"));
   ASSERT_NE(childInfo, nullptr);
   EXPECT_EQ(childInfo(1, 2, 3), 0);

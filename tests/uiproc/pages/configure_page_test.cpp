@@ -237,7 +237,7 @@ TEST_F(ConfigureTest, the_list_shows_options_that_can_change_with_their_values) 
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(ListLines(page_),
             (std::vector<std::u16string>{u"OpMemory option\tOpMemory4GB text", u"OpHDD option"}));
-  EXPECT_EQ(Text(page_, 1079), u"Option Setting") << "the page's own texts";
+  EXPECT_EQ(Text(page_, 1079), u"Setting:") << "the page's own texts";
   EXPECT_EQ(ComboItems(page_, TAB_CFG_LANTERNIX), (std::vector<std::u16string>{u"Off"}));
   EXPECT_EQ(SendMessageW(Control(TAB_CFG_LANTERNIX), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(ComboItems(page_, TAB_CFG_VALUE_LIST),

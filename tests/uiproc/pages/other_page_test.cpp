@@ -237,7 +237,7 @@ TEST_F(OtherTest, the_version_popup_and_page_show_the_same_texts) {
   EXPECT_EQ(popupVersion, u"Version 1.2.6");
   WCHAR parts[200] = {};
   Ver_FormatPartsVersion(parts, 200);
-  EXPECT_EQ(popupLines, u"Version Core\t: 2.05.87-0.17\r\nVersion Sub\t: 1.0.0\r\nVersion KPD\t: " +
+  EXPECT_EQ(popupLines, u"Core Module\t: 2.05.87-0.17\r\nSub Module\t: 1.0.0\r\nModel Data\t: " +
                             std::u16string(parts));
   EXPECT_TRUE(ChangedFrom(sheet).empty()) << "the popup changes no setting";
 

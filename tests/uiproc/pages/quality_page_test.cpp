@@ -137,9 +137,9 @@ TEST_F(QualityTest, the_shipped_model_shows_its_settings_in_the_page) {
                  kDraftPrint, kSeparation, kLuster, kFontSetting, kDefaultPaper, kColorAdjust})
     EXPECT_TRUE(Visible(page, id)) << id;
   // Labels come from the model's table of this page, each on its control.
-  EXPECT_EQ(Text(page, kTonerSave), u"Dnst Toner Save");
-  EXPECT_EQ(Text(page, kResolutionLabel), u"Resolution");
-  EXPECT_EQ(Text(page, kOutLine), u"Outline");
+  EXPECT_EQ(Text(page, kTonerSave), u"Toner Save");
+  EXPECT_EQ(Text(page, kResolutionLabel), u"Resolution:");
+  EXPECT_EQ(Text(page, kOutLine), u"Out Line...");
   EXPECT_EQ(HookDialogId(WM_INITDIALOG), 196) << "the model hook knows the page";
   EXPECT_EQ(LastLogo(), 6);
 }
