@@ -1,0 +1,232 @@
+// The model's display texts (data/quartend/disp_strings.kpds) are what a user
+// reads on the pages and popups: captions, labels and column titles. Each
+// entry's keyword names the row of a dialog's table; a text that is only
+// that keyword split into words ("MT More Info", "Save Easy Name") or that
+// still carries a piece of one ("WM Add Edit", "CreaseSetting") is an
+// identifier shown to the user. The tests read the shipped source and list
+// every entry that breaks a rule.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/state_root.h"
+#include "tests/tree/source_tree.h"
+
+namespace quarten_test {
+namespace {
+
+constexpr const char* kDisplayTexts = "data/quartend/disp_strings.kpds";
+
+struct DisplayText {
+  int line;
+  std::string section;
+  std::string keyword;
+  std::string text;
+};
+
+std::vector<DisplayText> ReadDisplayTexts() {
+  std::ifstream in(SourceDir() + "/" + kDisplayTexts);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::regex section(R"(^section\s+(\S+)\s+keywords\s*$)");
+  const std::regex entry(R"re(^\s*entry\s+(\S+)\s+text\s+"(.*)"\s*$)re");
+  std::vector<DisplayText> texts;
+  std::string current;
+  int number = 0;
+  for (const std::string& line : Lines(all.str())) {
+    ++number;
+    std::smatch m;
+    if (std::regex_match(line, m, section))
+      current = m[1];
+    else if (std::regex_match(line, m, entry))
+      texts.push_back({number, current, m[1], m[2]});
+  }
+  return texts;
+}
+
+// The words of a keyword: split at '_', where a lower-case letter meets an
+// upper-case one, where a run of capitals ends before a capitalised word
+// ("TABImage": "TAB", "Image") and where letters meet digits.
+std::vector<std::string> KeywordWords(const std::string& keyword) {
+  std::vector<std::string> words;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) words.push_back(word);
+    word.clear();
+  };
+  for (size_t i = 0; i < keyword.size(); ++i) {
+    const unsigned char c = keyword[i];
+    if (c == '_') {
+      flush();
+      continue;
+    }
+    if (!word.empty()) {
+      const unsigned char prev = word.back();
+      const bool next_lower = i + 1 < keyword.size() && std::islower(keyword[i + 1]);
+      if ((std::islower(prev) && std::isupper(c)) ||
+          (std::isupper(prev) && std::isupper(c) && next_lower) ||
+          (std::isalpha(prev) != 0) != (std::isalpha(c) != 0))
+        flush();
+    }
+    word += static_cast<char>(c);
+  }
+  flush();
+  return words;
+}
+
+// A text as compared with its keyword's words: without a trailing ":" or
+// "...", lower-case, and without spaces, so that "Save Easy2 Name" and
+// "Save Easy 2 Name" both match SaveEasy2_Name.
+std::string Comparable(std::string text) {
+  for (const char* end : {"...", ":"}) {
+    const std::string tail = end;
+    while (text.ends_with(tail)) text.resize(text.size() - tail.size());
+  }
+  std::string out;
+  for (const char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Keywords of more than one word whose words are themselves what the
+// control says ("Perfect Binding", "Feed Direction:"). A keyword of one
+// word ("Staple", "OK") is its own text without being listed.
+const std::set<std::string> kPlainKeywords = {
+    "EasySet",        "UserSetting",      "PaperOption1",         "PaperOption2",
+    "FullBleed",      "OffsetSetting",    "FeedDirection",        "PaperProfile",
+    "PublicUser",     "DepartmentName",   "ExpenseCode",          "ExpenseCodePassword",
+    "BindingEdge",    "ImageShift",       "TABImageShift",        "BorderLine",
+    "StapleWidth",    "CenterStaple",     "CenterErase",          "RingBinding",
+    "PerfectBinding", "PaperArrangement", "TabPaperEjection",     "CreaseSetting",
+    "SquareFold",     "PerPageSetting",   "OHP_Interleave",       "CopyProtect",
+    "PageNumber",     "DoubleSides",      "PrintPositionSetting",
+};
+
+bool IsKeywordSplit(const DisplayText& t) {
+  const std::vector<std::string> words = KeywordWords(t.keyword);
+  if (words.size() < 2 || kPlainKeywords.contains(t.keyword)) return false;
+  std::string joined;
+  for (const std::string& w : words) joined += w;
+  return Comparable(t.text) == Comparable(joined);
+}
+
+// What still marks a text as an identifier, or "" when nothing does. The
+// rule is kept simple, looking at each word of the text on its own:
+//  - an underscore ("Dlg_OffsetSetting");
+//  - a capital right after a lower-case letter ("CreaseSetting",
+//    "DevStatus"): two words run together;
+//  - a digit right after a lower-case letter ("Set2", "Option1");
+//  - one of the short prefixes the keywords use for their dialog or
+//    subject ("WM", "MT", "Dnst", "Dlg", ...), compared with its case: no
+//    user-facing text uses these as words.
+// Names that are written with an inner capital ("TrueType") are taken out of
+// a word before it is looked at.
+const std::set<std::string> kKeywordPrefixes = {
+    "Dlg", "WM",  "MT",      "MRM", "Dnst", "HF",   "HFE",  "CM",  "PB",
+    "PP",  "PPS", "RB",      "NME", "DPE",  "CPE",  "CPDE", "CSE", "CP",
+    "CCD", "Ovl", "OvlForm", "Img", "Prn",  "Prop", "Prof", "OSF", "OSFF"};
+
+const char* const kProperNames[] = {"TrueType", "PowerPoint"};
+
+std::string NearIdentifier(const std::string& text) {
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    // Surrounding punctuation is not part of the word: "(WM)", "Dlg:".
+    while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back())) &&
+           word.back() != '_')
+      word.pop_back();
+    while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front())) &&
+           word.front() != '_')
+      word.erase(word.begin());
+    if (word.find('_') != std::string::npos) return "underscore in \"" + word + "\"";
+    for (const char* name : kProperNames)
+      for (size_t at; (at = word.find(name)) != std::string::npos;)
+        word.replace(at, std::strlen(name), " ");
+    for (size_t i = 1; i < word.size(); ++i) {
+      const unsigned char prev = word[i - 1], c = word[i];
+      if (std::islower(prev) && std::isupper(c)) return "words run together in \"" + word + "\"";
+      if (std::islower(prev) && std::isdigit(c)) return "digit glued to \"" + word + "\"";
+    }
+    if (kKeywordPrefixes.contains(word)) return "keyword prefix \"" + word + "\"";
+  }
+  return "";
+}
+
+std::string Where(const DisplayText& t) {
+  return std::string(kDisplayTexts) + ":" + std::to_string(t.line) + " [" + t.section + "] " +
+         t.keyword + " \"" + t.text + "\"";
+}
+
+TEST(DisplayTexts, the_shipped_file_is_read) {
+  const std::vector<DisplayText> texts = ReadDisplayTexts();
+  ASSERT_GT(texts.size(), 1000u) << "display texts not found under " << SourceDir();
+  EXPECT_EQ(texts.front().section, "Property_0");
+}
+
+TEST(DisplayTexts, the_rules_catch_identifiers) {
+  EXPECT_EQ(KeywordWords("MT_MoreInfo"), (std::vector<std::string>{"MT", "More", "Info"}));
+  EXPECT_EQ(KeywordWords("TABImageShift"), (std::vector<std::string>{"TAB", "Image", "Shift"}));
+  EXPECT_EQ(KeywordWords("SaveEasy2_Name"),
+            (std::vector<std::string>{"Save", "Easy", "2", "Name"}));
+  struct Case {
+    const char* keyword;
+    const char* text;
+    bool split;
+    bool near;
+  };
+  const Case cases[] = {
+      {"MT_MoreInfo", "MT More Info", true, true},
+      {"Dnst_TonerSave", "dnst toner save:", true, false},
+      {"SetNupStyle", "Set Nup Style...", true, false},
+      {"SaveEasy2_Name", "Save Easy2 Name", true, true},
+      {"WM_AddEdit", "WM Edit", false, true},
+      {"Dlg_CreaseSetting", "CreaseSetting", false, true},
+      {"Dlg_OffsetSetting", "Dlg_OffsetSetting", false, true},
+      {"Offset_SortOnCopies", "Offset every", false, false},
+      {"Staple", "Staple", false, false},
+      {"PerfectBinding", "Perfect Binding", false, false},
+      {"PaperSize", "Original Document Size:", false, false},
+      {"Paper_Width", "Width (A4 is 210 mm):", false, false},
+      {"TrueTypeFont", "TrueType Font:", true, false},
+      {"MediaTypeInfo", "InTray Information", false, true},
+  };
+  for (const Case& c : cases) {
+    const DisplayText t{1, "S", c.keyword, c.text};
+    EXPECT_EQ(IsKeywordSplit(t), c.split) << c.keyword << " \"" << c.text << "\"";
+    EXPECT_EQ(!NearIdentifier(c.text).empty(), c.near) << c.keyword << " \"" << c.text << "\"";
+  }
+}
+
+TEST(DisplayTexts, no_text_is_its_keyword_split_into_words) {
+  std::string offenders;
+  int count = 0;
+  for (const DisplayText& t : ReadDisplayTexts())
+    if (IsKeywordSplit(t)) {
+      offenders += "\n  " + Where(t);
+      ++count;
+    }
+  EXPECT_EQ(count, 0) << count
+                      << " display texts are their keywords split into words:" << offenders;
+}
+
+TEST(DisplayTexts, no_text_carries_a_piece_of_an_identifier) {
+  std::string offenders;
+  int count = 0;
+  for (const DisplayText& t : ReadDisplayTexts())
+    if (const std::string why = NearIdentifier(t.text); !why.empty()) {
+      offenders += "\n  " + Where(t) + ": " + why;
+      ++count;
+    }
+  EXPECT_EQ(count, 0) << count << " display texts still read as identifiers:" << offenders;
+}
+
+}  // namespace
+}  // namespace quarten_test
