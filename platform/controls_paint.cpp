@@ -2,10 +2,12 @@
 // buttons and group boxes, statics (text, icons, bitmaps, frames and etched
 // lines), edits, list boxes, combo boxes and scroll bars, in the system's
 // colours; disabled controls draw their text in COLOR_GRAYTEXT; owner-drawn
-// ones ask their parent with WM_DRAWITEM.
+// ones ask their parent with WM_DRAWITEM, and a push button lets its parent
+// draw its content over the face (NM_CUSTOMDRAW, CDDS_PREPAINT).
 #include <algorithm>
 #include <cstring>
 
+#include "platform/commctrl_internal.h"
 #include "platform/controls_internal.h"
 #include "platform/win_user_draw.h"
 
@@ -148,6 +150,15 @@ void PaintButton(HWND hwnd) {
     RECT inside = r;
     InflateRect(&inside, -3, -3);
     if (pushed) OffsetRect(&inside, 1, 1);
+    // The face is drawn; the parent may draw the content itself.
+    NMCUSTOMDRAW custom{};
+    custom.dwDrawStage = CDDS_PREPAINT;
+    custom.hdc = dc;
+    custom.rc = p.client();
+    custom.dwItemSpec = static_cast<DWORD_PTR>(GetDlgCtrlID(hwnd));
+    custom.uItemState =
+        (pushed ? CDIS_SELECTED : 0) | (focused ? CDIS_FOCUS : 0) | (enabled ? 0 : CDIS_DISABLED);
+    if (NotifyParentOf(hwnd, NM_CUSTOMDRAW, &custom.hdr) & CDRF_SKIPDEFAULT) return;
     if ((style & (BS_ICON | BS_BITMAP)) && s->image) {
       if (style & BS_ICON) {
         DrawIconEx(dc, inside.left + (inside.right - inside.left - 16) / 2,

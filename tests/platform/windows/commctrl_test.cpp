@@ -142,6 +142,60 @@ struct UpDownCase {
   const char16_t* buddyText;
 };
 
+// A push button tells its parent before it draws its content: the parent may
+// draw an icon and text of its own over the face (CDRF_SKIPDEFAULT) or let
+// the button draw its text.
+struct ButtonDraw {
+  DWORD stage = 0;
+  DWORD_PTR item = 0;
+  bool faceDrawn = false;  // the face is there when the parent is asked
+};
+ButtonDraw g_buttonDraw;
+LRESULT g_buttonAnswer = CDRF_DODEFAULT;
+
+LRESULT CALLBACK ButtonDrawProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == NM_CUSTOMDRAW) {
+    const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+    g_buttonDraw = {
+        draw->dwDrawStage, draw->dwItemSpec,
+        GetPixel(draw->hdc, draw->rc.right / 2, draw->rc.bottom - 1) != GetSysColor(COLOR_BTNFACE)};
+    if (g_buttonAnswer == CDRF_SKIPDEFAULT) {
+      RECT mark{draw->rc.left + 4, draw->rc.top + 4, draw->rc.left + 12, draw->rc.top + 12};
+      FillRect(draw->hdc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+    return g_buttonAnswer;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST_F(CommonControlTest, push_button_lets_its_parent_draw_its_content) {
+  SetWindowLongPtrW(host_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonDrawProc));
+  HWND button = Make(u"Button", BS_PUSHBUTTON, 77, 10, 10, 120, 30);
+  SetWindowTextW(button, u"WWWWWWWW");
+  for (LRESULT answer : {LRESULT{CDRF_DODEFAULT}, LRESULT{CDRF_SKIPDEFAULT}}) {
+    SCOPED_TRACE(answer);
+    g_buttonDraw = {};
+    g_buttonAnswer = answer;
+    InvalidateRect(button, nullptr, TRUE);
+    UpdateWindow(button);
+    EXPECT_EQ(g_buttonDraw.stage, DWORD{CDDS_PREPAINT});
+    EXPECT_EQ(g_buttonDraw.item, DWORD_PTR{77});
+    EXPECT_TRUE(g_buttonDraw.faceDrawn);
+    wm_test::Picture picture(button);
+    ASSERT_TRUE(picture.ok());
+    const RECT text{20, 8, 100, 22};
+    const int dark = picture.Count(GetSysColor(COLOR_BTNTEXT), text);
+    const int marked = picture.Count(GetSysColor(COLOR_HIGHLIGHT), RECT{4, 4, 12, 12});
+    if (answer == CDRF_SKIPDEFAULT) {
+      EXPECT_EQ(dark, 0) << "the button drew its text over the parent's";
+      EXPECT_EQ(marked, 64);
+    } else {
+      EXPECT_GT(dark, 0);
+      EXPECT_EQ(marked, 0);
+    }
+  }
+}
+
 TEST_F(CommonControlTest, up_down_moves_its_buddy_within_its_range) {
   const UpDownCase cases[] = {
       {"counts up and stops at the top", 0, 1, 3, 1, {1, 1, 1}, u"3"},

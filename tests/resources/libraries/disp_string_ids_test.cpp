@@ -14,6 +14,7 @@
 #include "platform/win_base.h"
 #include "platform/win_resource.h"
 #include "tests/platform/resources/template_view.h"
+#include "tests/resources/libraries/disp_string_hosts.h"
 #include "tests/support/state_root.h"
 
 using quarten_test::DriverPath;
@@ -21,24 +22,6 @@ using quarten_test::DriverPath;
 namespace {
 
 constexpr WORD kEnglish = 1033;
-
-// Tables applied to more than their row 0's template. The common items go
-// on every page and popup: the My Tab page has all the page's ones, and the
-// Edit My Tab popup OK, Cancel, Help and Default (and neither has a control
-// of its own among them, such as the hint panel). My Tab's table also labels
-// its item area, and the version texts also fill the Version page.
-struct Hosts {
-  const char* rowZeroKey;
-  std::vector<WORD> templates;
-};
-const Hosts kHosts[] = {
-    {"ViewPrinter", {800, 820}},
-    {"Prop_MyTab1", {800, 802}},
-    {"Dlg_VersionInfo", {186, 106}},
-};
-// Tables that label no dialog: the My Tab context menu (its rows carry the
-// menu's id) and the interim authentication's date and time parts.
-const char* const kNotDialogs[] = {"MRM_Help", "InterimDATCDateY"};
 
 class DispStringIds : public quarten_test::StateRootTest {
  protected:
@@ -68,15 +51,6 @@ class DispStringIds : public quarten_test::StateRootTest {
   std::map<WORD, std::set<uint32_t>> controls_;
 };
 
-std::vector<WORD> TemplatesOf(const Ui_DispStringTable& table) {
-  for (const Hosts& h : kHosts)
-    if (std::string(table.Rows[0].Key) == h.rowZeroKey) return h.templates;
-  std::vector<WORD> ids;
-  for (int32_t id : table.Rows[0].ControlIds)
-    if (id > 0) ids.push_back(static_cast<WORD>(id));
-  return ids;
-}
-
 TEST_F(DispStringIds, every_row_names_a_control_of_its_dialogs_template) {
   size_t count = 0;
   const Ui_DispStringTable* tables = Ui_GetDispStringCatalogue(&count);
@@ -84,11 +58,9 @@ TEST_F(DispStringIds, every_row_names_a_control_of_its_dialogs_template) {
   size_t named = 0;
   for (size_t t = 0; t < count; ++t) {
     const Ui_DispStringTable& table = tables[t];
-    bool dialog = true;
-    for (const char* key : kNotDialogs) dialog &= std::string(table.Rows[0].Key) != key;
-    if (!dialog) continue;
-    const std::vector<WORD> templates = TemplatesOf(table);
-    const bool common = std::string(table.Rows[0].Key) == "ViewPrinter";
+    const std::vector<uint16_t> templates = res_test::TemplatesOfTable(table);
+    if (templates.empty()) continue;
+    const bool common = res_test::IsCommonTable(table);
     // Row 0 of a dialog's table is its caption; the common table's row 0
     // labels a control like the others.
     std::map<int32_t, std::string> labelled;
@@ -98,7 +70,7 @@ TEST_F(DispStringIds, every_row_names_a_control_of_its_dialogs_template) {
         const int32_t id = row.ControlIds[i];
         if (id == CFG_DISP_NO_CONTROL) continue;
         bool found = false;
-        for (WORD t : templates) found |= Controls(t).count(static_cast<uint32_t>(id)) > 0;
+        for (uint16_t t : templates) found |= Controls(t).count(static_cast<uint32_t>(id)) > 0;
         EXPECT_TRUE(found) << table.Sections[0] << " (" << table.Rows[0].Key << ") row " << r << " "
                            << row.Key << " names " << id << ", not in its template";
         // One control, one label: only the view names of the common table
