@@ -111,8 +111,8 @@ TEST_F(UishotTest, the_drivers_dialogs_are_found_in_the_driver_folder) {
   ASSERT_EQ(Run("dialog QUARTENS.DLL 820 --out '" + Out("820.png") + "'", &output), 0) << output;
   Png png;
   ASSERT_TRUE(ReadPng(Out("820.png"), &png));
-  // 327 x 281 units.
-  EXPECT_EQ(png.width, 327 * 6 / 4 + 2 * kBorder);
+  // 387 x 281 units.
+  EXPECT_EQ(png.width, 387 * 6 / 4 + 2 * kBorder);
   EXPECT_EQ(png.height, 281 * 13 / 8 + kTop + kBorder);
 }
 
