@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Pictures of the whole user interface, on a built tree, as PNG files to
+# look at: every page of the driver's property sheet, every popup a page's
+# buttons open (and the popups those open in turn), and every dialog
+# template of the resource library as it shows with no procedure behind it.
+#
+#   scripts/shoot-all.sh OUTPUT_FOLDER [BUILD]
+#
+# BUILD is the build folder (by default $QUARTEN_BUILD, else build/). The
+# run has a state root of its own, with one printer, so that it leaves the
+# user's settings alone. OUTPUT_FOLDER gets:
+#   pages/NN-TITLE.png       page NN (from 0) of the sheet, as it opens
+#   popups/NN-TITLE/b-ID-TEXT[.b-ID-TEXT...].POPUP.png
+#                            the popup in front after clicking the buttons
+#                            named (ID, then the button's text) in turn,
+#                            from that page: one button for a popup of the
+#                            page, more for a chain of popups
+#   templates/ID-CAPTION.png every dialog template of QUARTENS.DLL
+#   index.txt                what each picture is, the message boxes the
+#                            buttons showed, and the popup templates whose
+#                            caption no button brought in front
+# The buttons are tried with the printer's default settings: a button that
+# those settings disable (one that a ticked box enables, say) is not
+# clicked, and its popup shows only among the templates.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:?usage: shoot-all.sh OUTPUT_FOLDER [BUILD]}
+build=${2:-${QUARTEN_BUILD:-$top/build}}
+uishot=$build/bin/uishot
+printer="Office Colour MFP"
+depth=3  # popups opened from popups, at most this many deep
+
+QUARTEN_ROOT=$(mktemp -d)
+export QUARTEN_ROOT
+trap 'rm -rf "$QUARTEN_ROOT"' EXIT
+"$build/bin/quartenadm" add-printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver" \
+  >/dev/null
+
+rm -rf "$out/pages" "$out/popups" "$out/templates" "$out/index.txt"
+mkdir -p "$out/pages" "$out/popups" "$out/templates"
+index=$out/index.txt
+scratch=$QUARTEN_ROOT/picture.png
+
+# A name for a file: lower case words joined by '-'.
+slug() {
+  local s
+  s=$(tr '[:upper:]' '[:lower:]' <<<"$1" | sed -e 's/[^a-z0-9]\{1,\}/-/g' -e 's/^-//' -e 's/-$//')
+  echo "${s:-untitled}"
+}
+
+# The push buttons the user can click in a window, as "ID TEXT" lines,
+# from uishot's list of controls. OK, Cancel and Help close a popup or
+# open the help: they are left out.
+buttons() {
+  sed -n 's/^control \([0-9]*\) \(push-button\|owner-drawn-button\) enabled visible "\(.*\)"$/\1 \3/p' \
+    <<<"$1" | awk '$1 != 1 && $1 != 2 && $1 != 9'
+}
+
+# Clicks each button of the window the actions lead to; every popup that
+# comes in front is pictured, then its own buttons are tried.
+#   crawl PAGE PAGE_DIR NAME_SO_FAR LEVEL CONTROL_LIST ACTION...
+crawl() {
+  local page=$1 dir=$2 name=$3 level=$4 controls=$5
+  shift 5
+  local id text result front file
+  while read -r id text; do
+    [[ -n $id ]] || continue
+    rm -f "$scratch"
+    if ! result=$("$uishot" properties "$printer" --page "$page" "$@" "click:$id" --controls \
+      --out "$scratch" 2>&1); then
+      echo "  $dir ${name}b-$id ($text): $(grep '^uishot:' <<<"$result" | head -1)" >>"$index"
+      continue
+    fi
+    grep '^message box' <<<"$result" | sed "s|^|  $dir ${name}b-$id ($text) shows a |" >>"$index" ||
+      true
+    # A popup counts when the click opened it: one level above the window clicked in.
+    front=$(sed -n "s/^in front: popup \"\\(.*\\)\" (level $level)\$/\\1/p" <<<"$result")
+    [[ -n $front ]] || continue
+    file="popups/$dir/${name}b-$id-$(slug "$text").$(slug "$front").png"
+    mv "$scratch" "$out/$file"
+    echo "$file: popup \"$front\" $(sed -n 's/^wrote .* (\(.*\))$/(\1)/p' <<<"$result")" >>"$index"
+    echo "popup \"$front\"" >>"$QUARTEN_ROOT/fronts"
+    if ((level < depth)); then
+      crawl "$page" "$dir" "${name}b-$id-$(slug "$text")." $((level + 1)) "$(buttons "$result")" \
+        "$@" "click:$id"
+    fi
+  done <<<"$controls"
+}
+
+echo "# pages of the sheet of \"$printer\", as they open" >>"$index"
+touch "$QUARTEN_ROOT/fronts"
+for ((page = 0; ; ++page)); do
+  if ! result=$("$uishot" properties "$printer" --page $page --controls --out "$scratch" 2>&1); then
+    grep -q 'has no page' <<<"$result" && break
+    echo "$result" >&2
+    exit 1
+  fi
+  title=$(sed -n 's/^in front: page [0-9]* "\(.*\)"$/\1/p' <<<"$result")
+  dir=$(printf '%02d-%s' $page "$(slug "$title")")
+  mv "$scratch" "$out/pages/$dir.png"
+  echo "pages/$dir.png: page $page \"$title\"" >>"$index"
+  mkdir -p "$out/popups/$dir"
+  echo "# popups from page $page \"$title\"; buttons that open none are left out" >>"$index"
+  crawl $page "$dir" "" 1 "$(buttons "$result")"
+  rmdir "$out/popups/$dir" 2>/dev/null || true
+done
+
+echo "# dialog templates of QUARTENS.DLL, with no procedure behind them" >>"$index"
+unreached=()
+while read -r id kind caption; do
+  file="templates/$id-$(slug "${caption:-untitled}").png"
+  if result=$("$uishot" dialog QUARTENS.DLL "$id" --out "$out/$file" 2>&1); then
+    echo "$file: template $id ($kind) \"$caption\"" >>"$index"
+  else
+    echo "$file: template $id cannot be pictured: $result" >>"$index"
+  fi
+  if [[ $kind == popup ]] && ! grep -qxF "popup \"$caption\"" "$QUARTEN_ROOT/fronts"; then
+    unreached+=("$id \"$caption\"")
+  fi
+done < <(awk 'function emit() { if (id != "") print id, (child ? "child" : "popup"), cap }
+              /^dialog / { emit(); id = $2; cap = ""; child = 0 }
+              /^  style/ && /WS_CHILD/ { child = 1 }
+              /^  caption / { sub(/^  caption "/, ""); sub(/"$/, ""); cap = $0 }
+              END { emit() }' "$top"/resources/dialogs/*.rsrc | sort -n)
+echo "# popup templates whose caption no button brought in front" >>"$index"
+printf '%s\n' "${unreached[@]}" >>"$index"
+
+echo "shoot-all: $(find "$out/pages" "$out/popups" "$out/templates" -name '*.png' | wc -l) pictures" \
+  "in $out (see $out/index.txt)"
