@@ -89,6 +89,11 @@ std::u16string PageTitle(HWND sheet, int index) {
   return text;
 }
 
+// A dialog shown as a part of another window (not a control).
+bool IsDialogInside(HWND window) {
+  return Is(ClassOf(window), u"#32770");
+}
+
 // "page 1 "Basic"" or "popup "Staple Setting"", for the messages.
 std::string WindowName(HWND front, HWND sheet) {
   if (GetAncestor(front, GA_ROOT) == sheet) {
@@ -139,8 +144,18 @@ bool Select(HWND control, const Uishot_Action& action, const std::string& name) 
   return false;
 }
 
+// The control of the window with the id, among its own controls first,
+// then among those of the dialogs inside it.
+HWND FindControl(HWND window, int id) {
+  if (HWND control = GetDlgItem(window, id)) return control;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsDialogInside(child))
+      if (HWND control = FindControl(child, id)) return control;
+  return nullptr;
+}
+
 bool Act(HWND front, HWND sheet, const Uishot_Action& action) {
-  HWND control = GetDlgItem(front, action.control);
+  HWND control = FindControl(front, action.control);
   if (!control) {
     std::fprintf(stderr, "uishot: the %s has no control %d\n", WindowName(front, sheet).c_str(),
                  action.control);
@@ -190,8 +205,14 @@ bool Picture(HWND window, const std::string& out) {
 }
 
 // The controls of the window in front, one a line: id, kind, state, text.
+// The controls of a dialog inside it (a page hosting a part of its own)
+// are its controls too.
 void ListControls(HWND front) {
   for (HWND child = GetWindow(front, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsDialogInside(child)) {
+      ListControls(child);
+      continue;
+    }
     const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
     const std::u16string cls = ClassOf(child);
     std::string kind = Narrow(cls);

@@ -199,6 +199,26 @@ TEST_F(UishotPropertiesTest, a_popup_opened_by_a_button_is_pictured_in_front) {
   EXPECT_GT(sheet.height, popup.height);
 }
 
+// My Tab (page 0) hosts a dialog of its own: its controls are the page's
+// for the actions and the list. Ticking its box 1779 (pages per sheet)
+// enables button 1124, which opens the Style Setting popup (template 116,
+// 240 x 90 units).
+TEST_F(UishotPropertiesTest, the_controls_of_a_dialog_inside_the_page_are_the_pages) {
+  std::string output;
+  ASSERT_EQ(Properties("--page 0 --controls", &output), 0) << output;
+  EXPECT_NE(output.find("control 1779 check-box enabled visible"), std::string::npos) << output;
+  EXPECT_NE(output.find("control 1124 push-button disabled visible"), std::string::npos) << output;
+  ASSERT_EQ(Properties("--page 0 click:1779 click:1124 --out '" + Out("style.png") + "'", &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("in front: popup \"Style Setting\" (level 1)"), std::string::npos)
+      << output;
+  Png popup;
+  ASSERT_TRUE(ReadPng(Out("style.png"), &popup));
+  EXPECT_EQ(popup.width, 240 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(popup.height, 90 * 13 / 8 + kTop + kBorder);
+}
+
 // Cancel in the popup gives the actions left back to the page: the next
 // click lands on Basic, and the sheet is pictured as without the popup.
 TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page) {
