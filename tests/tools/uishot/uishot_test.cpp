@@ -234,6 +234,11 @@ TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page)
   ASSERT_TRUE(ReadPng(Out("direct.png"), &direct));
   ASSERT_TRUE(ReadPng(Out("after.png"), &after));
   EXPECT_EQ(Differing(direct, after), 0);
+  // The next popup the page opens is the only one open: level 1.
+  ASSERT_EQ(Properties("--page 1 click:1285 click:2 click:2170", &output), 0) << output;
+  EXPECT_NE(output.find("in front: popup \"Authentication / Department Setting\" (level 1)"),
+            std::string::npos)
+      << output;
 }
 
 // An action that cannot be done stops the run with the reason, and no
