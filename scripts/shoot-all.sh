@@ -10,18 +10,21 @@
 # run has a state root of its own, with one printer, so that it leaves the
 # user's settings alone. OUTPUT_FOLDER gets:
 #   pages/NN-TITLE.png       page NN (from 0) of the sheet, as it opens
-#   popups/NN-TITLE/b-ID-TEXT[.b-ID-TEXT...].POPUP.png
+#   popups/NN-TITLE/[c-ID-TEXT.]b-ID-TEXT[.b-ID-TEXT...].POPUP.png
 #                            the popup in front after clicking the buttons
 #                            named (ID, then the button's text) in turn,
 #                            from that page: one button for a popup of the
-#                            page, more for a chain of popups
+#                            page, more for a chain of popups; c- names the
+#                            box of the page ticked first, for a button
+#                            that is enabled only when it is ticked
 #   templates/ID-CAPTION.png every dialog template of QUARTENS.DLL
 #   index.txt                what each picture is, the message boxes the
-#                            buttons showed, and the popup templates whose
-#                            caption no button brought in front
-# The buttons are tried with the printer's default settings: a button that
-# those settings disable (one that a ticked box enables, say) is not
-# clicked, and its popup shows only among the templates.
+#                            buttons showed, and the popup templates no
+#                            button brought in front
+# The buttons are tried with the printer's default settings, and with each
+# box of the page ticked (for the buttons that a ticked box enables); a
+# button enabled only by another choice (a list's item, a radio button) is
+# not clicked, and its popup shows only among the templates.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: shoot-all.sh OUTPUT_FOLDER [BUILD]}
@@ -79,7 +82,8 @@ crawl() {
     file="popups/$dir/${name}b-$id-$(slug "$text").$(slug "$front").png"
     mv "$scratch" "$out/$file"
     echo "$file: popup \"$front\" $(sed -n 's/^wrote .* (\(.*\))$/(\1)/p' <<<"$result")" >>"$index"
-    echo "popup \"$front\"" >>"$QUARTEN_ROOT/fronts"
+    echo "$(sed -n 's/^wrote .* (\([0-9]*\) x \([0-9]*\))$/\1x\2/p' <<<"$result") $front" \
+      >>"$QUARTEN_ROOT/fronts"
     if ((level < depth)); then
       crawl "$page" "$dir" "${name}b-$id-$(slug "$text")." $((level + 1)) "$(buttons "$result")" \
         "$@" "click:$id"
@@ -102,28 +106,58 @@ for ((page = 0; ; ++page)); do
   mkdir -p "$out/popups/$dir"
   echo "# popups from page $page \"$title\"; buttons that open none are left out" >>"$index"
   crawl $page "$dir" "" 1 "$(buttons "$result")"
+  # The buttons a ticked box enables: clicked with the box ticked first.
+  tried=$(buttons "$result" | cut -d' ' -f1)
+  while read -r box text; do
+    [[ -n $box ]] || continue
+    ticked=$("$uishot" properties "$printer" --page $page "click:$box" --controls 2>&1) || continue
+    enabled=$(buttons "$ticked" | awk 'NR == FNR { seen[$1]; next } !($1 in seen)' <(echo "$tried") -)
+    [[ -n $enabled ]] || continue
+    tried=$(printf '%s\n%s' "$tried" "$(cut -d' ' -f1 <<<"$enabled")")
+    crawl $page "$dir" "c-$box-$(slug "$text")." 1 "$enabled" "click:$box"
+  done < <(sed -n 's/^control \([0-9]*\) check-box enabled visible "\(.*\)"$/\1 \2/p' <<<"$result")
   rmdir "$out/popups/$dir" 2>/dev/null || true
 done
 
 echo "# dialog templates of QUARTENS.DLL, with no procedure behind them" >>"$index"
-unreached=()
-while read -r id kind caption; do
+# One line a template: id, kind, size of its picture (as uishot frames it),
+# caption.
+awk 'function emit() {
+       if (id != "")
+         print id, (child ? "child" : "popup"), int(w * 6 / 4) + 6 "x" int(h * 13 / 8) + 28, cap
+     }
+     /^dialog / { emit(); id = $2; cap = ""; child = 0 }
+     /^  rect / { w = $4; h = $5 }
+     /^  style/ && /WS_CHILD/ { child = 1 }
+     /^  caption / { sub(/^  caption "/, ""); sub(/"$/, ""); cap = $0 }
+     END { emit() }' "$top"/resources/dialogs/*.rsrc | sort -n >"$QUARTEN_ROOT/templates"
+while read -r id kind _ caption; do
   file="templates/$id-$(slug "${caption:-untitled}").png"
   if result=$("$uishot" dialog QUARTENS.DLL "$id" --out "$out/$file" 2>&1); then
     echo "$file: template $id ($kind) \"$caption\"" >>"$index"
   else
     echo "$file: template $id cannot be pictured: $result" >>"$index"
   fi
-  if [[ $kind == popup ]] && ! grep -qxF "popup \"$caption\"" "$QUARTEN_ROOT/fronts"; then
-    unreached+=("$id \"$caption\"")
-  fi
-done < <(awk 'function emit() { if (id != "") print id, (child ? "child" : "popup"), cap }
-              /^dialog / { emit(); id = $2; cap = ""; child = 0 }
-              /^  style/ && /WS_CHILD/ { child = 1 }
-              /^  caption / { sub(/^  caption "/, ""); sub(/"$/, ""); cap = $0 }
-              END { emit() }' "$top"/resources/dialogs/*.rsrc | sort -n)
-echo "# popup templates whose caption no button brought in front" >>"$index"
-printf '%s\n' "${unreached[@]}" >>"$index"
+done <"$QUARTEN_ROOT/templates"
+# A popup template is reached when a popup showed its caption at its
+# size; else when a popup that matched no template so (its procedure sets
+# its own caption) has its size, and no other template left does.
+echo "# popup templates no button brought in front" >>"$index"
+awk 'FNR == NR { front[++n] = $0; shown[$0] = 1; next }
+     $2 == "popup" { id = $1; size = $3; $1 = $2 = $3 = ""; sub(/^ +/, "")
+                     caption[id] = $0; matched[size " " $0] = 1
+                     if (!((size " " $0) in shown)) { left[id] = size; order[++m] = id } }
+     END {
+       for (i = 1; i <= n; ++i) {
+         if (front[i] in matched) continue
+         size = front[i]; sub(/ .*/, "", size); c = substr(front[i], length(size) + 2)
+         found = ""; count = 0
+         for (id in left) if (left[id] == size) { found = id; ++count }
+         if (count == 1) { delete left[found]; as[found] = c }
+       }
+       for (j = 1; j <= m; ++j) if (order[j] in left) print order[j], "\"" caption[order[j]] "\""
+       for (id in as) print "(" id " \"" caption[id] "\" was reached as \"" as[id] "\")" | "sort -n"
+     }' "$QUARTEN_ROOT/fronts" "$QUARTEN_ROOT/templates" >>"$index"
 
 echo "shoot-all: $(find "$out/pages" "$out/popups" "$out/templates" -name '*.png' | wc -l) pictures" \
   "in $out (see $out/index.txt)"
