@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Pictures of the whole user interface, on a built tree, as PNG files to
-# look at: every page of the driver's property sheet, every popup a page's
-# buttons open (and the popups those open in turn), and every dialog
-# template of the resource library as it shows with no procedure behind it.
+# look at: every page of the driver's two property sheets (the document's
+# and the printer's), every popup a page's buttons open (and the popups
+# those open in turn), and every dialog template of the resource library
+# as it shows with no procedure behind it.
 #
 #   scripts/shoot-all.sh OUTPUT_FOLDER [BUILD]
 #
 # BUILD is the build folder (by default $QUARTEN_BUILD, else build/). The
 # run has a state root of its own, with one printer, so that it leaves the
 # user's settings alone. OUTPUT_FOLDER gets:
-#   pages/NN-TITLE.png       page NN (from 0) of the sheet, as it opens
-#   popups/NN-TITLE/[c-ID-TEXT.]b-ID-TEXT[.b-ID-TEXT...].POPUP.png
+#   pages/SHEET-NN-TITLE.png page NN (from 0) of the sheet, as it opens;
+#                            SHEET is document or printer
+#   popups/SHEET-NN-TITLE/[c-ID-TEXT.]b-ID-TEXT[.b-ID-TEXT...].POPUP.png
 #                            the popup in front after clicking the buttons
 #                            named (ID, then the button's text) in turn,
 #                            from that page: one button for a popup of the
@@ -69,7 +71,7 @@ crawl() {
   while read -r id text; do
     [[ -n $id ]] || continue
     rm -f "$scratch"
-    if ! result=$("$uishot" properties "$printer" --page "$page" "$@" "click:$id" --controls \
+    if ! result=$("$uishot" properties "$printer" "${sheet[@]}" --page "$page" "$@" "click:$id" --controls \
       --out "$scratch" 2>&1); then
       echo "  $dir ${name}b-$id ($text): $(grep '^uishot:' <<<"$result" | head -1)" >>"$index"
       continue
@@ -91,32 +93,39 @@ crawl() {
   done <<<"$controls"
 }
 
-echo "# pages of the sheet of \"$printer\", as they open" >>"$index"
 touch "$QUARTEN_ROOT/fronts"
-for ((page = 0; ; ++page)); do
-  if ! result=$("$uishot" properties "$printer" --page $page --controls --out "$scratch" 2>&1); then
-    grep -q 'has no page' <<<"$result" && break
-    echo "$result" >&2
-    exit 1
-  fi
-  title=$(sed -n 's/^in front: page [0-9]* "\(.*\)"$/\1/p' <<<"$result")
-  dir=$(printf '%02d-%s' $page "$(slug "$title")")
-  mv "$scratch" "$out/pages/$dir.png"
-  echo "pages/$dir.png: page $page \"$title\"" >>"$index"
-  mkdir -p "$out/popups/$dir"
-  echo "# popups from page $page \"$title\"; buttons that open none are left out" >>"$index"
-  crawl $page "$dir" "" 1 "$(buttons "$result")"
-  # The buttons a ticked box enables: clicked with the box ticked first.
-  tried=$(buttons "$result" | cut -d' ' -f1)
-  while read -r box text; do
-    [[ -n $box ]] || continue
-    ticked=$("$uishot" properties "$printer" --page $page "click:$box" --controls 2>&1) || continue
-    enabled=$(buttons "$ticked" | awk 'NR == FNR { seen[$1]; next } !($1 in seen)' <(echo "$tried") -)
-    [[ -n $enabled ]] || continue
-    tried=$(printf '%s\n%s' "$tried" "$(cut -d' ' -f1 <<<"$enabled")")
-    crawl $page "$dir" "c-$box-$(slug "$text")." 1 "$enabled" "click:$box"
-  done < <(sed -n 's/^control \([0-9]*\) check-box enabled visible "\(.*\)"$/\1 \2/p' <<<"$result")
-  rmdir "$out/popups/$dir" 2>/dev/null || true
+for kind in document printer; do
+  sheet=()
+  [[ $kind == printer ]] && sheet=(--device)
+  echo "# pages of the $kind properties of \"$printer\", as they open" >>"$index"
+  for ((page = 0; ; ++page)); do
+    if ! result=$("$uishot" properties "$printer" "${sheet[@]}" --page $page --controls \
+      --out "$scratch" 2>&1); then
+      grep -q 'has no page' <<<"$result" && break
+      echo "$result" >&2
+      exit 1
+    fi
+    title=$(sed -n 's/^in front: page [0-9]* "\(.*\)"$/\1/p' <<<"$result")
+    dir=$(printf '%s-%02d-%s' $kind $page "$(slug "$title")")
+    mv "$scratch" "$out/pages/$dir.png"
+    echo "pages/$dir.png: $kind page $page \"$title\"" >>"$index"
+    mkdir -p "$out/popups/$dir"
+    echo "# popups from $kind page $page \"$title\"; buttons that open none are left out" >>"$index"
+    crawl $page "$dir" "" 1 "$(buttons "$result")"
+    # The buttons a ticked box enables: clicked with the box ticked first.
+    tried=$(buttons "$result" | cut -d' ' -f1)
+    while read -r box text; do
+      [[ -n $box ]] || continue
+      ticked=$("$uishot" properties "$printer" "${sheet[@]}" --page $page "click:$box" \
+        --controls 2>&1) || continue
+      enabled=$(buttons "$ticked" |
+        awk 'NR == FNR { seen[$1]; next } !($1 in seen)' <(echo "$tried") -)
+      [[ -n $enabled ]] || continue
+      tried=$(printf '%s\n%s' "$tried" "$(cut -d' ' -f1 <<<"$enabled")")
+      crawl $page "$dir" "c-$box-$(slug "$text")." 1 "$enabled" "click:$box"
+    done < <(sed -n 's/^control \([0-9]*\) check-box enabled visible "\(.*\)"$/\1 \2/p' <<<"$result")
+    rmdir "$out/popups/$dir" 2>/dev/null || true
+  done
 done
 
 echo "# dialog templates of QUARTENS.DLL, with no procedure behind them" >>"$index"

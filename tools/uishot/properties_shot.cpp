@@ -389,9 +389,23 @@ int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
   session.run = &run;
   Plat_SetDialogIdleHandler(WhenIdle, &session);
   Plat_SetMessageBoxHook(ShowMessageBox, nullptr);
-  const LONG answer =
-      properties(nullptr, printer, name.data(), &out->dmPublic, const_cast<DEVMODEW*>(stored),
-                 DM_PROMPT | DM_COPY | (stored ? DM_MODIFY : 0));
+  LONG answer = CPSUI_CANCEL;
+  if (run.device) {
+    // The printer's own properties: the sheet the spooler opens for them.
+    auto sheets = reinterpret_cast<LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM)>(
+        GetProcAddress(core, "DrvDevicePropertySheets"));
+    DEVICEPROPERTYHEADER header = {sizeof header, 0, printer, name.data()};
+    DWORD result = 0;
+    if (sheets)
+      answer = CommonPropertySheetUIW(nullptr, reinterpret_cast<PFNPROPSHEETUI>(sheets),
+                                      reinterpret_cast<LPARAM>(&header), &result) < 0
+                   ? CPSUI_CANCEL
+                   : static_cast<LONG>(result);
+  } else {
+    answer =
+        properties(nullptr, printer, name.data(), &out->dmPublic, const_cast<DEVMODEW*>(stored),
+                   DM_PROMPT | DM_COPY | (stored ? DM_MODIFY : 0));
+  }
   Plat_SetMessageBoxHook(nullptr, nullptr);
   Plat_SetDialogIdleHandler(nullptr, nullptr);
   int rc = 0;
@@ -399,7 +413,8 @@ int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
     if (!session.sheet) std::fprintf(stderr, "uishot: the sheet did not open\n");
     rc = 1;
   } else if (run.ok) {
-    std::printf("document properties: %s\n", answer == CPSUI_OK ? "OK" : "not accepted");
+    std::printf("%s properties: %s\n", run.device ? "printer" : "document",
+                answer == CPSUI_OK ? "OK" : "not accepted");
     if (answer != CPSUI_OK) rc = 1;
   }
   if (rc == 0 && run.ok && run.store) {

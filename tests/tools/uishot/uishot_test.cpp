@@ -219,6 +219,19 @@ TEST_F(UishotPropertiesTest, the_controls_of_a_dialog_inside_the_page_are_the_pa
   EXPECT_EQ(popup.height, 90 * 13 / 8 + kTop + kBorder);
 }
 
+// --device: the printer's own properties, Configure (page 0) and Settings.
+TEST_F(UishotPropertiesTest, the_printers_own_properties) {
+  std::string output;
+  ASSERT_EQ(Properties("--device --page 1 --out '" + Out("settings.png") + "'", &output), 0)
+      << output;
+  EXPECT_NE(output.find("in front: page 1 \"Settings\""), std::string::npos) << output;
+  Png png;
+  EXPECT_TRUE(ReadPng(Out("settings.png"), &png));
+  EXPECT_EQ(Properties("--device --page 2", &output), 1);
+  EXPECT_NE(output.find("the sheet has no page 2 (its pages are 0 to 1)"), std::string::npos)
+      << output;
+}
+
 // Cancel in the popup gives the actions left back to the page: the next
 // click lands on Basic, and the sheet is pictured as without the popup.
 TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page) {
