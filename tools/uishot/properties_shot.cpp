@@ -7,6 +7,7 @@
 
 #include "common/devmode_records.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_compstui.h"
 #include "platform/win_devmode.h"
 #include "platform/win_gdi.h"
@@ -28,17 +29,142 @@ std::string Narrow(const std::u16string& s) {
   return out;
 }
 
-// What the user does once the sheet waits for the first time.
+// The user at work. The actions are done in order on the window in front:
+// the page of the sheet, or the popup an action opened (a popup runs a
+// modal loop of its own, so the click that opens it returns only when it
+// closes). When the actions are done, the window in front is pictured and
+// closed: a popup as by Escape, the sheet by OK or Cancel. A popup that an
+// action closes hands the remaining actions back to the window behind it.
 struct Session {
-  const Uishot_PropertiesRun* run;
-  bool acted = false;
+  const Uishot_PropertiesRun* run = nullptr;
+  HWND sheet = nullptr;  // set when the sheet waits for the first time
+  size_t next = 0;       // the next action to do
+  bool done = false;     // the window in front has been pictured
   bool failed = false;
+  std::vector<HWND> popups;  // the popups that have had their turn
 };
 
-bool Act(HWND page, const Uishot_Action& action) {
-  HWND control = GetDlgItem(page, action.control);
+std::u16string TitleOf(HWND window) {
+  WCHAR title[256] = {};
+  GetWindowTextW(window, title, 256);
+  return title;
+}
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+bool Is(const std::u16string& cls, const char16_t* name) {
+  if (cls.size() != std::char_traits<char16_t>::length(name)) return false;
+  for (size_t i = 0; i < cls.size(); ++i) {
+    char16_t a = cls[i], b = name[i];
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b - u'A' + u'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+HWND TabsOf(HWND sheet) {
+  return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+}
+
+// The index of the page in front and its title (its tab's text).
+int CurrentPageIndex(HWND sheet) {
+  HWND tabs = TabsOf(sheet);
+  return tabs ? static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) : -1;
+}
+
+std::u16string PageTitle(HWND sheet, int index) {
+  WCHAR text[128] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  HWND tabs = TabsOf(sheet);
+  if (tabs && index >= 0)
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// A dialog shown as a part of another window (not a control).
+bool IsDialogInside(HWND window) {
+  return Is(ClassOf(window), u"#32770");
+}
+
+// "page 1 "Basic"" or "popup "Staple Setting"", for the messages.
+std::string WindowName(HWND front, HWND sheet) {
+  if (GetAncestor(front, GA_ROOT) == sheet) {
+    const int index = CurrentPageIndex(sheet);
+    return "page " + std::to_string(index) + " \"" + Narrow(PageTitle(sheet, index)) + "\"";
+  }
+  return "popup \"" + Narrow(TitleOf(GetAncestor(front, GA_ROOT))) + "\"";
+}
+
+// What a control is called in the messages: its kind, id and text.
+std::string ControlName(HWND control, int id) {
+  const std::u16string cls = ClassOf(control);
+  const char* kind = Is(cls, u"ComboBox") || Is(cls, u"ListBox") ? "list"
+                     : Is(cls, u"Button")                        ? "button"
+                     : Is(cls, u"Edit")                          ? "field"
+                                                                 : "control";
+  std::string name = std::string(kind) + " " + std::to_string(id);
+  const std::u16string text = TitleOf(control);
+  if (!text.empty() && !Is(cls, u"Edit")) name += " \"" + Narrow(text) + "\"";
+  return name;
+}
+
+bool Select(HWND control, const Uishot_Action& action, const std::string& name) {
+  const std::u16string cls = ClassOf(control);
+  const bool combo = Is(cls, u"ComboBox");
+  if (!combo && !Is(cls, u"ListBox")) {
+    std::fprintf(stderr, "uishot: %s is not a list\n", name.c_str());
+    return false;
+  }
+  const int count =
+      static_cast<int>(SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const UINT lengthMessage = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
+    const LRESULT length = SendMessageW(control, lengthMessage, static_cast<WPARAM>(i), 0);
+    if (length < 0) continue;
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    SendMessageW(control, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    if (text.rfind(action.text, 0) != 0) continue;
+    if (Plat_UserSelect(control, i)) return true;
+    std::fprintf(stderr, "uishot: %s refused item %d \"%s\"\n", name.c_str(), i,
+                 Narrow(text).c_str());
+    return false;
+  }
+  std::fprintf(stderr, "uishot: %s has no item \"%s\"\n", name.c_str(),
+               Narrow(action.text).c_str());
+  return false;
+}
+
+// The control of the window with the id, among its own controls first,
+// then among those of the dialogs inside it.
+HWND FindControl(HWND window, int id) {
+  if (HWND control = GetDlgItem(window, id)) return control;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (IsDialogInside(child))
+      if (HWND control = FindControl(child, id)) return control;
+  return nullptr;
+}
+
+bool Act(HWND front, HWND sheet, const Uishot_Action& action) {
+  HWND control = FindControl(front, action.control);
   if (!control) {
-    std::fprintf(stderr, "uishot: the page has no control %d\n", action.control);
+    std::fprintf(stderr, "uishot: the %s has no control %d\n", WindowName(front, sheet).c_str(),
+                 action.control);
+    return false;
+  }
+  const std::string name = ControlName(control, action.control);
+  if (!IsWindowEnabled(control)) {
+    std::fprintf(stderr, "uishot: %s of the %s is disabled\n", name.c_str(),
+                 WindowName(front, sheet).c_str());
     return false;
   }
   switch (action.kind) {
@@ -48,28 +174,21 @@ bool Act(HWND page, const Uishot_Action& action) {
     case Uishot_Action::kType:
       if (Plat_UserType(control, action.text.c_str()) >= 0) return true;
       break;
-    case Uishot_Action::kSelect: {
-      const int count = static_cast<int>(SendMessageW(control, CB_GETCOUNT, 0, 0));
-      for (int i = 0; i < count; ++i) {
-        WCHAR text[256] = {};
-        SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        if (std::u16string(text).rfind(action.text, 0) == 0) return Plat_UserSelect(control, i);
-      }
-      std::fprintf(stderr, "uishot: list %d has no item \"%s\"\n", action.control,
-                   Narrow(action.text).c_str());
-      return false;
-    }
+    case Uishot_Action::kSelect:
+      return Select(control, action, name);
   }
-  std::fprintf(stderr, "uishot: control %d refused the action\n", action.control);
+  std::fprintf(stderr, "uishot: %s refused the action\n", name.c_str());
   return false;
 }
 
-bool Picture(HWND sheet, const std::string& out) {
-  HBITMAP client = Plat_CaptureWindow(sheet);
-  if (!client) return false;
-  WCHAR title[256] = {};
-  GetWindowTextW(sheet, title, 256);
-  HBITMAP framed = Uishot_Frame(client, title, true);
+bool Picture(HWND window, const std::string& out) {
+  HBITMAP client = Plat_CaptureWindow(window);
+  if (!client) {
+    std::fprintf(stderr, "uishot: no picture of the window\n");
+    return false;
+  }
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  HBITMAP framed = Uishot_Frame(client, TitleOf(window), (style & WS_CAPTION) == WS_CAPTION);
   DeleteObject(client);
   std::string error;
   BITMAP bm{};
@@ -85,23 +204,123 @@ bool Picture(HWND sheet, const std::string& out) {
   return true;
 }
 
+// The controls of the window in front, one a line: id, kind, state, text.
+// The controls of a dialog inside it (a page hosting a part of its own)
+// are its controls too.
+void ListControls(HWND front) {
+  for (HWND child = GetWindow(front, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsDialogInside(child)) {
+      ListControls(child);
+      continue;
+    }
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
+    const std::u16string cls = ClassOf(child);
+    std::string kind = Narrow(cls);
+    if (Is(cls, u"Button")) {
+      switch (style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON:
+          kind = "push-button";
+          break;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+          kind = "check-box";
+          break;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+          kind = "radio-button";
+          break;
+        case BS_GROUPBOX:
+          kind = "group-box";
+          break;
+        case BS_OWNERDRAW:
+          kind = "owner-drawn-button";
+          break;
+        default:
+          break;
+      }
+    }
+    std::printf("control %d %s %s %s \"%s\"\n", GetDlgCtrlID(child), kind.c_str(),
+                IsWindowEnabled(child) ? "enabled" : "disabled",
+                IsWindowVisible(child) ? "visible" : "hidden", Narrow(TitleOf(child)).c_str());
+  }
+}
+
+// The page in front of the sheet.
+HWND CurrentPage(HWND sheet) {
+  return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+// The actions from the next one on, done on `window` (the sheet, or a
+// popup) until they are all done or the window closes. Then the window in
+// front is pictured.
+void Work(Session* session, HWND window) {
+  const Uishot_PropertiesRun& run = *session->run;
+  const bool isSheet = window == session->sheet;
+  while (session->next < run.actions.size() && !session->done && !session->failed) {
+    HWND front = isSheet ? CurrentPage(window) : window;
+    if (!front) {
+      std::fprintf(stderr, "uishot: the sheet has no page in front\n");
+      session->failed = true;
+      return;
+    }
+    const Uishot_Action& action = run.actions[session->next++];
+    if (!Act(front, session->sheet, action)) {
+      session->failed = true;
+      return;
+    }
+    Plat_PumpMessages();
+    // A popup the action closed: what remains is for the window behind.
+    if (!isSheet && !IsWindowVisible(window)) return;
+  }
+  if (session->done || session->failed) return;
+  session->done = true;
+  HWND front = isSheet ? CurrentPage(window) : window;
+  std::string level;
+  if (!isSheet) {
+    // How many popups are open, this one included: 2 for the second of a chain.
+    int open = 0;
+    for (HWND popup : session->popups) open += IsWindow(popup) && IsWindowVisible(popup);
+    level = " (level " + std::to_string(open) + ")";
+  }
+  std::printf("in front: %s%s\n", WindowName(front, session->sheet).c_str(), level.c_str());
+  if (run.controls) ListControls(front);
+  if (!run.out.empty() && !Picture(window, run.out)) session->failed = true;
+}
+
+void ShowMessageBox(const PLAT_MESSAGEBOX* box, void*) {
+  std::printf("message box \"%s\": %s\n", Narrow(box->caption ? box->caption : u"").c_str(),
+              Narrow(box->text ? box->text : u"").c_str());
+}
+
 BOOL WhenIdle(HWND dialog, void* user) {
   auto* session = static_cast<Session*>(user);
-  // A popup the actions opened: the user closes it.
-  if (session->acted) return FALSE;
+  if (session->sheet) {
+    // A popup an action opened: it gets the actions left, once.
+    for (HWND seen : session->popups)
+      if (seen == dialog) return FALSE;  // done with: closed as by Escape
+    session->popups.push_back(dialog);
+    Work(session, dialog);
+    // Ended by an action: its loop stops by itself.
+    return !IsWindowVisible(dialog);
+  }
   HWND sheet = GetAncestor(dialog, GA_ROOT);
   if (!SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)) return FALSE;
-  session->acted = true;
+  session->sheet = sheet;
   const Uishot_PropertiesRun& run = *session->run;
-  SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(run.page), 0);
-  HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  for (const Uishot_Action& action : run.actions)
-    if (!page || !Act(page, action)) {
-      session->failed = true;
-      break;
-    }
-  Plat_PumpMessages();
-  if (!session->failed && !run.out.empty() && !Picture(sheet, run.out)) session->failed = true;
+  HWND tabs = TabsOf(sheet);
+  const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  if (run.page >= pages) {
+    std::fprintf(stderr, "uishot: the sheet has no page %d (its pages are 0 to %d)\n", run.page,
+                 pages - 1);
+    session->failed = true;
+  } else {
+    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(run.page), 0);
+    Plat_PumpMessages();
+    Work(session, sheet);
+  }
   SendMessageW(sheet, PSM_PRESSBUTTON, run.ok && !session->failed ? PSBTN_OK : PSBTN_CANCEL, 0);
   return TRUE;
 }
@@ -166,18 +385,36 @@ int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
   const DEVMODEW* stored =
       info.empty() ? nullptr : reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
   auto out = std::make_unique<DMode_DriverDevMode>();
-  Session session{&run};
+  Session session;
+  session.run = &run;
   Plat_SetDialogIdleHandler(WhenIdle, &session);
-  const LONG answer =
-      properties(nullptr, printer, name.data(), &out->dmPublic, const_cast<DEVMODEW*>(stored),
-                 DM_PROMPT | DM_COPY | (stored ? DM_MODIFY : 0));
+  Plat_SetMessageBoxHook(ShowMessageBox, nullptr);
+  LONG answer = CPSUI_CANCEL;
+  if (run.device) {
+    // The printer's own properties: the sheet the spooler opens for them.
+    auto sheets = reinterpret_cast<LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM)>(
+        GetProcAddress(core, "DrvDevicePropertySheets"));
+    DEVICEPROPERTYHEADER header = {sizeof header, 0, printer, name.data()};
+    DWORD result = 0;
+    if (sheets)
+      answer = CommonPropertySheetUIW(nullptr, reinterpret_cast<PFNPROPSHEETUI>(sheets),
+                                      reinterpret_cast<LPARAM>(&header), &result) < 0
+                   ? CPSUI_CANCEL
+                   : static_cast<LONG>(result);
+  } else {
+    answer =
+        properties(nullptr, printer, name.data(), &out->dmPublic, const_cast<DEVMODEW*>(stored),
+                   DM_PROMPT | DM_COPY | (stored ? DM_MODIFY : 0));
+  }
+  Plat_SetMessageBoxHook(nullptr, nullptr);
   Plat_SetDialogIdleHandler(nullptr, nullptr);
   int rc = 0;
-  if (session.failed || !session.acted) {
-    if (!session.acted) std::fprintf(stderr, "uishot: the sheet did not open\n");
+  if (session.failed || !session.sheet) {
+    if (!session.sheet) std::fprintf(stderr, "uishot: the sheet did not open\n");
     rc = 1;
   } else if (run.ok) {
-    std::printf("document properties: %s\n", answer == CPSUI_OK ? "OK" : "not accepted");
+    std::printf("%s properties: %s\n", run.device ? "printer" : "document",
+                answer == CPSUI_OK ? "OK" : "not accepted");
     if (answer != CPSUI_OK) rc = 1;
   }
   if (rc == 0 && run.ok && run.store) {

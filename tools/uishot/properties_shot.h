@@ -1,7 +1,9 @@
-// The driver's document properties of a printer, worked as a user would:
+// The driver's document properties of a printer (or the printer's own
+// properties), worked as a user would:
 // a page chosen, list items picked by their text, fields typed into,
-// buttons clicked, the page pictured, then OK or Cancel. With OK the
-// settings can be stored as the printer's own, so that the next job
+// buttons clicked (a button that opens a popup hands the actions after it
+// to the popup), the window in front pictured, then OK or Cancel. With OK
+// the settings can be stored as the printer's own, so that the next job
 // printed on it uses them.
 #pragma once
 
@@ -21,7 +23,9 @@ struct Uishot_PropertiesRun {
   std::vector<Uishot_Action> actions;
   bool ok = false;
   bool store = false;
-  std::string out;  // the picture after the actions; none when empty
+  std::string out;        // the picture after the actions; none when empty
+  bool controls = false;  // list the controls of the window in front
+  bool device = false;    // the printer's properties, not the document's
 };
 
 // "select:ID=TEXT", "type:ID=TEXT" or "click:ID"; false when malformed.

@@ -8,12 +8,24 @@
 //       a property sheet whose pages are the library's templates, page N
 //       (from 0) in front
 //
-//   uishot properties PRINTER [--page N] [ACTION...] [--ok [--store]] [--out FILE]
-//       the driver's document properties of the printer: page N in front,
-//       the actions done on it (select:ID=TEXT picks the item of list ID
-//       whose text begins with TEXT, type:ID=TEXT types into field ID,
-//       click:ID clicks button ID), the sheet pictured, then OK (--ok,
-//       with --store the result becomes the printer's settings) or Cancel
+//   uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]
+//                  [--controls] [--out FILE]
+//       the driver's document properties of the printer (with --device,
+//       the printer's own properties, where --store has no place): page N
+//       in front, the actions done in order on the window in front
+//       (select:ID=TEXT picks the item of list ID whose text begins with
+//       TEXT, type:ID=TEXT types into field ID, click:ID clicks button ID;
+//       the controls of a dialog inside the page count as the page's). A
+//       click that opens a popup puts the popup in front: the actions after
+//       it are done in the popup, and a click there may open the next popup
+//       of a chain; a click that closes a popup (its OK or Cancel) gives the
+//       actions left back to the window behind it. When the actions are
+//       done, the window in front (the sheet with its page, or the topmost
+//       popup) is pictured, --controls lists its controls, the popups still
+//       open are closed as by Escape, then the sheet is closed with OK
+//       (--ok, with --store the result becomes the printer's settings) or
+//       Cancel. An action on a control that is missing, disabled or of the
+//       wrong kind stops the run with the reason.
 //
 //   uishot paper MODULE [NAME=VALUE...] [--out FILE]
 //       the paper picture of the preview pane (244 x 226) for the default
@@ -41,12 +53,16 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: uishot dialog MODULE ID [--out FILE]\n"
-               "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
-               "       uishot properties PRINTER [--page N] [ACTION...] [--ok [--store]] [--out "
-               "FILE]\n"
-               "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
+  std::fprintf(
+      stderr,
+      "usage: uishot dialog MODULE ID [--out FILE]\n"
+      "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
+      "       uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
+      "                         [--controls] [--out FILE]\n"
+      "         ACTION: select:ID=TEXT, type:ID=TEXT or click:ID, done on the window in\n"
+      "         front (a click that opens a popup puts it in front); the window in front\n"
+      "         at the end is pictured\n"
+      "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;
 }
 
@@ -274,11 +290,17 @@ int Properties(int argc, char** argv) {
       run.ok = true;
     else if (arg == "--store")
       run.store = true;
+    else if (arg == "--controls")
+      run.controls = true;
+    else if (arg == "--device")
+      run.device = true;
     else if (Uishot_ParseAction(arg, &action))
       run.actions.push_back(action);
     else
       return Usage();
   }
+  // What --store keeps are document settings.
+  if (run.device && run.store) return Usage();
   return Uishot_DocumentProperties(run);
 }
 

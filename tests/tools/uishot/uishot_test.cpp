@@ -148,6 +148,139 @@ TEST_F(UishotTest, the_paper_picture_for_named_settings) {
   EXPECT_NE(output.find("unknown setting bogus=1"), std::string::npos) << output;
 }
 
+// The driver's document properties, worked through uishot: a printer of
+// the driver in the test's state root.
+class UishotPropertiesTest : public UishotTest {
+ protected:
+  void SetUp() override {
+    UishotTest::SetUp();
+    std::string output;
+    ASSERT_EQ(quarten_test::RunCommand(quarten_test::BinDir() + "/quartenadm add-printer " +
+                                           kPrinter + " --port 127.0.0.1 --driver-dir '" +
+                                           quarten_test::DriverDir() + "'",
+                                       &output),
+              0)
+        << output;
+  }
+  int Properties(const std::string& arguments, std::string* output) {
+    return Run(std::string("properties ") + kPrinter + " " + arguments, output);
+  }
+  static constexpr const char* kPrinter = "'Office MFP'";
+};
+
+int Differing(const Png& a, const Png& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (uint32_t y = 0; y < a.height; ++y)
+    for (uint32_t x = 0; x < a.width; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
+}
+
+// Page 1 is Basic; its button 1285 opens the User Setting popup (template
+// 132, 240 x 90 units).
+TEST_F(UishotPropertiesTest, a_popup_opened_by_a_button_is_pictured_in_front) {
+  std::string output;
+  ASSERT_EQ(Properties("--page 1 --out '" + Out("sheet.png") + "'", &output), 0) << output;
+  EXPECT_NE(output.find("in front: page 1 \"Basic\""), std::string::npos) << output;
+  ASSERT_EQ(Properties("--page 1 click:1285 --controls --out '" + Out("popup.png") + "'", &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("in front: popup \"User Setting\""), std::string::npos) << output;
+  // The controls listed are the popup's, not the page's.
+  EXPECT_NE(output.find("control 2 push-button enabled visible \"Cancel\""), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("control 1285 "), std::string::npos) << output;
+  Png sheet, popup;
+  ASSERT_TRUE(ReadPng(Out("sheet.png"), &sheet));
+  ASSERT_TRUE(ReadPng(Out("popup.png"), &popup));
+  EXPECT_EQ(popup.width, 240 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(popup.height, 90 * 13 / 8 + kTop + kBorder);
+  EXPECT_GT(sheet.width, popup.width);
+  EXPECT_GT(sheet.height, popup.height);
+}
+
+// My Tab (page 0) hosts a dialog of its own: its controls are the page's
+// for the actions and the list. Ticking its box 1779 (pages per sheet)
+// enables button 1124, which opens the Style Setting popup (template 116,
+// 240 x 90 units).
+TEST_F(UishotPropertiesTest, the_controls_of_a_dialog_inside_the_page_are_the_pages) {
+  std::string output;
+  ASSERT_EQ(Properties("--page 0 --controls", &output), 0) << output;
+  EXPECT_NE(output.find("control 1779 check-box enabled visible"), std::string::npos) << output;
+  EXPECT_NE(output.find("control 1124 push-button disabled visible"), std::string::npos) << output;
+  ASSERT_EQ(Properties("--page 0 click:1779 click:1124 --out '" + Out("style.png") + "'", &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("in front: popup \"Style Setting\" (level 1)"), std::string::npos)
+      << output;
+  Png popup;
+  ASSERT_TRUE(ReadPng(Out("style.png"), &popup));
+  EXPECT_EQ(popup.width, 240 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(popup.height, 90 * 13 / 8 + kTop + kBorder);
+}
+
+// --device: the printer's own properties, Configure (page 0) and Settings.
+TEST_F(UishotPropertiesTest, the_printers_own_properties) {
+  std::string output;
+  ASSERT_EQ(Properties("--device --page 1 --out '" + Out("settings.png") + "'", &output), 0)
+      << output;
+  EXPECT_NE(output.find("in front: page 1 \"Settings\""), std::string::npos) << output;
+  Png png;
+  EXPECT_TRUE(ReadPng(Out("settings.png"), &png));
+  EXPECT_EQ(Properties("--device --page 2", &output), 1);
+  EXPECT_NE(output.find("the sheet has no page 2 (its pages are 0 to 1)"), std::string::npos)
+      << output;
+}
+
+// Cancel in the popup gives the actions left back to the page: the next
+// click lands on Basic, and the sheet is pictured as without the popup.
+TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page) {
+  std::string output;
+  ASSERT_EQ(Properties("--page 1 click:1023 --out '" + Out("direct.png") + "'", &output), 0)
+      << output;
+  ASSERT_EQ(Properties("--page 1 click:1285 click:2 click:1023 --out '" + Out("after.png") + "'",
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("in front: page 1 \"Basic\""), std::string::npos) << output;
+  Png direct, after;
+  ASSERT_TRUE(ReadPng(Out("direct.png"), &direct));
+  ASSERT_TRUE(ReadPng(Out("after.png"), &after));
+  EXPECT_EQ(Differing(direct, after), 0);
+  // The next popup the page opens is the only one open: level 1.
+  ASSERT_EQ(Properties("--page 1 click:1285 click:2 click:2170", &output), 0) << output;
+  EXPECT_NE(output.find("in front: popup \"Authentication / Department Setting\" (level 1)"),
+            std::string::npos)
+      << output;
+}
+
+// An action that cannot be done stops the run with the reason, and no
+// picture is written.
+TEST_F(UishotPropertiesTest, an_action_that_cannot_be_done_says_why) {
+  const struct {
+    const char* actions;
+    const char* says;
+  } cases[] = {
+      {"select:3339=A", "list 3339 of the page 1 \"Basic\" is disabled"},
+      {"click:3051", "button 3051 \"Offset Setting\" of the page 1 \"Basic\" is disabled"},
+      {"click:4242", "the page 1 \"Basic\" has no control 4242"},
+      {"click:1285 click:4242", "the popup \"User Setting\" has no control 4242"},
+      {"select:1285=A", "button 1285 \"User Setting\" is not a list"},
+      {"select:1000=Nonesuch", "has no item \"Nonesuch\""},
+      {"--page 1 --page 8", "the sheet has no page 8 (its pages are 0 to 7)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions);
+    std::string output;
+    const std::string file = Out("failed.png");
+    EXPECT_EQ(Properties(std::string("--page 1 ") + c.actions + " --out '" + file + "'", &output),
+              1);
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    Png png;
+    EXPECT_FALSE(ReadPng(file, &png));
+  }
+}
+
 TEST_F(UishotTest, says_why_there_is_no_picture) {
   std::string output;
   EXPECT_EQ(Run("", &output), 2);
