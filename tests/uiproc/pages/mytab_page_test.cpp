@@ -26,8 +26,8 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/mytab_page.h"
-#include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
 namespace {
