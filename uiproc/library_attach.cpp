@@ -18,9 +18,9 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/framework/upper_services.h"
-#include "uiproc/pages/mytab_hosting.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/popups/combo_tips.h"
+#include "uiproc/popups/mytab/mytab_hosting.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_trace.h"
 

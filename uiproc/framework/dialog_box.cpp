@@ -114,7 +114,7 @@ bool IsPrintTimeTemplate(WORD id) {
 Tab_MyTabRecord* MyTabRecordOf(WORD id, LPARAM param) {
   if (IsPrintTimeTemplate(id) || !param) return nullptr;
   const void* context = reinterpret_cast<const void*>(param);
-  if (id == UI_TEMPLATE_EASYSET_OPTION)
+  if (id == UI_TEMPLATE_EASYSET_OPTION || id == UI_TEMPLATE_MYTAB_EDIT)
     context = reinterpret_cast<const Ui_EasySetOptionParam*>(param)->pPageContext;
   Ui_PageState* state = Ui_GetPageState(context);
   return state ? static_cast<Tab_MyTabRecord*>(state->pMyTabRecord) : nullptr;

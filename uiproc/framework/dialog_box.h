@@ -12,13 +12,15 @@
 // Templates whose launch parameter is not a page context.
 #define UI_TEMPLATE_USER_SETTING 132    // print-time while the flag below is set
 #define UI_TEMPLATE_EASYSET_OPTION 170  // a record that begins with the page context
+#define UI_TEMPLATE_MYTAB_EDIT 820      // a record that begins with the page context
 #define UI_TEMPLATE_USER_SETTING_SECURITY 199
 #define UI_TEMPLATE_AUTHENTICATION 2171
 #define UI_TEMPLATE_AUTH_SERVER 2178
 #define UI_TEMPLATE_CHK_BLANK_RATIO 3229
 #define UI_TEMPLATE_FILE_NAME_SETTING 3362
 
-// The launch parameter of template 170 begins with the page context.
+// The launch parameter of templates 170 and 820 begins with the page
+// context.
 struct Ui_EasySetOptionParam {
   const void* pPageContext;
 };

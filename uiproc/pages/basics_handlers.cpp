@@ -31,7 +31,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/pages/basics_page.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 namespace {

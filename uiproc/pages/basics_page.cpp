@@ -32,8 +32,8 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 namespace {

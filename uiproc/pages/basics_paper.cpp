@@ -22,7 +22,7 @@
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/pages/basics_page.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 namespace {

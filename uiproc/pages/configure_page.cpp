@@ -40,10 +40,10 @@
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/media_type_list_view.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 INT_PTR Tab_RunDefaultPaperPopup(HWND page, const void* context) {

@@ -25,10 +25,10 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/pages/mytab_menu.h"
 #include "uiproc/pages/mytab_page.h"
-#include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_paper_lists.h"
+#include "uiproc/popups/mytab/mytab_menu.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 #include "uiproc/popups/staple_punch_marks.h"
 
 namespace {

@@ -38,8 +38,8 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/summary_icons.h"
-#include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace {
 
@@ -220,6 +220,12 @@ int32_t LookUpHelp(const Tab_MyTabRecord* record, int controlId) {
 
 const Tab_HelpPair* Tab_GetMyTabPageHelp(void) {
   return kPageHelp;
+}
+
+const Tab_MyTabPageHooks* Tab_GetMyTabPageHooks(void) {
+  static const Tab_MyTabPageHooks kHooks = {kPageHelp, Tab_GetMyTabPageRows(),
+                                            Tab_BuildMyTabItemTable, Tab_FreeMyTabItems};
+  return &kHooks;
 }
 
 // ---- item table ----
@@ -643,7 +649,8 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM lParam) {
   Tab_MyTabRecord* record = RecordOf(context);
   switch (wParam) {
     case TAB_MYTAB_EDIT_BUTTON:
-      Tab_OpenEditMyTab(page, context);
+      if (Tab_OpenEditMyTab(page, context, Tab_GetMyTabPageHooks()))
+        Tab_RebuildMyTabChild(page, context, TRUE, FALSE);
       return 1;
     case TAB_MYTAB_DEFAULT:
       if (record && record->hChild)
@@ -815,20 +822,3 @@ DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabProc(HWND page, UINT message, WPARAM wPar
   }
   return 0;
 }
-
-namespace tab_mytab {
-
-const void* ContextOf(HWND window) {
-  return reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER));
-}
-
-Tab_MyTabRecord* RecordOf(const void* context) {
-  return Tab_GetMyTabRecord(nullptr, context);
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
-}
-
-}  // namespace tab_mytab

@@ -13,22 +13,21 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/mytab/mytab_edit_popup.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
-// Templates and the menu of the dialog-template library.
+// Templates of the dialog-template library (the Edit My Tab popup and the
+// context menu: uiproc/popups/mytab/mytab_edit_popup.h).
 #define TAB_MYTAB_CHILD_TEMPLATE 802
-#define TAB_MYTAB_EDIT_TEMPLATE 820
 #define TAB_MYTAB_WAITING_TEMPLATE 840
-#define TAB_MYTAB_MENU 900
 
-// Controls of the page (800).
+// Controls of the page (800); its Default button is TAB_MYTAB_DEFAULT.
 #define TAB_MYTAB_EDIT_BUTTON 811
 #define TAB_MYTAB_SCROLL_BAR 836
 #define TAB_MYTAB_PLACEHOLDER 1878
 #define TAB_MYTAB_TOP_SEPARATOR 1069
 #define TAB_MYTAB_FONT_SOURCE 1131
-#define TAB_MYTAB_DEFAULT 1032
 #define TAB_MYTAB_DEFAULT_PAPER 3150
 #define TAB_MYTAB_ENTRY_SELECT 3010
 // Controls of the child (802).
@@ -38,27 +37,6 @@
 #define TAB_MYTAB_GUIDE_HIDE 814
 #define TAB_MYTAB_GUIDE_ICON 815
 #define TAB_MYTAB_GUIDE_TEXT 816
-// Controls of the Edit My Tab popup (820).
-#define TAB_EDIT_ITEM_LIST 822
-#define TAB_EDIT_LEFT_LIST 824
-#define TAB_EDIT_RIGHT_LIST 826
-#define TAB_EDIT_ADD_LEFT 827
-#define TAB_EDIT_ADD_RIGHT 828
-#define TAB_EDIT_DELETE 829
-#define TAB_EDIT_UP 830
-#define TAB_EDIT_DOWN 831
-#define TAB_EDIT_OTHER_COLUMN 838
-#define TAB_EDIT_PAGE_TABS 843
-#define TAB_EDIT_COLUMN_TABS 844
-#define TAB_EDIT_ITEM_FRAME 851
-#define TAB_EDIT_COLUMN_FRAME 852
-// Commands of the context menu (900).
-#define TAB_MENU_HELP 901
-#define TAB_MENU_LEFT 902
-#define TAB_MENU_RIGHT 903
-#define TAB_MENU_UP 904
-#define TAB_MENU_DOWN 905
-#define TAB_MENU_DELETE 906
 
 // The layout, in dialog units.
 #define TAB_MYTAB_AREA_HEIGHT 256
@@ -140,28 +118,11 @@ void Tab_UpdateMyTabPages(HWND child, const void* context);
 // The child's help table (pairs ended by 0), null when none.
 const Tab_HelpPair* Tab_GetMyTabChildHelp(const void* context);
 
-// ---- the Edit My Tab popup and the context menu ----
-// Runs the popup; on OK rebuilds the child and returns 1, else 0.
-int Tab_OpenEditMyTab(HWND page, const void* context);
-INT_PTR CALLBACK Tab_EditMyTabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The two drawings of an icon push button.
-void Tab_DrawOwnerIconButton(HWND dialog, int controlId, const DRAWITEMSTRUCT* item, int iconId);
-void Tab_DrawIconButton(const NMCUSTOMDRAW* draw, int x, int y, int iconId);
-// The label of an item (the first display row of the standard pages that
-// names it, ampersands left out, three labels completed); 0 when it has
-// none.
-int Tab_GetMyTabItemLabel(int itemId, LPWSTR text, int capacity);
+// ---- what the page hands the Edit My Tab popup ----
+// The seven standard pages in My Tab's order (their group ids in the order
+// of Tab_MyTabPageIndex), then a zero row.
+const Tab_MyTabPageRow* Tab_GetMyTabPageRows(void);
 // The My Tab page's help table (also the popup's).
 const Tab_HelpPair* Tab_GetMyTabPageHelp(void);
-
-// Short forms the My Tab page, its child and its Edit popup share.
-struct Cfg_DispStringRow;
-namespace tab_mytab {
-// The page context a window of the sheet keeps in its DWL_USER.
-const void* ContextOf(HWND window);
-// The context's My Tab record (Tab_GetMyTabRecord without a window).
-Tab_MyTabRecord* RecordOf(const void* context);
-// The rows of the first table of a display-string section, null when the
-// model has none.
-const Cfg_DispStringRow* TableOf(const char* section);
-}  // namespace tab_mytab
+// The page's hooks for Tab_OpenEditMyTab.
+const Tab_MyTabPageHooks* Tab_GetMyTabPageHooks(void);

@@ -23,7 +23,7 @@
 #include "platform/win_user_draw.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/page_kinds.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 // ---- pages ----
 // The kinds (Tab_PageKind) are in uiproc/framework/page_kinds.h.

@@ -24,10 +24,10 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/summary_icons.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 
 namespace {

@@ -27,10 +27,10 @@
 #include "uiproc/framework/page_items.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 #include "uiproc/popups/mytab_setting_popup.h"
 
 namespace {

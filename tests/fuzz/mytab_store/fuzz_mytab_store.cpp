@@ -25,8 +25,8 @@
 #include "tests/fuzz/support/fuzz_support.h"
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/mytab_store.h"
+#include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace {
 

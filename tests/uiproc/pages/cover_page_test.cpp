@@ -23,8 +23,8 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/cover/cover_lists.h"
 #include "uiproc/pages/cover/cover_page.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/startup/model_default_settings.h"
 
 namespace pages_test {

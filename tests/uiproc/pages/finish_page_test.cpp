@@ -31,9 +31,9 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/finish/finish_page.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
 

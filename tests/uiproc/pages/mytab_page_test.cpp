@@ -1,7 +1,7 @@
 // The My Tab page in a real property sheet: the sheet's item table, the
-// two-column layout of the copied controls, scrolling, the routing of
-// messages to the pages that give items, the Edit My Tab popup and the
-// context menu.
+// two-column layout of the copied controls, scrolling and the routing of
+// messages to the pages that give items. The Edit My Tab popup and the
+// context menu are tested with the popups (tests/uiproc/popups).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,126 +20,18 @@
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/pages/mytab_fixture.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/mytab_page.h"
-#include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
 namespace {
-
-Cfg_DeviceConfig* Config() {
-  return const_cast<Cfg_DeviceConfig*>(Ui_GetDeviceConfig());
-}
-
-// What the user does in a popup, run once when it first waits.
-struct Script {
-  std::function<void(HWND)> act;
-  bool done = false;
-};
-BOOL RunScript(HWND dialog, void* context) {
-  auto* script = static_cast<Script*>(context);
-  if (script->done) return FALSE;
-  script->done = true;
-  script->act(dialog);
-  return TRUE;
-}
-
-class MyTabPageTest : public PageTest {
- protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    Ui_SetDialogLibInstance(templates_);
-    printer_ = quarten_test::OpenTestPrinter({});
-    ASSERT_NE(printer_, nullptr);
-    session_ = &NewSession(printer_);
-    session_->state().bMyTabShown = 1;
-    DMode_CopyDefaultOemDev(&session_->settings());
-    session_->options().nShowConstraintMsg = 1;
-    HideGuide(true);
-    // Every page's display strings read as their keys.
-    for (const char* section : {"Property_1", "Property_2", "Property_12", "Property_6",
-                                "Property_3", "Property_4", "Property_Other"})
-      if (const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0))
-        for (Cfg_DispStringRow* row = table->Rows; row->Key[0]; ++row)
-          for (size_t i = 0; i < sizeof row->Key && row->Key[i]; ++i)
-            row->Text[i] = static_cast<char16_t>(row->Key[i]);
-  }
-  void TearDown() override {
-    Plat_SetDialogIdleHandler(nullptr, nullptr);
-    Plat_ClearMenus();
-    for (HWND sheet : sheets_)
-      if (IsWindow(sheet)) DestroyWindow(sheet);
-    sheets_.clear();
-    Ui_ClearDispStringTexts();
-    Ui_SetDialogLibInstance(nullptr);
-    if (printer_) ClosePrinter(printer_);
-    PageTest::TearDown();
-  }
-
-  void Store(const std::vector<int32_t>& left, const std::vector<int32_t>& right) {
-    std::vector<int32_t> values = left;
-    values.push_back(-1);
-    values.insert(values.end(), right.begin(), right.end());
-    values.push_back(0);
-    ASSERT_TRUE(Tab_WriteMyTabUserValue(printer_, values.data(),
-                                        static_cast<DWORD>(values.size() * 4), TAB_MYTAB_DATA));
-  }
-  // The user's stored arrangement as {left..., -1, right...}.
-  std::vector<int32_t> Stored() {
-    DWORD size = 0;
-    BYTE* data = Tab_ReadMyTabUserValue(printer_, &size, TAB_MYTAB_DATA);
-    std::vector<int32_t> values;
-    for (DWORD i = 0; data && i + 4 <= size; i += 4) {
-      int32_t v;
-      std::memcpy(&v, data + i, 4);
-      if (!v) break;
-      values.push_back(v);
-    }
-    if (data) GlobalFree(data);
-    return values;
-  }
-  void HideGuide(bool hidden) {
-    Tab_MyTabInfo info = {hidden ? 1u : 0u};
-    Tab_WriteMyTabUserValue(printer_, &info, sizeof info, TAB_MYTAB_INFO);
-  }
-
-  HWND Open(std::vector<PageDef> extra = {}, int start = 0) {
-    std::vector<PageDef> pages = {{TAB_MYTAB_TEMPLATE, Prc_DocMyTabProc}};
-    pages.insert(pages.end(), extra.begin(), extra.end());
-    HWND sheet = OpenSheet(*session_, pages, start);
-    EXPECT_NE(sheet, nullptr);
-    return sheet;
-  }
-  Tab_MyTabRecord* Record() {
-    return static_cast<Tab_MyTabRecord*>(session_->state().pMyTabRecord);
-  }
-  HWND Child() { return Record() ? Record()->hChild : nullptr; }
-  HWND Page() { return Child() ? GetParent(Child()) : nullptr; }
-  // The laid-out place of a hosted control in dialog units.
-  const DLGITEMTEMPLATE* Placed(int id) {
-    const Tab_MyTabControlList* list = Record() ? Record()->pControls : nullptr;
-    for (DWORD i = 0; list && i < list->Count; ++i)
-      if (list->Entries[i].ControlId == id && Record()->pControlWindows[i])
-        return list->Entries[i].Item;
-    return nullptr;
-  }
-  INT_PTR RunPopup(std::function<void(HWND)> act) {
-    Script script{std::move(act)};
-    Plat_SetDialogIdleHandler(RunScript, &script);
-    const INT_PTR result = SendMessageW(Page(), WM_COMMAND, TAB_MYTAB_EDIT_BUTTON, 0);
-    Plat_SetDialogIdleHandler(nullptr, nullptr);
-    EXPECT_TRUE(script.done);
-    return result;
-  }
-
-  HANDLE printer_ = nullptr;
-  quarten_test::SheetSession* session_ = nullptr;
-};
 
 std::vector<int> ItemIds(const int32_t* table) {
   std::vector<int> ids;
@@ -379,132 +271,6 @@ TEST_F(RoutingTest, a_hosted_change_tells_the_sheet_once_with_the_my_tab_page) {
   EXPECT_EQ(session_->settings().nOrientation, 2);
   // The routed refresh that follows a change shows the settings again.
   EXPECT_GT(Log().refreshes, refreshes);
-  DestroyWindow(sheet);
-}
-
-// ---- the Edit My Tab popup ----
-
-std::vector<int> Column(HWND dialog, int list) {
-  HWND w = GetDlgItem(GetDlgItem(dialog, TAB_EDIT_COLUMN_FRAME), list);
-  std::vector<int> ids;
-  for (int i = 0, n = static_cast<int>(SendMessageW(w, LB_GETCOUNT, 0, 0)); i < n; ++i)
-    ids.push_back(static_cast<int>(SendMessageW(w, LB_GETITEMDATA, i, 0)));
-  return ids;
-}
-HWND ItemList(HWND dialog) {
-  return GetDlgItem(GetDlgItem(dialog, TAB_EDIT_ITEM_FRAME), TAB_EDIT_ITEM_LIST);
-}
-int IndexOf(HWND list, int itemId) {
-  for (int i = 0, n = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i)
-    if (SendMessageW(list, LB_GETITEMDATA, i, 0) == itemId) return i;
-  return -1;
-}
-
-TEST_F(MyTabPageTest, the_popup_moves_items_and_ok_stores_and_rebuilds) {
-  Store({1005}, {1001});
-  HWND sheet = Open();
-  ASSERT_NE(Record(), nullptr);
-  std::vector<int> left, right;
-  RunPopup([&](HWND dialog) {
-    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), std::vector<int>{1005});
-    HWND items = ItemList(dialog);
-    // Paper size is on the right already: adding it on the left does nothing.
-    ASSERT_TRUE(Plat_UserSelect(items, IndexOf(items, 1001)));
-    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_ADD_LEFT));
-    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), std::vector<int>{1005});
-    // Collate to the right column, then up: it moves above paper size; up
-    // again on the first right entry does nothing.
-    ASSERT_TRUE(Plat_UserSelect(items, IndexOf(items, 1014)));
-    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_ADD_RIGHT));
-    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1001, 1014}));
-    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_UP));
-    Plat_UserClick(GetDlgItem(dialog, TAB_EDIT_UP));
-    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1014, 1001}));
-    left = Column(dialog, TAB_EDIT_LEFT_LIST);
-    right = Column(dialog, TAB_EDIT_RIGHT_LIST);
-    if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep)
-      if (HBITMAP client = Plat_CaptureWindow(dialog)) {
-        HBITMAP framed = Uishot_Frame(client, u"Edit My Tab", true);
-        std::string error;
-        EXPECT_TRUE(framed &&
-                    Uishot_WritePng(framed, std::string(keep) + "/mytab-edit.png", error));
-        DeleteObject(framed);
-        DeleteObject(client);
-      }
-    Plat_UserClick(GetDlgItem(dialog, IDOK));
-  });
-  EXPECT_EQ(Stored(), (std::vector<int32_t>{1005, -1, 1014, 1001}));
-  // The child was rebuilt with the new arrangement.
-  ASSERT_NE(Placed(1014), nullptr);
-  EXPECT_GE(Placed(1014)->x, 149);
-  DestroyWindow(sheet);
-}
-
-TEST_F(MyTabPageTest, default_then_cancel_leaves_the_stored_arrangement) {
-  Store({1014}, {});
-  HWND sheet = Open();
-  RunPopup([&](HWND dialog) {
-    Plat_UserClick(GetDlgItem(dialog, TAB_MYTAB_DEFAULT));
-    // The model's defaults are 1063, 1001, 1064, 1014 | 1779, 1296, 1026;
-    // items without a label are not listed.
-    EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), (std::vector<int>{1001, 1064, 1014}));
-    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1779, 1296, 1026}));
-    Plat_UserClick(GetDlgItem(dialog, IDCANCEL));
-  });
-  EXPECT_EQ(Stored(), (std::vector<int32_t>{1014, -1}));
-  DestroyWindow(sheet);
-}
-
-// ---- the context menu ----
-
-TEST_F(MyTabPageTest, the_menu_on_my_tab_moves_an_item_and_rebuilds_at_once) {
-  Store({1063, 1014}, {1001});
-  HWND sheet = Open();
-  ASSERT_NE(Record(), nullptr);
-  struct Case {
-    UINT command;
-    std::vector<int32_t> stored;
-  } cases[] = {
-      {TAB_MENU_RIGHT, {1063, -1, 1001, 1014}},
-      {TAB_MENU_UP, {1063, -1, 1014, 1001}},
-      {TAB_MENU_UP, {1063, -1, 1014, 1001}},  // the first right entry stays
-      {TAB_MENU_DELETE, {1063, -1, 1001}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
-    HWND control = GetDlgItem(Child(), 1014);
-    if (!control) break;
-    Plat_PushMenuAnswer(c.command);
-    ASSERT_TRUE(Plat_UserRightClick(control));
-    EXPECT_EQ(Stored(), c.stored);
-    EXPECT_FALSE(Record()->Flags & TAB_MYTAB_REBUILD_PENDING);
-  }
-  EXPECT_EQ(GetDlgItem(Child(), 1014), nullptr);
-  DestroyWindow(sheet);
-}
-
-TEST_F(MyTabPageTest, on_a_standard_page_the_menu_offers_only_the_columns) {
-  Store({1063}, {1014});
-  HWND sheet = Open({{200, FixtureBasicsProc}}, 0);
-  ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
-  HWND basics = CurrentPage(sheet);
-  ASSERT_NE(basics, Page());
-  ASSERT_NE(Record(), nullptr);
-  EXPECT_EQ(Record()->Marker, 0u);
-  // "Delete" is not in the menu: the pick is refused and nothing changes.
-  Plat_PushMenuAnswer(TAB_MENU_DELETE);
-  ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(basics, kCollate)));
-  EXPECT_EQ(Stored(), (std::vector<int32_t>{1063, -1, 1014}));
-  // "to left" moves collate to the end of the left column and stores it.
-  Plat_PushMenuAnswer(TAB_MENU_LEFT);
-  ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(basics, kCollate)));
-  EXPECT_EQ(Stored(), (std::vector<int32_t>{1063, 1014, -1}));
-  EXPECT_TRUE(Record()->Flags & TAB_MYTAB_REBUILD_PENDING);
-  // My Tab rebuilds when it is shown again.
-  ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 0, 0));
-  EXPECT_FALSE(Record()->Flags & TAB_MYTAB_REBUILD_PENDING);
-  ASSERT_NE(Placed(1014), nullptr);
-  EXPECT_LT(Placed(1014)->x, 132);
   DestroyWindow(sheet);
 }
 

@@ -15,7 +15,7 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace pages_test {
 

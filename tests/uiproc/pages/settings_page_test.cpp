@@ -15,9 +15,9 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/pages/mytab_store.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
 namespace {

@@ -16,8 +16,8 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/layout/layout_internal.h"
 #include "uiproc/pages/layout/layout_page.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/staple_punch_marks.h"
 
 namespace {

@@ -34,8 +34,8 @@
 #include "uiproc/framework/summary_icons.h"
 #include "uiproc/pages/cover/cover_lists.h"
 #include "uiproc/pages/layout/layout_internal.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/startup/startup_loader.h"
 

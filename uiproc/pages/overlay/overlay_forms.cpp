@@ -25,10 +25,10 @@
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/pages/mytab_services.h"
 #include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_chain.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/overlay/overlay_form_rows.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
 

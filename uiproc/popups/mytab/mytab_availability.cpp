@@ -10,7 +10,7 @@
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_identification.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace {
 

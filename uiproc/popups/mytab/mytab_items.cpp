@@ -1,10 +1,7 @@
-// The model's My Tab items and the standard pages that give them.
+// The model's My Tab items, by the standard pages that give them.
 #include <iterator>
 
-#include "uiproc/pages/basics_page.h"
-#include "uiproc/pages/layout/layout_page.h"
-#include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace {
 
@@ -399,17 +396,9 @@ const int32_t kItemTable[] = {
 };
 static_assert(std::size(kItemTable) == TAB_MYTAB_ITEM_VALUES);
 
-const Tab_MyTabPageRow kPageRows[] = {
-    {200, Prc_DocPaper1Proc, nullptr, Tab_BasicsDesc},
-    {201, Prc_DocPaper2Proc, nullptr, Tab_LayoutDesc},
-    {202, Prc_DocFinishingProc_T2, nullptr, nullptr},
-    {205, Prc_DocQualityMonoProc, nullptr, nullptr},
-    {203, Prc_DocCoverPageProc_T3, nullptr, nullptr},
-    {204, Prc_DocWOProc, nullptr, nullptr},
-    {206, Prc_DocOtherProc, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr},
-};
-static_assert(std::size(kPageRows) == TAB_MYTAB_PAGE_COUNT + 1);
+// The group ids of those pages, in My Tab's order.
+const int32_t kPageGroups[] = {200, 201, 202, 205, 203, 204, 206};
+static_assert(std::size(kPageGroups) == TAB_MYTAB_PAGE_COUNT);
 
 }  // namespace
 
@@ -417,13 +406,9 @@ const int32_t* Tab_GetMyTabItemTable(void) {
   return kItemTable;
 }
 
-const Tab_MyTabPageRow* Tab_GetMyTabPageRows(void) {
-  return kPageRows;
-}
-
 int Tab_MyTabPageIndex(int groupId) {
-  for (int i = 0; kPageRows[i].GroupId; ++i)
-    if (kPageRows[i].GroupId == groupId) return i;
+  for (int i = 0; i < TAB_MYTAB_PAGE_COUNT; ++i)
+    if (kPageGroups[i] == groupId) return i;
   return -1;
 }
 

@@ -1,9 +1,10 @@
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 #include <cstring>
 #include <string>
 
 #include "common/device_config.h"
+#include "common/disp_string_catalogue.h"
 #include "common/page_context.h"
 #include "common/printer_names.h"
 #include "common/system_queries.h"
@@ -21,7 +22,7 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/pages/mytab_menu.h"
+#include "uiproc/popups/mytab/mytab_menu.h"
 #include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
@@ -379,3 +380,20 @@ BOOL Tab_CanEditMyTab(const void* context) {
   if (access.OpenLevel == 2 && access.EditLevel == 2) return TRUE;
   return Tab_CanEditSharedMyTab(context);
 }
+
+namespace tab_mytab {
+
+const void* ContextOf(HWND window) {
+  return reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+Tab_MyTabRecord* RecordOf(const void* context) {
+  return Tab_GetMyTabRecord(nullptr, context);
+}
+
+const Cfg_DispStringRow* TableOf(const char* section) {
+  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
+  return table ? table->Rows : nullptr;
+}
+
+}  // namespace tab_mytab

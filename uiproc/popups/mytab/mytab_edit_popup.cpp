@@ -22,15 +22,33 @@
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/pages/mytab_menu.h"
-#include "uiproc/pages/mytab_page.h"
-#include "uiproc/pages/mytab_store.h"
+#include "uiproc/popups/mytab/mytab_edit_popup.h"
+#include "uiproc/popups/mytab/mytab_menu.h"
+#include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace {
 
 using tab_mytab::ContextOf;
 using tab_mytab::RecordOf;
 using tab_mytab::TableOf;
+
+// The hooks of the page that opened the popup, kept in its GWLP_USERDATA.
+const Tab_MyTabPageHooks* HooksOf(HWND dialog) {
+  return reinterpret_cast<const Tab_MyTabPageHooks*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
+
+// What Tab_OpenEditMyTab hands the popup's WM_INITDIALOG: the page
+// context first, where the framework's dialog runner looks for it.
+struct OpenRequest {
+  Ui_EasySetOptionParam Launch;
+  const Tab_MyTabPageHooks* Hooks;
+};
+
+const Tab_HelpPair* PageHelp(HWND dialog) {
+  const Tab_MyTabPageHooks* hooks = HooksOf(dialog);
+  return hooks ? hooks->Help : nullptr;
+}
 
 // The popup's controls after their move into the statics.
 HWND Control(HWND dialog, int id) {
@@ -47,9 +65,8 @@ const char* const kPageSections[TAB_MYTAB_PAGE_COUNT] = {
     "Property_1", "Property_2", "Property_12",   "Property_6",
     "Property_3", "Property_4", "Property_Other"};
 
-const Cfg_DispStringRow* PageStrings(int index) {
-  const Tab_MyTabPageRow* rows = Tab_GetMyTabPageRows();
-  if (rows[index].DisplayStrings) return rows[index].DisplayStrings;
+const Cfg_DispStringRow* PageStrings(const Tab_MyTabPageRow* pages, int index) {
+  if (pages && pages[index].DisplayStrings) return pages[index].DisplayStrings;
   return TableOf(kPageSections[index]);
 }
 
@@ -59,12 +76,12 @@ bool RowEnd(const Cfg_DispStringRow* row) {
 
 // The row of the standard pages' tables whose first id is id, and the next
 // row of its table.
-const Cfg_DispStringRow* FindRow(int id) {
+const Cfg_DispStringRow* FindRow(const Tab_MyTabPageRow* pages, int id) {
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   // With the type 3 date dialog the date item is named by the row of 2338.
   if (id == 2629 && config && config->DateTimePage_DlgType == 3) id = 2338;
   for (int p = 0; p < TAB_MYTAB_PAGE_COUNT; ++p)
-    for (const Cfg_DispStringRow* row = PageStrings(p); row && !RowEnd(row); ++row)
+    for (const Cfg_DispStringRow* row = PageStrings(pages, p); row && !RowEnd(row); ++row)
       if (row->ControlIds[0] == id) return row;
   return nullptr;
 }
@@ -78,7 +95,10 @@ std::u16string WithoutAmpersand(const WCHAR* text) {
 
 void AddItem(HWND dialog, int listId, int itemId) {
   WCHAR label[260] = {};
-  if (!Tab_GetMyTabItemLabel(itemId, label, static_cast<int>(std::size(label)))) return;
+  const Tab_MyTabPageHooks* hooks = HooksOf(dialog);
+  if (!Tab_GetMyTabItemLabel(hooks ? hooks->Pages : nullptr, itemId, label,
+                             static_cast<int>(std::size(label))))
+    return;
   const LRESULT index =
       SendMessageW(Control(dialog, listId), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label));
   if (index >= 0) SendMessageW(Control(dialog, listId), LB_SETITEMDATA, index, itemId);
@@ -166,7 +186,8 @@ void FillLists(HWND dialog, const Tab_MyTabRecord* record, bool firstTime) {
   int n = 0;
   for (int32_t group : TablePages(static_cast<const int32_t*>(record->pItemTable))) {
     WCHAR name[CFG_DISP_TEXT_CHARS + 1] = {};
-    if (const Cfg_DispStringRow* row = FindRow(group))
+    const Tab_MyTabPageHooks* hooks = HooksOf(dialog);
+    if (const Cfg_DispStringRow* row = FindRow(hooks ? hooks->Pages : nullptr, group))
       std::u16string(row->Text, std::char_traits<char16_t>::length(row->Text))
           .copy(name, CFG_DISP_TEXT_CHARS);
     TCITEMW tab = {};
@@ -236,12 +257,14 @@ void StoreLists(HWND dialog, const void* context) {
 }
 
 void RestoreDefaults(HWND dialog, const void* context) {
+  const Tab_MyTabPageHooks* hooks = HooksOf(dialog);
+  if (!hooks || !hooks->BuildItemTable || !hooks->FreeItems) return;
   Tab_MyTabRecord temporary = {};
-  if (Tab_BuildMyTabItemTable(context, &temporary)) {
+  if (hooks->BuildItemTable(context, &temporary)) {
     Tab_LoadMyTabDefaults(context, &temporary);
     FillLists(dialog, &temporary, false);
   }
-  Tab_FreeMyTabItems(&temporary);
+  hooks->FreeItems(&temporary);
 }
 
 void DrawListItem(HWND dialog, const DRAWITEMSTRUCT* item) {
@@ -318,10 +341,10 @@ void ReparentKeepPosition(HWND dialog, int id, int parentId) {
 
 // ---- labels ----
 
-int Tab_GetMyTabItemLabel(int itemId, LPWSTR text, int capacity) {
+int Tab_GetMyTabItemLabel(const Tab_MyTabPageRow* pages, int itemId, LPWSTR text, int capacity) {
   if (!text || capacity < 1) return 0;
   text[0] = 0;
-  const Cfg_DispStringRow* row = FindRow(itemId);
+  const Cfg_DispStringRow* row = FindRow(pages, itemId);
   if (!row) return 0;
   std::u16string label = WithoutAmpersand(row->Text);
   if (label.empty()) return 0;
@@ -407,21 +430,24 @@ void Tab_DrawIconButton(const NMCUSTOMDRAW* draw, int x, int y, int iconId) {
 
 // ---- the popup ----
 
-int Tab_OpenEditMyTab(HWND page, const void* context) {
+int Tab_OpenEditMyTab(HWND page, const void* context, const Tab_MyTabPageHooks* hooks) {
+  if (!hooks) return 0;
   if (!context) context = ContextOf(page);
+  OpenRequest request = {{context}, hooks};
   const INT_PTR result = MyDialogBox(Ui_GetDialogLibInstance(), page, TAB_MYTAB_EDIT_TEMPLATE,
-                                     Tab_EditMyTabDlgProc, reinterpret_cast<LPARAM>(context));
-  if (result != IDOK) return 0;
-  Tab_RebuildMyTabChild(page, context, TRUE, FALSE);
-  return 1;
+                                     Tab_EditMyTabDlgProc, reinterpret_cast<LPARAM>(&request));
+  return result == IDOK ? 1 : 0;
 }
 
 INT_PTR CALLBACK Tab_EditMyTabDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const void* context = ContextOf(dialog);
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      context = reinterpret_cast<const void*>(lParam);
+      const auto* request = reinterpret_cast<const OpenRequest*>(lParam);
+      if (!request) return 0;
+      context = request->Launch.pPageContext;
+      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+      SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(request->Hooks));
       ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), TAB_MYTAB_EDIT_TEMPLATE, 0);
       if (const Cfg_DispStringRow* table = TableOf("Dlg_MyTab_Setting"))
         ReplaceDlgDispString(dialog, table);
@@ -549,7 +575,7 @@ INT_PTR CALLBACK Tab_EditMyTabDlgProc(HWND dialog, UINT message, WPARAM wParam, 
       return 0;
     }
     case WM_HELP:
-      return Ui_AnswerContextHelp(message, wParam, lParam, Tab_GetMyTabPageHelp());
+      return Ui_AnswerContextHelp(message, wParam, lParam, PageHelp(dialog));
     case WM_CONTEXTMENU: {
       HWND target = reinterpret_cast<HWND>(wParam);
       const POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
@@ -563,7 +589,7 @@ INT_PTR CALLBACK Tab_EditMyTabDlgProc(HWND dialog, UINT message, WPARAM wParam, 
           }
         }
       }
-      Ui_ShowHelp(target, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(Tab_GetMyTabPageHelp()));
+      Ui_ShowHelp(target, HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(PageHelp(dialog)));
       return 1;
     }
     case WM_CTLCOLORSTATIC:

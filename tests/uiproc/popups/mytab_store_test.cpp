@@ -26,8 +26,8 @@
 #include "tools/kpdc/kpd_writer.h"
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/pages/mytab_services.h"
-#include "uiproc/pages/mytab_store.h"
+#include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
 namespace {

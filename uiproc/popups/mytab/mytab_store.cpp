@@ -1,4 +1,4 @@
-#include "uiproc/pages/mytab_store.h"
+#include "uiproc/popups/mytab/mytab_store.h"
 
 #include <cstring>
 #include <string>
@@ -16,7 +16,7 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "platform/win_user_control.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
-#include "uiproc/pages/mytab_services.h"
+#include "uiproc/pages/mytab_page.h"
+#include "uiproc/popups/mytab/mytab_services.h"
 
 namespace pages_test {
 namespace {
@@ -341,8 +342,13 @@ TEST(MyTabItems, the_table_has_seven_pages_and_82_items) {
   EXPECT_EQ(items, 82);
   const Tab_MyTabPageRow* rows = Tab_GetMyTabPageRows();
   std::vector<int> order;
-  for (; rows->GroupId; ++rows) order.push_back(rows->GroupId);
+  for (; rows->GroupId; ++rows) {
+    // The page list and the index the services keep agree.
+    EXPECT_EQ(Tab_MyTabPageIndex(rows->GroupId), static_cast<int>(order.size()));
+    order.push_back(rows->GroupId);
+  }
   EXPECT_EQ(order, (std::vector<int>{200, 201, 202, 205, 203, 204, 206}));
+  EXPECT_EQ(Tab_MyTabPageIndex(207), -1);
   EXPECT_EQ(Tab_OptionIndexZero(7, nullptr, 0), 0);
 }
 

@@ -16,7 +16,7 @@
 #include "common/mytab_record.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
-#include "uiproc/pages/mytab_hosting.h"
+#include "uiproc/popups/mytab/mytab_hosting.h"
 
 // Flags of Tab_MyTabRecord::Flags.
 #define TAB_MYTAB_REBUILD_PENDING 1u
@@ -94,9 +94,11 @@ int Tab_SetMyTabChangeFlag(HWND window, const void* context, DWORD value);
 BOOL Tab_IsControlAvailable(const void* context, int controlId);
 
 // ---- standard pages and their My Tab items ----
-// The seven standard pages in My Tab's order, then a zero row.
-const Tab_MyTabPageRow* Tab_GetMyTabPageRows(void);
-// The index 0 to 6 of the page in that list, -1 when it has none.
+// Tab_GetMyTabPageRows (uiproc/pages/mytab_page.h): the seven standard
+// pages in My Tab's order.
+// The index 0 to 6 of the page of groupId in My Tab's order (Basics,
+// Layout, Finishing, Quality, Cover Page, Overlay, Other), -1 when it has
+// none.
 int Tab_MyTabPageIndex(int groupId);
 // The model's My Tab item table: for each page its group id, its items (a
 // group of control ids, the first the item id, each ended by -1), then -2;
@@ -152,7 +154,7 @@ void Tab_FitMyTabControlTexts(HWND window, const int* controlIds);
 // Installs the truncated-item tooltips on the drop lists of hosted pages
 // that the window has.
 void Tab_AddMyTabListTips(HWND window, const void* context);
-// Tab_GetMyTabControlRect (uiproc/pages/mytab_hosting.h): where a hosted
+// Tab_GetMyTabControlRect (uiproc/popups/mytab/mytab_hosting.h): where a hosted
 // control shows in the My Tab child.
 
 // ---- access ----
@@ -170,3 +172,15 @@ BOOL Tab_CanEditMyTab(const void* context);
 
 // Always 0: the index of the option row that per-tray arrays use.
 int Tab_OptionIndexZero(int optionId, const void* optionList, size_t rowSize);
+
+// Short forms the My Tab page, its child and its popups share.
+struct Cfg_DispStringRow;
+namespace tab_mytab {
+// The page context a window of the sheet keeps in its DWL_USER.
+const void* ContextOf(HWND window);
+// The context's My Tab record (Tab_GetMyTabRecord without a window).
+Tab_MyTabRecord* RecordOf(const void* context);
+// The rows of the first table of a display-string section, null when the
+// model has none.
+const Cfg_DispStringRow* TableOf(const char* section);
+}  // namespace tab_mytab
