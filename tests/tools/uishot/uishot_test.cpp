@@ -181,7 +181,7 @@ int Differing(const Png& a, const Png& b) {
 TEST_F(UishotPropertiesTest, a_popup_opened_by_a_button_is_pictured_in_front) {
   std::string output;
   ASSERT_EQ(Properties("--page 1 --out '" + Out("sheet.png") + "'", &output), 0) << output;
-  EXPECT_NE(output.find("in front: page 1 \"Basic\""), std::string::npos) << output;
+  EXPECT_NE(output.find("in front: page 1 \"Basics\""), std::string::npos) << output;
   ASSERT_EQ(Properties("--page 1 click:1285 --controls --out '" + Out("popup.png") + "'", &output),
             0)
       << output;
@@ -242,7 +242,7 @@ TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page)
                        &output),
             0)
       << output;
-  EXPECT_NE(output.find("in front: page 1 \"Basic\""), std::string::npos) << output;
+  EXPECT_NE(output.find("in front: page 1 \"Basics\""), std::string::npos) << output;
   Png direct, after;
   ASSERT_TRUE(ReadPng(Out("direct.png"), &direct));
   ASSERT_TRUE(ReadPng(Out("after.png"), &after));
@@ -261,11 +261,11 @@ TEST_F(UishotPropertiesTest, an_action_that_cannot_be_done_says_why) {
     const char* actions;
     const char* says;
   } cases[] = {
-      {"select:3339=A", "list 3339 of the page 1 \"Basic\" is disabled"},
-      {"click:3051", "button 3051 \"Offset Setting\" of the page 1 \"Basic\" is disabled"},
-      {"click:4242", "the page 1 \"Basic\" has no control 4242"},
+      {"select:3339=A", "list 3339 \"Not set\" of the page 1 \"Basics\" is disabled"},
+      {"click:3051", "button 3051 \"Offset Setting...\" of the page 1 \"Basics\" is disabled"},
+      {"click:4242", "the page 1 \"Basics\" has no control 4242"},
       {"click:1285 click:4242", "the popup \"User Setting\" has no control 4242"},
-      {"select:1285=A", "button 1285 \"User Setting\" is not a list"},
+      {"select:1285=A", "button 1285 \"User Setting...\" is not a list"},
       {"select:1000=Nonesuch", "has no item \"Nonesuch\""},
       {"--page 1 --page 8", "the sheet has no page 8 (its pages are 0 to 7)"},
   };
