@@ -201,7 +201,7 @@ std::string NearIdentifier(const std::string& text) {
     if (word.find('_') != std::string::npos) return "underscore in \"" + word + "\"";
     for (const char* name : kProperNames)
       for (size_t at; (at = word.find(name)) != std::string::npos;)
-        word.replace(at, std::strlen(name), " ");
+        word = word.substr(0, at) + " " + word.substr(at + std::strlen(name));
     for (size_t i = 1; i < word.size(); ++i) {
       const unsigned char prev = word[i - 1], c = word[i];
       if (std::islower(prev) && std::isupper(c)) return "words run together in \"" + word + "\"";
