@@ -1035,11 +1035,16 @@ INT_PTR OnDrawItem(HWND dialog, Popup& popup, const DRAWITEMSTRUCT* item) {
       return 1;
     }
     case 1439:
-      UiKit_DrawMaskedBitmapInControl(dialog, 1439, item, &item->rcItem, TRUE, 405, 406);
+    case 1440: {
+      // The drawer places the control at the rectangle it is given, in the
+      // dialog's coordinates: give it the control's own place.
+      const int id = static_cast<int>(item->CtlID);
+      RECT place{};
+      UiKit_GetControlRectInDialog(dialog, id, &place);
+      UiKit_DrawMaskedBitmapInControl(dialog, id, item, &place, TRUE, id == 1439 ? 405 : 200,
+                                      id == 1439 ? 406 : 201);
       return 1;
-    case 1440:
-      UiKit_DrawMaskedBitmapInControl(dialog, 1440, item, &item->rcItem, TRUE, 200, 201);
-      return 1;
+    }
     default:
       for (int icon : kStopIcons)
         if (static_cast<int>(item->CtlID) == icon) {

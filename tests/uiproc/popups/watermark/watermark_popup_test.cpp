@@ -408,4 +408,36 @@ TEST_F(WatermarkPopupTest, the_popup_shows_the_selected_watermark) {
   Cfg_ResetBuiltinLists();
 }
 
+// The two icons at the ends of the sliders are drawn where the template
+// puts them: drawing one must not move it to the dialog's corner, over the
+// list's group title.
+TEST_F(WatermarkPopupTest, the_slider_icons_stay_at_their_places_when_drawn) {
+  const INT_PTR result = Run({
+      [](HWND d) {
+        auto placeOf = [d](int id) {
+          RECT r{};
+          GetWindowRect(GetDlgItem(d, id), &r);
+          MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+          return r;
+        };
+        const RECT before[2] = {placeOf(1439), placeOf(1440)};
+        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        HBITMAP shot = Plat_CaptureWindow(d);
+        DeleteObject(shot);
+        const int ids[2] = {1439, 1440};
+        for (int i = 0; i < 2; ++i) {
+          SCOPED_TRACE(ids[i]);
+          const RECT after = placeOf(ids[i]);
+          EXPECT_GT(before[i].left, 0);
+          EXPECT_EQ(after.left, before[i].left);
+          EXPECT_EQ(after.top, before[i].top);
+          EXPECT_EQ(after.right, before[i].right);
+          EXPECT_EQ(after.bottom, before[i].bottom);
+        }
+        Click(d, IDCANCEL);
+      },
+  });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 }  // namespace
