@@ -443,7 +443,8 @@ void Tab_ApplyTrayAnswers(HWND page, const void* context, const Tab_DevOptionQue
     if (Switch(&Cfg_DeviceConfig::Dlg_DefaultMediaType) == 2) {
       const int at = FindValue(config ? config->WeightUnitDoc : nullptr, row.WeightUnit,
                                sizeof row.WeightUnit);
-      if (at >= 0) info.byDefMediaType = static_cast<BYTE>(config->WeightUnitDoc[at].Head.Value);
+      if (config && at >= 0)
+        info.byDefMediaType = static_cast<BYTE>(config->WeightUnitDoc[at].Head.Value);
     }
   }
 }

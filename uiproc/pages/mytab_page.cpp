@@ -264,6 +264,8 @@ BOOL Tab_BuildMyTabItemTable(const void* context, Tab_MyTabRecord* record) {
   record->pItemTable = table;
   record->pArrangement = LocalAlloc(LPTR, (controls + 2) * sizeof(int32_t));
   record->pTemplates = LocalAlloc(LPTR, sizeof(Tab_MyTabTemplates));
+  // An array of pointers to the page rows, not of the rows themselves.
+  // NOLINTNEXTLINE(bugprone-sizeof-expression)
   record->pPages = LocalAlloc(LPTR, (pages ? pages : 1) * sizeof(const Tab_MyTabPageRow*));
   if (!record->pArrangement || !record->pTemplates || !record->pPages) return FALSE;
   static_cast<int32_t*>(record->pArrangement)[0] = TAB_MYTAB_COLUMN_BREAK;

@@ -41,8 +41,8 @@ struct Pop_EntryPaperRow {
   SHORT Trays[12];  // input trays that hold the paper, ending at the first 0
   BYTE Reserved4[2];
 };
-static_assert(sizeof(Pop_EntryPaperRow) == UI_ENTRY_PAPER_ROW_BYTES &&
-              sizeof(Pop_EntryPaperRow) == POP_ENTRY_PAPER_ROW_SIZE);
+static_assert(sizeof(Pop_EntryPaperRow) == UI_ENTRY_PAPER_ROW_BYTES);
+static_assert(sizeof(Pop_EntryPaperRow) == POP_ENTRY_PAPER_ROW_SIZE);
 static_assert(offsetof(Pop_EntryPaperRow, WarningBits) == 40 &&
               offsetof(Pop_EntryPaperRow, IconId) == 44 &&
               offsetof(Pop_EntryPaperRow, Name) == 48 &&

@@ -290,7 +290,7 @@ struct DetailValues {
   WCHAR resolution[16];
 };
 
-void ValuesOf(const Tab_FormFileNode* node, DetailValues& v, bool spaceBeforeDpi) {
+void ValuesOf(const Tab_FormFileNode* node, DetailValues& v) {
   std::memset(&v, 0, sizeof v);
   v.orientation = v.color = u"";
   if (!node) return;
@@ -305,7 +305,7 @@ void ValuesOf(const Tab_FormFileNode* node, DetailValues& v, bool spaceBeforeDpi
                   : header.wOrientation == 2 ? u"Landscape"
                                              : u"";
   v.color = header.wColor == 1 ? u"Grayscale" : header.wColor == 2 ? u"Color" : u"";
-  Plat_FormatW(v.resolution, 16, spaceBeforeDpi ? u"%u dpi" : u"%u dpi", header.wResolution);
+  Plat_FormatW(v.resolution, 16, u"%u dpi", header.wResolution);
 }
 
 struct DetailLabel {
@@ -425,8 +425,8 @@ void DetailsView(HWND popup, const void* context) {
   SetColumn(view, 2, twoPage ? Tab_OvlOtherPagesLabel() : u"", twoPage ? rest - rest / 2 : 0);
   Ui_EnableControl(popup, TAB_OVI_DELETE, DeleteAllowed(popup, context));
   DetailValues a, b;
-  ValuesOf(first, a, false);
-  ValuesOf(twoPage ? static_cast<const Tab_FormFileNode*>(OtherNode(context)) : nullptr, b, false);
+  ValuesOf(first, a);
+  ValuesOf(twoPage ? static_cast<const Tab_FormFileNode*>(OtherNode(context)) : nullptr, b);
   const LPCWSTR firstValues[] = {a.form,        a.file,  a.folder,    a.paper,
                                  a.orientation, a.color, a.resolution};
   const LPCWSTR otherValues[] = {b.form,        b.file,  b.folder,    b.paper,
@@ -926,7 +926,7 @@ void Tab_OvlFormDetailsText(const void* node, BOOL withColor, LPWSTR text, int c
   const auto* form = static_cast<const Tab_FormFileNode*>(node);
   if (!form) return;
   DetailValues v;
-  ValuesOf(form, v, true);
+  ValuesOf(form, v);
   AddLine(text, chars, 0, v.form);
   AddLine(text, chars, 1, v.file);
   AddLine(text, chars, 2, v.folder);
