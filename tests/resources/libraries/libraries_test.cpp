@@ -276,6 +276,10 @@ TEST_F(ResourceLibraries, my_tab_controls_keep_the_positions_the_layout_code_rel
   // The item area's guide fits above the first item row (y 69).
   const auto* guide = Control(views[802], 812);
   EXPECT_LE(guide->y + guide->cy, 69);
+  // The child draws the guide's hint icon when asked to draw the button:
+  // a button of any other kind is never asked and stays blank.
+  ASSERT_NE(Control(views[802], 815), nullptr);
+  EXPECT_EQ(Control(views[802], 815)->style & kButtonKind, kOwnerDraw) << "guide icon";
 }
 
 TEST_F(ResourceLibraries, edit_my_tab_draws_its_arrow_buttons_and_shows_the_column_icons) {
