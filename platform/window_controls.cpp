@@ -256,6 +256,23 @@ void FitComboHeight(HWND hwnd, ComboState* s) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+// A list box shows whole rows: unless made with LBS_NOINTEGRALHEIGHT, it
+// shrinks to the most rows its height holds (one at least), as the system
+// does when it is made, resized or given a font.
+void FitListHeight(HWND hwnd, const ListBoxState* s) {
+  DWORD style = StyleOf(hwnd);
+  if ((style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || s->itemHeight <= 0) return;
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  int frame = (window.bottom - window.top) - (client.bottom - client.top);
+  int rows = std::max(1, static_cast<int>(client.bottom - client.top) / s->itemHeight);
+  int height = frame + rows * s->itemHeight;
+  if (height != window.bottom - window.top)
+    SetWindowPos(hwnd, nullptr, 0, 0, window.right - window.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
 // Where the dropped list goes: below the combo on the screen, as wide as
 // the combo (or its dropped width), as many rows as its items up to what
 // the combo's height in its template leaves room for.
@@ -630,10 +647,15 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         s->itemHeight = Measure(hwnd, ODT_LISTBOX, 0, s->itemHeight);
         s->measured = true;
       }
+      FitListHeight(hwnd, s);
       return 0;
     case WM_SETFONT:
       DefWindowProcW(hwnd, message, wParam, lParam);
       if (!s->measured) s->itemHeight = FontHeight(reinterpret_cast<HFONT>(wParam));
+      FitListHeight(hwnd, s);
+      return 0;
+    case WM_SIZE:
+      FitListHeight(hwnd, s);
       return 0;
     case WM_PAINT:
       PaintListBox(hwnd);
@@ -677,6 +699,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case LB_SETITEMHEIGHT:
       s->itemHeight = LOWORD(lParam);
       s->measured = true;
+      FitListHeight(hwnd, s);
       return LB_OKAY;
     case LB_GETITEMHEIGHT:
       return s->itemHeight;

@@ -486,6 +486,39 @@ TEST_F(ControlTest, owner_drawn_list_without_strings_keeps_item_data) {
   EXPECT_EQ(out, reinterpret_cast<LPARAM>(&items[1]));
 }
 
+// A list box shows whole rows unless it is made with LBS_NOINTEGRALHEIGHT:
+// its height shrinks to the rows it holds when it is made, resized or
+// given another row height, and never below one row.
+TEST_F(ControlTest, list_box_height_holds_whole_rows) {
+  auto clientHeight = [](HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  auto resize = [](HWND hwnd, int height) {
+    SetWindowPos(hwnd, nullptr, 0, 0, 80, height, SWP_NOMOVE | SWP_NOZORDER);
+  };
+  HWND list = Control(u"ListBox", WS_BORDER, 1);
+  HWND loose = Control(u"ListBox", WS_BORDER | LBS_NOINTEGRALHEIGHT, 2);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, 16);
+  SendMessageW(loose, LB_SETITEMHEIGHT, 0, 16);
+  struct Case {
+    int height;  // the window height asked for
+    int rows;    // the whole rows an integral list box keeps
+  };
+  for (Case c : {Case{70, 4}, Case{66, 4}, Case{40, 2}, Case{10, 1}}) {
+    resize(list, c.height);
+    resize(loose, c.height);
+    EXPECT_EQ(clientHeight(list), c.rows * 16) << c.height;
+    RECT r;
+    GetWindowRect(loose, &r);
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.height;
+  }
+  resize(list, 100);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, 30);
+  EXPECT_EQ(clientHeight(list), 90);
+}
+
 TEST_F(ControlTest, scroll_bar_keeps_its_position_in_range) {
   HWND bar = Control(u"ScrollBar", SBS_HORZ, 1);
   SendMessageW(bar, SBM_SETRANGE, 10, 20);
