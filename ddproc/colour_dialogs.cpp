@@ -596,8 +596,8 @@ void Select(HWND window, const Template& t, const Control& c) {
       const Residents residents = ResidentsOf(window, Kind::Destination);
       for (DWORD i = 0; i < residents.count; ++i) {
         if (!SameDownloadName(residents.profiles[i], *record)) continue;
-        Combo(window, c.id, CB_SETCURSEL,
-              static_cast<WPARAM>(ListCount(ListOf(window, c)) + static_cast<int>(i)));
+        const WPARAM position = static_cast<WPARAM>(ListCount(ListOf(window, c))) + i;
+        Combo(window, c.id, CB_SETCURSEL, position);
         return;
       }
       SelectFirstAndStore(window, t, c);
@@ -612,8 +612,8 @@ void Select(HWND window, const Template& t, const Control& c) {
       const Residents residents = ResidentsOf(window, Kind::Simulation);
       for (DWORD j = 0; j < residents.count; ++j) {
         if (!SameDownloadName(residents.profiles[j], settings->SimProfile)) continue;
-        Combo(window, c.id, CB_SETCURSEL,
-              static_cast<WPARAM>(ListCount(ListOf(window, c)) + static_cast<int>(j)));
+        const WPARAM position = static_cast<WPARAM>(ListCount(ListOf(window, c))) + j;
+        Combo(window, c.id, CB_SETCURSEL, position);
         return;
       }
       SelectFirstAndStore(window, t, c);
