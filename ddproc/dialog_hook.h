@@ -1,10 +1,8 @@
-// The dialog hook of QUARTEND: every page and popup procedure of QUARTENU
-// hands each message to DDProc_DlgProc, naming itself by its dialog id, and
-// returns the hook's result at once when the hook marks the message handled.
-// Also the functions that the Colour Setting dialogs share: sibling library
+// The functions that the Colour Setting dialogs share: sibling library
 // paths, the RGB source list of a session, the names of printer-resident
 // profiles in the colour combo boxes and the store of the simulation
-// profile.
+// profile. The hook that routes the dialogs' messages is in
+// ddproc/hook_dispatch.h.
 #pragma once
 
 #include "common/oemdev.h"
@@ -12,26 +10,6 @@
 #include "ddproc/model_tables.h"
 #include "platform/win_types.h"
 #include "platform/win_user_draw.h"
-
-// A handler of the hook: the dialog's own arguments and the handled flag.
-typedef INT_PTR (*DDProc_HookHandler)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      int* handled);
-
-// The handler for a dialog id, or null for an id the model does not take
-// over. Id 123 reaches the type-3 variant while the model's Dlg_ColorSetting
-// is TYPE3.
-DDProc_HookHandler DDProc_FindHookHandler(UINT dialogId);
-
-// Forwards the message to the handler of dialogId and returns its result;
-// for any other id, 0 with *handled untouched.
-DLLEXPORT INT_PTR DDProc_DlgProc(UINT dialogId, HWND window, UINT message, WPARAM wParam,
-                                 LPARAM lParam, int* handled);
-// This model has no option tables of its own for the constraint engine:
-// always null.
-DLLEXPORT const void* DDProc_FeatureNameItemTable(DWORD selector);
-// Nor feature values of its own: always null, *valueType untouched.
-DLLEXPORT void* DDProc_FeatureNameValuePtr(LPCWSTR featureName, void* privateSettings,
-                                           void* deviceSettings, int* valueType);
 
 #define DDPROC_PATH_CHARS 260
 // The full path of otherName in this library's folder: otherName replaces

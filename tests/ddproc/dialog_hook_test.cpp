@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddproc/dialog_hook.h"
+#include "ddproc/hook_dispatch.h"
 #include "ddproc/module_entry.h"
 #include "ddproc/module_state.h"
 #include "platform/win_base.h"
@@ -118,21 +119,22 @@ TEST_F(DialogHook, ids_outside_the_model_table_are_left_to_the_page) {
        {122u, 123u, 124u, 125u, 128u, 156u, 2505u, 2506u, 2507u, 2508u, 2529u, 2530u, 2589u, 2590u})
     EXPECT_NE(DDProc_FindHookHandler(id), nullptr) << id;
 
-  // A page of another id gets every message; so does a colour page whose
-  // dialog is not built yet.
+  // A page of another id gets every message; a colour page's own dialog
+  // takes its WM_INITDIALOG.
   for (UINT id : {100u, 2505u}) {
     SCOPED_TRACE(id);
     g_hostSaw.clear();
     HWND dialog = Open(id);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(g_hostSaw.front(), static_cast<UINT>(WM_INITDIALOG));
+    const bool hostSawInit = !g_hostSaw.empty() && g_hostSaw.front() == WM_INITDIALOG;
+    EXPECT_EQ(hostSawInit, id == 100u);
     DestroyWindow(dialog);
     dialog_ = nullptr;
   }
 }
 
 TEST_F(DialogHook, resident_profiles_follow_the_list_items_in_plugin_hosts_only) {
-  Open(2505);
+  Open(100);
   Add(kRgbCombo, u"sRGB", 1);
   Add(kRgbCombo, u"Adobe RGB", 128);
   DDProc_FillResidentProfiles(dialog_, kRgbCombo);
@@ -169,7 +171,7 @@ TEST_F(DialogHook, rgb_source_list_by_session) {
 }
 
 TEST_F(DialogHook, simulation_store_takes_the_resident_record_or_the_built_in_name) {
-  Open(2505);
+  Open(100);
   const DDProc_ColorListRow* simulation = DDProc_GetColorList("SimulationProf");
   ASSERT_NE(simulation, nullptr);
   const DDProc_ColorListRow& swop = simulation[1];

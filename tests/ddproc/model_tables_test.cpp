@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ddproc/colour_dialogs_stand_in.h"
+#include "ddproc/colour_dialogs.h"
 #include "ddproc/dialog_hook.h"
+#include "ddproc/hook_dispatch.h"
 #include "ddproc/model_tables.h"
 #include "ddproc/module_entry.h"
 #include "ddproc/module_state.h"

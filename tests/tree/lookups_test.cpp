@@ -63,6 +63,7 @@ const LookupSite kSites[] = {
     {"uiproc/framework/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
     {"ddproc/bdc_binding.cpp", "table->Library", "QUARTENB.DLL"},
     {"ddproc/snmp_binding.cpp", "Find", "MGMTAPI.DLL SNMPAPI.DLL", kHelper},
+    {"ddproc/colour_dialogs.cpp", "Bind", "QUARTENU.DLL", kHelper},
     {"tools/mainjob/mainjob_main.cpp", "core", "QUARTENC.DLL"},
     {"tools/uishot/properties_shot.cpp", "core", "QUARTENC.DLL"},
 };

@@ -1,5 +1,7 @@
 #include "uiproc/framework/dialog_launchers.h"
 
+#include <iterator>
+
 #include "common/device_config.h"
 #include "common/page_context.h"
 #include "uiproc/framework/dialog_box.h"
@@ -99,6 +101,25 @@ INT_PTR UiKit_OpenDefaultPaperSetting(HWND parent, LPARAM param) {
   if (OEMDEV* after = before ? Ui_GetPrivateDevMode(context) : nullptr)
     after->nDefaultSource = source;
   return result;
+}
+
+// The Colour Setting template of each colour-setting type, type 1 (also
+// a model without the key) first. Type 3 shows the type-3 form of 123; the
+// standard form of 123 is the last type.
+constexpr WORD kColorSettingTemplates[] = {128, 2505, 123, 2589, 2506, 2507, 122,
+                                           124, 2508, 125, 2590, 2529, 2530, 123};
+
+int UiKit_ColorSettingTemplate(void) {
+  const int32_t type = Switch(&Cfg_DeviceConfig::Dlg_ColorSetting);
+  if (type < 1 || type > static_cast<int32_t>(std::size(kColorSettingTemplates))) return 0;
+  return kColorSettingTemplates[type - 1];
+}
+
+INT_PTR UiKit_OpenColorSetting(HWND parent, LPARAM param) {
+  const int id = UiKit_ColorSettingTemplate();
+  if (!id) return 0;
+  Pop_SetColorSettingTemplate(id);
+  return Launch(parent, param, static_cast<WORD>(id), Pop_ColorSettingHostDlgProc);
 }
 
 #define UI_LAUNCHER(name, templateId, proc)         \

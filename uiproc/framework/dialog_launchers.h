@@ -62,6 +62,12 @@ INT_PTR UiKit_OpenUCopyCAdjustCP2(HWND parent, LPARAM param);
 INT_PTR UiKit_OpenShareNumber(HWND parent, LPARAM param);
 INT_PTR UiKit_OpenConsumables(HWND parent, LPARAM param);
 INT_PTR UiKit_OpenColorAdjustment(HWND parent, LPARAM param);
+
+// The Colour Setting template of the model's colour-setting type
+// (Dlg_ColorSetting TYPEn), 0 for a type without one.
+int UiKit_ColorSettingTemplate(void);
+// Opens that template (nothing, 0, without one); 1 for OK.
+INT_PTR UiKit_OpenColorSetting(HWND parent, LPARAM param);
 INT_PTR UiKit_OpenOutLine(HWND parent, LPARAM param);
 INT_PTR UiKit_OpenFontSetting(HWND parent, LPARAM param);
 INT_PTR UiKit_OpenPaperSetting(HWND parent, LPARAM param);

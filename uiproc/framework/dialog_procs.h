@@ -10,6 +10,13 @@ INT_PTR CALLBACK ColorDlg_ColorAdjustTabsDlgProc(HWND dialog, UINT message, WPAR
                                                  LPARAM lParam);
 INT_PTR CALLBACK ColorDlg_ColorMgmtDetailDlgProc(HWND dialog, UINT message, WPARAM wParam,
                                                  LPARAM lParam);
+// The host of the model's Colour Setting templates: every message goes to
+// the model's dialog hook first under the template id of the open dialog,
+// which Pop_SetColorSettingTemplate names before the dialog opens (the
+// dialog is modal, so one serves the process).
+INT_PTR CALLBACK Pop_ColorSettingHostDlgProc(HWND dialog, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
+void Pop_SetColorSettingTemplate(int templateId);
 INT_PTR CALLBACK ColorDlg_DensityAdjustDlgProc(HWND dialog, UINT message, WPARAM wParam,
                                                LPARAM lParam);
 INT_PTR CALLBACK ColorDlg_PspCAdjustDlgProc(HWND dialog, UINT message, WPARAM wParam,

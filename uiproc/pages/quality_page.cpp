@@ -1,8 +1,9 @@
 // The Quality page: colour mode, print black, resolution, halftone pattern,
 // image compression, smoothing, shape-line thinning and its object area,
 // toner save, draft print, colour separation and luster mode; the buttons
-// to the colour adjustment, font, outline and default paper popups; and in
-// a plug-in host's sheet the watermark text fitted to each resolution.
+// to the colour adjustment, colour setting, font, outline and default paper
+// popups; and in a plug-in host's sheet the watermark text fitted to each
+// resolution.
 #include <cstring>
 
 #include "common/oemdev.h"
@@ -39,6 +40,8 @@ constexpr int kColorStop = 2280;
 constexpr int kPrintBlack = UI_PRINT_BLACK_CHECK;
 constexpr int kPrintBlackList = UI_PRINT_BLACK_COMBO;
 constexpr int kColorAdjust = 1295;
+// Opens the model's Colour Setting dialog.
+constexpr int kColorSetting = 1834;
 constexpr int kSmoothing = 2344;
 constexpr int kSmoothingList = 2345;
 constexpr int kThinning = 2352;
@@ -280,6 +283,8 @@ void Init(HWND page, const void* context) {
     for (int id : {kOutLine, kOutLineStop}) Ui_ShowControl(page, id, FALSE);
   }
   if (!On(c.DefMediaType_Quality)) Ui_ShowControl(page, kDefaultPaper, FALSE);
+  // A model whose colour-setting type has no dialog shows no button for it.
+  if (!UiKit_ColorSettingTemplate()) Ui_ShowControl(page, kColorSetting, FALSE);
   if (!On(c.ThinningArea))
     for (int id : {kThinningArea, kThinningAreaLabel}) Ui_ShowControl(page, id, FALSE);
 }
@@ -535,6 +540,9 @@ INT_PTR Command(HWND page, const void* context, WPARAM wParam, LPARAM) {
       return RunChange(page, context, id);
     case kColorAdjust:
       return ColorAdjustment(page, context);
+    case kColorSetting:
+      Tab_RunPopupButton(&kDesc, page, UiKit_OpenColorSetting, TAB_AFTER_POPUP_UPDATE);
+      return 1;
     case kFontSetting:
       Tab_RunPopupButton(&kDesc, page, UiKit_OpenFontSetting, TAB_AFTER_POPUP_UPDATE);
       return 1;

@@ -16,6 +16,7 @@
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/dialog_procs.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
@@ -401,6 +402,49 @@ TEST_F(QualityTest, color_adjustment_opens_the_tabbed_popup_only_for_its_model_t
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(shown, type == 3 ? ColorDlg_ColorAdjustTabsDlgProc : ColorDlg_DensityAdjustDlgProc);
     EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page}) << "OK tells the sheet";
+    DestroyWindow(sheet);
+  }
+}
+
+TEST_F(QualityTest, color_setting_opens_the_template_of_the_model_type) {
+  constexpr int kColorSetting = 1834;
+  struct Case {
+    int32_t type;
+    int templateId;  // 0: no dialog, no button
+    std::vector<int> has, lacks;
+  };
+  const Case cases[] = {
+      {1, 128, {1599, 1524}, {2509, 1477}},
+      {2, 2505, {2509, 1599, 1528}, {1477}},
+      {3, 123, {1477, 1475}, {1524, 1528}},
+      {7, 122, {1525, 1477}, {1599}},
+      {13, 2530, {1522}, {1504, 1524}},
+      {14, 123, {1477}, {1524}},
+      {15, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    config_->Dlg_ColorSetting = c.type;
+    EXPECT_EQ(UiKit_ColorSettingTemplate(), c.templateId);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(IsWindowVisible(GetDlgItem(page, kColorSetting)) != FALSE, c.templateId != 0);
+    if (c.templateId) {
+      DLGPROC shown = nullptr;
+      std::vector<int> present, absent;
+      const auto popups = RunPopup(GetDlgItem(page, kColorSetting), [&](HWND popup) {
+        shown = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(popup, DWLP_DLGPROC));
+        for (int id : c.has)
+          if (GetDlgItem(popup, id)) present.push_back(id);
+        for (int id : c.lacks)
+          if (!GetDlgItem(popup, id)) absent.push_back(id);
+        Click(popup, IDOK);
+      });
+      ASSERT_EQ(popups.size(), 1u);
+      EXPECT_EQ(shown, Pop_ColorSettingHostDlgProc);
+      EXPECT_EQ(present, c.has);
+      EXPECT_EQ(absent, c.lacks);
+      EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page}) << "OK tells the sheet";
+    }
     DestroyWindow(sheet);
   }
 }
