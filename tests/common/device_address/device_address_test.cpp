@@ -209,6 +209,15 @@ TEST_F(DeviceAddressTest, each_kind_of_port_resolves_to_its_device_address) {
              u"Server Name", u"lpd.example");
        },
        "lpd.example", true},
+      {"two monitors know it: list order", u"MON_2", kNetwork, nullptr, nullptr, 1,
+       [] {
+         const std::u16string monitors = u"System\\CurrentControlSet\\Control\\Print\\Monitors\\";
+         SetMachineText(monitors + u"HP Standard TCP/IP Port\\Ports\\MON_2", u"IPAddress",
+                        u"last.example");
+         SetMachineText(monitors + u"LPR Port\\Ports\\MON_2", u"Server Name", u"lpr.example");
+         SetMachineText(monitors + u"TVR Port\\Ports\\MON_2", u"IPAddress", u"tvr.example");
+       },
+       "tvr.example", true},
       {"IPP URL with port", u"http://printer.example:631/ipp/print", kNetwork, nullptr, nullptr, 1,
        nullptr, "printer.example:631", true},
       {"IPP URL over https, IPv6", u"https://[fd00::7]/ipp", kNetwork, nullptr, nullptr, 1, nullptr,
