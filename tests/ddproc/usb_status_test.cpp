@@ -277,9 +277,10 @@ TEST(UsbStatusReply, the_section_is_read_whole_as_an_initialisation_file_reads) 
   // quotes, lines without an equals sign, and a second section of the name.
   std::string reply = "\xEF\xBB\xBF; printer status\n[ printerstatus ]\n";
   for (int i = 0; i < 40; ++i)
-    reply += "OPTIONKEY" + std::to_string(i) + "=V" + std::to_string(i) + "\n";
+    reply += std::string("OPTIONKEY") + std::to_string(i) + "=V" + std::to_string(i) + "\n";
   reply += "  SPACED  =  \"quoted value\"  \nOPTIONKEY3=second\nnot a pair\n=no key\n";
-  reply += "LONG=" + std::string(300, 'x') + "\n" + std::string(300, 'K') + "=long key\n";
+  reply +=
+      std::string("LONG=") + std::string(300, 'x') + "\n" + std::string(300, 'K') + "=long key\n";
   reply += "[PrinterStatus]\nLATER=ignored\n";
   Table table = Parse(reply);
   ASSERT_NE(table, nullptr);
@@ -309,12 +310,17 @@ TEST(UsbStatusReply, the_section_is_read_whole_as_an_initialisation_file_reads) 
 
 TEST(UsbStatusReply, a_reply_too_large_or_with_too_many_keys_is_not_one) {
   std::string many = "[PrinterStatus]\n";
-  for (int i = 0; i <= USB_REPLY_MOST_KEYS; ++i) many += "K" + std::to_string(i) + "=1\n";
+  for (int i = 0; i <= USB_REPLY_MOST_KEYS; ++i) {
+    many += 'K';
+    many += std::to_string(i);
+    many += "=1\n";
+  }
   EXPECT_EQ(Parse(many), nullptr);
   std::string large = "[PrinterStatus]\nMODEL=60KT-7\n";
-  large += "PAD=" + std::string(USB_REPLY_MOST_BYTES, 'p') + "\n";
+  large += std::string("PAD=") + std::string(USB_REPLY_MOST_BYTES, 'p') + "\n";
   EXPECT_EQ(Parse(large), nullptr);
-  EXPECT_NE(Parse("[PrinterStatus]\nMODEL=60KT-7\n" + std::string(60000, '\n')), nullptr);
+  EXPECT_NE(Parse(std::string("[PrinterStatus]\nMODEL=60KT-7\n") + std::string(60000, '\n')),
+            nullptr);
 }
 
 TEST_F(UsbStatusTest, the_reply_file_is_read_only_from_the_temporary_folder_and_never_a_link) {
