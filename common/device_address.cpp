@@ -25,6 +25,8 @@ constexpr PortMonitor kPortMonitors[] = {
 };
 constexpr WCHAR kMonitorsKey[] = u"System\\CurrentControlSet\\Control\\Print\\Monitors\\";
 constexpr WCHAR kWsdDeviceKey[] = u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\";
+constexpr WCHAR kEnumKey[] = u"SYSTEM\\CurrentControlSet\\Enum\\";
+constexpr WCHAR kIpBusKey[] = u"SYSTEM\\CurrentControlSet\\Enum\\IPBusEnumRoot\\UMB";
 constexpr DWORD kAddressBytes = 520;
 constexpr DWORD kHostChars = 260;
 
@@ -113,16 +115,85 @@ std::u16string AskXcv(PFN_XcvDataW xcv, HANDLE handle, LPCWSTR name, bool sizeFi
   return text;
 }
 
+// The host of a location URL, empty when it yields none.
+std::u16string LocationHost(const std::u16string& location) {
+  WCHAR host[kHostChars] = {};
+  if (location.empty() || !Bidi_CrackUrl(location.c_str(), host, kHostChars)) return {};
+  return host;
+}
+
+// The names of the subkeys of a key (at most kMostSubkeys).
+constexpr DWORD kMostSubkeys = 1024;
+std::vector<std::u16string> Subkeys(const std::u16string& path) {
+  std::vector<std::u16string> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return names;
+  for (DWORD i = 0; i < kMostSubkeys; ++i) {
+    WCHAR name[256] = {};
+    DWORD chars = 256;
+    if (RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    names.emplace_back(name);
+  }
+  RegCloseKey(key);
+  return names;
+}
+
+bool ContainsNoCase(std::u16string text, std::u16string part) {
+  for (auto* s : {&text, &part})
+    for (char16_t& c : *s)
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return text.find(part) != std::u16string::npos;
+}
+
+// Windows 8 and later keep a device's location under its provider's key.
+bool HasDeviceProviderKeys() {
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(&version)) return false;
+  return version.dwMajorVersion > 6 || (version.dwMajorVersion == 6 && version.dwMinorVersion >= 2);
+}
+
+// Before Windows 8 (on Windows NT 6.0 and later, or outside Windows NT):
+// the device's bus entries whose class is a WSD print device, else the
+// entries of the IP bus enumerator that name the device.
+bool HasBusEntries() {
+  OSVERSIONINFOW version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!GetVersionExW(&version)) return false;
+  return version.dwPlatformId != VER_PLATFORM_WIN32_NT || version.dwMajorVersion >= 6;
+}
+
+std::u16string BusEntryHost(const std::u16string& device) {
+  const std::u16string umb = kEnumKey + device + u"\\UMB";
+  for (const std::u16string& entry : Subkeys(umb)) {
+    const std::u16string path = umb + u"\\" + entry;
+    if (ReadRegistryText(HKEY_LOCAL_MACHINE, path, u"Class", kAddressBytes) != u"WSDPrintDevice")
+      continue;
+    std::u16string host = LocationHost(
+        ReadRegistryText(HKEY_LOCAL_MACHINE, path, u"LocationInformation", kAddressBytes));
+    if (!host.empty()) return host;
+  }
+  for (const std::u16string& entry : Subkeys(kIpBusKey)) {
+    if (!ContainsNoCase(entry, device)) continue;
+    std::u16string host =
+        LocationHost(ReadRegistryText(HKEY_LOCAL_MACHINE, std::u16string(kIpBusKey) + u"\\" + entry,
+                                      u"LocationInformation", kAddressBytes));
+    if (!host.empty()) return host;
+  }
+  return {};
+}
+
 // The host of the location URL of a Web Services for Devices port.
 std::u16string WsdDeviceHost(PFN_XcvDataW xcv, HANDLE handle) {
   std::u16string device = AskXcv(xcv, handle, u"DeviceID", false);
   if (device.empty()) return {};
-  std::u16string location =
-      ReadRegistryText(HKEY_LOCAL_MACHINE, std::u16string(kWsdDeviceKey) + device,
-                       u"LocationInformation", kAddressBytes);
-  WCHAR host[kHostChars] = {};
-  if (location.empty() || !Bidi_CrackUrl(location.c_str(), host, kHostChars)) return {};
-  return host;
+  if (HasDeviceProviderKeys())
+    return LocationHost(ReadRegistryText(HKEY_LOCAL_MACHINE, std::u16string(kWsdDeviceKey) + device,
+                                         u"LocationInformation", kAddressBytes));
+  if (HasBusEntries()) return BusEntryHost(device);
+  return {};
 }
 
 // The URL parser's result record of the system library, as far as it is read.

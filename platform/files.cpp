@@ -16,6 +16,7 @@
 #include "platform/files_control.h"
 #include "platform/internal.h"
 #include "platform/win_base.h"
+#include "platform/win_temp_file.h"
 
 namespace {
 
@@ -134,7 +135,19 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  int fd = open(path.c_str(), mode | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Not blocking while it opens: a pipe put where a file is expected must
+  // not hold the caller up. Files of a folder are files, so a pipe or a
+  // socket is refused.
+  int fd = open(path.c_str(), mode | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd >= 0) {
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode)) {
+      close(fd);
+      SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   if (fd < 0) {
     DWORD error = plat::ErrorFromErrno(errno);
     if (error == ERROR_FILE_NOT_FOUND && path.find('/') != std::string::npos) {
@@ -414,6 +427,63 @@ PLATAPI DWORD WINAPI GetTempPathW(DWORD size, LPWSTR buffer) {
   std::string folder = plat::StateRoot() + "/temp";
   plat::MakeDirs(folder);
   return CopyPathOut(folder + "/", buffer, size);
+}
+
+PLATAPI UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique,
+                                     LPWSTR tempFileName) {
+  if (!folder || !*folder || !tempFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string base(folder);
+  if (base.back() != u'\\' && base.back() != u'/') base += u'\\';
+  std::u16string lead = prefix ? std::u16string(plat::View(prefix).substr(0, 3)) : u"";
+  auto nameOf = [&](UINT number) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04X", number & 0xFFFF);
+    return base + lead + plat::ToU16(digits) + u".tmp";
+  };
+  auto copyOut = [&](const std::u16string& name) {
+    if (name.size() + 1 > MAX_PATH) {
+      SetLastError(ERROR_BUFFER_OVERFLOW);
+      return false;
+    }
+    lstrcpyW(tempFileName, name.c_str());
+    return true;
+  };
+  if (unique != 0) return copyOut(nameOf(unique)) ? unique & 0xFFFF : 0;
+  if (!plat::StateRootUsable()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
+  // Numbers are tried from a start of the tick count's, as the system does,
+  // up to the whole range.
+  const UINT start = (GetTickCount() ^ static_cast<UINT>(getpid())) & 0xFFFF;
+  for (UINT step = 0; step < 0x10000; ++step) {
+    UINT number = (start + step) & 0xFFFF;
+    if (number == 0) continue;
+    const std::u16string name = nameOf(number);
+    if (name.size() + 1 > MAX_PATH) {
+      SetLastError(ERROR_BUFFER_OVERFLOW);
+      return 0;
+    }
+    const std::string path = plat::MapPath(name);
+    if (InReadOnlyFolder(path)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return 0;
+    }
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      SetLastError(plat::ErrorFromErrno(errno));
+      return 0;
+    }
+    close(fd);
+    copyOut(name);
+    return number;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
 }
 
 PLATAPI UINT WINAPI GetSystemDirectoryW(LPWSTR buffer, UINT size) {

@@ -38,6 +38,15 @@ PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType,
 // there is no such port.
 PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR deviceId);
 
+// The port's monitor answers the printer's status job: a job of a printer
+// on the port that holds "@PJL INFO ZLOPTSTATUS" and the reply file's path
+// in a line '@PJL COMMENT = "<path>"'. When such a job has ended, the
+// monitor writes iniText as that file: a new file (never over a file or a
+// link already there), and only directly in the state root's temp folder.
+// NULL: the monitor answers nothing. Plat_ResetSpoolerControls drops every
+// reply.
+PLATAPI BOOL Plat_SetPortStatusReply(LPCWSTR portName, const char* iniText);
+
 // The folder holding the printer's driver files (a native path). Without
 // one the printer uses QUARTEN_DRIVER_DIR, else the "driver" folder beside
 // the platform library's folder.

@@ -143,4 +143,7 @@ BOOL PackRecords(const std::vector<Row>& rows, LPBYTE buffer, DWORD cbBuf, LPDWO
   return TRUE;
 }
 
+// The port monitor's answer to a status job that has just ended on printer.
+void AnswerStatusJob(std::u16string_view printer, DWORD jobId);
+void ResetStatusReplies();
 }  // namespace plat::spool

@@ -273,6 +273,7 @@ void ResetJobControls() {
   std::lock_guard lock(g_faultMutex);
   g_faultMode = PLAT_WRITE_NORMAL;
   g_faultAllowance = 0;
+  ResetStatusReplies();
 }
 }  // namespace plat::spool
 
@@ -401,7 +402,10 @@ PLATAPI BOOL WINAPI EndDocPrinter(HANDLE hPrinter) {
   if (!handle) return FALSE;
   std::lock_guard lock(handle->mutex);
   if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
-  return FinishDocument(*handle, 0);
+  const DWORD id = handle->jobId;
+  if (!FinishDocument(*handle, 0)) return FALSE;
+  AnswerStatusJob(handle->name, id);
+  return TRUE;
 }
 
 PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {

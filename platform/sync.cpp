@@ -11,6 +11,7 @@
 #include "platform/internal.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_mmsystem.h"
 
 namespace {
 
@@ -178,7 +179,12 @@ PLATAPI HANDLE WINAPI GetCurrentProcess(void) {
   return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 }
 
+namespace {
+bool SleepOnHeldClock(DWORD milliseconds);
+}  // namespace
+
 PLATAPI void WINAPI Sleep(DWORD milliseconds) {
+  if (SleepOnHeldClock(milliseconds)) return;
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -261,6 +267,19 @@ int64_t LocalMs1601() {
 }
 
 }  // namespace
+
+namespace {
+bool SleepOnHeldClock(DWORD milliseconds) {
+  std::lock_guard lock(g_clockMutex);
+  if (!g_tickHeld) return false;
+  g_advanceMs += milliseconds;
+  return true;
+}
+}  // namespace
+
+PLATAPI DWORD WINAPI timeGetTime(void) {
+  return GetTickCount();
+}
 
 PLATAPI DWORD WINAPI GetTickCount(void) {
   auto now = std::chrono::steady_clock::now().time_since_epoch();

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
 
 #include <string>
 #include <vector>
 
 #include "platform/files_control.h"
+#include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_temp_file.h"
 #include "tests/support/state_root.h"
 
 using quarten_test::W;
@@ -103,6 +109,55 @@ TEST_F(Files, temp_path_ends_with_a_separator_and_reports_the_size_it_needs) {
   EXPECT_EQ(quarten_test::U8(std::u16string(path, n)), root() + "/temp/");
   WCHAR tiny[4];
   EXPECT_EQ(GetTempPathW(4, tiny), n + 1);
+}
+
+TEST_F(Files, temp_file_names_are_new_files_of_the_prefix) {
+  WCHAR folder[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+  const std::string temp = quarten_test::U8(folder);
+  WCHAR first[MAX_PATH] = {}, second[MAX_PATH] = {};
+  const UINT a = GetTempFileNameW(folder, u"datum", 0, first);
+  const UINT b = GetTempFileNameW(folder, u"dat", 0, second);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  const std::string name = quarten_test::U8(first);
+  EXPECT_TRUE(std::regex_match(name, std::regex(temp + "dat[0-9A-F]{4}\\.tmp"))) << name;
+  struct stat made {};
+  ASSERT_EQ(lstat(name.c_str(), &made), 0) << "the name's file is made";
+  EXPECT_TRUE(S_ISREG(made.st_mode));
+  EXPECT_EQ(made.st_size, 0);
+  // A number given only builds the name; a folder without a separator gets one.
+  WCHAR built[MAX_PATH] = {};
+  EXPECT_EQ(GetTempFileNameW(W(root() + "/temp").c_str(), u"x", 0x1A2B, built), 0x1A2Bu);
+  EXPECT_EQ(quarten_test::U8(built), root() + "/temp\\x1A2B.tmp");
+  EXPECT_FALSE(std::filesystem::exists(temp + "x1A2B.tmp"));
+  EXPECT_EQ(GetTempFileNameW(W(root() + "/missing").c_str(), u"dat", 0, built), 0u);
+  EXPECT_EQ(GetTempFileNameW(nullptr, u"dat", 0, built), 0u);
+}
+
+// A pipe where a file is expected must neither hold the caller up (no
+// writer ever comes) nor be read as a file.
+TEST_F(Files, a_pipe_is_not_opened_as_a_file) {
+  const std::string pipe = root() + "/temp/pipe.tmp";
+  std::filesystem::create_directories(root() + "/temp");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  HANDLE h = CreateFileW(W(pipe).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  // An ordinary file still reads as it did, also after the check.
+  const std::string file = root() + "/temp/plain.tmp";
+  HANDLE w = CreateFileW(W(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(w, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(w, "abc", 3, &n, nullptr));
+  CloseHandle(w);
+  HANDLE r = CreateFileW(W(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(r, INVALID_HANDLE_VALUE);
+  char text[8] = {};
+  EXPECT_TRUE(ReadFile(r, text, sizeof text, &n, nullptr));
+  EXPECT_EQ(std::string(text, n), "abc");
+  CloseHandle(r);
 }
 
 TEST_F(Files, move_replaces_only_when_asked) {

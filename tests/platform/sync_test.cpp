@@ -4,6 +4,7 @@
 
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_mmsystem.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ TEST(Clock, set_clock_drives_local_time_and_file_times) {
   Plat_SetClock(nullptr);
   GetLocalTime(&now);
   EXPECT_GE(now.wYear, 2025);
+}
+
+TEST(Clock, sleep_moves_a_held_clock_instead_of_waiting) {
+  Plat_HoldTickCount(TRUE);
+  const DWORD tick = GetTickCount(), multimedia = timeGetTime();
+  EXPECT_EQ(tick, multimedia);
+  Sleep(1000);
+  Sleep(1000);
+  EXPECT_EQ(GetTickCount() - tick, 2000u);
+  EXPECT_EQ(timeGetTime() - multimedia, 2000u);
+  Plat_HoldTickCount(FALSE);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ const LookupSite kSites[] = {
     {"uiproc/device_caps.cpp", "library", "QUARTEND.DLL"},
     {"uiproc/framework/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
     {"ddproc/bdc_binding.cpp", "table->Library", "QUARTENB.DLL"},
+    {"ddproc/printer_address.cpp", "library_", "QUARTENU.DLL"},
     {"ddproc/snmp_binding.cpp", "Find", "MGMTAPI.DLL SNMPAPI.DLL", kHelper},
     {"ddproc/colour_dialogs.cpp", "Bind", "QUARTENU.DLL", kHelper},
     {"tools/mainjob/mainjob_main.cpp", "core", "QUARTENC.DLL"},

@@ -27,6 +27,13 @@
 //       Cancel. An action on a control that is missing, disabled or of the
 //       wrong kind stops the run with the reason.
 //
+//   uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]
+//       the wait dialog the driver shows while it waits for the device
+//       (the printer's name as its caption, the model file's messages),
+//       with --message the message of that id shown after the start, with
+//       --cancel its Cancel button enabled (as while a sleeping device is
+//       waited for)
+//
 //   uishot paper MODULE [NAME=VALUE...] [--out FILE]
 //       the paper picture of the preview pane (244 x 226) for the default
 //       document settings of QUARTEND.KPD beside the tool's driver folder,
@@ -49,6 +56,7 @@
 #include "tools/uishot/paper_shot.h"
 #include "tools/uishot/png_picture.h"
 #include "tools/uishot/properties_shot.h"
+#include "tools/uishot/wait_shot.h"
 
 namespace {
 
@@ -62,6 +70,7 @@ int Usage() {
       "         ACTION: select:ID=TEXT, type:ID=TEXT or click:ID, done on the window in\n"
       "         front (a click that opens a popup puts it in front); the window in front\n"
       "         at the end is pictured\n"
+      "       uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]\n"
       "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;
 }
@@ -304,7 +313,28 @@ int Properties(int argc, char** argv) {
   return Uishot_DocumentProperties(run);
 }
 
+int Wait(int argc, char** argv) {
+  Uishot_WaitRun run;
+  std::string out = "wait.png";
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (arg == "--message" && i + 1 < argc && Number(argv[i + 1], &run.message))
+      ++i;
+    else if (arg == "--cancel")
+      run.cancel = true;
+    else if (arg[0] != '-' && run.printer.empty())
+      run.printer = Wide(arg);
+    else
+      return Usage();
+  }
+  run.driverDir = BesideTool(u"");
+  return Uishot_WaitDialog(run, [&out](HWND dialog) { return Write(dialog, out); });
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "wait") return Wait(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "paper") return Paper(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "properties") return Properties(argc, argv);
   if (argc < 4) return Usage();

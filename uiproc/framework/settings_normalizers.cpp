@@ -8,6 +8,7 @@
 #include "common/paper_lookup.h"
 #include "common/sheet_feed.h"
 #include "common/sheet_record.h"
+#include "common/usb_status_table.h"
 #include "common/watermark_store.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
@@ -226,18 +227,16 @@ int UiKit_NormalizeDModeCopy(const void* context, OEMDEV* copy) {
 
 void Ui_ReadPostcardUnitUsb(Ui_PageState* state, HANDLE printer, OEMDEV* oemdev) {
   if (!state) return;
-  using StatusFn = Ui_UsbStatusTable* (*)(HANDLE);
+  using StatusFn = UsbStatusTable* (*)(HANDLE);
   auto status =
       reinterpret_cast<StatusFn>(Cfg_GetDeviceLibFunctions()->DDProc_GetPrinterStatus_USB);
-  Ui_UsbStatusTable* table = status ? status(printer) : nullptr;
+  UsbStatusTable* table = status ? status(printer) : nullptr;
   state->pDeviceStatusList = table;
   bool unit = false;
-  for (DWORD i = 0; table && table->pEntries && i < table->nEntries && !unit; ++i) {
-    const BYTE* entry = table->pEntries + static_cast<size_t>(i) * UI_USB_STATUS_ENTRY_BYTES;
-    const char* name = reinterpret_cast<const char*>(entry);
-    const char* value = reinterpret_cast<const char*>(entry + UI_USB_STATUS_ENTRY_BYTES / 2);
-    unit = strncmp(name, "POSTCARDUNIT", UI_USB_STATUS_ENTRY_BYTES / 2) == 0 &&
-           strncmp(value, "ENABLE", UI_USB_STATUS_ENTRY_BYTES / 2) == 0;
+  for (uint32_t i = 0; table && table->Records && i < table->Count && !unit; ++i) {
+    const UsbStatusRecord& record = table->Records[i];
+    unit = strncmp(record.Key, "POSTCARDUNIT", sizeof record.Key) == 0 &&
+           strncmp(record.Value, "ENABLE", sizeof record.Value) == 0;
   }
   PostcardResult(state, oemdev, unit, unit ? 0 : UI_POSTCARD_MSG_NO_UNIT);
 }

@@ -67,14 +67,6 @@ int UiKit_NormalizeDModeCopy(const void* context, OEMDEV* copy);
 #define UI_POSTCARD_MSG_OUTPUT_SIZE 347
 #define UI_OUT_PAPER_SAME 357
 #define UI_POSTCARD_REQUEST 887
-#define UI_USB_STATUS_ENTRY_BYTES 512
-
-// The USB status table the device library answers: entries of a name and a
-// value of 256 bytes each.
-struct Ui_UsbStatusTable {
-  BYTE* pEntries;
-  DWORD nEntries;
-};
 
 // Whether the postcard feeder is there, by the USB status table or by the
 // network answers; the result goes to the page state (ok flag, unit flag,

@@ -3,6 +3,8 @@
 // name, and the stored fallback of network ports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 
 #include "common/device_address.h"
@@ -169,6 +171,108 @@ TEST_F(DeviceAddressTest, missing_spooler_library_leaves_the_other_ways) {
   EXPECT_EQ(Lookup(printer, FALSE), "<none>");
   StoreAddress(printer, u"127.99.0.1");
   EXPECT_EQ(Lookup(printer, TRUE), "127.99.0.1");
+}
+
+// Sets a text value of a key of HKEY_LOCAL_MACHINE, creating the key.
+void SetMachineText(const std::u16string& path, LPCWSTR value, const std::u16string& text) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * 2)),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+constexpr char16_t kEnum[] = u"SYSTEM\\CurrentControlSet\\Enum\\";
+
+TEST_F(DeviceAddressTest, each_kind_of_port_resolves_to_its_device_address) {
+  struct Case {
+    const char* kind;
+    const char16_t* port;
+    DWORD type;
+    const char16_t* xcvAddress;
+    const char16_t* deviceId;
+    DWORD windowsMinor;  // of Windows 6.x
+    std::function<void()> registry;
+    const char* expected;
+    bool network;  // the network flag after resolving
+  };
+  const Case cases[] = {
+      {"standard TCP/IP port", u"IP_10.0.0.5", kNetwork, u"10.0.0.5", nullptr, 1, nullptr,
+       "10.0.0.5", true},
+      {"LPR port (monitor registry)", u"LPR_7", kNetwork, nullptr, nullptr, 1,
+       [] {
+         SetMachineText(
+             u"System\\CurrentControlSet\\Control\\Print\\Monitors\\LPR Port\\Ports\\LPR_7",
+             u"Server Name", u"lpd.example");
+       },
+       "lpd.example", true},
+      {"two monitors know it: list order", u"MON_2", kNetwork, nullptr, nullptr, 1,
+       [] {
+         const std::u16string monitors = u"System\\CurrentControlSet\\Control\\Print\\Monitors\\";
+         SetMachineText(monitors + u"HP Standard TCP/IP Port\\Ports\\MON_2", u"IPAddress",
+                        u"last.example");
+         SetMachineText(monitors + u"LPR Port\\Ports\\MON_2", u"Server Name", u"lpr.example");
+         SetMachineText(monitors + u"TVR Port\\Ports\\MON_2", u"IPAddress", u"tvr.example");
+       },
+       "tvr.example", true},
+      {"IPP URL with port", u"http://printer.example:631/ipp/print", kNetwork, nullptr, nullptr, 1,
+       nullptr, "printer.example:631", true},
+      {"IPP URL over https, IPv6", u"https://[fd00::7]/ipp", kNetwork, nullptr, nullptr, 1, nullptr,
+       "[fd00::7]", true},
+      {"IPP URL not under /ipp", u"http://printer.example/print", kNetwork, nullptr, nullptr, 1,
+       nullptr, "<none>", true},
+      {"UNC shared printer", u"\\\\spool-7\\queue", kLocal, nullptr, nullptr, 1, nullptr, "spool-7",
+       true},
+      {"WSD, Windows 8, IPv6", u"WSD-8a", kNetwork, nullptr, u"urn:uuid:8a", 2,
+       [] {
+         SetMachineText(std::u16string(kEnum) + u"SWD\\DAFWSDProvider\\urn:uuid:8a",
+                        u"LocationInformation", u"http://[fd00::15]:5357/8a");
+       },
+       "fd00::15", true},
+      {"WSD, Windows 7, bus entry, IPv6", u"WSD-7a", kNetwork, nullptr, u"urn:uuid:7a", 1,
+       [] {
+         const std::u16string umb = std::u16string(kEnum) + u"urn:uuid:7a\\UMB\\";
+         SetMachineText(umb + u"1&other", u"Class", u"Printer");
+         SetMachineText(umb + u"1&other", u"LocationInformation", u"http://10.9.9.9/");
+         SetMachineText(umb + u"2&wsd", u"Class", u"WSDPrintDevice");
+         SetMachineText(umb + u"2&wsd", u"LocationInformation", u"http://[fe80::2a]:80/p");
+       },
+       "fe80::2a", true},
+      {"WSD, Windows 7, IP bus entry", u"WSD-7b", kNetwork, nullptr, u"urn:uuid:7b", 1,
+       [] {
+         SetMachineText(std::u16string(kEnum) + u"IPBusEnumRoot\\UMB\\2&URN:UUID:7B&0",
+                        u"LocationInformation", u"http://[fd00::7b]:5357/x");
+       },
+       "fd00::7b", true},
+      {"WSD without location", u"WSD-none", kNetwork, nullptr, u"urn:uuid:00", 1, nullptr, "<none>",
+       true},
+      {"USB", u"USB001", kLocal, nullptr, nullptr, 1, nullptr, "<none>", false},
+  };
+  std::printf("%-34s %-40s %s\n", "port kind", "port name", "device address");
+  int i = 0;
+  for (const Case& c : cases) {
+    Plat_SetWindowsVersion(6, c.windowsMinor, 7601, VER_PLATFORM_WIN32_NT);
+    if (c.registry) c.registry();
+    // Printer names may not hold commas or backslashes: numbered.
+    HANDLE printer = AddPrinter(u"Printer " + quarten_test::W(std::to_string(++i)), c.port, c.type,
+                                c.xcvAddress);
+    EXPECT_TRUE(Plat_SetPortAddress(c.port, c.xcvAddress, c.deviceId));
+    // The stored value must never be what answers.
+    StoreAddress(printer, u"127.99.0.1");
+    BOOL network = TRUE;
+    CHAR text[260] = {};
+    DWORD length = 0;
+    const std::string found =
+        Bidi_ResolvePortAddress(nullptr, text, sizeof text, &length, printer, &network) ? text
+                                                                                        : "<none>";
+    std::printf("%-34s %-40s %s\n", c.kind, quarten_test::U8(c.port).c_str(), found.c_str());
+    EXPECT_EQ(found, c.expected) << c.kind;
+    EXPECT_EQ(network != FALSE, c.network) << c.kind;
+  }
+  Plat_SetWindowsVersion(6, 1, 7601, VER_PLATFORM_WIN32_NT);
 }
 
 }  // namespace

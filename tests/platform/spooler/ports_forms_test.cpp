@@ -1,6 +1,8 @@
 // Ports and the port monitor's answers, forms, driver information.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/platform/spooler/spooler_fixture.h"
@@ -127,6 +129,65 @@ const FORM_INFO_1W* Find(const std::vector<FORM_INFO_1W>& forms, const char* nam
   for (const auto& form : forms)
     if (U8(form.pName) == name) return &form;
   return nullptr;
+}
+
+// Prints a RAW job of the text on the printer.
+void PrintRaw(HANDLE printer, const std::string& text) {
+  std::u16string document = u"Status", datatype = u"RAW";
+  DOC_INFO_1W info = {document.data(), nullptr, datatype.data()};
+  ASSERT_NE(StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info)), 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(printer, const_cast<char*>(text.data()), static_cast<DWORD>(text.size()),
+                           &written));
+  ASSERT_TRUE(EndDocPrinter(printer));
+}
+
+std::string StatusJob(const std::string& path) {
+  return "\x1B%-12345X@PJL \r\n@PJL INFO ZLOPTSTATUS\r\n@PJL COMMENT = \"" + path +
+         "\"\r\n\x1B%-12345X";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The port monitor writes the printer's status reply where the status job
+// says, but only as a new file directly in the temp folder.
+TEST_F(PortsForms, the_port_monitor_answers_a_status_job_in_the_temp_folder_only) {
+  HANDLE printer = Open();
+  const std::string temp = root() + "/temp/";
+  std::filesystem::create_directories(temp + "below");
+  const std::string reply = "[PrinterStatus]\r\nMODEL=60KT-7\r\n";
+
+  PrintRaw(printer, StatusJob(temp + "dat0001.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(temp + "dat0001.tmp")) << "no reply set for the port";
+
+  ASSERT_TRUE(Plat_SetPortStatusReply(kPort, reply.c_str()));
+  PrintRaw(printer, StatusJob(temp + "dat0002.tmp"));
+  EXPECT_EQ(ReadText(temp + "dat0002.tmp"), reply);
+  PrintRaw(printer, "@PJL COMMENT = \"" + temp + "dat0003.tmp\"\r\n");
+  EXPECT_FALSE(std::filesystem::exists(temp + "dat0003.tmp")) << "not a status job";
+
+  // Nowhere else, and never over a file or through a link.
+  const std::string elsewhere[] = {root() + "/dat0004.tmp", temp + "below/dat0005.tmp",
+                                   temp + "../dat0006.tmp"};
+  for (const std::string& path : elsewhere) {
+    PrintRaw(printer, StatusJob(path));
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root() + "/dat0006.tmp"));
+  std::ofstream(temp + "dat0007.tmp") << "kept";
+  PrintRaw(printer, StatusJob(temp + "dat0007.tmp"));
+  EXPECT_EQ(ReadText(temp + "dat0007.tmp"), "kept");
+  std::filesystem::create_symlink(root() + "/target.tmp", temp + "dat0008.tmp");
+  PrintRaw(printer, StatusJob(temp + "dat0008.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(root() + "/target.tmp"));
+
+  ASSERT_TRUE(Plat_SetPortStatusReply(kPort, nullptr));
+  PrintRaw(printer, StatusJob(temp + "dat0009.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(temp + "dat0009.tmp"));
+  Plat_ResetSpoolerControls();
 }
 
 TEST_F(PortsForms, enum_forms_lists_builtin_sizes_in_thousandths_of_a_millimetre) {

@@ -281,6 +281,32 @@ TEST_F(UishotPropertiesTest, an_action_that_cannot_be_done_says_why) {
   }
 }
 
+// The wait dialog (template 211, 199 x 80 units) as the driver starts it,
+// and with the wake-up message and Cancel enabled.
+TEST_F(UishotPropertiesTest, the_wait_dialog_as_the_driver_shows_it) {
+  std::string output;
+  ASSERT_EQ(Run(std::string("wait ") + kPrinter + " --out '" + Out("w.png") + "'", &output), 0)
+      << output;
+  ASSERT_EQ(
+      Run(std::string("wait ") + kPrinter + " --message 550 --cancel --out '" + Out("c.png") + "'",
+          &output),
+      0)
+      << output;
+  Png waiting, waking;
+  ASSERT_TRUE(ReadPng(Out("w.png"), &waiting));
+  ASSERT_TRUE(ReadPng(Out("c.png"), &waking));
+  EXPECT_EQ(waiting.width, 199 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(waiting.height, 80 * 13 / 8 + kTop + kBorder);
+  // Only the message and the Cancel button change; the caption does not.
+  EXPECT_GT(Differing(waiting, waking), 100);
+  for (uint32_t y = 0; y < kTop; ++y)
+    for (uint32_t x = 0; x < waiting.width; ++x)
+      ASSERT_EQ(waiting.At(x, y), waking.At(x, y)) << x << "," << y;
+  EXPECT_EQ(Run("wait 'No such printer' --out '" + Out("x.png") + "'", &output), 1);
+  EXPECT_NE(output.find("no printer of that name"), std::string::npos) << output;
+  EXPECT_EQ(Run("wait --bogus", &output), 2);
+}
+
 TEST_F(UishotTest, says_why_there_is_no_picture) {
   std::string output;
   EXPECT_EQ(Run("", &output), 2);

@@ -1,0 +1,27 @@
+// The printer's network address for the user-interface library, and the
+// device information request that waits for a sleeping device.
+#pragma once
+
+#include "common/bdc_records.h"
+#include "common/devmode_records.h"
+#include "common/mib_records.h"
+#include "platform/win_types.h"
+
+// The address typed into the settings when they say so, else the address
+// of the printer's port. 1 with the address in buffer; 0 without a settings
+// block or an address, or when the typed address does not fit (its length
+// with the NUL then in *needed).
+DLLEXPORT int DDProc_GetPrinterIPAddress(LPCWSTR printerName,
+                                         const DMode_DeviceOptionBlock* settings, LPSTR buffer,
+                                         DWORD size, DWORD* needed);
+
+// The device information request (Bdc_GetPrinterInfo). With a wait request
+// whose wait flag is set, a device that does not answer is given the
+// request's seconds to wake up, the wait dialog telling the user and
+// offering Cancel; then it is asked once more unless the user cancelled.
+// wait->Status: BDC_WAIT_CANCELLED or BDC_WAIT_TIMED_OUT after a wait.
+DLLEXPORT int DDProc_GetPrinterInfo_MIB2(DWORD flags, int skipModelCheck, LPCSTR address,
+                                         int* supported, int optionCount,
+                                         MibOptionAnswerRow* options, int trayCount,
+                                         Bdc_TrayAnswerRow* trays, LPCSTR community,
+                                         Bdc_WaitRequest* wait);

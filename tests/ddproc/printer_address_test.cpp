@@ -1,0 +1,188 @@
+// The printer's address for the user-interface library, and the device
+// information request that waits for a sleeping device with the wait
+// dialog of the user-interface library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ddproc/bdc_conversion.h"
+#include "ddproc/printer_address.h"
+#include "platform/plat_control.h"
+#include "platform/spool_control.h"
+#include "platform/win_base.h"
+#include "platform/win_spool.h"
+#include "tests/ddproc/bdc_fixture.h"
+
+namespace {
+
+using quarten_test::W;
+
+class PrinterAddress : public quarten_test::StateRootTest {};
+
+DMode_DeviceOptionBlock Typed(BYTE source, const std::u16string& address) {
+  DMode_DeviceOptionBlock block = {};
+  block.byFixedAddress = source;
+  std::memcpy(block.szFixedAddress, address.data(),
+              std::min(address.size(), std::size(block.szFixedAddress)) * sizeof(WCHAR));
+  return block;
+}
+
+TEST_F(PrinterAddress, the_typed_address_or_the_ports) {
+  const DMode_DeviceOptionBlock typed = Typed(2, u"10.0.0.5");
+  CHAR buffer[64];
+  DWORD needed = 0;
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &typed, buffer, sizeof buffer, &needed), 1);
+  EXPECT_STREQ(buffer, "10.0.0.5");
+  CHAR small[4] = {'x', 0, 0, 0};
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &typed, small, sizeof small, &needed), 0);
+  EXPECT_EQ(needed, 9u);
+  EXPECT_EQ(small[0], 'x') << "nothing written";
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &typed, small, sizeof small, nullptr), 0);
+
+  // A typed address filling its field without a NUL is taken whole.
+  const DMode_DeviceOptionBlock full = Typed(1, std::u16string(64, u'a'));
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &full, buffer, sizeof buffer, &needed), 0);
+  EXPECT_EQ(needed, 65u);
+  CHAR wide[80];
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &full, wide, sizeof wide, &needed), 1);
+  EXPECT_EQ(std::string(wide), std::string(64, 'a'));
+
+  const DMode_DeviceOptionBlock empty = Typed(2, u"");
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &empty, buffer, sizeof buffer, &needed), 0);
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", nullptr, buffer, sizeof buffer, &needed), 0);
+
+  // Source 0: the port's address, whatever is typed.
+  ASSERT_TRUE(Plat_AddPort(u"IP_7", nullptr,
+                           PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED, u"127.7.0.1",
+                           nullptr));
+  std::u16string name = u"Office", port = u"IP_7", driver = u"Quarten PCL XL";
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name.data();
+  info.pPortName = port.data();
+  info.pDriverName = driver.data();
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(added, nullptr);
+  ClosePrinter(added);
+  const DMode_DeviceOptionBlock fromPort = Typed(0, u"10.0.0.5");
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Office", &fromPort, buffer, sizeof buffer, &needed), 1);
+  EXPECT_STREQ(buffer, "127.7.0.1");
+  EXPECT_EQ(DDProc_GetPrinterIPAddress(u"Nobody", &fromPort, buffer, sizeof buffer, &needed), 0);
+}
+
+// The request against the scripted device, with the stand-in of the
+// user-interface library's wait dialog beside QUARTEND.
+class SleepingDevice : public quarten_test::BdcTest {
+ protected:
+  void SetUp() override {
+    BdcTest::SetUp();
+    std::filesystem::copy_file(std::string(QUARTEN_DDPROC_FIXTURES) + "/QUARTENU.DLL",
+                               driverDir() + "/QUARTENU.DLL");
+    ui_ = LoadLibraryW(W(driverDir() + "/QUARTENU.DLL").c_str());
+    ASSERT_NE(ui_, nullptr);
+    log_ = reinterpret_cast<LogFn>(GetProcAddress(ui_, "FakeWait_Log"));
+    cancel_ = reinterpret_cast<CancelFn>(GetProcAddress(ui_, "FakeWait_SetCancelled"));
+    ASSERT_TRUE(log_ && cancel_);
+    log_(nullptr, 0, 1);
+    cancel_(0);
+    Plat_HoldTickCount(TRUE);
+    wait_.Seconds = 7;
+    wait_.Enabled = 1;
+    wait_.PollMilliseconds = 500;
+    wait_.MessageId = 550;
+  }
+  void TearDown() override {
+    Plat_HoldTickCount(FALSE);
+    if (ui_) FreeLibrary(ui_);
+    BdcTest::TearDown();
+  }
+  int Request(Bdc_WaitRequest* wait) {
+    int supported = -1;
+    return DDProc_GetPrinterInfo_MIB2(BDC_GET_ALL, 0, "192.0.2.7", &supported, 0, nullptr, 0,
+                                      nullptr, "public", wait);
+  }
+  // The dialog operations so far, as pairs of operation and value.
+  std::vector<std::pair<int, int>> Operations() {
+    int32_t pairs[64];
+    const int n = log_(pairs, 32, 0);
+    std::vector<std::pair<int, int>> operations;
+    for (int i = 0; i < n && i < 32; ++i) operations.emplace_back(pairs[2 * i], pairs[2 * i + 1]);
+    return operations;
+  }
+  size_t Sessions() const { return CallsOf("BdcGetLibVersion").size(); }
+
+  typedef int (*LogFn)(int32_t*, int, int);
+  typedef void (*CancelFn)(int32_t);
+  HMODULE ui_ = nullptr;
+  LogFn log_ = nullptr;
+  CancelFn cancel_ = nullptr;
+  Bdc_WaitRequest wait_ = {};
+};
+
+TEST_F(SleepingDevice, a_device_that_answers_is_asked_once_without_the_dialog) {
+  AnswerPreconditions();
+  EXPECT_EQ(Request(&wait_), 1);
+  EXPECT_EQ(Sessions(), 1u);
+  EXPECT_TRUE(Operations().empty());
+  EXPECT_EQ(wait_.Status, 0u);
+  // Without a wait request, or with its flag off, a failure is the answer.
+  device().Answers.clear();
+  EXPECT_EQ(Request(nullptr), 0);
+  wait_.Enabled = 0;
+  EXPECT_EQ(Request(&wait_), 0);
+  EXPECT_EQ(Sessions(), 3u);
+  EXPECT_TRUE(Operations().empty());
+}
+
+TEST_F(SleepingDevice, cancel_ends_the_wait_without_asking_again) {
+  cancel_(1);
+  const DWORD before = GetTickCount();
+  EXPECT_EQ(Request(&wait_), 0);
+  EXPECT_EQ(wait_.Status, static_cast<uint32_t>(BDC_WAIT_CANCELLED));
+  EXPECT_EQ(Sessions(), 1u);
+  EXPECT_EQ(GetTickCount() - before, 0u) << "cancelled at the first look";
+  const std::vector<std::pair<int, int>> expected = {{1, 550}, {3, 1}, {5, 0}};
+  EXPECT_EQ(Operations(), expected);
+}
+
+TEST_F(SleepingDevice, the_wait_runs_out_and_the_device_is_asked_once_more) {
+  const DWORD before = GetTickCount();
+  EXPECT_EQ(Request(&wait_), 0);
+  EXPECT_EQ(wait_.Status, static_cast<uint32_t>(BDC_WAIT_TIMED_OUT));
+  EXPECT_EQ(GetTickCount() - before, 7000u);
+  EXPECT_EQ(Sessions(), 2u);
+  const std::vector<std::pair<int, int>> ops = Operations();
+  ASSERT_EQ(ops.size(), 2u + 14u + 2u) << "a look at Cancel every 500 ms for 7 seconds";
+  EXPECT_EQ(ops.front(), std::make_pair(1, 550));
+  EXPECT_EQ(ops[ops.size() - 2], std::make_pair(3, 0));
+  EXPECT_EQ(ops.back(), std::make_pair(2, 0));
+
+  // No seconds: no wait, Cancel disabled again, and one more question.
+  log_(nullptr, 0, 1);
+  device().Calls.clear();
+  wait_.Seconds = 0;
+  wait_.Status = 0;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(Request(&wait_), 0);
+  EXPECT_EQ(GetTickCount() - start, 0u);
+  EXPECT_EQ(Sessions(), 2u);
+  const std::vector<std::pair<int, int>> noWait = {{1, 550}, {3, 1}, {3, 0}, {2, 0}};
+  EXPECT_EQ(Operations(), noWait);
+}
+
+TEST_F(SleepingDevice, without_the_dialog_library_the_wait_still_happens) {
+  Plat_HideModule(u"QUARTENU.DLL", TRUE);
+  wait_.Seconds = 2;
+  const DWORD before = GetTickCount();
+  EXPECT_EQ(Request(&wait_), 0);
+  EXPECT_EQ(GetTickCount() - before, 2000u);
+  EXPECT_EQ(wait_.Status, static_cast<uint32_t>(BDC_WAIT_TIMED_OUT));
+  EXPECT_EQ(Sessions(), 2u);
+  EXPECT_TRUE(Operations().empty());
+  Plat_ClearHidden();
+}
+
+}  // namespace
