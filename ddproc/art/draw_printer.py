@@ -114,7 +114,11 @@ class Layer:
 
 
 # ---- the machine ----
-BODY_X0, BODY_X1 = 170, 300
+# The picture is placed 20 pixels right of its rectangle's centre, and a
+# narrow pane shows its middle: the machine with a finisher beside it fits
+# between x 70 and 290.
+BODY_X0, BODY_X1 = 160, 270
+DRAWER_X0, DRAWER_X1 = BODY_X0 + 4, BODY_X1 - 4
 TRAY_ROWS = {1: (72, 88), 2: (91, 107)}
 
 
@@ -127,26 +131,26 @@ def drawer(layer, x0, y0, x1, y1, fill=LIGHT, handle=LINE):
 def machine():
     m = Layer()
     # Document feeder and scanner.
-    m.poly([(176, 8), (294, 8), (300, 20), (170, 20)], LIGHT)
-    m.rect(170, 20, 300, 32, BODY)
-    m.line(180, 14, 286, 14, SHADE)
+    m.poly([(BODY_X0 + 6, 8), (BODY_X1 - 6, 8), (BODY_X1, 20), (BODY_X0, 20)], LIGHT)
+    m.rect(BODY_X0, 20, BODY_X1, 32, BODY)
+    m.line(BODY_X0 + 10, 14, BODY_X1 - 14, 14, SHADE)
     # Control panel at the front.
-    m.poly([(236, 26), (296, 26), (302, 36), (230, 36)], PANEL)
-    m.circle(290, 31, 2, LINE, LAMP)
+    m.poly([(BODY_X1 - 50, 26), (BODY_X1 - 4, 26), (BODY_X1 + 2, 36), (BODY_X1 - 56, 36)], PANEL)
+    m.circle(BODY_X1 - 10, 31, 2, LINE, LAMP)
     # The inner output space under the scanner.
-    m.rect(176, 33, 294, 44, WHITE, LINE)
-    m.line(182, 42, 288, 42, SHADE)
+    m.rect(BODY_X0 + 6, 33, BODY_X1 - 6, 44, WHITE, LINE)
+    m.line(BODY_X0 + 12, 42, BODY_X1 - 12, 42, SHADE)
     # The body with trays 1 and 2.
     m.rect(BODY_X0, 45, BODY_X1, 110, BODY)
-    m.rect(176, 50, 294, 68, LIGHT)
-    m.line(180, 59, 290, 59, SHADE)
+    m.rect(BODY_X0 + 6, 50, BODY_X1 - 6, 68, LIGHT)
+    m.line(BODY_X0 + 10, 59, BODY_X1 - 10, 59, SHADE)
     for y0, y1 in TRAY_ROWS.values():
-        drawer(m, 174, y0, 296, y1)
+        drawer(m, DRAWER_X0, y0, DRAWER_X1, y1)
     # The bypass tray on the right.
-    m.poly([(300, 58), (336, 52), (338, 56), (300, 66)], PAPER)
+    m.poly([(BODY_X1, 58), (BODY_X1 + 22, 53), (BODY_X1 + 23, 57), (BODY_X1, 66)], PAPER)
     # Feet.
-    m.rect(174, 111, 184, 113, LINE, None)
-    m.rect(286, 111, 296, 113, LINE, None)
+    m.rect(BODY_X0 + 4, 111, BODY_X0 + 14, 113, LINE, None)
+    m.rect(BODY_X1 - 14, 111, BODY_X1 - 4, 113, LINE, None)
     return m
 
 
@@ -163,31 +167,32 @@ def feed_unit(unit):
     u = Layer()
     u.rect(BODY_X0, UNIT_Y0, BODY_X1, UNIT_Y1, BODY)
     for y0, y1 in UNIT_TRAYS[unit]:
-        drawer(u, 174, y0, 296, y1)
+        drawer(u, DRAWER_X0, y0, DRAWER_X1, y1)
+    mid = (BODY_X0 + BODY_X1) // 2
     if unit == 2:  # tandem: two stacks side by side
-        u.rect(186, 120, 230, 124, PAPER)
-        u.rect(240, 120, 284, 124, PAPER)
-        u.line(235, 117, 235, 143, SHADE)
+        u.rect(DRAWER_X0 + 8, 120, mid - 4, 124, PAPER)
+        u.rect(mid + 4, 120, DRAWER_X1 - 8, 124, PAPER)
+        u.line(mid, 117, mid, 143, SHADE)
     if unit == 3:  # large capacity: a tall stack behind the front
         for y in range(118, 130, 3):
-            u.line(190, y, 280, y, SHADE)
+            u.line(DRAWER_X0 + 10, y, DRAWER_X1 - 10, y, SHADE)
     return u
 
 
 # ---- finisher ----
 # Per finisher kind (0 alone, 1 Z-fold, 2 punch, 3 ring binding): the
 # finisher's left and right edge.
-FIN_X = {0: (80, 168), 1: (40, 128), 2: (40, 128), 3: (40, 128)}
-UNIT_X = (130, 168)
+FIN_X = {0: (100, 158), 1: (66, 124), 2: (66, 124), 3: (66, 124)}
+UNIT_X = (126, 158)
 OUT_TRAYS = {"upper": (52, 58), "lower": (86, 92)}  # y at the finisher's edge
 
 
 def output_tray(layer, x, y, fill=PAPER, outline=LINE):
-    layer.poly([(x, y), (x - 30, y - 6), (x - 30, y - 2), (x, y + 5)], fill, outline)
+    layer.poly([(x, y), (x - 28, y - 6), (x - 28, y - 2), (x, y + 5)], fill, outline)
 
 
 def booklet_tray(layer, x, fill=PAPER, outline=LINE):
-    layer.poly([(x, 124), (x - 22, 128), (x - 22, 132), (x, 130)], fill, outline)
+    layer.poly([(x, 124), (x - 20, 128), (x - 20, 132), (x, 130)], fill, outline)
 
 
 def inserter_trays(layer, x0, x1, which=None, fill=PAPER, outline=LINE):
@@ -202,15 +207,15 @@ def finisher(kind, cover, saddle):
     f = Layer()
     x0, x1 = FIN_X[kind]
     f.rect(x0, 40, x1, 140, FIN)
-    f.rect(x0 + 6, 100, x1 - 6, 134, LIGHT)
-    f.rect((x0 + x1) // 2 - 8, 116, (x0 + x1) // 2 + 8, 118, LINE, None)
+    f.rect(x0 + 5, 100, x1 - 5, 134, LIGHT)
+    f.rect((x0 + x1) // 2 - 6, 116, (x0 + x1) // 2 + 6, 118, LINE, None)
     for y, _ in OUT_TRAYS.values():
         output_tray(f, x0, y)
     if cover:  # the cover sheet unit on top, with its two trays
         f.rect(x0 + 4, 18, x1 - 4, 39, LIGHT)
         inserter_trays(f, x0 + 4, x1 - 4)
     if saddle:  # the saddle unit: a fold mark and the booklet tray
-        f.poly([(x1 - 30, 66), (x1 - 14, 74), (x1 - 30, 82)], WHITE)
+        f.poly([(x1 - 24, 66), (x1 - 10, 74), (x1 - 24, 82)], WHITE)
         booklet_tray(f, x0)
     return f
 
@@ -219,18 +224,18 @@ def unit(kind):
     u = Layer()
     x0, x1 = UNIT_X
     u.rect(x0, 46, x1, 140, FIN)
-    cx = (x0 + x1) // 2
+    cx = (x0 + x1) // 2 + 1
     if kind == 1:  # Z-fold: a folded sheet
-        u.line(cx - 10, 70, cx + 10, 78)
-        u.line(cx + 10, 78, cx - 10, 86)
-        u.line(cx - 10, 86, cx + 10, 94)
+        u.line(cx - 8, 70, cx + 8, 78)
+        u.line(cx + 8, 78, cx - 8, 86)
+        u.line(cx - 8, 86, cx + 8, 94)
     elif kind == 2:  # punch: holes
         for y in (70, 82, 94):
             u.circle(cx, y, 4)
     else:  # ring binding: rings
         for y in (68, 80, 92):
             u.circle(cx, y, 5)
-            u.line(cx - 8, y, cx - 3, y)
+            u.line(cx - 9, y, cx - 4, y)
     return u
 
 
@@ -261,7 +266,7 @@ def main():
         unit(kind).write(number)
 
     def tray(y0, y1):
-        return lambda l, fill, edge: drawer(l, 174, y0, 296, y1, fill, edge)
+        return lambda l, fill, edge: drawer(l, DRAWER_X0, y0, DRAWER_X1, y1, fill, edge)
 
     highlight(129, tray(*TRAY_ROWS[1]))
     highlight(131, tray(*TRAY_ROWS[2]))
