@@ -1,5 +1,6 @@
 #include "uiproc/device_caps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -215,6 +216,21 @@ LONG DMode_QueryDeviceCaps(const Cfg_DeviceConfig* config, const Cfg_DeviceOptio
                            WORD index, LPVOID output, LONG capacity, HANDLE printer) {
   if (!devmode || !oemdev) return -1;
   LONG answer = -1;
+  if (index == DC_BINS || index == DC_BINNAMES) {
+    // The library writes every installed bin: it fills a buffer of its own
+    // and the caller gets as many as it has room for, should the options
+    // have changed since it asked for the count.
+    if (!AskDeviceLibrary(config, optionList, oemdev, settings, index, nullptr, &answer)) return -1;
+    if (!output || answer <= 0) return answer;
+    const size_t entry = index == DC_BINS ? sizeof(WORD) : CCHBINNAME * sizeof(WCHAR);
+    std::vector<BYTE> all(static_cast<size_t>(answer) * entry);
+    LONG written = -1;
+    if (!AskDeviceLibrary(config, optionList, oemdev, settings, index, all.data(), &written))
+      return -1;
+    const LONG count = Room(std::min(written, answer), capacity);
+    if (count > 0) std::memcpy(output, all.data(), static_cast<size_t>(count) * entry);
+    return count;
+  }
   if (AskDeviceLibrary(config, optionList, oemdev, settings, index, output, &answer)) return answer;
 
   const bool win2000 = Ui_GetWindowsVersionCode() >= 1;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/devmode_reset.h"
@@ -453,6 +454,44 @@ TEST_F(UicoreTest, device_capabilities_answer_from_the_built_settings) {
   Plat_HideExport(u"QUARTENU.DLL", "Prc_DeviceCapabilities", TRUE);
   EXPECT_EQ(core().DeviceCapabilities(printer(), name(), DC_COPIES, nullptr, nullptr),
             static_cast<DWORD>(-1));
+}
+
+TEST_F(UicoreTest, device_capabilities_give_the_bins_of_the_installed_trays) {
+  Load();
+  auto stored = DriverDefault();
+  DMode_DeviceSettings device{};
+  DMode_ResetDeviceSettings(&device);
+  // The shipped model's options 6 and 7 tell whether trays 3 and 4 are
+  // there: value 0 installed, 1 not.
+  const auto bins = [&](std::vector<std::u16string>* names) {
+    StoreSettings(*stored, device);
+    const DWORD count = core().DeviceCapabilities(printer(), name(), DC_BINS, nullptr, nullptr);
+    std::vector<WORD> ids(count);
+    EXPECT_EQ(core().DeviceCapabilities(printer(), name(), DC_BINS, ids.data(), nullptr), count);
+    std::vector<WCHAR> text(count * CCHBINNAME);
+    EXPECT_EQ(core().DeviceCapabilities(printer(), name(), DC_BINNAMES, text.data(), nullptr),
+              count);
+    names->clear();
+    for (DWORD i = 0; i < count; ++i) names->emplace_back(text.data() + i * CCHBINNAME);
+    return ids;
+  };
+  std::vector<std::u16string> names;
+  EXPECT_EQ(bins(&names), (std::vector<WORD>{7, 257, 258, 259, 260, 1000, 4, 1001, 1002}));
+  EXPECT_EQ(names[3], u"Tray 3");
+  EXPECT_EQ(names[4], u"Tray 4");
+
+  device.OptionBlock.nOptionValue[7] = 1;
+  EXPECT_EQ(bins(&names), (std::vector<WORD>{7, 257, 258, 259, 1000, 4, 1001, 1002}));
+  device.OptionBlock.nOptionValue[6] = 1;
+  EXPECT_EQ(bins(&names), (std::vector<WORD>{7, 257, 258, 1000, 4, 1001, 1002}));
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Auto Select", u"Tray 1", u"Tray 2",
+                                                u"Large Capacity Tray", u"Bypass Tray",
+                                                u"Post Inserter Tray 1", u"Post Inserter Tray 2"}));
+  // The stapler follows the finisher option (option 10: none, the finisher).
+  EXPECT_EQ(core().DeviceCapabilities(printer(), name(), DC_STAPLE, nullptr, nullptr), 0u);
+  device.OptionBlock.nOptionValue[10] = 1;
+  StoreSettings(*stored, device);
+  EXPECT_EQ(core().DeviceCapabilities(printer(), name(), DC_STAPLE, nullptr, nullptr), 1u);
 }
 
 TEST_F(UicoreTest, reset_needs_the_user_interface_library) {

@@ -640,7 +640,7 @@ class AuthAtPrintTest : public DocumentEventsTest {
   }
 
   // DevUserAuthentication's place in the model's device option list.
-  static constexpr DWORD kUserAuthOption = 15;
+  static constexpr DWORD kUserAuthOption = 18;
   FakeCounts* counts_ = nullptr;
 };
 

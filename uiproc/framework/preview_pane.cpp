@@ -375,16 +375,20 @@ void Prv_PaintPane(int pageId, HWND dialog, HDC dc, const RECT* rect, const void
   Prv_PrinterViewRequest request{};
   const int controlId = Prv_GetViewControl(pageId);
   HWND view = controlId && dialog ? GetDlgItem(dialog, controlId) : nullptr;
+  RECT inner = *rect;
+  InflateRect(&inner, -2, -2);
   if (view) {
     SCROLLINFO h{}, v{};
     h.cbSize = v.cbSize = sizeof h;
-    h.fMask = v.fMask = SIF_POS;
+    h.fMask = v.fMask = SIF_POS | SIF_RANGE;
     GetScrollInfo(view, SB_HORZ, &h);
     GetScrollInfo(view, SB_VERT, &v);
+    // The printer pages do not scroll their view: a view narrower than the
+    // picture shows its middle, as a scrolling view first does.
+    if (IsPrinterPage(pageId) && h.nMax <= h.nMin)
+      h.nPos = std::max<LONG>(0, (PRV_PRINTER_VIEW_WIDTH - Width(inner)) / 2);
     SetViewportOrgEx(dc, -h.nPos, -v.nPos, nullptr);
   }
-  RECT inner = *rect;
-  InflateRect(&inner, -2, -2);
   Prv_BuildPrinterViewRequest(&request, IsPrinterPage(pageId) ? FALSE : TRUE, context);
   const RECT drawing{inner.left, inner.top,
                      inner.left + std::max<LONG>(Width(inner), PRV_PRINTER_VIEW_WIDTH),

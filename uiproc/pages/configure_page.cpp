@@ -549,6 +549,13 @@ int FirstValueWith(const Cfg_DeviceOptionRow& row, const char* prefix) {
   return -1;
 }
 
+// Whether an option is the option of one numbered tray ("OpInTray3"), not
+// another option whose name begins alike ("OpInTrayUnit").
+bool IsNumberedTrayOption(const Cfg_DeviceOptionRow& row) {
+  return StartsWithNoCase(row.Keyword, "OpInTray") && row.Keyword[8] >= '0' &&
+         row.Keyword[8] <= '9';
+}
+
 // The trays follow a changed tray option: enabling tray m enables the
 // trays before it, anything else disables the trays after it.
 void CascadeTrayOptions(DMode_DeviceOptionBlock* block, int option, int value) {
@@ -557,7 +564,7 @@ void CascadeTrayOptions(DMode_DeviceOptionBlock* block, int option, int value) {
   const int m = std::atoi(changed.Keyword + 8);
   const bool enable = StartsWithNoCase(changed.Values[value].Head.Keyword, "Ena");
   for (int k = 0; k < OptionCount(); ++k) {
-    if (k == option || !StartsWithNoCase(options[k].Keyword, "OpInTray")) continue;
+    if (k == option || !IsNumberedTrayOption(options[k])) continue;
     const int n = std::atoi(options[k].Keyword + 8);
     int to = -1;
     if (enable && n < m) to = FirstValueWith(options[k], "Ena");
@@ -582,7 +589,7 @@ INT_PTR OnValueChosen(HWND page, const void* context) {
     if (row.Values[v].Head.Value == data) chosen = v;
   if (chosen >= 0) {
     block->nOptionValue[option] = static_cast<DWORD>(chosen);
-    if (StartsWithNoCase(row.Keyword, "OpInTray")) CascadeTrayOptions(block, option, chosen);
+    if (IsNumberedTrayOption(row)) CascadeTrayOptions(block, option, chosen);
   }
   const int32_t result = DoConstraints(0, page, ToolWnd(context), TAB_CFG_VALUE_LIST, option, 0);
   if (Tab_IsRefusal(result)) {

@@ -641,5 +641,24 @@ TEST_F(PaneTest, pictures_of_the_pane) {
   EXPECT_GE(take_(block, &drawn, &pointers), 1);
 }
 
+TEST_F(PaneTest, a_printer_page_shows_the_middle_of_the_picture) {
+  // The Configure page does not scroll its view: a narrow view shows the
+  // middle of the 560-pixel picture, where the printer body is.
+  ASSERT_NE(OpenPage(207), nullptr);
+  Prv_SetupViewScroll(page_, context(), FALSE);  // no scroll range, as on the page
+  BindPrinterPicture();
+  PreviewCanvas canvas(230, 200);
+  PaintView(canvas);
+  BYTE block[201] = {};
+  RECT drawn{};
+  int pointers = 0;
+  ASSERT_EQ(take_(block, &drawn, &pointers), 1);
+  EXPECT_EQ(block[0], 0) << "the installed options only";
+  const uint32_t body = 0x5A6478;  // the fixture's printer body, RGB(90, 100, 120)
+  EXPECT_EQ(canvas.At(115, 100), body);
+  EXPECT_EQ(canvas.At(40, 100), body);
+  EXPECT_EQ(canvas.At(190, 100), body);
+}
+
 }  // namespace
 }  // namespace framework_test

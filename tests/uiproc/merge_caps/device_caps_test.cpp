@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/plat_control.h"
@@ -213,6 +214,21 @@ TEST_F(DeviceCapsTest, the_model_specific_library_answers_its_four_capabilities_
   EXPECT_EQ(Ask(DC_DUPLEX), 1);
   EXPECT_EQ(Ask(DC_STAPLE), 0) << "present: the library's answer";
   EXPECT_EQ(Ask(DC_COPIES), 999) << "what it does not answer comes from the model";
+
+  // A caller with room for fewer bins than the library has (the options
+  // changed since it counted) gets what fits, and nothing past it.
+  WORD room[3] = {0, 0xBEEF, 0xBEEF};
+  EXPECT_EQ(DMode_QueryDeviceCaps(nullptr, nullptr, &pub_, oem_.get(), &settings_, DC_BINS, room, 1,
+                                  nullptr),
+            1);
+  EXPECT_EQ(room[0], 7);
+  EXPECT_EQ(room[1], 0xBEEF);
+  std::vector<WCHAR> oneName(CCHBINNAME + 1, u'#');
+  EXPECT_EQ(DMode_QueryDeviceCaps(nullptr, nullptr, &pub_, oem_.get(), &settings_, DC_BINNAMES,
+                                  oneName.data(), 1, nullptr),
+            1);
+  EXPECT_EQ(std::u16string(oneName.data()), u"Auto");
+  EXPECT_EQ(oneName[CCHBINNAME], u'#');
 
   Plat_HideExport(u"QUARTEND.DLL", "DDProc_DeviceCapabilities", TRUE);
   EXPECT_EQ(Ask(DC_BINS), -1);

@@ -288,6 +288,23 @@ TEST_F(ConfigureTest, tray_options_follow_the_one_the_user_changes) {
   }
 }
 
+TEST_F(ConfigureTest, the_paper_feed_unit_is_no_tray_option) {
+  // Its name begins like the trays' but it numbers no tray: choosing a unit
+  // leaves the trays, and a tray leaves the unit.
+  UseOptions({{"OpInTray2", {"EnaOpInTray2", "DisOpInTray2"}},
+              {"OpInTrayUnit", {"DisOpInTrayUnit", "OpInTrayUnit1"}},
+              {"OpInTray3", {"EnaOpInTray3", "DisOpInTray3"}}});
+  ASSERT_NE(Open(), nullptr);
+  SelectLine(1);
+  SelectValue(1);
+  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
+            (std::vector<DWORD>{0, 1, 0}));
+  SelectLine(0);
+  SelectValue(1);
+  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
+            (std::vector<DWORD>{1, 1, 1}));
+}
+
 TEST_F(ConfigureTest, start_up_opens_the_devices_page_unless_lanternix_is_on) {
   UseOptions(kTrayOptions);
   struct Case {

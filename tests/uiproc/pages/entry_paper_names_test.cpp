@@ -405,20 +405,6 @@ class EntryPaperMarkTest : public EntryPaperListTest {
     }
     FAIL() << option << " " << value;
   }
-  void RenameDeviceOptionValue(const char* option, const char* value, const char* newName) {
-    auto* options = const_cast<Cfg_DeviceOptionRow*>(Ui_GetDeviceOptionList());
-    for (size_t i = 0; options && options[i].Keyword[0]; ++i) {
-      if (std::strcmp(options[i].Keyword, option) != 0) continue;
-      for (size_t j = 0; options[i].Values[j].Head.Keyword[0]; ++j) {
-        CHAR* keyword = options[i].Values[j].Head.Keyword;
-        if (std::strcmp(keyword, value) != 0) continue;
-        std::memset(keyword, 0, sizeof options[i].Values[j].Head.Keyword);
-        std::memcpy(keyword, newName, std::strlen(newName));
-        return;
-      }
-    }
-    FAIL() << option << " " << value;
-  }
   // Which of rows 0..4 carry the list's bit.
   std::vector<int> Marked(int list) const {
     const uint32_t bit = static_cast<uint32_t>(Pop_EntryComboBit(list));
@@ -461,16 +447,13 @@ TEST_F(EntryPaperMarkTest, marks_follow_the_model_the_envelope_rules_and_the_lis
       // The perfect binding cover also warns about pre-punched paper.
       {"perfect binding cover", 3017, 1, 0, false, false, {2, 3, 4}},
   };
-  // The shipped model names its input tray units otherwise: one of them
-  // becomes the unit the rule knows.
-  RenameDeviceOptionValue("OpInTrayUnit", "OpInTray_Tandem", "OpInTrayUnit1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetDeviceOption("OpEnvelopeFusingUnit",
                     c.fusingUnit ? "EnaOpEnvelopeFusingUnit" : "DisOpEnvelopeFusingUnit");
     if (HasFatalFailure()) return;
     for (int n = 0; n <= 4; ++n) rows[n].WarningBits = 0;
-    SetDeviceOption("OpInTrayUnit", c.inTrayUnit ? "OpInTrayUnit1" : "OpInTray_None");
+    SetDeviceOption("OpInTrayUnit", c.inTrayUnit ? "OpInTrayUnit1" : "DisOpInTrayUnit");
     if (HasFatalFailure()) return;
     g_stops.calls = 0;
     Pop_UpdateTrayItemAvailability(page, sheet_.context(), c.list, c.tray, 1, c.outputMethod);
