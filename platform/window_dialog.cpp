@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "platform/win_base.h"
+#include "platform/win_com.h"
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
+#include "platform/win_uxtheme.h"
 #include "platform/window_internal.h"
 
 namespace plat::wm {
@@ -678,4 +680,19 @@ PLATAPI BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int c
       SendMessageW(child, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   return TRUE;
+}
+
+PLATAPI HRESULT WINAPI EnableThemeDialogTexture(HWND hwnd, DWORD flags) {
+  auto w = plat::wm::Find(hwnd);
+  if (!w) return E_INVALIDARG;
+  std::lock_guard lock(plat::wm::Lock());
+  w->themeTexture = flags;
+  return S_OK;
+}
+
+PLATAPI DWORD Plat_GetThemeDialogTexture(HWND hwnd) {
+  auto w = plat::wm::Find(hwnd);
+  if (!w) return 0;
+  std::lock_guard lock(plat::wm::Lock());
+  return w->themeTexture;
 }

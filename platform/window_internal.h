@@ -85,6 +85,7 @@ struct Window : plat::HandleObject {
   bool dialogEnded = false;
   INT_PTR dialogResult = 0;
   int defId = 0;
+  DWORD themeTexture = 0;  // EnableThemeDialogTexture's flags
 };
 
 std::shared_ptr<Window> Find(HWND hwnd);

@@ -61,6 +61,7 @@ const LookupSite kSites[] = {
     {"uiproc/devcomm/device_comm_setup.cpp", "module", "QUARTENO.DLL"},
     {"uiproc/device_caps.cpp", "library", "QUARTEND.DLL"},
     {"uiproc/framework/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
+    {"uiproc/popups/common/tab_pages.cpp", "theme", "UXTHEME.DLL"},
     {"ddproc/bdc_binding.cpp", "table->Library", "QUARTENB.DLL"},
     {"ddproc/printer_address.cpp", "library_", "QUARTENU.DLL"},
     {"ddproc/snmp_binding.cpp", "Find", "MGMTAPI.DLL SNMPAPI.DLL", kHelper},
@@ -78,7 +79,8 @@ const std::set<std::string> kMakerLibraries = {"QUARTENO.DLL", "QUARTENB.DLL", "
 // the SNMP management libraries it lacks, and the driver then speaks SNMP
 // itself.
 const std::set<std::string> kSystemLibraries = {"ADVAPI32.DLL", "WININET.DLL",  "WINSPOOL.DRV",
-                                                "COMPSTUI.DLL", "KERNEL32.DLL", "NETAPI32.DLL"};
+                                                "COMPSTUI.DLL", "KERNEL32.DLL", "NETAPI32.DLL",
+                                                "UXTHEME.DLL"};
 const std::set<std::string> kAbsentSystemLibraries = {"MGMTAPI.DLL", "SNMPAPI.DLL"};
 
 // Names the platform layer does not provide although the system library

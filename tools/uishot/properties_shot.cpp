@@ -116,8 +116,31 @@ std::string ControlName(HWND control, int id) {
   return name;
 }
 
+// The tab whose text begins with the action's text, picked as by a click:
+// the popup may keep the tab it shows (a page that refuses to be left).
+bool SelectTab(HWND control, const Uishot_Action& action, const std::string& name) {
+  const int count = static_cast<int>(SendMessageW(control, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[128] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(control, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    if (std::u16string(text).rfind(action.text, 0) != 0) continue;
+    if (!Plat_UserSelect(control, i)) return false;
+    if (SendMessageW(control, TCM_GETCURSEL, 0, 0) != i)
+      std::fprintf(stderr, "uishot: %s kept its tab instead of \"%s\"\n", name.c_str(),
+                   Narrow(text).c_str());
+    return true;
+  }
+  std::fprintf(stderr, "uishot: %s has no tab \"%s\"\n", name.c_str(), Narrow(action.text).c_str());
+  return false;
+}
+
 bool Select(HWND control, const Uishot_Action& action, const std::string& name) {
   const std::u16string cls = ClassOf(control);
+  if (Is(cls, u"SysTabControl32")) return SelectTab(control, action, name);
   const bool combo = Is(cls, u"ComboBox");
   if (!combo && !Is(cls, u"ListBox")) {
     std::fprintf(stderr, "uishot: %s is not a list\n", name.c_str());

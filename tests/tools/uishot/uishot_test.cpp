@@ -254,6 +254,25 @@ TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page)
       << output;
 }
 
+// A popup with pages behind a tab control (Layout, page 2: box 1291 enables
+// button 1212, the Image Shift Setting popup): select picks a tab by its
+// text, and a page that refuses to be left keeps its tab, which is said.
+TEST_F(UishotPropertiesTest, select_picks_a_tab_of_a_popup) {
+  std::string output;
+  ASSERT_EQ(Properties("--page 2 click:1291 click:1212 select:3375=Offset --controls", &output), 0)
+      << output;
+  EXPECT_NE(output.find("control 1368 Edit enabled visible"), std::string::npos) << output;
+  EXPECT_NE(output.find("control 1366 Edit enabled hidden"), std::string::npos) << output;
+  ASSERT_EQ(Properties("--page 2 click:1291 click:1212 type:1366=999 select:3375=Offset --controls",
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("kept its tab instead of \"Offset\""), std::string::npos) << output;
+  EXPECT_NE(output.find("control 1366 Edit enabled visible"), std::string::npos) << output;
+  EXPECT_NE(Properties("--page 2 click:1291 click:1212 select:3375=Nonesuch", &output), 0);
+  EXPECT_NE(output.find("has no tab \"Nonesuch\""), std::string::npos) << output;
+}
+
 // An action that cannot be done stops the run with the reason, and no
 // picture is written.
 TEST_F(UishotPropertiesTest, an_action_that_cannot_be_done_says_why) {
