@@ -1,6 +1,8 @@
 // The printer-query requests over the SNMP function table.
 #include "ddproc/mib_requests.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +52,27 @@ struct MibAnswer {
   AsnInteger32 index = 0;
 };
 
-// A session of one request, closed on every path.
+uint64_t SteadyMs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+std::atomic<Mib_Clock> g_clock{nullptr};
+
+uint64_t NowMs() {
+  const Mib_Clock clock = g_clock.load();
+  return clock ? clock() : SteadyMs();
+}
+
+// A session of one request, closed on every path. Its objects are asked
+// within the request's time budget, and not at all once the printer failed
+// to answer one: a silent printer holds the request for one object's
+// time-outs, not for every object's.
 class MibSession {
  public:
   MibSession(LPCSTR address, LPCSTR community, INT timeout, INT retries)
-      : t_(*Snmp_GetFunctionTable()) {
+      : t_(*Snmp_GetFunctionTable()), deadline_(NowMs() + MIB_REQUEST_BUDGET_MS) {
     session_ = t_.Open(const_cast<LPSTR>(address), const_cast<LPSTR>(community), timeout, retries);
   }
   ~MibSession() {
@@ -73,10 +91,22 @@ class MibSession {
   // request fails. The answer's binding is freed by Release.
   bool Get(const char* dotted, MibAnswer* answer) {
     *answer = MibAnswer{};
+    if (failed_) {
+      SetLastError(failed_);
+      return false;
+    }
+    if (NowMs() >= deadline_) {
+      failed_ = ERROR_TIMEOUT;
+      SetLastError(failed_);
+      return false;
+    }
     if (!MakeOid(dotted, &answer->binding)) return false;
     SnmpVarBindList list = {&answer->binding, 1};
     if (!t_.Request(session_, SNMP_PDU_GET, &list, &answer->status, &answer->index)) {
+      const DWORD error = GetLastError();
+      failed_ = error != 0 ? error : static_cast<DWORD>(ERROR_TIMEOUT);
       Release(answer);
+      SetLastError(failed_);
       return false;
     }
     return true;
@@ -217,6 +247,8 @@ class MibSession {
 
   const SnmpFunctionTable& t_;
   LPSNMP_MGR_SESSION session_ = nullptr;
+  uint64_t deadline_;
+  DWORD failed_ = 0;  // why the printer is asked nothing more, once it is not
 };
 
 // An answer of the option walk, or a failed slot.
@@ -409,7 +441,7 @@ MibOverlayList* OverlayRequest(LPCSTR address, int kind, LPCSTR community) {
   const MibValueFilter* filter = kind == 0 ? &table.Kind0 : kind == 1 ? &table.Kind1 : nullptr;
   if (!filter) return static_cast<MibOverlayList*>(Refuse(ERROR_INVALID_PARAMETER));
   std::vector<MibOverlayEntry> entries;
-  for (int index = 1; index <= MIB_WALK_LIMIT; ++index) {
+  for (int index = 1; index <= MIB_TABLE_ROWS_MAX; ++index) {
     MibOverlayEntry entry = {};
     if (!session.GetTextIndexed(table.NameObject, index, entry.NameText, sizeof entry.NameText))
       return nullptr;
@@ -442,7 +474,7 @@ MibProfileList* ProfileRequest(LPCSTR address, LPCSTR community) {
   const Cfg_DeviceConfig* config = DDProc_GetDeviceConfig();
   const bool deviceLink = config && config->UseDeviceLinkProfile;
   std::vector<MibProfileEntry> lists[MIB_PROFILE_LISTS];
-  for (int index = 1; index <= MIB_WALK_LIMIT; ++index) {
+  for (int index = 1; index <= MIB_TABLE_ROWS_MAX; ++index) {
     MibProfileEntry entry = {};
     if (!session.GetTextIndexed(table.EnumObject, index, entry.EnumText, sizeof entry.EnumText))
       return nullptr;
@@ -495,6 +527,10 @@ MibProfileList* ProfileRequest(LPCSTR address, LPCSTR community) {
 }
 
 }  // namespace
+
+void Mib_SetClock(Mib_Clock clock) {
+  g_clock.store(clock);
+}
 
 // The walks gather entries in growing arrays: memory running out there ends
 // the request like a failed block allocation.

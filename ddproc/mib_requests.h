@@ -4,6 +4,8 @@
 // a message; 0 or null answers a failure, with the last error set.
 #pragma once
 
+#include <cstdint>
+
 #include "common/mib_records.h"
 #include "platform/win_types.h"
 
@@ -12,8 +14,18 @@
 #define MIB_ACCESS_RETRIES 1
 #define MIB_REQUEST_TIMEOUT 2000
 #define MIB_REQUEST_RETRIES 3
-// Highest index the overlay and profile walks ask for.
-#define MIB_WALK_LIMIT 32767
+// Most rows the overlay and profile tables of the models have: a walk asks
+// no index beyond it, even of a printer that answers every index.
+#define MIB_TABLE_ROWS_MAX 128
+// Time one request may take in all (ms), however many objects it asks: no
+// object is asked once it is spent. A printer that does not answer one
+// object is asked nothing more in that request.
+#define MIB_REQUEST_BUDGET_MS 30000
+
+// The clock the time of a request is measured with, in ms; null puts back
+// the steady clock of the system. For tests.
+using Mib_Clock = uint64_t (*)(void);
+void Mib_SetClock(Mib_Clock clock);
 
 // 1 when the agent answers a GET of sysObjectID.0 (any error status).
 DLLEXPORT int MIB_IsAccessOK(LPCSTR address, LPCSTR community);

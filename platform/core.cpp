@@ -1,10 +1,12 @@
 // Handle table, last error, state root and state database.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -266,7 +268,50 @@ std::string FolderProblem(const std::string& path) {
   return {};
 }
 
-// Creates what is missing of a root (owner-only) and checks what was there.
+// Why the folder that holds the root may not hold it: another user could
+// move the root away and put their own in its place when that folder is
+// theirs (other than the superuser's) or others can write to it without the
+// sticky bit that keeps each user's entries their own.
+std::string ParentProblem(const std::string& root) {
+  char resolved[PATH_MAX];
+  if (realpath(root.c_str(), resolved) == nullptr)
+    return std::string("cannot be read: ") + std::strerror(errno);
+  std::string parent = resolved;
+  const size_t slash = parent.rfind('/');
+  parent = slash == 0 || slash == std::string::npos ? "/" : parent.substr(0, slash);
+  struct stat st {};
+  if (stat(parent.c_str(), &st) != 0)
+    return "is inside " + parent + ", which cannot be read: " + std::strerror(errno);
+  if (st.st_uid != geteuid() && st.st_uid != 0)
+    return "is inside " + parent + ", a folder of another user (uid " + std::to_string(st.st_uid) +
+           ")";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return "is inside " + parent + ", which other users can write to (mode " + mode + ")";
+  }
+  return {};
+}
+
+// Why the state database (or its write-ahead log or shared-memory file) may
+// not be used: a file there must be a regular file of the user. One that
+// others could read is made the user's alone.
+std::string StateFileProblem(const std::string& file) {
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0)
+    return errno == ENOENT ? std::string() : std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (st.st_uid != geteuid())
+    return "is owned by another user (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & 0077) != 0 && chmod(file.c_str(), 0600) != 0)
+    return std::string("cannot be made private: ") + std::strerror(errno);
+  return {};
+}
+
+// Creates what is missing of a root (owner-only) and checks what was there:
+// the folders are the user's alone (one that others could read or enter is
+// made so), the folder holding the root is safe, and the state database
+// files are the user's own.
 std::string PrepareRoot(const std::string& root) {
   for (const std::string& folder : {root, root + "/spool", root + "/temp"}) {
     const char* what = folder == root ? "state root " : "state folder ";
@@ -277,7 +322,17 @@ std::string PrepareRoot(const std::string& root) {
         return what + folder + " cannot be created: " + std::strerror(error);
     }
     std::string problem = FolderProblem(folder);
+    if (problem.empty() && folder == root) problem = ParentProblem(folder);
     if (!problem.empty()) return what + folder + " " + problem;
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0 && (st.st_mode & 0077) != 0 &&
+        chmod(folder.c_str(), st.st_mode & 07700) != 0)
+      return what + folder + " cannot be made private: " + std::strerror(errno);
+  }
+  for (const char* name : {"/state.db", "/state.db-wal", "/state.db-shm"}) {
+    const std::string file = root + name;
+    std::string problem = StateFileProblem(file);
+    if (!problem.empty()) return "state database " + file + " " + problem;
   }
   return {};
 }
@@ -413,6 +468,10 @@ sqlite3* StateDb() {
     return nullptr;
   }
   std::string file = g_root + "/state.db";
+  // The database is created the user's alone before the database engine
+  // opens it; its log and shared-memory files take its mode.
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
   if (sqlite3_open_v2(file.c_str(), &g_db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {

@@ -354,9 +354,23 @@ PLATAPI BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, const BYTE* pInpu
   return TRUE;
 }
 
+namespace {
+
+// A port's name and address are one line each: a line break would start a
+// new line wherever they are written out.
+bool HasControlCharacter(LPCWSTR text) {
+  for (; text && *text; ++text)
+    if (*text < 0x20 || *text == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
 PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType, LPCWSTR address,
                           LPCWSTR deviceId) {
   if (!portName || !*portName) return Failed(ERROR_INVALID_PARAMETER);
+  if (HasControlCharacter(portName) || HasControlCharacter(address))
+    return Failed(ERROR_INVALID_PARAMETER);
   std::u16string monitor = monitorName && *monitorName ? monitorName : u"Standard TCP/IP Port";
   std::u16string description = (portType & PORT_TYPE_NET_ATTACHED)
                                    ? std::u16string(u"Standard TCP/IP Port")
@@ -371,6 +385,7 @@ PLATAPI BOOL Plat_AddPort(LPCWSTR portName, LPCWSTR monitorName, DWORD portType,
 }
 
 PLATAPI BOOL Plat_SetPortAddress(LPCWSTR portName, LPCWSTR address, LPCWSTR deviceId) {
+  if (HasControlCharacter(address)) return Failed(ERROR_INVALID_PARAMETER);
   plat::StateTxn txn;
   Stmt q("UPDATE spl_ports SET address = ?, device_id = ? WHERE name = ?");
   if (!q.Bind(1, plat::View(address))

@@ -14,11 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/spool_control.h"
 #include "platform/spool_internal.h"
 #include "platform/win_base.h"
+#include "platform/win_devmode.h"
 
 using namespace plat::spool;
 
@@ -289,7 +291,21 @@ PLATAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocI
   if (handle->jobId) return Failed(ERROR_INVALID_PRINTER_STATE);
   SYSTEMTIME now{};
   GetSystemTime(&now);
-  const std::vector<BYTE>& devmode = handle->devmode.empty() ? printer.devmode : handle->devmode;
+  // The job keeps the document's public settings only: the driver's
+  // private part holds what the user stored (passwords among it), which the
+  // driver has already turned into the job's bytes and a job's record must
+  // not keep.
+  std::vector<BYTE> devmode = handle->devmode.empty() ? printer.devmode : handle->devmode;
+  if (devmode.size() >= offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) {
+    auto* head = reinterpret_cast<DEVMODEW*>(devmode.data());
+    const size_t publicBytes = head->dmSize;
+    if (publicBytes <= devmode.size()) {
+      head->dmDriverExtra = 0;
+      devmode.resize(publicBytes);
+    } else {
+      devmode.clear();
+    }
+  }
   std::u16string datatype = doc->pDatatype && *doc->pDatatype ? doc->pDatatype : u"RAW";
   DWORD id = 0;
   int fd = -1;

@@ -46,11 +46,19 @@ void TabStepsBeforeSheet(Rdr_Pdev* pdev, const BYTE* block) {
 // ---- steps ----
 
 void Rdr_PageStartStep(Rdr_Pdev* pdev) {
+  // A tab sheet the host began between pages and never ended.
+  Rdr_CloseOpenRecording(pdev);
+  Rdr_LiveOf(pdev)->dwHostPushes = 0;
   Rdr_StartPage(pdev);
   pdev->dwOutputState |= RDR_STATE_PAGE_BEGUN;
 }
 
 void Rdr_PageEndStep(Rdr_Pdev* pdev) {
+  // What the host left open on the page is closed before the page ends, so
+  // that the page keeps its drawing and the printer's state stack is as the
+  // page found it.
+  Rdr_CloseOpenRecording(pdev);
+  for (DWORD& pushes = Rdr_LiveOf(pdev)->dwHostPushes; pushes > 0; --pushes) Xl_PopGS(pdev);
   Rdr_EndPage(pdev);
   pdev->dwOutputState = (pdev->dwOutputState & ~RDR_STATE_PAGE_BEGUN) | RDR_STATE_PAGE_ENDED;
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "common/auth/auth_store.h"
 #include "common/auth/user_fields.h"
 #include "common/device_options.h"
+#include "common/device_settings_data.h"
 #include "common/devmode_reset.h"
 #include "common/overlay_form.h"
 #include "common/overlay_form_path.h"
@@ -64,8 +66,23 @@ bool IsSoundPrivateSettings(const OEMDEV* image) {
 
 // A device-option block is taken only when its option count fits the
 // table of chosen values.
-bool IsSoundDeviceOptions(const DMode_DeviceOptionBlock* block) {
-  return block->nDeviceOptionCount <= DMODE_DEVICE_OPTIONS_MAX;
+// A device-option block that comes through an escape: its count fits the
+// table of chosen values, and its shared folder (where overlay forms are
+// read and written) is the one the printer's stored settings name; without
+// stored settings, the one the record already has. A block naming any other
+// folder is refused whole.
+bool IsSoundDeviceOptions(Rdr_Pdev* pdev, const DMode_DeviceOptionBlock* block) {
+  if (block->nDeviceOptionCount > DMODE_DEVICE_OPTIONS_MAX) return false;
+  auto stored = std::make_unique<DMode_DeviceSettings>();
+  const WCHAR* folder = pdev->Settings.DevSettings.OptionBlock.szSharedFolder;
+  if (DMode_ReadDeviceSettingsData(static_cast<HANDLE>(pdev->hPrinter), stored.get()))
+    folder = stored->OptionBlock.szSharedFolder;
+  constexpr size_t kChars = sizeof block->szSharedFolder / sizeof(WCHAR);
+  for (size_t i = 0; i < kChars; ++i) {
+    if (block->szSharedFolder[i] != folder[i]) return false;
+    if (folder[i] == 0) return true;
+  }
+  return false;
 }
 
 // A copy of the record for the user-interface side: the stored passwords
@@ -358,7 +375,54 @@ ULONG AttachOverlayFile(Rdr_Pdev* pdev, ULONG inSize, const void* in) {
   return 1;
 }
 
+// Whether an escape that writes to the job may write now. While the host
+// records (a tab sheet or a stream) the output goes to the recording, which
+// the job takes in its place later. Otherwise nothing may reach the output
+// before the job has begun (its header comes first): a tab sheet is then
+// only recorded, to be printed as the first page begins; and page operators
+// need a page, the host's or an inserted tab sheet. An escape that may not
+// write is refused and writes nothing.
+bool MayWrite(Rdr_Pdev* pdev, ULONG code) {
+  if (Rdr_IsRecordingTabs(pdev)) return true;
+  const bool begun = pdev->byJobStarted != 0;
+  switch (code) {
+    case RDR_ESC_BEGIN_TAB_PART:
+    case RDR_ESC_END_TAB_PART:
+      return begun || pdev->TabProc[RDR_TAB_SHEET_PENDING] != 0;
+    case RDR_ESC_END_TAB_RECORDING:
+    case RDR_ESC_PRINT_TABPROCPOST:
+    case RDR_ESC_REMOVE_FONTS:
+      return begun;
+    case RDR_ESC_PAGE_ORIGIN:
+    case RDR_ESC_PAGE_DEFAULT_CTM:
+    case RDR_ESC_CLIP_TO_PAGE:
+    case RDR_ESC_BEGIN_TAB_RECORDING:
+    case RDR_ESC_PUSH_GS:
+    case RDR_ESC_POP_GS:
+      return begun &&
+             ((pdev->dwOutputState & RDR_STATE_PAGE_BEGUN) != 0 || Rdr_IsTabPartOpen(pdev));
+    default:
+      return true;
+  }
+}
+
+// The host identifier goes into the job's header as a quoted PJL value: it
+// is taken only as the host makes it, printable ASCII without a quote (up to
+// its NUL or the field's end); anything else is refused and the identifier
+// stays as it was.
+ULONG HostId(Rdr_Pdev* pdev, const void* in) {
+  CHAR id[RDR_ESC_HOST_ID_SIZE] = {};
+  std::memcpy(id, in, RDR_ESC_HOST_ID_SIZE - 1);
+  for (size_t i = 0; i < RDR_ESC_HOST_ID_SIZE - 1 && id[i] != 0; ++i) {
+    const auto c = static_cast<BYTE>(id[i]);
+    if (c < 0x20 || c > 0x7E || c == '"') return 0;
+  }
+  std::memcpy(pdev->szHostId, id, RDR_ESC_HOST_ID_SIZE);
+  return 1;
+}
+
 ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG outSize, void* out) {
+  if (!MayWrite(pdev, code)) return 0;
   const Rdr_Sink sink = Rdr_OutputOf(pdev);
   auto value = [&]() { return Read<DWORD>(in, 0); };
   switch (code) {
@@ -435,9 +499,7 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
       Rdr_PrintTabProcPostSheet(pdev);
       return 1;
     case RDR_ESC_HOST_ID:
-      std::memcpy(pdev->szHostId, in, RDR_ESC_HOST_ID_SIZE);
-      pdev->szHostId[RDR_ESC_HOST_ID_SIZE - 1] = 0;
-      return 1;
+      return HostId(pdev, in);
     case 0x30008u:
     case 0x30009u:
     case 0x3000Au:
@@ -510,7 +572,7 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
     case RDR_ESC_SET_DEVICE_OPTIONS: {
       DMode_DeviceOptionBlock block;
       std::memcpy(&block, in, sizeof block);
-      if (!IsSoundDeviceOptions(&block)) return 0;
+      if (!IsSoundDeviceOptions(pdev, &block)) return 0;
       pdev->Settings.DevSettings.OptionBlock = block;
       return 1;
     }
@@ -519,12 +581,23 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
     case RDR_ESC_DISCARD:
       pdev->dwDiscard = 1;
       return 1;
-    case RDR_ESC_PUSH_GS:
+    case RDR_ESC_PUSH_GS: {
+      // The host's pushes on a page are bounded; the page's end pops those
+      // it left.
+      DWORD& pushes = Rdr_LiveOf(pdev)->dwHostPushes;
+      if (pushes >= RDR_ESC_MAX_HOST_PUSHES) return 0;
       Xl_PushGS(sink);
+      ++pushes;
       return 1;
-    case RDR_ESC_POP_GS:
+    }
+    case RDR_ESC_POP_GS: {
+      // Only what the host pushed is popped: never the page's own states.
+      DWORD& pushes = Rdr_LiveOf(pdev)->dwHostPushes;
+      if (pushes == 0) return 0;
       Xl_PopGS(pdev);
+      --pushes;
       return 1;
+    }
     case RDR_ESC_SHORT_TEXT:
       return ShortText(pdev, inSize, in);
     default:

@@ -19,6 +19,9 @@ namespace {
 // Marks the saved hold switch while a recording runs: the saved store field
 // then names the page store to go back to, not a recorded tab sheet.
 constexpr DWORD kRecording = 0x80000000u;
+// With it: the recording is a stream's (escape 0x30004), begun with a
+// pushed graphics state; without it a tab sheet's.
+constexpr DWORD kStreamRecording = 0x40000000u;
 
 OEMDEV* SettingsOf(Rdr_Pdev* pdev) {
   return Rdr_GetPrivateSettings(Rdr_GetSettings(pdev));
@@ -61,13 +64,21 @@ bool StopRecording(Rdr_Pdev* pdev, Spl_Store** recording) {
     *recording = current;
     SetPageStore(pdev, saved);
   }
-  pdev->dwHold = pdev->TabSaved[RDR_TAB_SAVED_HOLD] & ~kRecording;
+  pdev->dwHold = pdev->TabSaved[RDR_TAB_SAVED_HOLD] & ~(kRecording | kStreamRecording);
   pdev->TabSaved[RDR_TAB_SAVED_HOLD] = 0;
   pdev->TabSaved[RDR_TAB_SAVED_STORE] = 0;
   return true;
 }
 
 }  // namespace
+
+int Rdr_IsRecordingTabs(const Rdr_Pdev* pdev) {
+  return IsRecording(pdev) ? 1 : 0;
+}
+
+int Rdr_IsTabPartOpen(Rdr_Pdev* pdev) {
+  return Rdr_LiveOf(pdev)->dwTabPartOpen != 0 ? 1 : 0;
+}
 
 int Rdr_HostDrawsTabText(void) {
   const Cfg_DeviceConfig* config = Rdr_GetConfig();
@@ -90,6 +101,7 @@ void Rdr_BeginTabRecording(Rdr_Pdev* pdev, LPCSTR name) {
   Xl_PushGS(Rdr_OutputOf(pdev));
   Rdr_ResetPageGraphicsState(pdev);
   StartRecording(pdev);
+  if (IsRecording(pdev)) pdev->TabSaved[RDR_TAB_SAVED_HOLD] |= kStreamRecording;
 }
 
 void Rdr_EndTabRecording(Rdr_Pdev* pdev, LPCSTR name) {
@@ -129,6 +141,7 @@ void Rdr_PrintTabProcPostSheet(Rdr_Pdev* pdev) {
   Rdr_ResetPageState(pdev);
   Rdr_RunStream(pdev, RDR_TABPROCPOST_STREAM);
   Xl_EndPageFromSettings(pdev);
+  Rdr_LiveOf(pdev)->dwTabPartOpen = 0;
   Rdr_ResetPageGraphicsState(pdev);
   pdev->dwInsertedSheet = 0;
 
@@ -153,6 +166,7 @@ void Rdr_BeginTabPart(Rdr_Pdev* pdev) {
   }
   pdev->dwInsertedSheet = 1;
   Xl_BeginPageFromSettings(pdev);
+  Rdr_LiveOf(pdev)->dwTabPartOpen = 1;
   Rdr_ResetPageState(pdev);
 }
 
@@ -166,6 +180,7 @@ void Rdr_EndTabPart(Rdr_Pdev* pdev) {
     return;
   }
   Xl_EndPageFromSettings(pdev);
+  Rdr_LiveOf(pdev)->dwTabPartOpen = 0;
   Rdr_ResetPageGraphicsState(pdev);
   pdev->dwInsertedSheet = 0;
   Pjl_SetPageSideCounter(pdev, pdev->TabSaved[RDR_TAB_SAVED_SIDES]);
@@ -207,6 +222,30 @@ void Rdr_EmitTabPart(Rdr_Pdev* pdev) {
     Rdr_EndTabPart(pdev);
   }
   Spl_FreeStore(recorded);
+}
+
+void Rdr_CloseOpenRecording(Rdr_Pdev* pdev) {
+  if (!IsRecording(pdev)) return;
+  const bool stream = (pdev->TabSaved[RDR_TAB_SAVED_HOLD] & kStreamRecording) != 0;
+  Rdr_RemoveDownloadedFonts(pdev);
+  Spl_Store* recording = nullptr;
+  StopRecording(pdev, &recording);
+  if (!stream) {
+    // A tab sheet: kept for the next page start, as its end would.
+    pdev->TabSaved[RDR_TAB_SAVED_STORE] = Spl_StoreId(recording);
+    return;
+  }
+  // The drawing recorded since the stream began is the page's own.
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[RDR_ASSEMBLY_BUFFER_SIZE]);
+  if (buffer && recording != nullptr) {
+    Spl_Part whole{};
+    Spl_InitPartWhole(&whole, 0, recording, pdev->PageInfo);
+    if (whole.dwLength != 0)
+      Spl_CopyPartOut(pdev, &whole, buffer.get(), RDR_ASSEMBLY_BUFFER_SIZE, nullptr);
+  }
+  Xl_PopGS(pdev);
+  Rdr_ResetPageGraphicsState(pdev);
+  Spl_FreeStore(recording);
 }
 
 void Rdr_FreeTabSheet(Rdr_Pdev* pdev) {

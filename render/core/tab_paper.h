@@ -33,6 +33,11 @@
 // with 2 the core draws it itself.
 int Rdr_HostDrawsTabText(void);
 
+// Whether the host's drawing goes to a recording now (a tab sheet's or a
+// stream's), and whether an inserted tab sheet is open (begun and not yet
+// ended by the escapes of a tab part).
+int Rdr_IsRecordingTabs(const Rdr_Pdev* pdev);
+int Rdr_IsTabPartOpen(Rdr_Pdev* pdev);
 // Recording of tab text: everything drawn in between goes to a memory
 // store; the end writes it as the user-defined stream `name`.
 void Rdr_BeginTabRecording(Rdr_Pdev* pdev, LPCSTR name);
@@ -54,6 +59,11 @@ void Rdr_EmitTabPart(Rdr_Pdev* pdev);
 // ExecStream and RemoveStream of a user-defined stream, after the
 // downloaded fonts are removed.
 void Rdr_RunStream(Rdr_Pdev* pdev, LPCSTR name);
+// A recording the host began and did not end by a page's end or the next
+// page's start: a stream's drawing is put into the page where it was drawn
+// (and its pushed graphics state popped); a tab sheet is kept for the next
+// page start, as its end would keep it.
+void Rdr_CloseOpenRecording(Rdr_Pdev* pdev);
 // Job end: frees a recorded tab sheet that no page printed, and ends a
 // recording the host never ended (its bytes are dropped).
 void Rdr_FreeTabSheet(Rdr_Pdev* pdev);

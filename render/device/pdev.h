@@ -667,6 +667,8 @@ struct Rdr_PdevLive {
   void* pPjlItems2;
   DWORD dwStopError;    // why the job's output stopped (Rdr_StopOutput)
   HMODULE hJpegModule;  // QUARTENJ while an image is being encoded
+  DWORD dwHostPushes;   // graphics states the host pushed on this page and not yet popped
+  DWORD dwTabPartOpen;  // an inserted tab sheet the host began and has not ended
 };
 
 // A new zero-filled record with its live block, or null (ERROR_NOT_ENOUGH_MEMORY).

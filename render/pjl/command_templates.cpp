@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "common/crypt/cipher.h"
@@ -156,6 +157,41 @@ void EnsureCipherKeys() {
   Kpd_CloseFile(file);
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Unescapes the quoted template text into out (capacity bytes,
+// zero-filled). Answers the characters produced; *end gets the position in
+// text where the quoted part stopped.
+size_t UnescapeText(const char* text, char* out, size_t capacity, size_t* end) {
+  size_t i = 0;
+  if (text[i] == '"') ++i;
+  size_t n = 0;
+  while (text[i] && text[i] != '"' && n < capacity) {
+    char c = text[i++];
+    if (c == '\\' && text[i]) {
+      char e = text[i++];
+      if (e == 'n') {
+        c = '\n';
+      } else if (e == 'r') {
+        c = '\r';
+      } else if (e == 'x' && HexDigit(text[i]) >= 0 && text[i + 1] && HexDigit(text[i + 1]) >= 0) {
+        c = static_cast<char>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1]));
+        i += 2;
+      } else {
+        c = e;
+      }
+    }
+    out[n++] = c;
+  }
+  *end = i;
+  return n;
+}
+
 // ---- validity of a template file ----
 
 bool Printable(const CHAR* text, size_t length) {
@@ -249,16 +285,57 @@ bool CheckValueRows(Kpd_File* file, LPCSTR name, bool (*checkRow)(const Row&)) {
   return true;
 }
 
-// The trailer the job's end writes: row "EndJob" of group "Trailer".
-bool HasTrailer(Kpd_File* file) {
-  auto* groups = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(file, PJL_SECTION_END_COMMAND,
-                                                                      PJL_TEXT_SIZE);
-  bool found = false;
-  for (Pjl_CommandGroup* g = groups; g && g->Name[0] && !found; ++g)
-    for (Pjl_CommandRow* r = g->Rows; r && r->Name[0] && !found; ++r)
-      found = std::strcmp(g->Name, "Trailer") == 0 && std::strcmp(r->Name, "EndJob") == 0;
-  FreeSection(groups);
-  return found;
+// The rows that frame a job, as a job writes them: the header opens with the
+// start-job row of the first group (universal exit and the job line), its
+// last group ends with the row that enters the page language, and the
+// trailer's end-job row closes the job and the printer language. A file
+// without any of them, or with one whose text lost its framing, would give a
+// job a printer cannot tell from other data.
+const CHAR* RowText(const Pjl_CommandGroup* group, LPCSTR name) {
+  for (const Pjl_CommandRow* r = group ? group->Rows : nullptr; r && r->Name[0]; ++r)
+    if (std::strcmp(r->Name, name) == 0) return r->Text;
+  return nullptr;
+}
+
+std::string Unescaped(const CHAR* text) {
+  std::vector<CHAR> out(PJL_TEXT_SIZE, 0);
+  size_t end = 0;
+  const size_t n = UnescapeText(text, out.data(), out.size(), &end);
+  return std::string(out.data(), n);
+}
+
+bool HasFraming(Kpd_File* file) {
+  auto* start = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(
+      file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE);
+  auto* end = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(file, PJL_SECTION_END_COMMAND,
+                                                                   PJL_TEXT_SIZE);
+  const Pjl_CommandGroup* last = nullptr;
+  for (const Pjl_CommandGroup* g = start; g && g->Name[0]; ++g) last = g;
+  const Pjl_CommandGroup* trailer = nullptr;
+  for (const Pjl_CommandGroup* g = end; g && g->Name[0] && !trailer; ++g)
+    if (std::strcmp(g->Name, PJL_GROUP_TRAILER) == 0) trailer = g;
+  const std::string uel = PJL_UNIVERSAL_EXIT;
+  const CHAR* startJob = start && std::strcmp(start->Name, PJL_GROUP_JOB_START) == 0
+                             ? RowText(start, "StartJob")
+                             : nullptr;
+  const CHAR* enter = last && std::strcmp(last->Name, PJL_GROUP_JOB_END) == 0
+                          ? RowText(last, "EnterLang")
+                          : nullptr;
+  const CHAR* endJob = RowText(trailer, "EndJob");
+  bool ok = startJob && enter && endJob;
+  if (ok) {
+    const std::string opening = Unescaped(startJob);
+    const std::string language = Unescaped(enter);
+    const std::string closing = Unescaped(endJob);
+    ok = opening.rfind(uel + "@PJL JOB", 0) == 0 && opening.back() == '\n' &&
+         language == "@PJL ENTER LANGUAGE=PCLXL\r\n" && closing.rfind(uel, 0) == 0 &&
+         closing.find("@PJL EOJ") != std::string::npos &&
+         closing.compare(closing.size() - uel.size(), uel.size(), uel) == 0 &&
+         closing.size() > uel.size() * 2;
+  }
+  FreeSection(start);
+  FreeSection(end);
+  return ok;
 }
 
 bool DecimalField(const CHAR* field, size_t size) {
@@ -326,7 +403,7 @@ DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
       CheckCommandSection(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE, stretches) &&
       CheckCommandSection(file, PJL_SECTION_START_COMMAND, PJL_TEXT_SIZE, stretches) &&
       CheckCommandSection(file, PJL_SECTION_END_COMMAND, PJL_TEXT_SIZE, stretches) &&
-      stretches.Disjoint() && HasTrailer(file) &&
+      stretches.Disjoint() && HasFraming(file) &&
       CheckValueRows<Pjl_EncryptionRow>(file, PJL_SECTION_ENCRYPTION, EncryptionRowOk) &&
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_AES_MODEL_KEYS, ModelKeyRowOk) &&
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_DES_MODEL_KEYS, ModelKeyRowOk);
@@ -428,4 +505,8 @@ void Pjl_ResetTemplateDefaults(void) {
   std::lock_guard<std::mutex> lock(g_modelKeysLock);
   g_modelKeys[0].reset();
   g_modelKeys[1].reset();
+}
+
+size_t Pjl_UnescapeTemplate(LPCSTR text, CHAR* out, size_t capacity, size_t* end) {
+  return UnescapeText(text, out, capacity, end);
 }

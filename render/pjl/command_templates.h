@@ -33,6 +33,12 @@
 #define PJL_SECTION_START_COMMAND "PJL_StartCommand"
 #define PJL_SECTION_END_COMMAND "PJL_EndCommand"
 #define PJL_SECTION_ENCRYPTION "PJL_Encryption"
+// The groups that open and close a job's header, and the trailer's group.
+#define PJL_GROUP_JOB_START "NonUI1"
+#define PJL_GROUP_JOB_END "NonUI2"
+#define PJL_GROUP_TRAILER "Trailer"
+// The universal exit that opens and closes every job.
+#define PJL_UNIVERSAL_EXIT "\x1B%-12345X"
 // Model code -> key selectors, one table per value cipher.
 #define PJL_SECTION_AES_MODEL_KEYS "PJL_ModelKeyAES"
 #define PJL_SECTION_DES_MODEL_KEYS "PJL_ModelKeyDES"
@@ -119,19 +125,26 @@ void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev);
 // Whether a template file reads as a whole, valid one, before a device
 // record relies on it (the loader above takes what it can of any file; a
 // job must not be printed from a damaged one): the three command sections
-// are there with 1 to 512 groups, the trailer's "Trailer"/"EndJob" among
-// them; every group and command record lies whole inside the file, and no
-// two records, tables or texts share a byte; every name is printable text
-// closed inside its field; a command chain is exactly as long as its count;
-// every text is closed by its NUL, fits its row and is printable ASCII; the
-// encryption
-// section and the model key tables, when present, read whole with decimal
-// values. 0, ERROR_FILE_NOT_FOUND when the file cannot be opened, or
-// ERROR_FILE_CORRUPT. (One printable character changed into another cannot
-// be told from the file: it has no checksum.)
+// are there with 1 to 512 groups; the rows that frame a job are there with
+// their framing: the header's first group "NonUI1" has "StartJob" (the
+// universal exit, then the job line), its last group "NonUI2" has
+// "EnterLang" (the page language), and the trailer's "Trailer" has "EndJob"
+// (the end of job between two universal exits); every group and command record lies whole inside
+// the file, and no two records, tables or texts share a byte; every name is printable text closed
+// inside its field; a command chain is exactly as long as its count; every text is closed by its
+// NUL, fits its row and is printable ASCII; the encryption section and the model key tables, when
+// present, read whole with decimal values. 0, ERROR_FILE_NOT_FOUND when the file cannot be opened,
+// or ERROR_FILE_CORRUPT. (One printable character changed into another cannot be told from the
+// file: it has no checksum.)
 DWORD Pjl_CheckTemplateFile(LPCWSTR path);
 // The same for QUARTENM.KPD beside the rendering core.
 DWORD Pjl_CheckCommandTemplates(void);
+
+// Unescapes a quoted template text (an opening quote, then up to the next
+// unescaped quote; backslash escapes quote, backslash, n, r and xHH) into
+// out, at most capacity bytes. Answers the bytes produced; *end gets the
+// position in text where the quoted part stopped.
+size_t Pjl_UnescapeTemplate(LPCSTR text, CHAR* out, size_t capacity, size_t* end);
 
 Pjl_PageCommandGroup* Pjl_GetBeginPageTemplates(Rdr_Pdev* pdev);
 Pjl_CommandGroup* Pjl_GetStartCommandTemplates(Rdr_Pdev* pdev);

@@ -23,41 +23,6 @@ constexpr int kDevicePaperNameChars = 18;
 std::atomic<Pjl_EmbeddedHandler> g_embedded[PJL_EMBEDDED_SLOTS] = {Pjl_WriteEmbeddedItem,
                                                                    Pjl_WriteEmbeddedItems};
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Unescapes the quoted template text into out (PJL_VALUE_CAPACITY bytes,
-// zero-filled). Answers the characters produced; *end gets the position in
-// text where the quoted part stopped.
-size_t Unescape(const char* text, char* out, size_t* end) {
-  size_t i = 0;
-  if (text[i] == '"') ++i;
-  size_t n = 0;
-  while (text[i] && text[i] != '"' && n < PJL_VALUE_CAPACITY) {
-    char c = text[i++];
-    if (c == '\\' && text[i]) {
-      char e = text[i++];
-      if (e == 'n') {
-        c = '\n';
-      } else if (e == 'r') {
-        c = '\r';
-      } else if (e == 'x' && HexDigit(text[i]) >= 0 && text[i + 1] && HexDigit(text[i + 1]) >= 0) {
-        c = static_cast<char>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1]));
-        i += 2;
-      } else {
-        c = e;
-      }
-    }
-    out[n++] = c;
-  }
-  *end = i;
-  return n;
-}
-
 // "/OMIT" after the quoted text: the first "/" from the closing quote on
 // must begin the marker.
 bool IsOmitLine(const char* text, size_t quotedEnd) {
@@ -117,7 +82,7 @@ int Pjl_WriteTemplateLine(Rdr_Pdev* pdev, LPCSTR text) {
   std::vector<char> value(PJL_VALUE_CAPACITY, 0);
   std::vector<char> line(PJL_LINE_SIZE, 0);
   size_t quotedEnd = 0;
-  size_t n = Unescape(text, unescaped.data(), &quotedEnd);
+  size_t n = Pjl_UnescapeTemplate(text, unescaped.data(), PJL_VALUE_CAPACITY, &quotedEnd);
   bool omit = IsOmitLine(text, quotedEnd);
 
   size_t used = 0;

@@ -2,6 +2,8 @@
 // scripted peer where a printer must stay silent.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -224,9 +226,56 @@ TEST_F(MibRequests, the_overlay_walk_stops_at_its_last_index_on_a_printer_that_a
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Count, 0u);
   MIB_FreeOverlayInfo(list);
+  // The walk ends at the most rows a model's table has: two objects an
+  // index, the last index that many.
   const std::vector<SeenRequest> seen = agent.Requests();
-  ASSERT_EQ(seen.size(), 2u * MIB_WALK_LIMIT);
-  EXPECT_EQ(seen.back().name.back(), static_cast<uint32_t>(MIB_WALK_LIMIT));
+  ASSERT_EQ(seen.size(), 2u * MIB_TABLE_ROWS_MAX);
+  EXPECT_EQ(seen.back().name.back(), static_cast<uint32_t>(MIB_TABLE_ROWS_MAX));
+}
+
+// A printer that answers every index of a walk, and takes a second for each
+// answer (on the request's clock, which the agent moves): the walk ends
+// when the request's time is spent, having asked nothing after that, and
+// fails with a time-out.
+std::atomic<uint64_t> g_agentNow{0};
+uint64_t AgentClock() {
+  return g_agentNow.load();
+}
+
+TEST_F(MibRequests, a_walk_ends_when_its_time_is_spent) {
+  g_agentNow = 0;
+  Mib_SetClock(AgentClock);
+  FakeAgent agent([](const SeenRequest& r, size_t) {
+    g_agentNow += 1000;
+    const bool textColumn = r.name.size() > 15 && (r.name[15] == 3 || r.name[15] == 4);
+    return std::vector<Datagram>{quarten_test::EncodeResponse(
+        r.community, r.requestId, 0, 0, r.name,
+        textColumn ? quarten_test::EncodeTextValue("F") : quarten_test::EncodeIntegerValue(2))};
+  });
+  PointAt(agent.Port());
+  SetLastError(0);
+  EXPECT_EQ(MIB_OverlayRequest("127.0.0.1", 1, "public"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  Mib_SetClock(nullptr);
+  EXPECT_EQ(agent.Requests().size(), static_cast<size_t>(MIB_REQUEST_BUDGET_MS / 1000));
+}
+
+// A silent printer is asked one object (with its retries) in a request,
+// not every object the request has.
+TEST_F(MibRequests, a_silent_printer_is_asked_one_object_a_request) {
+  FakeAgent agent([](const SeenRequest&, size_t) { return std::vector<Datagram>{}; });
+  PointAt(agent.Port());
+  const std::vector<std::string> all = {"OpMachine", "OpMemory",  "OpMemoryCard1", "OpHDD",
+                                        "OpInTray2", "OpInTray3", "OpInTray4",     "OpDuplex"};
+  EXPECT_EQ(Options(all), std::vector<std::string>(all.size(), ""));
+  EXPECT_EQ(agent.Requests().size(), 1u + MIB_REQUEST_RETRIES);
+  std::vector<MibMarkerStateRow> rows(4);
+  for (size_t i = 0; i < rows.size(); ++i)
+    lstrcpynA(rows[i].ItemName, ("Consumable" + std::to_string(i + 2)).c_str(),
+              sizeof rows[i].ItemName);
+  EXPECT_EQ(MIB_MrkSupRequest("127.0.0.1", static_cast<int>(rows.size()), rows.data(), "public"),
+            1);
+  EXPECT_EQ(agent.Requests().size(), 2u * (1u + MIB_REQUEST_RETRIES));
 }
 
 #define PROFILE(column, index) ".1.3.6.1.4.1.59377.1.1.1.1.6.13.1.1." #column ".1." #index

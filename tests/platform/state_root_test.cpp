@@ -75,6 +75,59 @@ TEST_F(StateRoot, only_a_root_of_the_user_that_no_one_else_can_write_is_used) {
          fs::create_directory_symlink(p.string() + ".real", p);
        },
        ""},
+      {"inside a folder others can write to", false,
+       [](const fs::path& p) {
+         fs::create_directory(p.string() + ".open");
+         chmod((p.string() + ".open").c_str(), 0777);
+         fs::create_directory_symlink(p.string() + ".open/root", p);
+         fs::create_directory(p.string() + ".open/root");
+       },
+       ", which other users can write to (mode 0777)"},
+      {"inside a shared folder with the sticky bit", false,
+       [](const fs::path& p) {
+         fs::create_directory(p.string() + ".sticky");
+         chmod((p.string() + ".sticky").c_str(), 01777);
+         fs::create_directory(p.string() + ".sticky/root");
+         fs::create_directory_symlink(p.string() + ".sticky/root", p);
+       },
+       ""},
+      {"a state database readable by others", false,
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "state.db");
+         chmod((p / "state.db").c_str(), 0644);
+       },
+       ""},
+      {"a state database that is a link", false,
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p.string() + ".db");
+         fs::create_symlink(p.string() + ".db", p / "state.db");
+       },
+       "/state.db is not a regular file"},
+      {"another user's state database", true,
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "state.db");
+         ASSERT_EQ(chown((p / "state.db").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       "/state.db is owned by another user (uid 65534)"},
+      {"another user's log of the state database", true,
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "state.db-wal");
+         ASSERT_EQ(chown((p / "state.db-wal").c_str(), kOtherUser, kOtherUser), 0);
+       },
+       "/state.db-wal is owned by another user (uid 65534)"},
+      {"inside another user's folder", true,
+       [](const fs::path& p) {
+         fs::create_directory(p.string() + ".theirs");
+         chmod((p.string() + ".theirs").c_str(), 0755);
+         fs::create_directory(p.string() + ".theirs/root");
+         ASSERT_EQ(chown((p.string() + ".theirs").c_str(), kOtherUser, kOtherUser), 0);
+         fs::create_directory_symlink(p.string() + ".theirs/root", p);
+       },
+       "a folder of another user (uid 65534)"},
       {"another user's folder", true,
        [](const fs::path& p) {
          fs::create_directory(p);
@@ -90,6 +143,8 @@ TEST_F(StateRoot, only_a_root_of_the_user_that_no_one_else_can_write_is_used) {
        },
        "is a symbolic link of another user (uid 65534)"},
   };
+  // The mask of a user who shares their files: the state must not follow it.
+  const mode_t mask = umask(0022);
   int index = 0;
   for (const RootCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,8 +158,9 @@ TEST_F(StateRoot, only_a_root_of_the_user_that_no_one_else_can_write_is_used) {
       EXPECT_EQ(problem, nullptr);
       struct stat st {};
       ASSERT_EQ(stat(candidate.c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 0022, 0u);
-      // A new root and its folders are the user's alone.
+      // The root and its folders are the user's alone, even one that was
+      // readable by others.
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
       ASSERT_EQ(stat((candidate / "spool").c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0700u);
       ASSERT_EQ(stat((candidate / "temp").c_str(), &st), 0);
@@ -112,6 +168,12 @@ TEST_F(StateRoot, only_a_root_of_the_user_that_no_one_else_can_write_is_used) {
       DWORD needed = 0, returned = 0;
       EXPECT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &returned));
       EXPECT_TRUE(fs::exists(candidate / "state.db"));
+      // So are the database, its log and its shared memory, whatever the
+      // process's mask.
+      for (const char* name : {"state.db", "state.db-wal", "state.db-shm"}) {
+        ASSERT_EQ(stat((candidate / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+      }
     } else {
       EXPECT_FALSE(taken);
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
@@ -123,11 +185,12 @@ TEST_F(StateRoot, only_a_root_of_the_user_that_no_one_else_can_write_is_used) {
       EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &returned));
       WCHAR temp[MAX_PATH + 1];
       EXPECT_EQ(GetTempPathW(MAX_PATH + 1, temp), 0u);
-      if (fs::is_directory(candidate)) {
+      if (fs::is_directory(candidate) && c.problem.find("/state.db") == std::string::npos) {
         EXPECT_FALSE(fs::exists(candidate / "state.db"));
       }
     }
   }
+  umask(mask);
 }
 
 // The tools say why in one line and touch nothing.

@@ -6,8 +6,9 @@
 //
 // An existing target is kept unless the caller allows replacing it; a
 // replaced link is replaced itself, never what it points to. A folder is
-// never a target. A device or a pipe (such as /dev/stdout) that the caller
-// may replace is written in place, and its write errors are reported too.
+// never a target, nor a pipe or a socket (a write would wait for a reader).
+// A device that the caller may replace is written in place, and its write
+// errors are reported too.
 #pragma once
 
 #include <fcntl.h>
@@ -67,8 +68,21 @@ inline bool Tool_WriteOutputFile(const std::string& path, const void* data, size
       return false;
     }
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-      int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+      // A pipe or socket would hold the tool until a reader came, if ever.
+      if (!S_ISCHR(st.st_mode)) {
+        error = path + " is not a regular file or a device";
+        return false;
+      }
+      // Opened without waiting, in case the name became a pipe meanwhile.
+      int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return fail(errno);
+      struct stat opened {};
+      if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) ||
+          fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        error = path + " is not a regular file or a device";
+        return false;
+      }
       if (!Tool_WriteAll(fd, data, size)) {
         int code = errno;
         close(fd);

@@ -1,5 +1,6 @@
 // quartenadm: manages the printers, printer data and jobs of the stand-in
 // spooler in the state root named by QUARTEN_ROOT.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -253,6 +254,11 @@ int AddPrinter(const Options& options) {
   auto address = options.Get("--port");
   if (!address || address->empty()) Usage("add-printer needs --port ADDRESS");
   const std::string what = "cannot add printer '" + name + "'";
+  // The address goes into the port's record and the printer's job headers:
+  // a line break or another control character would start a new line there.
+  if (std::any_of(address->begin(), address->end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    Fail(what + ": the port address must be one line of text without control characters");
   // The port, the printer and its folder are set up together or not at all.
   StateTransaction transaction(what);
   std::u16string wideName = W(name);

@@ -1,5 +1,6 @@
 // The admin tool, run as its own process on the test's state root.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/plat_control.h"
+#include "platform/spool_control.h"
 #include "tests/platform/spooler/spooler_fixture.h"
 
 using namespace spool_test;
@@ -133,6 +135,10 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
        "cannot read " + root() + ": is a folder"},
       {"set-data " + Quote("Office MFP") + " V --file /dev/zero", 1,
        "cannot read /dev/zero: is not a regular file"},
+      // A port address is one line.
+      {"add-printer Broken --port " + Quote("127.0.0.1\nPJL"), 1,
+       "the port address must be one line"},
+      {"add-printer Broken --port " + Quote("127.0.0.1\r"), 1, "the port address must be one line"},
       // A refused printer leaves no port behind.
       {"add-printer " + Quote("a,b") + " --port 127.9.9.9", 1, "the name may not hold ','"},
   };
@@ -150,6 +156,11 @@ TEST_F(AdminTool, errors_exit_non_zero_with_a_reason) {
   EXPECT_EQ(output, "Office MFP: port IP_127.1.2.3, driver Quarten PCL XL, 0 jobs\n");
   HANDLE xcv = nullptr;
   EXPECT_FALSE(OpenPrinterW(u",XcvPort IP_127.9.9.9", &xcv, nullptr)) << "a port was left behind";
+  // The spooler takes no port whose name or address holds a line break.
+  EXPECT_FALSE(Plat_AddPort(u"IP_127.9.9.8", nullptr, PORT_TYPE_WRITE, u"127.9.9.8\nX", u""));
+  EXPECT_FALSE(Plat_AddPort(u"IP_127.9.9.8\r", nullptr, PORT_TYPE_WRITE, u"127.9.9.8", u""));
+  EXPECT_FALSE(Plat_SetPortAddress(u"IP_127.1.2.3", u"127.1.2.3\n@PJL", u""));
+  EXPECT_FALSE(OpenPrinterW(u",XcvPort IP_127.9.9.8", &xcv, nullptr)) << "a port was left behind";
   DWORD type = 0, needed = 0;
   HANDLE printer = Open(PRINTER_ACCESS_USE);
   EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"V"), &type, nullptr, 0, &needed),
@@ -249,6 +260,9 @@ TEST_F(AdminTool, copy_job_writes_a_new_file_whole_or_not_at_all) {
        "No such file or directory", "", ""},
       {"a full disk", [] {}, "/dev/full", " --overwrite", 1,
        "cannot write /dev/full: No space left on device", "", ""},
+      // A pipe no one reads would hold the tool for ever.
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(target.c_str(), 0600), 0); }, target, " --overwrite", 1,
+       target.string() + " is not a regular file or a device", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,7 +276,8 @@ TEST_F(AdminTool, copy_job_writes_a_new_file_whole_or_not_at_all) {
     EXPECT_NE(output.find(c.message), std::string::npos) << output;
     if (c.to == target.string()) {
       if (c.targetAfter.empty()) {
-        EXPECT_TRUE(!fs::exists(target) || fs::is_symlink(target) || fs::is_directory(target));
+        EXPECT_TRUE(!fs::exists(target) || fs::is_symlink(target) || fs::is_directory(target) ||
+                    fs::is_fifo(target));
       } else {
         EXPECT_FALSE(fs::is_symlink(target));
         std::ifstream in(target, std::ios::binary);

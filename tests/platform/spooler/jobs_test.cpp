@@ -1,5 +1,7 @@
 // Jobs: the bytes written land unchanged in the job's file; job records,
 // job control and injected WritePrinter faults.
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +68,38 @@ TEST_F(Jobs, written_bytes_land_unchanged_and_the_job_is_described) {
   EXPECT_EQ(info->Status, static_cast<DWORD>(JOB_STATUS_PRINTED));
   EXPECT_EQ(info->Position, 1u);
   EXPECT_GE(info->Submitted.wYear, 2020);
+}
+
+// A job's record keeps the document's public settings, never the driver's
+// private part, which holds what the user stored (passwords among it): not
+// in what the spooler answers, nor anywhere in the state database.
+TEST_F(Jobs, a_jobs_record_keeps_no_private_settings) {
+  std::vector<BYTE> devmode = spool_test::MakeDevMode(kPrinter, 96, 0x5A);
+  PRINTER_DEFAULTSW defaults{nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()),
+                             PRINTER_ACCESS_USE};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &defaults)) << GetLastError();
+  std::u16string name = u"With settings";
+  DOC_INFO_1W doc{name.data(), nullptr, nullptr};
+  const DWORD job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(job, 0u) << GetLastError();
+  ASSERT_TRUE(EndDocPrinter(printer));
+  DWORD needed = 0;
+  GetJobW(printer, job, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetJobW(printer, job, 2, buffer.data(), needed, &needed));
+  const DEVMODEW* kept = reinterpret_cast<JOB_INFO_2W*>(buffer.data())->pDevMode;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->dmSize, 220u);
+  EXPECT_EQ(kept->dmDriverExtra, 0u);
+  EXPECT_EQ(std::memcmp(kept, devmode.data(), offsetof(DEVMODEW, dmDriverExtra)), 0);
+  ClosePrinter(printer);
+  const std::string secret(96, '\x5A');
+  for (const char* file : {"/state.db", "/state.db-wal"}) {
+    std::ifstream in(root() + file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << file;
+  }
 }
 
 TEST_F(Jobs, enum_jobs_lists_in_order_with_the_size_probe) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/pjl/command_templates.h"
@@ -25,9 +26,12 @@ TemplateImage ThreeSections() {
   image.sections.push_back(
       {"BeginPage", {{"BP_InTray", {{"InTray1", "\"4\""}, {"InTray2", "\"5\""}}}}});
   image.sections.push_back({"PJL_StartCommand",
-                            {{"NonUI1", {{"StartJob", "\"@PJL JOB\\r\\n\""}}},
-                             {"JobName", {{"JobNameAuto", "\"x\""}}}}});
-  image.sections.push_back({"PJL_EndCommand", {{"Trailer", {{"EndJob", "\"@PJL EOJ\\r\\n\""}}}}});
+                            {{"NonUI1", {{"StartJob", "\"\\x1B%-12345X@PJL JOB\\r\\n\""}}},
+                             {"JobName", {{"JobNameAuto", "\"x\""}}},
+                             {"NonUI2", {{"EnterLang", "\"@PJL ENTER LANGUAGE=PCLXL\\r\\n\""}}}}});
+  image.sections.push_back(
+      {"PJL_EndCommand",
+       {{"Trailer", {{"EndJob", "\"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X\""}}}}});
   return image;
 }
 
@@ -49,9 +53,10 @@ TEST_F(TemplateFileTest, sections_become_group_arrays_ended_by_empty_entries) {
   EXPECT_EQ(page[1].Name[0], 0);
 
   EXPECT_STREQ(start[0].Name, "NonUI1");
-  EXPECT_STREQ(start[0].Rows[0].Text, "\"@PJL JOB\\r\\n\"");
+  EXPECT_STREQ(start[0].Rows[0].Text, "\"\\x1B%-12345X@PJL JOB\\r\\n\"");
   EXPECT_STREQ(start[1].Name, "JobName");
-  EXPECT_EQ(start[2].Name[0], 0);
+  EXPECT_STREQ(start[2].Name, "NonUI2");
+  EXPECT_EQ(start[3].Name[0], 0);
   EXPECT_STREQ(end[0].Rows[0].Name, "EndJob");
 
   Pjl_FreeCommandTemplates(pdev_);
@@ -279,7 +284,7 @@ TEST_F(TemplateFileTest, damaged_or_incomplete_files_are_refused_whole_ones_take
        ERROR_FILE_CORRUPT},
       {"a group count past the file", [](TemplateImage& i) { i.sections[1].groupCount = 100000; },
        ERROR_FILE_CORRUPT},
-      {"a group count past the groups", [](TemplateImage& i) { i.sections[1].groupCount = 3; },
+      {"a group count past the groups", [](TemplateImage& i) { i.sections[1].groupCount = 4; },
        ERROR_FILE_CORRUPT},
       {"an empty group name before other groups",
        [](TemplateImage& i) { i.sections[1].groups[0].name.clear(); }, ERROR_FILE_CORRUPT},
@@ -300,6 +305,47 @@ TEST_F(TemplateFileTest, damaged_or_incomplete_files_are_refused_whole_ones_take
        ERROR_FILE_CORRUPT},
       {"a byte past ASCII in a name",
        [](TemplateImage& i) { i.sections[1].groups[1].name = "Job\xC9"; }, ERROR_FILE_CORRUPT},
+      // The rows that frame a job: each missing, renamed or without its
+      // framing gives a job a printer cannot tell from other data.
+      {"the start-job row renamed",
+       [](TemplateImage& i) { i.sections[1].groups[0].rows[0].name = "RtartJob"; },
+       ERROR_FILE_CORRUPT},
+      {"the first group renamed", [](TemplateImage& i) { i.sections[1].groups[0].name = "NonUI0"; },
+       ERROR_FILE_CORRUPT},
+      {"the start-job row not in the first group",
+       [](TemplateImage& i) { std::swap(i.sections[1].groups[0], i.sections[1].groups[1]); },
+       ERROR_FILE_CORRUPT},
+      {"the start-job text without the universal exit",
+       [](TemplateImage& i) {
+         i.sections[1].groups[0].rows[0].text = "\"\\x1B%-12345Y@PJL JOB\\r\\n\"";
+       },
+       ERROR_FILE_CORRUPT},
+      {"the start-job text without the job line",
+       [](TemplateImage& i) {
+         i.sections[1].groups[0].rows[0].text = "\"\\x1B%-12345X@PJL JOC\\r\\n\"";
+       },
+       ERROR_FILE_CORRUPT},
+      {"the language row renamed",
+       [](TemplateImage& i) { i.sections[1].groups[2].rows[0].name = "EnterLanf"; },
+       ERROR_FILE_CORRUPT},
+      {"the language group not last",
+       [](TemplateImage& i) { std::swap(i.sections[1].groups[1], i.sections[1].groups[2]); },
+       ERROR_FILE_CORRUPT},
+      {"the language text naming another language",
+       [](TemplateImage& i) {
+         i.sections[1].groups[2].rows[0].text = "\"@PJL ENTER LANGUAGE=PCLXM\\r\\n\"";
+       },
+       ERROR_FILE_CORRUPT},
+      {"the end-job row renamed",
+       [](TemplateImage& i) { i.sections[2].groups[0].rows[0].name = "EndJoc"; },
+       ERROR_FILE_CORRUPT},
+      {"the trailer group renamed",
+       [](TemplateImage& i) { i.sections[2].groups[0].name = "Trailes"; }, ERROR_FILE_CORRUPT},
+      {"the end-job text without its closing exit",
+       [](TemplateImage& i) {
+         i.sections[2].groups[0].rows[0].text = "\"\\x1B%-12345X@PJL EOJ\\r\\n\"";
+       },
+       ERROR_FILE_CORRUPT},
       {"a key selector that is not a number",
        [](TemplateImage& i) {
          i.encryption = {{"EncKeyID", "4x"}};

@@ -407,6 +407,16 @@ std::string DriverCopy(const std::string& root,
   return folder.string();
 }
 
+// A copy of bytes with one bit of the first occurrence of what changed, at
+// the given position inside it.
+std::vector<uint8_t> Flipped(std::vector<uint8_t> bytes, const std::string& what, size_t at,
+                             uint8_t bit) {
+  const auto found = std::search(bytes.begin(), bytes.end(), what.begin(), what.end());
+  EXPECT_NE(found, bytes.end()) << what;
+  if (found != bytes.end()) found[static_cast<std::ptrdiff_t>(at)] ^= bit;
+  return bytes;
+}
+
 // A missing or damaged template file is refused when the driver sets up the
 // printer's device context: no job is started, nothing is printed, and the
 // tool says why in one line.
@@ -431,6 +441,16 @@ TEST_F(MainJobTest, a_missing_or_damaged_template_file_prints_nothing) {
        }(),
        "is damaged"},
       {"missing", std::nullopt, "is missing"},
+      // One bit of a row that frames the job: without it the job would have
+      // no universal exit and job line, no page language, or no end.
+      {"a bit of the start-job row's name", Flipped(good, "StartJob", 0, 0x01), "is damaged"},
+      {"a bit of the start-job text's universal exit",
+       Flipped(good, "\\x1B%-12345X@PJL JOB", 11, 0x01), "is damaged"},
+      {"a bit of the job line", Flipped(good, "\\x1B%-12345X@PJL JOB", 19, 0x04), "is damaged"},
+      {"a bit of the language row's name", Flipped(good, "EnterLang", 8, 0x01), "is damaged"},
+      {"a bit of the language", Flipped(good, "ENTER LANGUAGE=PCLXL", 19, 0x02), "is damaged"},
+      {"a bit of the end-job row's name", Flipped(good, "EndJob", 5, 0x01), "is damaged"},
+      {"a bit of the trailer group's name", Flipped(good, "Trailer", 0, 0x20), "is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,25 +2,31 @@
 // each code answers and changes, the sizes it needs, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/device_settings_data.h"
 #include "common/devmode_reset.h"
 #include "platform/gdi_session.h"
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "render/core/ddi_entries.h"
 #include "render/core/private_escapes.h"
+#include "render/core/tab_paper.h"
 #include "render/device/render_config.h"
 #include "render/device/spool_store.h"
+#include "render/draw/draw_entries.h"
 #include "tests/render/core/sequence/sequence_fixture.h"
 
 namespace {
 
 using pdev_test::At;
 using sequence_test::ConfigEdit;
+using sequence_test::Count;
 using sequence_test::SequenceTest;
 
 class EscapeTest : public SequenceTest {
@@ -415,6 +421,20 @@ TEST_F(EscapeTest, texts_are_bounded_by_their_input) {
   EXPECT_EQ(Esc(RDR_ESC_HOST_ID, host.data(), host.size()), 1u);
   EXPECT_EQ(std::strlen(pdev_->szHostId), 26u);
   EXPECT_EQ(At<BYTE>(pdev_, 38152), 0);
+  // The host identifier lands in a quoted PJL value: only printable ASCII
+  // without a quote is taken; the identifier stays as it was otherwise.
+  for (const std::string& bad :
+       {std::string("0A1B2C\xC3\x28"), std::string("0A1B2C\xFF"), std::string("0A\"@PJL X"),
+        std::string("0A\r\n@PJL X"), std::string("\x1B%-12345X")}) {
+    std::vector<char> id(RDR_ESC_HOST_ID_SIZE, 0);
+    std::memcpy(id.data(), bad.data(), bad.size());
+    EXPECT_EQ(Esc(RDR_ESC_HOST_ID, id.data(), id.size()), 0u) << bad;
+    EXPECT_EQ(std::string(pdev_->szHostId), std::string(26, 'h'));
+  }
+  std::vector<char> good(RDR_ESC_HOST_ID_SIZE, 0);
+  std::memcpy(good.data(), "00155D01020320261216171500", 26);
+  EXPECT_EQ(Esc(RDR_ESC_HOST_ID, good.data(), good.size()), 1u);
+  EXPECT_EQ(std::string(pdev_->szHostId), "00155D01020320261216171500");
   EXPECT_EQ(Esc(RDR_ESC_DATE, "2026121499", 10), 1u);
   EXPECT_EQ(std::string(pdev_->szDate), "20261214");
 }
@@ -496,6 +516,228 @@ TEST_F(EscapeTest, the_overlay_form_file_comes_by_its_checked_path) {
   EXPECT_NE(GetFileAttributesW(u"C:\\Forms\\cut.zfo"), INVALID_FILE_ATTRIBUTES);
   CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(pdev_->hOverlayFile)));
   pdev_->hOverlayFile = -1;
+}
+
+// A device-option block that comes through the escape names the shared form
+// folder the printer's stored settings name, or it is refused; the overlay
+// form escape then cannot create a file in a folder the escape brought in.
+TEST_F(EscapeTest, a_device_option_block_keeps_the_printers_shared_folder) {
+  auto withFolder = [&](const std::u16string& folder) {
+    DMode_DeviceOptionBlock block = pdev_->Settings.DevSettings.OptionBlock;
+    std::memset(block.szSharedFolder, 0, sizeof block.szSharedFolder);
+    std::memcpy(block.szSharedFolder, folder.data(), folder.size() * sizeof(char16_t));
+    block.nEMFSpool = 7;
+    return block;
+  };
+  const std::u16string own = pdev_->Settings.DevSettings.OptionBlock.szSharedFolder;
+  const std::u16string foreign = u"\\\\elsewhere\\forms";
+  DMode_DeviceOptionBlock block = withFolder(foreign);
+  EXPECT_EQ(Esc(RDR_ESC_SET_DEVICE_OPTIONS, &block, sizeof block), 0u);
+  EXPECT_EQ(std::u16string(pdev_->Settings.DevSettings.OptionBlock.szSharedFolder), own);
+  std::u16string form = foreign + u"\\form.zfo";
+  pdev_->hOverlayFile = -1;
+  EXPECT_EQ(Esc(RDR_ESC_OVERLAY_FILE, form.data(), (form.size() + 1) * sizeof(char16_t)), 0u);
+  EXPECT_EQ(pdev_->hOverlayFile, -1);
+  // A folder differing only in case or by a trailing separator is another.
+  for (const std::u16string& near : {own + u"\\", own + u"x"}) {
+    block = withFolder(near);
+    EXPECT_EQ(Esc(RDR_ESC_SET_DEVICE_OPTIONS, &block, sizeof block), 0u) << quarten_test::U8(near);
+  }
+  block = withFolder(own);
+  EXPECT_EQ(Esc(RDR_ESC_SET_DEVICE_OPTIONS, &block, sizeof block), 1u);
+  EXPECT_EQ(pdev_->Settings.DevSettings.OptionBlock.nEMFSpool, 7);
+
+  // With stored settings, theirs is the folder.
+  auto stored = std::make_unique<DMode_DeviceSettings>(pdev_->Settings.DevSettings);
+  const std::u16string storedFolder = u"C:\\SharedForms";
+  std::memset(stored->OptionBlock.szSharedFolder, 0, sizeof stored->OptionBlock.szSharedFolder);
+  std::memcpy(stored->OptionBlock.szSharedFolder, storedFolder.data(),
+              storedFolder.size() * sizeof(char16_t));
+  ASSERT_TRUE(DMode_WriteDeviceSettingsData(printer(), stored.get(), 1024));
+  block = withFolder(storedFolder);
+  EXPECT_EQ(Esc(RDR_ESC_SET_DEVICE_OPTIONS, &block, sizeof block), 1u);
+  if (own != storedFolder) {
+    block = withFolder(own);
+    EXPECT_EQ(Esc(RDR_ESC_SET_DEVICE_OPTIONS, &block, sizeof block), 0u);
+  }
+}
+
+// ---- escapes that write to the job ----
+
+// One escape of a sequence: its code and, for the tab-recording codes, the
+// stream name as input.
+struct Step {
+  ULONG code;
+  const char* stream = nullptr;
+};
+
+class EscapeJobTest : public EscapeTest {
+ public:
+  ULONG Send(const Step& step) {
+    if (step.stream == nullptr) return Esc(step.code, nullptr, 0);
+    return Esc(step.code, step.stream, std::strlen(step.stream) + 1);
+  }
+  // A rectangle, told apart by its left edge.
+  void Box(SHORT left) {
+    const SHORT box[4] = {left, 20, static_cast<SHORT>(left + 5), 40};
+    Draw_EmitRectangle(pdev_, 2, box, 0);
+  }
+
+ protected:
+  // A job of two pages with a rectangle each (left edges 10 and 20, and 15
+  // after `onPage` on the first page); `before` runs after the document
+  // starts and before the first page. The job's bytes.
+  std::vector<uint8_t> Job(const std::function<void()>& before,
+                           const std::function<void()>& onPage) {
+    CloseRecord();
+    EXPECT_NE(OpenRecord(), nullptr);
+    EXPECT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    if (before) before();
+    Page([&] {
+      Box(10);
+      if (onPage) onPage();
+      Box(15);
+    });
+    Page([&] { Box(20); });
+    std::vector<uint8_t> bytes = EndDoc();
+    EXPECT_TRUE(endDocResult_);
+    return bytes;
+  }
+};
+
+std::vector<SHORT> Lefts(const xl::Operators& ops) {
+  std::vector<SHORT> lefts;
+  for (const auto* rect : xl::FindAll(ops, "Rectangle"))
+    lefts.push_back(static_cast<SHORT>(rect->Ints("BoundingBox")[0]));
+  return lefts;
+}
+
+// What the job must be whatever the escapes: it begins with the universal
+// exit and the job line, decodes whole, has both pages with their drawing,
+// and pops exactly the graphics states it pushes.
+void ExpectWholeJob(const std::vector<uint8_t>& bytes, size_t pages = 2) {
+  const std::string head = "\x1B%-12345X@PJL JOB";
+  ASSERT_GE(bytes.size(), head.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(head.size())),
+            head);
+  const sequence_test::Job job = sequence_test::DecodeJob(bytes);
+  EXPECT_EQ(Count(job.ops, "BeginPage"), pages);
+  EXPECT_EQ(Count(job.ops, "EndPage"), pages);
+  // Every pop has its push, and every page ends with the stack it began.
+  int depth = 0, deepest = 0;
+  for (const auto& op : job.ops) {
+    if (op.name == "PushGS") deepest = std::max(deepest, ++depth);
+    if (op.name == "PopGS") {
+      EXPECT_GE(--depth, 0) << "a pop without its push";
+    }
+    if (op.name == "EndPage") {
+      EXPECT_EQ(depth, 0) << "a page ends with states pushed";
+    }
+  }
+  // The host's pushes and the few of the page's own.
+  EXPECT_LE(deepest, static_cast<int>(RDR_ESC_MAX_HOST_PUSHES) + 4);
+  EXPECT_EQ(Lefts(job.ops), (std::vector<SHORT>{10, 15, 20}));
+}
+
+// Before the first page nothing may reach the output ahead of the job
+// header: an escape that would write is refused and writes nothing, except
+// a tab sheet the host records, which is held and printed as the first
+// page begins.
+TEST_F(EscapeJobTest, escapes_before_the_first_page_write_nothing_ahead_of_the_job) {
+  const struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    bool tabSheetPending;  // the host records a tab sheet for the first page
+  } cases[] = {
+      {"page default transformation", {{RDR_ESC_PAGE_DEFAULT_CTM}}, false},
+      {"clip to the page", {{RDR_ESC_CLIP_TO_PAGE}}, false},
+      {"an inserted tab sheet", {{RDR_ESC_BEGIN_TAB_PART}, {RDR_ESC_END_TAB_PART}}, false},
+      {"a graphics state pushed and popped", {{RDR_ESC_PUSH_GS}, {RDR_ESC_POP_GS}}, false},
+      {"a tab stream recorded",
+       {{RDR_ESC_BEGIN_TAB_RECORDING, RDR_TABPROC_STREAM},
+        {RDR_ESC_END_TAB_RECORDING, RDR_TABPROC_STREAM}},
+       false},
+      {"the sheet after the page", {{RDR_ESC_PRINT_TABPROCPOST}}, false},
+      {"fonts removed", {{RDR_ESC_REMOVE_FONTS}}, false},
+      {"a recorded tab sheet",
+       {{RDR_ESC_BEGIN_TAB_PART},
+        {RDR_ESC_PAGE_DEFAULT_CTM},
+        {RDR_ESC_CLIP_TO_PAGE},
+        {RDR_ESC_PUSH_GS},
+        {RDR_ESC_POP_GS},
+        {RDR_ESC_END_TAB_PART}},
+       true},
+  };
+  // The host draws the tab text.
+  ConfigEdit config;
+  config->PPS_TabPaperSetting = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ULONG answer = c.tabSheetPending ? 1u : 0u;
+    const std::vector<uint8_t> bytes = Job(
+        [&] {
+          if (c.tabSheetPending) {
+            EXPECT_EQ(EscValue<DWORD>(RDR_ESC_TAB_SHEET_PENDING, 1), 1u);
+          }
+          for (const Step& step : c.steps) {
+            EXPECT_EQ(Send(step), answer) << std::hex << step.code;
+          }
+          const SHORT origin[2] = {30, 40};
+          EXPECT_EQ(Esc(RDR_ESC_PAGE_ORIGIN, origin, sizeof origin), 0u);
+        },
+        {});
+    ExpectWholeJob(bytes, c.tabSheetPending ? 3 : 2);
+  }
+}
+
+// On a page the host's graphics states stay balanced and bounded, and a
+// recording it leaves open does not take the rest of the job with it.
+TEST_F(EscapeJobTest, escape_sequences_on_a_page_keep_the_job_whole) {
+  const struct Case {
+    const char* what;
+    std::function<void(EscapeJobTest&)> steps;
+  } cases[] = {
+      {"pops without pushes",
+       [](EscapeJobTest& t) {
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(t.Send({RDR_ESC_POP_GS}), 0u);
+       }},
+      {"pushes left open",
+       [](EscapeJobTest& t) {
+         for (int i = 0; i < 3; ++i) EXPECT_EQ(t.Send({RDR_ESC_PUSH_GS}), 1u);
+         EXPECT_EQ(t.Send({RDR_ESC_POP_GS}), 1u);
+       }},
+      {"100,000 pushes",
+       [](EscapeJobTest& t) {
+         ULONG taken = 0;
+         for (int i = 0; i < 100000; ++i) taken += t.Send({RDR_ESC_PUSH_GS});
+         EXPECT_EQ(taken, RDR_ESC_MAX_HOST_PUSHES);
+         ULONG popped = 0;
+         for (int i = 0; i < 100000; ++i) popped += t.Send({RDR_ESC_POP_GS});
+         EXPECT_EQ(popped, RDR_ESC_MAX_HOST_PUSHES);
+         for (int i = 0; i < 100000; ++i) t.Send({RDR_ESC_PUSH_GS});
+       }},
+      {"a tab stream recording never ended",
+       [](EscapeJobTest& t) {
+         EXPECT_EQ(t.Send({RDR_ESC_BEGIN_TAB_RECORDING, RDR_TABPROC_STREAM}), 1u);
+       }},
+      {"a tab stream ended that never began",
+       [](EscapeJobTest& t) {
+         t.Send({RDR_ESC_END_TAB_RECORDING, RDR_TABPROC_STREAM});
+         t.Send({RDR_ESC_END_TAB_RECORDING, RDR_TABPROC_STREAM});
+       }},
+      {"a pushed state inside a recording never ended",
+       [](EscapeJobTest& t) {
+         EXPECT_EQ(t.Send({RDR_ESC_PUSH_GS}), 1u);
+         EXPECT_EQ(t.Send({RDR_ESC_BEGIN_TAB_RECORDING, RDR_TABPROCPOST_STREAM}), 1u);
+         EXPECT_EQ(t.Send({RDR_ESC_PUSH_GS}), 1u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = Job({}, [&] { c.steps(*this); });
+    ExpectWholeJob(bytes);
+  }
 }
 
 TEST_F(EscapeTest, sheet_orientation_of_a_plain_job_is_the_page_orientation) {
