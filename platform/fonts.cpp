@@ -194,6 +194,12 @@ struct Glyph {
   bool haveBits = false;
 };
 
+// The bytes of a font file as read.
+struct FontFileBytes {
+  std::unique_ptr<BYTE[]> data;
+  size_t size = 0;
+};
+
 struct Font {
   FONTOBJ fo{};
   FaceEntry entry;
@@ -206,7 +212,7 @@ struct Font {
   BYTE charSet = 0;
   std::vector<ULONG> ifi;  // IFIMETRICS and its names, ULONG-aligned
   std::map<HGLYPH, Glyph> glyphs;
-  std::shared_ptr<const std::vector<BYTE>> file;  // the face's file, shared
+  std::shared_ptr<const FontFileBytes> file;  // the face's file, shared
   bool fileRead = false;
   LONG ascentPixels = 0;
   LONG descentPixels = 0;
@@ -455,20 +461,23 @@ Glyph* LoadGlyph(Font* f, HGLYPH hg, ULONG mode) {
 
 // The whole of a file in one read, or null when it cannot be read or is
 // empty.
-std::shared_ptr<const std::vector<BYTE>> ReadWholeFile(const std::string& path, size_t size) {
+std::shared_ptr<const FontFileBytes> ReadWholeFile(const std::string& path, size_t size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  auto bytes = std::make_shared<std::vector<BYTE>>(size);
+  // Read into memory that is not zeroed first; only what was read is kept.
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size ? size : 1]);
   size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, bytes->data() + done, size - done);
+  while (buffer && done < size) {
+    const ssize_t n = read(fd, buffer.get() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   close(fd);
-  bytes->resize(done);
-  if (bytes->empty()) return nullptr;
+  if (done == 0) return nullptr;
+  auto bytes = std::make_shared<FontFileBytes>();
+  bytes->data = std::move(buffer);
+  bytes->size = done;
   return bytes;
 }
 
@@ -476,12 +485,12 @@ std::shared_ptr<const std::vector<BYTE>> ReadWholeFile(const std::string& path, 
 // document realises the same faces again and again. A file changed since
 // (its size or time) is read anew; the oldest file read goes when the
 // cache is full.
-std::shared_ptr<const std::vector<BYTE>> CachedFontFile(const std::string& path) {
+std::shared_ptr<const FontFileBytes> CachedFontFile(const std::string& path) {
   struct Entry {
     std::string path;
     off_t size;
     struct timespec changed;
-    std::shared_ptr<const std::vector<BYTE>> bytes;
+    std::shared_ptr<const FontFileBytes> bytes;
   };
   constexpr size_t kKept = 16;
   static std::deque<Entry> cache;  // guarded by FtMutex
@@ -697,11 +706,11 @@ PLATAPI DWORD Fnt_GetFontData(FONTOBJ* fo, DWORD table, DWORD offset, LPVOID buf
   if (!f) return GDI_ERROR;
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
   if (table == 0) {
-    if (!ReadFile(f) || offset > f->file->size()) return GDI_ERROR;
-    DWORD available = (DWORD)(f->file->size() - offset);
+    if (!ReadFile(f) || offset > f->file->size) return GDI_ERROR;
+    DWORD available = (DWORD)(f->file->size - offset);
     if (!buffer) return available;
     DWORD n = std::min(length, available);
-    memcpy(buffer, f->file->data() + offset, n);
+    memcpy(buffer, f->file->data.get() + offset, n);
     return n;
   }
   FT_ULong tag =
@@ -763,9 +772,8 @@ PLATAPI PVOID WINAPI FONTOBJ_pvTrueTypeFontFile(FONTOBJ* fo, ULONG* size) {
   if (!f) return nullptr;
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
   if (!ReadFile(f)) return nullptr;
-  if (size) *size = (ULONG)f->file->size();
-  // The engine hands out a writable view; nobody writes through it.
-  return const_cast<BYTE*>(f->file->data());
+  if (size) *size = (ULONG)f->file->size;
+  return f->file->data.get();
 }
 
 PLATAPI void WINAPI FONTOBJ_vGetInfo(FONTOBJ* fo, ULONG size, FONTINFO* info) {
