@@ -215,7 +215,7 @@ HBITMAP eng::CreateBitmap(SIZEL size, LONG stride, ULONG format, FLONG flags, PV
   auto surface = std::make_shared<eng::Surface>();
   BYTE* base = static_cast<BYTE*>(bits);
   if (!base) {
-    surface->ownBits.reset(new (std::nothrow) BYTE[total]());
+    surface->ownBits.reset(static_cast<BYTE*>(std::calloc(total, 1)));
     if (!surface->ownBits) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;

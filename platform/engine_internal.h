@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,9 +63,16 @@ struct Device : plat::HandleObject {
 };
 std::shared_ptr<Device> DeviceOf(HDEV device);
 
+// Frees bits taken with calloc.
+struct FreeBits {
+  void operator()(BYTE* bits) const { std::free(bits); }
+};
+
 struct Surface : plat::HandleObject {
   SURFOBJ so{};
-  std::unique_ptr<BYTE[]> ownBits;
+  // Zero-filled with calloc: a large bitmap gets its zero pages from the
+  // system as they are first touched, not written twice.
+  std::unique_ptr<BYTE[], FreeBits> ownBits;
   FLONG hooks = 0;
   bool banding = false;
 };

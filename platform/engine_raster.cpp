@@ -273,6 +273,57 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return TRUE;
   bool mirrorX = (targetRect->left > targetRect->right) != (sourceRect->left > sourceRect->right);
   bool mirrorY = (targetRect->top > targetRect->bottom) != (sourceRect->top > sourceRect->bottom);
+  // A plain copy between two bitmaps of one format of whole bytes, nothing
+  // to translate, no mask and the source not the target's own bits: each
+  // target pixel takes its source pixel's bytes as they are, which is what
+  // the pixel loop below writes. The source columns are worked out once per
+  // rectangle, not per pixel.
+  const ULONG bits = eng::FormatBits(target->iBitmapFormat);
+  if (fore == 0xCC && !mask && source->iBitmapFormat == target->iBitmapFormat && bits >= 8 &&
+      (!xlate || (xlate->flXlate & XO_TRIVIAL)) &&
+      !(source->pvBits && source->pvBits == target->pvBits)) {
+    const size_t bytes = bits / 8;
+    std::vector<LONG> columns;
+    for (const RECTL& r : eng::ClipRects(target, clip, dst)) {
+      // Target columns whose source lies inside the source bitmap, with
+      // the byte offset of that source pixel in its row.
+      columns.clear();
+      LONG first = r.right;
+      for (LONG x = r.left; x < r.right; ++x) {
+        LONG ox = (LONG)(((int64_t)(x - dst.left) * 2 + 1) * sw / (2 * (int64_t)dw));
+        if (mirrorX) ox = sw - 1 - ox;
+        const LONG sx = src.left + ox;
+        const bool inside = sx >= 0 && sx < source->sizlBitmap.cx;
+        if (inside && first == r.right) first = x;
+        columns.push_back(inside ? (LONG)(sx * bytes) : -1);
+      }
+      for (LONG y = r.top; y < r.bottom; ++y) {
+        LONG oy = (LONG)(((int64_t)(y - dst.top) * 2 + 1) * sh / (2 * (int64_t)dh));
+        if (mirrorY) oy = sh - 1 - oy;
+        const LONG sy = src.top + oy;
+        if (sy < 0 || sy >= source->sizlBitmap.cy || first == r.right) continue;
+        const BYTE* from = eng::Row(source, sy);
+        BYTE* to = eng::Row(target, y) + (size_t)r.left * bytes;
+        const LONG* column = columns.data();
+        const LONG count = r.right - r.left;
+        switch (bytes) {
+          case 1:
+            for (LONG i = 0; i < count; ++i)
+              if (column[i] >= 0) to[i] = from[column[i]];
+            break;
+          case 3:
+            for (LONG i = 0; i < count; ++i, to += 3)
+              if (column[i] >= 0) std::memcpy(to, from + column[i], 3);
+            break;
+          default:
+            for (LONG i = 0; i < count; ++i, to += bytes)
+              if (column[i] >= 0) std::memcpy(to, from + column[i], bytes);
+            break;
+        }
+      }
+    }
+    return TRUE;
+  }
   SourceReader reader;
   reader.Init(source, target);
   ULONG pixelMask = eng::PixelMask(target);

@@ -10,12 +10,16 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/engine_control.h"
@@ -190,6 +194,12 @@ struct Glyph {
   bool haveBits = false;
 };
 
+// The bytes of a font file as read.
+struct FontFileBytes {
+  std::unique_ptr<BYTE[]> data;
+  size_t size = 0;
+};
+
 struct Font {
   FONTOBJ fo{};
   FaceEntry entry;
@@ -202,7 +212,7 @@ struct Font {
   BYTE charSet = 0;
   std::vector<ULONG> ifi;  // IFIMETRICS and its names, ULONG-aligned
   std::map<HGLYPH, Glyph> glyphs;
-  std::vector<BYTE> file;
+  std::shared_ptr<const FontFileBytes> file;  // the face's file, shared
   bool fileRead = false;
   LONG ascentPixels = 0;
   LONG descentPixels = 0;
@@ -449,13 +459,63 @@ Glyph* LoadGlyph(Font* f, HGLYPH hg, ULONG mode) {
   return &g;
 }
 
+// The whole of a file in one read, or null when it cannot be read or is
+// empty.
+std::shared_ptr<const FontFileBytes> ReadWholeFile(const std::string& path, size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // Read into memory that is not zeroed first; only what was read is kept.
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size ? size : 1]);
+  size_t done = 0;
+  while (buffer && done < size) {
+    const ssize_t n = read(fd, buffer.get() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (done == 0) return nullptr;
+  auto bytes = std::make_shared<FontFileBytes>();
+  bytes->data = std::move(buffer);
+  bytes->size = done;
+  return bytes;
+}
+
+// Font files read before, kept for the next fonts made from them: a
+// document realises the same faces again and again. A file changed since
+// (its size or time) is read anew; the oldest file read goes when the
+// cache is full.
+std::shared_ptr<const FontFileBytes> CachedFontFile(const std::string& path) {
+  struct Entry {
+    std::string path;
+    off_t size;
+    struct timespec changed;
+    std::shared_ptr<const FontFileBytes> bytes;
+  };
+  constexpr size_t kKept = 16;
+  static std::deque<Entry> cache;  // guarded by FtMutex
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->path != path) continue;
+    if (it->size == info.st_size && it->changed.tv_sec == info.st_mtim.tv_sec &&
+        it->changed.tv_nsec == info.st_mtim.tv_nsec)
+      return it->bytes;
+    cache.erase(it);
+    break;
+  }
+  auto bytes = ReadWholeFile(path, static_cast<size_t>(info.st_size));
+  if (!bytes) return nullptr;
+  if (cache.size() >= kKept) cache.pop_front();
+  cache.push_back(Entry{path, info.st_size, info.st_mtim, bytes});
+  return bytes;
+}
+
 bool ReadFile(Font* f) {
-  if (f->fileRead) return !f->file.empty();
+  if (f->fileRead) return f->file != nullptr;
   f->fileRead = true;
-  std::ifstream in(f->entry.path, std::ios::binary);
-  if (!in) return false;
-  f->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !f->file.empty();
+  f->file = CachedFontFile(f->entry.path);
+  return f->file != nullptr;
 }
 
 }  // namespace
@@ -646,11 +706,11 @@ PLATAPI DWORD Fnt_GetFontData(FONTOBJ* fo, DWORD table, DWORD offset, LPVOID buf
   if (!f) return GDI_ERROR;
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
   if (table == 0) {
-    if (!ReadFile(f) || offset > f->file.size()) return GDI_ERROR;
-    DWORD available = (DWORD)(f->file.size() - offset);
+    if (!ReadFile(f) || offset > f->file->size) return GDI_ERROR;
+    DWORD available = (DWORD)(f->file->size - offset);
     if (!buffer) return available;
     DWORD n = std::min(length, available);
-    memcpy(buffer, f->file.data() + offset, n);
+    memcpy(buffer, f->file->data.get() + offset, n);
     return n;
   }
   FT_ULong tag =
@@ -712,8 +772,8 @@ PLATAPI PVOID WINAPI FONTOBJ_pvTrueTypeFontFile(FONTOBJ* fo, ULONG* size) {
   if (!f) return nullptr;
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
   if (!ReadFile(f)) return nullptr;
-  if (size) *size = (ULONG)f->file.size();
-  return f->file.data();
+  if (size) *size = (ULONG)f->file->size;
+  return f->file->data.get();
 }
 
 PLATAPI void WINAPI FONTOBJ_vGetInfo(FONTOBJ* fo, ULONG size, FONTINFO* info) {

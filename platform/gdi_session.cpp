@@ -101,13 +101,28 @@ struct Objects {
     for (XLATEOBJ* x : xlates) Eng_DeleteXlate(x);
     for (HSURF s : surfaces) plat::ReleaseHandle(s);
   }
-  // An engine bitmap holding a copy of the image; NULL for a bad image.
+  // An engine bitmap of the image; NULL for a bad image. Rows of whole
+  // double words, as a DIB has them, are used where they are (the call
+  // only reads them); other images are copied into a bitmap of such rows.
   SURFOBJ* Image(const Gdi_Image* image) {
     if (!image || !image->bits || image->width <= 0 || image->height <= 0) return nullptr;
     ULONG bpp = eng::FormatBits(image->format);
     if (bpp == 0) return nullptr;
     uint64_t rowBytes = ((uint64_t)image->width * bpp + 7) / 8;
-    if ((uint64_t)std::llabs((long long)image->stride) < rowBytes) return nullptr;
+    const uint64_t stride = (uint64_t)std::llabs((long long)image->stride);
+    if (stride < rowBytes) return nullptr;
+    if (stride % 4 == 0) {
+      // The lowest row in memory: the last one of a bottom-up image.
+      const BYTE* base = static_cast<const BYTE*>(image->bits);
+      if (image->stride < 0) base -= stride * (uint64_t)(image->height - 1);
+      HBITMAP bitmap =
+          eng::CreateBitmap(SIZEL{image->width, image->height}, (LONG)stride, image->format,
+                            image->stride < 0 ? 0 : BMF_TOPDOWN, const_cast<BYTE*>(base));
+      auto s = eng::SurfaceOf(bitmap);
+      if (!s) return nullptr;
+      surfaces.push_back(bitmap);
+      return &s->so;
+    }
     // A bottom-up DIB reaches the driver as a bottom-up surface.
     HBITMAP bitmap = eng::CreateBitmap(SIZEL{image->width, image->height}, 0, image->format,
                                        image->stride < 0 ? 0 : BMF_TOPDOWN, nullptr);

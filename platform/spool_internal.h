@@ -58,6 +58,7 @@ struct PrinterHandle : plat::HandleObject {
   DWORD jobId = 0;
   int fd = -1;           // the job's file, locked while the job is written
   DWORD writeError = 0;  // why the file lost bytes; the job can then only fail
+  uint64_t spooled = 0;  // bytes in the job's file, stored as its size at the end
   bool pageOpen = false;
   ~PrinterHandle() override;
 };

@@ -9,8 +9,13 @@
 // holds an exclusive lock on the job's file from before the job is listed
 // until its status is final: a spooling job whose file nobody holds has
 // lost its writer, and is marked failed when the spooler next looks.
+//
+// The database keeps the job's state, not each write: WritePrinter only
+// appends to the file. While a job spools, its size is what its file holds;
+// the size is stored when the job ends, printed or failed.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,13 +79,25 @@ bool WriterGone(DWORD id) {
   return gone;
 }
 
-// The job ends in the error state and its file is removed. Only a job still
-// spooling changes: one that was printed or deleted meanwhile stays so.
+// The bytes in a job's file, or -1 when it cannot be looked at.
+int64_t SpooledBytes(DWORD id) {
+  struct stat info {};
+  if (stat(JobFile(id).c_str(), &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+// The job ends in the error state, with the size of what its file got, and
+// its file is removed. Only a job still spooling changes: one that was
+// printed or deleted meanwhile stays so.
 bool FailJob(DWORD id) {
+  const int64_t spooled = SpooledBytes(id);
   plat::StateTxn txn;
-  Stmt q("UPDATE spl_jobs SET status = (status & ~?) | ? WHERE id = ? AND (status & ?) != 0");
+  Stmt q(
+      "UPDATE spl_jobs SET status = (status & ~?) | ?, size = CASE WHEN ? < 0 THEN size ELSE ? "
+      "END WHERE id = ? AND (status & ?) != 0");
   q.Bind(1, int64_t{JOB_STATUS_SPOOLING}).Bind(2, int64_t{JOB_STATUS_ERROR});
-  q.Bind(3, int64_t{id}).Bind(4, int64_t{JOB_STATUS_SPOOLING});
+  q.Bind(3, spooled).Bind(4, spooled);
+  q.Bind(5, int64_t{id}).Bind(6, int64_t{JOB_STATUS_SPOOLING});
   if (!q.Run() || !txn.Commit()) return false;
   unlink(JobFile(id).c_str());
   return true;
@@ -159,6 +176,10 @@ std::vector<JobRow> LoadJobs(std::u16string_view printer, DWORD onlyId, DWORD fi
     row.priority = static_cast<DWORD>(q.Int(7));
     row.pages = static_cast<DWORD>(q.Int(8));
     row.size = static_cast<DWORD>(q.Int(9));
+    if (row.status & JOB_STATUS_SPOOLING) {
+      const int64_t spooled = SpooledBytes(id);
+      if (spooled >= 0) row.size = static_cast<DWORD>(spooled);
+    }
     std::vector<BYTE> submitted = q.Blob(10);
     if (submitted.size() == sizeof(SYSTEMTIME))
       std::memcpy(&row.submitted, submitted.data(), sizeof(SYSTEMTIME));
@@ -242,9 +263,12 @@ BOOL FinishDocument(PrinterHandle& handle, DWORD failure) {
   BOOL result = TRUE;
   // A job deleted while it was written has nothing left to finish.
   if (JobExists(id)) {
-    if (!error && !UpdateJob("UPDATE spl_jobs SET status = (status & ~8) | ? WHERE id = ?", id,
-                             JOB_STATUS_PRINTED))
-      error = plat::StateError();
+    if (!error) {
+      plat::StateTxn txn;
+      Stmt q("UPDATE spl_jobs SET status = (status & ~8) | ?, size = ? WHERE id = ?");
+      q.Bind(1, int64_t{JOB_STATUS_PRINTED}).Bind(2, static_cast<int64_t>(handle.spooled));
+      if (!q.Bind(3, int64_t{id}).Run() || !txn.Commit()) error = plat::StateError();
+    }
     if (error) {
       FailJob(id);
       SetLastError(error);
@@ -255,6 +279,7 @@ BOOL FinishDocument(PrinterHandle& handle, DWORD failure) {
   handle.fd = -1;
   handle.jobId = 0;
   handle.writeError = 0;
+  handle.spooled = 0;
   handle.pageOpen = false;
   return result;
 }
@@ -345,6 +370,7 @@ PLATAPI DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocI
   handle->jobId = id;
   handle->fd = fd;
   handle->writeError = 0;
+  handle->spooled = 0;
   handle->pageOpen = false;
   return id;
 }
@@ -377,7 +403,10 @@ PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDW
   if (!pBuf && cbBuf) return Failed(ERROR_INVALID_PARAMETER);
   std::lock_guard lock(handle->mutex);
   if (!handle->jobId) return Failed(ERROR_SPL_NO_STARTDOC);
-  if (!JobExists(handle->jobId)) return Failed(ERROR_PRINT_CANCELLED);
+  // A deleted job's file is removed with it: a file without a name is a
+  // cancelled job.
+  struct stat info {};
+  if (fstat(handle->fd, &info) != 0 || info.st_nlink == 0) return Failed(ERROR_PRINT_CANCELLED);
   if (!cbBuf) return TRUE;
   // A job that has lost bytes takes no more: it can only fail.
   if (handle->writeError) return Failed(handle->writeError);
@@ -400,16 +429,13 @@ PLATAPI BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDW
       if (errno == EINTR) continue;
       handle->writeError = plat::ErrorFromErrno(errno);
       *pcWritten = static_cast<DWORD>(done);
-      UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId,
-                static_cast<int64_t>(done));
+      handle->spooled += done;
       return Failed(handle->writeError);
     }
     done += static_cast<size_t>(n);
   }
   *pcWritten = allowed;
-  if (!UpdateJob("UPDATE spl_jobs SET size = size + ? WHERE id = ?", handle->jobId,
-                 int64_t{allowed}))
-    return Failed(plat::StateError());
+  handle->spooled += allowed;
   return TRUE;
 }
 
@@ -436,6 +462,7 @@ PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter) {
   handle->fd = -1;
   handle->jobId = 0;
   handle->writeError = 0;
+  handle->spooled = 0;
   handle->pageOpen = false;
   return deleted ? TRUE : Failed(error);
 }
@@ -506,7 +533,11 @@ PLATAPI BOOL Plat_GetJobStatus(DWORD jobId, LPDWORD status, LPDWORD size) {
   if (!jobId || !q.Bind(1, int64_t{jobId}).Row())
     return Failed(q.Failed() ? plat::StateError() : ERROR_INVALID_PARAMETER);
   if (status) *status = static_cast<DWORD>(q.Int(0));
-  if (size) *size = static_cast<DWORD>(q.Int(1));
+  if (size) {
+    *size = static_cast<DWORD>(q.Int(1));
+    const int64_t spooled = (q.Int(0) & JOB_STATUS_SPOOLING) ? SpooledBytes(jobId) : -1;
+    if (spooled >= 0) *size = static_cast<DWORD>(spooled);
+  }
   return TRUE;
 }
 

@@ -58,12 +58,14 @@ bool DeepSource(const SURFOBJ* source) {
           source->iBitmapFormat == BMF_32BPP);
 }
 
-// An engine bitmap, locked, freed with the object.
+// An engine bitmap, locked, freed with the object. Bottom-up, as the JPEG
+// encoder takes its rows: a whole reduced image is encoded from it without
+// a copy.
 class TempSurface {
  public:
   TempSurface(SIZEL size, ULONG format) {
     if (size.cx <= 0 || size.cy <= 0) return;
-    bitmap_ = EngCreateBitmap(size, 0, format, BMF_TOPDOWN, nullptr);
+    bitmap_ = EngCreateBitmap(size, 0, format, 0, nullptr);
     if (bitmap_ != nullptr) surface_ = EngLockSurface(reinterpret_cast<HSURF>(bitmap_));
   }
   ~TempSurface() { Free(); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -339,7 +340,7 @@ int Draw_JpegCompressImage(Rdr_Pdev* pdev, SURFOBJ* source, LONG x, LONG y, LONG
   // bottom-up surface, else a copy turned over.
   const DWORD stride = ((static_cast<DWORD>(width) * bitsPerPixel + 31) / 32) * 4;
   const size_t rowBytes = (static_cast<size_t>(width) * bitsPerPixel + 7) / 8;
-  std::vector<BYTE> copy;
+  std::unique_ptr<BYTE[]> copy;
   const BYTE* pixels = nullptr;
   DWORD sourceSize = 0;
   if (x == 0 && y == 0 && width == source->sizlBitmap.cx && height == source->sizlBitmap.cy &&
@@ -348,9 +349,11 @@ int Draw_JpegCompressImage(Rdr_Pdev* pdev, SURFOBJ* source, LONG x, LONG y, LONG
     pixels = static_cast<const BYTE*>(source->pvBits);
     sourceSize = static_cast<DWORD>(height) * stride;
   } else {
-    try {
-      copy.assign(static_cast<size_t>(height) * stride, 0);
-    } catch (const std::bad_alloc&) {
+    // Each row is written whole (its pixels, then zeros to the row's end),
+    // so the copy is not cleared first.
+    const size_t size = static_cast<size_t>(height) * stride;
+    copy.reset(new (std::nothrow) BYTE[size]);
+    if (copy == nullptr) {
       release();
       return 0;
     }
@@ -358,10 +361,12 @@ int Draw_JpegCompressImage(Rdr_Pdev* pdev, SURFOBJ* source, LONG x, LONG y, LONG
       const BYTE* in = static_cast<const BYTE*>(source->pvScan0) +
                        static_cast<ptrdiff_t>(y + r) * source->lDelta +
                        static_cast<size_t>(x) * bitsPerPixel / 8;
-      std::memcpy(copy.data() + static_cast<size_t>(height - 1 - r) * stride, in, rowBytes);
+      BYTE* out = copy.get() + static_cast<size_t>(height - 1 - r) * stride;
+      std::memcpy(out, in, rowBytes);
+      std::memset(out + rowBytes, 0, stride - rowBytes);
     }
-    pixels = copy.data();
-    sourceSize = static_cast<DWORD>(copy.size());
+    pixels = copy.get();
+    sourceSize = static_cast<DWORD>(size);
   }
 
   Jpeg_Params params{};

@@ -40,6 +40,7 @@
 #include "tools/common/error_text.h"
 #include "tools/common/input_file.h"
 #include "tools/common/output_file.h"
+#include "tools/common/printer_setup.h"
 #include "tools/common/rgb_png.h"
 #include "tools/mainjob/reference_pages.h"
 #include "tools/mainjob/sample_document.h"
@@ -51,7 +52,6 @@ const char kUsage[] =
     "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]\n"
     "               [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]\n"
     "The state root is taken from QUARTEN_ROOT.\n";
-const char kDriverName[] = "Quarten PCL XL";
 
 struct Options {
   std::string printer = "Office Colour MFP";
@@ -64,11 +64,7 @@ struct Options {
 };
 
 std::u16string W(const std::string& text) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
-  if (n > 0)
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
+  return Tool_Wide(text);
 }
 
 // The build's driver folder: beside bin/, as the build lays it out.
@@ -119,48 +115,6 @@ bool Failed(const std::string& what, DWORD error) {
   return false;
 }
 
-// The printer's settings as the spooler has them made for a new printer of
-// this driver: the user-interface core initialises the printer (the device
-// settings in the eight printer-data pieces the rendering side reads, its
-// address), and its driver default becomes the printer's DEVMODE.
-bool StoreDefaultSettings(HANDLE printer, const std::string& driverDir,
-                          const std::u16string& printerName) {
-  const std::string path = driverDir + "/QUARTENC.DLL";
-  HMODULE core = LoadLibraryW(W(path).c_str());
-  if (core == nullptr) {
-    std::fprintf(stderr, "mainjob: cannot load %s: %s\n", path.c_str(),
-                 Tool_ErrorText(GetLastError()).c_str());
-    return false;
-  }
-  auto printerEvent = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM)>(
-      GetProcAddress(core, "DrvPrinterEvent"));
-  auto convert = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD)>(
-      GetProcAddress(core, "DrvConvertDevMode"));
-  std::u16string name = printerName;
-  auto devmode = std::make_unique<DMode_DriverDevMode>();
-  LONG size = sizeof *devmode;
-  const bool ok =
-      printerEvent != nullptr && convert != nullptr &&
-      printerEvent(name.data(), PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0) &&
-      convert(name.data(), nullptr, &devmode->dmPublic, &size, CDM_DRIVER_DEFAULT);
-  FreeLibrary(core);
-  if (!ok) {
-    return Failed("the driver gave no default settings", GetLastError());
-  }
-  DEVMODEW& pub = devmode->dmPublic;
-  std::memset(pub.dmDeviceName, 0, sizeof pub.dmDeviceName);
-  const size_t chars = std::min(name.size(), std::size(pub.dmDeviceName) - 1);
-  std::memcpy(pub.dmDeviceName, name.data(), chars * sizeof(WCHAR));
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  const std::string what = "the printer's settings cannot be stored";
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return Failed(what, GetLastError());
-  reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = &pub;
-  if (!SetPrinterW(printer, 2, buffer.data(), 0)) return Failed(what, GetLastError());
-  return true;
-}
-
 // The document's settings: the printer's, with font substitution on and the
 // machine's monospaced face paired with the printer's Courier, as a user sets
 // them in the font settings, so that the document's text reaches a resident
@@ -194,88 +148,6 @@ std::unique_ptr<DMode_DriverDevMode> DocumentSettings(const std::u16string& prin
   }
   DMode_StoreChecksum(&settings);
   return devmode;
-}
-
-// Whether the printer holds settings of its own (a DEVMODE).
-bool HasSettings(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
-  return reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode != nullptr;
-}
-
-// The printer on its network port, when it does not exist yet: port and
-// printer are added in one state transaction, so that main jobs started
-// together set the printer up once (the others find it set up) and a
-// failure leaves nothing behind. An existing port is used as it is.
-bool AddPrinter(const Options& options, bool* added) {
-  const std::u16string name = W(options.printer);
-  if (!Plat_BeginStateTransaction()) return Failed("cannot set up the printer", GetLastError());
-  bool ok = true;
-  HANDLE existing = nullptr;
-  *added = false;
-  if (OpenPrinterW(name.c_str(), &existing, nullptr)) {
-    ClosePrinter(existing);
-  } else if (GetLastError() != ERROR_INVALID_PRINTER_NAME) {
-    ok = Failed("cannot open printer '" + options.printer + "'", GetLastError());
-  } else {
-    std::u16string port = W("IP_" + options.port), address = W(options.port),
-                   driver = W(kDriverName), printerName = name;
-    HANDLE xcv = nullptr;
-    std::u16string xcvName = u",XcvPort " + port;
-    if (OpenPrinterW(xcvName.c_str(), &xcv, nullptr)) {
-      ClosePrinter(xcv);
-    } else if (!Plat_AddPort(port.c_str(), u"Standard TCP/IP Port",
-                             PORT_TYPE_WRITE | PORT_TYPE_READ | PORT_TYPE_NET_ATTACHED,
-                             address.c_str(), u"")) {
-      ok = Failed("cannot create the port IP_" + options.port, GetLastError());
-    }
-    if (ok) {
-      PRINTER_INFO_2W info{};
-      info.pPrinterName = printerName.data();
-      info.pPortName = port.data();
-      info.pDriverName = driver.data();
-      HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-      if (handle == nullptr)
-        ok = Failed("cannot add printer '" + options.printer + "'", GetLastError());
-      else
-        ClosePrinter(handle);
-      *added = ok;
-    }
-  }
-  if (!ok) {
-    Plat_EndStateTransaction(FALSE);
-    return false;
-  }
-  if (!Plat_EndStateTransaction(TRUE)) return Failed("cannot set up the printer", GetLastError());
-  return true;
-}
-
-// The printer, added on a network port when it does not exist yet, with
-// the build's driver folder and, when it has none, the default settings.
-bool SetUpPrinter(const Options& options) {
-  const std::u16string name = W(options.printer);
-  bool added = false;
-  if (!AddPrinter(options, &added)) return false;
-  if (added)
-    std::printf("printer:       %s on port IP_%s\n", options.printer.c_str(), options.port.c_str());
-  else
-    std::printf("printer:       %s (already set up)\n", options.printer.c_str());
-  if (!Plat_SetPrinterDriverDir(name.c_str(), options.driverDir.c_str()))
-    return Failed("cannot set the driver folder", GetLastError());
-  std::printf("driver folder: %s\n", options.driverDir.c_str());
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(name.c_str(), &printer, &access))
-    return Failed("cannot open printer '" + options.printer + "'", GetLastError());
-  bool ok = true;
-  if (!HasSettings(printer)) {
-    ok = StoreDefaultSettings(printer, options.driverDir, name);
-    if (ok) std::printf("settings:      the model's defaults stored for the printer\n");
-  }
-  ClosePrinter(printer);
-  return ok;
 }
 
 // The pages as an application prints them: on the printer DC, with a
@@ -420,7 +292,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mainjob: %s\n", problem);
     return 1;
   }
-  if (!SetUpPrinter(options)) return 1;
+  if (!Tool_SetUpPrinter({"mainjob", options.printer, options.port, options.driverDir})) return 1;
 
   // As an application prints: a printer DC, the document and page calls
   // with their document events to the user-interface driver, the drawing

@@ -343,16 +343,23 @@ bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result) {
 std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride) {
   *stride = (width * 3 + 3) & ~3;
   std::vector<uint8_t> bits(static_cast<size_t>(*stride) * height);
+  // What depends on the column alone, worked out once per column.
+  std::vector<double> hills(static_cast<size_t>(width)), fields(static_cast<size_t>(width));
+  for (LONG x = 0; x < width; ++x) {
+    const double u = (x + 0.5) / width;
+    hills[x] = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0);
+    fields[x] = 60 + 40 * std::sin(u * 40.0);
+  }
   for (LONG y = 0; y < height; ++y) {
     const double v = (y + 0.5) / height;
+    // The sun's disc lies within 0.08 of its centre's row.
+    const bool sunRow = std::fabs(v - 0.25) < 0.08;
     uint8_t* row = bits.data() + static_cast<size_t>(height - 1 - y) * *stride;
     for (LONG x = 0; x < width; ++x) {
       const double u = (x + 0.5) / width;
       double r = 90 + 100 * v, g = 150 + 60 * v, b = 235 - 40 * v;  // sky
-      const double sun = std::hypot(u - 0.75, v - 0.25);
-      if (sun < 0.08) r = 255, g = 225, b = 120;
-      const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0);
-      if (v > hill) r = 60 + 40 * std::sin(u * 40.0), g = 120 + 50 * v, b = 50;
+      if (sunRow && std::hypot(u - 0.75, v - 0.25) < 0.08) r = 255, g = 225, b = 120;
+      if (v > hills[x]) r = fields[x], g = 120 + 50 * v, b = 50;
       if (v > 0.8)
         r = 40 + 30 * std::sin(u * 96.0 + v * 40.0), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
       uint8_t* pixel = row + x * 3;

@@ -397,6 +397,56 @@ TEST_F(EngineTest, bad_requests_fail_with_a_reason) {
                                GRADIENT_FILL_RECT_H));
 }
 
+// A plain stretch between bitmaps of one format copies each target pixel
+// from its source pixel as the masked stretch does, pixel by pixel, with a
+// mask that lets every pixel through: halved, enlarged, mirrored, from and
+// to rectangles reaching past their bitmaps, clipped, bottom-up sources.
+TEST_F(EngineTest, plain_stretch_matches_the_pixel_by_pixel_stretch) {
+  struct Case {
+    const char* name;
+    RECTL to, from;
+    std::vector<RECTL> clip;
+    FLONG sourceFlags;
+  };
+  const Case cases[] = {
+      {"halved", {0, 0, 7, 6}, {0, 0, 13, 11}, {}, BMF_TOPDOWN},
+      {"enlarged", {0, 0, 19, 16}, {2, 1, 9, 8}, {}, BMF_TOPDOWN},
+      {"mirrored across", {17, 0, 1, 15}, {0, 0, 13, 11}, {}, BMF_TOPDOWN},
+      {"mirrored down", {0, 14, 11, 2}, {0, 0, 13, 11}, {}, BMF_TOPDOWN},
+      {"source past its bitmap", {0, 0, 19, 16}, {-4, -3, 10, 9}, {}, BMF_TOPDOWN},
+      {"target past its bitmap", {-5, -4, 23, 20}, {0, 0, 13, 11}, {}, BMF_TOPDOWN},
+      {"clipped", {0, 0, 19, 16}, {0, 0, 13, 11}, {{1, 1, 6, 9}, {8, 3, 18, 14}}, BMF_TOPDOWN},
+      {"bottom-up source", {1, 2, 15, 13}, {0, 0, 13, 11}, {}, 0},
+  };
+  for (ULONG format : {BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(format));
+      Bitmap source(13, 11, format, c.sourceFlags);
+      for (LONG y = 0; y < 11; ++y)
+        for (LONG x = 0; x < 13; ++x) source.Set(x, y, 0x9E3779B1u * (y * 13 + x + 1) >> 3);
+      Bitmap mask(32, 32, BMF_1BPP);
+      RECTL whole{0, 0, 32, 32};
+      EngEraseSurface(mask.so(), &whole, 1);
+      Bitmap plain(19, 16, format), masked(19, 16, format);
+      RECTL page{0, 0, 19, 16};
+      EngEraseSurface(plain.so(), &page, 0x5A5A5A5A);
+      EngEraseSurface(masked.so(), &page, 0x5A5A5A5A);
+      Clip clip(EngCreateClip());
+      Eng_SetClipRects(clip.get(), nullptr, c.clip.data(), (ULONG)c.clip.size());
+      RECTL to = c.to, from = c.from;
+      ASSERT_TRUE(EngStretchBlt(plain.so(), source.so(), nullptr, clip.get(), nullptr, nullptr,
+                                nullptr, &to, &from, nullptr, COLORONCOLOR));
+      POINTL maskAt{0, 0};
+      ASSERT_TRUE(EngStretchBltROP(masked.so(), source.so(), mask.so(), clip.get(), nullptr,
+                                   nullptr, nullptr, &to, &from, &maskAt, COLORONCOLOR, nullptr,
+                                   0xAACC));
+      for (LONG y = 0; y < 16; ++y)
+        for (LONG x = 0; x < 19; ++x)
+          ASSERT_EQ(plain.At(x, y), masked.At(x, y)) << "at " << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(EngineTest, device_surface_has_no_pixels_to_draw_into) {
   HSURF surface = EngCreateDeviceSurface(nullptr, SIZEL{100, 50}, BMF_24BPP);
   ASSERT_NE(surface, nullptr);

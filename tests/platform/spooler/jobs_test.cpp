@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 
+#include <sqlite3.h>
+
 #include "tests/platform/spooler/spooler_fixture.h"
 
 using quarten_test::U8;
@@ -100,6 +102,45 @@ TEST_F(Jobs, a_jobs_record_keeps_no_private_settings) {
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(bytes.find(secret), std::string::npos) << file;
   }
+}
+
+// The database keeps the job's state, not each write: a run of writes
+// commits nothing to it (another connection sees the same data version),
+// while the job's size follows what its file holds and is kept at the end.
+TEST_F(Jobs, writes_go_to_the_file_only_and_the_size_follows_them) {
+  HANDLE printer = Open(PRINTER_ACCESS_USE);
+  DWORD job = StartDoc(printer, u"photograph");
+  ASSERT_TRUE(StartPagePrinter(printer));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((root() + "/state.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  auto dataVersion = [&] {
+    sqlite3_stmt* q = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &q, nullptr), SQLITE_OK);
+    int64_t version = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+    sqlite3_finalize(q);
+    return version;
+  };
+  auto sizes = [&] {
+    BYTE buffer[2048];
+    DWORD needed = 0, status = 0, size = 0;
+    EXPECT_TRUE(GetJobW(printer, job, 2, buffer, sizeof buffer, &needed));
+    EXPECT_TRUE(Plat_GetJobStatus(job, &status, &size));
+    return std::make_pair(reinterpret_cast<JOB_INFO_2W*>(buffer)->Size, size);
+  };
+  const int64_t before = dataVersion();
+  std::vector<BYTE> block(512, 0x5A);
+  for (int i = 0; i < 50; ++i) {
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(printer, block.data(), static_cast<DWORD>(block.size()), &written));
+    ASSERT_EQ(written, block.size());
+  }
+  EXPECT_EQ(dataVersion(), before) << "a write committed to the state database";
+  EXPECT_EQ(sizes(), std::make_pair(DWORD{50 * 512}, DWORD{50 * 512}));
+  sqlite3_close(db);
+  ASSERT_TRUE(EndPagePrinter(printer));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  EXPECT_EQ(sizes(), std::make_pair(DWORD{50 * 512}, DWORD{50 * 512}));
 }
 
 TEST_F(Jobs, enum_jobs_lists_in_order_with_the_size_probe) {

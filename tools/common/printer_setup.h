@@ -1,0 +1,23 @@
+// Sets up a printer of this driver in the state root as the tools print
+// to it: the printer on a network port (added when it does not exist yet),
+// the build's driver folder, and the model's default settings when the
+// printer has none.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+struct Tool_PrinterSetup {
+  const char* tool;  // the name messages start with
+  std::string printer;
+  std::string port;
+  std::string driverDir;
+};
+
+// UTF-8 to the platform's wide text.
+std::u16string Tool_Wide(const std::string& text);
+
+// True when the printer is ready to print; otherwise the reason is on
+// standard error. Says on standard output what it set up.
+bool Tool_SetUpPrinter(const Tool_PrinterSetup& setup);

@@ -1,0 +1,127 @@
+#include "tools/photojob/photo_print.h"
+
+#include <cstring>
+#include <memory>
+
+#include "common/devmode_records.h"
+#include "common/devmode_reset.h"
+#include "platform/gdi_session.h"
+#include "platform/win_base.h"
+#include "platform/win_gdi.h"
+#include "platform/win_spool.h"
+#include "tools/common/error_text.h"
+#include "tools/common/printer_setup.h"
+#include "tools/sample_images/synthetic_photo.h"
+
+Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height) {
+  Photo_Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.stride = (width * 3 + 3) & ~3;
+  bitmap.bits.assign(static_cast<size_t>(bitmap.stride) * height, 0);
+  const std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(width, height, 2.0f);
+  for (LONG y = 0; y < height; ++y) {
+    const uint8_t* from = &rgb[static_cast<size_t>(y) * width * 3];
+    uint8_t* row = &bitmap.bits[static_cast<size_t>(height - 1 - y) * bitmap.stride];
+    for (LONG x = 0; x < width; ++x) {
+      row[3 * x] = from[3 * x + 2];
+      row[3 * x + 1] = from[3 * x + 1];
+      row[3 * x + 2] = from[3 * x];
+    }
+  }
+  return bitmap;
+}
+
+std::vector<uint8_t> Photo_TopDownRgb(const Photo_Bitmap& bitmap) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(bitmap.width) * bitmap.height * 3);
+  for (LONG y = 0; y < bitmap.height; ++y) {
+    const uint8_t* row = &bitmap.bits[static_cast<size_t>(bitmap.height - 1 - y) * bitmap.stride];
+    uint8_t* to = &rgb[static_cast<size_t>(y) * bitmap.width * 3];
+    for (LONG x = 0; x < bitmap.width; ++x) {
+      to[3 * x] = row[3 * x + 2];
+      to[3 * x + 1] = row[3 * x + 1];
+      to[3 * x + 2] = row[3 * x];
+    }
+  }
+  return rgb;
+}
+
+namespace {
+
+// The printer's settings, edited for the compression asked for; null when
+// the printer has no settings of this driver's size.
+std::unique_ptr<DMode_DriverDevMode> DocumentSettings(const std::u16string& name,
+                                                      Photo_Compression compression) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name.c_str(), &printer, nullptr)) return nullptr;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  const bool read = GetPrinterW(printer, 2, buffer.data(), needed, &needed);
+  ClosePrinter(printer);
+  const DEVMODEW* stored =
+      read ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode : nullptr;
+  if (stored == nullptr ||
+      static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra != sizeof(DMode_DriverDevMode))
+    return nullptr;
+  auto devmode = std::make_unique<DMode_DriverDevMode>();
+  std::memcpy(devmode.get(), stored, sizeof *devmode);
+  if (compression == Photo_Compression::kJpeg) {
+    devmode->oemPrivate.nCompressMode = 5;  // JPEG for every image
+    DMode_StoreChecksum(&devmode->oemPrivate);
+  }
+  return devmode;
+}
+
+}  // namespace
+
+DWORD Photo_Print(const std::string& printerName, const Photo_Bitmap& bitmap, int pages,
+                  Photo_Compression compression, std::string* error) {
+  const std::u16string name = Tool_Wide(printerName);
+  const std::unique_ptr<DMode_DriverDevMode> settings = DocumentSettings(name, compression);
+  if (settings == nullptr) {
+    *error = "the printer has no settings of this driver";
+    return 0;
+  }
+  HDC app = CreateDCW(nullptr, name.c_str(), nullptr, &settings->dmPublic);
+  HDC dc = app ? Gdi_GetPrintSession(app) : nullptr;
+  if (dc == nullptr) {
+    *error = "the driver refused the printer: " + Tool_ErrorText(GetLastError());
+    if (app) DeleteDC(app);
+    return 0;
+  }
+  DOCINFOW doc{static_cast<int>(sizeof(DOCINFOW)), u"Photograph", nullptr, nullptr, 0};
+  const int started = StartDocW(app, &doc);
+  if (started <= 0) {
+    *error = "cannot start the document: " + Tool_ErrorText(GetLastError());
+    DeleteDC(app);
+    return 0;
+  }
+  const Gdi_Image image{BMF_24BPP,
+                        bitmap.width,
+                        bitmap.height,
+                        -bitmap.stride,
+                        bitmap.bits.data() + static_cast<size_t>(bitmap.height - 1) * bitmap.stride,
+                        nullptr,
+                        0};
+  bool printed = true;
+  for (int page = 0; page < pages && printed; ++page) {
+    if (StartPage(app) <= 0) {
+      printed = false;
+      break;
+    }
+    GDIINFO caps{};
+    Gdi_GetDeviceInfo(dc, &caps, nullptr);
+    const RECTL target{0, 0, static_cast<LONG>(caps.ulHorzRes), static_cast<LONG>(caps.ulVertRes)};
+    printed = Gdi_StretchBlt(dc, &target, &image, nullptr, 4 /* HALFTONE */) && EndPage(app) > 0;
+  }
+  const BOOL ended = printed ? EndDoc(app) > 0 : AbortDoc(app) > 0;
+  const DWORD endError = GetLastError();
+  DeleteDC(app);
+  if (!printed || !ended) {
+    *error = printed ? "the driver lost output (" + Tool_ErrorText(endError) + ")"
+                     : std::string("a page failed");
+    return 0;
+  }
+  return static_cast<DWORD>(started);
+}

@@ -1,0 +1,171 @@
+// The photo-page job: prints a full-page photograph (4,488 x 6,300 pixels,
+// a page's printable area at 600 dpi) through the driver, and says how long
+// the printing took and how much memory it took beyond the photograph.
+//
+//   photojob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]
+//            [--pages N] [--jpeg] [--copy-to FILE] [--rgb FILE]
+//
+// The printer is set up as the main job sets it up (QUARTEN_ROOT is the
+// state root). --jpeg prints with JPEG for every image, else with the
+// printer's settings; --pages prints the photograph on N pages of one
+// document; --copy-to copies the job; --rgb writes the photograph's pixels
+// (red, green, blue, top row first) to FILE and prints nothing, for
+// printing the same page elsewhere. Exit status 0 when the job was printed,
+// 1 otherwise, 2 for a wrong command line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/plat_control.h"
+#include "platform/spool_control.h"
+#include "platform/win_base.h"
+#include "tools/common/error_text.h"
+#include "tools/common/input_file.h"
+#include "tools/common/output_file.h"
+#include "tools/common/printer_setup.h"
+#include "tools/photojob/photo_print.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: photojob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]\n"
+    "                [--pages N] [--jpeg] [--copy-to FILE] [--rgb FILE]\n"
+    "The state root is taken from QUARTEN_ROOT.\n";
+
+struct Options {
+  std::string printer = "Office Colour MFP";
+  std::string driverDir;
+  std::string port = "127.0.0.1";
+  std::string copyTo;
+  std::string rgb;
+  int pages = 1;
+  bool jpeg = false;
+};
+
+std::string DefaultDriverDir() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(".");
+  const size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/../driver";
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--jpeg") {
+      options->jpeg = true;
+      continue;
+    }
+    if (arg == "--pages") {
+      if (i + 1 >= argc) return false;
+      char* end = nullptr;
+      const long pages = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || pages < 1 || pages > 1000) return false;
+      options->pages = static_cast<int>(pages);
+      continue;
+    }
+    std::string* target = arg == "--printer"      ? &options->printer
+                          : arg == "--driver-dir" ? &options->driverDir
+                          : arg == "--port"       ? &options->port
+                          : arg == "--copy-to"    ? &options->copyTo
+                          : arg == "--rgb"        ? &options->rgb
+                                                  : nullptr;
+    if (target == nullptr || i + 1 >= argc) return false;
+    *target = argv[++i];
+  }
+  if (options->driverDir.empty()) options->driverDir = DefaultDriverDir();
+  return true;
+}
+
+// The process's peak resident memory in KiB since the last reset.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Starts the peak over from what is resident now.
+void ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const Photo_Bitmap bitmap = Photo_MakeBitmap(PHOTO_PAGE_WIDTH, PHOTO_PAGE_HEIGHT);
+  if (!options.rgb.empty()) {
+    const std::vector<uint8_t> rgb = Photo_TopDownRgb(bitmap);
+    std::string error;
+    if (!Tool_WriteOutputFile(options.rgb, rgb.data(), rgb.size(), Tool_Existing::kReplace,
+                              error)) {
+      std::fprintf(stderr, "photojob: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("photograph:    %d x %d pixels in %s\n", PHOTO_PAGE_WIDTH, PHOTO_PAGE_HEIGHT,
+                options.rgb.c_str());
+    return 0;
+  }
+  if (const char* problem = Plat_GetStateProblem()) {
+    std::fprintf(stderr, "photojob: %s\n", problem);
+    return 1;
+  }
+  if (!Tool_SetUpPrinter({"photojob", options.printer, options.port, options.driverDir})) return 1;
+
+  ResetPeak();
+  const long before = PeakKiB();
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  const DWORD job = Photo_Print(
+      options.printer, bitmap, options.pages,
+      options.jpeg ? Photo_Compression::kJpeg : Photo_Compression::kPrinterDefault, &error);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const long peak = PeakKiB();
+  if (job == 0) {
+    std::fprintf(stderr, "photojob: the photograph was not printed: %s\n", error.c_str());
+    return 1;
+  }
+  char path[4096];
+  if (!Plat_GetJobFile(job, path, sizeof path)) {
+    std::fprintf(stderr, "photojob: job %u has no file: %s\n", job,
+                 Tool_ErrorText(GetLastError()).c_str());
+    return 1;
+  }
+  struct stat info {};
+  stat(path, &info);
+  std::printf("job:           %u\n", job);
+  std::printf("job file:      %s\n", path);
+  std::printf("pages:         %d (%s)\n", options.pages,
+              options.jpeg ? "JPEG for every image" : "the printer's settings");
+  std::printf("bytes:         %lld\n", static_cast<long long>(info.st_size));
+  std::printf("print seconds: %.3f\n", seconds);
+  std::printf("photograph:    %.1f MiB\n", bitmap.bits.size() / 1048576.0);
+  std::printf("peak memory:   %.1f MiB (%.1f MiB above the photograph)\n", peak / 1024.0,
+              (peak - before) / 1024.0);
+  if (!options.copyTo.empty()) {
+    std::string bytes, reason;
+    if (!Tool_ReadInputFile(path, 0xFFFFFFFFu, bytes, reason) ||
+        !Tool_WriteOutputFile(options.copyTo, bytes.data(), bytes.size(), Tool_Existing::kReplace,
+                              reason)) {
+      std::fprintf(stderr, "photojob: cannot copy job %u: %s\n", job, reason.c_str());
+      return 1;
+    }
+    std::printf("copied to:     %s\n", options.copyTo.c_str());
+  }
+  return 0;
+}
