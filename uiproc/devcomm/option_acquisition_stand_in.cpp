@@ -27,11 +27,17 @@ typedef int (*PrinterInfoFn)(DWORD request, int skipModelCheck, LPCSTR address, 
 // Options, paper and trays asked of the device.
 constexpr DWORD kInfoRequest = 887;
 
-// Options and trays through the device information request; only the
-// options through the option request, the tray count then 0 (not asked).
+typedef int (*BdcEnabledFn)(void);
+
+// Options and trays through the device information request unless the
+// device-dependent library says its status library is absent; else only
+// the options through the option request, the tray count then 0 (not
+// asked).
 int Ask(const Cfg_DeviceLibFunctions* lib, LPCSTR address, LPCSTR community,
         Tab_DevOptionQuery* query) {
-  if (lib->DDProc_GetPrinterInfo_MIB2) {
+  if (lib->DDProc_GetPrinterInfo_MIB2 &&
+      (!lib->DDProc_IsEnableBdcLib ||
+       reinterpret_cast<BdcEnabledFn>(lib->DDProc_IsEnableBdcLib)())) {
     int answered = 0;
     return reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2)(
                kInfoRequest, 0, address, &answered, static_cast<int>(query->nOptions),
