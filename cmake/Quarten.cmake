@@ -56,7 +56,38 @@ function(quarten_add_test target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${target} PRIVATE quarten_test_support quarten_platform ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} quarten_driver)
+  target_precompile_headers(${target} REUSE_FROM quarten_test_headers)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*ChildProcess.*")
+endfunction()
+
+# quarten_label_slow(<target> <regex>...)
+# Labels "slow" the cases of a test program whose names
+# match a regex: the few long end-to-end runs. `ctest -LE slow` leaves them
+# out while iterating; the README's test command and CI run everything. The
+# cases of a GoogleTest program are known only when ctest reads the list the
+# build discovered, so the label is set then.
+# A plain test of the current folder (add_test, a fuzz target's corpus run)
+# is named exactly instead: quarten_label_slow(<test>).
+function(quarten_label_slow target)
+  if(TEST ${target})
+    set_tests_properties(${target} PROPERTIES LABELS slow)
+    return()
+  elseif(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(script ${binary_dir}/${target}_slow.cmake)
+  set(content "")
+  foreach(pattern IN LISTS ARGN)
+    string(APPEND content "foreach(name IN LISTS ${target}_TESTS)\n"
+           "  if(name MATCHES [==[${pattern}]==])\n"
+           "    set_tests_properties(\"\${name}\" PROPERTIES LABELS slow)\n"
+           "  endif()\n"
+           "endforeach()\n")
+  endforeach()
+  file(WRITE ${script} "${content}")
+  set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # quarten_add_resources(<target> <source.rsrc>...)

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev googletest libgtest-dev libgmock-dev
           libfreetype-dev libjpeg62-turbo-dev libpng-dev libbenchmark-dev nettle-dev fonts-dejavu-core fonts-ipafont-gothic
-          snmpd snmp clang-format clang-tidy)
+          snmpd snmp clang-format clang-tidy mold)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
