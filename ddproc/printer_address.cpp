@@ -25,9 +25,10 @@ typedef int32_t(WINAPI* PFN_OperateWaitDialog)(void* object, int32_t operation, 
 class WaitDialogLink {
  public:
   explicit WaitDialogLink(uint32_t slot) {
-    // The request's 4-byte slot carries the dialog where pointers fit it.
-    if constexpr (sizeof(void*) == sizeof(uint32_t))
-      object_ = reinterpret_cast<void*>(static_cast<uintptr_t>(slot));
+    // The request's 4-byte slot holds the handle the user-interface
+    // library gave its dialog; it takes the handle back in the object's
+    // place.
+    object_ = reinterpret_cast<void*>(static_cast<uintptr_t>(slot));
     WCHAR path[DDPROC_PATH_CHARS] = {};
     DDProc_GetSiblingDllPath(path, DDPROC_OWN_FILE_NAME, DDPROC_UI_LIB_FILE_NAME);
     library_ = LoadLibraryW(path);

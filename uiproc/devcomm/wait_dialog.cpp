@@ -1,6 +1,9 @@
 #include "uiproc/devcomm/wait_dialog.h"
 
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "common/disp_string_catalogue.h"
@@ -15,6 +18,33 @@
 #include "uiproc/framework/text_utils.h"
 
 namespace {
+
+// Handles of the dialogs named in wait requests. Handles are small numbers,
+// below any address an object can have, so that a value is told apart
+// from a pointer; a handle is not given again while the dialog holds it.
+constexpr uint32_t kHandleLimit = 0x10000;
+std::mutex g_handleLock;
+std::map<uint32_t, WaitDialog*> g_handles;
+uint32_t g_lastHandle = 0;
+
+void ReleaseHandle(WaitDialog* object) {
+  std::lock_guard<std::mutex> lock(g_handleLock);
+  for (auto it = g_handles.begin(); it != g_handles.end(); ++it)
+    if (it->second == object) {
+      g_handles.erase(it);
+      return;
+    }
+}
+
+// The dialog a value names: a held handle, a stale handle (none), or the
+// object's address.
+WaitDialog* Resolve(void* object) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(object);
+  if (value >= kHandleLimit) return static_cast<WaitDialog*>(object);
+  std::lock_guard<std::mutex> lock(g_handleLock);
+  auto it = g_handles.find(static_cast<uint32_t>(value));
+  return it == g_handles.end() ? nullptr : it->second;
+}
 
 constexpr char kSignature[4] = {'Z', 'L', 'W', 'D'};
 constexpr int kWarningCaptionSlot = 7;
@@ -213,8 +243,22 @@ void Bidi_WaitDialogStop(WaitDialog* object) {
   object->Owner = nullptr;
 }
 
+uint32_t Bidi_WaitDialogHandle(WaitDialog* object) {
+  if (!object) return 0;
+  std::lock_guard<std::mutex> lock(g_handleLock);
+  for (const auto& [handle, dialog] : g_handles)
+    if (dialog == object) return handle;
+  if (g_handles.size() + 1 >= kHandleLimit) return 0;
+  do {
+    g_lastHandle = g_lastHandle + 1 < kHandleLimit ? g_lastHandle + 1 : 1;
+  } while (g_handles.count(g_lastHandle));
+  g_handles.emplace(g_lastHandle, object);
+  return g_lastHandle;
+}
+
 void Bidi_WaitDialogTerm(WaitDialog* object) {
   if (!object) return;
+  ReleaseHandle(object);
   if (object->Nesting > 0) {
     object->Nesting = 1;
     Bidi_WaitDialogStop(object);
@@ -232,7 +276,8 @@ void Bidi_WaitDialogDelete(WaitDialog* object, unsigned flags) {
     Bidi_WaitDialogTerm(object);
 }
 
-DLLEXPORT int32_t WINAPI OperateWaitDialog(WaitDialog* object, int32_t operation, int32_t value) {
+DLLEXPORT int32_t WINAPI OperateWaitDialog(void* named, int32_t operation, int32_t value) {
+  WaitDialog* object = Resolve(named);
   if (!object) return 0;
   switch (operation) {
     case BIDI_WAIT_SET_MESSAGE:

@@ -73,11 +73,17 @@ void Bidi_WaitDialogTerm(WaitDialog* object);
 // deleted as well.
 void Bidi_WaitDialogDelete(WaitDialog* object, unsigned flags);
 
-// The operations above on a wait dialog; 0 for a null object or another
+// The 4-byte handle that names the dialog in a wait request
+// (Bdc_WaitRequest), where a pointer does not fit: nonzero, and good until
+// Bidi_WaitDialogTerm; the device-dependent library hands it back to
+// OperateWaitDialog in place of the object.
+uint32_t Bidi_WaitDialogHandle(WaitDialog* object);
+
+// The operations above on a wait dialog, named by its address or by its
+// handle; 0 for a null object, a handle no longer held, or another
 // operation.
-DLLEXPORT int32_t WINAPI OperateWaitDialog(WaitDialog* object, int32_t operation, int32_t value);
-typedef int32_t(WINAPI* PFN_OperateWaitDialog)(WaitDialog* object, int32_t operation,
-                                               int32_t value);
+DLLEXPORT int32_t WINAPI OperateWaitDialog(void* object, int32_t operation, int32_t value);
+typedef int32_t(WINAPI* PFN_OperateWaitDialog)(void* object, int32_t operation, int32_t value);
 
 // A started wait dialog for the length of a scope: message 543 and the
 // animation, over owner.

@@ -336,8 +336,8 @@ int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered) 
   auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   if (!info) return 0;
-  // The request's 4-byte slot cannot carry the wait dialog, so the device
-  // library does not operate it.
+  // No wait dialog is named in the request (its slot stays 0): the device
+  // library waits for the printer without one.
   if (config && config->SNMP_MIBResendTime != 0) {
     Bdc_WaitRequest resend = {};
     resend.Seconds = static_cast<uint32_t>(config->SNMP_MIBResendTime);

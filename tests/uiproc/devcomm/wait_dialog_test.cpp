@@ -199,4 +199,38 @@ TEST_F(WaitDialogTest, the_device_library_operates_the_dialog) {
   EXPECT_NE(box.type & MB_ICONWARNING, 0u);
 }
 
+// The device-dependent library names the dialog by the 4-byte handle of its
+// wait request: the handle reaches the same dialog as its address, stays
+// the dialog's own while it lives, and names nothing once the dialog ends.
+TEST_F(WaitDialogTest, a_wait_request_names_the_dialog_by_its_handle) {
+  WaitDialog wait, other;
+  Init(&wait);
+  Init(&other);
+  const uint32_t handle = Bidi_WaitDialogHandle(&wait);
+  ASSERT_NE(handle, 0u);
+  EXPECT_EQ(Bidi_WaitDialogHandle(&wait), handle);
+  const uint32_t otherHandle = Bidi_WaitDialogHandle(&other);
+  EXPECT_NE(otherHandle, 0u);
+  EXPECT_NE(otherHandle, handle);
+  EXPECT_EQ(Bidi_WaitDialogHandle(nullptr), 0u);
+
+  Bidi_WaitDialogStart(&wait, owner_);
+  HWND dialog = wait.Dialog.load();
+  ASSERT_NE(dialog, nullptr);
+  void* named = reinterpret_cast<void*>(static_cast<uintptr_t>(handle));
+  EXPECT_EQ(OperateWaitDialog(named, BIDI_WAIT_SET_MESSAGE, 550), 1);
+  EXPECT_EQ(Text(GetDlgItem(dialog, BIDI_WAIT_TEXT)), u"Waking the printer up.");
+  EXPECT_EQ(OperateWaitDialog(named, BIDI_WAIT_ENABLE_CANCEL, 1), 1);
+  EXPECT_TRUE(Plat_UserClick(GetDlgItem(dialog, IDCANCEL)));
+  EXPECT_EQ(OperateWaitDialog(named, BIDI_WAIT_CANCELLED, 0), 1);
+  EXPECT_EQ(
+      OperateWaitDialog(reinterpret_cast<void*>(uintptr_t{otherHandle}), BIDI_WAIT_CANCELLED, 0),
+      0);
+
+  Bidi_WaitDialogTerm(&wait);
+  EXPECT_EQ(OperateWaitDialog(named, BIDI_WAIT_SET_MESSAGE, 550), 0) << "a handle let go";
+  EXPECT_EQ(OperateWaitDialog(reinterpret_cast<void*>(uintptr_t{0xFFFF}), BIDI_WAIT_CANCELLED, 0),
+            0);
+}
+
 }  // namespace
