@@ -154,3 +154,20 @@ int Bidi_GetDeviceAddress(int usbAllowed, HMODULE deviceLib, LPCWSTR printerName
   if (usb) *usb = 1;
   return BIDI_GATE_OK;
 }
+
+int Bidi_WriteSnmpCommunity(HANDLE printer, const BYTE* bytes, DWORD size) {
+  if (!printer || (!bytes && size)) return 0;
+  return SetPrinterDataW(printer, BIDI_COMMUNITY_VALUE, REG_BINARY, bytes, size) == ERROR_SUCCESS
+             ? 1
+             : 0;
+}
+
+int Bidi_ReadSnmpCommunity(HANDLE printer, BYTE* buffer, DWORD size, DWORD* read) {
+  if (!printer || !buffer) return 0;
+  DWORD type = 0;
+  DWORD needed = 0;
+  if (GetPrinterDataW(printer, BIDI_COMMUNITY_VALUE, &type, buffer, size, &needed) != ERROR_SUCCESS)
+    return 0;
+  if (read) *read = needed;
+  return 1;
+}

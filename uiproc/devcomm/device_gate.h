@@ -40,3 +40,11 @@ int Bidi_IsUsbPrinter(HANDLE printer);
 // The printer's status and attribute bits and whether jobs wait in its
 // queue; 1 when they were read.
 int Bidi_GetPrinterState(HANDLE printer, DWORD* status, DWORD* attributes, int* jobsQueued);
+
+// The printer's stored SNMP read community (printer data
+// "SNMPReadCommunityName", kept encoded by its writer; these move the
+// stored bytes only). Write: 1 when written. Read: 1 when read, with the
+// stored size in *read; 0 when there is none or it does not fit.
+#define BIDI_COMMUNITY_VALUE u"SNMPReadCommunityName"
+int Bidi_WriteSnmpCommunity(HANDLE printer, const BYTE* bytes, DWORD size);
+int Bidi_ReadSnmpCommunity(HANDLE printer, BYTE* buffer, DWORD size, DWORD* read);

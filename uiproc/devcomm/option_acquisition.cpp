@@ -74,6 +74,13 @@ struct Held {
   }
 };
 
+// Copies text into a fixed field, cut to leave room for its NUL (the field
+// is zero-filled beforehand).
+template <size_t N>
+void CopyText(CHAR (&field)[N], const CHAR* text) {
+  std::memcpy(field, text, strnlen(text, N - 1));
+}
+
 // A fixed-width answer text as a terminated string.
 template <size_t N>
 std::string TextOf(const CHAR (&field)[N]) {
@@ -186,18 +193,18 @@ int Bidi_AcquireDeviceOptions(const Bidi_AcquireRequest& r, DMode_DeviceOptionBl
     if (r.WantOptions)
       for (int i = 0; i < DMODE_DEVICE_OPTIONS_MAX && r.Options[i].Keyword[0]; ++i) {
         MibOptionAnswerRow row = {};
-        std::strncpy(row.OptionName, r.Options[i].Keyword, sizeof row.OptionName - 1);
+        CopyText(row.OptionName, r.Options[i].Keyword);
         options.push_back(row);
       }
     if (r.WantTrays && r.Config->InTray)
       for (const Cfg_InTrayRow* tray = r.Config->InTray; tray->Head.Keyword[0]; ++tray) {
         if (tray->Head.Value == BIDI_AUTOMATIC_TRAY_ID) continue;
         Bdc_TrayAnswerRow row = {};
-        std::strncpy(row.TrayName, tray->Head.Keyword, sizeof row.TrayName - 1);
+        CopyText(row.TrayName, tray->Head.Keyword);
         if (trays.size() < DMODE_TRAY_ROWS) {
           DMode_TrayRow& kept = copy->TrayRows[trays.size()];
           std::memset(kept.szTrayKey, 0, sizeof kept.szTrayKey);
-          std::strncpy(kept.szTrayKey, tray->Head.Keyword, sizeof kept.szTrayKey - 1);
+          CopyText(kept.szTrayKey, tray->Head.Keyword);
           kept.nTrayId = tray->Head.Value;
         }
         trays.push_back(row);

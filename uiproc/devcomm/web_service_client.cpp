@@ -98,7 +98,7 @@ int XAPI_SessionConfigure(XapiSession* session, const CHAR* host, WORD defaultPo
                           BYTE defaultFlag) {
   if (!session) return 0;
   std::memset(session->szHost, 0, sizeof session->szHost);
-  if (host) std::strncpy(session->szHost, host, XAPI_HOST_CHARS);
+  if (host) std::memcpy(session->szHost, host, strnlen(host, XAPI_HOST_CHARS));
   const int result = Call<PFN_XAPIConfigurationCheck>(
       kConfigurationCheck, kNotBound, session->dVersion, XAPI_DRIVER_VERSION,
       static_cast<const CHAR*>(session->szHost), &session->DeviceInfo);
@@ -183,7 +183,7 @@ void XAPI_SessionLogout(XapiSession* session) {
   session->bLoggedIn = 0;
 }
 
-void XAPI_Cleanup(XapiSession* session) {
+DLLEXPORT void XAPI_Cleanup(XapiSession* session) {
   if (!session) return;
   if (session->bLoggedIn) CallVoid<PFN_XAPILogout>(kLogout, session->hAccess);
   if (session->hAccess) CallVoid<PFN_XAPIAccessEnd>(kAccessEnd, session->hAccess);
@@ -246,7 +246,7 @@ int XAPI_SessionGetMiddleServerSetting(XapiSession* session, MiddleServerForm* f
                              static_cast<const CHAR*>(language), form));
 }
 
-WORD XAPI_GetAuthType(const XapiSession* session) {
+DLLEXPORT WORD XAPI_GetAuthType(const XapiSession* session) {
   static const char* const kNames[] = {"None", "Server", "Device", "MiddleServer"};
   return session ? CodeOf(session->Capability.szAuthType, sizeof session->Capability.szAuthType,
                           kNames, 4)
@@ -261,7 +261,7 @@ WORD XAPI_GetAccountTrackType(const XapiSession* session) {
                  : 0;
 }
 
-void XAPI_AccessWarmUp(void) {
+DLLEXPORT void XAPI_AccessWarmUp(void) {
   CallVoid<PFN_XAPIAccessWarmUp>(kAccessWarmUp);
 }
 

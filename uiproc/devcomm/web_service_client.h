@@ -148,7 +148,7 @@ int XAPI_SessionLoginDepartment(XapiSession* session, const CHAR* departmentName
                                 const CHAR* departmentPassword, WORD server);
 void XAPI_SessionLogout(XapiSession* session);
 // Logs out when logged in, ends the access, frees the session.
-void XAPI_Cleanup(XapiSession* session);
+DLLEXPORT void XAPI_Cleanup(XapiSession* session);
 
 // Requests; 1 ok, 0 failed (the session keeps the result and error text).
 // driverPassword non-null: the device's driver-account twin of the request.
@@ -162,9 +162,9 @@ int XAPI_SessionGetMiddleServerSetting(XapiSession* session, MiddleServerForm* f
 // Codes of the capability's texts: authentication type None 1, Server 2,
 // Device 3, MiddleServer 4; account track None 1, AccountPassword 2,
 // Password 3, OnWithUserAuthentication 4; anything else 0.
-WORD XAPI_GetAuthType(const XapiSession* session);
+DLLEXPORT WORD XAPI_GetAuthType(const XapiSession* session);
 WORD XAPI_GetAccountTrackType(const XapiSession* session);
-void XAPI_AccessWarmUp(void);
+DLLEXPORT void XAPI_AccessWarmUp(void);
 DLLEXPORT DWORD XAPI_Sizeof_HeaderFooter(void);
 DLLEXPORT DWORD XAPI_Sizeof_OverlayList(void);
 // The list request of a list kind.

@@ -204,3 +204,21 @@ TEST_F(DeviceGateTest, usb_printing_ports_come_from_usbprint_devices) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored community moves as bytes; a buffer too small reads nothing.
+TEST_F(DeviceGateTest, the_stored_community_moves_as_bytes) {
+  const BYTE stored[] = {0x01, 0x00, 0xfe, 0x41};
+  BYTE buffer[8] = {};
+  DWORD read = 0;
+  EXPECT_EQ(Bidi_ReadSnmpCommunity(network_, buffer, sizeof buffer, &read), 0) << "none yet";
+  ASSERT_EQ(Bidi_WriteSnmpCommunity(network_, stored, sizeof stored), 1);
+  ASSERT_EQ(Bidi_ReadSnmpCommunity(network_, buffer, sizeof buffer, &read), 1);
+  EXPECT_EQ(read, sizeof stored);
+  EXPECT_EQ(std::memcmp(buffer, stored, sizeof stored), 0);
+  BYTE small[2] = {};
+  EXPECT_EQ(Bidi_ReadSnmpCommunity(network_, small, sizeof small, &read), 0);
+}
+
+}  // namespace
