@@ -60,6 +60,8 @@ const LookupSite kSites[] = {
     {"uicore/host_id.cpp", "binding->NetApi32", "NETAPI32.DLL"},
     {"uiproc/devcomm/device_comm_setup.cpp", "module", "QUARTENO.DLL"},
     {"uiproc/device_caps.cpp", "library", "QUARTEND.DLL"},
+    {"uiproc/devcomm/device_gate.cpp", "deviceLib", "QUARTEND.DLL"},
+    {"uiproc/devcomm/option_acquisition.cpp", "Bind", "QUARTEND.DLL", kHelper},
     {"uiproc/framework/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
     {"uiproc/popups/common/tab_pages.cpp", "theme", "UXTHEME.DLL"},
     {"ddproc/bdc_binding.cpp", "table->Library", "QUARTENB.DLL"},

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/printer_names.h"
-#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/framework/device_lib_binding.h"
 
 void Bidi_RefreshDeviceAuth(HWND, HANDLE printer, void*, DMode_DeviceOptionBlock* options,
@@ -15,7 +15,7 @@ void Bidi_RefreshDeviceAuth(HWND, HANDLE printer, void*, DMode_DeviceOptionBlock
   Ui_GetPrinterName(printer, name, MAX_PATH);
   CHAR address[UI_PRINTER_ADDRESS_BYTES] = {};
   int kind = 0;
-  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibFunctions(), name, options, &kind, address,
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), name, options, &kind, address,
                             UI_PRINTER_ADDRESS_BYTES) != 0 ||
       kind != 0)
     return;

@@ -103,3 +103,11 @@ FARPROC XAPI_GetEntry(int index) {
 LPCSTR XAPI_GetEntryName(int index) {
   return index >= 0 && index < XAPI_ENTRY_COUNT ? kEntryNames[index] : nullptr;
 }
+
+void XAPI_Lock(void) {
+  if (g_lockReady) EnterCriticalSection(&g_lock);
+}
+
+void XAPI_Unlock(void) {
+  if (g_lockReady) LeaveCriticalSection(&g_lock);
+}

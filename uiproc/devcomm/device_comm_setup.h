@@ -13,6 +13,9 @@
 
 void XAPI_InitLock(void);
 void XAPI_DeleteLock(void);
+// The lock around one call into the library (re-entrant).
+void XAPI_Lock(void);
+void XAPI_Unlock(void);
 // Under the lock: loads QUARTENO from the folder of the user-interface
 // library and binds its 19 entries by name. All or nothing: when one entry
 // is missing the library is unloaded again. The kept handle, or null.

@@ -4,7 +4,7 @@
 
 #include "common/page_context.h"
 #include "common/printer_names.h"
-#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/settings_normalizers.h"
@@ -17,8 +17,8 @@ int UiKit_AcquirePostcardUnitStatus(const void* context) {
   WCHAR name[MAX_PATH] = {};
   Ui_GetPrinterName(printer, name, MAX_PATH);
   int kind = 0;
-  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibFunctions(), name, Ui_GetDeviceSettings(context),
-                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0) {
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), name, Ui_GetDeviceSettings(context), &kind,
+                            state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0) {
     state->bPostcardOk = 0;
     state->nPostcardMessage = UI_POSTCARD_MSG_NO_ANSWER;
     oemdev->bFullBleed_PostCard = 0;

@@ -25,7 +25,7 @@
 #include "platform/win_prsht.h"
 #include "platform/win_spool.h"
 #include "uiproc/constraints/constraint_pass.h"
-#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/interface_version.h"
 #include "uiproc/devcomm/option_acquisition_stand_in.h"
 #include "uiproc/framework/device_lib_binding.h"

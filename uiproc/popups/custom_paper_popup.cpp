@@ -31,7 +31,7 @@
 #include "platform/win_spool.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/stop_icon_rules.h"
-#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/wait_dialog.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"

@@ -18,7 +18,7 @@
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/paper_profile_tests.h"
-#include "uiproc/devcomm/address_gate_stand_in.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/wait_dialog.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
@@ -369,9 +369,8 @@ int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitD
   WCHAR printerName[MAX_PATH] = {};
   Ui_GetPrinterName(printer, printerName, MAX_PATH);
   int kind = 0;
-  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibFunctions(), printerName,
-                            Ui_GetDeviceSettings(context), &kind, state->szPrinterAddress,
-                            UI_PRINTER_ADDRESS_BYTES) != 0)
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), printerName, Ui_GetDeviceSettings(context),
+                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0)
     return kFailedSlot;
   CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
   std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
