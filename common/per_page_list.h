@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/oemdev.h"
 #include "platform/win_types.h"
 
 #define POP_PER_PAGE_NAME_CHARS 17      // 16 characters and the terminator
@@ -17,6 +18,12 @@
 // The most rows one list holds: the popups keep a work entry for each row of
 // a list, 256 of them.
 #define POP_PER_PAGE_ROWS_MAX 256
+// Row values that mean "as the document": the paper source, and the
+// staple, staple width, punch and glossy mode.
+#define POP_PER_PAGE_DOCUMENT_SOURCE 32767
+#define POP_PER_PAGE_AS_DOCUMENT 255
+// The output paper size that is the row's own user paper.
+#define POP_PER_PAGE_USER_PAPER 256
 
 #pragma pack(push, 1)
 // Tab sheet geometry: lengths in 0.1 mm, margins and gap in millimetres.
@@ -73,7 +80,18 @@ struct Pop_PerPageRow {
   int16_t nPPSInsertPage;
   int16_t nPPSEntryNameIndex;
   WCHAR szPPSEntryName[128];
-  BYTE Settings1056[POP_PER_PAGE_ROW_SIZE - 1056];
+  int16_t nOutPaperSize;  // 0 not set, 256 the row's own user paper below
+  // The row's user paper: the unit it was entered in (0 millimetres, else
+  // inches), then its size in 0.1 mm and in hundredths (thousandths on
+  // fine-figure models) of an inch.
+  BYTE byPPS_UserPaperUnit;
+  OemDev_Size32 sizPPS_UserPaperMM;
+  OemDev_Size32 sizPPS_UserPaperIN;
+  int16_t nPaperProFileInfoIndex;  // 0 not set
+  OemDev_PaperProfile nPPSPPFValue;
+  int32_t nPPSGlossyMode;  // 255: as the document
+  int16_t fgPPSConflict;   // the row breaks a rule
+  int16_t fgPPSDeclined;   // the user declined what the conflict needs
 };
 #pragma pack(pop)
 
@@ -95,6 +113,16 @@ static_assert(
     offsetof(Pop_PerPageRow, nPPSInsertPage) == 796 &&
     offsetof(Pop_PerPageRow, nPPSEntryNameIndex) == 798 &&
     offsetof(Pop_PerPageRow, szPPSEntryName) == 800);
+static_assert(offsetof(Pop_PerPageRow, nOutPaperSize) == 1056 &&
+              offsetof(Pop_PerPageRow, byPPS_UserPaperUnit) == 1058 &&
+              offsetof(Pop_PerPageRow, sizPPS_UserPaperMM) == 1059 &&
+              offsetof(Pop_PerPageRow, sizPPS_UserPaperIN) == 1067 &&
+              offsetof(Pop_PerPageRow, nPaperProFileInfoIndex) == 1075 &&
+              offsetof(Pop_PerPageRow, nPPSPPFValue) == 1077 &&
+              sizeof(Pop_PerPageRow::nPPSPPFValue) == 151 &&
+              offsetof(Pop_PerPageRow, nPPSGlossyMode) == 1228 &&
+              offsetof(Pop_PerPageRow, fgPPSConflict) == 1232 &&
+              offsetof(Pop_PerPageRow, fgPPSDeclined) == 1234);
 
 // A list in memory: the head as stored, and its rows (Head.nRowCount of
 // them, a global memory block of their own; null when there are none).

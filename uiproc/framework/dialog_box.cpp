@@ -14,6 +14,28 @@ namespace {
 
 std::atomic<BOOL> g_userSettingPopupRunning{FALSE};
 
+// The dialog that MyDialogBox is making on this thread: its procedure and
+// template id, until its first message arrives.
+struct PendingDialog {
+  DLGPROC Proc = nullptr;
+  WORD TemplateId = 0;
+};
+thread_local PendingDialog g_pending;
+
+// The first procedure of a dialog made by MyDialogBox. The constraint items
+// know their controls by the template of the dialog they are on, and find
+// that template as the dialog's window id, as property pages carry theirs:
+// the first message gives the dialog its template id and hands it, and all
+// that follow, to the dialog's own procedure.
+INT_PTR CALLBACK TemplateIdProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const PendingDialog pending = g_pending;
+  g_pending = {};
+  if (!pending.Proc) return FALSE;
+  SetWindowLongPtrW(dialog, GWLP_ID, pending.TemplateId);
+  SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(pending.Proc));
+  return pending.Proc(dialog, message, wParam, lParam);
+}
+
 constexpr DWORD kPlainHeaderBytes = 18;
 constexpr DWORD kExtendedHeaderBytes = 26;
 constexpr WORD kExtendedSignature = 0xFFFF;
@@ -183,10 +205,14 @@ DLLEXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE module, HWND parent, UINT templat
     myTab->bPopupOpen = 1;
   }
   BYTE* prepared = PrepareTemplate(module, id);
+  const PendingDialog outer = g_pending;
+  g_pending = {proc, id};
+  DLGPROC first = proc ? TemplateIdProc : nullptr;
   const INT_PTR result =
       prepared ? DialogBoxIndirectParamW(module, reinterpret_cast<LPCDLGTEMPLATEW>(prepared),
-                                         parent, proc, param)
-               : DialogBoxParamW(module, MAKEINTRESOURCEW(id), parent, proc, param);
+                                         parent, first, param)
+               : DialogBoxParamW(module, MAKEINTRESOURCEW(id), parent, first, param);
+  g_pending = outer;
   if (prepared) LocalFree(prepared);
   if (myTab) {
     myTab->Marker = savedMarker;

@@ -235,3 +235,31 @@ TEST_F(ImageShiftPagesTest, pages_take_the_tab_texture_from_windows_xp_on) {
 
 }  // namespace
 }  // namespace pages_test
+
+namespace pages_test {
+namespace {
+
+// The popup is known to the constraint items by its template: a rule on
+// one of its controls refuses a change there.
+TEST_F(ImageShiftPagesTest, a_rule_on_a_control_of_the_popup_refuses_the_change) {
+  quarten_test::Rule r =
+      quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"ImgShiftMFP_Unit", u"ImgShift_MM");
+  r.conditions = {{u"Orientation", u"Portrait"}};
+  r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+  ASSERT_EQ(LoadRules({r}), 1);
+  Settings().byImageShiftUnit = 1;
+  ASSERT_NE(Open(), nullptr);
+  RunShift([&](HWND popup) {
+    EXPECT_EQ(GetWindowLongPtrW(popup, GWLP_ID), 3366);
+    Plat_ClearMessageBoxes();
+    EXPECT_TRUE(Plat_UserClick(GetDlgItem(popup, kUnitMm)));
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+    EXPECT_EQ(Settings().byImageShiftUnit, 1);
+    EXPECT_EQ(IsDlgButtonChecked(popup, kUnitInch), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(popup, kUnitMm), BST_UNCHECKED);
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+}
+
+}  // namespace
+}  // namespace pages_test
