@@ -32,4 +32,11 @@ for path in "$@"; do
     files+=("$top/$path")
   fi
 done
-"$tidy" -quiet -p "$build" -j "$jobs" "${files[@]}"
+# The test programs use a header precompiled by the compiler, which
+# clang-tidy cannot read; where a source is also compiled into a test
+# program, its commands go to clang-tidy without the precompiled header.
+commands=$(mktemp -d)
+trap 'rm -rf "$commands"' EXIT
+sed -E 's# -Winvalid-pch -include [^ "]*cmake_pch\.hxx##g' "$build/compile_commands.json" \
+  >"$commands/compile_commands.json"
+"$tidy" -quiet -p "$commands" -j "$jobs" "${files[@]}"
