@@ -158,3 +158,21 @@ bool Tool_SetUpPrinter(const Tool_PrinterSetup& setup) {
   ClosePrinter(printer);
   return ok;
 }
+
+std::unique_ptr<DMode_DriverDevMode> Tool_StoredSettings(const std::u16string& printerName) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(printerName.c_str(), &printer, nullptr)) return nullptr;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  const bool read = GetPrinterW(printer, 2, buffer.data(), needed, &needed);
+  ClosePrinter(printer);
+  const DEVMODEW* stored =
+      read ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode : nullptr;
+  if (stored == nullptr ||
+      static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra != sizeof(DMode_DriverDevMode))
+    return nullptr;
+  auto devmode = std::make_unique<DMode_DriverDevMode>();
+  std::memcpy(devmode.get(), stored, sizeof *devmode);
+  return devmode;
+}

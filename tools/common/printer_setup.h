@@ -4,8 +4,10 @@
 // printer has none.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "common/devmode_records.h"
 #include "platform/win_types.h"
 
 struct Tool_PrinterSetup {
@@ -21,3 +23,7 @@ std::u16string Tool_Wide(const std::string& text);
 // True when the printer is ready to print; otherwise the reason is on
 // standard error. Says on standard output what it set up.
 bool Tool_SetUpPrinter(const Tool_PrinterSetup& setup);
+
+// A copy of the printer's stored settings, to edit for a document; null
+// when the printer cannot be read or has no settings of this driver's size.
+std::unique_ptr<DMode_DriverDevMode> Tool_StoredSettings(const std::u16string& printerName);

@@ -121,20 +121,8 @@ bool Failed(const std::string& what, DWORD error) {
 // font as well as downloaded ones. Null (the printer's settings are used)
 // when the printer has no settings of this driver's size.
 std::unique_ptr<DMode_DriverDevMode> DocumentSettings(const std::u16string& printerName) {
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(printerName.c_str(), &printer, nullptr)) return nullptr;
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  const bool read = GetPrinterW(printer, 2, buffer.data(), needed, &needed);
-  ClosePrinter(printer);
-  const DEVMODEW* stored =
-      read ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode : nullptr;
-  if (stored == nullptr ||
-      static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra != sizeof(DMode_DriverDevMode))
-    return nullptr;
-  auto devmode = std::make_unique<DMode_DriverDevMode>();
-  std::memcpy(devmode.get(), stored, sizeof *devmode);
+  std::unique_ptr<DMode_DriverDevMode> devmode = Tool_StoredSettings(printerName);
+  if (!devmode) return nullptr;
   OEMDEV& settings = devmode->oemPrivate;
   settings.nTTFont = 0;
   if (settings.SubFontEntryNum < OEMDEV_FONT_SUBSTITUTES) {

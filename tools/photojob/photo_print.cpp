@@ -52,20 +52,8 @@ namespace {
 // the printer has no settings of this driver's size.
 std::unique_ptr<DMode_DriverDevMode> DocumentSettings(const std::u16string& name,
                                                       Photo_Compression compression) {
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(name.c_str(), &printer, nullptr)) return nullptr;
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  const bool read = GetPrinterW(printer, 2, buffer.data(), needed, &needed);
-  ClosePrinter(printer);
-  const DEVMODEW* stored =
-      read ? reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode : nullptr;
-  if (stored == nullptr ||
-      static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra != sizeof(DMode_DriverDevMode))
-    return nullptr;
-  auto devmode = std::make_unique<DMode_DriverDevMode>();
-  std::memcpy(devmode.get(), stored, sizeof *devmode);
+  std::unique_ptr<DMode_DriverDevMode> devmode = Tool_StoredSettings(name);
+  if (!devmode) return nullptr;
   if (compression == Photo_Compression::kJpeg) {
     devmode->oemPrivate.nCompressMode = 5;  // JPEG for every image
     DMode_StoreChecksum(&devmode->oemPrivate);
