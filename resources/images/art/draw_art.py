@@ -946,4 +946,7 @@ if __name__ == "__main__":
     import page_pictures_art
     page_pictures_art.draw_page_pictures(os.path.join(IMAGES, "bitmaps"))
     page_pictures_art.write_resource_source(os.path.join(IMAGES, "page_pictures.rsrc"))
+    import index_tab_art
+    index_tab_art.draw_index_tab_pictures(os.path.join(IMAGES, "bitmaps"))
+    index_tab_art.write_resource_source(os.path.join(IMAGES, "index_tabs.rsrc"))
     draw_dialog_library()

@@ -17,6 +17,8 @@
 
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
+#include "common/inter_sheet_list.h"
+#include "common/per_page_list.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "tests/support/state_root.h"
@@ -367,6 +369,99 @@ TEST_F(MainJobTest, writes_the_engines_own_drawing_of_each_page) {
     for (uint32_t x = 0; x < page.width; ++x)
       for (uint32_t y : {0u, 1u, page.height - 2, page.height - 1})
         ASSERT_EQ(std::vector<int>(page.At(x, y), page.At(x, y) + 3), white) << x << ", " << y;
+}
+
+// Index paper set as a user sets it: the per-page list stored for the
+// printer (tab layout and captions, as the Index Paper Setting and Caption
+// Detail popups leave them) and chosen in the printer's settings. The job
+// gets a tab sheet after page 1 and one in front of page 3, each with its
+// caption written as outlines into its tab. With QUARTEN_KEEP_JOBS naming
+// a folder, the job is kept there for a look in a PCL XL interpreter.
+TEST_F(MainJobTest, tab_sheets_with_captions_print_where_the_per_page_list_puts_them) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/first.prn"), &output), 0) << output;
+  const xl::Operators plain = xl::Decode(xl::SplitJob(Read(root() + "/first.prn")).stream);
+
+  // The maker the driver files its per-user stores under.
+  HMODULE ui = LoadLibraryW(quarten_test::DriverPath("QUARTENU.DLL").c_str());
+  ASSERT_NE(ui, nullptr);
+  using CompanyName = void(WINAPI*)(LPWSTR, int);
+  auto company = reinterpret_cast<CompanyName>(GetProcAddress(ui, "GetCompanyName"));
+  ASSERT_NE(company, nullptr);
+  WCHAR maker[64] = {};
+  company(maker, 64);
+  FreeLibrary(ui);
+
+  Pop_PerPageList list = {};
+  std::memcpy(list.Head.szName, u"Chapters", sizeof u"Chapters");
+  // A new list's tab layout (the Index Paper Setting popup's Default):
+  // A4, five tabs in the sheet's last 24 mm, so that an interpreter that
+  // knows no tab media still shows them.
+  list.Head.TabSetting1 = Pop_TabSetting{9, 2100, 2970, 1860, 5, 34, 34, 10, 0};
+  list.Head.TabSetting2 = list.Head.TabSetting1;
+  struct RowSpec {
+    const char16_t* pages;
+    int printType;  // 0 a tab sheet after the page, 4 one in front of it
+    const char16_t* caption;
+    int style;
+    COLORREF colour;
+  };
+  const RowSpec specs[] = {{u"1", 0, u"Chapter\r\nOne", 0, RGB(0, 0, 128)},
+                           {u"3", 4, u"Appendix", 1, RGB(192, 0, 0)}};
+  std::vector<Pop_PerPageRow> rows;
+  for (const RowSpec& spec : specs) {
+    Pop_PerPageRow row = {};
+    std::u16string pages(spec.pages), caption(spec.caption);
+    std::memcpy(row.szPageNumber, pages.c_str(), (pages.size() + 1) * 2);
+    row.nPrintType = spec.printType;
+    row.nPaperSource = 32767;
+    row.nStaple = row.nHolePunch = 255;
+    row.nStapleWidth = 255;
+    row.fgUseTabPaper = 1;
+    std::memcpy(row.TabText.szText, caption.c_str(), (caption.size() + 1) * 2);
+    std::memcpy(row.TabText.szFontName, u"DejaVu Sans", sizeof u"DejaVu Sans");
+    row.TabText.nPositionV = 1;
+    row.TabText.nPositionH = 1;
+    row.TabText.nStyle = spec.style;
+    row.TabText.dwSize = 16;
+    row.TabText.TextColor = static_cast<int32_t>(spec.colour);
+    row.nIndex = static_cast<int32_t>(rows.size() + 1);
+    row.nOutPaperSize = 500;
+    row.nPPSGlossyMode = 255;
+    rows.push_back(row);
+  }
+  list.Head.nRowCount = static_cast<uint32_t>(rows.size());
+  list.pRows = rows.data();
+  ASSERT_TRUE(Cfg_WriteInterSheetList(maker, u"Office Colour MFP", u"Quarten PCL XL", 1, &list));
+  ASSERT_NO_FATAL_FAILURE(EditPrinterSettings([](OEMDEV* s) {
+    s->CoverMFP.bUsePerPageSet = 1;
+    s->CoverMFP.nPerPageList = 1;
+  }));
+
+  const std::string copy = root() + "/tabs.prn";
+  ASSERT_EQ(Run(Args(copy), &output), 0) << output;
+  const std::vector<uint8_t> job = Read(copy);
+  if (const char* dir = std::getenv("QUARTEN_KEEP_JOBS")) {
+    std::ofstream(std::string(dir) + "/tab_captions.prn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(job.data()), static_cast<std::streamsize>(job.size()));
+  }
+  xl::Operators ops;
+  try {
+    ops = xl::Decode(xl::SplitJob(job).stream);
+  } catch (const xl::DecodeError& e) {
+    FAIL() << "the job does not decode at byte " << e.offset() << ": " << e.reason();
+  }
+  auto count = [](const xl::Operators& o, const char* name) {
+    return std::count_if(o.begin(), o.end(),
+                         [&](const xl::Operator& op) { return op.name == name; });
+  };
+  // The four pages and the two tab sheets.
+  EXPECT_EQ(count(ops, "BeginPage"), count(plain, "BeginPage") + 2);
+  EXPECT_EQ(count(ops, "EndPage"), count(plain, "EndPage") + 2);
+  // Each tab sheet: its tab strip painted white, the caption's glyphs
+  // filled as outlines.
+  EXPECT_EQ(count(ops, "Rectangle"), count(plain, "Rectangle") + 2);
+  EXPECT_GT(count(ops, "PaintPath"), count(plain, "PaintPath") + 2);
 }
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {

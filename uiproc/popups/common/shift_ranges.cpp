@@ -5,6 +5,9 @@
 #include <string>
 
 #include "common/decimal_text.h"
+#include "common/page_context.h"
+#include "common/page_state.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_user.h"
 
 namespace {
@@ -225,4 +228,30 @@ int Pop_StoreShiftLength(HWND dialog, const Pop_ShiftLength& length, int unit, B
   Store16(length.Millimetres, mm);
   Store16(length.Inches, inch);
   return 1;
+}
+
+int Pop_UpDownDeltaToInt(const NMUPDOWN* step, HWND dialog, const void* context) {
+  (void)dialog;
+  if (!step) return 1;
+  HWND spin = step->hdr.hwndFrom;
+  const auto range = static_cast<DWORD>(SendMessageW(spin, UDM_GETRANGE, 0, 0));
+  const int32_t maximum = static_cast<int16_t>(LOWORD(range));
+  const int32_t minimum = static_cast<int16_t>(HIWORD(range));
+  int64_t value = int64_t{step->iPos} + step->iDelta;
+  value = value < minimum ? minimum : (value > maximum ? maximum : value);
+  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
+  if (!buddy) return 1;
+  if (Ui_PageState* state = Ui_GetPageState(context)) state->dwPopupModeBits |= POP_UPDOWN_ECHO;
+  SetDlgItemInt(GetParent(buddy), static_cast<int>(GetWindowLongPtrW(buddy, GWLP_ID)),
+                static_cast<UINT>(static_cast<int>(value)), TRUE);
+  return 1;
+}
+
+void Pop_EchoUpDown(HWND dialog, int upDownId, int value, const void* context) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (state && (state->dwPopupModeBits & POP_UPDOWN_ECHO)) {
+    state->dwPopupModeBits &= ~POP_UPDOWN_ECHO;
+    return;
+  }
+  SendDlgItemMessageW(dialog, upDownId, UDM_SETPOS, 0, MAKELONG(static_cast<WORD>(value), 0));
 }

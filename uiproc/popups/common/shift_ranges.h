@@ -73,3 +73,15 @@ struct Pop_ShiftLength {
 // stored.
 int Pop_StoreShiftLength(HWND dialog, const Pop_ShiftLength& length, int unit, BOOL allowClamping,
                          int mmClicked, int inchClicked);
+
+// The up-down echo bit of the page state: set while an up-down step writes
+// its edit, so that the edit's change step leaves the up-down alone.
+#define POP_UPDOWN_ECHO 0x01u
+// An up-down step (UDN_DELTAPOS) of an integer edit: position plus delta,
+// clamped to the up-down's 16-bit range, written into its buddy as a
+// signed integer with the echo bit set. 1.
+struct NMUPDOWN;
+int Pop_UpDownDeltaToInt(const NMUPDOWN* step, HWND dialog, const void* context);
+// The echo step of an integer edit's change: when the echo bit is set it is
+// cleared, else the up-down moves to the value.
+void Pop_EchoUpDown(HWND dialog, int upDownId, int value, const void* context);
