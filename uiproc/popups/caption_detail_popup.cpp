@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/decimal_text.h"
@@ -115,6 +116,9 @@ const Pop_ClipItem kClipItems[] = {{kOrientation, UI_CLIP_COMBO_ITEMS, u"TabText
 const char16_t kDefaultFace[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
 
 struct PopupState {
+  // The private settings as the popup found them. A popup opened from a
+  // popup keeps its own copy: the sheet's popup backup is the outer one's.
+  std::shared_ptr<OEMDEV> Settings;
   Pop_TabText Backup;
   bool OwnsFontList;
   bool Writing;
@@ -275,6 +279,8 @@ void Prepare(HWND popup, const void*) {
   if (config && !config->PPS_TabTextColor)
     for (int id : {kColourTitle, kColour}) ShowWindow(GetDlgItem(popup, id), SW_HIDE);
   if (const Pop_TabText* caption = Caption()) g_popup.Backup = *caption;
+  if (const OEMDEV* settings = Ui_GetPrivateDevMode(Pop_Context(popup)))
+    g_popup.Settings = std::make_shared<OEMDEV>(*settings);
 }
 
 // ---- changes ----
@@ -359,6 +365,8 @@ BOOL Accept(HWND popup, const void*) {
 
 void Restore(HWND popup) {
   if (Pop_TabText* caption = Caption()) *caption = g_popup.Backup;
+  OEMDEV* settings = Ui_GetPrivateDevMode(Pop_Context(popup));
+  if (settings && g_popup.Settings) *settings = *g_popup.Settings;
   ReleaseFaces(popup);
 }
 
@@ -471,6 +479,7 @@ Pop_PopupDesc MakeDesc() {
   d.HelpContext = kHelpContext;
   d.ClipBanner = u"Tab Text Details Dialog";
   d.ClipItems = kClipItems;
+  d.Flags = POP_NO_BACKUP;
   d.HintWindow = HintWindow;
   d.Prepare = Prepare;
   d.Own = Own;

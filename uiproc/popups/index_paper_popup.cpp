@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/decimal_text.h"
@@ -109,6 +110,9 @@ const Pop_ClipItem kClipItems[] = {{kSize, UI_CLIP_COMBO_ITEMS, u"TabPaperPaperS
 constexpr Pop_TabSetting kDefaultRecord = {9, 2100, 2970, 1860, 5, 34, 34, 10, 0};
 
 struct PopupState {
+  // The private settings as the popup found them. A popup opened from a
+  // popup keeps its own copy: the sheet's popup backup is the outer one's.
+  std::shared_ptr<OEMDEV> Settings;
   int Edited;  // 0 or 1: which tab paper setting
   Pop_TabSetting Backup[2];
   bool Writing;  // the popup writes an edit itself: its change step waits
@@ -328,6 +332,8 @@ void Prepare(HWND popup, const void*) {
     g_popup.Backup[1] = list->Head.TabSetting2;
   }
   EnableGap(popup);
+  if (const OEMDEV* settings = Ui_GetPrivateDevMode(Pop_Context(popup)))
+    g_popup.Settings = std::make_shared<OEMDEV>(*settings);
 }
 
 // ---- changes ----
@@ -479,11 +485,13 @@ BOOL Accept(HWND popup, const void*) {
   return LengthsAccepted(popup) && OutputSizesAccepted(popup) ? TRUE : FALSE;
 }
 
-void RestoreRecords() {
+void RestoreRecords(HWND popup) {
   if (Pop_PerPageList* list = List()) {
     list->Head.TabSetting1 = g_popup.Backup[0];
     list->Head.TabSetting2 = g_popup.Backup[1];
   }
+  OEMDEV* settings = Ui_GetPrivateDevMode(Pop_Context(popup));
+  if (settings && g_popup.Settings) *settings = *g_popup.Settings;
 }
 
 INT_PTR DefaultRecords(HWND popup) {
@@ -517,7 +525,7 @@ INT_PTR Command(HWND popup, WPARAM wParam, BOOL* handled) {
   for (const Length& length : kLengths)
     if (id == length.Edit && code == EN_CHANGE) return LengthTyped(popup, length), 1;
   *handled = FALSE;
-  if (id == IDCANCEL && code == BN_CLICKED) RestoreRecords();
+  if (id == IDCANCEL && code == BN_CLICKED) RestoreRecords(popup);
   return 0;
 }
 
@@ -566,6 +574,7 @@ Pop_PopupDesc MakeDesc() {
   d.HelpContext = kHelpContext;
   d.ClipBanner = u"Tab Paper Settings Dialog";
   d.ClipItems = kClipItems;
+  d.Flags = POP_NO_BACKUP;
   d.HintWindow = HintWindow;
   d.Prepare = Prepare;
   d.Own = Own;

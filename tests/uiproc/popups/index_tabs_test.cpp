@@ -5,6 +5,7 @@
 // model. Pictures are kept when QUARTEN_KEEP_PICTURES names a folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,9 +15,11 @@
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "tools/uishot/png_picture.h"
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/inter_sheet_rows.h"
 #include "uiproc/framework/string_pool.h"
@@ -24,6 +27,7 @@
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/index_paper_popup.h"
 #include "uiproc/popups/per_page_popup_state.h"
+#include "uiproc/popups/per_page_preview.h"
 #include "uiproc/popups/tab_drawing.h"
 
 namespace pages_test {
@@ -379,6 +383,11 @@ TEST_F(IndexTabPopupTest, index_paper_opens_from_the_per_page_popup_and_cancel_p
   GiveList(odd, u"Intro");
   Pop_PerPageList before = {};
   OEMDEV settings = {};
+  // A popup opened from a popup keeps its own copy of the settings: the
+  // sheet's popup backup stays the outer popup's.
+  OEMDEV* outerBackup = Ui_GetPopupBackupDevMode(sheet_.context());
+  ASSERT_NE(outerBackup, nullptr);
+  std::memset(outerBackup, 0x5A, sizeof *outerBackup);
   RunFromPerPage(kIndexPaperButton, [&](HWND popup) {
     EXPECT_EQ(GetWindowLongPtrW(popup, GWLP_ID), 209) << "the model chooses tab types";
     const Pop_PerPageList* list = Cst_PerPageInputs()->CurrentList;
@@ -420,6 +429,8 @@ TEST_F(IndexTabPopupTest, index_paper_opens_from_the_per_page_popup_and_cancel_p
     EXPECT_EQ(std::memcmp(&list->Head, &before.Head, sizeof before.Head), 0);
     EXPECT_EQ(std::memcmp(&Settings(), &settings, sizeof settings), 0);
   });
+  const std::vector<BYTE> marks(sizeof(OEMDEV), 0x5A);
+  EXPECT_EQ(std::memcmp(outerBackup, marks.data(), marks.size()), 0);
 }
 
 TEST_F(IndexTabPopupTest, seven_tabs_show_the_first_and_last_two_in_the_picture) {
@@ -546,6 +557,85 @@ TEST_F(IndexTabPopupTest, caption_size_out_of_range_is_refused_at_ok_and_colour_
   });
   ASSERT_NE(SheetList(), nullptr);
   EXPECT_EQ(int{SheetList()->pRows[0].TabText.dwSize}, 18);
+}
+
+// The tab view of the Per Page Setting popup's picture: the tab sheet with
+// the row's tab and caption, drawn only when the list view holds a row
+// between its start and end items. The picture is kept as
+// per-page-tab-view.png.
+TEST_F(IndexTabPopupTest, the_per_page_tab_view_draws_the_tab_of_the_row_edited) {
+  Pop_PerPageList empty = {};
+  Pop_PerPageList* list = Cfg_CopyInterSheetList(&empty);
+  list->Head.TabSetting1 = kA4Five;
+  Pop_PerPageRow row = Pop_DefaultPerPageRow;
+  row.szPageNumber[0] = u'3';
+  row.fgUseTabPaper = 1;
+  std::memcpy(row.TabText.szText, u"Part\r\nTwo", sizeof u"Part\r\nTwo");
+  std::memcpy(row.TabText.szFontName, u"DejaVu Sans", sizeof u"DejaVu Sans");
+  row.TabText.dwSize = 16;
+  row.TabText.TextColor = RGB(0, 0, 160);
+  Ui_InterSheetListAppend(list, &row);
+  Pop_PerPagePopupState& state = *Cst_PerPageInputs();
+  state.CurrentList = list;
+  state.CurrentRow = 1;
+  state.RowCopy = list->pRows[0];
+
+  HWND popup = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 260, nullptr, nullptr,
+                               nullptr, nullptr);
+  HWND view = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | LVS_REPORT, 0, 0, 100, 100,
+                              popup, reinterpret_cast<HMENU>(1539), nullptr, nullptr);
+  auto add = [&](int n) {
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = n;
+    item.pszText = const_cast<WCHAR*>(u"x");
+    SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  };
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 300;
+  info.bmiHeader.biHeight = -260;  // top-down, as the picture writer takes it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all = {0, 0, 300, 260};
+  auto tabPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 260; y += 2)
+      for (int x = 0; x < 300; x += 2) n += GetPixel(dc, x, y) == POP_TAB_FILL;
+    return n;
+  };
+  // Start and end items only: nothing is drawn.
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  add(0);
+  add(1);
+  Pop_DrawPerPageTabView(sheet_.context(), dc, popup, &all);
+  EXPECT_EQ(GetPixel(dc, 150, 130), RGB(255, 255, 255));
+  add(2);
+  Pop_DrawPerPageTabView(sheet_.context(), dc, popup, &all);
+  EXPECT_GT(tabPixels(), 200);
+  int caption = 0;
+  for (int y = 0; y < 260; ++y)
+    for (int x = 0; x < 300; ++x) caption += GetPixel(dc, x, y) == RGB(0, 0, 160);
+  EXPECT_GT(caption, 20) << "the caption in its colour";
+  SelectObject(dc, old);
+  if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
+    std::string error;
+    EXPECT_TRUE(Uishot_WritePng(bitmap, std::string(keep) + "/per-page-tab-view.png", error))
+        << error;
+  }
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(popup);
+  state.CurrentList = nullptr;
+  state.CurrentRow = 0;
+  Cfg_FreeInterSheetList(list);
 }
 
 }  // namespace
