@@ -566,9 +566,12 @@ void Pop_DrawCaptionPreview(const void* context, HDC dc, const DRAWITEMSTRUCT* i
   const int top = 2 * e + 8;
   const int right = 2 * left - width / 10;
   const int bottom = height - 2 * static_cast<int>((height - top) * 0.04);
+  // The caption clips to the tab: the item's own clipping comes back after.
+  const int saved = SaveDC(dc);
   Pop_TabShapeMetrics(dc, context, &row->TabText, &tabs, row, r.left + left, r.top + top,
                       r.left + right, r.top + bottom, size ? static_cast<int>(size->Width) : 0,
                       size ? static_cast<int>(size->Length) : 0);
+  RestoreDC(dc, saved);
 }
 
 INT_PTR CALLBACK Pop_CaptionDetailDlgProc(HWND popup, UINT message, WPARAM wParam, LPARAM lParam) {
