@@ -265,9 +265,15 @@ void ListControls(HWND front) {
           break;
       }
     }
-    std::printf("control %d %s %s %s \"%s\"\n", GetDlgCtrlID(child), kind.c_str(),
+    const char* tick = "";
+    if (kind == "check-box" || kind == "radio-button") {
+      const LRESULT state = SendMessageW(child, BM_GETCHECK, 0, 0);
+      tick = state == BST_CHECKED ? " checked" : state == BST_INDETERMINATE ? " greyed" : "";
+    }
+    std::printf("control %d %s %s %s%s \"%s\"\n", GetDlgCtrlID(child), kind.c_str(),
                 IsWindowEnabled(child) ? "enabled" : "disabled",
-                IsWindowVisible(child) ? "visible" : "hidden", Narrow(TitleOf(child)).c_str());
+                IsWindowVisible(child) ? "visible" : "hidden", tick,
+                Narrow(TitleOf(child)).c_str());
   }
 }
 
@@ -389,7 +395,12 @@ bool Uishot_ParseAction(const std::string& text, Uishot_Action* action) {
 int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
   HANDLE printer = nullptr;
   std::u16string name = run.printer;
-  if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {
+  // The spooler hands the printer's own sheet a handle with the right to
+  // administer the printer when the user has it, else a plain one and the
+  // sheet is told the settings cannot be changed.
+  PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  bool mayAdminister = run.device && OpenPrinterW(name.c_str(), &printer, &administer);
+  if (!mayAdminister && !OpenPrinterW(name.c_str(), &printer, nullptr)) {
     std::fprintf(stderr, "uishot: no printer \"%s\"\n", Narrow(name).c_str());
     return 1;
   }
@@ -417,7 +428,9 @@ int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
     // The printer's own properties: the sheet the spooler opens for them.
     auto sheets = reinterpret_cast<LONG(WINAPI*)(PPROPSHEETUI_INFO, LPARAM)>(
         GetProcAddress(core, "DrvDevicePropertySheets"));
-    DEVICEPROPERTYHEADER header = {sizeof header, 0, printer, name.data()};
+    DEVICEPROPERTYHEADER header = {sizeof header,
+                                   static_cast<WORD>(mayAdminister ? 0 : DPS_NOPERMISSION), printer,
+                                   name.data()};
     DWORD result = 0;
     if (sheets)
       answer = CommonPropertySheetUIW(nullptr, reinterpret_cast<PFNPROPSHEETUI>(sheets),

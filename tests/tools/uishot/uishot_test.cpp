@@ -232,6 +232,23 @@ TEST_F(UishotPropertiesTest, the_printers_own_properties) {
       << output;
 }
 
+// OK on the printer's own sheet keeps what was changed there: the sheet
+// gets the right to administer the printer, as the spooler gives it to an
+// administrator (before, the settings were silently not stored).
+TEST_F(UishotPropertiesTest, the_printers_own_settings_last_after_ok) {
+  std::string output;
+  ASSERT_EQ(Properties("--device --page 1 --controls", &output), 0) << output;
+  EXPECT_NE(output.find("control 2266 check-box enabled visible checked \"Use EMF Spooling\""),
+            std::string::npos)
+      << output;
+  ASSERT_EQ(Properties("--device --page 1 click:2266 --ok", &output), 0) << output;
+  EXPECT_NE(output.find("printer properties: OK"), std::string::npos) << output;
+  ASSERT_EQ(Properties("--device --page 1 --controls", &output), 0) << output;
+  EXPECT_NE(output.find("control 2266 check-box enabled visible \"Use EMF Spooling\""),
+            std::string::npos)
+      << output;
+}
+
 // Cancel in the popup gives the actions left back to the page: the next
 // click lands on Basic, and the sheet is pictured as without the popup.
 TEST_F(UishotPropertiesTest, closing_a_popup_hands_the_actions_back_to_the_page) {
