@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,11 +26,14 @@
 #include "common/tray_sections.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
+#include "platform/win_bdc.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_locale.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
+#include "tests/ddproc/fixtures/fake_quartenb.h"
+#include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "tests/uiproc/pages/fixtures/page_lists.h"
@@ -346,8 +351,8 @@ class PaperSelectTest : public ModelPageTest {
       if (c.OutPaperSize[i].Head.Value == CFG_PAPER_ID_USER && user.empty())
         user = c.OutPaperSize[i].Head.Keyword;
       // A size of its own, not one that follows the original.
-      if (c.OutPaperSize[i].Head.Value != CFG_PAPER_ID_USER &&
-          c.OutPaperSize[i].Head.Value < 357 && fixed.empty())
+      if (c.OutPaperSize[i].Head.Value != CFG_PAPER_ID_USER && c.OutPaperSize[i].Head.Value < 357 &&
+          fixed.empty())
         fixed = c.OutPaperSize[i].Head.Keyword;
     }
     struct P {
@@ -675,6 +680,84 @@ TEST_F(PaperSelectTest, long_profile_texts_widen_the_popup_to_800_pixels_at_most
     EXPECT_TRUE(Picture(popup, "paper-profiles-long"));
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
   });
+}
+
+// The shipped device library, with the test tree's stand-in status
+// library beside it, answers the Refresh: the device information request
+// and the profile list go through the library's exports.
+class ShippedLibraryTest : public PaperSelectTest {
+ protected:
+  void SetUp() override {
+    PaperSelectTest::SetUp();
+    const std::string folder = root() + "/driver";
+    std::filesystem::create_directories(folder);
+    for (const char* file : {"QUARTEND.DLL", "QUARTEND.KPD"})
+      std::filesystem::copy_file(quarten_test::DriverDir() + "/" + file, folder + "/" + file);
+    std::filesystem::copy_file(std::string(QUARTEN_DDPROC_FIXTURES) + "/QUARTENB.DLL",
+                               folder + "/QUARTENB.DLL");
+    statusLib_ = LoadLibraryW(quarten_test::W(folder + "/QUARTENB.DLL").c_str());
+    ASSERT_NE(statusLib_, nullptr);
+    device_ = reinterpret_cast<PFN_FakeBdc_Device>(GetProcAddress(statusLib_, "FakeBdc_Device"))();
+    shipped_ = LoadLibraryW(quarten_test::W(folder + "/QUARTEND.DLL").c_str());
+    ASSERT_NE(shipped_, nullptr);
+    Cfg_UnbindDeviceLib();
+    Cfg_BindDeviceLib(shipped_);
+  }
+  void TearDown() override {
+    Cfg_UnbindDeviceLib();
+    PaperSelectTest::TearDown();
+    if (shipped_) FreeLibrary(shipped_);
+    if (statusLib_) FreeLibrary(statusLib_);
+  }
+  template <typename Record>
+  static std::vector<BYTE> Bytes(const Record& record) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&record);
+    return std::vector<BYTE>(bytes, bytes + sizeof record);
+  }
+  // A supported device that answers the information request.
+  void SupportedDevice() {
+    device_->Answers["BdcGetLibVersion"].Records = {Bytes(BdcLibVersion{})};
+    device_->Answers["BdcGetDevCommInfoEx"].Records = {Bytes(BdcCommInfo{})};
+    BdcDeviceName name = {};
+    const WORD id[] = {1, 3, 6, 1, 4, 1, 59377, 1, 2, 1, 2, 1, 90, 2, 2};
+    std::copy(std::begin(id), std::end(id), name.Identifier);
+    device_->Answers["BdcGetDevNameEx2"].Records = {Bytes(name)};
+  }
+  HMODULE statusLib_ = nullptr;
+  HMODULE shipped_ = nullptr;
+  FakeBdcDevice* device_ = nullptr;
+};
+
+TEST_F(ShippedLibraryTest, refresh_lists_the_profiles_the_device_library_reports) {
+  config_->EntryPaperType = 2;
+  SupportedDevice();
+  std::vector<std::vector<BYTE>> records;
+  const std::u16string names[] = {u"Office Bond", u"Heavy Gloss", u"Label Sheets"};
+  for (int i = 0; i < 3; ++i) {
+    BdcPaperProfileRecord r = {};
+    r.Number = 40 + i;
+    std::memcpy(r.Name, names[i].data(), names[i].size() * sizeof(WCHAR));
+    r.PaperSize = 260;  // A4
+    r.Value160 = 2100;
+    r.Value164 = 2970;
+    records.push_back(Bytes(r));
+  }
+  device_->Answers["BdcGetDevPaperProfileInfo2"].Records = records;
+  ASSERT_NE(OpenBasics(), nullptr);
+  RunPopup(Control(kSelectButton), [&](HWND popup) {
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, POP_SELECT_REFRESH)));
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+    ASSERT_EQ(ItemCount(popup), 3);
+    EXPECT_EQ(Cell(popup, 0, 0), u"40");
+    EXPECT_EQ(Cell(popup, 2, 1), u"Label Sheets");
+    EXPECT_EQ(Cell(popup, 0, 2), u"A4");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
+  });
+  EXPECT_EQ(UserValue(u"PaperProfileNum"), (std::vector<BYTE>{3, 0, 0, 0}));
+  // The device was asked whether it answers before the list was fetched.
+  bool asked = false;
+  for (const FakeBdcCall& call : device_->Calls) asked |= call.Entry == "BdcGetDevNameEx2";
+  EXPECT_TRUE(asked);
 }
 
 TEST(ProfileTexts, user_sizes_read_in_the_users_measure) {
