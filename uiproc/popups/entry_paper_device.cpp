@@ -78,10 +78,12 @@ void Pop_ConvertDeviceEntryPaperNames(const Bdc_EntryPaperNameRow* device, int c
     row.Number = static_cast<SHORT>(i + 1);
     static_assert(sizeof row.Name == sizeof from.Name);
     std::memcpy(row.Name, from.Name, sizeof row.Name);
-    // The number text is plain digits in the system code page.
-    for (size_t k = 0;
-         k < sizeof from.Number && k < std::size(row.NumberText) - 1 && from.Number[k]; ++k)
-      row.NumberText[k] = static_cast<BYTE>(from.Number[k]);
+    // The number text is in the system code page; its field need not end
+    // within it.
+    const int room = static_cast<int>(std::size(row.NumberText)) - 1;
+    int length = 0;
+    while (length < room && from.Number[length]) ++length;
+    MultiByteToWideChar(CP_ACP, 0, from.Number, length, row.NumberText, room);
     if (!c) continue;
     row.MediaType = IdOf(c->MediaType, from.MediaType);
     row.MediaWeight = IdOf(c->MediaWeightList, from.Weight);
