@@ -6,6 +6,8 @@
 #include "common/device_config.h"
 #include "common/device_options.h"
 #include "common/option_catalogue.h"
+#include "common/page_state.h"
+#include "common/per_page_list.h"
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/per_page_rules.h"
@@ -250,6 +252,56 @@ int Pop_ClearEntryPaperNameFrontCover(const void* context) {
 }
 int Pop_ClearEntryPaperNameBackCover(const void* context) {
   return ClearPlace(context, &OemDev_TrayEntryNameSetInfo::BCTaryEntryName);
+}
+
+bool Pop_IsEntrySelectionValid(const Pop_EntryPaperRow* rows, int count,
+                               const OemDev_EntryName* selection) {
+  if (!rows || !selection) return false;
+  const int number = selection->nEntryNameIndex;
+  if (number < 0 || number > count || number > POP_ENTRY_PAPER_CAPACITY) return false;
+  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i) {
+    const Pop_EntryPaperRow& row = rows[i];
+    if (row.Number != number) continue;
+    return row.Name[0] != 0 && row.MediaType == selection->nValueMediaType &&
+           row.MediaWeight == selection->nValueMediaWeight &&
+           row.MediaColor == selection->nValueMediaColor &&
+           row.PrePunched == selection->nValueMediaPunch;
+  }
+  return false;
+}
+
+// ---- entries no longer offered ----
+
+void Pop_ClearUnlistedEntrySelections(const void* context) {
+  OEMDEV* s = Ui_GetPrivateDevMode(context);
+  if (!s) return;
+  WCHAR none[std::size(OemDev_EntryName{}.szValueEntryName)] = {};
+  Pop_GetNoEntryPaperText(none);
+  OemDev_TrayEntryNameSetInfo& places = s->TrayEntryNameSetInfo;
+  for (OemDev_EntryName* record : {&places.InTaryEntryName, &places.PBTaryEntryName,
+                                   &places.FCTaryEntryName, &places.BCTaryEntryName}) {
+    if (Pop_TestEntryMaskBit(s->byEntryNameMask, record->nEntryNameIndex) == 1) continue;
+    record->nEntryNameIndex = 0;
+    std::memcpy(record->szValueEntryName, none, sizeof none);
+  }
+}
+
+void Pop_ClearUnlistedPerPageEntries(const void* context) {
+  const OEMDEV* s = Ui_GetPrivateDevMode(context);
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!s || !state) return;
+  WCHAR none[std::size(Pop_PerPageRow{}.szPPSEntryName)] = {};
+  Pop_GetNoEntryPaperText(none);
+  for (Pop_PerPageList* list : state->pPerPageLists) {
+    if (!list || !list->pRows) continue;
+    for (uint32_t i = 0; i < list->Head.nRowCount && i < POP_PER_PAGE_ROWS_MAX; ++i) {
+      Pop_PerPageRow& row = list->pRows[i];
+      const int number = row.nPPSEntryNameIndex;
+      if (Pop_TestEntryMaskBit(s->byEntryNameMask, number) == 1) continue;
+      row.nPPSEntryNameIndex = 0;
+      std::memcpy(row.szPPSEntryName, none, sizeof none);
+    }
+  }
 }
 
 // ---- warning marks and drawing ----

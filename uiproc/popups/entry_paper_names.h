@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bdc_records.h"
 #include "common/oemdev.h"
 #include "common/page_context.h"
 #include "platform/win_types.h"
@@ -95,5 +96,34 @@ int Pop_ReadEntryPaperNameCombo(HWND dialog, int comboId, OemDev_EntryName* sele
 void Pop_FillEntryPaperNamePBCover(HWND dialog, const void* context);
 void Pop_SelectEntryPaperNamePBCover(HWND dialog, const void* context);
 
+// Whether a choice still names a row of the store as it was chosen: the
+// row of its number exists (0..count), has a name, and its media type,
+// weight, colour and pre-punched kind are the choice's.
+bool Pop_IsEntrySelectionValid(const Pop_EntryPaperRow* rows, int count,
+                               const OemDev_EntryName* selection);
+
+// Choices of entries whose mask bit is clear become "no entry paper"
+// (number 0, the model's text): the document's four places, and the rows of
+// the sheet's ten per-page lists.
+void Pop_ClearUnlistedEntrySelections(const void* context);
+void Pop_ClearUnlistedPerPageEntries(const void* context);
+
 // The warning bit of a list in a row's warning bits (0 for another list).
 int Pop_EntryComboBit(int comboId);
+
+// ---- the printer's entry paper names ----
+// The printer's answer as store rows 1..count (row 0 the "none" row): the
+// number is the row, the media keywords become the model's row ids
+// (case ignored, first match, 0 when none matches).
+void Pop_ConvertDeviceEntryPaperNames(const Bdc_EntryPaperNameRow* device, int count,
+                                      Pop_EntryPaperRow* rows);
+// Adds to rows 1..count the input trays the printer reports holding each
+// name: a tray record whose name equals the row's exactly names the trays
+// of the model whose keyword is the record's (case ignored), at most 12.
+void Pop_AssignEntryPaperTrays(const Bdc_TrayAnswerRow* trays, int trayCount,
+                               Pop_EntryPaperRow* rows, int count);
+// The Refresh of the entry paper name popup: fetches the printer's names
+// and the trays holding them; only when both worked the store, the mask
+// (bits 1..n) and the per-page choices change together. With showMessages
+// a failure is reported to the user. 1 on success.
+int Pop_AcquireEntryPaperNames(HWND window, const void* context, BOOL showMessages);

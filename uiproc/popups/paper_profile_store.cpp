@@ -361,9 +361,9 @@ void ConvertDeviceProfiles(const Cfg_DeviceConfig* config, const Bdc_PaperProfil
 
 // Asks the device for its profiles into the store; 0 on success, else the
 // message slot that tells why not (-1: already told).
-int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitDialog* wait) {
+int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitDialog* wait,
+                      Pop_PaperProfileRow* rows, int* fetched) {
   Ui_PageState* state = Ui_GetPageState(context);
-  Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
   if (!state || !rows) return kFailedSlot;
   HANDLE printer = Ui_GetPrinterHandle(context);
   WCHAR printerName[MAX_PATH] = {};
@@ -397,7 +397,7 @@ int AskDeviceProfiles(HWND window, const void* context, BOOL showMessages, WaitD
   // The store holds as many profiles as the device's answer can.
   count = std::clamp(count, 0, POP_PAPER_PROFILE_CAPACITY);
   ConvertDeviceProfiles(Ui_GetDeviceConfig(), answer.data(), count, rows);
-  state->nPaperProfiles = static_cast<DWORD>(count);
+  *fetched = count;
   return 0;
 }
 
@@ -407,12 +407,20 @@ int Pop_AcquirePaperProfiles(HWND window, const void* context, BOOL showMessages
   Ui_PageState* state = Ui_GetPageState(context);
   Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
   if (!state || !rows) return 0;
-  // The old profiles are gone from here on, whatever the device answers.
-  state->nPaperProfiles = 0;
-  Pop_ResetPaperProfileStore(rows);
+  // The answer goes to rows of its own: the store keeps the profiles it
+  // has unless the device's arrive (a failed fetch saved afterwards would
+  // otherwise leave the user's stored list empty).
+  std::vector<Pop_PaperProfileRow> fetched(UI_PAPER_PROFILE_ROWS);
+  Pop_ResetPaperProfileStore(fetched.data());
+  int count = 0;
   WaitDialog wait;
   Bidi_WaitDialogInit(&wait, Ui_GetPrinterHandle(context), BIDI_WAIT_MESSAGE, BIDI_WAIT_ANIMATION);
-  const int failure = AskDeviceProfiles(window, context, showMessages, &wait);
+  const int failure =
+      AskDeviceProfiles(window, context, showMessages, &wait, fetched.data(), &count);
+  if (failure == 0) {
+    std::memcpy(rows, fetched.data(), sizeof(Pop_PaperProfileRow) * UI_PAPER_PROFILE_ROWS);
+    state->nPaperProfiles = static_cast<DWORD>(count);
+  }
   if (!showMessages) return failure == 0 ? 1 : 0;
   Bidi_WaitDialogStop(&wait);
   if (failure > 0) Ui_MessageBoxPool(window, kCaptionSlot, failure, 0, MB_ICONWARNING, 0, 0);

@@ -490,7 +490,7 @@ TEST_F(PaperProfileDeviceTest, the_devices_profiles_become_the_store_with_the_mo
   EXPECT_EQ(NameOf(rows[0].Value), u"No Profile");
 }
 
-TEST_F(PaperProfileDeviceTest, a_failed_fetch_leaves_an_empty_store_and_tells_why_when_asked) {
+TEST_F(PaperProfileDeviceTest, a_failed_fetch_keeps_the_store_and_tells_why_when_asked) {
   struct Case {
     const char* what;
     int infoOk, answered, statusOk;
@@ -520,8 +520,11 @@ TEST_F(PaperProfileDeviceTest, a_failed_fetch_leaves_an_empty_store_and_tells_wh
       OldStore();
       Plat_ClearMessageBoxes();
       EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), messages), 0);
-      EXPECT_EQ(Count(), 0);
-      EXPECT_EQ(+Rows()[1].Value.nPPFIndex, 0);
+      // A failed fetch keeps the profiles the sheet had: saved afterwards,
+      // an emptied store would wipe the user's stored list.
+      EXPECT_EQ(Count(), 2);
+      EXPECT_EQ(+Rows()[1].Value.nPPFIndex, 1);
+      EXPECT_EQ(NameOf(Rows()[2].Value), u"Older");
       EXPECT_EQ(NameOf(Rows()[0].Value), u"No Profile");
       EXPECT_EQ(g_device.statusCalls, c.statusCalls);
       // Without a stored read community the device is asked with the
