@@ -572,15 +572,13 @@ void OnUnit(HWND popup, const Variant& v, int radio) {
   const uint32_t switching = radio == v.inch ? kUnitSwitchInch : kUnitSwitchMm;
   if (radio == v.inch) flags &= ~(kWidthTypedInch | kLengthTypedInch);
   flags |= switching;
-  Group g = GroupOf(v, context);
+  const Group g = GroupOf(v, context);
   if (g) {
     StoreSize(popup, v, g, kWidth, true, false, 0, 0);
     StoreSize(popup, v, g, kLength, true, false, 0, 0);
     const BYTE old = *g.unit;
     *g.unit = ReadUnit(popup, v);
     const int32_t result = DoConstraints(0, popup, nullptr, radio, -1, 0);
-    // The engine may have moved the record: find the group again.
-    g = GroupOf(v, context);
     if (result == 100 || result == 101) {
       *g.unit = old;
       SelectUnit(popup, v, g);
@@ -731,7 +729,7 @@ int CheckLongPaper(HWND popup, const Group& g) {
 
 void OnOk(HWND popup, const Variant& v) {
   const void* context = Pop_Context(popup);
-  Group g = GroupOf(v, context);
+  const Group g = GroupOf(v, context);
   if (!g) {
     EndDialog(popup, IDOK);
     return;
@@ -741,7 +739,6 @@ void OnOk(HWND popup, const Variant& v) {
   // What the engine changed while the popup was open goes; the unit and
   // the size are applied again.
   Restore(popup, v);
-  g = GroupOf(v, context);
   *g.unit = ReadUnit(popup, v);
   for (int d : {kWidth, kLength})
     if (!StoreSize(popup, v, g, d, false, true, kept[d][0], kept[d][1])) {
