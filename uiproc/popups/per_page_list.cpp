@@ -7,7 +7,10 @@
 
 #include "common/device_config_record.h"
 #include "common/option_catalogue.h"
+#include "common/page_range.h"
 #include "uiproc/framework/default_per_page_row.h"
+#include "uiproc/framework/limit_getters.h"
+#include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/paper_profile_store.h"
 
@@ -137,4 +140,14 @@ void Pop_FormatTabPosition(int32_t position, BOOL continued, int32_t tabsPerSet,
   size_t i = 0;
   for (; narrow[i] && i + 1 < capacity; ++i) text[i] = static_cast<WCHAR>(narrow[i]);
   text[i] = 0;
+}
+
+int Pop_CheckPerPageRanges(Pop_PerPageRow* rows, int32_t rowCount, LPWSTR* overlapText) {
+  // The parser's limits are shared by its callers: set them all here.
+  const int32_t maximum = UiKit_GetPerPageNumberMax();
+  PageList_SetMaxPageNumber(static_cast<uint32_t>(maximum > 0 ? maximum : 0));
+  PageList_SetMaxPageTotal(static_cast<uint32_t>(maximum > 0 ? maximum : 0));
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  PageList_SetTabPaperSetting(config ? config->PPS_TabPaperSetting : 0);
+  return Cfg_NormalizePageRanges(rows, rowCount, overlapText);
 }

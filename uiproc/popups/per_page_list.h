@@ -39,3 +39,14 @@ void Pop_NumberTabs(const Pop_PerPageList* list, int tabPaperSetting, int32_t* p
 // set, into text of capacity characters.
 void Pop_FormatTabPosition(int32_t position, BOOL continued, int32_t tabsPerSet, WCHAR* text,
                            size_t capacity);
+
+// Checks the page-range texts of a list's rows together, as the list is
+// kept: each text well formed with pages from 1 to the model's largest
+// per-page number, one page only in a row with a tab sheet, no page
+// claimed by two alike ranges (the model's tab paper setting decides which
+// rows are alike), and no more pages in all than that largest number.
+// When all pass, every row's text is rewritten in its normal form ("10-6,4,2"
+// becomes "2,4,6-10"); else no row changes. A page-range result code of
+// common/page_range.h; on PAGELIST_ERR_OVERLAP *overlapText (when not null)
+// names the shared pages, to be freed with Cfg_FreePageRangeBuffer.
+int Pop_CheckPerPageRanges(Pop_PerPageRow* rows, int32_t rowCount, LPWSTR* overlapText);

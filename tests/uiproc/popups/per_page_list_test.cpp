@@ -8,6 +8,8 @@
 
 #include "common/device_config_record.h"
 #include "common/option_catalogue.h"
+#include "common/page_range.h"
+#include "tests/uiproc/constraints/constraint_fixture.h"
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/popups/per_page_list.h"
 
@@ -192,6 +194,73 @@ TEST(PerPageList, tab_sheets_are_numbered_by_first_page_each_set_on_its_own) {
   EXPECT_EQ(Numbered(samePage, 2), (Texts{u"*3/5", u"*2/5", u"*1/5"}));
   // A set of no tabs numbers nothing (and divides by nothing).
   EXPECT_EQ(Numbered({{u"1", 1, 0, 1}, {u"2", 1, 2, 1}}, 0, 0), (Texts{u"-", u"2/0"}));
+}
+
+// ---- page ranges ----
+
+class PerPageRangeTest : public quarten_test::ConstraintTest {
+ protected:
+  // A row of print type, source and tab sheet with its page text.
+  static Pop_PerPageRow Row(const char16_t* pages, int32_t printType = 1, int32_t tab = 0,
+                            int32_t source = POP_PER_PAGE_DOCUMENT_SOURCE) {
+    Pop_PerPageRow row = {};
+    WCHAR text[POP_PER_PAGE_RANGE_CHARS] = {};
+    for (size_t i = 0; pages[i] && i + 1 < POP_PER_PAGE_RANGE_CHARS; ++i) text[i] = pages[i];
+    std::memcpy(row.szPageNumber, text, sizeof text);
+    row.nPrintType = printType;
+    row.fgUseTabPaper = tab;
+    row.nPaperSource = source;
+    return row;
+  }
+};
+
+// The model's largest page number bounds pages and their total; its tab
+// paper setting decides which rows may share a page. A list that passes
+// is rewritten in normal form, one that fails is left as it was.
+TEST_F(PerPageRangeTest, the_texts_are_checked_against_the_model_and_kept_in_normal_form) {
+  config_->PerPageNumberMax = 100;
+  struct Case {
+    int tabPaperSetting;
+    std::vector<Pop_PerPageRow> rows;
+    int result;
+    std::vector<std::u16string> after;  // the texts after the check
+    std::u16string overlap;
+  } cases[] = {
+      {0, {Row(u"10-6,4,2,"), Row(u"12")}, PAGELIST_OK, {u"2,4,6-10", u"12"}, u""},
+      {0, {Row(u"3-5"), Row(u"5-7")}, PAGELIST_ERR_OVERLAP, {u"3-5", u"5-7"}, u"5"},
+      {0, {Row(u"1,1")}, PAGELIST_ERR_OVERLAP, {u"1,1"}, u"1"},
+      {0, {Row(u"0")}, PAGELIST_ERR_ZERO, {u"0"}, u""},
+      {0, {Row(u"07")}, PAGELIST_ERR_ZERO, {u"07"}, u""},
+      {0, {Row(u"101")}, PAGELIST_ERR_ABOVE_MAX, {u"101"}, u""},
+      {0, {Row(u"1,,2")}, PAGELIST_ERR_EMPTY_ELEMENT, {u"1,,2"}, u""},
+      {0, {Row(u"1 2")}, PAGELIST_ERR_CHARACTER, {u"1 2"}, u""},
+      {0, {Row(u"4-", 1)}, PAGELIST_ERR_EMPTY_NUMBER, {u"4-"}, u""},
+      // A tab sheet holds one page.
+      {0, {Row(u"3-4", 1, 1)}, PAGELIST_ERR_SINGLE_PAGE, {u"3-4"}, u""},
+      {0, {Row(u"3", 1, 1), Row(u"1-2")}, PAGELIST_OK, {u"3", u"1-2"}, u""},
+      // Rows of other kinds may share pages, but not pass the total.
+      {0, {Row(u"1-60", 0), Row(u"30-100", 1)}, PAGELIST_ERR_TOO_MANY, {u"1-60", u"30-100"}, u""},
+      {0, {Row(u"5", 1), Row(u"5", 0)}, PAGELIST_OK, {u"5", u"5"}, u""},
+      // With tab paper setting 2 a printed page and a blank one from the
+      // same kind of tray are alike; from an inserter tray they are not.
+      {2, {Row(u"5", 1), Row(u"5", 0)}, PAGELIST_ERR_OVERLAP, {u"5", u"5"}, u"5"},
+      {2, {Row(u"5", 1, 0, 1001), Row(u"5", 0, 0, 1001)}, PAGELIST_OK, {u"5", u"5"}, u""},
+      // ...and two blank tab sheets never are.
+      {2, {Row(u"5", 0, 1), Row(u"5", 0, 2)}, PAGELIST_OK, {u"5", u"5"}, u""},
+  };
+  int n = 0;
+  for (Case& c : cases) {
+    config_->PPS_TabPaperSetting = c.tabPaperSetting;
+    LPWSTR overlap = nullptr;
+    EXPECT_EQ(Pop_CheckPerPageRanges(c.rows.data(), static_cast<int32_t>(c.rows.size()), &overlap),
+              c.result)
+        << n;
+    EXPECT_EQ(overlap ? std::u16string(overlap) : std::u16string(), c.overlap) << n;
+    Cfg_FreePageRangeBuffer(overlap);
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(Text(c.rows[i].szPageNumber), c.after[i]) << n;
+    ++n;
+  }
 }
 
 }  // namespace
