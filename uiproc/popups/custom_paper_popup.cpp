@@ -77,7 +77,7 @@ constexpr int kLongWidthBelowSlot = 507;
 
 // Bit of the page state's popup mode word set while a spinner writes its
 // edit.
-constexpr DWORD kSpinFlag = 0x01;
+constexpr DWORD kSpinFlag = UI_POPUP_UPDOWN_ECHO;
 constexpr int kWidthSpin = 1556;
 constexpr int kListTabStop = 200;
 constexpr int kLengthSpin = 1560;
