@@ -30,6 +30,7 @@ struct Cfg_PaperListRow;
 #define UI_ENTRY_PAPER_ROW_BYTES 372
 #define UI_PAPER_PROFILE_ROWS 501
 #define UI_PAPER_PROFILE_ROW_BYTES 200
+#define UI_POPUP_UPDOWN_ECHO 0x1u
 
 struct Pop_PerPageList;
 struct Tab_WatermarkRecord;
@@ -87,6 +88,8 @@ struct Ui_PageState {
   Ui_PrinterPin PrinterPins[UI_PRINTER_PINS];
   Ui_PaperPin PaperPins[UI_PAPER_PINS];
   Pop_PerPageList* pPerPageLists[UI_PER_PAGE_LISTS];  // list n at n - 1
+  // Bit 0 (UI_POPUP_UPDOWN_ECHO): an up-down wrote its buddy edit, whose
+  // change step then leaves the up-down alone and clears the bit.
   DWORD dwPopupModeBits;
   WORD nCustomPaperCount;
   DWORD bDefaultPaperPopup;
@@ -239,4 +242,9 @@ struct Ui_PageState {
   DWORD bHeaderFooterFetched;
   DWORD bOverlayListFetched;
   DWORD bPasswordFocus;
+
+  // The tab the Image Shift Setting popup with pages opens on, set by the
+  // Layout page before it opens the popup: 0 the pages interval, 1 the
+  // offset.
+  int32_t nImageShiftTab;
 };

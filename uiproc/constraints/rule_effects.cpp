@@ -191,7 +191,7 @@ int Cst_WarnForbiddenOption(HWND dialog, int32_t changedControl, int32_t item, i
   const Cst_Item& target = items[item];
   const BYTE* entry = EntryAt(&target, option);
   if (!entry || !Cst_ReadEntryHead(entry).Disabled) return 0;
-  if (Cst_FindChangedItem(dialog, changedControl) != item) return 0;
+  if (!Cst_IsRuleTargetControl(items, Cst_FindChangedItem(dialog, changedControl), item)) return 0;
   const int32_t value = Cst_GetOptionValue(&target, option);
   const int32_t current = Cst_ReadItemValue(target.Setting, &target);
   if (value != current && !Cst_AreUserPaperValues(&target, value, current)) return 0;

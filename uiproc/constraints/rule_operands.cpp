@@ -192,6 +192,15 @@ int Cst_FindChangedItem(HWND dialog, int32_t controlId) {
   return CST_NO_ITEM;
 }
 
+bool Cst_IsRuleTargetControl(const Cst_Item* items, int changedItem, int32_t target) {
+  if (!items || target < 0 || changedItem < 0 || changedItem == CST_NO_ITEM) return false;
+  if (changedItem == target) return true;
+  const Cst_Item& changed = items[changedItem];
+  const Cst_Item& first = items[target];
+  return changed.Kind == CST_KIND_OPTION_BUTTON && first.Kind == CST_KIND_OPTION_BUTTON &&
+         changed.DeviceOption == first.DeviceOption && Cst_ItemFeatureIs(&changed, first.Feature);
+}
+
 int Cst_FindItemByName(LPCWSTR feature) {
   const Cst_Item* items = Cst_GetItems();
   if (!items || !feature) return CST_NO_ITEM;

@@ -74,6 +74,12 @@ struct Cst_PerPageColumn {
 const Cst_PerPageColumn* Cst_GetPerPageColumns(size_t* count);
 
 int Cst_FindChangedItem(HWND dialog, int32_t controlId);
+// Whether the changed item (CST_NO_ITEM for none) is the control of a
+// rule whose target is the item target: the item itself, or another button
+// of the same option-button group. Such a group is one feature with one
+// item per option; a rule names the feature, and its target is the group's
+// first button.
+bool Cst_IsRuleTargetControl(const Cst_Item* items, int changedItem, int32_t target);
 int Cst_FindItemByName(LPCWSTR feature);
 int32_t Cst_GetOptionValue(const Cst_Item* item, int32_t optionIndex);
 int Cst_CompareValues(int32_t setting, int32_t ruleValue, int32_t op);

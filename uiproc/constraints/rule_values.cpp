@@ -193,7 +193,7 @@ int Cst_CollectForbidMessages(HWND dialog, int32_t changedControl, int deviceShe
   int result = 0;
   for (int row = group.First; row < group.First + group.Count; ++row) {
     const int32_t target = Cst_RuleTargetItem(items, deviceSheet, row);
-    if (target < 0 || target != changedItem) continue;
+    if (!Cst_IsRuleTargetControl(items, changedItem, target)) continue;
     const Cst_RuleRecord* rule = Cst_GetRule(row);
     const Cst_RulePair* pairs = Cst_RulePairs(rule);
     for (int p = 0; pairs && p < rule->PairCount; ++p) {

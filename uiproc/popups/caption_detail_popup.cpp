@@ -263,7 +263,7 @@ void Prepare(HWND popup, const void*) {
   g_popup = {};
   FillFaces(popup);
   if (Ui_PageState* state = Ui_GetPageState(Pop_Context(popup)))
-    state->dwPopupModeBits &= ~POP_UPDOWN_ECHO;
+    state->dwPopupModeBits &= ~UI_POPUP_UPDOWN_ECHO;
   KeepTabPosition();
   FillOptions(popup);
   int32_t minimum = 0, maximum = 0;
@@ -337,7 +337,7 @@ void SizeTyped(HWND popup) {
   BOOL read = FALSE;
   const auto value = static_cast<int32_t>(GetDlgItemInt(popup, kSize, &read, TRUE));
   if (!read) return;
-  Pop_EchoUpDown(popup, kSizeSpin, value, Pop_Context(popup));
+  Pop_UpDownFollowEdit(popup, Pop_Context(popup), kSizeSpin, value);
   int32_t minimum = 0, maximum = 0;
   SizeRange(&minimum, &maximum);
   if (caption && value >= minimum && value <= maximum) caption->dwSize = value;

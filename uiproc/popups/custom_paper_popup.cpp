@@ -49,6 +49,7 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
+#include "uiproc/popups/common/shift_ranges.h"
 #include "uiproc/popups/paper_profile_store.h"
 
 namespace {
@@ -77,7 +78,7 @@ constexpr int kLongWidthBelowSlot = 507;
 
 // Bit of the page state's popup mode word set while a spinner writes its
 // edit.
-constexpr DWORD kSpinFlag = 0x01;
+constexpr DWORD kSpinFlag = UI_POPUP_UPDOWN_ECHO;
 constexpr int kWidthSpin = 1556;
 constexpr int kListTabStop = 200;
 constexpr int kLengthSpin = 1560;
@@ -188,23 +189,30 @@ LONG UnitValue(LONG um, int unit, LONG low, LONG high) {
   return Clamp(static_cast<LONG>((v + 127) / 254), lo, hi);
 }
 
+BOOL WholeNumberText(LONG value, LPWSTR text, int capacity) {
+  if (!text || capacity <= 0) return FALSE;
+  Plat_FormatW(text, static_cast<size_t>(capacity), u"%d", static_cast<int>(value));
+  return TRUE;
+}
+
+// How a number of an edit unit is shown in the edit.
+Pop_NumberFormat FormatOf(int editUnit) {
+  switch (editUnit) {
+    case UI_UNIT_TENTH_MM:
+      return Ui_FormatTenths;
+    case UI_UNIT_THOUSANDTH_INCH:
+      return Ui_FormatThousandths;
+    case UI_UNIT_HUNDREDTH_INCH:
+      return Ui_FormatHundredths;
+    default:
+      return WholeNumberText;
+  }
+}
+
 // A number of an edit unit as the edit shows it.
 std::u16string UnitText(LONG value, int editUnit) {
   WCHAR text[32] = {};
-  switch (editUnit) {
-    case UI_UNIT_TENTH_MM:
-      Ui_FormatTenths(value, text, 32);
-      break;
-    case UI_UNIT_THOUSANDTH_INCH:
-      Ui_FormatThousandths(value, text, 32);
-      break;
-    case UI_UNIT_HUNDREDTH_INCH:
-      Ui_FormatHundredths(value, text, 32);
-      break;
-    default:
-      Plat_FormatW(text, 32, u"%d", static_cast<int>(value));
-      break;
-  }
+  FormatOf(editUnit)(value, text, 32);
   return text;
 }
 
@@ -641,20 +649,12 @@ void OnSizeEdit(HWND d, int id) {
 
 // An arrow of a size's up-down: the next value in the unit's smallest step,
 // held to the up-down's range, written into the edit.
-INT_PTR OnSpin(HWND d, const NMUPDOWN* spin) {
+INT_PTR OnSpin(HWND, const NMUPDOWN* spin) {
   const int spinId = static_cast<int>(spin->hdr.idFrom);
   if (spinId != kWidthSpin && spinId != kLengthSpin) return 0;
-  int lo = 0, hi = 0;
-  SendDlgItemMessageW(d, spinId, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo),
-                      reinterpret_cast<LPARAM>(&hi));
-  if (lo > hi) std::swap(lo, hi);
-  const int64_t next = std::clamp<int64_t>(int64_t{spin->iPos} + spin->iDelta, lo, hi);
-  if (DWORD* bits = ModeBits()) *bits |= kSpinFlag;
   const int unit = g_popup.edited >= 0 ? g_popup.rows[static_cast<size_t>(g_popup.edited)].wValue
                                        : (Ui_UsesUsMeasure() ? 1 : 0);
-  const std::u16string text = UnitText(static_cast<LONG>(next), EditUnit(unit));
-  SetDlgItemTextW(d, spinId == kWidthSpin ? TAB_CUSTOM_PAPER_WIDTH : TAB_CUSTOM_PAPER_LENGTH,
-                  text.c_str());
+  Pop_UpDownDeltaToText(spin, g_popup.context, FormatOf(EditUnit(unit)));
   return 0;
 }
 

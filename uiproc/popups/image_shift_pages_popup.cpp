@@ -14,6 +14,7 @@
 #include "common/decimal_text.h"
 #include "common/disp_string_catalogue.h"
 #include "common/page_context.h"
+#include "common/page_state.h"
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "uiproc/constraints/constraint_pass.h"
@@ -47,8 +48,9 @@ constexpr int kTextLimit = 8;
 
 #define SIDE_FIELD(side, field) (offsetof(OEMDEV, side) + offsetof(OemDev_ImageShift, field))
 
-// A length edit of a page: its up-down and range label, the model's range
-// and the two fields it stores.
+// A length edit of a page: its up-down and range label, the model's range,
+// the two fields it stores and the message slot that tells its range in
+// millimetres (the next slot tells it in inches).
 struct LengthEdit {
   int Edit;
   int Spin;
@@ -56,17 +58,18 @@ struct LengthEdit {
   LPCSTR RangeKey;
   uint32_t MmOffset;
   uint32_t InchOffset;
+  int MmSlot;
 };
 
 const LengthEdit kIntervals[] = {
     {1366, 1373, 1387, "ImgShiftMFP_FrontI", SIDE_FIELD(ImgShiftFronSide, nInterval),
-     SIDE_FIELD(ImgShiftFronSide, nInterval_Inch)},
+     SIDE_FIELD(ImgShiftFronSide, nInterval_Inch), POP_MSG_INTERVAL_MM},
     {1369, 1375, 1389, "ImgShiftMFP_BackI", SIDE_FIELD(ImgShiftBackSide, nInterval),
-     SIDE_FIELD(ImgShiftBackSide, nInterval_Inch)},
+     SIDE_FIELD(ImgShiftBackSide, nInterval_Inch), POP_MSG_INTERVAL_MM},
 };
 const LengthEdit kOffsets[] = {
     {1368, 1374, 1388, "ImgShiftMFP_FrontO", SIDE_FIELD(ImgShiftFronSide, nOffset),
-     SIDE_FIELD(ImgShiftFronSide, nOffset_Inch)},
+     SIDE_FIELD(ImgShiftFronSide, nOffset_Inch), POP_MSG_OFFSET_MM},
 };
 
 struct PageDesc {
@@ -199,7 +202,8 @@ void ShowBackOffset(HWND page, const void* context) {
                            kBackOffsetRange,
                            "ImgShiftMFP_BackO",
                            SIDE_FIELD(ImgShiftBackSide, nOffset),
-                           SIDE_FIELD(ImgShiftBackSide, nOffset_Inch)};
+                           SIDE_FIELD(ImgShiftBackSide, nOffset_Inch),
+                           POP_MSG_OFFSET_MM};
   SetField16(context, back.MmOffset, Field16(context, kOffsets[0].MmOffset));
   SetField16(context, back.InchOffset, Field16(context, kOffsets[0].InchOffset));
   ShowLength(page, context, back);
@@ -234,45 +238,33 @@ void LengthTyped(HWND page, const void* context, const LengthEdit& e) {
   LONG value = 0;
   const BOOL read =
       ShownInMm(page) ? Ui_ParseTenths(text, &value) : Ui_ParseThousandths(text, &value);
-  if (read && e.Spin)
-    SendDlgItemMessageW(page, e.Spin, UDM_SETPOS, 0, MAKELONG(static_cast<WORD>(value), 0));
+  if (read && e.Spin) Pop_UpDownFollowEdit(page, context, e.Spin, value);
   Pop_StoreShiftLength(page, LengthOf(context, e), UnitOf(context), FALSE, 0, 0);
   if (e.Edit == kOffsets[0].Edit) ShowBackOffset(page, context);
 }
 
 // The leave check: every length of the page a well-formed number inside
-// its range, else the page says so and keeps the focus on the edit.
+// its range, else the page tells the range in the unit shown and keeps the
+// focus on the edit.
 BOOL PageRefuses(HWND page, const void* context) {
   const PageDesc& desc = DescOf(page);
+  const int unit = UnitOf(context);
   for (int i = 0; i < desc.Count; ++i) {
     const LengthEdit& e = desc.Edits[i];
-    if (Pop_StoreShiftLength(page, LengthOf(context, e), UnitOf(context), FALSE, 0, 0) &&
+    if (Pop_StoreShiftLength(page, LengthOf(context, e), unit, FALSE, 0, 0) &&
         Pop_IsWellFormedNumber(context, page, e.Edit))
       continue;
-    Ui_MessageBoxPool(page, 0, 1, 0, MB_OK | MB_ICONWARNING, 0, 0);
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+    RangeOf(e, &minimum, &maximum);
+    Pop_MmRangeToInch(unit ? 1 : 0, &minimum, &maximum, minimum, maximum);
+    Pop_ShowShiftRangeWarning(unit ? e.MmSlot + 1 : e.MmSlot, page, Ui_GetPrivateDevMode(context),
+                              minimum, maximum);
     SetFocus(GetDlgItem(page, e.Edit));
     SendDlgItemMessageW(page, e.Edit, EM_SETSEL, 0, -1);
     return TRUE;
   }
   return FALSE;
-}
-
-// An up-down step: the text of the new position in the shown unit.
-void Stepped(HWND page, const NMUPDOWN* step) {
-  HWND spin = step->hdr.hwndFrom;
-  const auto range = static_cast<DWORD>(SendMessageW(spin, UDM_GETRANGE, 0, 0));
-  const int32_t maximum = static_cast<int16_t>(LOWORD(range));
-  const int32_t minimum = static_cast<int16_t>(HIWORD(range));
-  int32_t value = step->iPos + step->iDelta;
-  value = value < minimum ? minimum : (value > maximum ? maximum : value);
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
-  if (!buddy) return;
-  WCHAR text[POP_LENGTH_TEXT_CHARS] = {};
-  if (ShownInMm(page))
-    Ui_FormatTenths(value, text, POP_LENGTH_TEXT_CHARS);
-  else
-    Ui_FormatThousandths(value, text, POP_LENGTH_TEXT_CHARS);
-  SetWindowTextW(buddy, text);
 }
 
 INT_PTR CALLBACK ImageShiftPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -301,8 +293,10 @@ INT_PTR CALLBACK ImageShiftPageProc(HWND page, UINT message, WPARAM wParam, LPAR
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      // A step writes the new position in the unit the pages show.
       if (header && header->code == UDN_DELTAPOS)
-        Stepped(page, reinterpret_cast<const NMUPDOWN*>(lParam));
+        Pop_UpDownDeltaToText(reinterpret_cast<const NMUPDOWN*>(lParam), context,
+                              ShownInMm(page) ? Ui_FormatTenths : Ui_FormatThousandths);
       return FALSE;
     }
     case WM_HELP:
@@ -348,9 +342,9 @@ void MakePages(HWND popup, const void* context) {
   g_popup.Pages[0] = {kIntervalPage, ImageShiftPageProc, "ImgShiftPOD_Tab1", nullptr};
   g_popup.Pages[1] = {kOffsetPage, ImageShiftPageProc, "ImgShiftPOD_Tab2", nullptr};
   SelectUnit(popup, context);
-  // Two-sided booklets start on the offset page.
-  const OEMDEV* s = Ui_GetPrivateDevMode(context);
-  const int first = s && (s->nDuplex == 3 || s->nDuplex == 4 || s->bMusenToji == 1) ? 1 : 0;
+  // The opener chose the first tab.
+  const Ui_PageState* state = Ui_GetPageState(context);
+  const int first = state && state->nImageShiftTab == 1 ? 1 : 0;
   Pop_CreateTabPages(popup, context, kTab, kPlaceholder, g_popup.Pages, 2, first, Strings());
 }
 
@@ -398,7 +392,8 @@ Pop_PopupDesc MakeDesc() {
   d.ClipBanner = u"Image Shift Settings Dialog";
   d.ClipItems = kClipItems;
   d.Controls = kControls;
-  d.Flags = POP_NO_COMMON_HOOK;
+  // The check at the start marks the options the rules forbid here.
+  d.Flags = POP_NO_COMMON_HOOK | POP_INITIAL_CHECK;
   d.Prepare = MakePages;
   d.Own = Own;
   d.OkCheck = PagesAccept;

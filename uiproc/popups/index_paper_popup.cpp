@@ -319,7 +319,7 @@ void Prepare(HWND popup, const void*) {
   FillLists(popup);
   SelectType(popup);
   if (Ui_PageState* state = Ui_GetPageState(Pop_Context(popup)))
-    state->dwPopupModeBits &= ~POP_UPDOWN_ECHO;
+    state->dwPopupModeBits &= ~UI_POPUP_UPDOWN_ECHO;
   for (const Length& length : kLengths) {
     HWND spin = GetDlgItem(popup, length.Spin);
     SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(popup, length.Edit)), 0);
@@ -402,7 +402,7 @@ void LengthTyped(HWND popup, const Length& length) {
   BOOL read = FALSE;
   const auto value = static_cast<int32_t>(GetDlgItemInt(popup, length.Edit, &read, TRUE));
   if (!read) return;
-  Pop_EchoUpDown(popup, length.Spin, value, Pop_Context(popup));
+  Pop_UpDownFollowEdit(popup, Pop_Context(popup), length.Spin, value);
   if (record && value >= length.Minimum && value <= MaximumOf(length)) {
     SetFieldOf(record, length.Field, value);
     RepaintPictures(popup);

@@ -419,6 +419,42 @@ TEST_F(PassTest, choosing_a_forbidden_option_on_its_own_control_is_refused) {
   EXPECT_EQ(Cst_ReadEntryHead(Entry("FullBleed", "FullBleedON")).Disabled, 0);
 }
 
+// A pair of radios is one feature with one item per option: a forbidden
+// option is refused on whichever radio chooses it, not only on the first
+// of the pair, and never through the radio of an allowed option or another
+// control.
+TEST_F(PassTest, a_forbidden_option_of_a_radio_pair_is_refused_on_its_own_radio) {
+  struct Case {
+    const char16_t* forbidden;
+    SHORT orientation;  // after the click
+    int32_t clicked;
+    int32_t result;
+  } cases[] = {
+      {u"Landscape", 2, kOrientationLandscape, CST_RESULT_FORBIDDEN},
+      {u"Landscape", 1, kOrientationPortrait, CST_RESULT_DONE},
+      {u"Landscape", 2, kJobOffset, CST_RESULT_DONE},
+      {u"Portrait", 1, kOrientationPortrait, CST_RESULT_FORBIDDEN},
+      {u"Portrait", 2, kOrientationLandscape, CST_RESULT_DONE},
+  };
+  for (const Case& c : cases) {
+    Rule r = quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"Orientation", c.forbidden);
+    r.conditions = {{u"FullBleed", u"FullBleedON"}};
+    r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+    ASSERT_EQ(LoadRules({r}), 1);
+    // The page shows the other orientation; the click chooses this one.
+    Settings().nFullBleed = 1;
+    Settings().nOrientation = static_cast<SHORT>(3 - c.orientation);
+    ASSERT_EQ(Run(0), CST_RESULT_DONE);
+    Settings().nOrientation = c.orientation;
+    Plat_ClearMessageBoxes();
+    EXPECT_EQ(Run(c.clicked), c.result) << Narrow(c.forbidden) << " " << c.clicked;
+    EXPECT_EQ(Plat_GetMessageBoxCount(), c.result == CST_RESULT_FORBIDDEN ? 1 : 0)
+        << Narrow(c.forbidden) << " " << c.clicked;
+    Cst_FreeRuleIndex();
+    Cst_FreeRuleTables(&directory_);
+  }
+}
+
 // What a pass decided for one sheet is not taken for another: its option
 // marks, pending values and locks start afresh there.
 TEST_F(PassTest, another_sheet_does_not_inherit_the_marks_of_the_last) {

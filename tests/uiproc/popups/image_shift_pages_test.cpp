@@ -14,8 +14,11 @@
 #include "platform/win_base.h"
 #include "platform/win_uxtheme.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/layout/layout_page.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/common/shift_ranges.h"
 #include "uiproc/popups/common/tab_pages.h"
 #include "uiproc/startup/startup_state.h"
 
@@ -52,8 +55,25 @@ class ImageShiftPagesTest : public ModelPageTest {
     Settings().ImgShiftFronSide.nOffset_Inch = 79;
   }
   void TearDown() override {
+    if (!savedPool_.empty()) {
+      Ui_LockedPool locked(Ui_GetMessagePool());
+      if (locked.get())
+        std::memcpy(const_cast<WCHAR*>(locked.get()), savedPool_.data(), UI_POOL_BYTES);
+    }
     Ui_StartupStateOf().Ranges = savedRanges_;
     ModelPageTest::TearDown();
+  }
+  // The message texts the model ships in place of the fixture's markers
+  // (put back when the test ends).
+  void LoadShippedMessages() {
+    Ui_LockedPool locked(Ui_GetMessagePool());
+    ASSERT_NE(locked.get(), nullptr);
+    auto* pool = const_cast<WCHAR*>(locked.get());
+    savedPool_.assign(pool, pool + UI_POOL_BYTES / sizeof(WCHAR));
+    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Kpd_LoadStringPool(file, "MessageStr", pool, UI_POOL_SLOT_CHARS), 1);
+    Kpd_CloseFile(file);
   }
   // The Layout page, with the popup's texts as the start-up loads them.
   HWND Open() {
@@ -96,9 +116,11 @@ class ImageShiftPagesTest : public ModelPageTest {
   static bool Hidden(HWND window) { return !IsWindowVisible(window) && !IsWindowEnabled(window); }
 
   decltype(Ui_StartupState::Ranges) savedRanges_;
+  std::u16string savedPool_;
 };
 
 TEST_F(ImageShiftPagesTest, a_page_with_a_length_out_of_range_keeps_its_tab_until_mended) {
+  ASSERT_NO_FATAL_FAILURE(LoadShippedMessages());
   ASSERT_NE(Open(), nullptr);
   RunShift([&](HWND popup) {
     ASSERT_EQ(SendDlgItemMessageW(popup, kTab, TCM_GETITEMCOUNT, 0, 0), 2);
@@ -108,16 +130,6 @@ TEST_F(ImageShiftPagesTest, a_page_with_a_length_out_of_range_keeps_its_tab_unti
     HWND offsets = PageOf(popup, 1);
     ASSERT_TRUE(IsWindow(intervals));
     ASSERT_TRUE(IsWindow(offsets));
-    {
-      RECT a{}, b{}, c{};
-      GetWindowRect(intervals, &a);
-      GetWindowRect(GetDlgItem(popup, kTab), &b);
-      GetWindowRect(GetDlgItem(intervals, kFrontInterval), &c);
-      printf("DBG page %d %d %d %d tab %d %d %d %d edit %d %d %d %d vis %d top %p pg %p\n", a.left,
-             a.top, a.right, a.bottom, b.left, b.top, b.right, b.bottom, c.left, c.top, c.right,
-             c.bottom, IsWindowVisible(GetDlgItem(intervals, kFrontInterval)),
-             (void*)GetWindow(popup, GW_CHILD), (void*)intervals);
-    }
     EXPECT_EQ(GetParent(intervals), popup);  // children of the popup, not of the tabs
     EXPECT_EQ(Selected(popup), 0);
     EXPECT_TRUE(Shown(intervals));
@@ -132,6 +144,9 @@ TEST_F(ImageShiftPagesTest, a_page_with_a_length_out_of_range_keeps_its_tab_unti
     EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval}, 300);
     EXPECT_TRUE(Plat_UserSelect(GetDlgItem(popup, kTab), 1));
     EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+    EXPECT_EQ(Box(0).second,
+              u"The value is outside the allowed range.\n\n"
+              u"Enter a pages interval from 0.0 mm to 250.0 mm.");
     EXPECT_EQ(Selected(popup), 0);
     EXPECT_TRUE(Shown(intervals));
     EXPECT_TRUE(Hidden(offsets));
@@ -190,30 +205,151 @@ TEST_F(ImageShiftPagesTest, the_unit_switch_shows_every_page_in_inches_and_cance
 }
 
 TEST_F(ImageShiftPagesTest, ok_checks_a_page_that_was_shown_and_stays_open) {
+  ASSERT_NO_FATAL_FAILURE(LoadShippedMessages());
+  Settings().byImageShiftUnit = 1;
   ASSERT_NE(Open(), nullptr);
   RunShift([&](HWND popup) {
     HWND intervals = PageOf(popup, 0);
-    ASSERT_GT(Plat_UserType(GetDlgItem(intervals, kBackInterval), u"999"), 0);
+    ASSERT_GT(Plat_UserType(GetDlgItem(intervals, kBackInterval), u"99"), 0);
     Plat_ClearMessageBoxes();
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
     EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+    // In inches, the range the inch values must keep to.
+    EXPECT_EQ(Box(0),
+              std::make_pair(std::u16string(u"Printer Driver"),
+                             std::u16string(u"The value is outside the allowed range.\n\n"
+                                            u"Enter a pages interval from 0.000 inches to 9.842 "
+                                            u"inches.")));
     EXPECT_TRUE(IsWindow(popup));  // still open
     EXPECT_EQ(GetFocus(), GetDlgItem(intervals, kBackInterval));
-    ASSERT_GT(Plat_UserType(GetDlgItem(intervals, kBackInterval), u"5"), 0);
+    ASSERT_GT(Plat_UserType(GetDlgItem(intervals, kBackInterval), u"0.5"), 0);
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
   });
-  EXPECT_EQ(int{Settings().ImgShiftBackSide.nInterval}, 50);
+  EXPECT_EQ(int{Settings().ImgShiftBackSide.nInterval_Inch}, 500);
+  EXPECT_EQ(int{Settings().ImgShiftBackSide.nInterval}, 127);
 }
 
-TEST_F(ImageShiftPagesTest, a_two_sided_booklet_opens_on_the_offset_page) {
-  Settings().nDuplex = 3;
+TEST_F(ImageShiftPagesTest, the_layout_page_opens_two_sided_booklets_on_the_offset_page) {
+  struct Case {
+    SHORT duplex;
+    BYTE musenToji;
+    int32_t before;  // what the page state held
+    int tab;
+  } cases[] = {{3, 0, 0, 1}, {4, 0, 0, 1}, {1, 1, 0, 1}, {1, 0, 1, 0}, {2, 0, 1, 0}};
+  ASSERT_NE(Open(), nullptr);
+  for (const Case& c : cases) {
+    Settings().nDuplex = c.duplex;
+    Settings().bMusenToji = c.musenToji;
+    sheet_.state().nImageShiftTab = c.before;
+    RunShift([&](HWND popup) {
+      EXPECT_EQ(Selected(popup), c.tab) << c.duplex << " " << int{c.musenToji};
+      EXPECT_TRUE(Shown(PageOf(popup, c.tab)));
+      EXPECT_TRUE(Hidden(PageOf(popup, 1 - c.tab)));
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    EXPECT_EQ(sheet_.state().nImageShiftTab, c.tab);
+  }
+}
+
+// The popup opens on the tab the page state holds, whatever the settings.
+TEST_F(ImageShiftPagesTest, the_popup_opens_on_the_tab_the_page_state_holds) {
+  struct Case {
+    SHORT duplex;
+    int32_t held;
+    int tab;
+  } cases[] = {{1, 1, 1}, {3, 0, 0}, {1, 7, 0}, {1, -1, 0}};
+  ASSERT_NE(Open(), nullptr);
+  for (const Case& c : cases) {
+    Settings().nDuplex = c.duplex;
+    sheet_.state().nImageShiftTab = c.held;
+    RunModal(
+        [&] {
+          return UiKit_OpenImageShiftSetting(page, reinterpret_cast<LPARAM>(sheet_.context()));
+        },
+        [&](HWND popup) {
+          EXPECT_EQ(Selected(popup), c.tab) << c.held;
+          EXPECT_TRUE(Shown(PageOf(popup, c.tab)));
+          Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+        });
+  }
+}
+
+// An arrow of a length's up-down steps the value in the unit shown; the
+// edit's change that follows stores it and leaves the up-down where the
+// step put it.
+TEST_F(ImageShiftPagesTest, an_up_down_step_writes_and_stores_the_length_in_the_unit_shown) {
   ASSERT_NE(Open(), nullptr);
   RunShift([&](HWND popup) {
-    EXPECT_EQ(Selected(popup), 1);
-    EXPECT_TRUE(Shown(PageOf(popup, 1)));
-    EXPECT_TRUE(Hidden(PageOf(popup, 0)));
-    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    HWND intervals = PageOf(popup, 0);
+    HWND spin = GetDlgItem(intervals, 1373);
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(Text(intervals, kFrontInterval), u"10.0");
+    SendMessageW(spin, WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(spin, WM_KEYUP, VK_UP, 0);
+    EXPECT_EQ(Text(intervals, kFrontInterval), u"10.1");
+    EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval}, 101);
+    EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval_Inch}, 398);
+    EXPECT_EQ(sheet_.state().dwPopupModeBits & UI_POPUP_UPDOWN_ECHO, 0u);
+    EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 101);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kUnitInch)));
+    SendMessageW(spin, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(spin, WM_KEYUP, VK_DOWN, 0);
+    EXPECT_EQ(Text(intervals, kFrontInterval), u"0.397");
+    EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval_Inch}, 397);
+    EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval}, 101);
+    Plat_UserClick(GetDlgItem(popup, IDOK));
   });
+}
+
+// The range warnings of the image shift popups, with the model's texts:
+// the bounds as the user types them, in the unit shown.
+TEST_F(ImageShiftPagesTest, range_warnings_tell_the_bounds_in_the_unit_shown) {
+  ASSERT_NO_FATAL_FAILURE(LoadShippedMessages());
+  struct Case {
+    bool precision;  // the fine interval's warning
+    BYTE unit;
+    BYTE precise;
+    int slot;
+    int32_t minimum, maximum;
+    std::u16string range;
+  } cases[] = {
+      {false, 0, 0, POP_MSG_SHIFT_MM, -25, 2500, u"Enter a shift amount from -2.5 mm to 250.0 mm."},
+      {false, 1, 0, POP_MSG_SHIFT_INCH, -9842, 9842,
+       u"Enter a shift amount from -9.842 inches to 9.842 inches."},
+      // The minus of a bound whose whole part is 0 is kept.
+      {false, 1, 0, POP_MSG_INTERVAL_INCH, -500, 9842,
+       u"Enter a pages interval from -0.500 inches to 9.842 inches."},
+      {false, 0, 0, POP_MSG_INTERVAL_MM, 0, 2500,
+       u"Enter a pages interval from 0.0 mm to 250.0 mm."},
+      {false, 0, 0, POP_MSG_OFFSET_MM, 0, 500, u"Enter an outside offset from 0.0 mm to 50.0 mm."},
+      {false, 1, 0, POP_MSG_OFFSET_INCH, 0, 1968,
+       u"Enter an outside offset from 0.000 inches to 1.968 inches."},
+      {true, 0, 1, POP_MSG_INTERVAL_MM, -25000, 25000,
+       u"Enter a pages interval from -250.00 mm to 250.00 mm."},
+      {true, 0, 0, POP_MSG_INTERVAL_MM, -25000, 25000,
+       u"Enter a pages interval from -250.0 mm to 250.0 mm."},
+      {true, 1, 1, POP_MSG_INTERVAL_INCH, -98425, 98425,
+       u"Enter a pages interval from -9.8425 inches to 9.8425 inches."},
+      {true, 1, 0, POP_MSG_INTERVAL_INCH, -98425, 98425,
+       u"Enter a pages interval from -9.842 inches to 9.842 inches."},
+  };
+  for (const Case& c : cases) {
+    OEMDEV settings = {};
+    settings.byImageShiftUnit = c.unit;
+    settings.ImgShiftFronSide.bImgShiftPOD_Precision = c.precise;
+    Plat_ClearMessageBoxes();
+    if (c.precision)
+      Pop_ShowPrecisionRangeWarning(nullptr, &settings, c.minimum, c.maximum, c.slot);
+    else
+      Pop_ShowShiftRangeWarning(c.slot, nullptr, &settings, c.minimum, c.maximum);
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 1) << c.slot;
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+    EXPECT_EQ(std::u16string(box.caption), u"Printer Driver");
+    EXPECT_EQ(std::u16string(box.text), u"The value is outside the allowed range.\n\n" + c.range)
+        << c.slot;
+    EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+  }
 }
 
 TEST_F(ImageShiftPagesTest, pages_take_the_tab_texture_from_windows_xp_on) {
@@ -240,25 +376,35 @@ namespace pages_test {
 namespace {
 
 // The popup is known to the constraint items by its template: a rule on
-// one of its controls refuses a change there.
+// one of its controls refuses a change there, on either unit button (the
+// two are one feature with one item per unit).
 TEST_F(ImageShiftPagesTest, a_rule_on_a_control_of_the_popup_refuses_the_change) {
-  quarten_test::Rule r =
-      quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"ImgShiftMFP_Unit", u"ImgShift_MM");
-  r.conditions = {{u"Orientation", u"Portrait"}};
-  r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
-  ASSERT_EQ(LoadRules({r}), 1);
-  Settings().byImageShiftUnit = 1;
-  ASSERT_NE(Open(), nullptr);
-  RunShift([&](HWND popup) {
-    EXPECT_EQ(GetWindowLongPtrW(popup, GWLP_ID), 3366);
-    Plat_ClearMessageBoxes();
-    EXPECT_TRUE(Plat_UserClick(GetDlgItem(popup, kUnitMm)));
-    EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
-    EXPECT_EQ(Settings().byImageShiftUnit, 1);
-    EXPECT_EQ(IsDlgButtonChecked(popup, kUnitInch), BST_CHECKED);
-    EXPECT_EQ(IsDlgButtonChecked(popup, kUnitMm), BST_UNCHECKED);
-    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
-  });
+  struct Case {
+    const char16_t* forbidden;
+    BYTE unit;  // before
+    int click, kept;
+  } cases[] = {{u"ImgShift_MM", 1, kUnitMm, kUnitInch}, {u"ImgShift_Inch", 0, kUnitInch, kUnitMm}};
+  for (const Case& c : cases) {
+    quarten_test::Rule r =
+        quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"ImgShiftMFP_Unit", c.forbidden);
+    r.conditions = {{u"Orientation", u"Portrait"}};
+    r.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+    ASSERT_EQ(LoadRules({r}), 1);
+    Settings().byImageShiftUnit = c.unit;
+    if (!page) {
+      ASSERT_NE(Open(), nullptr);
+    }
+    RunShift([&](HWND popup) {
+      EXPECT_EQ(GetWindowLongPtrW(popup, GWLP_ID), 3366);
+      Plat_ClearMessageBoxes();
+      EXPECT_TRUE(Plat_UserClick(GetDlgItem(popup, c.click)));
+      EXPECT_EQ(Plat_GetMessageBoxCount(), 1) << c.click;
+      EXPECT_EQ(Settings().byImageShiftUnit, c.unit) << c.click;
+      EXPECT_EQ(IsDlgButtonChecked(popup, c.kept), BST_CHECKED) << c.click;
+      EXPECT_EQ(IsDlgButtonChecked(popup, c.click), BST_UNCHECKED) << c.click;
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+  }
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // The length routines of the shift and margin popups: range labels, the
-// millimetre and inch conversions, the well-formed number check and the
-// reader that stores a typed length in both units, as tables of cases.
+// millimetre and inch conversions, the well-formed number check, the
+// reader that stores a typed length in both units and the up-down steps,
+// as tables of cases.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <string>
 
+#include "common/decimal_text.h"
 #include "common/oemdev.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_user.h"
 #include "tests/platform/windows/window_fixture.h"
+#include "tools/sheet_session/sheet_session.h"
 #include "uiproc/popups/common/shift_ranges.h"
 
 namespace {
@@ -208,6 +212,115 @@ TEST_F(ShiftLengthTest, a_typed_number_is_checked_in_its_edit) {
   SetDlgItemTextW(dialog_, kEdit, u"12.5");
   EXPECT_EQ(Pop_IsWellFormedNumber(nullptr, dialog_, kEdit), 1);
   EXPECT_EQ(Pop_IsWellFormedNumber(nullptr, dialog_, 0), 0);  // no control
+}
+
+// ---- up-down steps ----
+
+constexpr int kStepEdit = 1258;
+constexpr int kStepSpin = 1259;
+
+class UpDownStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wm_test::DialogBuilder builder(false, WS_POPUP, u"Steps", 200, 60);
+    builder.Item(0x0080, u"mm", POP_ID_UNIT_MM, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 10, 30,
+                 40, 10);
+    builder.Item(0x0081, u"", kStepEdit, WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 12);
+    builder.Item(u"msctls_updown32", u"", kStepSpin, WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, 70, 10,
+                 10, 12);
+    dialog_ = CreateDialogIndirectParamW(nullptr, builder.Template(), nullptr, Proc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    SendDlgItemMessageW(dialog_, kStepSpin, UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(GetDlgItem(dialog_, kStepEdit)), 0);
+  }
+  void TearDown() override {
+    if (dialog_) DestroyWindow(dialog_);
+  }
+  static INT_PTR CALLBACK Proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+  // A step of delta from position on an up-down with the range given
+  // (16-bit unless wide); the edit's text afterwards.
+  std::u16string Step(int (*handler)(const NMUPDOWN*, HWND, const void*), int32_t minimum,
+                      int32_t maximum, bool wide, int position, int delta) {
+    HWND spin = GetDlgItem(dialog_, kStepSpin);
+    if (wide)
+      SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(minimum),
+                   static_cast<LPARAM>(maximum));
+    else
+      SendMessageW(spin, UDM_SETRANGE, 0,
+                   MAKELONG(static_cast<WORD>(maximum), static_cast<WORD>(minimum)));
+    SetDlgItemTextW(dialog_, kStepEdit, u"x");
+    NMUPDOWN step = {};
+    step.hdr.hwndFrom = spin;
+    step.hdr.idFrom = kStepSpin;
+    step.hdr.code = UDN_DELTAPOS;
+    step.iPos = position;
+    step.iDelta = delta;
+    sheet_.state().dwPopupModeBits = 0;
+    EXPECT_EQ(handler(&step, dialog_, sheet_.context()), 1);
+    // The edit's change step is told that the up-down wrote it.
+    EXPECT_EQ(sheet_.state().dwPopupModeBits & UI_POPUP_UPDOWN_ECHO, UI_POPUP_UPDOWN_ECHO);
+    WCHAR text[POP_LENGTH_TEXT_CHARS] = {};
+    GetDlgItemTextW(dialog_, kStepEdit, text, POP_LENGTH_TEXT_CHARS);
+    return text;
+  }
+
+  HWND dialog_ = nullptr;
+  quarten_test::SheetSession sheet_;
+};
+
+int HundredthsStep(const NMUPDOWN* step, HWND, const void* context) {
+  return Pop_UpDownDeltaToText(step, context, Ui_FormatHundredths);
+}
+
+TEST_F(UpDownStepTest, a_step_writes_the_held_position_in_the_edits_unit) {
+  struct Case {
+    const char* what;
+    int (*handler)(const NMUPDOWN*, HWND, const void*);
+    bool mm;
+    int32_t minimum, maximum;
+    bool wide;
+    int position, delta;
+    std::u16string text;
+  } cases[] = {
+      {"mm up", Pop_UpDownDeltaToUnitText, true, -2500, 2500, false, 0, 1, u"0.1"},
+      {"mm down below 0", Pop_UpDownDeltaToUnitText, true, -2500, 2500, false, -5, -1, u"-0.6"},
+      {"mm held at the minimum", Pop_UpDownDeltaToUnitText, true, -2500, 2500, false, -2500, -1,
+       u"-250.0"},
+      {"inch up", Pop_UpDownDeltaToUnitText, false, -9842, 9842, false, 0, 1, u"0.001"},
+      {"inch held at the maximum", Pop_UpDownDeltaToUnitText, false, -9842, 9842, false, 9841, 5,
+       u"9.842"},
+      {"a range set high to low", Pop_UpDownDeltaToUnitText, true, 2500, 0, false, 2500, 1,
+       u"250.0"},
+      {"whole number", Pop_UpDownDeltaToInt, true, 1, 9999, false, 41, 1, u"42"},
+      {"whole number held", Pop_UpDownDeltaToInt, true, 1, 9999, false, 9999, 1, u"9999"},
+      {"signed whole number", Pop_UpDownDeltaToInt, true, -2, 2, false, -2, -1, u"-2"},
+      {"a 32-bit range read whole", Pop_UpDownDeltaToInt, true, 1, 99999999, true, 99999998, 1,
+       u"99999999"},
+      {"hundredths on a 32-bit range", HundredthsStep, true, -25000, 25000, true, 24999, 10,
+       u"250.00"},
+  };
+  for (const Case& c : cases) {
+    CheckDlgButton(dialog_, POP_ID_UNIT_MM, c.mm ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(Step(c.handler, c.minimum, c.maximum, c.wide, c.position, c.delta), c.text) << c.what;
+  }
+}
+
+TEST_F(UpDownStepTest, the_edit_change_after_a_step_leaves_the_up_down_alone_once) {
+  HWND spin = GetDlgItem(dialog_, kStepSpin);
+  CheckDlgButton(dialog_, POP_ID_UNIT_MM, BST_CHECKED);
+  EXPECT_EQ(Step(Pop_UpDownDeltaToUnitText, 0, 2500, false, 100, 1), u"10.1");
+  SendMessageW(spin, UDM_SETPOS32, 0, 101);
+  // The change the step caused: the bit is cleared, the up-down stays.
+  Pop_UpDownFollowEdit(dialog_, sheet_.context(), kStepSpin, 7);
+  EXPECT_EQ(sheet_.state().dwPopupModeBits & UI_POPUP_UPDOWN_ECHO, 0u);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 101);
+  // A value typed afterwards moves it.
+  Pop_UpDownFollowEdit(dialog_, sheet_.context(), kStepSpin, 250);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 250);
+  // Without a page state the up-down always follows.
+  Pop_UpDownFollowEdit(dialog_, nullptr, kStepSpin, 12);
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 12);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/common/shift_ranges.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
@@ -86,7 +87,7 @@ constexpr int kRangeExtra = 54;
 // UDN_DELTAPOS.
 constexpr UINT kDeltaPos = static_cast<UINT>(-722);
 // Bit 0 of the page state's popup bits: the up-down wrote the edit.
-constexpr DWORD kSpinFlag = 1;
+constexpr DWORD kSpinFlag = UI_POPUP_UPDOWN_ECHO;
 constexpr DWORD kRecheckMask = TAB_NORMALISE_POSTER | TAB_NORMALISE_BOOKLET;
 
 // The insert page of a PI cover: its check box, number edit with up-down,
@@ -802,19 +803,9 @@ INT_PTR OtherMessage(HWND page, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_NOTIFY) return 0;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (!header || header->code != kDeltaPos) return 0;
-  const InsertPage* insert = InsertOfSpin(header->idFrom);
-  if (!insert) return 0;
-  const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+  if (!InsertOfSpin(header->idFrom)) return 0;
   const void* context = reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER));
-  int lower = 0, upper = 0;
-  SendDlgItemMessageW(page, insert->spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
-                      reinterpret_cast<LPARAM>(&upper));
-  const int low = std::min(lower, upper), high = std::max(lower, upper);
-  const int64_t next =
-      std::clamp<int64_t>(static_cast<int64_t>(change->iPos) + change->iDelta, low, high);
-  if (Ui_PageState* state = Ui_GetPageState(context)) state->dwPopupModeBits |= kSpinFlag;
-  SetDlgItemInt(page, insert->edit, static_cast<UINT>(static_cast<int>(next)), TRUE);
-  return 1;
+  return Pop_UpDownDeltaToInt(reinterpret_cast<const NMUPDOWN*>(lParam), page, context);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "uiproc/pages/default_paper_button.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/common/shift_ranges.h"
 #include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
@@ -90,7 +91,7 @@ constexpr int kFoldItemHeight = 32;
 // UDN_DELTAPOS.
 constexpr UINT kDeltaPos = static_cast<UINT>(-722);
 // Bit 0 of the page state's popup bits: the up-down wrote the edit.
-constexpr DWORD kSpinFlag = 1;
+constexpr DWORD kSpinFlag = UI_POPUP_UPDOWN_ECHO;
 // Normalisers of the sheet-wide check: poster, booklet, staple and punch
 // positions.
 constexpr DWORD kRecheckMask = TAB_NORMALISE_POSTER | TAB_NORMALISE_BOOKLET |
@@ -838,18 +839,8 @@ INT_PTR OtherMessage(HWND page, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_NOTIFY) return 0;
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (!header || header->code != kDeltaPos || header->idFrom != kDivisionSpin) return 0;
-  const auto* change = reinterpret_cast<const NMUPDOWN*>(lParam);
   const void* context = reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER));
-  int lower = 0, upper = 0;
-  SendDlgItemMessageW(page, kDivisionSpin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
-                      reinterpret_cast<LPARAM>(&upper));
-  const int low = lower < upper ? lower : upper, high = lower < upper ? upper : lower;
-  int64_t next = static_cast<int64_t>(change->iPos) + change->iDelta;
-  if (next < low) next = low;
-  if (next > high) next = high;
-  if (Ui_PageState* state = Ui_GetPageState(context)) state->dwPopupModeBits |= kSpinFlag;
-  SetDlgItemInt(page, kDivisionCount, static_cast<UINT>(static_cast<int>(next)), TRUE);
-  return 1;
+  return Pop_UpDownDeltaToInt(reinterpret_cast<const NMUPDOWN*>(lParam), page, context);
 }
 
 // ---- help ----

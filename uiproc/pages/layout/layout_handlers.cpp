@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/page_context.h"
+#include "common/page_state.h"
 #include "common/sheet_record.h"
 #include "common/system_queries.h"
 #include "common/ui_controls.h"
@@ -271,6 +272,17 @@ INT_PTR OnPopup(HWND page, INT_PTR (*launcher)(HWND, LPARAM)) {
   return 1;
 }
 
+// The image shift popup with pages opens two-sided booklets on its offset
+// tab, everything else on the pages interval.
+INT_PTR OnShiftSetting(HWND page, const void* context) {
+  const Cfg_DeviceConfig* config = Tab_LayoutConfig();
+  const OEMDEV* s = Tab_LayoutSettings(context);
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (config && config->ImageShiftType == 2 && s && state)
+    state->nImageShiftTab = s->nDuplex == 3 || s->nDuplex == 4 || s->bMusenToji == 1 ? 1 : 0;
+  return OnPopup(page, UiKit_OpenImageShiftSetting);
+}
+
 INT_PTR OnTabShiftSetting(HWND page, const void* context) {
   if (UiKit_OpenTABImageShiftSetting(page, reinterpret_cast<LPARAM>(context)) == 1) {
     ReportChange(page, context);
@@ -437,7 +449,7 @@ INT_PTR Tab_LayoutCommand(HWND page, const void* context, WPARAM wParam, LPARAM)
     case kPrintPosition:
       return OnPopup(page, UiKit_OpenPrintPositionSetting);
     case kShiftSetting:
-      return OnPopup(page, UiKit_OpenImageShiftSetting);
+      return OnShiftSetting(page, context);
     case kAdhesive:
     case kTabShift:
       return OnStaplePunchCheck(page, context, id);

@@ -2,13 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "common/decimal_text.h"
 #include "common/page_context.h"
 #include "common/page_state.h"
+#include "common/safe_format.h"
+#include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
+#include "uiproc/framework/string_pool.h"
 
 namespace {
 
@@ -230,28 +234,116 @@ int Pop_StoreShiftLength(HWND dialog, const Pop_ShiftLength& length, int unit, B
   return 1;
 }
 
-int Pop_UpDownDeltaToInt(const NMUPDOWN* step, HWND dialog, const void* context) {
-  (void)dialog;
-  if (!step) return 1;
-  HWND spin = step->hdr.hwndFrom;
-  const auto range = static_cast<DWORD>(SendMessageW(spin, UDM_GETRANGE, 0, 0));
-  const int32_t maximum = static_cast<int16_t>(LOWORD(range));
-  const int32_t minimum = static_cast<int16_t>(HIWORD(range));
-  int64_t value = int64_t{step->iPos} + step->iDelta;
-  value = value < minimum ? minimum : (value > maximum ? maximum : value);
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
+// ---- up-down steps ----
+
+namespace {
+
+// Where the step leads, held to the up-down's range (either order).
+int32_t SteppedPosition(const NMUPDOWN* step) {
+  int lower = 0;
+  int upper = 0;
+  SendMessageW(step->hdr.hwndFrom, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+               reinterpret_cast<LPARAM>(&upper));
+  const long long low = lower < upper ? lower : upper;
+  const long long high = lower < upper ? upper : lower;
+  long long next = static_cast<long long>(step->iPos) + step->iDelta;
+  next = next < low ? low : (next > high ? high : next);
+  return static_cast<int32_t>(next);
+}
+
+void SetEcho(const void* context) {
+  if (Ui_PageState* state = Ui_GetPageState(context))
+    state->dwPopupModeBits |= UI_POPUP_UPDOWN_ECHO;
+}
+
+HWND BuddyOf(const NMUPDOWN* step) {
+  return reinterpret_cast<HWND>(SendMessageW(step->hdr.hwndFrom, UDM_GETBUDDY, 0, 0));
+}
+
+}  // namespace
+
+int Pop_UpDownDeltaToText(const NMUPDOWN* step, const void* context, Pop_NumberFormat format) {
+  if (!step || !format) return 1;
+  HWND buddy = BuddyOf(step);
   if (!buddy) return 1;
-  if (Ui_PageState* state = Ui_GetPageState(context)) state->dwPopupModeBits |= POP_UPDOWN_ECHO;
-  SetDlgItemInt(GetParent(buddy), static_cast<int>(GetWindowLongPtrW(buddy, GWLP_ID)),
-                static_cast<UINT>(static_cast<int>(value)), TRUE);
+  const int32_t value = SteppedPosition(step);
+  WCHAR text[POP_LENGTH_TEXT_CHARS] = {};
+  format(value, text, POP_LENGTH_TEXT_CHARS);
+  SetEcho(context);
+  SetWindowTextW(buddy, text);
   return 1;
 }
 
-void Pop_EchoUpDown(HWND dialog, int upDownId, int value, const void* context) {
+int Pop_UpDownDeltaToUnitText(const NMUPDOWN* step, HWND dialog, const void* context) {
+  const bool mm = IsDlgButtonChecked(dialog, POP_ID_UNIT_MM) == BST_CHECKED;
+  return Pop_UpDownDeltaToText(step, context, mm ? Ui_FormatTenths : Ui_FormatThousandths);
+}
+
+int Pop_UpDownDeltaToInt(const NMUPDOWN* step, HWND, const void* context) {
+  if (!step) return 1;
+  HWND buddy = BuddyOf(step);
+  if (!buddy) return 1;
+  const int32_t value = SteppedPosition(step);
+  SetEcho(context);
+  SetDlgItemInt(GetParent(buddy), GetDlgCtrlID(buddy), static_cast<UINT>(value), TRUE);
+  return 1;
+}
+
+void Pop_UpDownFollowEdit(HWND dialog, const void* context, int upDownId, int32_t value) {
   Ui_PageState* state = Ui_GetPageState(context);
-  if (state && (state->dwPopupModeBits & POP_UPDOWN_ECHO)) {
-    state->dwPopupModeBits &= ~POP_UPDOWN_ECHO;
+  if (state && (state->dwPopupModeBits & UI_POPUP_UPDOWN_ECHO)) {
+    state->dwPopupModeBits &= ~UI_POPUP_UPDOWN_ECHO;
     return;
   }
-  SendDlgItemMessageW(dialog, upDownId, UDM_SETPOS, 0, MAKELONG(static_cast<WORD>(value), 0));
+  if (upDownId) SendDlgItemMessageW(dialog, upDownId, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
+}
+
+// ---- range warnings ----
+
+namespace {
+
+void ShowRangeWarning(HWND dialog, int slot, const WCHAR* minimum, const WCHAR* maximum) {
+  WCHAR heading[UI_POOL_SLOT_CHARS] = {};
+  Ui_GetMessageText(POP_MSG_RANGE_HEADING, heading, UI_POOL_SLOT_CHARS);
+  WCHAR format[UI_POOL_SLOT_CHARS] = {};
+  Ui_GetMessageText(slot, format, UI_POOL_SLOT_CHARS);
+  // Only the range slot takes the bounds: the heading is shown as it stands.
+  WCHAR range[POP_RANGE_LABEL_CHARS + UI_POOL_SLOT_CHARS] = {};
+  Ui_SafeFormat(range, static_cast<int>(std::size(range)), format,
+                {Ui_FormatArg::Str(minimum), Ui_FormatArg::Str(maximum)});
+  std::u16string text = heading;
+  if (!text.empty() && range[0]) text += u"\n\n";
+  text += range;
+  WCHAR caption[UI_POOL_SLOT_CHARS] = {};
+  Ui_GetMessageText(POP_MSG_RANGE_CAPTION, caption, UI_POOL_SLOT_CHARS);
+  MessageBoxW(dialog, text.c_str(), caption, MB_ICONWARNING);
+}
+
+}  // namespace
+
+void Pop_ShowShiftRangeWarning(int slot, HWND dialog, const OEMDEV* settings, int32_t minimum,
+                               int32_t maximum) {
+  const bool inches = settings && settings->byImageShiftUnit != 0;
+  const Pop_NumberFormat format = inches ? Ui_FormatThousandths : Ui_FormatTenths;
+  WCHAR low[POP_LENGTH_TEXT_CHARS] = {};
+  WCHAR high[POP_LENGTH_TEXT_CHARS] = {};
+  format(minimum, low, POP_LENGTH_TEXT_CHARS);
+  format(maximum, high, POP_LENGTH_TEXT_CHARS);
+  ShowRangeWarning(dialog, slot, low, high);
+}
+
+void Pop_ShowPrecisionRangeWarning(HWND dialog, const OEMDEV* settings, int32_t minimum,
+                                   int32_t maximum, int slot) {
+  const bool inches = settings && settings->byImageShiftUnit != 0;
+  const bool precise = settings && settings->ImgShiftFronSide.bImgShiftPOD_Precision;
+  Pop_NumberFormat format = Ui_FormatHundredthsAsTenths;
+  if (inches)
+    format = precise ? Ui_FormatTenThousandths : Ui_FormatTenThousandthsAs3;
+  else if (precise)
+    format = Ui_FormatHundredths;
+  WCHAR low[POP_LENGTH_TEXT_CHARS] = {};
+  WCHAR high[POP_LENGTH_TEXT_CHARS] = {};
+  format(minimum, low, POP_LENGTH_TEXT_CHARS);
+  format(maximum, high, POP_LENGTH_TEXT_CHARS);
+  ShowRangeWarning(dialog, slot, low, high);
 }

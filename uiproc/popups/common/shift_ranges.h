@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "common/oemdev.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_types.h"
 
 // The millimetre radio button of the popups that offer both units.
@@ -74,14 +75,49 @@ struct Pop_ShiftLength {
 int Pop_StoreShiftLength(HWND dialog, const Pop_ShiftLength& length, int unit, BOOL allowClamping,
                          int mmClicked, int inchClicked);
 
-// The up-down echo bit of the page state: set while an up-down step writes
-// its edit, so that the edit's change step leaves the up-down alone.
-#define POP_UPDOWN_ECHO 0x01u
-// An up-down step (UDN_DELTAPOS) of an integer edit: position plus delta,
-// clamped to the up-down's 16-bit range, written into its buddy as a
-// signed integer with the echo bit set. 1.
-struct NMUPDOWN;
+// ---- up-down steps ----
+// UDN_DELTAPOS of a length's up-down: the position the step leads to, held
+// to the up-down's range (read whole, so that 16- and 32-bit ranges alike
+// hold), is written into the buddy edit as a length with one decimal when
+// the dialog's millimetre button (POP_ID_UNIT_MM) is checked, else three.
+// The up-down echo bit of the page state is set first, so the edit's change
+// step leaves the up-down where it is (Pop_UpDownFollowEdit). 1.
+int Pop_UpDownDeltaToUnitText(const NMUPDOWN* step, HWND dialog, const void* context);
+// The same with the new position written as a signed whole number. 1.
 int Pop_UpDownDeltaToInt(const NMUPDOWN* step, HWND dialog, const void* context);
-// The echo step of an integer edit's change: when the echo bit is set it is
-// cleared, else the up-down moves to the value.
-void Pop_EchoUpDown(HWND dialog, int upDownId, int value, const void* context);
+// The same with the text made by format (for edits whose unit is not the
+// dialog's millimetre button: Ui_FormatTenths, Ui_FormatThousandths,
+// Ui_FormatHundredths, Ui_FormatTenThousandths). 1.
+using Pop_NumberFormat = BOOL (*)(LONG value, LPWSTR text, int capacity);
+int Pop_UpDownDeltaToText(const NMUPDOWN* step, const void* context, Pop_NumberFormat format);
+// The change step's part for the up-down of an edit: when the echo bit is
+// set the up-down wrote the text, and the bit is only cleared; else the
+// up-down moves to value. Without a page state the up-down always moves.
+void Pop_UpDownFollowEdit(HWND dialog, const void* context, int upDownId, int32_t value);
+
+// ---- range warnings ----
+// The message slots of the image shift popups' range warnings: millimetres,
+// then inches.
+#define POP_MSG_SHIFT_MM 42
+#define POP_MSG_SHIFT_INCH 43
+#define POP_MSG_INTERVAL_MM 44
+#define POP_MSG_INTERVAL_INCH 45
+#define POP_MSG_OFFSET_MM 46
+#define POP_MSG_OFFSET_INCH 47
+// Heading and caption of a range warning.
+#define POP_MSG_RANGE_CAPTION 1
+#define POP_MSG_RANGE_HEADING 2
+
+// Warns that a length lies outside minimum..maximum, given in the unit's
+// storage unit (byImageShiftUnit of settings: tenths of a millimetre, else
+// thousandths of an inch): the heading, a blank line, then slot filled
+// with the two bounds as the user types them ("-0.5", "9.842"; two "%s"
+// fields), caption slot 1, a warning icon. The text of slot is data: any
+// other "%" sequence stays as it stands.
+void Pop_ShowShiftRangeWarning(int slot, HWND dialog, const OEMDEV* settings, int32_t minimum,
+                               int32_t maximum);
+// The same for the fine interval: bounds in hundredths of a millimetre or
+// ten-thousandths of an inch, written with two (four) decimals when the
+// front side's precision flag is set, else one (three).
+void Pop_ShowPrecisionRangeWarning(HWND dialog, const OEMDEV* settings, int32_t minimum,
+                                   int32_t maximum, int slot);
