@@ -372,9 +372,30 @@ PLATAPI BOOL WINAPI EngEraseSurface(SURFOBJ* surface, RECTL* rect, ULONG color) 
   }
   if (!eng::HasPixels(surface)) return TRUE;
   ULONG value = color & eng::PixelMask(surface);
-  for (const RECTL& r : eng::ClipRects(surface, nullptr, eng::Ordered(*rect)))
-    for (LONG y = r.top; y < r.bottom; ++y)
-      for (LONG x = r.left; x < r.right; ++x) eng::WritePixel(surface, x, y, value);
+  const ULONG format = surface->iBitmapFormat;
+  const bool wholeBytes =
+      format == BMF_8BPP || format == BMF_16BPP || format == BMF_24BPP || format == BMF_32BPP;
+  for (const RECTL& clipped : eng::ClipRects(surface, nullptr, eng::Ordered(*rect))) {
+    RECTL r;
+    if (!eng::Intersect(clipped, RECTL{0, 0, surface->sizlBitmap.cx, surface->sizlBitmap.cy}, &r))
+      continue;
+    if (!wholeBytes) {
+      for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) eng::WritePixel(surface, x, y, value);
+      continue;
+    }
+    // Whole-byte pixels: the first row's stretch pixel by pixel, the other
+    // rows copies of it.
+    for (LONG x = r.left; x < r.right; ++x) eng::WritePixel(surface, x, r.top, value);
+    const size_t bytesPerPixel = format == BMF_8BPP    ? 1
+                                 : format == BMF_16BPP ? 2
+                                 : format == BMF_24BPP ? 3
+                                                       : 4;
+    const BYTE* first = eng::Row(surface, r.top) + static_cast<size_t>(r.left) * bytesPerPixel;
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * bytesPerPixel;
+    for (LONG y = r.top + 1; y < r.bottom; ++y)
+      std::memcpy(eng::Row(surface, y) + static_cast<size_t>(r.left) * bytesPerPixel, first, bytes);
+  }
   return TRUE;
 }
 

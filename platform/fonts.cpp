@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,15 +77,51 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// A face opened for the scan reads the file through pread: FreeType takes
+// only the few tables it describes a face by, and no mapping of the whole
+// file is made and torn down again for each of the folder's files.
+unsigned long ReadScanStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+  const int fd = static_cast<int>(stream->descriptor.value);
+  if (count == 0) return 0;  // a seek: nothing to read
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<unsigned long>(done);
+}
+
+void CloseScanStream(FT_Stream) {}
+
 void AddFile(const std::string& path) {
   FT_Library lib = Library();
   if (!lib) return;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+    close(fd);
+    return;
+  }
+  FT_StreamRec stream{};
+  stream.size = static_cast<unsigned long>(info.st_size);
+  stream.descriptor.value = fd;
+  stream.read = ReadScanStream;
+  stream.close = CloseScanStream;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream;
   FT_Face face = nullptr;
-  if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) return;
-  FT_Long count = face->num_faces;
-  FT_Done_Face(face);
+  FT_Long count = 1;
   for (FT_Long i = 0; i < count; ++i) {
-    if (FT_New_Face(lib, path.c_str(), i, &face) != 0) continue;
+    if (FT_Open_Face(lib, &args, i, &face) != 0) {
+      if (i == 0) break;
+      continue;
+    }
+    if (i == 0) count = face->num_faces;
     if (FT_IS_SFNT(face) && FT_IS_SCALABLE(face) && face->family_name) {
       FaceEntry e;
       e.path = path;
@@ -100,6 +137,7 @@ void AddFile(const std::string& path) {
     }
     FT_Done_Face(face);
   }
+  close(fd);
 }
 
 void ScanFolder(const std::string& folder, int depth) {
@@ -195,9 +233,19 @@ struct Glyph {
 };
 
 // The bytes of a font file as read.
+// A font file mapped into memory: pages are read as they are touched (a
+// driver that subsets a face reads a few tables of it), from the page cache
+// without a copy. The mapping is private and writable, so a caller that
+// writes into the file's image changes only its own copy of those pages.
 struct FontFileBytes {
-  std::unique_ptr<BYTE[]> data;
+  BYTE* data = nullptr;
   size_t size = 0;
+  FontFileBytes() = default;
+  FontFileBytes(const FontFileBytes&) = delete;
+  FontFileBytes& operator=(const FontFileBytes&) = delete;
+  ~FontFileBytes() {
+    if (data != nullptr) munmap(data, size);
+  }
 };
 
 struct Font {
@@ -459,31 +507,23 @@ Glyph* LoadGlyph(Font* f, HGLYPH hg, ULONG mode) {
   return &g;
 }
 
-// The whole of a file in one read, or null when it cannot be read or is
-// empty.
-std::shared_ptr<const FontFileBytes> ReadWholeFile(const std::string& path, size_t size) {
+// The whole of a file mapped, or null when it cannot be mapped or is empty.
+std::shared_ptr<const FontFileBytes> MapWholeFile(const std::string& path, size_t size) {
+  if (size == 0) return nullptr;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  // Read into memory that is not zeroed first; only what was read is kept.
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size ? size : 1]);
-  size_t done = 0;
-  while (buffer && done < size) {
-    const ssize_t n = read(fd, buffer.get() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
   close(fd);
-  if (done == 0) return nullptr;
+  if (map == MAP_FAILED) return nullptr;
   auto bytes = std::make_shared<FontFileBytes>();
-  bytes->data = std::move(buffer);
-  bytes->size = done;
+  bytes->data = static_cast<BYTE*>(map);
+  bytes->size = size;
   return bytes;
 }
 
-// Font files read before, kept for the next fonts made from them: a
+// Font files mapped before, kept for the next fonts made from them: a
 // document realises the same faces again and again. A file changed since
-// (its size or time) is read anew; the oldest file read goes when the
+// (its size or time) is mapped anew; the oldest file mapped goes when the
 // cache is full.
 std::shared_ptr<const FontFileBytes> CachedFontFile(const std::string& path) {
   struct Entry {
@@ -504,7 +544,7 @@ std::shared_ptr<const FontFileBytes> CachedFontFile(const std::string& path) {
     cache.erase(it);
     break;
   }
-  auto bytes = ReadWholeFile(path, static_cast<size_t>(info.st_size));
+  auto bytes = MapWholeFile(path, static_cast<size_t>(info.st_size));
   if (!bytes) return nullptr;
   if (cache.size() >= kKept) cache.pop_front();
   cache.push_back(Entry{path, info.st_size, info.st_mtim, bytes});
@@ -710,7 +750,7 @@ PLATAPI DWORD Fnt_GetFontData(FONTOBJ* fo, DWORD table, DWORD offset, LPVOID buf
     DWORD available = (DWORD)(f->file->size - offset);
     if (!buffer) return available;
     DWORD n = std::min(length, available);
-    memcpy(buffer, f->file->data.get() + offset, n);
+    memcpy(buffer, f->file->data + offset, n);
     return n;
   }
   FT_ULong tag =
@@ -773,7 +813,7 @@ PLATAPI PVOID WINAPI FONTOBJ_pvTrueTypeFontFile(FONTOBJ* fo, ULONG* size) {
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
   if (!ReadFile(f)) return nullptr;
   if (size) *size = (ULONG)f->file->size;
-  return f->file->data.get();
+  return f->file->data;
 }
 
 PLATAPI void WINAPI FONTOBJ_vGetInfo(FONTOBJ* fo, ULONG size, FONTINFO* info) {

@@ -306,19 +306,34 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
   return p;
 }
 
-// Sixteen positions a step, packed by the processor's compress instruction.
-[[gnu::target("avx2,avx512f,popcnt")]] inline uint32_t* FlattenAvx512(uint32_t* p, uint64_t t,
-                                                                      uint32_t base) {
-  const __m512i lanes =
-      _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                       _mm512_set1_epi32(static_cast<int>(base)));
-  for (unsigned k = 0; k < 4; ++k) {
-    const __mmask16 mask = static_cast<__mmask16>(t >> (16 * k));
-    const __m512i at = _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(16 * k)));
-    _mm512_storeu_si512(p, _mm512_maskz_compress_epi32(mask, at));
-    p += __builtin_popcount(mask);
+// All the positions of a word packed as bytes by one byte-compress
+// instruction, then widened sixteen at a time: a photograph's word, with
+// about a dozen changes, is one widening and one store.
+[[gnu::target("avx2,avx512f,avx512bw,avx512vbmi2,popcnt")]] inline uint32_t* FlattenAvx512(
+    uint32_t* p, uint64_t t, uint32_t base) {
+  const __m512i lanes = _mm512_set_epi8(
+      63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41,
+      40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18,
+      17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m512i packed = _mm512_maskz_compress_epi8(t, lanes);
+  const __m512i at = _mm512_set1_epi32(static_cast<int>(base));
+  const int count = __builtin_popcountll(t);
+  _mm512_storeu_si512(p,
+                      _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(packed)), at));
+  if (count > 16) [[unlikely]] {
+    _mm512_storeu_si512(
+        p + 16, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 1)), at));
+    if (count > 32) {
+      _mm512_storeu_si512(
+          p + 32, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 2)), at));
+      if (count > 48) {
+        _mm512_storeu_si512(
+            p + 48,
+            _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 3)), at));
+      }
+    }
   }
-  return p;
+  return p + count;
 }
 #endif
 
@@ -551,6 +566,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 // changes; the best the processor has is chosen once at run time.
 #if defined(RDR_ROWS_AVX2)
 #define RDR_ROWS_WIDE_TARGET "avx2,bmi,bmi2,popcnt,lzcnt"
+#define RDR_ROWS_512_TARGET RDR_ROWS_WIDE_TARGET ",avx512f,avx512bw,avx512vbmi2"
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity,
                                                           const BYTE* row, size_t n) {
   return RunLengthByBits<1>(out, capacity, row, n);
@@ -559,13 +575,12 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
                                                          BYTE* out, size_t n) {
   return DeltaRowByBits<1>(row, reference, out, n);
 }
-[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
-                                                                       const BYTE* row, size_t n) {
+[[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
+                                                           const BYTE* row, size_t n) {
   return RunLengthByBits<2>(out, capacity, row, n);
 }
-[[gnu::target(RDR_ROWS_WIDE_TARGET ",avx512f")]] DWORD DeltaRowAvx512(const BYTE* row,
-                                                                      const BYTE* reference,
-                                                                      BYTE* out, size_t n) {
+[[gnu::target(RDR_ROWS_512_TARGET)]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
+                                                          BYTE* out, size_t n) {
   return DeltaRowByBits<2>(row, reference, out, n);
 }
 // LZCNT (ABM): bit 5 of ECX of the extended leaf 0x80000001, read directly
@@ -580,7 +595,10 @@ int CpuLevel() {
         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") && HasLzcnt())) {
     return 0;
   }
-  return __builtin_cpu_supports("avx512f") ? 2 : 1;
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                 __builtin_cpu_supports("avx512vbmi2")
+             ? 2
+             : 1;
 }
 #else
 int CpuLevel() {

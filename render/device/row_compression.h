@@ -65,10 +65,10 @@ DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG 
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n);
 
 // Both encoders pick their fastest form at start-up: 0 portable, 1 AVX2, 2
-// AVX-512 (as far as the processor has them); the output is the same in
-// every form. This selects level (lowered to what the processor has), for
-// tests on one machine, and answers the level now in use. Not to be called
-// while rows are being encoded on other threads.
+// AVX-512 with byte compression (VBMI2), as far as the processor has them;
+// the output is the same in every form. This selects level (lowered to what
+// the processor has), for tests on one machine, and answers the level now
+// in use. Not to be called while rows are being encoded on other threads.
 int Xl_RowEncodersUseLevel(int level);
 
 // 1 when a row of bitsPerPixel 8, 16, 24 or 32 and bitCount bits has a pixel

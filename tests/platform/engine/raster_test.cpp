@@ -474,3 +474,33 @@ TEST_F(EngineTest, injected_failure_hits_only_the_next_calls) {
 }
 
 }  // namespace
+
+// Erasing fills exactly the part of the rectangle that lies on the bitmap,
+// at every depth and in both row orders, and leaves the rest as it was.
+TEST_F(EngineTest, erase_fills_the_rectangle_on_the_bitmap_only) {
+  const ULONG formats[] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
+  for (ULONG format : formats) {
+    for (FLONG flags : {FLONG{BMF_TOPDOWN}, FLONG{0}}) {
+      SCOPED_TRACE("format " + std::to_string(format) + (flags ? ", top-down" : ", bottom-up"));
+      Bitmap bitmap(13, 9, format, flags);
+      ASSERT_NE(bitmap.so(), nullptr);
+      RECTL whole{0, 0, 13, 9};
+      ASSERT_TRUE(EngEraseSurface(bitmap.so(), &whole, 0));
+      const ULONG value = 0xA5C3E7F9;
+      RECTL part{9, -2, 3, 5};  // reversed corners, reaching over the top edge
+      ASSERT_TRUE(EngEraseSurface(bitmap.so(), &part, value));
+      const ULONG bits = format == BMF_1BPP    ? 1
+                         : format == BMF_4BPP  ? 4
+                         : format == BMF_8BPP  ? 8
+                         : format == BMF_16BPP ? 16
+                         : format == BMF_24BPP ? 24
+                                               : 32;
+      const ULONG expected = bits == 32 ? value : value & ((1u << bits) - 1);
+      for (LONG y = 0; y < 9; ++y)
+        for (LONG x = 0; x < 13; ++x) {
+          const bool inside = x >= 3 && x < 9 && y < 5;
+          ASSERT_EQ(bitmap.At(x, y), inside ? expected : 0u) << "at " << x << ", " << y;
+        }
+    }
+  }
+}

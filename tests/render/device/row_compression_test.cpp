@@ -351,6 +351,17 @@ std::vector<GeneratedRow> GeneratedRows() {
           {"gap " + std::to_string(gap) + ", changed " + std::to_string(changed), row, reference});
     }
   }
+  // The bit lists change at every byte: byte pairs (each second byte
+  // repeats the first) and every other byte changed against the reference
+  // give 64 changes to a 64-byte stretch.
+  for (size_t n : {64u, 129u, 14880u}) {
+    Bytes pairs(n);
+    for (size_t i = 0; i < n; ++i) pairs[i] = static_cast<uint8_t>(i / 2 * 29 + 1);
+    add("pairs " + std::to_string(n), pairs);
+    Bytes reference = pairs;
+    for (size_t i = 0; i < n; i += 2) reference[i] = static_cast<uint8_t>(~reference[i]);
+    rows.push_back({"every other byte changed " + std::to_string(n), pairs, reference});
+  }
   // Text-like: white with 3-byte strokes; flat: boxes of colour; photo-like:
   // a smooth ramp with small noise.
   for (size_t n : {300u, 4000u, 14880u}) {
