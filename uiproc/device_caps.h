@@ -24,10 +24,12 @@ typedef LONG(WINAPI* PFN_Prc_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DMode_Devic
                                                  WORD, LPVOID, HANDLE);
 
 // The export of QUARTEND asked first: nonzero when it answered, the answer
-// in *result (preset to -1).
+// in *result (preset to -1). Exactly the export's type: a call through a
+// pointer of any other type is undefined, however alike the arguments.
 typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const Cfg_DeviceConfig* config,
                                                     const Cfg_DeviceOptionRow* optionList,
-                                                    OEMDEV* oemdev, DMode_DeviceOptionBlock* block,
+                                                    OEMDEV* oemdev,
+                                                    const DMode_DeviceOptionBlock* block,
                                                     WORD index, LPVOID output, LONG* result);
 
 // The same question with the room of the output given in entries of the

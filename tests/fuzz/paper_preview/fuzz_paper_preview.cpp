@@ -59,7 +59,12 @@ void Setup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
+  // One picture and one sheet for the process: a fresh sheet record is
+  // 360 KB to zero-fill on every input. What an input sets in it (the
+  // settings, the pins, the snapshot) is set again by the next one, so
+  // nothing carries over from one input to the next.
   static Picture picture;
+  static quarten_test::SheetSession sheet;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
 
@@ -71,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else
     config->BookletPrint = config->Crease = config->BindingEdge = 0;
 
-  quarten_test::SheetSession sheet;
   OEMDEV& settings = sheet.settings();
   DMode_CopyDefaultOemDev(&settings);
+  Ui_PageState& state = sheet.state();
+  for (Ui_PaperPin& pin : state.PaperPins) pin = Ui_PaperPin{};
   if (flags & 2) {
-    Ui_PageState& state = sheet.state();
     for (Ui_PaperPin& pin : state.PaperPins) {
       pin.Set = input.Byte() & 1;
       for (BYTE& b : pin.Value) b = input.Byte();

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "ddproc/device_capabilities.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
@@ -43,6 +45,14 @@ class DeviceCapsTest : public MergeCapsTest {
   }
   HANDLE printer_ = nullptr;
 };
+
+// QUARTEND's export is called through this pointer type: any difference
+// from the export's own type (a const more or less) makes the call
+// undefined, which clang's sanitizer stops at.
+TEST(DeviceCapsExport, pointer_type_is_the_exports_own) {
+  EXPECT_TRUE(
+      (std::is_same_v<decltype(&DDProc_DeviceCapabilities), PFN_DDProc_DeviceCapabilities>));
+}
 
 TEST_F(DeviceCapsTest, answers_from_the_model_and_the_devmode) {
   struct Case {
