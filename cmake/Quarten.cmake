@@ -59,7 +59,48 @@ function(quarten_add_test target)
   if(QUARTEN_TEST_PCH)
     target_precompile_headers(${target} REUSE_FROM quarten_test_headers)
   endif()
+  if(QUARTEN_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUARTEN_TEST_UNITY_SIZE})
+  endif()
+  if(QUARTEN_TEST_BATCH)
+    # Every case stays a CTest test of its own, but the cases run together in
+    # one process first (tests/support/batch_run.sh, the test <target>.batch)
+    # and each case's test reports what that run printed for it
+    # (batch_case.sh). After a run that failed, every case runs by itself;
+    # the slow ones always do. Starting a sanitizer-built program costs more
+    # than most cases.
+    set(results ${CMAKE_BINARY_DIR}/tests/batch/${target})
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+      "/bin/sh;${CMAKE_SOURCE_DIR}/tests/support/batch_case.sh;${results}")
+    set(batch_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch.cmake)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_slow.cmake "")
+    file(GENERATE OUTPUT ${batch_script} CONTENT
+"include([==[${CMAKE_CURRENT_BINARY_DIR}/${target}_slow.cmake]==] OPTIONAL)
+set(filter [==[-*ChildProcess.*]==])
+set(batched \"\")
+foreach(name IN LISTS ${target}_TESTS)
+  list(FIND ${target}_SLOW \"\${name}\" slow)
+  if(slow EQUAL -1)
+    list(APPEND batched \"\${name}\")
+  else()
+    string(APPEND filter \":\${name}\")
+  endif()
+endforeach()
+if(batched)
+  add_test(${target}.batch /bin/sh [==[${CMAKE_SOURCE_DIR}/tests/support/batch_run.sh]==]
+           [==[${results}]==] [==[$<TARGET_FILE:${target}>]==] \"\${filter}\")
+  set_tests_properties(${target}.batch PROPERTIES FIXTURES_SETUP ${target}.batch TIMEOUT 3600
+                       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  foreach(name IN LISTS batched)
+    set_tests_properties(\"\${name}\" PROPERTIES FIXTURES_REQUIRED ${target}.batch)
+  endforeach()
+endif()
+")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*ChildProcess.*")
+  if(QUARTEN_TEST_BATCH)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${batch_script})
+  endif()
 endfunction()
 
 # quarten_label_slow(<target> <regex>...)
@@ -85,11 +126,15 @@ function(quarten_label_slow target)
     string(APPEND content "foreach(name IN LISTS ${target}_TESTS)\n"
            "  if(name MATCHES [==[${pattern}]==])\n"
            "    set_tests_properties(\"\${name}\" PROPERTIES LABELS slow)\n"
+           "    list(APPEND ${target}_SLOW \"\${name}\")\n"
            "  endif()\n"
            "endforeach()\n")
   endforeach()
   file(WRITE ${script} "${content}")
-  set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  if(NOT QUARTEN_TEST_BATCH)
+    # With the batch run, the program's batch script reads it first.
+    set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # quarten_add_resources(<target> <source.rsrc>...)

@@ -16,7 +16,7 @@ using quarten_test::Datagram;
 using quarten_test::FakeAgent;
 using quarten_test::SeenRequest;
 
-const std::vector<uint32_t> kSysObjectId0 = {1, 3, 6, 1, 2, 1, 1, 2, 0};
+const std::vector<uint32_t> kClientSysObjectId0 = {1, 3, 6, 1, 2, 1, 1, 2, 0};
 char kPublic[] = "public";
 char kLoopback[] = "127.0.0.1";
 

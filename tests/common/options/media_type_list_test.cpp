@@ -15,10 +15,10 @@
 namespace quarten_test {
 namespace {
 
-struct ListFreer {
+struct MediaListFreer {
   void operator()(Cfg_MediaTypeList* list) const { Cfg_FreeMediaTypeList(list); }
 };
-using MediaListPtr = std::unique_ptr<Cfg_MediaTypeList, ListFreer>;
+using MediaListPtr = std::unique_ptr<Cfg_MediaTypeList, MediaListFreer>;
 
 using TextSections =
     std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::u16string>>>>;

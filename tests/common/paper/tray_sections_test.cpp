@@ -10,7 +10,7 @@ namespace {
 
 using TraySectionsTest = TrayTableTest;
 
-std::u16string Wide(const WCHAR* field) {
+std::u16string TrayText(const WCHAR* field) {
   return field;
 }
 
@@ -70,7 +70,7 @@ TEST_F(TraySectionsTest, tray_list_sections_fill_the_table_of_their_kind) {
       EXPECT_EQ(e.rows[i].Head.RowSize, 144u) << e.label;
       EXPECT_EQ(e.rows[i].Head.Value, e.values[i].first) << e.label;
       EXPECT_EQ(e.rows[i].Head.IconId, CFG_ROW_ICON_ID) << e.label;
-      EXPECT_EQ(Wide(e.rows[i].Text), e.values[i].second) << e.label;
+      EXPECT_EQ(TrayText(e.rows[i].Text), e.values[i].second) << e.label;
     }
   }
   EXPECT_FALSE(config->BCoverTray);
@@ -126,7 +126,7 @@ TEST_F(TraySectionsTest, all_in_tray_renumbers_and_names_trays_for_later_lookups
     EXPECT_EQ(cover[i].Head.RowSize, 272u);
     EXPECT_EQ(cover[i].Head.Value, expected[i].tray) << i;
     EXPECT_STREQ(cover[i].Extra, expected[i].name) << i;
-    EXPECT_EQ(Wide(cover[i].Text), expected[i].text) << i;
+    EXPECT_EQ(TrayText(cover[i].Text), expected[i].text) << i;
     EXPECT_EQ(cover[i].Head.IconId, CFG_ROW_ICON_ID);
   }
 
@@ -152,7 +152,7 @@ TEST_F(TraySectionsTest, in_tray_rows_and_absent_trays) {
   ASSERT_TRUE(rows);
   EXPECT_EQ(RowCount(rows), 2u) << "readers stop at the absent tray";
   EXPECT_EQ(rows[1].Head.Value, 257);
-  EXPECT_EQ(Wide(rows[1].Text), std::u16string(31, u't'));
+  EXPECT_EQ(TrayText(rows[1].Text), std::u16string(31, u't'));
   EXPECT_STREQ(rows[1].Extra, "TRAY1");
   EXPECT_EQ(rows[2].Head.RowSize, 256u);
   EXPECT_EQ(rows[2].Head.Value, 0);
@@ -247,7 +247,7 @@ TEST_F(TraySectionsTest, weight_units_match_their_keywords_exactly) {
   }
   ASSERT_TRUE(config->WeightUnitDoc);
   EXPECT_EQ(config->WeightUnitDoc[0].Head.Value, 5);
-  EXPECT_EQ(Wide(config->WeightUnitDoc[0].Text), u"lb Bond");
+  EXPECT_EQ(TrayText(config->WeightUnitDoc[0].Text), u"lb Bond");
 }
 
 TEST_F(TraySectionsTest, media_weights_carry_one_key_per_unit) {
@@ -270,7 +270,7 @@ TEST_F(TraySectionsTest, media_weights_carry_one_key_per_unit) {
   EXPECT_EQ(rows[0].Units[0].Text[0], 0) << "unit texts come from another section";
   EXPECT_EQ(rows[0].Head.RowSize, 1648u);
   EXPECT_EQ(rows[0].Head.Value, 1);
-  EXPECT_EQ(Wide(rows[0].Text), u"Plain (60-90 g/m²)");
+  EXPECT_EQ(TrayText(rows[0].Text), u"Plain (60-90 g/m²)");
   EXPECT_STREQ(bytes + 1520, "PLAIN");
   EXPECT_STREQ(rows[1].Units[4].Key, "HeavyweightCardstock_kg_kikux10");
 }
@@ -300,13 +300,13 @@ TEST_F(TraySectionsTest, media_record_lists_and_their_terminators) {
 
   ASSERT_TRUE(config->MediaPrePunchedList);
   EXPECT_EQ(config->MediaPrePunchedList[0].Head.Value, 3);
-  EXPECT_EQ(Wide(config->MediaPrePunchedList[0].Text), u"3 holes");
+  EXPECT_EQ(TrayText(config->MediaPrePunchedList[0].Text), u"3 holes");
   EXPECT_EQ(config->MediaPrePunchedList[1].Head.RowSize, 0u);
 
   ASSERT_TRUE(config->OutputTrayList);
   const Cfg_TextExtraRow& out = config->OutputTrayList[0];
   EXPECT_EQ(out.Head.RowSize, 272u);
-  EXPECT_EQ(Wide(out.Text), std::u16string(47, u'o'));
+  EXPECT_EQ(TrayText(out.Text), std::u16string(47, u'o'));
   EXPECT_EQ(std::string(out.Extra), std::string(127, 'x'));
   EXPECT_EQ(out.Head.IconId, CFG_ROW_ICON_ID);
 }

@@ -200,13 +200,13 @@ TEST_F(PageListsTest, ACopyThatWasNeverReadIsNotWrittenOverTheUsersPapers) {
 }
 
 // Forty fitting forms appear while the page asks for the form list.
-struct FormsAdder {
+struct PageFormsAdder {
   HANDLE printer;
   int calls = 0;
 };
 
-void AddFormsOnSecondCall(void* context) {
-  auto* adder = static_cast<FormsAdder*>(context);
+void AddPageFormsOnSecondCall(void* context) {
+  auto* adder = static_cast<PageFormsAdder*>(context);
   if (++adder->calls != 2) return;
   for (int i = 0; i < 40; ++i) {
     std::u16string name = u"Late form ";
@@ -218,8 +218,8 @@ void AddFormsOnSecondCall(void* context) {
 }
 
 TEST_F(PageListsTest, FormsAddedWhileThePageReadsTheListAreListedWithoutOverrun) {
-  FormsAdder adder{printer()};
-  Plat_SetEnumFormsHook(AddFormsOnSecondCall, &adder);
+  PageFormsAdder adder{printer()};
+  Plat_SetEnumFormsHook(AddPageFormsOnSecondCall, &adder);
   OpenPage();
   Plat_SetEnumFormsHook(nullptr, nullptr);
   const Cfg_PaperListRow* papers = Cfg_GetPaperSizeList(&context_);

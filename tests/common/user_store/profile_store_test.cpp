@@ -11,15 +11,15 @@
 namespace user_store_test {
 namespace {
 
-constexpr char16_t kPrinter[] = u"Office MFP";
-constexpr char16_t kDriver[] = u"Quarten PCL XL";
+constexpr char16_t kProfilePrinter[] = u"Office MFP";
+constexpr char16_t kProfileDriver[] = u"Quarten PCL XL";
 
 class ProfileStoreTest : public UserStoreTest {
  protected:
   void SetUp() override {
     UserStoreTest::SetUp();
-    printer_ = quarten_test::AddTestPrinter({.name = kPrinter,
-                                             .driver = kDriver,
+    printer_ = quarten_test::AddTestPrinter({.name = kProfilePrinter,
+                                             .driver = kProfileDriver,
                                              .deviceId = nullptr,
                                              .portType = PORT_TYPE_WRITE | PORT_TYPE_NET_ATTACHED});
     ASSERT_NE(printer_, nullptr);
@@ -184,9 +184,9 @@ TEST_F(ProfileStoreTest, unreadable_printer_writes_nothing_and_reads_an_empty_li
 TEST_F(ProfileStoreTest, printer_and_driver_names_come_from_the_handle) {
   WCHAR name[64];
   ASSERT_TRUE(Ui_GetPrinterName(printer_, name, 64));
-  EXPECT_EQ(std::u16string(name), kPrinter);
+  EXPECT_EQ(std::u16string(name), kProfilePrinter);
   ASSERT_TRUE(Ui_GetDriverName(printer_, name, 64));
-  EXPECT_EQ(std::u16string(name), kDriver);
+  EXPECT_EQ(std::u16string(name), kProfileDriver);
   ASSERT_TRUE(Ui_GetDriverName(printer_, name, 5));
   EXPECT_EQ(std::u16string(name), u"Quar");
   EXPECT_FALSE(Ui_GetPrinterName(nullptr, name, 64));

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char16_t kDefaultUser[] = u"S-1-5-21-1004336348-1177238915-682003330-1001";
+constexpr char16_t kDefaultUserSid[] = u"S-1-5-21-1004336348-1177238915-682003330-1001";
 constexpr char16_t kClient[] = u"S-1-5-21-111-222-333-1107";
 
 class SecurityTest : public quarten_test::StateRootTest {
@@ -77,7 +77,7 @@ TEST(SidText, converts_both_ways_in_the_standard_form) {
     const char16_t* canonical;  // "" = refused with ERROR_INVALID_SID
   } cases[] = {
       {u"S-1-5-18", u"S-1-5-18"},
-      {kDefaultUser, kDefaultUser},
+      {kDefaultUserSid, kDefaultUserSid},
       {u"S-1-5", u"S-1-5"},  // no sub-authority
       {u"s-1-5-32-544", u"S-1-5-32-544"},
       {u"S-1-4294967295-7", u"S-1-4294967295-7"},      // largest decimal authority
@@ -189,7 +189,7 @@ TEST_F(SecurityTest, token_information_follows_the_size_protocol) {
   EXPECT_FALSE(GetTokenInformation(token, TokenUser, buffer.data(), needed - 1, &shortNeeded));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(shortNeeded, needed);
-  EXPECT_EQ(TokenUserText(token), kDefaultUser);
+  EXPECT_EQ(TokenUserText(token), kDefaultUserSid);
   DWORD type = 0;
   ASSERT_TRUE(GetTokenInformation(token, TokenType, &type, sizeof type, &needed));
   EXPECT_EQ(type, static_cast<DWORD>(TokenPrimary));
@@ -231,7 +231,7 @@ TEST_F(SecurityTest, impersonation_belongs_to_one_thread) {
   // The process token keeps the process user while a thread impersonates.
   HANDLE process = nullptr;
   ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &process));
-  EXPECT_EQ(TokenUserText(process), kDefaultUser);
+  EXPECT_EQ(TokenUserText(process), kDefaultUserSid);
 
   Plat_RevertToSelf();
   DWORD error = 0;
@@ -240,7 +240,7 @@ TEST_F(SecurityTest, impersonation_belongs_to_one_thread) {
 
   // A token can be impersonated the system way, too.
   ASSERT_TRUE(ImpersonateLoggedOnUser(process));
-  EXPECT_EQ(ThreadTokenUser(), kDefaultUser);
+  EXPECT_EQ(ThreadTokenUser(), kDefaultUserSid);
   ASSERT_TRUE(RevertToSelf());
   CloseHandle(process);
 
@@ -275,7 +275,7 @@ TEST_F(SecurityTest, impersonated_user_reaches_own_hive_under_users) {
 }
 
 TEST_F(SecurityTest, user_name_is_the_thread_users) {
-  ASSERT_TRUE(Plat_SetUserName(kDefaultUser, u"owner"));
+  ASSERT_TRUE(Plat_SetUserName(kDefaultUserSid, u"owner"));
   ASSERT_TRUE(Plat_SetUserName(kClient, u"client"));
   char16_t name[16];
   DWORD size = 16;
@@ -290,7 +290,7 @@ TEST_F(SecurityTest, user_name_is_the_thread_users) {
   EXPECT_EQ(size, 7u);
   ASSERT_TRUE(GetUserNameW(name, &size));
   EXPECT_EQ(std::u16string(name), u"client");
-  Plat_SetUserName(kDefaultUser, nullptr);
+  Plat_SetUserName(kDefaultUserSid, nullptr);
   Plat_SetUserName(kClient, nullptr);
 }
 
@@ -304,7 +304,7 @@ TEST_F(SecurityTest, process_user_can_be_replaced_and_restored) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_SID));
   ASSERT_TRUE(Plat_SetProcessUser(nullptr));
   ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-  EXPECT_EQ(TokenUserText(token), kDefaultUser);
+  EXPECT_EQ(TokenUserText(token), kDefaultUserSid);
   CloseHandle(token);
 }
 

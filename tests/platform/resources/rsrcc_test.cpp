@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kSources = QUARTEN_RESFIX_SOURCES;
+const std::string kFixtureSources = QUARTEN_RESFIX_SOURCES;
 
 struct BadSource {
   const char* name;
@@ -69,7 +69,7 @@ TEST_P(RsrccRejects, malformed_source_with_file_line_and_no_output) {
   const std::string output = root() + "/bad.cpp";
   std::string text = c.text;
   for (const auto& [placeholder, value] :
-       {std::pair<std::string, std::string>{"FIXTURES", kSources},
+       {std::pair<std::string, std::string>{"FIXTURES", kFixtureSources},
         std::pair<std::string, std::string>{"SELF", source}})
     for (size_t at; (at = text.find(placeholder)) != std::string::npos;)
       text.replace(at, placeholder.size(), value);

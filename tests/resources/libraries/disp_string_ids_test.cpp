@@ -21,7 +21,7 @@ using quarten_test::DriverPath;
 
 namespace {
 
-constexpr WORD kEnglish = 1033;
+constexpr WORD kEnglishLanguage = 1033;
 
 class DispStringIds : public quarten_test::StateRootTest {
  protected:
@@ -39,7 +39,7 @@ class DispStringIds : public quarten_test::StateRootTest {
   const std::set<uint32_t>& Controls(WORD id) {
     auto [at, added] = controls_.try_emplace(id);
     if (!added) return at->second;
-    HRSRC found = FindResourceExW(dialogs_, RT_DIALOG, MAKEINTRESOURCEW(id), kEnglish);
+    HRSRC found = FindResourceExW(dialogs_, RT_DIALOG, MAKEINTRESOURCEW(id), kEnglishLanguage);
     if (!found) return at->second;
     const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(dialogs_, found)));
     for (const auto& item : res_test::ReadDialog(bytes, SizeofResource(dialogs_, found)).items)

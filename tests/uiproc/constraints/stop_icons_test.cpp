@@ -46,10 +46,10 @@ namespace {
 
 using quarten_test::Rule;
 
-constexpr int kBasics = 200;
-constexpr int kOrientationPortrait = 1020;
-constexpr int kOrientationLandscape = 1023;
-constexpr int kJobOffset = 1018;
+constexpr int kBasicsTab = 200;
+constexpr int kPortraitButton = 1020;
+constexpr int kLandscapeButton = 1023;
+constexpr int kJobOffsetBox = 1018;
 constexpr int kJobOffsetLabel = 1145;
 constexpr int kJobOffsetIcon = 2242;
 
@@ -85,8 +85,8 @@ class StopIconTest : public quarten_test::ConstraintTest {
     SetSlot(Ui_GetTooltipPool(), kReason, u"Landscape pages.");
     SetSlot(Ui_GetTooltipPool(), kOtherReason, u"Another reason.");
     sheet_ = std::make_unique<quarten_test::SheetSession>();
-    page_ = quarten_test::MakeConstraintPage(sheet_->context(), kBasics);
-    for (int id : {kOrientationPortrait, kOrientationLandscape, kJobOffset})
+    page_ = quarten_test::MakeConstraintPage(sheet_->context(), kBasicsTab);
+    for (int id : {kPortraitButton, kLandscapeButton, kJobOffsetBox})
       quarten_test::MakeControl(page_, u"BUTTON", id, BS_AUTOCHECKBOX);
     for (int id : {kJobOffsetLabel, kJobOffsetIcon})
       quarten_test::MakeControl(page_, u"STATIC", id);
@@ -158,7 +158,7 @@ TEST_F(StopIconTest, a_lock_and_icon_rule_locks_while_it_holds_and_frees_when_it
   Settings().nOrientation = 2;
   ASSERT_EQ(Run(0), CST_RESULT_DONE);
   EXPECT_EQ(items_[jobOffset].Locked, 1);
-  EXPECT_FALSE(Enabled(kJobOffset));
+  EXPECT_FALSE(Enabled(kJobOffsetBox));
   EXPECT_FALSE(Enabled(kJobOffsetLabel));
   EXPECT_EQ(Icon(kJobOffsetIcon).Shown, 1);
   EXPECT_EQ(Text(Icon(kJobOffsetIcon).Text), u"Not available: \nLandscape pages.");
@@ -166,9 +166,9 @@ TEST_F(StopIconTest, a_lock_and_icon_rule_locks_while_it_holds_and_frees_when_it
 
   // Portrait: the same kind of pass unlocks the item and hides the icon.
   Settings().nOrientation = 1;
-  ASSERT_EQ(Run(kOrientationPortrait), CST_RESULT_DONE);
+  ASSERT_EQ(Run(kPortraitButton), CST_RESULT_DONE);
   EXPECT_EQ(items_[jobOffset].Locked, 0);
-  EXPECT_TRUE(Enabled(kJobOffset));
+  EXPECT_TRUE(Enabled(kJobOffsetBox));
   EXPECT_TRUE(Enabled(kJobOffsetLabel));
   EXPECT_EQ(Icon(kJobOffsetIcon).Shown, 0);
   EXPECT_EQ(Text(Icon(kJobOffsetIcon).Text), u"");
@@ -284,7 +284,7 @@ TEST_F(StopIconTest, the_settings_page_switches_follow_their_rules) {
 
 // A control the page does not have: its rules neither lock nor show.
 TEST_F(StopIconTest, rules_on_controls_the_page_lacks_are_skipped) {
-  DestroyWindow(GetDlgItem(page_, kJobOffset));
+  DestroyWindow(GetDlgItem(page_, kJobOffsetBox));
   ASSERT_EQ(LoadRules({LandscapeLocksJobOffset()}), 1);
   Settings().nOrientation = 2;
   ASSERT_EQ(Run(0), CST_RESULT_DONE);
@@ -383,22 +383,22 @@ TEST_F(StopIconTest, a_locked_setting_shows_its_stop_sign_beside_the_disabled_co
   wm_test::DialogBuilder b(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, u"Basic", 200,
                            70);
   b.Font(8, u"MS Shell Dlg");
-  b.Item(0x0080, u"Portrait", kOrientationPortrait,
+  b.Item(0x0080, u"Portrait", kPortraitButton,
          WS_CHILD | WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, 10, 10, 60, 10);
-  b.Item(0x0080, u"Landscape", kOrientationLandscape, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
-         80, 10, 60, 10);
-  b.Item(0x0080, u"Divide", kJobOffset, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 30, 60, 10);
+  b.Item(0x0080, u"Landscape", kLandscapeButton, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 80, 10,
+         60, 10);
+  b.Item(0x0080, u"Divide", kJobOffsetBox, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 30, 60, 10);
   b.Item(0x0082, u"(offset)", kJobOffsetLabel, WS_CHILD | WS_VISIBLE, 72, 31, 40, 8);
   b.Item(0x0080, u"", kJobOffsetIcon, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 116, 28, 14, 14);
   HWND page = CreateDialogIndirectParamW(nullptr, b.Template(), nullptr, LockedPageProc,
                                          reinterpret_cast<LPARAM>(sheet_->context()));
   ASSERT_NE(page, nullptr);
   Settings().nOrientation = 2;
-  CheckRadioButton(page, kOrientationPortrait, kOrientationLandscape, kOrientationLandscape);
-  EXPECT_EQ(DoConstraints(0, page, g_pageTip, kOrientationLandscape, -1, 0), CST_RESULT_DONE);
+  CheckRadioButton(page, kPortraitButton, kLandscapeButton, kLandscapeButton);
+  EXPECT_EQ(DoConstraints(0, page, g_pageTip, kLandscapeButton, -1, 0), CST_RESULT_DONE);
   UpdateWindow(page);
 
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kJobOffset)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kJobOffsetBox)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kJobOffsetLabel)));
   HWND icon = GetDlgItem(page, kJobOffsetIcon);
   EXPECT_TRUE(IsWindowVisible(icon));
@@ -422,10 +422,10 @@ TEST_F(StopIconTest, a_locked_setting_shows_its_stop_sign_beside_the_disabled_co
 
   // Portrait: the control comes back and the sign goes.
   Settings().nOrientation = 1;
-  CheckRadioButton(page, kOrientationPortrait, kOrientationLandscape, kOrientationPortrait);
-  EXPECT_EQ(DoConstraints(0, page, g_pageTip, kOrientationPortrait, -1, 0), CST_RESULT_DONE);
+  CheckRadioButton(page, kPortraitButton, kLandscapeButton, kPortraitButton);
+  EXPECT_EQ(DoConstraints(0, page, g_pageTip, kPortraitButton, -1, 0), CST_RESULT_DONE);
   UpdateWindow(page);
-  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kJobOffset)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kJobOffsetBox)));
   {
     wm_test::Picture picture(page);
     EXPECT_EQ(picture.Count(RGB(210, 40, 40), beside), 0);
@@ -708,7 +708,7 @@ TEST_F(BuiltinIconTest, an_administrator_stops_at_thirty_shared_watermarks) {
   ASSERT_NE(printer, nullptr);
   DestroyWindow(page_);
   sheet_ = std::make_unique<quarten_test::SheetSession>(printer);
-  page_ = quarten_test::MakeConstraintPage(sheet_->context(), kBasics);
+  page_ = quarten_test::MakeConstraintPage(sheet_->context(), kBasicsTab);
   Cst_PrinterFacts facts = {};
   Cst_GetPrinterFacts(sheet_->context(), &facts);
   ASSERT_EQ(facts.MayAdminister, 1);
