@@ -11,7 +11,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,20 +231,13 @@ struct Glyph {
   bool haveBits = false;
 };
 
-// The bytes of a font file as read.
-// A font file mapped into memory: pages are read as they are touched (a
-// driver that subsets a face reads a few tables of it), from the page cache
-// without a copy. The mapping is private and writable, so a caller that
-// writes into the file's image changes only its own copy of those pages.
+// The bytes of a font file, read whole. (A mapping of the file would spare
+// the copy, but a file cut short by another program while a job uses it
+// would then kill the process on the next touch of a page past its end.)
 struct FontFileBytes {
+  std::unique_ptr<BYTE[]> owner;
   BYTE* data = nullptr;
   size_t size = 0;
-  FontFileBytes() = default;
-  FontFileBytes(const FontFileBytes&) = delete;
-  FontFileBytes& operator=(const FontFileBytes&) = delete;
-  ~FontFileBytes() {
-    if (data != nullptr) munmap(data, size);
-  }
 };
 
 struct Font {
@@ -507,23 +499,33 @@ Glyph* LoadGlyph(Font* f, HGLYPH hg, ULONG mode) {
   return &g;
 }
 
-// The whole of a file mapped, or null when it cannot be mapped or is empty.
-std::shared_ptr<const FontFileBytes> MapWholeFile(const std::string& path, size_t size) {
+// The whole of a file in one read, or null when it cannot be read or is
+// empty.
+std::shared_ptr<const FontFileBytes> ReadWholeFile(const std::string& path, size_t size) {
   if (size == 0) return nullptr;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+  // Read into memory that is not zeroed first; only what was read is kept.
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
+  size_t done = 0;
+  while (buffer && done < size) {
+    const ssize_t n = read(fd, buffer.get() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
   close(fd);
-  if (map == MAP_FAILED) return nullptr;
+  if (done == 0) return nullptr;
   auto bytes = std::make_shared<FontFileBytes>();
-  bytes->data = static_cast<BYTE*>(map);
-  bytes->size = size;
+  bytes->data = buffer.get();
+  bytes->owner = std::move(buffer);
+  bytes->size = done;
   return bytes;
 }
 
-// Font files mapped before, kept for the next fonts made from them: a
+// Font files read before, kept for the next fonts made from them: a
 // document realises the same faces again and again. A file changed since
-// (its size or time) is mapped anew; the oldest file mapped goes when the
+// (its size or time) is read anew; the oldest file read goes when the
 // cache is full.
 std::shared_ptr<const FontFileBytes> CachedFontFile(const std::string& path) {
   struct Entry {
@@ -544,7 +546,7 @@ std::shared_ptr<const FontFileBytes> CachedFontFile(const std::string& path) {
     cache.erase(it);
     break;
   }
-  auto bytes = MapWholeFile(path, static_cast<size_t>(info.st_size));
+  auto bytes = ReadWholeFile(path, static_cast<size_t>(info.st_size));
   if (!bytes) return nullptr;
   if (cache.size() >= kKept) cache.pop_front();
   cache.push_back(Entry{path, info.st_size, info.st_mtim, bytes});
