@@ -144,22 +144,28 @@ Catalogue::Catalogue() {
       .Row("3x3", 8, u"3 x 3")
       .Row("4x4", 9, u"4 x 4");
   c.List("NupStyle", 144)
-      .Row("LeftToRight", 0)
-      .Row("RightToLeft", 1)
-      .Row("TopToBottom", 2)
-      .Row("BottomToTop", 3)
-      .Row("UpperLeft_Rows", 4)
-      .Row("UpperLeft_Colum", 5)
-      .Row("UpperRight_Rows", 6)
-      .Row("UpperRight_Colum", 7);
+      .Row("LeftToRight", 0, u"Left to Right")
+      .Row("RightToLeft", 1, u"Right to Left")
+      .Row("TopToBottom", 2, u"Top to Bottom")
+      .Row("BottomToTop", 3, u"Bottom to Top")
+      .Row("UpperLeft_Rows", 4, u"Right then Down")
+      .Row("UpperLeft_Colum", 5, u"Down then Right")
+      .Row("UpperRight_Rows", 6, u"Left then Down")
+      .Row("UpperRight_Colum", 7, u"Down then Left");
   c.List("BindingEdge_MFP", 144)
       .Row("AutoBinding", 14)
       .Row("LeftBinding", 15)
       .Row("RightBinding", 16)
       .Row("TopBinding", 17);
-  c.List("BorderLine", 144).Row("BorderLine_Frame", 1).Row("BorderLine_Line", 2);
-  c.List("BookletBinding_Port", 144).Row("BookletLeft", 1).Row("BookletRight", 2);
-  c.List("BookletBinding_Land", 144).Row("BookletTop", 3).Row("BookletBottom", 4);
+  c.List("BorderLine", 144)
+      .Row("BorderLine_Frame", 1, u"Frame Each Page")
+      .Row("BorderLine_Line", 2, u"Lines Between Pages");
+  c.List("BookletBinding_Port", 144)
+      .Row("BookletLeft", 1, u"Opens to the Left")
+      .Row("BookletRight", 2, u"Opens to the Right");
+  c.List("BookletBinding_Land", 144)
+      .Row("BookletTop", 3, u"Opens at the Top")
+      .Row("BookletBottom", 4, u"Opens at the Bottom");
   c.List("PBCoverMode", 144)
       .Row("Cover_Blank", 1)
       .Row("Cover_Print_1", 2)

@@ -64,10 +64,10 @@ void Ui_ResetHostLists(Ui_StartupState& state) {
     const char16_t* text;
   };
   const OrderDef orders[] = {
-      {0, "LeftToRight", 0, u"Left to Right"},       {0, "RightToLeft", 1, u"Right to Left"},
-      {1, "TopToBottom", 2, u"Top to Bottom"},       {1, "BottomToTop", 3, u"Bottom to Top"},
-      {2, "UpperLeft_Rows", 4, u"Left then Down"},   {2, "UpperLeft_Colum", 5, u"Down then Right"},
-      {2, "UpperRight_Rows", 6, u"Right then Down"}, {2, "UpperRight_Colum", 7, u"Down then Left"},
+      {0, "LeftToRight", 0, u"Left to Right"},      {0, "RightToLeft", 1, u"Right to Left"},
+      {1, "TopToBottom", 2, u"Top to Bottom"},      {1, "BottomToTop", 3, u"Bottom to Top"},
+      {2, "UpperLeft_Rows", 4, u"Right then Down"}, {2, "UpperLeft_Colum", 5, u"Down then Right"},
+      {2, "UpperRight_Rows", 6, u"Left then Down"}, {2, "UpperRight_Colum", 7, u"Down then Left"},
   };
   for (auto& list : state.PageOrder) list.clear();
   for (const OrderDef& def : orders) {

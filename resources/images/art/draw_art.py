@@ -348,24 +348,6 @@ def person(c, x, y, colour):
     c.rect(x + 1, y + 6, x + 5, y + 10, colour)
 
 
-def layout_cells(counts, size=32):
-    cells = []
-    for n in counts:
-        c = Canvas(size, size, clear=True)
-        s = sheet(22, 28)
-        cols = 1 if n == 1 else 2
-        rows = max(1, n // cols)
-        cw, ch = 18 // cols, 24 // rows
-        for r in range(rows):
-            for k in range(cols):
-                x, y = 2 + k * cw, 2 + r * ch
-                s.frame(x, y, x + cw - 2, y + ch - 2, GREY)
-                s.rect(x + 2, y + 2, x + cw - 4, y + 3, BLUE)
-        c.paste(s, 5, 2)
-        cells.append(c)
-    return cells
-
-
 def quality_sample():
     """A sample photograph-like picture for the colour-matching previews."""
     w, h = 144, 135
@@ -874,7 +856,6 @@ def draw_image_library():
     for bid, colour in ((1067, BLUE), (1068, BLACK), (1069, CYAN), (1070, GREEN), (1071, MAGENTA),
                         (1072, RED), (1073, YELLOW)):
         write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_image_for_mask(swatch(colour)))
-    masked_pair(bitmaps, 5191, 5190, strip(layout_cells([1, 2, 4, 8])))
     masked_pair(bitmaps, 6050, 6051, strip(nup_cells(), vertical=True))
     # The two-sided list: a landscape (449) and a portrait (451) sheet.
     masked_pair(bitmaps, 449, 450, strip(duplex_cells(True), vertical=True))
@@ -943,6 +924,8 @@ if __name__ == "__main__":
     import summary_icons_art
     summary_icons_art.draw_summary_icons(os.path.join(IMAGES, "bitmaps"))
     summary_icons_art.write_resource_source(os.path.join(IMAGES, "summary_icons.rsrc"))
+    import layout_popups_art
+    layout_popups_art.draw_layout_popups(os.path.join(IMAGES, "bitmaps"))
     import page_pictures_art
     page_pictures_art.draw_page_pictures(os.path.join(IMAGES, "bitmaps"))
     page_pictures_art.write_resource_source(os.path.join(IMAGES, "page_pictures.rsrc"))
