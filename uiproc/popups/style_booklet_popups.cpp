@@ -430,7 +430,10 @@ INT_PTR StyleOwn(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* h
 }
 
 // OK reads the lists that matter for the kind chosen; one with nothing
-// selected keeps the popup open on it.
+// selected keeps the popup open on it. The kind of border line is read only
+// with the border line ticked: unticked, its list is disabled and may show
+// nothing (the model's default kind is none of its items), and the user
+// could not close the popup.
 BOOL StyleOk(HWND popup, const void* context) {
   const OEMDEV* s = SettingsOf(context);
   if (!s) return TRUE;
@@ -438,9 +441,10 @@ BOOL StyleOk(HWND popup, const void* context) {
   if (!ReadNup(popup, context)) {
     failed = kNupList;
   } else if (IsNupValue(s->nNup)) {
+    const bool border = IsDlgButtonChecked(popup, kBorder) == BST_CHECKED;
     if (!ReadOrder(popup, context))
       failed = kOrderList;
-    else if (!ReadBorder(popup, context))
+    else if (border && !ReadBorder(popup, context))
       failed = kBorderList;
     else
       SettingsOf(context)->bNupBorder_ui = IsDlgButtonChecked(popup, kBorder) == BST_CHECKED;

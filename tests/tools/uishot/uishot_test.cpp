@@ -202,7 +202,7 @@ TEST_F(UishotPropertiesTest, a_popup_opened_by_a_button_is_pictured_in_front) {
 // My Tab (page 0) hosts a dialog of its own: its controls are the page's
 // for the actions and the list. Ticking its box 1779 (pages per sheet)
 // enables button 1124, which opens the Style Setting popup (template 116,
-// 240 x 90 units).
+// 300 x 186 units).
 TEST_F(UishotPropertiesTest, the_controls_of_a_dialog_inside_the_page_are_the_pages) {
   std::string output;
   ASSERT_EQ(Properties("--page 0 --controls", &output), 0) << output;
@@ -215,8 +215,8 @@ TEST_F(UishotPropertiesTest, the_controls_of_a_dialog_inside_the_page_are_the_pa
       << output;
   Png popup;
   ASSERT_TRUE(ReadPng(Out("style.png"), &popup));
-  EXPECT_EQ(popup.width, 240 * 6 / 4 + 2 * kBorder);
-  EXPECT_EQ(popup.height, 90 * 13 / 8 + kTop + kBorder);
+  EXPECT_EQ(popup.width, 300 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(popup.height, 186 * 13 / 8 + kTop + kBorder);
 }
 
 // --device: the printer's own properties, Configure (page 0) and Settings.

@@ -417,6 +417,25 @@ TEST_F(StylePopupTest, without_posters_a_stored_poster_selects_nothing_and_ok_st
   EXPECT_EQ(Settings().bPageBorder, 2);
 }
 
+// Without a border line the kind of line is not asked for: the model's
+// default kind (0) is none of the list's items, and OK closes the popup
+// keeping it (before, OK stayed open on the disabled list).
+TEST_F(StylePopupTest, ok_without_a_border_line_keeps_the_kind_of_line) {
+  Settings().bNupBorder_ui = 0;
+  Settings().bPageBorder = 0;
+  RunStyle([&](HWND popup) {
+    EXPECT_FALSE(Enabled(popup, POP_STYLE_BORDER_KIND));
+    EXPECT_EQ(Selected(popup, POP_STYLE_BORDER_KIND), -1);
+    ASSERT_TRUE(Pick(popup, POP_STYLE_ORDER, 6));
+    // A popup OK leaves open is ended by Escape, which puts the order back.
+    Click(popup, IDOK);
+  });
+  EXPECT_EQ(Settings().nPageLayout, 6);
+  EXPECT_EQ(Settings().nNup, 2);
+  EXPECT_EQ(Settings().bNupBorder_ui, 0);
+  EXPECT_EQ(Settings().bPageBorder, 0);
+}
+
 TEST(StylePictures, six_pages_show_other_order_pictures_on_a_landscape_document) {
   OEMDEV s = {};
   s.bNup = 1;
