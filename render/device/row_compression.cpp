@@ -306,6 +306,17 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
   return p;
 }
 
+// The masked forms with every lane kept: the plain ones start from an
+// undefined vector, which GCC 12 reports as used uninitialised when
+// optimising.
+template <int kIndex>
+[[gnu::target("avx512f")]] inline __m128i Quarter(__m512i v) {
+  return _mm512_maskz_extracti32x4_epi32(0xF, v, kIndex);
+}
+[[gnu::target("avx512f")]] inline __m512i Widen(__m128i bytes) {
+  return _mm512_maskz_cvtepu8_epi32(0xFFFF, bytes);
+}
+
 // All the positions of a word packed as bytes by one byte-compress
 // instruction, then widened sixteen at a time: a photograph's word, with
 // about a dozen changes, is one widening and one store.
@@ -318,18 +329,13 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
   const __m512i packed = _mm512_maskz_compress_epi8(t, lanes);
   const __m512i at = _mm512_set1_epi32(static_cast<int>(base));
   const int count = __builtin_popcountll(t);
-  _mm512_storeu_si512(p,
-                      _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(packed)), at));
+  _mm512_storeu_si512(p, _mm512_add_epi32(Widen(Quarter<0>(packed)), at));
   if (count > 16) [[unlikely]] {
-    _mm512_storeu_si512(
-        p + 16, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 1)), at));
+    _mm512_storeu_si512(p + 16, _mm512_add_epi32(Widen(Quarter<1>(packed)), at));
     if (count > 32) {
-      _mm512_storeu_si512(
-          p + 32, _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 2)), at));
+      _mm512_storeu_si512(p + 32, _mm512_add_epi32(Widen(Quarter<2>(packed)), at));
       if (count > 48) {
-        _mm512_storeu_si512(
-            p + 48,
-            _mm512_add_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(packed, 3)), at));
+        _mm512_storeu_si512(p + 48, _mm512_add_epi32(Widen(Quarter<3>(packed)), at));
       }
     }
   }
