@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/device_config.h"
@@ -44,12 +45,11 @@ int FirstCount(const Cfg_CustomPaperData* list) {
   return std::clamp<int>(list->nUserCount, 0, CFG_CUSTOM_PAPER_ENTRIES);
 }
 
+// The entry's name fills its field or ends at a zero; name ends at a zero.
 bool SameName(const Cfg_CustomPaperEntry& entry, LPCWSTR name) {
-  for (int i = 0; i < kNameChars; ++i) {
-    if (entry.szName[i] != name[i]) return false;
-    if (!name[i]) return true;
-  }
-  return !name[kNameChars];
+  size_t length = 0;
+  while (length < static_cast<size_t>(kNameChars) && entry.szName[length]) ++length;
+  return std::u16string_view(entry.szName, length) == std::u16string_view(name);
 }
 
 }  // namespace
