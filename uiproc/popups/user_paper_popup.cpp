@@ -289,15 +289,22 @@ std::string Printf(const char* format, long a, long b = 0, long c = 0, long d = 
   return text;
 }
 
+// The sign is written by the format: GCC 12 reports a false overlap for
+// a literal added in front of a string.
 std::string InchText(int32_t figure, BOOL fine) {
   const long m = figure < 0 ? -static_cast<long>(figure) : figure;
   const long scale = fine ? 1000 : 100;
-  return (figure < 0 ? "-" : "") + Printf(fine ? "%ld.%03ld" : "%ld.%02ld", m / scale, m % scale);
+  char text[48];
+  std::snprintf(text, sizeof text, fine ? "%s%ld.%03ld" : "%s%ld.%02ld", figure < 0 ? "-" : "",
+                m / scale, m % scale);
+  return text;
 }
 
 std::string TenthsText(int32_t tenths) {
   const long m = tenths < 0 ? -static_cast<long>(tenths) : tenths;
-  return (tenths < 0 ? "-" : "") + Printf("%ld.%ld", m / 10, m % 10);
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%ld.%ld", tenths < 0 ? "-" : "", m / 10, m % 10);
+  return text;
 }
 
 int32_t WholeMm(int32_t tenths) {
@@ -893,7 +900,11 @@ void Pop_FormatUserPaperBound(BOOL inch, BOOL fine, int32_t bound, BOOL maximum,
     const int32_t whole = WholeMm(bound);
     const bool outside = maximum ? whole * 10 > bound : whole * 10 < bound;
     written = Printf("%ld", whole);
-    if (outside) written += "(" + TenthsText(bound) + ")";
+    if (outside) {
+      written += '(';
+      written += TenthsText(bound);
+      written += ')';
+    }
   }
   CopyNarrow(written, text, capacity);
 }
