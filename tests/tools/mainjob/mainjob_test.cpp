@@ -399,21 +399,21 @@ TEST_F(MainJobTest, tab_sheets_with_captions_print_where_the_per_page_list_puts_
   // knows no tab media still shows them.
   list.Head.TabSetting1 = Pop_TabSetting{9, 2100, 2970, 1860, 5, 34, 34, 10, 0};
   list.Head.TabSetting2 = list.Head.TabSetting1;
-  struct RowSpec {
+  struct TabRow {
     const char16_t* pages;
     int printType;  // 0 a tab sheet after the page, 4 one in front of it
     const char16_t* caption;
     int style;
     COLORREF colour;
   };
-  const RowSpec specs[] = {{u"1", 0, u"Chapter\r\nOne", 0, RGB(0, 0, 128)},
-                           {u"3", 4, u"Appendix", 1, RGB(192, 0, 0)}};
+  const TabRow tabRows[] = {{u"1", 0, u"Chapter\r\nOne", 0, RGB(0, 0, 128)},
+                            {u"3", 4, u"Appendix", 1, RGB(192, 0, 0)}};
   std::vector<Pop_PerPageRow> rows;
-  for (const RowSpec& spec : specs) {
+  for (const TabRow& wanted : tabRows) {
     Pop_PerPageRow row = {};
-    std::u16string pages(spec.pages), caption(spec.caption);
+    std::u16string pages(wanted.pages), caption(wanted.caption);
     std::memcpy(row.szPageNumber, pages.c_str(), (pages.size() + 1) * 2);
-    row.nPrintType = spec.printType;
+    row.nPrintType = wanted.printType;
     row.nPaperSource = 32767;
     row.nStaple = row.nHolePunch = 255;
     row.nStapleWidth = 255;
@@ -422,9 +422,9 @@ TEST_F(MainJobTest, tab_sheets_with_captions_print_where_the_per_page_list_puts_
     std::memcpy(row.TabText.szFontName, u"DejaVu Sans", sizeof u"DejaVu Sans");
     row.TabText.nPositionV = 1;
     row.TabText.nPositionH = 1;
-    row.TabText.nStyle = spec.style;
+    row.TabText.nStyle = wanted.style;
     row.TabText.dwSize = 16;
-    row.TabText.TextColor = static_cast<int32_t>(spec.colour);
+    row.TabText.TextColor = static_cast<int32_t>(wanted.colour);
     row.nIndex = static_cast<int32_t>(rows.size() + 1);
     row.nOutPaperSize = 500;
     row.nPPSGlossyMode = 255;
