@@ -22,6 +22,7 @@
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/popups/paper_list_stores.h"
 
 namespace {
 
@@ -114,38 +115,22 @@ void Pop_AssignEntryPaperTrays(const Bdc_TrayAnswerRow* trays, int trayCount,
 
 namespace {
 
-// Asks the printer for its names and trays into rows; 0 on success, else
-// the message slot of the failure.
-int AskDevice(HWND window, const void* context, WaitDialog* wait, Pop_EntryPaperRow* rows,
-              int* count) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  const Cfg_DeviceConfig* c = Ui_GetDeviceConfig();
+// The printer's SNMP read community, wiped when it goes.
+struct Community {
+  explicit Community(HANDLE printer) { Ui_GetSnmpReadCommunity(printer, text, sizeof text); }
+  ~Community() { Crypt_Wipe(text, sizeof text); }
+  Community(const Community&) = delete;
+  Community& operator=(const Community&) = delete;
+  CHAR text[kCommunityBytes] = {};
+};
+
+// Asks the printer at address for its names into rows 1..*count; 0 on
+// success, else the message slot of the failure.
+int AskEntryPaperNames(const void* context, LPCSTR address, LPCSTR community,
+                       Pop_EntryPaperRow* rows, int* count) {
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
-  if (!state || !c || !lib) return kFailedSlot;
-  HANDLE printer = Ui_GetPrinterHandle(context);
-  WCHAR printerName[MAX_PATH] = {};
-  Ui_GetPrinterName(printer, printerName, MAX_PATH);
-  Prv_LoadPrinterAddress(window, context);
-  int kind = 0;
-  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), printerName, Ui_GetDeviceSettings(context),
-                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0)
-    return kFailedSlot;
-  CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
-  std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
-  Bidi_WaitDialogStart(wait, window);
-  CHAR community[kCommunityBytes] = {};
-  struct Wipe {
-    CHAR* text;
-    ~Wipe() { Crypt_Wipe(text, kCommunityBytes); }
-  } wipe{community};
-  Ui_GetSnmpReadCommunity(printer, community, sizeof community);
-  auto status = reinterpret_cast<EntryStatusFn>(lib->DDProc_EntryPaperNameStatus);
-  auto info = reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2);
-  if (!status || !info) return kFailedSlot;
-  int answered = 0;
-  // A sleeping device is given time to wake up first.
-  if (!Ui_AskAllDeviceInformation(address, community, &answered)) return kFailedSlot;
-  if (answered == 0) return kNoDataSlot;
+  auto status = lib ? reinterpret_cast<EntryStatusFn>(lib->DDProc_EntryPaperNameStatus) : nullptr;
+  if (!status || !context) return kFailedSlot;
   std::vector<Bdc_EntryPaperNameRow> answer(BDC_ENTRY_PAPER_ROOM);
   int reported = 0;
   {
@@ -157,6 +142,44 @@ int AskDevice(HWND window, const void* context, WaitDialog* wait, Pop_EntryPaper
            : reported > POP_ENTRY_PAPER_CAPACITY ? POP_ENTRY_PAPER_CAPACITY
                                                  : reported;
   Pop_ConvertDeviceEntryPaperNames(answer.data(), *count, rows);
+  return 0;
+}
+
+// Asks the printer for its names and trays into rows; 0 on success, else
+// the message slot of the failure.
+int AskDevice(HWND window, const void* context, WaitDialog* wait, Pop_EntryPaperRow* rows,
+              int* count) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!state || !Ui_GetDeviceConfig()) return kFailedSlot;
+  HANDLE printer = Ui_GetPrinterHandle(context);
+  WCHAR printerName[MAX_PATH] = {};
+  Ui_GetPrinterName(printer, printerName, MAX_PATH);
+  Prv_LoadPrinterAddress(window, context);
+  int kind = 0;
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), printerName, Ui_GetDeviceSettings(context),
+                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0)
+    return kFailedSlot;
+  CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
+  std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+  Bidi_WaitDialogStart(wait, window);
+  const Community community(printer);
+  int answered = 0;
+  // A sleeping device is given time to wake up first.
+  if (!Ui_AskAllDeviceInformation(address, community.text, &answered)) return kFailedSlot;
+  if (answered == 0) return kNoDataSlot;
+  if (const int failure = AskEntryPaperNames(context, address, community.text, rows, count))
+    return failure;
+  return Pop_AcquireEntryPaperTrays(window, context, address, rows, *count) ? 0 : kFailedSlot;
+}
+
+}  // namespace
+
+int Pop_AcquireEntryPaperTrays(HWND, const void* context, LPCSTR address, Pop_EntryPaperRow* rows,
+                               int count) {
+  const Cfg_DeviceConfig* c = Ui_GetDeviceConfig();
+  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
+  auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
+  if (!c || !info || !context || !rows) return 0;
   // One record per input tray of the model, the automatic source left out;
   // the printer names the paper each holds.
   Bdc_TrayAnswerRow trays[kTrayRecords] = {};
@@ -165,16 +188,86 @@ int AskDevice(HWND window, const void* context, WaitDialog* wait, Pop_EntryPaper
     if (c->InTray[i].Head.Value == kAutomaticTray) continue;
     lstrcpynA(trays[used++].TrayName, c->InTray[i].Head.Keyword, sizeof trays[0].TrayName);
   }
+  const Community community(Ui_GetPrinterHandle(context));
+  int answered = 0;
+  // A sleeping device is given time to wake up first; no wait dialog is
+  // named, the device library waits without one.
+  if (c->SNMP_MIBResendTime != 0) {
+    Bdc_WaitRequest resend = {};
+    resend.Seconds = static_cast<uint32_t>(c->SNMP_MIBResendTime);
+    resend.Enabled = c->SNMP_MIBResend ? 1 : 0;
+    resend.PollMilliseconds = 500;
+    resend.MessageId = 550;
+    if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr, kTrayRecords, trays,
+              community.text, &resend))
+      return 0;
+  }
   answered = 0;
   if (!info(kAllDeviceInformation, 0, address, &answered, 0, nullptr, kTrayRecords, trays,
-            community, nullptr) ||
+            community.text, nullptr) ||
       answered == 0)
-    return kFailedSlot;
-  Pop_AssignEntryPaperTrays(trays, kTrayRecords, rows, *count);
-  return 0;
+    return 0;
+  Pop_AssignEntryPaperTrays(trays, kTrayRecords, rows, count);
+  return 1;
 }
 
-}  // namespace
+bool Pop_EntryPaperListChanged(const Pop_EntryPaperRow* fresh, const Pop_EntryPaperRow* old,
+                               int freshCount, int oldCount) {
+  if (freshCount != oldCount) return true;
+  if (!fresh || !old) return freshCount != 0;
+  for (int n = 1; n <= freshCount && n <= POP_ENTRY_PAPER_CAPACITY; ++n) {
+    const Pop_EntryPaperRow& a = fresh[n];
+    const Pop_EntryPaperRow& b = old[n];
+    if (_wcsnicmp(a.Name, b.Name, std::size(a.Name)) != 0 || a.MediaType != b.MediaType ||
+        a.MediaWeight != b.MediaWeight || a.MediaColor != b.MediaColor ||
+        a.PrePunched != b.PrePunched)
+      return true;
+  }
+  return false;
+}
+
+int Pop_RefreshEntryPaperNames(HWND window, const void* context, LPCSTR address) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  Pop_EntryPaperRow* store = Pop_GetEntryPaperRows(context);
+  if (!state || !store) return 0;
+  std::unique_ptr<Pop_EntryPaperRow[]> rows(new (std::nothrow)
+                                                Pop_EntryPaperRow[POP_ENTRY_PAPER_ROWS]);
+  if (!rows) return 0;
+  int count = 0;
+  {
+    const Community community(Ui_GetPrinterHandle(context));
+    if (AskEntryPaperNames(context, address, community.text, rows.get(), &count) != 0) return 0;
+  }
+  if (!Pop_EntryPaperListChanged(rows.get(), store, count, Pop_GetEntryPaperCount(context)))
+    return 1;
+  // Entry numbers are row positions: the store changes only with the trays
+  // of its new rows, so a failure leaves the old rows with their trays.
+  if (!Pop_AcquireEntryPaperTrays(window, context, address, rows.get(), count)) return 0;
+  std::memcpy(store, rows.get(), sizeof(Pop_EntryPaperRow) * POP_ENTRY_PAPER_ROWS);
+  state->nEntryPaperNames = static_cast<DWORD>(count);
+  return Pop_SaveEntryPaperNames(context);
+}
+
+int Pop_RefreshEntryPaperNamesFromDevice(HWND window, const void* context, BOOL showMessage) {
+  Ui_PageState* state = Ui_GetPageState(context);
+  if (!state) return 0;
+  HANDLE printer = Ui_GetPrinterHandle(context);
+  WCHAR printerName[MAX_PATH] = {};
+  Ui_GetPrinterName(printer, printerName, MAX_PATH);
+  Prv_LoadPrinterAddress(window, context);
+  int kind = 0;
+  int result = 0;
+  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), printerName, Ui_GetDeviceSettings(context),
+                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) == 0) {
+    CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
+    std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
+    UiKit_WaitCursor cursor;
+    result = Pop_RefreshEntryPaperNames(window, context, address);
+  }
+  if (!result && showMessage)
+    Ui_MessageBoxPool(window, kCaptionSlot, kFailedSlot, 0, MB_ICONWARNING, 0, 0);
+  return result;
+}
 
 int Pop_AcquireEntryPaperNames(HWND window, const void* context, BOOL showMessages) {
   Ui_PageState* state = Ui_GetPageState(context);

@@ -122,6 +122,26 @@ void Pop_ConvertDeviceEntryPaperNames(const Bdc_EntryPaperNameRow* device, int c
 // of the model whose keyword is the record's (case ignored), at most 12.
 void Pop_AssignEntryPaperTrays(const Bdc_TrayAnswerRow* trays, int trayCount,
                                Pop_EntryPaperRow* rows, int count);
+// Asks the printer at address which paper each input tray of the model
+// (the automatic source left out) holds and adds those trays to rows
+// 1..count. 1 on success; 0 when a request failed or the printer gave no
+// data, rows then partly filled.
+int Pop_AcquireEntryPaperTrays(HWND window, const void* context, LPCSTR address,
+                               Pop_EntryPaperRow* rows, int count);
+// Whether a fetched list differs from the stored one: another count, or a
+// row 1..n with another name (case ignored), media type, weight, colour or
+// pre-punched kind. Trays are not compared.
+bool Pop_EntryPaperListChanged(const Pop_EntryPaperRow* fresh, const Pop_EntryPaperRow* old,
+                               int freshCount, int oldCount);
+// Fetches the printer's names at address; when they differ from the
+// sheet's store, fetches their trays and only then replaces the store and
+// writes it to the user's key. The mask is left to the caller (a reload
+// sets it). 1 on success, also when nothing changed; 0 when a request or
+// the write failed, the store then as it was or as written.
+int Pop_RefreshEntryPaperNames(HWND window, const void* context, LPCSTR address);
+// The same for the sheet's printer: its address passes the device gate
+// first. With showMessage a failure is reported to the user. 1 on success.
+int Pop_RefreshEntryPaperNamesFromDevice(HWND window, const void* context, BOOL showMessage);
 // The Refresh of the entry paper name popup: fetches the printer's names
 // and the trays holding them; only when both worked the store, the mask
 // (bits 1..n) and the per-page choices change together. With showMessages

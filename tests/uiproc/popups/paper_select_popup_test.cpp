@@ -426,6 +426,14 @@ class PaperSelectTest : public ModelPageTest {
       }
     }
   }
+  void DeleteUserValue(LPCWSTR name) {
+    std::u16string path;
+    ASSERT_TRUE(Auth_BuildPrinterKeyPath(printer_, nullptr, &path));
+    HKEY key = nullptr;
+    ASSERT_EQ(Cfg_OpenUserRegKey(FALSE, path.c_str(), &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, name), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
   std::vector<BYTE> UserValue(LPCWSTR name) {
     std::u16string path;
     EXPECT_TRUE(Auth_BuildPrinterKeyPath(printer_, nullptr, &path));
@@ -624,6 +632,90 @@ TEST_F(PaperSelectTest, device_names_take_the_models_ids_and_their_trays) {
   EXPECT_EQ(store[1].Trays[0], static_cast<SHORT>(model[0]->Head.Value));
   EXPECT_EQ(store[1].Trays[1], 0);
   EXPECT_EQ(store[2].Trays[0], 0);
+}
+
+// A fetched list counts as changed by its count or a row's name (case
+// ignored) and media; trays are not compared.
+TEST(EntryPaperListChanged, compares_counts_names_and_media) {
+  std::vector<Pop_EntryPaperRow> old(257), fresh(257);
+  Put(old[1].Name, u"Letterhead");
+  old[1].MediaType = 3;
+  old[1].Trays[0] = 2;
+  struct Case {
+    const char* what;
+    void (*edit)(Pop_EntryPaperRow&);
+    int freshCount;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"the same", [](Pop_EntryPaperRow&) {}, 1, false},
+      {"name in other case", [](Pop_EntryPaperRow& r) { Put(r.Name, u"LETTERHEAD"); }, 1, false},
+      {"other trays", [](Pop_EntryPaperRow& r) { r.Trays[0] = 5; }, 1, false},
+      {"another name", [](Pop_EntryPaperRow& r) { Put(r.Name, u"Letterheads"); }, 1, true},
+      {"another type", [](Pop_EntryPaperRow& r) { r.MediaType = 4; }, 1, true},
+      {"another weight", [](Pop_EntryPaperRow& r) { r.MediaWeight = 1; }, 1, true},
+      {"another colour", [](Pop_EntryPaperRow& r) { r.MediaColor = 1; }, 1, true},
+      {"pre-punched", [](Pop_EntryPaperRow& r) { r.PrePunched = 1; }, 1, true},
+      {"one more row", [](Pop_EntryPaperRow&) {}, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh = old;
+    c.edit(fresh[1]);
+    EXPECT_EQ(Pop_EntryPaperListChanged(fresh.data(), old.data(), c.freshCount, 1), c.changed);
+  }
+  // Names filling their whole field compare within it.
+  for (auto* rows : {&old, &fresh})
+    for (WCHAR& ch : (*rows)[1].Name) ch = u'x';
+  fresh[1].MediaType = old[1].MediaType;
+  fresh[1].Trays[0] = old[1].Trays[0];
+  EXPECT_FALSE(Pop_EntryPaperListChanged(fresh.data(), old.data(), 1, 1));
+}
+
+// The refresh at the sheet's first show: the user's key is rewritten only
+// when the printer's list changed and its trays arrived; a failure leaves
+// the store as it was.
+TEST_F(PaperSelectTest, a_refresh_stores_a_changed_list_with_its_trays_only) {
+  DeviceNames();
+  // The stored list: the printer's first two names.
+  Pop_ConvertDeviceEntryPaperNames(g_device.names.data(), 2, Pop_GetEntryPaperRows(Context()));
+  session_->state().nEntryPaperNames = 2;
+  auto store = [&] {
+    return std::vector<Pop_EntryPaperRow>(Pop_GetEntryPaperRows(Context()),
+                                          Pop_GetEntryPaperRows(Context()) + 257);
+  };
+  const std::vector<Pop_EntryPaperRow> stored = store();
+
+  // The tray request fails: nothing changes, nothing is written.
+  g_device.trayOk = 0;
+  EXPECT_EQ(Pop_RefreshEntryPaperNamesFromDevice(nullptr, Context(), FALSE), 0);
+  EXPECT_EQ(Pop_GetEntryPaperCount(Context()), 2);
+  EXPECT_EQ(std::memcmp(store().data(), stored.data(), 257 * sizeof(Pop_EntryPaperRow)), 0);
+  EXPECT_TRUE(UserValue(u"EntryPaperNameList").empty());
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0) << "no message asked for";
+
+  // The trays arrive: the five names and their trays are stored.
+  g_device.trayOk = 1;
+  ASSERT_EQ(Pop_RefreshEntryPaperNamesFromDevice(nullptr, Context(), FALSE), 1);
+  EXPECT_EQ(Pop_GetEntryPaperCount(Context()), 5);
+  EXPECT_NE(Pop_GetEntryPaperRows(Context())[1].Trays[0], 0);
+  EXPECT_EQ(UserValue(u"EntryPaperNameList").size(), 95608u);
+  EXPECT_EQ(UserValue(u"EntryPaperNameNum"), (std::vector<BYTE>{5, 0, 0, 0}));
+
+  // Nothing changed: no tray request, no write.
+  DeleteUserValue(u"EntryPaperNameList");
+  g_device.infoCalls = 0;
+  EXPECT_EQ(Pop_RefreshEntryPaperNamesFromDevice(nullptr, Context(), FALSE), 1);
+  EXPECT_EQ(g_device.infoCalls, 0);
+  EXPECT_TRUE(UserValue(u"EntryPaperNameList").empty());
+
+  // The names cannot be fetched: asked to, the user is told.
+  g_device.statusOk = 0;
+  Plat_ClearMessageBoxes();
+  EXPECT_EQ(Pop_RefreshEntryPaperNamesFromDevice(nullptr, Context(), TRUE), 0);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_EQ(Box(0).second, u"The printer could not be reached.");
+  EXPECT_EQ(Pop_GetEntryPaperCount(Context()), 5);
 }
 
 // The profile form: the store's profiles, never wider than 800 pixels;
