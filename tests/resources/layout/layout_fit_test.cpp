@@ -24,6 +24,7 @@
 #include "tests/platform/resources/template_view.h"
 #include "tests/resources/libraries/disp_string_hosts.h"
 #include "tests/support/state_root.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/cover/cover_lists.h"
@@ -393,6 +394,102 @@ TEST_F(LayoutFit, no_two_visible_controls_overlap) {
   }
   EXPECT_GT(pairs, 1000u);
   RecordProperty("faults", static_cast<int>(faults));
+}
+
+// The window class a control of each kind of the constraint engine's
+// control table is made with.
+const char* ClassOfKind(int kind) {
+  switch (kind) {
+    case CST_KIND_COMBO:
+      return "combobox";
+    case CST_KIND_LIST:
+      return "listbox";
+    case CST_KIND_OPTION_BUTTON:
+    case CST_KIND_CHECK:
+    case CST_KIND_PUSH:
+      return "button";
+    case CST_KIND_NUMBER_EDIT:
+      return "edit";
+    case CST_KIND_PER_PAGE_COLUMN:
+    case CST_KIND_TRAY_MEDIA_LIST:
+      return "syslistview32";
+    default:
+      return nullptr;
+  }
+}
+
+std::string OrdinalClass(uint16_t ordinal) {
+  switch (ordinal) {
+    case 0x80:
+      return "button";
+    case 0x81:
+      return "edit";
+    case 0x82:
+      return "static";
+    case 0x83:
+      return "listbox";
+    case 0x84:
+      return "scrollbar";
+    case 0x85:
+      return "combobox";
+    default:
+      return "class " + std::to_string(ordinal);
+  }
+}
+
+// The dialogs whose constraint rows are still to be matched to their
+// templates, each when its popup or page is built.
+const uint16_t kDialogsToMatch[] = {
+    119, 121, 127, 130, 136,  138,  143,  154,  158,  159,  160,  193,  195,  207,  208,
+    212, 223, 224, 225, 2124, 2171, 2178, 2297, 2309, 2322, 2505, 3270, 3366, 3490,
+};
+// Controls of page variants no shipped template holds: the Basics page's
+// two tray paper buttons and the Quality page's colour radio buttons.
+const int kControlsOfOtherVariants[] = {1287, 1835, 1836, 1898};
+
+// Each row of the constraint engine's control table names a control of its
+// dialogs: a control of that id and kind in every template of the row that
+// has one, and in at least one of them (the pages' variants need not all
+// hold every control). A row naming another id finds no control, and the
+// rules on that setting never run there.
+TEST_F(LayoutFit, constraint_rows_name_controls_of_their_dialogs) {
+  std::vector<std::string> faults;
+  for (size_t r = 0; r < Cst_ControlItemRowCount(); ++r) {
+    const Cfg_ControlItemRow& row = Cst_GetControlItemTable()[r];
+    const std::string name = std::to_string(row.ControlId) + " " + row.Feature;
+    const char* expected = ClassOfKind(row.Kind);
+    bool held = false, checked = false;
+    for (int i = 0; i < CST_ID_SLOTS && row.DialogIds[i]; ++i) {
+      const auto id = static_cast<uint16_t>(row.DialogIds[i]);
+      if (std::find(std::begin(kDialogsToMatch), std::end(kDialogsToMatch), id) !=
+          std::end(kDialogsToMatch))
+        continue;
+      HRSRC found = FindResourceExW(dialogs_, RT_DIALOG, MAKEINTRESOURCEW(id), kEnglish);
+      if (!found) continue;
+      checked = true;
+      const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(dialogs_, found)));
+      const res_test::DialogView view =
+          res_test::ReadDialog(bytes, SizeofResource(dialogs_, found));
+      const auto item = std::find_if(view.items.begin(), view.items.end(), [&](const auto& c) {
+        return c.id == static_cast<uint32_t>(row.ControlId);
+      });
+      if (item == view.items.end()) continue;
+      std::string made = item->windowClass.ordinal ? OrdinalClass(item->windowClass.value)
+                                                   : Narrow(item->windowClass.text);
+      std::transform(made.begin(), made.end(), made.begin(),
+                     [](char c) { return static_cast<char>(std::tolower(c)); });
+      if (!expected || made != expected)
+        faults.push_back(name + ": a " + made + " in " + std::to_string(id));
+      held = true;
+    }
+    const bool otherVariant =
+        std::find(std::begin(kControlsOfOtherVariants), std::end(kControlsOfOtherVariants),
+                  row.ControlId) != std::end(kControlsOfOtherVariants);
+    if (checked && !held && !otherVariant) faults.push_back(name + ": in none of its dialogs");
+  }
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  EXPECT_TRUE(faults.empty()) << all;
 }
 
 }  // namespace

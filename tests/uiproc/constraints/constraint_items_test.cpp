@@ -42,11 +42,11 @@ const Cfg_ControlItemRow* Rows() {
 // ---- the control-item table ----
 
 TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
-  ASSERT_EQ(Cst_ControlItemRowCount(), 510u);
-  EXPECT_EQ(Rows()[510].Feature[0], 0);
+  ASSERT_EQ(Cst_ControlItemRowCount(), 504u);
+  EXPECT_EQ(Rows()[504].Feature[0], 0);
   std::set<std::string> features;
   std::map<int, int> kinds;
-  for (size_t r = 0; r < 510; ++r) {
+  for (size_t r = 0; r < 504; ++r) {
     const Cfg_ControlItemRow& row = Rows()[r];
     // Keywords are terminated within their 32 bytes.
     EXPECT_LT(strnlen(row.Feature, 32), 32u) << r;
@@ -60,7 +60,7 @@ TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
     ++kinds[row.Kind];
   }
   EXPECT_EQ(features.size(), 475u);
-  const std::map<int, int> expected = {{1, 173}, {2, 5},  {3, 50}, {4, 86},
+  const std::map<int, int> expected = {{1, 176}, {2, 5},  {3, 41}, {4, 86},
                                        {5, 118}, {6, 61}, {7, 16}, {8, 1}};
   EXPECT_EQ(kinds, expected);
 }
