@@ -440,12 +440,14 @@ std::string OrdinalClass(uint16_t ordinal) {
 // The dialogs whose constraint rows are still to be matched to their
 // templates, each when its popup or page is built.
 const uint16_t kDialogsToMatch[] = {
-    119, 121, 127, 130, 136,  138,  143,  154,  158,  159,  160,  193,  195,  207,  208,
-    212, 223, 224, 225, 2124, 2171, 2178, 2297, 2309, 2322, 2505, 3270, 3366, 3490,
+    121,  127,  130,  136,  138,  143,  154,  193,  223,  224,  225,  2124, 2171,
+    2178, 2297, 2309, 2322, 2505, 3108, 3270, 3366, 3467, 3490, 3600, 3700,
 };
-// Controls of page variants no shipped template holds: the Basics page's
-// two tray paper buttons and the Quality page's colour radio buttons.
-const int kControlsOfOtherVariants[] = {1287, 1835, 1836, 1898};
+// Controls no shipped template holds, handled by the pages when their
+// dialog has them: the Basics page's two tray paper buttons, the Quality
+// page's colour radio buttons, the user authentication and account track
+// boxes with their setting buttons.
+const int kControlsOfOtherVariants[] = {1287, 1835, 1836, 1898, 2030, 2031, 2036, 2037};
 
 // Each row of the constraint engine's control table names a control of its
 // dialogs: a control of that id and kind in every template of the row that
