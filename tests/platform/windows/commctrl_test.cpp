@@ -9,7 +9,7 @@
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace commctrl_test {
 
 using wm_test::Note;
 using wm_test::Notes;
@@ -552,4 +552,4 @@ TEST_F(CommonControlTest, animation_opens_only_clips_that_are_there) {
   EXPECT_FALSE(SendMessageW(anim, ACM_ISPLAYING, 0, 0));
 }
 
-}  // namespace
+}  // namespace commctrl_test

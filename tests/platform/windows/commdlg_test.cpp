@@ -8,7 +8,7 @@
 #include "platform/win_commdlg.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace commdlg_test {
 
 const std::u16string kFixture = u"" QUARTEN_UIFIX_PATH;
 
@@ -227,4 +227,4 @@ TEST_F(CommonDialogTest, a_colour_is_picked_or_the_dialog_cancelled) {
   EXPECT_EQ(Plat_GetCommonDialogCount(), 3);
 }
 
-}  // namespace
+}  // namespace commdlg_test

@@ -12,7 +12,7 @@
 #include "platform/win_user_control.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace compstui_test {
 
 const std::u16string kFixture = u"" QUARTEN_UIFIX_PATH;
 
@@ -231,4 +231,4 @@ TEST_F(CommonUiTest, option_tables_are_recorded) {
   EXPECT_EQ(std::u16string(table.caller), u"Test Driver");
 }
 
-}  // namespace
+}  // namespace compstui_test

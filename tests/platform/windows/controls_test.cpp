@@ -2,7 +2,7 @@
 // the system sends them, and the user-simulation calls.
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace controls_test {
 
 using wm_test::Note;
 using wm_test::Notes;
@@ -573,4 +573,4 @@ TEST_F(ControlTest, an_open_combo_list_is_a_top_level_window_below_the_combo) {
   EXPECT_FALSE(IsWindow(list));
 }
 
-}  // namespace
+}  // namespace controls_test

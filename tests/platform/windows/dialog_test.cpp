@@ -4,7 +4,7 @@
 #include "platform/win_resource.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace dialog_test {
 
 using wm_test::DialogBuilder;
 using wm_test::Note;
@@ -414,4 +414,4 @@ TEST_F(DialogResourceTest, cut_templates_fail_cleanly) {
   EXPECT_EQ(topLevel, 1);  // nothing half-built was left behind
 }
 
-}  // namespace
+}  // namespace dialog_test

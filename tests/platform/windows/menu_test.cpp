@@ -6,7 +6,7 @@
 
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace menu_test {
 
 using wm_test::WindowTest;
 
@@ -255,4 +255,4 @@ TEST_F(MenuTest, a_right_click_asks_the_parent_for_its_menu) {
   EXPECT_FALSE(Plat_UserRightClick(button));
 }
 
-}  // namespace
+}  // namespace menu_test

@@ -2,7 +2,7 @@
 #include "platform/plat_control.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace message_box_test {
 
 using wm_test::WindowTest;
 
@@ -95,4 +95,4 @@ TEST_F(MessageBoxTest, ansi_boxes_are_read_in_the_ansi_code_page) {
   EXPECT_EQ(Plat_GetBeepCount(), 1);
 }
 
-}  // namespace
+}  // namespace message_box_test

@@ -8,7 +8,7 @@
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace paint_test {
 
 using wm_test::DialogBuilder;
 using wm_test::Picture;
@@ -416,4 +416,4 @@ TEST_F(PaintTest, window_dc_calls_refuse_bad_windows) {
   EXPECT_EQ(ReleaseDC(nullptr, reinterpret_cast<HDC>(0x1234)), 0);
 }
 
-}  // namespace
+}  // namespace paint_test

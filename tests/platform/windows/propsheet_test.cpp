@@ -12,7 +12,7 @@
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace propsheet_test {
 
 const std::u16string kFixture = u"" QUARTEN_UIFIX_PATH;
 
@@ -494,4 +494,4 @@ TEST_F(PropertySheetTest, page_callbacks_hear_add_ref_create_and_release) {
   EXPECT_EQ(calls, (std::vector<UINT>{PSPCB_ADDREF, PSPCB_CREATE, PSPCB_RELEASE}));
 }
 
-}  // namespace
+}  // namespace propsheet_test

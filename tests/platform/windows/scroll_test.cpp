@@ -7,7 +7,7 @@
 
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace scroll_test {
 
 using wm_test::Picture;
 using wm_test::WindowTest;
@@ -279,4 +279,4 @@ TEST_F(ScrollTest, a_list_box_shows_its_bar_when_the_items_overflow) {
   }
 }
 
-}  // namespace
+}  // namespace scroll_test

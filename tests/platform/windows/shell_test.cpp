@@ -6,7 +6,7 @@
 #include "platform/win_shell.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace shell_test {
 
 using ShellTest = wm_test::WindowTest;
 
@@ -75,4 +75,4 @@ TEST_F(ShellTest, help_calls_keep_their_command_context_and_id_table) {
   EXPECT_EQ(Plat_GetHelpCallCount(), 0);
 }
 
-}  // namespace
+}  // namespace shell_test

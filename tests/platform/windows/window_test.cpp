@@ -7,7 +7,7 @@
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 
-namespace {
+namespace window_test {
 
 using wm_test::WindowTest;
 
@@ -478,4 +478,4 @@ TEST_F(WindowTreeTest, timers_fire_when_the_clock_passes_them) {
   EXPECT_EQ(Plat_PumpMessages(), 0);
 }
 
-}  // namespace
+}  // namespace window_test

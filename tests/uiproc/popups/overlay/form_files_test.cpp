@@ -19,7 +19,7 @@
 #include "uiproc/popups/overlay/form_files.h"
 #include "uiproc/popups/overlay/form_store.h"
 
-namespace {
+namespace form_files_test {
 
 using namespace form_test;
 using quarten_test::U8;
@@ -468,4 +468,4 @@ TEST_F(FormFilesTest, help_on_the_name_field_follows_the_mode) {
   Plat_ClearShellCalls();
 }
 
-}  // namespace
+}  // namespace form_files_test

@@ -10,7 +10,7 @@
 #include "uiproc/popups/overlay/overlay_form_rows.h"
 
 namespace form_test {
-namespace {
+namespace form_rows_test {
 
 constexpr char16_t kForms[] = u"C:\\Forms";
 constexpr char16_t kSharedForms[] = u"C:\\SharedForms";
@@ -147,5 +147,5 @@ TEST_F(FormRowsTest, host_form_rows_name_the_comment_and_the_location) {
   EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"+Memo (Monthly) Hard Disk", u"+Plain RAM"}));
 }
 
-}  // namespace
+}  // namespace form_rows_test
 }  // namespace form_test

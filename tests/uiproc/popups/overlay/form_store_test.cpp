@@ -19,7 +19,7 @@
 #include "uiproc/popups/overlay/form_file_header.h"
 #include "uiproc/popups/overlay/form_store.h"
 
-namespace {
+namespace form_store_test {
 
 using namespace form_test;
 using quarten_test::U8;
@@ -664,4 +664,4 @@ TEST(HostFormValue, splits_at_the_first_and_the_last_comma) {
   EXPECT_EQ(std::u16string(name), std::u16string(259, u'n'));
 }
 
-}  // namespace
+}  // namespace form_store_test

@@ -29,7 +29,7 @@
 #include "uiproc/popups/watermark/watermark_popup.h"
 #include "uiproc/popups/watermark/watermark_stores.h"
 
-namespace {
+namespace watermark_popup_test {
 
 constexpr char16_t kMaker[] = u"ZEPHRA LUMERIS";
 constexpr char16_t kPrinter[] = u"Office MFP";
@@ -440,4 +440,4 @@ TEST_F(WatermarkPopupTest, the_slider_icons_stay_at_their_places_when_drawn) {
   EXPECT_EQ(result, IDCANCEL);
 }
 
-}  // namespace
+}  // namespace watermark_popup_test

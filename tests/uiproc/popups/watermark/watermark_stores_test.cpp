@@ -20,7 +20,7 @@
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/popups/watermark/watermark_stores.h"
 
-namespace {
+namespace watermark_stores_test {
 
 constexpr char16_t kMaker[] = u"ZEPHRA LUMERIS";
 constexpr char16_t kPrinter[] = u"Office MFP";
@@ -481,4 +481,4 @@ TEST_F(WatermarkStoreTest, the_sheet_lists_load_and_save) {
   EXPECT_EQ(state.pSharedWatermarks, nullptr);
 }
 
-}  // namespace
+}  // namespace watermark_stores_test
