@@ -30,7 +30,7 @@
 #include "uiproc/popups/paper_profile_store.h"
 
 namespace pages_test {
-namespace {
+namespace basics_page_test {
 
 constexpr int kA3 = 8;  // the model's paper value of A3
 
@@ -840,5 +840,5 @@ TEST(BasicsUserSize, the_inch_pair_is_clamped_to_the_models_range_in_its_unit) {
   }
 }
 
-}  // namespace
+}  // namespace basics_page_test
 }  // namespace pages_test

@@ -16,7 +16,7 @@
 #include "uiproc/pages/page_chain.h"
 
 namespace pages_test {
-namespace {
+namespace change_protocol_test {
 
 bool Checked(HWND page, int id) {
   return IsDlgButtonChecked(page, id) == BST_CHECKED;
@@ -232,5 +232,5 @@ TEST_F(ChangeTest, a_hosted_page_answers_on_the_my_tab_page) {
   EXPECT_EQ(GetWindowLongPtrW(child, DWLP_MSGRESULT), 0);
 }
 
-}  // namespace
+}  // namespace change_protocol_test
 }  // namespace pages_test

@@ -46,7 +46,7 @@
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
-namespace {
+namespace configure_page_test {
 
 using quarten_test::W;
 
@@ -993,5 +993,5 @@ TEST_F(ConfigureTrayTest, refreshed_papers_wait_for_apply_automatic_ones_do_not)
   EXPECT_FALSE(State().bCustomPaperPending);
 }
 
-}  // namespace
+}  // namespace configure_page_test
 }  // namespace pages_test

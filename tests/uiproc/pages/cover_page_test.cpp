@@ -28,7 +28,7 @@
 #include "uiproc/startup/model_default_settings.h"
 
 namespace pages_test {
-namespace {
+namespace cover_page_test {
 
 constexpr int kFront = TAB_COVER_FRONT;
 constexpr int kFrontMode = TAB_COVER_FRONT_MODE;
@@ -553,5 +553,5 @@ TEST_F(CoverPageTest, the_page_at_the_defaults_and_with_covers_ohp_and_pi_covers
   EXPECT_TRUE(Picture(page, "cover-covers-on"));
 }
 
-}  // namespace
+}  // namespace cover_page_test
 }  // namespace pages_test

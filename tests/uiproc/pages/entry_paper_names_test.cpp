@@ -24,7 +24,7 @@
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
-namespace {
+namespace entry_paper_names_test {
 
 constexpr int kList = 3017;
 
@@ -500,5 +500,5 @@ TEST_F(EntryPaperMarkTest, a_marked_item_is_drawn_with_the_warning_icon_in_its_o
   EXPECT_EQ(inkOfIcon(3023), 0);
 }
 
-}  // namespace
+}  // namespace entry_paper_names_test
 }  // namespace pages_test

@@ -38,7 +38,7 @@
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
-namespace {
+namespace finish_page_test {
 
 constexpr int kStaple = 1026;
 constexpr int kStapleList = 1047;
@@ -848,5 +848,5 @@ TEST_F(FinishPageTest, help_lists_the_page_texts_when_the_clip_test_is_on_else_o
   Ui_SetModuleInstance(nullptr);
 }
 
-}  // namespace
+}  // namespace finish_page_test
 }  // namespace pages_test

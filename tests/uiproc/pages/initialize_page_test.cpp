@@ -24,7 +24,7 @@
 #include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
-namespace {
+namespace initialize_page_test {
 
 constexpr int kAttestation = 1866, kAttestationSetting = 1867;
 constexpr int kDeptAdmin = 1229, kDeptSetting = 1220;
@@ -420,5 +420,5 @@ TEST_F(InitializeTest, pictures_of_the_page_and_its_popups) {
     });
 }
 
-}  // namespace
+}  // namespace initialize_page_test
 }  // namespace pages_test

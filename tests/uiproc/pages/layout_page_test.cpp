@@ -24,7 +24,7 @@
 #include "uiproc/startup/model_default_settings.h"
 
 namespace pages_test {
-namespace {
+namespace layout_page_test {
 
 using namespace tab_layout;
 
@@ -456,5 +456,5 @@ TEST_F(LayoutPageTest, list_pictures_follow_orientation_and_availability) {
   EXPECT_EQ(Tab_LayoutBindingPicture(&s, 17, false), 4);
 }
 
-}  // namespace
+}  // namespace layout_page_test
 }  // namespace pages_test

@@ -31,7 +31,7 @@
 #include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
-namespace {
+namespace mytab_page_test {
 
 std::vector<int> ItemIds(const int32_t* table) {
   std::vector<int> ids;
@@ -311,5 +311,5 @@ TEST_F(MyTabPageTest, the_model_default_arrangement_lays_out_without_overlap) {
   DestroyWindow(sheet);
 }
 
-}  // namespace
+}  // namespace mytab_page_test
 }  // namespace pages_test

@@ -23,7 +23,7 @@
 #include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
-namespace {
+namespace other_page_test {
 
 constexpr int kExcel = 2263, kPowerPoint = 2261, kEmailNotify = 1218, kEmailStop = 2501;
 constexpr int kEmailAddress = 1880, kRectOut = 2527, kRectOutStop = 2528;
@@ -279,5 +279,5 @@ TEST_F(OtherTest, pictures_of_the_page) {
   EXPECT_TRUE(Picture(page, "other-changed"));
 }
 
-}  // namespace
+}  // namespace other_page_test
 }  // namespace pages_test

@@ -32,7 +32,7 @@
 #include "uiproc/popups/watermark/watermark_stores.h"
 
 namespace pages_test {
-namespace {
+namespace overlay_page_test {
 
 constexpr char16_t kPrinterName[] = u"Office MFP";
 
@@ -610,5 +610,5 @@ TEST_F(OverlayPageTest, device_print_asks_the_printer_for_its_overlays_once) {
   }
 }
 
-}  // namespace
+}  // namespace overlay_page_test
 }  // namespace pages_test

@@ -12,7 +12,7 @@
 #include "uiproc/pages/page_chain.h"
 
 namespace pages_test {
-namespace {
+namespace page_chain_test {
 
 // ---- the chain of each page kind ----
 
@@ -256,5 +256,5 @@ TEST_F(PageTest, the_enter_key_that_closed_a_popup_selects_only_once) {
   EXPECT_FALSE(Tab_EnterGuardSkips(other.context(), TAB_KIND_BASICS));
 }
 
-}  // namespace
+}  // namespace page_chain_test
 }  // namespace pages_test

@@ -16,7 +16,7 @@
 #include "uiproc/pages/page_procs.h"
 
 namespace pages_test {
-namespace {
+namespace page_labels_test {
 
 class PageLabelsTest : public ModelPageTest {
  protected:
@@ -88,5 +88,5 @@ TEST_F(PageLabelsTest, each_model_label_lands_on_its_control_and_on_no_other) {
   }
 }
 
-}  // namespace
+}  // namespace page_labels_test
 }  // namespace pages_test

@@ -32,7 +32,7 @@
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
-namespace {
+namespace paper_profiles_test {
 
 constexpr int kBasicsList = 3339;
 
@@ -554,5 +554,5 @@ TEST_F(PaperProfileDeviceTest, a_count_past_the_store_keeps_the_first_five_hundr
   EXPECT_EQ(+Rows()[500].Value.nPPFIndex, 500);
 }
 
-}  // namespace
+}  // namespace paper_profiles_test
 }  // namespace pages_test

@@ -26,7 +26,7 @@
 #include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
-namespace {
+namespace quality_page_test {
 
 constexpr int kColorLabel = 1832, kColorList = 1833, kColorStop = 2280;
 constexpr int kPrintBlack = 2355, kPrintBlackList = 2356, kColorAdjust = 1295;
@@ -547,5 +547,5 @@ TEST_F(QualityTest, without_a_watermark_every_resolution_keeps_the_watermarks_si
   for (WORD size : sheet_.state().WatermarkFitSizes) EXPECT_EQ(size, 48);
 }
 
-}  // namespace
+}  // namespace quality_page_test
 }  // namespace pages_test

@@ -20,7 +20,7 @@
 #include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
-namespace {
+namespace settings_page_test {
 
 // The 16-bit field of the option block at offset.
 SHORT FieldAt(const DMode_DeviceOptionBlock& block, size_t offset) {
@@ -289,5 +289,5 @@ TEST_F(SettingsPageTest, apply_keeps_the_output_method_and_shares_my_tab) {
   EXPECT_EQ(session_->settings().nOutputMethod, 3);
 }
 
-}  // namespace
+}  // namespace settings_page_test
 }  // namespace pages_test

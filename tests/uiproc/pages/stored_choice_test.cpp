@@ -17,7 +17,7 @@
 #include "uiproc/popups/paper_profile_store.h"
 
 namespace pages_test {
-namespace {
+namespace stored_choice_test {
 
 constexpr int kBasics = 200, kFinish = 202, kCover = 203, kQuality = 205;
 
@@ -187,5 +187,5 @@ TEST_F(StoredChoiceTest, a_finishing_value_no_row_has_shows_the_first_row_and_le
   EXPECT_EQ(Settings().nFoldingMode, Row(1053, 0)->Value);
 }
 
-}  // namespace
+}  // namespace stored_choice_test
 }  // namespace pages_test

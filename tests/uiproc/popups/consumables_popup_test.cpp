@@ -33,7 +33,7 @@
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
-namespace {
+namespace consumables_popup_test {
 
 using Override = quarten_test::SnmpdAgent::Override;
 
@@ -396,5 +396,5 @@ TEST_F(ConsumablesTest, a_garbled_answer_shows_no_levels) {
   EXPECT_FALSE(agent.Requests().empty()) << "the printer was asked";
 }
 
-}  // namespace
+}  // namespace consumables_popup_test
 }  // namespace pages_test

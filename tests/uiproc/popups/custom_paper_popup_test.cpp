@@ -37,7 +37,7 @@
 #include "uiproc/popups/custom_paper_popup.h"
 
 namespace pages_test {
-namespace {
+namespace custom_paper_popup_test {
 
 struct Script {
   std::function<void(HWND)> act;
@@ -835,5 +835,5 @@ TEST_F(DevicePaperTest, the_second_variant_makes_forms_of_every_row) {
   EXPECT_EQ(written.nCount, 0u) << "the register is not written";
 }
 
-}  // namespace
+}  // namespace custom_paper_popup_test
 }  // namespace pages_test

@@ -23,7 +23,7 @@
 #include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
-namespace {
+namespace image_shift_pages_test {
 
 constexpr int kTab = 3375;
 constexpr int kUnitMm = 1240;
@@ -369,11 +369,11 @@ TEST_F(ImageShiftPagesTest, pages_take_the_tab_texture_from_windows_xp_on) {
   Plat_SetWindowsVersion(6, 1, 7601, VER_PLATFORM_WIN32_NT);
 }
 
-}  // namespace
+}  // namespace image_shift_pages_test
 }  // namespace pages_test
 
 namespace pages_test {
-namespace {
+namespace image_shift_pages_test {
 
 // The popup is known to the constraint items by its template: a rule on
 // one of its controls refuses a change there, on either unit button (the
@@ -407,5 +407,5 @@ TEST_F(ImageShiftPagesTest, a_rule_on_a_control_of_the_popup_refuses_the_change)
   }
 }
 
-}  // namespace
+}  // namespace image_shift_pages_test
 }  // namespace pages_test

@@ -31,7 +31,7 @@
 #include "uiproc/popups/tab_drawing.h"
 
 namespace pages_test {
-namespace {
+namespace index_tabs_test {
 
 // ---- the tab picture ----
 
@@ -638,5 +638,5 @@ TEST_F(IndexTabPopupTest, the_per_page_tab_view_draws_the_tab_of_the_row_edited)
   Cfg_FreeInterSheetList(list);
 }
 
-}  // namespace
+}  // namespace index_tabs_test
 }  // namespace pages_test

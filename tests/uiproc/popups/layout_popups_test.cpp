@@ -31,7 +31,7 @@
 #include "uiproc/popups/layout_popups.h"
 
 namespace pages_test {
-namespace {
+namespace layout_popups_test {
 
 using namespace tab_layout;
 
@@ -647,5 +647,5 @@ TEST_F(LayoutJobTest, four_up_right_then_down_with_frames_and_a_left_margin_plac
   }
 }
 
-}  // namespace
+}  // namespace layout_popups_test
 }  // namespace pages_test

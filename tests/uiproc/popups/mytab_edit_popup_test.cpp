@@ -18,7 +18,7 @@
 #include "uiproc/popups/mytab/mytab_edit_popup.h"
 
 namespace pages_test {
-namespace {
+namespace mytab_edit_popup_test {
 
 // ---- the Edit My Tab popup ----
 
@@ -154,5 +154,5 @@ TEST_F(MyTabPageTest, on_a_standard_page_the_menu_offers_only_the_columns) {
   DestroyWindow(sheet);
 }
 
-}  // namespace
+}  // namespace mytab_edit_popup_test
 }  // namespace pages_test

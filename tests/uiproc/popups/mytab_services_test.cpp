@@ -20,7 +20,7 @@
 #include "uiproc/popups/mytab/mytab_services.h"
 
 namespace pages_test {
-namespace {
+namespace mytab_services_test {
 
 // ---- which controls the model offers ----
 
@@ -432,5 +432,5 @@ TEST_F(AccessTest, shared_editing_needs_the_management_switches) {
   EXPECT_FALSE(Tab_CanEditSharedMyTab(session_->context()));
 }
 
-}  // namespace
+}  // namespace mytab_services_test
 }  // namespace pages_test

@@ -17,7 +17,7 @@
 #include "uiproc/popups/mytab_setting_popup.h"
 
 namespace pages_test {
-namespace {
+namespace mytab_setting_popup_test {
 
 constexpr int kBoxes[] = {TAB_MYTAB_SETTING_SHOW, TAB_MYTAB_SETTING_SHARE, TAB_MYTAB_SETTING_LOCK,
                           TAB_MYTAB_SETTING_GUIDE};
@@ -213,5 +213,5 @@ TEST_F(MyTabSettingTest, texts_come_from_the_display_strings) {
                                                 u"Show the guide"}));
 }
 
-}  // namespace
+}  // namespace mytab_setting_popup_test
 }  // namespace pages_test

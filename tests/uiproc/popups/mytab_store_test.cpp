@@ -30,7 +30,7 @@
 #include "uiproc/popups/mytab/mytab_store.h"
 
 namespace pages_test {
-namespace {
+namespace mytab_store_test {
 
 using Values = std::vector<int32_t>;
 using quarten_test::W;
@@ -785,5 +785,5 @@ TEST_F(PageTest, enter_is_ignored_only_while_the_records_enter_flag_is_set) {
   sheet_.state().pMyTabRecord = nullptr;
 }
 
-}  // namespace
+}  // namespace mytab_store_test
 }  // namespace pages_test

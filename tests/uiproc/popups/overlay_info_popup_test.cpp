@@ -21,7 +21,7 @@
 #include "uiproc/popups/overlay/overlay_info_popup.h"
 
 namespace pages_test {
-namespace {
+namespace overlay_info_popup_test {
 
 constexpr int kPagesFirst = 3;  // Ovl_FirstPage
 constexpr int kPagesAll = 2;    // Ovl_AllPage
@@ -238,5 +238,5 @@ TEST_F(OverlayInfoTest, delete_turns_two_page_off_and_a_shared_form_cannot_be_de
   });
 }
 
-}  // namespace
+}  // namespace overlay_info_popup_test
 }  // namespace pages_test

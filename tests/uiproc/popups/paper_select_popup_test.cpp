@@ -51,7 +51,7 @@
 #include "uiproc/popups/paper_select_lists.h"
 
 namespace pages_test {
-namespace {
+namespace paper_select_popup_test {
 
 // ---- the registry stores ----
 
@@ -1051,5 +1051,5 @@ TEST_F(FormSelectTest, a_taken_name_asks_and_yes_replaces_in_place) {
   EXPECT_EQ(registered.Entries[2].wPaperId, 530) << "the paper code is kept";
 }
 
-}  // namespace
+}  // namespace paper_select_popup_test
 }  // namespace pages_test

@@ -13,7 +13,7 @@
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/popups/per_page_list.h"
 
-namespace {
+namespace per_page_list_test {
 
 // The block the rendering side gets: the head, then the rows.
 static_assert(POP_PER_PAGE_HEAD_SIZE + 3 * POP_PER_PAGE_ROW_SIZE == 3822);
@@ -263,4 +263,6 @@ TEST_F(PerPageRangeTest, the_texts_are_checked_against_the_model_and_kept_in_nor
   }
 }
 
-}  // namespace
+#undef Text
+
+}  // namespace per_page_list_test

@@ -28,7 +28,7 @@
 #include "uiproc/popups/common/popup_pattern.h"
 
 namespace pages_test {
-namespace {
+namespace popup_pattern_test {
 
 constexpr int kTemplate = 9001;
 constexpr int kHook = 9002;
@@ -343,5 +343,5 @@ TEST(PopupPatternTables, the_disable_list_lies_behind_the_help_tables_end) {
   EXPECT_EQ(Pop_HookId(same), kTemplate);
 }
 
-}  // namespace
+}  // namespace popup_pattern_test
 }  // namespace pages_test

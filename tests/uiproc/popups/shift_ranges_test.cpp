@@ -16,7 +16,7 @@
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/popups/common/shift_ranges.h"
 
-namespace {
+namespace shift_ranges_test {
 
 std::u16string ShiftLabel(int unit, int32_t minimum, int32_t maximum) {
   WCHAR text[POP_RANGE_LABEL_CHARS] = {u'x'};
@@ -323,4 +323,4 @@ TEST_F(UpDownStepTest, the_edit_change_after_a_step_leaves_the_up_down_alone_onc
   EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 12);
 }
 
-}  // namespace
+}  // namespace shift_ranges_test

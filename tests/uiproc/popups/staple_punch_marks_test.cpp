@@ -13,7 +13,7 @@
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/popups/staple_punch_marks.h"
 
-namespace {
+namespace staple_punch_marks_test {
 
 using Names = std::set<std::string>;
 
@@ -257,4 +257,4 @@ TEST_F(StaplePunchMarksTest, only_exact_names_are_marked) {
   EXPECT_EQ(marked.count("TwoStaplesRight"), 1u);
 }
 
-}  // namespace
+}  // namespace staple_punch_marks_test

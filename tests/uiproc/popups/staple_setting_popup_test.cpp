@@ -17,7 +17,7 @@
 #include "uiproc/pages/page_procs.h"
 
 namespace pages_test {
-namespace {
+namespace staple_setting_popup_test {
 
 constexpr int kLabel = 1838;
 constexpr int kList = 1047;
@@ -154,5 +154,5 @@ TEST_F(StapleSettingTest, a_user_who_may_not_change_settings_sees_the_list_grey)
   });
 }
 
-}  // namespace
+}  // namespace staple_setting_popup_test
 }  // namespace pages_test

@@ -14,7 +14,7 @@
 #include "tests/support/state_root.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
-namespace {
+namespace user_paper_job_test {
 
 const char kPrinter[] = "'Office Colour MFP'";
 
@@ -102,4 +102,4 @@ TEST_F(UserPaperJobTest, a_user_paper_typed_in_the_popup_prints_as_that_size) {
   EXPECT_NE(user.pages.front(), a4.pages.front());
 }
 
-}  // namespace
+}  // namespace user_paper_job_test

@@ -30,7 +30,7 @@
 #include "uiproc/popups/user_paper_popup.h"
 
 namespace pages_test {
-namespace {
+namespace user_paper_popup_test {
 
 // ---- conversions and texts ----
 
@@ -471,5 +471,5 @@ TEST_F(UserPaperTest, the_32_bit_up_down_helpers) {
   });
 }
 
-}  // namespace
+}  // namespace user_paper_popup_test
 }  // namespace pages_test
