@@ -1674,7 +1674,14 @@ const Ui_DispStringTable* Ui_FindDispStringTable(LPCSTR sectionName, int occurre
 }
 
 void Ui_ClearDispStringTexts(void) {
+  // Only texts that hold something are written: the tables sit in the
+  // library's initialised data, and a page never written stays shared with
+  // the file instead of being copied for the process (most rows are empty
+  // at attach and many are never filled).
+  static constexpr WCHAR kEmpty[CFG_DISP_TEXT_CHARS] = {};
   for (const Ui_DispStringTable& table : kCatalogue)
-    for (int row = 0; row < table.RowCount; ++row)
-      std::memset(table.Rows[row].Text, 0, sizeof table.Rows[row].Text);
+    for (int row = 0; row < table.RowCount; ++row) {
+      WCHAR* text = table.Rows[row].Text;
+      if (std::memcmp(text, kEmpty, sizeof kEmpty) != 0) std::memset(text, 0, sizeof kEmpty);
+    }
 }

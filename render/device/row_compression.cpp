@@ -559,6 +559,41 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
+// A row of one byte value, the commonest row of a page (white paper
+// between lines of text, margins): runs of 128 bytes and the rest, written
+// without the bit lists. The check stops at the first other byte, so a row
+// that is not one value costs only the bytes up to it (most rows: the
+// first 32). Answers false when the row is not one value; with encoded set
+// to 0 when it is but does not fit in capacity.
+bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, DWORD* encoded) {
+  const BYTE c = row[0];
+  const uint64_t pattern = kLowBits * c;
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const uint64_t other = (LoadWord(row + i) ^ pattern) | (LoadWord(row + i + 8) ^ pattern) |
+                           (LoadWord(row + i + 16) ^ pattern) | (LoadWord(row + i + 24) ^ pattern);
+    if (other != 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (row[i] != c) return false;
+  }
+  const size_t whole = n / 128, rest = n % 128;
+  const size_t size = 2 * whole + (rest != 0 ? 2 : 0);
+  *encoded = 0;
+  if (size > capacity) return true;
+  for (size_t k = 0; k < whole; ++k) {
+    out[2 * k] = static_cast<BYTE>(1 - 128);
+    out[2 * k + 1] = c;
+  }
+  if (rest != 0) {
+    // A last byte on its own is a one-byte literal.
+    out[2 * whole] = static_cast<BYTE>(rest == 1 ? 0 : 1 - static_cast<int>(rest));
+    out[2 * whole + 1] = c;
+  }
+  *encoded = static_cast<DWORD>(size);
+  return true;
+}
+
 DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
   return RunLengthByBits<0>(out, capacity, row, n);
 }
@@ -641,6 +676,7 @@ RowPath& Path() {
 
 DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   if (out == nullptr || row == nullptr || n == 0) return 0;
+  if (DWORD encoded = 0; RunLengthOfOneValue(out, capacity, row, n, &encoded)) return encoded;
   return n <= kBitmapBytes ? Path().runLength(out, capacity, row, n)
                            : RunLengthByWords(out, capacity, row, n);
 }

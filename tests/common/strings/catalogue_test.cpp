@@ -239,6 +239,28 @@ class CatalogueFillTest : public KpdTest {
   }
 };
 
+// Clearing leaves every text all zero: a filled text, one cut to nothing
+// at its first character with the rest left behind, one holding only its
+// last character, and the untouched rows.
+TEST_F(CatalogueFillTest, clearing_empties_every_text_whole) {
+  size_t count = 0;
+  const Ui_DispStringTable* tables = Ui_GetDispStringCatalogue(&count);
+  ASSERT_GT(count, 2u);
+  WCHAR* filled = tables[0].Rows[0].Text;
+  WCHAR* cut = tables[1].Rows[0].Text;
+  WCHAR* last = tables[count - 1].Rows[tables[count - 1].RowCount - 1].Text;
+  std::memcpy(filled, u"Paper Source", sizeof u"Paper Source");
+  std::memcpy(cut, u"Left behind", sizeof u"Left behind");
+  cut[0] = 0;
+  last[CFG_DISP_TEXT_CHARS - 1] = u'x';
+  Ui_ClearDispStringTexts();
+  const WCHAR empty[CFG_DISP_TEXT_CHARS] = {};
+  for (size_t t = 0; t < count; ++t)
+    for (int r = 0; r < tables[t].RowCount; ++r)
+      ASSERT_EQ(std::memcmp(tables[t].Rows[r].Text, empty, sizeof empty), 0)
+          << tables[t].Rows[r].Key;
+}
+
 TEST_F(CatalogueFillTest, one_section_gives_the_same_text_to_both_tables_it_fills) {
   kpdw::SectionFile file;
   file.AddKeywords("Dlg_InterimAuthenticSetting")

@@ -263,6 +263,34 @@ TEST(RowCompression, word_wise_encoders_match_the_rules_on_mixed_rows) {
   }
 }
 
+// Rows of one value take a path of their own; one other byte anywhere, at
+// either end or inside the last partial stretch of the check, must send
+// the row back to the general encoder. Checked against the rules, with the
+// exact room and one byte less.
+TEST(RowCompression, rows_of_one_value_and_rows_with_one_other_byte_match_the_rules) {
+  for (size_t n : {1u, 2u, 31u, 32u, 33u, 127u, 128u, 129u, 255u, 256u, 257u, 14880u, 70001u}) {
+    std::vector<Bytes> rows{Bytes(n, 0xFF)};
+    for (size_t at : {size_t{0}, size_t{1}, n / 2, n - 2, n - 1}) {
+      if (at >= n) continue;
+      rows.push_back(Bytes(n, 0xFF));
+      rows.back()[at] = 0xFE;
+    }
+    for (const Bytes& row : rows) {
+      SCOPED_TRACE(std::to_string(n) + " bytes");
+      const Bytes expected = RleByRule(row);
+      EXPECT_EQ(Rle(row), expected);
+      Bytes out(expected.size(), 0xCC);
+      EXPECT_EQ(
+          Xl_RunLengthEncodeBounded(out.data(), out.size(), row.data(), static_cast<DWORD>(n)),
+          expected.size());
+      EXPECT_EQ(out, expected);
+      EXPECT_EQ(
+          Xl_RunLengthEncodeBounded(out.data(), out.size() - 1, row.data(), static_cast<DWORD>(n)),
+          0u);
+    }
+  }
+}
+
 TEST(RowCompression, rows_longer_than_the_bitmap_give_the_same_bytes) {
   std::mt19937 random(11);
   for (size_t n : {65535u, 65536u, 65537u, 100000u}) {
