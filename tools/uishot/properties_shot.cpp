@@ -138,9 +138,31 @@ bool SelectTab(HWND control, const Uishot_Action& action, const std::string& nam
   return false;
 }
 
+// The row of a list view whose first column begins with the action's text,
+// picked as by a click.
+bool SelectRow(HWND control, const Uishot_Action& action, const std::string& name) {
+  const int count = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[260] = {};
+    LVITEMW item{};
+    item.pszText = text;
+    item.cchTextMax = 260;
+    SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(&item));
+    if (std::u16string(text).rfind(action.text, 0) != 0) continue;
+    if (Plat_UserSelect(control, i)) return true;
+    std::fprintf(stderr, "uishot: %s refused row %d \"%s\"\n", name.c_str(), i,
+                 Narrow(text).c_str());
+    return false;
+  }
+  std::fprintf(stderr, "uishot: %s has no row \"%s\"\n", name.c_str(), Narrow(action.text).c_str());
+  return false;
+}
+
 bool Select(HWND control, const Uishot_Action& action, const std::string& name) {
   const std::u16string cls = ClassOf(control);
   if (Is(cls, u"SysTabControl32")) return SelectTab(control, action, name);
+  if (Is(cls, u"SysListView32")) return SelectRow(control, action, name);
   const bool combo = Is(cls, u"ComboBox");
   if (!combo && !Is(cls, u"ListBox")) {
     std::fprintf(stderr, "uishot: %s is not a list\n", name.c_str());
@@ -171,9 +193,11 @@ bool Select(HWND control, const Uishot_Action& action, const std::string& name) 
 // then among those of the dialogs inside it.
 HWND FindControl(HWND window, int id) {
   if (HWND control = GetDlgItem(window, id)) return control;
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (IsDialogInside(child))
-      if (HWND control = FindControl(child, id)) return control;
+  // A shown page first: the pages behind a tab control hold the same ids.
+  for (bool shown : {true, false})
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (IsDialogInside(child) && (IsWindowVisible(child) != FALSE) == shown)
+        if (HWND control = FindControl(child, id)) return control;
   return nullptr;
 }
 

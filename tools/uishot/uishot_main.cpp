@@ -14,8 +14,10 @@
 //       the printer's own properties, where --store has no place): page N
 //       in front, the actions done in order on the window in front
 //       (select:ID=TEXT picks the item of list ID whose text begins with
-//       TEXT, type:ID=TEXT types into field ID, click:ID clicks button ID;
-//       the controls of a dialog inside the page count as the page's). A
+//       TEXT (the tab of a tab control, the row of a list view),
+//       type:ID=TEXT types into field ID, click:ID clicks button ID; the
+//       controls of a dialog inside the page count as the page's, a shown
+//       one's first). A
 //       click that opens a popup puts the popup in front: the actions after
 //       it are done in the popup, and a click there may open the next popup
 //       of a chain; a click that closes a popup (its OK or Cancel) gives the

@@ -173,9 +173,14 @@ void BindMedia(const Cfg_DeviceConfig* config, Cst_Item& item, OEMDEV* s, int32_
           Bind(item, &record.nPaperType2, CST_WIDTH_S16);
     }
   } else {
-    const bool automatic = (state && state->bDefaultPaperPopup) ||
-                           Cst_TrayPopupMode() == POP_TRAY_POPUP_AUTO_TRAY ||
-                           s->nDefaultSource == Cst_AutoTrayId(config);
+    // The open tray editor tells which paper is edited; the page state's
+    // flag of the Default Paper Setting popup stands for the automatic
+    // tray only while no editor says which.
+    const int editor = Cst_TrayPopupMode();
+    const bool automatic =
+        editor == POP_TRAY_POPUP_AUTO_TRAY ||
+        (editor != POP_TRAY_POPUP_ONE_TRAY && state && state->bDefaultPaperPopup) ||
+        s->nDefaultSource == Cst_AutoTrayId(config);
     OemDev_PaperTypeInfo* record = nullptr;
     if (automatic) {
       record = &s->PTInfoAuto;

@@ -300,7 +300,15 @@ TEST_F(BindingTest, media_fields_follow_the_tray) {
   Pop_SetTrayPopupMode(POP_TRAY_POPUP_ONE_TRAY);
   Load();
   EXPECT_EQ(OffsetOf(Item("MediaWeight")), 308);
+  // The tray page of the Default Paper Setting popup edits the tray's
+  // record though the popup's open flag is raised.
+  state_->bDefaultPaperPopup = 1;
+  Load();
+  EXPECT_EQ(OffsetOf(Item("MediaWeight")), 308);
   Pop_SetTrayPopupMode(POP_TRAY_POPUP_NONE);
+  Load();
+  EXPECT_EQ(OffsetOf(Item("MediaWeight")), 173);
+  state_->bDefaultPaperPopup = 0;
 
   settings_->nDefaultSource = static_cast<SHORT>(Cst_AutoTrayId(config_));
   Load();
