@@ -90,14 +90,18 @@ if(batched)
   add_test(${target}.batch /bin/sh [==[${CMAKE_SOURCE_DIR}/tests/support/batch_run.sh]==]
            [==[${results}]==] [==[$<TARGET_FILE:${target}>]==] \"\${filter}\")
   set_tests_properties(${target}.batch PROPERTIES FIXTURES_SETUP ${target}.batch TIMEOUT 3600
-                       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+                       WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] LABELS ${target})
   foreach(name IN LISTS batched)
     set_tests_properties(\"\${name}\" PROPERTIES FIXTURES_REQUIRED ${target}.batch)
   endforeach()
 endif()
 ")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*ChildProcess.*")
+  # Each case is labelled with its program: `ctest -L <program>` runs them
+  # all (a name matched with -R would run only the batch, which passes
+  # whatever its cases do).
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*ChildProcess.*"
+                       PROPERTIES LABELS ${target})
   if(QUARTEN_TEST_BATCH)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${batch_script})
   endif()
@@ -125,7 +129,7 @@ function(quarten_label_slow target)
   foreach(pattern IN LISTS ARGN)
     string(APPEND content "foreach(name IN LISTS ${target}_TESTS)\n"
            "  if(name MATCHES [==[${pattern}]==])\n"
-           "    set_tests_properties(\"\${name}\" PROPERTIES LABELS slow)\n"
+           "    set_tests_properties(\"\${name}\" PROPERTIES LABELS \"slow;${target}\")\n"
            "    list(APPEND ${target}_SLOW \"\${name}\")\n"
            "  endif()\n"
            "endforeach()\n")

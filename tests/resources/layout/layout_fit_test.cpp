@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -440,14 +441,20 @@ std::string OrdinalClass(uint16_t ordinal) {
 // The dialogs whose constraint rows are still to be matched to their
 // templates, each when its popup or page is built.
 const uint16_t kDialogsToMatch[] = {
-    121,  127,  130,  136,  138,  143,  154,  193,  223,  224,  225,  2124, 2171,
+    121,  127,  136,  138,  143,  154,  193,  223,  224,  225,  2124, 2171,
     2178, 2297, 2309, 2322, 2505, 3108, 3270, 3366, 3467, 3490, 3600, 3700,
 };
-// Controls no shipped template holds, handled by the pages when their
-// dialog has them: the Basics page's two tray paper buttons, the Quality
-// page's colour radio buttons, the user authentication and account track
-// boxes with their setting buttons.
-const int kControlsOfOtherVariants[] = {1287, 1835, 1836, 1898, 2030, 2031, 2036, 2037};
+// Features whose controls no shipped template holds: the Basics page's two
+// tray paper buttons and the Quality page's colour radio buttons (handled
+// by the pages when their dialog has them), the user authentication and
+// account track boxes with their setting buttons, and the media type of
+// each tray, which the tray editors show in one list for the tray chosen.
+const char* const kFeaturesWithoutControl[] = {
+    "PaperSettingAuto", "PaperSourceTraySetting",    "SelectColor_RB",      "UserAuthentication",
+    "AccountTrack",     "UserAuthenticationSetting", "AccountTrackSetting", "MediaType_Tray1",
+    "MediaType_Tray2",  "MediaType_Tray3",           "MediaType_Tray4",     "MediaType_LCT",
+    "MediaType_Manual",
+};
 
 // Each row of the constraint engine's control table names a control of its
 // dialogs: a control of that id and kind in every template of the row that
@@ -485,8 +492,8 @@ TEST_F(LayoutFit, constraint_rows_name_controls_of_their_dialogs) {
       held = true;
     }
     const bool otherVariant =
-        std::find(std::begin(kControlsOfOtherVariants), std::end(kControlsOfOtherVariants),
-                  row.ControlId) != std::end(kControlsOfOtherVariants);
+        std::any_of(std::begin(kFeaturesWithoutControl), std::end(kFeaturesWithoutControl),
+                    [&](const char* feature) { return std::strcmp(feature, row.Feature) == 0; });
     if (checked && !held && !otherVariant) faults.push_back(name + ": in none of its dialogs");
   }
   std::string all;

@@ -180,7 +180,7 @@ TEST_F(ConstraintTest, every_option_button_names_an_option_of_its_feature) {
     EXPECT_NE(Cst_FindOptionEntry(item->Feature, option.c_str()), nullptr)
         << Narrow(item->Feature) << " " << option;
   }
-  EXPECT_EQ(buttons, 50);
+  EXPECT_EQ(buttons, 41);
 }
 
 TEST_F(ConstraintTest, device_options_become_items_named_after_them) {

@@ -945,10 +945,15 @@ TEST_F(ConfigureTrayTest, the_tray_list_shows_the_stored_papers_when_the_page_op
     return std::u16string(text);
   };
   const auto rowText = [](const WCHAR* text) { return std::u16string(text); };
+  // With paper profiles the profile comes first (six blanks and "Unknown"
+  // for a tray without one), then size, orientation and type.
+  const int profile = config_->MediaPaperProfile ? 1 : 0;
   EXPECT_EQ(cell(1, 0), rowText(trays[1]->Text));
-  EXPECT_FALSE(cell(1, 1).empty());
-  EXPECT_EQ(cell(1, 1), rowText(media_->Lists[CFG_MTL_SIZES][1].Text));
-  EXPECT_EQ(cell(1, 3), rowText(media_->Lists[CFG_MTL_TYPES][0].Text));
+  if (profile) {
+    EXPECT_EQ(cell(1, 1).substr(0, 6), u"      ");
+  }
+  EXPECT_EQ(cell(1, 1 + profile), rowText(media_->Lists[CFG_MTL_SIZES][1].Text));
+  EXPECT_EQ(cell(1, 3 + profile), rowText(media_->Lists[CFG_MTL_TYPES][0].Text));
   for (size_t i = 0; i < trays.size(); ++i) {
     EXPECT_STREQ(Block().TrayRows[i].szTrayKey, trays[i]->Head.Keyword);
     EXPECT_EQ(Block().TrayRows[i].nTrayId, trays[i]->Head.Value);

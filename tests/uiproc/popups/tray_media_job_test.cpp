@@ -16,7 +16,7 @@
 #include "tests/support/state_root.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
-namespace {
+namespace tray_media_job_test {
 
 const char kPrinter[] = "'Office Colour MFP'";
 
@@ -73,4 +73,4 @@ TEST_F(TrayMediaJobTest, the_paper_type_chosen_for_tray_2_reaches_a_job_fed_from
   EXPECT_NE(thick.find("@PJL SET MEDIATYPE=THICK1\n"), std::string::npos) << thick;
 }
 
-}  // namespace
+}  // namespace tray_media_job_test

@@ -27,7 +27,7 @@
 #include "uiproc/popups/tray_popup_mode.h"
 
 namespace pages_test {
-namespace {
+namespace tray_media_popups_test {
 
 constexpr int kDefaultPaperButton = 3150;
 constexpr int kTab = 3153;
@@ -421,5 +421,5 @@ TEST_F(TrayMediaPopupsTest, the_media_attributes_shown_follow_the_dialog_kind) {
   }
 }
 
-}  // namespace
+}  // namespace tray_media_popups_test
 }  // namespace pages_test
