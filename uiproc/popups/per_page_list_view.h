@@ -2,6 +2,9 @@
 // page range, its item data naming the row it shows.
 #pragma once
 
+#include <string>
+
+#include "common/per_page_list.h"
 #include "platform/win_types.h"
 
 // Inserts a row at position row with that item data and fills its texts.
@@ -9,3 +12,7 @@ void Pop_InsertPerPageListRow(HWND view, int row, LPARAM itemData);
 // Re-creates a row of the list view (1539) of the popup's dialog with its
 // item data.
 void Pop_RefreshPerPageListRow(HWND dialog, int row);
+// The text a row shows in the column of a setting kind (-1 the pages, 1
+// print type, 2 paper source, ... as the popup's columns); empty when the
+// row's value has no text.
+std::u16string Pop_PerPageRowColumnText(int kind, const Pop_PerPageRow& row);

@@ -445,14 +445,15 @@ TEST_F(EditRulesTest, user_paper_width_in_millimetres_shows_the_exact_tenths_it_
 
 TEST_F(EditRulesTest, a_filtered_number_above_its_maximum_is_set_to_the_maximum_on_ok) {
   RulesDialog dialog;
-  HWND edit = dialog.Add(kPerPageNumber);
-  Plat_UserType(edit, u"250");
-  EXPECT_EQ(dialog.Text(kPerPageNumber), u"250");
-  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kPerPageNumber, FALSE, 0, 0, 0), 1);
-  EXPECT_EQ(dialog.Text(kPerPageNumber), u"100");
-  SetDlgItemTextW(dialog.get(), kPerPageNumber, u"0");
-  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kPerPageNumber, FALSE, 0, 0, 0), 1);
-  EXPECT_EQ(dialog.Text(kPerPageNumber), u"1");
+  HWND edit = dialog.Add(kCopies);
+  SetDlgItemTextW(dialog.get(), kCopies, u"25000");
+  EXPECT_EQ(dialog.Text(kCopies), u"25000");
+  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kCopies, FALSE, 0, 0, 0), 1);
+  EXPECT_EQ(dialog.Text(kCopies), u"9999");
+  SetDlgItemTextW(dialog.get(), kCopies, u"0");
+  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kCopies, FALSE, 0, 0, 0), 1);
+  EXPECT_EQ(dialog.Text(kCopies), u"1");
+  (void)edit;
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -497,6 +498,11 @@ TEST_F(EditRulesTest, typed_inputs_per_kind_of_field_land_or_are_refused_with_a_
       {"Copies", kCopies, plain, kType, u"0", u"1", 1, ""},
       {"Copies", kCopies, plain, kPaste, u"123456", u"1234", 1, ""},
       {"Copies", kCopies, plain, kPaste, u"-5", u"5", 1, ""},
+      // A page range: digits, "-" and "," only, up to 20 characters, kept
+      // as typed on OK (the per-page popup checks the ranges).
+      {"PerPageNumber", kPerPageNumber, plain, kType, u"2-3, 5a", u"2-3,5", 1, ""},
+      {"PerPageNumber", kPerPageNumber, plain, kPaste, u"1,3,5,7,9,11,13,15,17,19",
+       u"1,3,5,7,9,11,13,15,1", 1, ""},
       // Password digits (4 to 8, length checked on OK).
       {"SecPassword", kSecPassword, plain, kType, u"12ab34", u"1234", 1, ""},
       {"SecPassword", kSecPassword, plain, kType, u"12", u"12", 0, "4 to 8 characters."},

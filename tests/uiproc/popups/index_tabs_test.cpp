@@ -336,6 +336,13 @@ class IndexTabPopupTest : public ModelPageTest {
     RunPopup(Control(kPerPageEdit), [&](HWND popup) {
       const auto id = GetWindowLongPtrW(popup, GWLP_ID);
       if (id == 2297) {
+        // The caption of the row chosen in the list.
+        // The Per Page Setting popup's own backup of the settings.
+        if (const OEMDEV* backup = Ui_GetPopupBackupDevMode(sheet_.context()))
+          outerAtOpen_ = *backup;
+        if (button == kCaptionDetailButton) {
+          EXPECT_TRUE(Plat_UserSelect(GetDlgItem(popup, 1539), 1));
+        }
         EXPECT_TRUE(Plat_UserClick(GetDlgItem(popup, button)));
         Plat_UserClick(GetDlgItem(popup, endWith));
         return;
@@ -372,6 +379,7 @@ class IndexTabPopupTest : public ModelPageTest {
   }
 
   HMODULE ui_ = nullptr;
+  OEMDEV outerAtOpen_ = {};
   int32_t savedCountry_ = 0;
   int32_t savedTabColour_ = 0;
 };
@@ -429,8 +437,8 @@ TEST_F(IndexTabPopupTest, index_paper_opens_from_the_per_page_popup_and_cancel_p
     EXPECT_EQ(std::memcmp(&list->Head, &before.Head, sizeof before.Head), 0);
     EXPECT_EQ(std::memcmp(&Settings(), &settings, sizeof settings), 0);
   });
-  const std::vector<BYTE> marks(sizeof(OEMDEV), 0x5A);
-  EXPECT_EQ(std::memcmp(outerBackup, marks.data(), marks.size()), 0);
+  EXPECT_NE(outerAtOpen_.nCopies, 0x5A5A) << "the Per Page Setting popup keeps its backup";
+  EXPECT_EQ(std::memcmp(outerBackup, &outerAtOpen_, sizeof outerAtOpen_), 0);
 }
 
 TEST_F(IndexTabPopupTest, seven_tabs_show_the_first_and_last_two_in_the_picture) {

@@ -1,0 +1,466 @@
+// The Per Page Setting popup over a real Cover page on the shipped model,
+// driven as a user adds, edits, moves and deletes rows: the list view of
+// start, rows and end, the page-range edit and its warnings, OK handing the
+// lists to the sheet and Cancel putting back all ten lists and the
+// settings; its List Name Edit and Punch Setting popups. Pictures are kept
+// when QUARTEN_KEEP_PICTURES names a folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/inter_sheet_list.h"
+#include "common/option_catalogue.h"
+#include "common/option_lists.h"
+#include "platform/win_commctrl.h"
+#include "platform/win_user_control.h"
+#include "tests/uiproc/constraints/constraint_fixture.h"
+#include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/framework/default_per_page_row.h"
+#include "uiproc/framework/inter_sheet_rows.h"
+#include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/string_pool.h"
+#include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/per_page_popup_state.h"
+
+namespace pages_test {
+namespace {
+
+constexpr int kPerPageEdit = 1215;
+constexpr int kListName = 1092;
+constexpr int kListNameEdit = 1095;
+constexpr int kView = 1539;
+constexpr int kUp = 1612;
+constexpr int kDown = 1105;
+constexpr int kAdd = 1102;
+constexpr int kDelete = 1098;
+constexpr int kPunchButton = 1107;
+constexpr int kPages = 1614;
+constexpr int kSettings = 1609;
+constexpr int kValues = 1610;
+constexpr int kInsert = 2300;
+constexpr int kCaption = 1146;
+constexpr int kNameEdit = 1626;
+constexpr int kPunchList = 1050;
+constexpr int kDefault = 1032;
+
+std::u16string PageText(const Pop_PerPageRow& row) {
+  WCHAR text[POP_PER_PAGE_RANGE_CHARS];
+  std::memcpy(text, row.szPageNumber, sizeof text);
+  text[POP_PER_PAGE_RANGE_CHARS - 1] = 0;
+  return text;
+}
+std::u16string NameOf(const Pop_PerPageList* list) {
+  WCHAR name[POP_PER_PAGE_NAME_CHARS];
+  std::memcpy(name, list->Head.szName, sizeof name);
+  name[POP_PER_PAGE_NAME_CHARS - 1] = 0;
+  return name;
+}
+std::string Narrow(const std::u16string& text) {
+  return std::string(text.begin(), text.end());
+}
+
+class PerPageSettingTest : public ModelPageTest {
+ protected:
+  void SetUp() override {
+    ModelPageTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoadShippedDefaults([](Kpd_File* file) {
+      for (const char* list : {"PerPageSetting", "PerPageListTabPaper", "PerPageListHolePunch",
+                               "PerPageListStapleEnd"})
+        Kpd_RelabelOptionRows(file, list, Cfg_GetBuiltinRows(list), sizeof(Cfg_TextRow));
+    }));
+    LoadModelTexts({"Dlg_PerPageSetting", "Dlg_PerPageEditListName", "Dlg_PerPagePunch"});
+    // Each slot names itself (with the values it takes), so that a box
+    // tells which slots it joined.
+    for (const auto& [slot, text] :
+         std::vector<std::pair<int, std::u16string>>{{1, u"[001]"},
+                                                     {2, u"[002]"},
+                                                     {3, u"[003]"},
+                                                     {4, u"[004]"},
+                                                     {54, u"[054 %d %d]"},
+                                                     {130, u"[130]"},
+                                                     {131, u"[131]"},
+                                                     {170, u"[170 %s]"},
+                                                     {230, u"[230 %s]"},
+                                                     {231, u"[231 %d]"},
+                                                     {232, u"[232]"},
+                                                     {233, u"[233 %d]"},
+                                                     {294, u"[294]"}})
+      quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot, text);
+    sheet_.options().nEMFSpool = 0;
+    Settings().CoverMFP.bUsePerPageSet = 1;
+    Settings().CoverMFP.nPerPageList = 1;
+    Plat_ClearMessageBoxes();
+  }
+  void TearDown() override {
+    ModelPageTest::TearDown();
+    Cfg_ResetBuiltinLists();
+  }
+
+  // The sheet's list n with rows of these page texts (print type as the
+  // document, paper as the document).
+  void GiveList(int n, const std::u16string& name, const std::vector<std::u16string>& pages) {
+    Pop_PerPageList empty = {};
+    Pop_PerPageList* list = Cfg_CopyInterSheetList(&empty);
+    std::memcpy(list->Head.szName, name.c_str(), (name.size() + 1) * 2);
+    list->Head.TabSetting1 = list->Head.TabSetting2 = {9, 2100, 2970, 1860, 5, 34, 34, 10, 0};
+    for (const std::u16string& text : pages) {
+      Pop_PerPageRow row = Pop_DefaultPerPageRow;
+      row.nPrintType = 3;
+      std::memcpy(row.szPageNumber, text.c_str(), (text.size() + 1) * 2);
+      Ui_InterSheetListAppend(list, &row);
+    }
+    Pop_PerPageList*& slot = sheet_.state().pPerPageLists[n - 1];
+    Cfg_FreeInterSheetList(slot);
+    slot = list;
+  }
+  const Pop_PerPageList* SheetList(int n) { return sheet_.state().pPerPageLists[n - 1]; }
+
+  // Opens the popup from the Cover page; act runs in it (and in every
+  // popup it opens: the id tells which).
+  void RunPerPage(const std::function<void(HWND)>& act) {
+    ASSERT_NE(OpenInFront(203, Prc_DocCoverPageProc_T3), nullptr);
+    ASSERT_TRUE(Enabled(page, kPerPageEdit));
+    RunPopup(Control(kPerPageEdit), act);
+  }
+  // Closes the sheet (its pages release the lists) before the next case.
+  bool CloseSheet() {
+    if (!sheet || !IsWindow(sheet)) return false;
+    DestroyWindow(sheet);
+    Plat_PumpMessages();
+    sheet = page = nullptr;
+    return true;
+  }
+  static int Id(HWND popup) { return static_cast<int>(GetWindowLongPtrW(popup, GWLP_ID)); }
+
+  static int Items(HWND popup) {
+    return static_cast<int>(SendDlgItemMessageW(popup, kView, LVM_GETITEMCOUNT, 0, 0));
+  }
+  static std::u16string ItemText(HWND popup, int item, int column = 0) {
+    WCHAR text[128] = {};
+    LVITEMW lv = {};
+    lv.iSubItem = column;
+    lv.pszText = text;
+    lv.cchTextMax = 128;
+    SendDlgItemMessageW(popup, kView, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&lv));
+    return text;
+  }
+  static bool Select(HWND popup, int item) {
+    return Plat_UserSelect(GetDlgItem(popup, kView), item);
+  }
+  static int Selected(HWND popup) {
+    return static_cast<int>(
+        SendDlgItemMessageW(popup, kView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  // Picks the setting whose line begins with name, then the value whose
+  // text is value.
+  static void Choose(HWND popup, const std::u16string& name, const std::u16string& value) {
+    HWND settings = GetDlgItem(popup, kSettings);
+    const int lines = static_cast<int>(SendMessageW(settings, LB_GETCOUNT, 0, 0));
+    int line = -1;
+    for (int i = 0; i < lines && line < 0; ++i) {
+      WCHAR text[128] = {};
+      SendMessageW(settings, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      if (std::u16string(text).rfind(name + u"\t", 0) == 0) line = i;
+    }
+    ASSERT_GE(line, 0) << Narrow(name);
+    ASSERT_TRUE(Plat_UserSelect(settings, line));
+    const auto at = static_cast<int>(SendDlgItemMessageW(popup, kValues, CB_FINDSTRINGEXACT,
+                                                         static_cast<WPARAM>(-1),
+                                                         reinterpret_cast<LPARAM>(value.c_str())));
+    ASSERT_GE(at, 0) << Narrow(value);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kValues), at));
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> boxes;
+    for (int i = 0; i < Plat_GetMessageBoxCount(); ++i) boxes.push_back(Narrow(Box(i).second));
+    return boxes;
+  }
+};
+
+TEST_F(PerPageSettingTest, shows_start_rows_by_index_and_end_and_ok_hands_the_lists_back) {
+  GiveList(1, u"Report", {u"5", u"2-3"});
+  // The rows are shown by their index, not by where they lie.
+  sheet_.state().pPerPageLists[0]->pRows[0].nIndex = 2;
+  sheet_.state().pPerPageLists[0]->pRows[1].nIndex = 1;
+  RunPerPage([&](HWND popup) {
+    ASSERT_EQ(Id(popup), 2297);
+    ASSERT_EQ(Items(popup), 4);
+    EXPECT_EQ(ItemText(popup, 0), u"Start");
+    EXPECT_EQ(ItemText(popup, 1), u"2-3");
+    EXPECT_EQ(ItemText(popup, 2), u"5");
+    EXPECT_EQ(ItemText(popup, 3), u"End");
+    EXPECT_EQ(ItemText(popup, 1, 1), u"Same as body") << "the print type column";
+    // No row chosen: the row's controls and the moves are off.
+    EXPECT_EQ(Selected(popup), 0);
+    EXPECT_FALSE(Enabled(popup, kPages));
+    EXPECT_FALSE(Enabled(popup, kDelete));
+    EXPECT_TRUE(Enabled(popup, kAdd));
+    ASSERT_TRUE(Select(popup, 2));
+    EXPECT_EQ(Text(popup, kPages), u"5");
+    EXPECT_TRUE(Enabled(popup, kUp));
+    EXPECT_FALSE(Enabled(popup, kDown)) << "the last row";
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kUp)));
+    EXPECT_EQ(ItemText(popup, 1), u"5");
+    EXPECT_EQ(Selected(popup), 1);
+    Choose(popup, u"Print Type", u"2-sided");
+    EXPECT_EQ(ItemText(popup, 1, 1), u"2-sided");
+    EXPECT_TRUE(Picture(popup, "per-page-setting"));
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  });
+  const Pop_PerPageList* list = SheetList(1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(uint32_t{list->Head.nRowCount}, 2u);
+  EXPECT_EQ(PageText(list->pRows[0]), u"5");
+  EXPECT_EQ(int{list->pRows[0].nPrintType}, 2);
+  EXPECT_EQ(int{list->pRows[0].nIndex}, 1);
+  EXPECT_EQ(PageText(list->pRows[1]), u"2-3");
+  EXPECT_EQ(int{list->pRows[1].nIndex}, 2);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(PerPageSettingTest, cancel_puts_back_all_ten_lists_and_the_settings) {
+  GiveList(1, u"Report", {u"1", u"4-6"});
+  GiveList(2, u"Second", {u"9"});
+  std::vector<std::vector<BYTE>> before;
+  for (int n = 1; n <= 10; ++n) {
+    const Pop_PerPageList* list = SheetList(n);
+    std::vector<BYTE> bytes;
+    if (list) {
+      bytes.assign(reinterpret_cast<const BYTE*>(&list->Head),
+                   reinterpret_cast<const BYTE*>(&list->Head) + sizeof list->Head);
+      bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(list->pRows),
+                   reinterpret_cast<const BYTE*>(list->pRows + list->Head.nRowCount));
+    }
+    before.push_back(bytes);
+  }
+  OEMDEV settings = {};
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    settings = Settings();
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kAdd)));
+    Plat_UserType(GetDlgItem(popup, kPages), u"8");
+    ASSERT_TRUE(Select(popup, 1));
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDown)));
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDelete)));
+    // Another list, changed too.
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kListName), 1));
+    EXPECT_EQ(int{Settings().CoverMFP.nPerPageList}, 2);
+    ASSERT_TRUE(Select(popup, 1));
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDelete)));
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+  EXPECT_EQ(int{Settings().CoverMFP.nPerPageList}, 1);
+  for (int n = 1; n <= 10; ++n) {
+    const Pop_PerPageList* list = SheetList(n);
+    if (before[n - 1].empty()) continue;
+    ASSERT_NE(list, nullptr) << n;
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(&list->Head),
+                            reinterpret_cast<const BYTE*>(&list->Head) + sizeof list->Head);
+    bytes.insert(bytes.end(), reinterpret_cast<const BYTE*>(list->pRows),
+                 reinterpret_cast<const BYTE*>(list->pRows + list->Head.nRowCount));
+    // The row pointer beside the head is not part of the record.
+    EXPECT_EQ(bytes, before[n - 1]) << "list " << n;
+  }
+  EXPECT_EQ(std::memcmp(&Settings(), &settings, sizeof(OEMDEV)), 0);
+}
+
+// The page-range edit: what typing undoes at once, and the warnings of the
+// checks with their slots and values.
+TEST_F(PerPageSettingTest, page_range_typing_and_checks_warn_with_their_slots) {
+  const int32_t maximum = config_->PerPageNumberMax;
+  struct Case {
+    std::vector<std::u16string> rows;  // the list's rows
+    std::u16string typed;              // typed into the first row
+    std::u16string shown;              // the edit afterwards
+    std::string box;                   // "" when OK closes
+  };
+  const std::string max = std::to_string(maximum);
+  const Case cases[] = {
+      {{u"7"}, u"0", u"7", ""},  // "0" is undone at once
+      {{u"7"}, u"10-6,4,2", u"10-6,4,2", ""},
+      {{u"7", u"5-7"}, u"3-5", u"3-5", "[230 5]"},
+      {{u"7"}, u"1,,2", u"1,,2", "[232]"},
+      {{u"7"},
+       std::u16string(u"1-") + std::u16string(max.begin(), max.end()) + u"0",
+       u"",
+       "[231 " + max + "]"},
+      {{u"7", u""}, u"4", u"4", "[003][131]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed));
+    GiveList(1, u"Report", c.rows);
+    Plat_ClearMessageBoxes();
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      ASSERT_TRUE(Select(popup, 1));
+      Plat_UserType(GetDlgItem(popup, kPages), c.typed.c_str());
+      if (!c.shown.empty()) {
+        EXPECT_EQ(Text(popup, kPages), c.shown);
+      }
+      Plat_UserClick(GetDlgItem(popup, IDOK));
+      if (!c.box.empty()) {
+        EXPECT_TRUE(IsWindow(popup)) << "OK is refused";
+        Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+      }
+    });
+    const std::vector<std::string> boxes = Boxes();
+    if (c.box.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      if (c.typed == u"10-6,4,2") {
+        EXPECT_EQ(PageText(SheetList(1)->pRows[0]), u"2,4,6-10");
+      }
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], c.box);
+    }
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+TEST_F(PerPageSettingTest, a_tab_sheet_row_holds_one_page_and_another_list_waits_for_a_range) {
+  GiveList(1, u"Report", {u"2-3"});
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    ASSERT_TRUE(Select(popup, 1));
+    Choose(popup, u"Tab Paper", u"Tab Type 1");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "[294]") << Boxes()[0];
+    EXPECT_EQ(int{SheetList(1)->pRows[0].fgUseTabPaper}, 0) << "the sheet's list is not touched";
+    Plat_ClearMessageBoxes();
+    // An added row without pages keeps its list chosen.
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kAdd)));
+    EXPECT_EQ(Selected(popup), 2);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kListName), 2));
+    EXPECT_EQ(int{Settings().CoverMFP.nPerPageList}, 1);
+    EXPECT_EQ(SendDlgItemMessageW(popup, kListName, CB_GETCURSEL, 0, 0), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "[003][131]") << Boxes()[0];
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+}
+
+TEST_F(PerPageSettingTest, inserted_sheets_outside_their_range_warn_with_the_range) {
+  GiveList(1, u"Report", {u"4"});
+  sheet_.state().pPerPageLists[0]->pRows[0].nPaperSource = 1001;  // an inserter tray
+  const int32_t low = config_->PerPageListPIInsertMin, high = config_->PerPageListPIInsertMax;
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    ASSERT_TRUE(Select(popup, 1));
+    ASSERT_TRUE(Enabled(popup, kInsert));
+    SetDlgItemInt(popup, kInsert, static_cast<UINT>(high + 1), FALSE);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "[002][054 " + std::to_string(low) + " " + std::to_string(high) + "]")
+        << Boxes()[0];
+    SetDlgItemInt(popup, kInsert, static_cast<UINT>(high), FALSE);
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  });
+  EXPECT_EQ(int{SheetList(1)->pRows[0].nPPSInsertPage}, high);
+}
+
+TEST_F(PerPageSettingTest, list_name_edit_refuses_empty_and_taken_names_and_cancel_keeps_the_old) {
+  GiveList(1, u"Report", {u"1"});
+  GiveList(2, u"Monthly", {});
+  struct Case {
+    std::u16string typed;
+    bool pressDefault;
+    int endWith;
+    std::u16string name;  // list 1's name afterwards
+    std::string box;
+  };
+  const Case cases[] = {
+      {u"", false, IDOK, u"Report", "[003][130]"},
+      {u"Monthly", false, IDOK, u"Report", "[004][170 Monthly]"},
+      {u"monthly", false, IDOK, u"monthly", ""},
+      {u"Report", false, IDOK, u"Report", ""},
+      {u"Sixteen chars ok", false, IDOK, u"Sixteen chars ok", ""},
+      {u"Renamed", true, IDCANCEL, u"Report", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed));
+    GiveList(1, u"Report", {u"1"});
+    GiveList(2, u"Monthly", {});
+    Plat_ClearMessageBoxes();
+    std::u16string afterDefault;
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) == 2297) {
+        Plat_UserClick(GetDlgItem(popup, kListNameEdit));
+        Plat_UserClick(GetDlgItem(popup, IDOK));
+        return;
+      }
+      ASSERT_EQ(Id(popup), 138);
+      EXPECT_EQ(Text(popup, kNameEdit), u"Report");
+      if (c.pressDefault) {
+        Plat_UserClick(GetDlgItem(popup, kDefault));
+        afterDefault = Text(popup, kNameEdit);
+      }
+      SetDlgItemTextW(popup, kNameEdit, c.typed.c_str());
+      Plat_UserClick(GetDlgItem(popup, c.endWith));
+      if (!c.box.empty()) {
+        EXPECT_TRUE(IsWindow(popup));
+        Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+      }
+    });
+    if (c.pressDefault) {
+      EXPECT_EQ(afterDefault, u"List 1");
+    }
+    EXPECT_EQ(NameOf(SheetList(1)), c.name);
+    const std::vector<std::string> boxes = Boxes();
+    if (c.box.empty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], c.box);
+    }
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+TEST_F(PerPageSettingTest, punch_setting_lists_the_model_positions_and_default_takes_the_first) {
+  const Cfg_ShortTextExtraSpareRow* rows = config_->HolePunchList;
+  ASSERT_NE(rows, nullptr);
+  struct Case {
+    int stored;
+    int defaultValue;  // -1: no Default press
+    int selected;      // the list's selection at the opening
+    int kept;          // nPunchNum after OK
+  };
+  const int first = rows[0].Head.Value;
+  const Case cases[] = {
+      {rows[1].Head.Value, -1, 1, rows[1].Head.Value},
+      {99, -1, -1, 99},  // a position no entry has: none shown, OK keeps it
+      {rows[1].Head.Value, 98, 1, first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Settings().nPunchNum = static_cast<BYTE>(c.stored);
+    Settings().nOrientation = 1;
+    Settings().nBinding = 15;
+    const BYTE savedDefault = Ui_GetDefaultDevMode(sheet_.context())->nPunchNum;
+    if (c.defaultValue >= 0)
+      Ui_GetDefaultDevMode(sheet_.context())->nPunchNum = static_cast<BYTE>(c.defaultValue);
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) == 2297) {
+        Plat_UserClick(GetDlgItem(popup, kPunchButton));
+        Plat_UserClick(GetDlgItem(popup, IDOK));
+        return;
+      }
+      ASSERT_EQ(Id(popup), 139);
+      EXPECT_GT(SendDlgItemMessageW(popup, kPunchList, CB_GETCOUNT, 0, 0), 1);
+      EXPECT_EQ(SendDlgItemMessageW(popup, kPunchList, CB_GETCURSEL, 0, 0), c.selected);
+      if (c.stored != 99 && c.defaultValue < 0) {
+        EXPECT_TRUE(Picture(popup, "punch-setting"));
+      }
+      if (c.defaultValue >= 0) Plat_UserClick(GetDlgItem(popup, kDefault));
+      Plat_UserClick(GetDlgItem(popup, IDOK));
+    });
+    Ui_GetDefaultDevMode(sheet_.context())->nPunchNum = savedDefault;
+    EXPECT_EQ(int{Settings().nPunchNum}, c.kept);
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+}  // namespace
+}  // namespace pages_test
