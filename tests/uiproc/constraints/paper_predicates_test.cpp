@@ -633,11 +633,13 @@ TEST_F(PerPagePopupTest, refreshing_a_list_row_keeps_its_place_and_item_data) {
       CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT, 0, 0, 200, 100, page,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(1539)), nullptr, nullptr);
   ASSERT_NE(view, nullptr);
+  // Each item carries the row it shows.
+  Pop_PerPageRow rows[3] = {};
   for (int i = 0; i < 3; ++i) {
     LVITEMW item = {};
     item.mask = LVIF_PARAM;
     item.iItem = i;
-    item.lParam = 100 + i;
+    item.lParam = reinterpret_cast<LPARAM>(&rows[i]);
     SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   }
   SetRows({{0, 0, 0}}, {0, 0, 0}, -2);
@@ -648,7 +650,7 @@ TEST_F(PerPagePopupTest, refreshing_a_list_row_keeps_its_place_and_item_data) {
     item.mask = LVIF_PARAM;
     item.iItem = i;
     ASSERT_TRUE(SendMessageW(view, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    EXPECT_EQ(item.lParam, 100 + i);
+    EXPECT_EQ(item.lParam, reinterpret_cast<LPARAM>(&rows[i]));
   }
   DestroyWindow(page);
 }

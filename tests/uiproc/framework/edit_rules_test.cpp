@@ -445,15 +445,18 @@ TEST_F(EditRulesTest, user_paper_width_in_millimetres_shows_the_exact_tenths_it_
 
 TEST_F(EditRulesTest, a_filtered_number_above_its_maximum_is_set_to_the_maximum_on_ok) {
   RulesDialog dialog;
-  HWND edit = dialog.Add(kCopies);
-  SetDlgItemTextW(dialog.get(), kCopies, u"25000");
-  EXPECT_EQ(dialog.Text(kCopies), u"25000");
-  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kCopies, FALSE, 0, 0, 0), 1);
-  EXPECT_EQ(dialog.Text(kCopies), u"9999");
-  SetDlgItemTextW(dialog.get(), kCopies, u"0");
-  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kCopies, FALSE, 0, 0, 0), 1);
-  EXPECT_EQ(dialog.Text(kCopies), u"1");
-  (void)edit;
+  HWND edit = dialog.Add(kPerPageNumber);
+  Plat_UserType(edit, u"250");
+  EXPECT_EQ(dialog.Text(kPerPageNumber), u"250");
+  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kPerPageNumber, FALSE, 0, 0, 0), 1);
+  EXPECT_EQ(dialog.Text(kPerPageNumber), u"100");
+  SetDlgItemTextW(dialog.get(), kPerPageNumber, u"0");
+  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kPerPageNumber, FALSE, 0, 0, 0), 1);
+  EXPECT_EQ(dialog.Text(kPerPageNumber), u"1");
+  // A range is not a number and is kept as typed.
+  SetDlgItemTextW(dialog.get(), kPerPageNumber, u"2-300");
+  EXPECT_EQ(UiKit_CheckEditField(dialog.get(), nullptr, kPerPageNumber, FALSE, 0, 0, 0), 1);
+  EXPECT_EQ(dialog.Text(kPerPageNumber), u"2-300");
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -16,7 +16,7 @@
 #include "tests/support/state_root.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
-namespace {
+namespace per_page_job_test {
 
 const char kPrinter[] = "'Office Colour MFP'";
 
@@ -116,4 +116,4 @@ TEST_F(PerPageJobTest, rows_added_in_the_popup_reach_the_printed_job) {
   EXPECT_EQ(lines[1][13], "1");
 }
 
-}  // namespace
+}  // namespace per_page_job_test

@@ -26,7 +26,7 @@
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace pages_test {
-namespace {
+namespace per_page_setting_popup_test {
 
 constexpr int kPerPageEdit = 1215;
 constexpr int kListName = 1092;
@@ -462,5 +462,5 @@ TEST_F(PerPageSettingTest, punch_setting_lists_the_model_positions_and_default_t
   }
 }
 
-}  // namespace
+}  // namespace per_page_setting_popup_test
 }  // namespace pages_test
