@@ -106,7 +106,7 @@ void SelectedText(HWND popup, int id, LPWSTR text, int capacity) {
 
 // The preview of the chosen formats; the time list follows the time box.
 void Preview(HWND popup, const void* context) {
-  WCHAR date[64], time[64], shown[POP_DATE_TIME_PREVIEW_CHARS];
+  WCHAR date[64] = {}, time[64] = {}, shown[POP_DATE_TIME_PREVIEW_CHARS] = {};
   SelectedText(popup, kDate, date, 64);
   SelectedText(popup, kTime, time, 64);
   const bool timeOn = IsDlgButtonChecked(popup, kTimeOn) == BST_CHECKED;
