@@ -587,6 +587,24 @@ void Filler::Run(LPCSTR paperKey) {
   Numeric("CM_CornerLength", &t.nCM_CornerLength);
   Numeric("CM_OffsetX", &t.nCM_OffsetX);
   Numeric("CM_OffsetY", &t.nCM_OffsetY);
+  // The crop marks' and the printed date's choices start on the rows the
+  // model marks as default (a value no row has would leave their popups
+  // without a choice to keep).
+  int32_t choice = 0;
+  if (Builtin("CM_Position", &choice)) t.nCM_Position = static_cast<SHORT>(choice);
+  if (Builtin("CM_CornerType", &choice)) t.nCM_CornerType = static_cast<SHORT>(choice);
+  if (Builtin("CM_WithImposition", &choice)) t.nCM_WithImposition = static_cast<SHORT>(choice);
+  if (Builtin("DateFormat", &choice)) {
+    t.DPE_DateTime.wDateFormat = static_cast<WORD>(choice);
+    t.CP_DateTime.wDateFormat = static_cast<WORD>(choice);
+  }
+  if (Builtin("TimeFormat", &choice)) {
+    t.DPE_DateTime.wTimeFormat = static_cast<WORD>(choice);
+    t.CP_DateTime.wTimeFormat = static_cast<WORD>(choice);
+  }
+  if (Builtin("DateTimeFont", &choice)) t.DateTimePageNo.nDT_Font = static_cast<BYTE>(choice);
+  if (Builtin("DateTimeFontSize", &choice))
+    t.DateTimePageNo.nDT_FontSize = static_cast<BYTE>(choice);
   PrintPosition();
   NumericToRow("PerPageListPIInsert", KPD_PPROW_INSERT_PAGES, 2);
   RecordToRow<Kpd_MediaRecord>("PerPageListGlossyMode", KPD_PPROW_GLOSSY_MODE, 4);

@@ -247,4 +247,9 @@ struct Ui_PageState {
   // Layout page before it opens the popup: 0 the pages interval, 1 the
   // offset.
   int32_t nImageShiftTab;
+
+  // What the Date/Time Format popup edits, set by the popup that opens it:
+  // 1 the copy protection's date and time, any other value the date
+  // stamp's.
+  BYTE DateTimeTarget;
 };

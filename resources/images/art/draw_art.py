@@ -926,6 +926,9 @@ if __name__ == "__main__":
     summary_icons_art.write_resource_source(os.path.join(IMAGES, "summary_icons.rsrc"))
     import layout_popups_art
     layout_popups_art.draw_layout_popups(os.path.join(IMAGES, "bitmaps"))
+    import cropmark_art
+    cropmark_art.draw_cropmark_pictures(os.path.join(IMAGES, "bitmaps"))
+    cropmark_art.write_resource_source(os.path.join(IMAGES, "cropmark.rsrc"))
     import page_pictures_art
     page_pictures_art.draw_page_pictures(os.path.join(IMAGES, "bitmaps"))
     page_pictures_art.write_resource_source(os.path.join(IMAGES, "page_pictures.rsrc"))
