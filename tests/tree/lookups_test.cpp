@@ -40,6 +40,7 @@ const LookupSite kSites[] = {
     {"platform/gdi_print.cpp", "module", "QUARTENC.DLL"},
     {"common/ui_controls.cpp", "ui", "QUARTENU.DLL"},
     {"common/font_substitution.cpp", "library", "QUARTENF.DLL"},
+    {"uiproc/popups/font_setting_popup.cpp", "library", "QUARTENF.DLL"},
     {"common/user_registry.cpp", "library", "ADVAPI32.DLL"},
     {"common/device_address.cpp", "library", "WININET.DLL WINSPOOL.DRV"},
     {"render/draw/image_writer.cpp", "live->hJpegModule", "QUARTENJ.DLL"},
