@@ -721,6 +721,9 @@ class AcquisitionTest : public ConfigureTest {
       machines_[i].ItemCount = 2;
       machines_[i].Items = items_[i];
     }
+    // The model's own table goes back at the end (the model frees it).
+    savedMachines_ = config_->MachineInfo;
+    savedMachineCount_ = config_->MachineInfoCount;
     config_->MachineInfo = machines_;
     config_->MachineInfoCount = 4;
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 1, u"Printer Driver");
@@ -730,8 +733,8 @@ class AcquisitionTest : public ConfigureTest {
   }
   void TearDown() override {
     Plat_SetDialogIdleHandler(nullptr, nullptr);
-    config_->MachineInfo = nullptr;
-    config_->MachineInfoCount = 0;
+    config_->MachineInfo = savedMachines_;
+    config_->MachineInfoCount = savedMachineCount_;
     ConfigureTest::TearDown();
   }
   static void Item(Cfg_MachineInfoItem& item, const char* key, const char* value) {
@@ -766,6 +769,8 @@ class AcquisitionTest : public ConfigureTest {
 
   Cfg_MachineInfoItem items_[3][2] = {};
   Cfg_MachineInfoRow machines_[4] = {};
+  Cfg_MachineInfoRow* savedMachines_ = nullptr;
+  uint32_t savedMachineCount_ = 0;
 };
 
 // The password row is there whenever the model keeps a driver account,
