@@ -1473,10 +1473,10 @@ Cfg_DispStringRow g_table105[] = {
 };
 
 Cfg_DispStringRow g_table106[] = {
-    {{154}, {}, "Dlg_AcquisitionSetting"}, {{-1}, {}, "AutoAcquisition"},
-    {{-1}, {}, "DestCustomize"},           {{-1}, {}, "DestPrinterPort"},
-    {{-1}, {}, "DestPrinterName"},         {{-1}, {}, "ReadCommunityName"},
-    {{-1}, {}, "XAPIDrvUserPassword"},     {},
+    {{154}, {}, "Dlg_AcquisitionSetting"}, {{1851}, {}, "AutoAcquisition"},
+    {{1853}, {}, "DestCustomize"},         {{1852}, {}, "DestPrinterPort"},
+    {{1855}, {}, "DestPrinterName"},       {{3475}, {}, "ReadCommunityName"},
+    {{3281}, {}, "XAPIDrvUserPassword"},   {},
 };
 
 // The Settings page's switches and buttons carry their own ids; four keys
@@ -1495,19 +1495,19 @@ Cfg_DispStringRow g_table107[] = {
 
 Cfg_DispStringRow g_table108[] = {
     {{3490}, {}, "Dlg_SecurePrintSetting"},
-    {{-1}, {}, "FixSecurePrint"},
-    {{-1}, {}, "PopupUserSettingDlg"},
-    {{-1}, {}, "SecurePrintModeChoice"},
-    {{-1}, {}, "SecurePrintModeID"},
-    {{-1}, {}, "SecurePrintModeFull"},
+    {{2583}, {}, "FixSecurePrint"},
+    {{2585}, {}, "PopupUserSettingDlg"},
+    {{3491}, {}, "SecurePrintModeChoice"},
+    {{3492}, {}, "SecurePrintModeID"},
+    {{3493}, {}, "SecurePrintModeFull"},
     {},
 };
 
 Cfg_DispStringRow g_table109[] = {
-    {{3467}, {}, "Dlg_AuthenticSetting"}, {{-1}, {}, "AuthenticAtPrint"},
-    {{-1}, {}, "VerifyAuthentic"},        {{-1}, {}, "PopupAuthenticDlg"},
-    {{-1}, {}, "AuthenticPermission"},    {{-1}, {}, "ChkFixUserName"},
-    {{-1}, {}, "ChkFixPassword"},         {},
+    {{3467}, {}, "Dlg_AuthenticSetting"}, {{3468}, {}, "AuthenticAtPrint"},
+    {{2189}, {}, "VerifyAuthentic"},      {{2190}, {}, "PopupAuthenticDlg"},
+    {{3469}, {}, "AuthenticPermission"},  {{3471}, {}, "ChkFixUserName"},
+    {{3472}, {}, "ChkFixPassword"},       {},
 };
 
 Cfg_DispStringRow g_table110[] = {

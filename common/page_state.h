@@ -243,6 +243,10 @@ struct Ui_PageState {
   DWORD bOverlayListFetched;
   DWORD bPasswordFocus;
 
+  // The checks a document sheet runs when its pages are first shown, each
+  // once per sheet: the steps done (Ui_FirstShowStep bits).
+  DWORD dwFirstShowSteps;
+
   // The tab the Image Shift Setting popup with pages opens on, set by the
   // Layout page before it opens the popup: 0 the pages interval, 1 the
   // offset.

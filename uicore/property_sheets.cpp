@@ -43,7 +43,8 @@ typedef int(WINAPI* PFN_Bidi_DocumentPropertySheets_Init)(HANDLE printer, LPCWST
 typedef int(WINAPI* PFN_Bidi_DevicePropertySheets_Init)(
     HANDLE printer, LPCWSTR printerName, LPVOID cache, DMode_DeviceOptionBlock* block,
     Ui_PageState* state, OEMDEV* oemdev, DWORD* result1, DWORD* result2, DWORD* result3);
-typedef void(WINAPI* PFN_Bidi_WriteEntryPaperNameUpdateFlag)(LPCWSTR printerName, DWORD value);
+typedef int(WINAPI* PFN_Bidi_WriteEntryPaperNameUpdateFlag)(HANDLE printer, LPCWSTR maker,
+                                                            BYTE value);
 typedef int(WINAPI* PFN_SetDispStringSingle)(HINSTANCE module, LPCSTR section, LPCSTR key,
                                              LPWSTR text, int reserved);
 
@@ -314,7 +315,7 @@ LONG OpenSheet(PPROPSHEETUI_INFO info, Udc_Session* session, bool document) {
   if (document)
     if (auto write = Udc_FindUiProcExportAs<PFN_Bidi_WriteEntryPaperNameUpdateFlag>(
             "Bidi_WriteEntryPaperNameUpdateFlag"))
-      write(session->PrinterName, 1);
+      write(session->hPrinter, nullptr, 1);
   session->pfnComPropSheet = info->pfnComPropSheet;
   session->hComPropSheet = info->hComPropSheet;
   if (!AddPages(session, templates)) {

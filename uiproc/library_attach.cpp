@@ -8,7 +8,7 @@
 #include "platform/win_base.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
-#include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/devcomm/header_footer.h"
 #include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/device_lib_binding.h"

@@ -1,22 +1,12 @@
-// Stand-in for the device header and footer code: nothing is fetched yet,
-// so nothing is copied.
+// Stand-in for the device header and footer fetch: nothing is fetched yet.
 #include "uiproc/devcomm/header_footer_stand_in.h"
 
 #include <atomic>
 
 namespace {
-std::atomic<int> g_calls{0};
 std::atomic<int> g_fetchCalls{0};
 std::atomic<int> g_fetchAnswer{0};
 }  // namespace
-
-void XAPI_ApplyDeviceHeaderFooter(HWND, const void*) {
-  ++g_calls;
-}
-
-int XAPI_ApplyDeviceHeaderFooterCalls(void) {
-  return g_calls;
-}
 
 int Bidi_FetchHeaderFooter(HWND, HANDLE, void*, DMode_DeviceOptionBlock*, OEMDEV*, Ui_PageState*) {
   ++g_fetchCalls;

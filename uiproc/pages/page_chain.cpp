@@ -13,7 +13,6 @@
 #include "platform/win_shell.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/constraints/constraint_pass.h"
-#include "uiproc/devcomm/first_show.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/device_lib_binding.h"
@@ -26,6 +25,7 @@
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
+#include "uiproc/pages/first_show.h"
 #include "uiproc/pages/list_cache.h"
 #include "uiproc/pages/page_paper_lists.h"
 

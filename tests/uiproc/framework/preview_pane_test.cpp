@@ -15,7 +15,6 @@
 #include "platform/win_shell.h"
 #include "tests/uiproc/framework/hint_fixture.h"
 #include "tests/uiproc/framework/preview_picture.h"
-#include "uiproc/devcomm/header_footer_stand_in.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/summary_icons.h"
@@ -558,18 +557,20 @@ TEST_F(PaneTest, the_quality_sample_by_colour_matching) {
 
 TEST_F(PaneTest, the_first_page_loads_the_address_once_and_the_header_footer) {
   config().HeaderFooterNumber_HeaderFooter = 1;
-  // The device communication's function, as the library's attach installs it.
+  // A counting function where the library's attach installs the device
+  // communication's.
+  static int applied = 0;
   Ui_UpperServices services{};
-  services.ApplyDeviceHeaderFooter = XAPI_ApplyDeviceHeaderFooter;
+  services.ApplyDeviceHeaderFooter = [](HWND, const void*) { ++applied; };
   Ui_SetUpperServices(services);
-  const int before = XAPI_ApplyDeviceHeaderFooterCalls();
+  const int before = applied;
   sheet_.options().byFixedAddress = 2;
   const std::u16string fixed = u"192.0.2.40";
   std::memcpy(sheet_.options().szFixedAddress, fixed.c_str(), fixed.size() * sizeof(WCHAR));
   OpenPage(kBasicPage);
   EXPECT_STREQ(sheet_.state().szPrinterAddress, "192.0.2.40");
   EXPECT_EQ(sheet_.state().bPrinterAddressLoaded, 1u);
-  EXPECT_EQ(XAPI_ApplyDeviceHeaderFooterCalls(), before + 1);
+  EXPECT_EQ(applied, before + 1);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page_, PRV_WEB_BUTTON)));
   // A second page of the sheet keeps what the first loaded.
   std::strcpy(sheet_.state().szPrinterAddress, "198.51.100.1");

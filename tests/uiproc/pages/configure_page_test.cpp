@@ -4,8 +4,10 @@
 // asked over SNMP (snmpd on loopback, or a peer that must stay unasked).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,10 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/kpdc/kpd_writer.h"
 #include "tools/uishot/png_picture.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
+#include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
@@ -665,6 +669,283 @@ TEST_F(ConfigureTest, windows_nt4_warns_a_plug_in_host_and_sets_the_list_font) {
     DestroyWindow(sheet_window_);
   }
   (*session_)->LayoutWord = layout;
+}
+
+// ---- the Acquisition Setting popup ----
+
+// The popup runs modally: the script acts on it the first time it waits
+// for the user; when the popup is still open the next time, it is closed
+// as by Escape.
+struct AcquisitionScript {
+  std::function<void(HWND)> act;
+  bool ran = false;
+};
+BOOL RunAcquisitionScript(HWND dialog, void* context) {
+  auto* script = static_cast<AcquisitionScript*>(context);
+  if (script->ran) return FALSE;
+  script->ran = true;
+  script->act(dialog);
+  return TRUE;
+}
+
+bool ShownAndEnabled(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control && IsWindowVisible(control) && IsWindowEnabled(control);
+}
+
+// The machine options of a model whose machines take different
+// web-service interfaces: "MachOld" only the first generation, "MachMid"
+// version 51.1, "MachNew" 4.0 in its first phase and 5.0 in its second.
+const std::vector<OptionDef> kMachineOptions = {
+    {"OpMachine", {"MachOld", "MachMid", "MachNew"}},
+    {"OpMachinePhase", {"PhaseOne", "PhaseTwo"}},
+};
+
+class AcquisitionTest : public ConfigureTest {
+ protected:
+  void SetUp() override {
+    ConfigureTest::SetUp();
+    Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(model, nullptr);
+    Kpd_LoadDispStringTable(model, "Dlg_AcquisitionSetting",
+                            Ui_FindDispStringTable("Dlg_AcquisitionSetting", 0)->Rows);
+    Kpd_CloseFile(model);
+    config_->SnmpSetting = 1;
+    config_->XAPIDriverUserPassword = 1;
+    Item(items_[0][0], "XAPIVersion", "VERSION_4_0");
+    Item(items_[1][0], "XAPIVersion", "VERSION_51_1");
+    Item(items_[2][0], "XAPIVersion", "VERSION_4_0 , VERSION_5_0");
+    const char* names[] = {"MachOld", "MachMid", "MachNew"};
+    for (int i = 0; i < 3; ++i) {
+      std::strcpy(machines_[i].Name, names[i]);
+      machines_[i].ItemCount = 2;
+      machines_[i].Items = items_[i];
+    }
+    // The model's own table goes back at the end (the model frees it).
+    savedMachines_ = config_->MachineInfo;
+    savedMachineCount_ = config_->MachineInfoCount;
+    config_->MachineInfo = machines_;
+    config_->MachineInfoCount = 4;
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 1, u"Printer Driver");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 3, u"The settings could not be saved.");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 150, u"\\nEnter the address.");
+    Plat_ClearMessageBoxes();
+  }
+  void TearDown() override {
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    config_->MachineInfo = savedMachines_;
+    config_->MachineInfoCount = savedMachineCount_;
+    ConfigureTest::TearDown();
+  }
+  static void Item(Cfg_MachineInfoItem& item, const char* key, const char* value) {
+    std::strcpy(item.Key, key);
+    std::strcpy(item.Value, value);
+  }
+
+  // Opens the popup as the Configure page's button does; the script acts
+  // on it.
+  INT_PTR Popup(std::function<void(HWND)> act) {
+    AcquisitionScript script{std::move(act)};
+    Plat_SetDialogIdleHandler(RunAcquisitionScript, &script);
+    const INT_PTR result =
+        UiKit_OpenAcquisitionSetting(nullptr, reinterpret_cast<LPARAM>(session_->context()));
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_TRUE(script.ran) << "the popup never waited for the user";
+    return result;
+  }
+  // The stored community, decoded; "-" when none is stored.
+  std::string StoredCommunity(std::vector<BYTE>* raw = nullptr) {
+    BYTE stored[128] = {};
+    DWORD size = 0;
+    if (!Bidi_ReadSnmpCommunity(printer_, stored, sizeof stored, &size)) return "-";
+    if (raw) raw->assign(stored, stored + size);
+    const DWORD length = Crypt_DecryptSecret(printer_, stored, size, sizeof stored);
+    return std::string(reinterpret_cast<char*>(stored), length);
+  }
+  void SetText(WCHAR* field, size_t capacity, const char16_t* text) {
+    std::memset(field, 0, capacity * sizeof(WCHAR));
+    std::memcpy(field, text, std::char_traits<char16_t>::length(text) * sizeof(WCHAR));
+  }
+
+  Cfg_MachineInfoItem items_[3][2] = {};
+  Cfg_MachineInfoRow machines_[4] = {};
+  Cfg_MachineInfoRow* savedMachines_ = nullptr;
+  uint32_t savedMachineCount_ = 0;
+};
+
+// The password row is there whenever the model keeps a driver account,
+// but open only for a machine whose interface takes the account; the
+// community row only for the first kind of SNMP setting.
+TEST_F(AcquisitionTest, rows_follow_the_model_and_the_machines_interface) {
+  UseOptions(kMachineOptions);
+  struct Case {
+    const char* name;
+    DWORD machine, phase;
+    int32_t snmp, account;
+    bool passwordShown, passwordOpen, communityShown;
+  } cases[] = {
+      {"version 4.0", 0, 0, 1, 1, true, false, true},
+      {"version 51.1", 1, 0, 1, 1, true, false, true},
+      {"version 4.0 in the first phase", 2, 0, 1, 1, true, false, true},
+      {"version 5.0 in the second phase", 2, 1, 1, 1, true, true, true},
+      {"no machine chosen", 9, 0, 1, 1, true, false, true},
+      {"SNMP setting of the second kind", 2, 1, 2, 1, true, true, false},
+      {"no driver account", 2, 1, 1, 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->SnmpSetting = c.snmp;
+    config_->XAPIDriverUserPassword = c.account;
+    Block().nOptionValue[0] = c.machine;
+    Block().nOptionValue[1] = c.phase;
+    Popup([&](HWND popup) {
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(popup, 3282)) != 0, c.passwordShown);
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(popup, 3283)) != 0, c.passwordShown);
+      EXPECT_EQ(ShownAndEnabled(popup, 3282), c.passwordOpen);
+      EXPECT_EQ(ShownAndEnabled(popup, 3281), c.passwordOpen);
+      EXPECT_EQ(ShownAndEnabled(popup, 3476), c.communityShown);
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(popup, 3477)) != 0, c.communityShown);
+    });
+    EXPECT_EQ(State().bDrvAccountUsable != 0, c.passwordOpen);
+  }
+}
+
+// The address edit is open for the named device only; switching to the
+// printer's port keeps its text. An empty address for the named device is
+// refused: the warning, the focus on the address, nothing stored.
+TEST_F(AcquisitionTest, the_named_device_needs_an_address) {
+  UseOptions(kTrayOptions);
+  Block().byFixedAddress = 2;
+  SetText(Block().szFixedAddress, 64, u"10.1.2.3");
+  const INT_PTR result = Popup([&](HWND popup) {
+    EXPECT_TRUE(ShownAndEnabled(popup, 1857));
+    EXPECT_EQ(Text(popup, 1857), u"10.1.2.3");
+    EXPECT_EQ(IsDlgButtonChecked(popup, 1855), static_cast<UINT>(BST_CHECKED));
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, 1852)));
+    EXPECT_EQ(Block().byFixedAddress, 0);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, 1857)));
+    EXPECT_EQ(Text(popup, 1857), u"10.1.2.3");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, 1855)));
+    EXPECT_EQ(Block().byFixedAddress, 2);
+    SetDlgItemTextW(popup, 1857, u"");
+    Plat_UserType(GetDlgItem(popup, 3476), u"changed");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
+    EXPECT_TRUE(IsWindow(popup)) << "the popup stays open";
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+    EXPECT_EQ(std::u16string(box.caption), u"Printer Driver");
+    EXPECT_EQ(std::u16string(box.text), u"The settings could not be saved. \nEnter the address.");
+    EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(GetFocus(), GetDlgItem(popup, 1857));
+    EXPECT_EQ(StoredCommunity(), "-") << "nothing is stored";
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  // Cancel put back what the popup found.
+  EXPECT_EQ(Block().byFixedAddress, 2);
+  EXPECT_EQ(std::u16string(Block().szFixedAddress), u"10.1.2.3");
+}
+
+// The read community goes to the printer encoded, and only when it
+// changed; Cancel puts back every value and the texts.
+TEST_F(AcquisitionTest, the_community_is_stored_encoded_only_when_changed) {
+  UseOptions(kTrayOptions);
+  DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SNMPReadCommunityName"));
+  SetText(State().szReadCommunity, 65, u"public");
+  Block().nAutoAcquisition = 0;
+  // Unchanged: nothing written.
+  EXPECT_EQ(Popup([](HWND popup) {
+              EXPECT_EQ(Text(popup, 3476), u"public");
+              Plat_UserClick(GetDlgItem(popup, IDOK));
+            }),
+            IDOK);
+  EXPECT_EQ(StoredCommunity(), "-");
+  // Changed: written encoded.
+  EXPECT_EQ(Popup([](HWND popup) {
+              SetDlgItemTextW(popup, 3476, u"office-read");
+              SetDlgItemTextW(popup, 3282, u"drv-secret");
+              Plat_UserClick(GetDlgItem(popup, IDOK));
+            }),
+            IDOK);
+  std::vector<BYTE> raw;
+  EXPECT_EQ(StoredCommunity(&raw), "office-read");
+  EXPECT_EQ(
+      std::search(raw.begin(), raw.end(), std::begin("office-read"), std::end("office-read") - 1),
+      raw.end())
+      << "the community is never stored in clear";
+  EXPECT_EQ(std::u16string(State().szReadCommunity), u"office-read");
+  EXPECT_EQ(std::u16string(State().szDrvAccountPassword), u"drv-secret");
+  // Cancel after changes: every value as it was.
+  ForgetChanged(sheet_window_);
+  EXPECT_EQ(Popup([](HWND popup) {
+              Plat_UserClick(GetDlgItem(popup, 1851));
+              Plat_UserClick(GetDlgItem(popup, 1855));
+              SetDlgItemTextW(popup, 3476, u"other");
+              Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+            }),
+            IDCANCEL);
+  EXPECT_EQ(Block().nAutoAcquisition, 0);
+  EXPECT_EQ(Block().byFixedAddress, 0);
+  EXPECT_EQ(std::u16string(State().szReadCommunity), u"office-read");
+  EXPECT_EQ(StoredCommunity(), "office-read");
+  // Default empties both texts; with an empty backup too, OK writes nothing.
+  SetText(State().szReadCommunity, 65, u"");
+  DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SNMPReadCommunityName"));
+  EXPECT_EQ(Popup([](HWND popup) {
+              SetDlgItemTextW(popup, 3476, u"typed");
+              Plat_UserClick(GetDlgItem(popup, 1032));
+              EXPECT_EQ(Text(popup, 3476), u"");
+              EXPECT_EQ(Text(popup, 3282), u"");
+              Plat_UserClick(GetDlgItem(popup, IDOK));
+            }),
+            IDOK);
+  EXPECT_EQ(StoredCommunity(), "-");
+  EXPECT_EQ(std::u16string(State().szDrvAccountPassword), u"");
+}
+
+// From the Configure page: the user sets the device's address and its
+// read community in the popup, and the page asks snmpd at that address
+// with that community. The printer's own port leads nowhere.
+TEST_F(AcquisitionTest, the_page_asks_the_device_the_popup_names) {
+  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
+  quarten_test::SnmpdAgent agent(root(), "lab-community", kInstalledOptions);
+  ASSERT_TRUE(agent.Ready()) << agent.Log();
+  Plat_RedirectUdpPort(161, agent.Port());
+  UseShippedLibrary();
+  HANDLE far = quarten_test::OpenTestPrinter(
+      {.name = u"Far MFP", .port = u"IP_127.0.0.9", .address = u"127.0.0.9"});
+  ASSERT_NE(far, nullptr);
+  ClosePrinter(printer_);
+  printer_ = far;
+  session_ = &NewSession(printer_, UDC_MODE_PRINTER);
+  UseOptions(kDeviceOptions);
+  StoreCommunity("public");
+  for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+  ASSERT_NE(Open(), nullptr);
+  ForgetChanged(sheet_window_);
+  AcquisitionScript script{[](HWND popup) {
+    Plat_UserClick(GetDlgItem(popup, 1851));
+    Plat_UserClick(GetDlgItem(popup, 1855));
+    Plat_UserType(GetDlgItem(popup, 1857), u"127.0.0.1");
+    SetDlgItemTextW(popup, 3476, u"");
+    Plat_UserType(GetDlgItem(popup, 3476), u"lab-community");
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  }};
+  Plat_SetDialogIdleHandler(RunAcquisitionScript, &script);
+  ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_ACQUISITION)));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  ASSERT_TRUE(script.ran);
+  EXPECT_EQ(Block().nAutoAcquisition, 1);
+  EXPECT_EQ(Block().byFixedAddress, 2);
+  EXPECT_EQ(std::u16string(Block().szFixedAddress), u"127.0.0.1");
+  EXPECT_EQ(StoredCommunity(), "lab-community");
+  EXPECT_STREQ(State().szPrinterAddress, "127.0.0.1");
+  EXPECT_TRUE(State().bDeviceReachable);
+  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
+            (std::vector<DWORD>{1, 1, 1}))
+      << "the options are what snmpd answered";
+  EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+  KeepPicture("configure_after_acquisition.png");
 }
 
 // ---- the trays and the device's custom papers ----

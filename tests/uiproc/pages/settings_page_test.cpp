@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/win_user_control.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/page_fixture.h"
+#include "uiproc/devcomm/auth_checks.h"
+#include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
@@ -287,6 +290,222 @@ TEST_F(SettingsPageTest, apply_keeps_the_output_method_and_shares_my_tab) {
   ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_PRESERVE_OUTPUT)));
   SendMessageW(sheet, PSM_APPLY, 0, 0);
   EXPECT_EQ(session_->settings().nOutputMethod, 3);
+}
+
+// ---- the Secure Print Setting and User Authentication Settings popups ----
+
+struct AdminScript {
+  std::function<void(HWND)> act;
+  bool ran = false;
+};
+BOOL RunAdminScript(HWND dialog, void* context) {
+  auto* script = static_cast<AdminScript*>(context);
+  if (script->ran) return FALSE;
+  script->ran = true;
+  script->act(dialog);
+  return TRUE;
+}
+bool OpenControl(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  return control && IsWindowVisible(control) && IsWindowEnabled(control);
+}
+bool Ticked(HWND dialog, int id) {
+  return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+class AdminPopupTest : public SettingsPageTest {
+ protected:
+  void SetUp() override {
+    SettingsPageTest::SetUp();
+    config_->PopupUserSettingDlg = 1;
+    config_->SecurePrintModeChoice = 1;
+    config_->VerifyAuthentic = 1;
+    config_->FixUserNamePassword = 1;
+    config_->EMFSpool = 0;
+  }
+  INT_PTR Run(INT_PTR (*launcher)(HWND, LPARAM), std::function<void(HWND)> act) {
+    AdminScript script{std::move(act)};
+    Plat_SetDialogIdleHandler(RunAdminScript, &script);
+    const INT_PTR result = launcher(nullptr, reinterpret_cast<LPARAM>(session_->context()));
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    EXPECT_TRUE(script.ran) << "the popup never waited for the user";
+    return result;
+  }
+  // The administrator's fixed-setting list of the printer.
+  void FixSettings(const std::vector<const char*>& names) {
+    Cfg_FixSettingList list = {};
+    list.Count = static_cast<int32_t>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) std::strcpy(list.Names[i], names[i]);
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY,
+                              reinterpret_cast<BYTE*>(&list), sizeof list),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  // The printer's default device options.
+  void Defaults(const DMode_DeviceOptionBlock& block) {
+    ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DefaultDevOption"), REG_BINARY,
+                              reinterpret_cast<const BYTE*>(&block), sizeof block),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+};
+
+TEST_F(AdminPopupTest, popup_user_setting_box_is_out_of_reach_only_in_the_own_session) {
+  struct Case {
+    int native, reserved, vista, client;
+    int32_t control;
+    int answer;
+  } cases[] = {
+      {1, 0, 1, 0, 2585, 1}, {1, 0, 0, 1, 2585, 1}, {0, 0, 0, 1, 2585, 0}, {1, 1, 0, 1, 2585, 1},
+      {1, 1, 1, 1, 2585, 0}, {1, 1, 0, 0, 2585, 0}, {1, 0, 1, 0, 2583, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Auth_CheckPopupUserSettingBox(c.native, c.reserved, c.vista, c.client, c.control),
+              c.answer)
+        << c.native << c.reserved << c.vista << c.client << " " << c.control;
+}
+
+// OK stores every switch from its control; Cancel after several clicks
+// puts every one back although the sheet heard of each change.
+TEST_F(AdminPopupTest, secure_print_ok_stores_and_cancel_restores) {
+  Block().nFixSecurePrint = 0;
+  Block().nPopupUserSettingDlg = 1;
+  Block().nSecurePrintModeChoice = 0;
+  EXPECT_EQ(Run(UiKit_OpenSecurePrintSetting,
+                [](HWND popup) {
+                  EXPECT_TRUE(OpenControl(popup, 2583));
+                  EXPECT_TRUE(OpenControl(popup, 2585));
+                  EXPECT_TRUE(Ticked(popup, 2585));
+                  EXPECT_TRUE(Ticked(popup, 3492));
+                  Plat_UserClick(GetDlgItem(popup, 2583));
+                  Plat_UserClick(GetDlgItem(popup, 3493));
+                  Plat_UserClick(GetDlgItem(popup, IDOK));
+                }),
+            IDOK);
+  EXPECT_EQ(Block().nFixSecurePrint, 1);
+  EXPECT_EQ(Block().nSecurePrintModeChoice, 1);
+  EXPECT_EQ(Run(UiKit_OpenSecurePrintSetting,
+                [&](HWND popup) {
+                  Plat_UserClick(GetDlgItem(popup, 2583));
+                  Plat_UserClick(GetDlgItem(popup, 2585));
+                  Plat_UserClick(GetDlgItem(popup, 3492));
+                  EXPECT_EQ(Block().nFixSecurePrint, 0) << "a click stores at once";
+                  Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+                }),
+            IDCANCEL);
+  EXPECT_EQ(Block().nFixSecurePrint, 1);
+  EXPECT_EQ(Block().nPopupUserSettingDlg, 1);
+  EXPECT_EQ(Block().nSecurePrintModeChoice, 1);
+  EXPECT_EQ(Run(UiKit_OpenUserAuthenticationSettings,
+                [&](HWND popup) {
+                  for (int id : {2189, 2190, 3471, 3472}) Plat_UserClick(GetDlgItem(popup, id));
+                  EXPECT_EQ(Block().nChkFixPassword, 1);
+                  Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+                }),
+            IDCANCEL);
+  EXPECT_EQ(Block().nVerifyAuthentic + Block().nPopupAuthenticDlg + Block().nChkFixUserName +
+                Block().nChkFixPassword,
+            0);
+}
+
+// A model without the mode choice hides the mode group; OK reads its
+// hidden radio and so keeps the mode the popup found.
+TEST_F(AdminPopupTest, hidden_mode_group_keeps_the_mode) {
+  config_->SecurePrintModeChoice = 0;
+  Block().nSecurePrintModeChoice = 1;
+  EXPECT_EQ(Run(UiKit_OpenSecurePrintSetting,
+                [](HWND popup) {
+                  for (int id : {3491, 3492, 3493}) {
+                    EXPECT_FALSE(IsWindowVisible(GetDlgItem(popup, id))) << id;
+                    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, id))) << id;
+                  }
+                  Plat_UserClick(GetDlgItem(popup, IDOK));
+                }),
+            IDOK);
+  EXPECT_EQ(Block().nSecurePrintModeChoice, 1);
+}
+
+// The administrator's list locks what it names: the box stays closed and
+// Default keeps its value while it copies the others.
+TEST_F(AdminPopupTest, fixed_settings_lock_their_boxes_against_default) {
+  DMode_DeviceOptionBlock defaults = Block();
+  defaults.nFixSecurePrint = 0;
+  defaults.nPopupUserSettingDlg = 0;
+  defaults.nSecurePrintModeChoice = 0;
+  defaults.nVerifyAuthentic = defaults.nPopupAuthenticDlg = 0;
+  defaults.nChkFixUserName = defaults.nChkFixPassword = 0;
+  Defaults(defaults);
+  FixSettings({"FixSecurePrint", "ChkFixPassword"});
+  Block().nFixSecurePrint = 1;
+  Block().nPopupUserSettingDlg = 1;
+  Block().nSecurePrintModeChoice = 1;
+  Block().nVerifyAuthentic = Block().nPopupAuthenticDlg = 1;
+  Block().nChkFixUserName = Block().nChkFixPassword = 1;
+  EXPECT_EQ(Run(UiKit_OpenSecurePrintSetting,
+                [](HWND popup) {
+                  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, 2583)));
+                  EXPECT_TRUE(OpenControl(popup, 3493));
+                  Plat_UserClick(GetDlgItem(popup, 1032));
+                  EXPECT_TRUE(Ticked(popup, 2583)) << "fixed: Default keeps it";
+                  EXPECT_FALSE(Ticked(popup, 2585));
+                  EXPECT_TRUE(Ticked(popup, 3492));
+                  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, 2583)));
+                  Plat_UserClick(GetDlgItem(popup, IDOK));
+                }),
+            IDOK);
+  EXPECT_EQ(Block().nFixSecurePrint, 1);
+  EXPECT_EQ(Block().nPopupUserSettingDlg, 0);
+  EXPECT_EQ(Block().nSecurePrintModeChoice, 0);
+  EXPECT_EQ(Run(UiKit_OpenUserAuthenticationSettings,
+                [](HWND popup) {
+                  EXPECT_TRUE(OpenControl(popup, 3471));
+                  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, 3472)));
+                  Plat_UserClick(GetDlgItem(popup, 1032));
+                  Plat_UserClick(GetDlgItem(popup, IDOK));
+                }),
+            IDOK);
+  EXPECT_EQ(Block().nVerifyAuthentic, 0);
+  EXPECT_EQ(Block().nPopupAuthenticDlg, 0);
+  EXPECT_EQ(Block().nChkFixUserName, 0);
+  EXPECT_EQ(Block().nChkFixPassword, 1) << "fixed: Default keeps it";
+}
+
+// EMF spooling in the driver's own sheet leaves no moment to ask at print
+// time: the user setting box and every box of the authentication popup
+// are closed. Rows the model lacks are hidden.
+TEST_F(AdminPopupTest, emf_spooling_closes_the_print_time_boxes) {
+  config_->EMFSpool = 1;
+  Block().nEMFSpool = 1;
+  Run(UiKit_OpenSecurePrintSetting, [](HWND popup) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, 2585)));
+    EXPECT_TRUE(OpenControl(popup, 2583));
+  });
+  Run(UiKit_OpenUserAuthenticationSettings, [](HWND popup) {
+    for (int id : {2189, 2190, 3469, 3471, 3472})
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(popup, id))) << id;
+  });
+  Block().nEMFSpool = 0;
+  config_->VerifyAuthentic = 0;
+  config_->FixUserNamePassword = 0;
+  Run(UiKit_OpenUserAuthenticationSettings, [](HWND popup) {
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(popup, 2189)));
+    EXPECT_TRUE(OpenControl(popup, 2190));
+    for (int id : {3469, 3470, 3471, 3472})
+      EXPECT_FALSE(IsWindowVisible(GetDlgItem(popup, id))) << id;
+  });
+}
+
+// From the page: an accepted popup tells the sheet.
+TEST_F(AdminPopupTest, the_page_hears_of_an_accepted_popup) {
+  ASSERT_NE(Open(), nullptr);
+  ForgetChanged(sheet);
+  AdminScript script{[](HWND popup) {
+    Plat_UserClick(GetDlgItem(popup, 2583));
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  }};
+  Plat_SetDialogIdleHandler(RunAdminScript, &script);
+  ASSERT_TRUE(Plat_UserClick(GetDlgItem(page, TAB_SETTINGS_SECURE_PRINT)));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  EXPECT_TRUE(script.ran);
+  EXPECT_FALSE(ChangedFrom(sheet).empty());
 }
 
 }  // namespace settings_page_test

@@ -22,7 +22,7 @@
 #include "tools/kpdc/kpd_source.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
-#include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/devcomm/header_footer.h"
 #include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"

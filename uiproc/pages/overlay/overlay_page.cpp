@@ -21,6 +21,7 @@
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/page_inputs.h"
+#include "uiproc/devcomm/header_footer.h"
 #include "uiproc/devcomm/header_footer_stand_in.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
