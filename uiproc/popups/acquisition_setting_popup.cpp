@@ -207,13 +207,14 @@ void OnAutoAcquisition(HWND dialog) {
   ApplyAddressRule(dialog, block);
 }
 
-void OnDestination(HWND dialog, int clicked) {
+void OnDestination(HWND dialog) {
   DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(ContextOf(dialog));
   if (!block) return;
   const BYTE old = block->byFixedAddress;
   block->byFixedAddress =
       IsDlgButtonChecked(dialog, kPortDevice) == BST_CHECKED ? kDestinationPort : kDestinationNamed;
-  if (Tab_IsRefusal(DoConstraints(0, dialog, ToolOf(dialog), clicked, -1, 0))) {
+  // Both buttons are one setting, whose rules live on the port button's row.
+  if (Tab_IsRefusal(DoConstraints(0, dialog, ToolOf(dialog), kPortDevice, -1, 0))) {
     block->byFixedAddress = old;
     Ui_ButtonSetCheck(dialog, kPortDevice, old == kDestinationPort ? BST_CHECKED : BST_UNCHECKED);
     Ui_ButtonSetCheck(dialog, kNamedDevice, old == kDestinationNamed ? BST_CHECKED : BST_UNCHECKED);
@@ -333,7 +334,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
       return 1;
     case kPortDevice:
     case kNamedDevice:
-      OnDestination(dialog, id);
+      OnDestination(dialog);
       return 1;
   }
   return 0;
