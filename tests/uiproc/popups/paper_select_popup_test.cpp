@@ -721,9 +721,11 @@ TEST_F(PaperSelectTest, a_refresh_stores_a_changed_list_with_its_trays_only) {
 // The profile form: the store's profiles, never wider than 800 pixels;
 // OK stores them, Cancel takes the stored ones back.
 TEST_F(PaperSelectTest, the_profile_list_fills_fits_and_stores_on_ok) {
+  // The sheet's first show finds the printer without profiles; they are
+  // there by the time the user asks.
   config_->EntryPaperType = 2;
-  DeviceProfiles();
   ASSERT_NE(OpenBasics(), nullptr);
+  DeviceProfiles();
   RunPopup(Control(kSelectButton), [&](HWND popup) {
     EXPECT_EQ(ItemCount(popup), 0);
     EXPECT_LE(Width(popup), POP_SELECT_MOST_WIDTH);
