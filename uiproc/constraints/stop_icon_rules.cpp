@@ -217,7 +217,7 @@ void EasySetRules(const RuleInputs& in, int32_t control, IconText& icon) {
   presets.SelectedShared = marks.Shared ? 1 : 0;
   // A preset installed with the driver is protected from editing.
   presets.SelectedProtected = marks.Installed ? 1 : 0;
-  EasySet_CountPresets(in.Dialog, &presets.Shared, &presets.Private);
+  EasySet_CountSheetPresets(in.Dialog, &presets.Shared, &presets.Private);
   if (const int slot = Cst_EasySetLimitSlot(control, in.Facts.MayAdminister, presets))
     icon.Show(slot);
 }

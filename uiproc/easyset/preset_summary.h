@@ -8,4 +8,4 @@
 
 // The counts of the presets of the dialog's sheet; 0 (both 0) when the
 // sheet has no preset list.
-int EasySet_CountPresets(HWND dialog, int32_t* shared, int32_t* privateCount);
+int EasySet_CountSheetPresets(HWND dialog, int32_t* shared, int32_t* privateCount);

@@ -19,6 +19,7 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/easyset/err_msg_table.h"
+#include "uiproc/easyset/preset_list.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
@@ -116,6 +117,7 @@ class Loader {
 
 void Loader::EasySetAndPaperDialogs() {
   Ui_CopyLabels(state_, Text("Property_0"), false);
+  EasySet_SetEntryNames(Ui_GetLabel("EasySetDefaults"), Ui_GetLabel("EasySetUntitled"));
   for (const char* s : {"Dlg_SaveEasySet",
                         "Dlg_SaveEasySet2",
                         "Dlg_EditEasySet",
