@@ -43,6 +43,7 @@
 #include "uiproc/framework/inter_sheet_rows.h"
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/page_kinds.h"
 #include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/stop_icon_table.h"
@@ -198,13 +199,14 @@ struct Working {
   // What the rules kept of the rows and lists at the opening, for Cancel.
   std::vector<Ui_PageListSlot> SlotBackups[POP_PER_PAGE_LISTS];
   int32_t ListMarks[POP_PER_PAGE_LISTS] = {};
-  WNDPROC ViewProc = nullptr;  // the list view's own procedure
-  bool Updating = false;       // the lists below are being filled
-  bool Adding = false;         // a row is being added (or the view rebuilt)
-  bool Pending = false;        // a refused click's selection still to undo
-  bool Enter = false;          // toggled by each notification of one Enter key
-  bool KeyDown = false;        // a key is down on the list view
-  bool InPass = false;         // the rules are running
+  WNDPROC ViewProc = nullptr;   // the list view's own procedure
+  HIMAGELIST Images = nullptr;  // the list view's small images
+  bool Updating = false;        // the lists below are being filled
+  bool Adding = false;          // a row is being added (or the view rebuilt)
+  bool Pending = false;         // a refused click's selection still to undo
+  bool Enter = false;           // toggled by each notification of one Enter key
+  bool KeyDown = false;         // a key is down on the list view
+  bool InPass = false;          // the rules are running
   bool Open = false;
 };
 Working g;
@@ -440,6 +442,23 @@ std::u16string Narrowed(const char* text) {
 }
 
 }  // namespace
+
+int Pop_PerPageRowImage(const Pop_PerPageRow& row, int documentDuplex) {
+  const int32_t type = row.nPrintType;
+  if (UsesTabSheet(row)) return type == 0 || type == 4 ? 3 : type == 1 ? 4 : -1;
+  switch (type) {
+    case 0:
+    case 4:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 3:
+      return documentDuplex == 1 ? 1 : 2;
+  }
+  return -1;
+}
 
 // The text of a row's column; empty for a column without text.
 std::u16string Pop_PerPageRowColumnText(int kind, const Pop_PerPageRow& row) {
@@ -1154,6 +1173,26 @@ LRESULT CALLBACK Pop_PerPageListPaintProc(HWND view, UINT message, WPARAM wParam
                     : DefWindowProcW(view, message, wParam, lParam);
 }
 
+// The list view's images: blank sheet, one-sided, two-sided, blank and
+// printed tab sheet, the warning, the two feed directions.
+constexpr int kWarningImage = 5;
+void MakeImages(HWND popup) {
+  g.Images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 8, 0);
+  if (!g.Images) return;
+  HINSTANCE images = GetImgResInst();
+  for (int id : {453, 454, 456, 1122, 1123, 0, 1139, 1140}) {
+    HICON icon = id ? LoadIconW(images, MAKEINTRESOURCEW(id)) : LoadIconW(nullptr, IDI_WARNING);
+    ImageList_AddIcon(g.Images, icon);
+  }
+  SendMessageW(View(popup), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(g.Images));
+}
+void FreeImages(HWND popup) {
+  if (!g.Images) return;
+  SendMessageW(View(popup), LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  ImageList_Destroy(g.Images);
+  g.Images = nullptr;
+}
+
 void Subclass(HWND popup) {
   HWND view = View(popup);
   if (!view) return;
@@ -1177,6 +1216,7 @@ void Prepare(HWND popup, const void* context) {
   UiKit_StoreStopIconRects(popup, UiKit_GetStopIconTable());
   BuildOutputSizes(context);
   Subclass(popup);
+  MakeImages(popup);
   HWND view = View(popup);
   SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   const Cfg_DeviceConfig* c = Config();
@@ -1752,9 +1792,26 @@ void DrawRow(HWND popup, const DRAWITEMSTRUCT* item) {
     lv.cchTextMax = POP_PER_PAGE_CAPTION_CHARS;
     SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lv));
     std::u16string shown = buffer;
-    if (column == 0 && !row) shown = u"  " + shown;
-    if (column == 0 && row && row->fgPPSConflict) shown = u"! " + shown;
     RECT textRect = cell;
+    if (column == 0) {
+      // Rows: the warning and the print type in front of the pages; the
+      // document's start and end: one- or two-sided.
+      const int top = cell.top + (cell.bottom - cell.top - 16) / 2;
+      if (row) {
+        const OEMDEV* s = Ui_GetPrivateDevMode(Pop_Context(popup));
+        const int image = Pop_PerPageRowImage(*row, s ? s->nDuplex : 1);
+        if (row->fgPPSConflict && g.Images)
+          ImageList_Draw(g.Images, kWarningImage, dc, cell.left + 3, top, ILD_TRANSPARENT);
+        if (image >= 0 && g.Images)
+          ImageList_Draw(g.Images, image, dc, cell.left + 19, top, ILD_TRANSPARENT);
+        textRect.left += 36;
+      } else {
+        if (g.Images)
+          ImageList_Draw(g.Images, static_cast<int>(item->itemData), dc, cell.left + 3, top,
+                         ILD_TRANSPARENT);
+        textRect.left += 20;
+      }
+    }
     textRect.left += 4;
     textRect.right -= 2;
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &textRect,
@@ -1798,6 +1855,7 @@ INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handle
     case WM_DESTROY:
       if (g.Open) {
         Unsubclass(popup);
+        FreeImages(popup);
         FreeWorkingLists();
         g.OutSizes.clear();
         g.Open = false;

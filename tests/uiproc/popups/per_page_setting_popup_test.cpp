@@ -28,6 +28,7 @@
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace pages_test {
@@ -388,6 +389,24 @@ TEST_F(PerPageSettingTest, inserted_sheets_outside_their_range_warn_with_the_ran
     Plat_UserClick(GetDlgItem(popup, IDOK));
   });
   EXPECT_EQ(int{SheetList(1)->pRows[0].nPPSInsertPage}, high);
+}
+
+// The picture in front of a row's pages: by print type, tab sheets apart,
+// a row printed as the document as the document is.
+TEST(PerPageRowImage, follows_the_print_type_and_the_tab_sheet) {
+  struct Case {
+    int printType, tabSheet, duplex, image;
+  };
+  const Case cases[] = {{0, 0, 1, 0}, {4, 0, 1, 0}, {1, 0, 2, 1},  {2, 0, 1, 2},
+                        {3, 0, 1, 1}, {3, 0, 2, 2}, {5, 0, 1, -1}, {0, 1, 1, 3},
+                        {4, 2, 1, 3}, {1, 1, 1, 4}, {2, 1, 1, -1}, {3, 1, 2, -1}};
+  for (const Case& c : cases) {
+    Pop_PerPageRow row = Pop_DefaultPerPageRow;
+    row.nPrintType = c.printType;
+    row.fgUseTabPaper = c.tabSheet;
+    EXPECT_EQ(Pop_PerPageRowImage(row, c.duplex), c.image)
+        << c.printType << " " << c.tabSheet << " " << c.duplex;
+  }
 }
 
 // A row whose text is refused keeps its selection, whether another item is
