@@ -986,9 +986,11 @@ void MakeWorkingLists(const void* context) {
         std::memcpy(row.szPPSEntryName, text, sizeof row.szPPSEntryName);
       }
       // A size no longer offered (a custom size since removed) becomes
-      // "not set".
+      // "not set". A tab sheet row keeps the tab paper's size the index
+      // paper popup gave it, which no list offers.
       size_t size = 0;
-      if (!g.OutSizes.empty() && !FindOption(kOutputSize, row.nOutPaperSize, &size))
+      if (!g.OutSizes.empty() && !UsesTabSheet(row) &&
+          !FindOption(kOutputSize, row.nOutPaperSize, &size))
         row.nOutPaperSize = 0;
       if (row.nPaperProFileInfoIndex == 0) {
         WCHAR text[64] = {};
