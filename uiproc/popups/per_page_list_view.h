@@ -16,3 +16,8 @@ void Pop_RefreshPerPageListRow(HWND dialog, int row);
 // print type, 2 paper source, ... as the popup's columns); empty when the
 // row's value has no text.
 std::u16string Pop_PerPageRowColumnText(int kind, const Pop_PerPageRow& row);
+// The image a row shows in front of its pages in the list view (0 blank
+// sheet, 1 one-sided, 2 two-sided, 3 blank tab sheet, 4 printed tab sheet),
+// -1 none; a row printed as the document follows documentDuplex (1
+// one-sided).
+int Pop_PerPageRowImage(const Pop_PerPageRow& row, int documentDuplex);

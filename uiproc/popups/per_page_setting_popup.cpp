@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/device_config_record.h"
 #include "common/disp_string_catalogue.h"
@@ -21,12 +22,15 @@
 #include "common/page_context.h"
 #include "common/page_range.h"
 #include "common/page_state.h"
+#include "common/sheet_feed.h"
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/rule_operands.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/clip_test.h"
 #include "uiproc/framework/default_per_page_row.h"
@@ -39,17 +43,22 @@
 #include "uiproc/framework/inter_sheet_rows.h"
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/page_kinds.h"
+#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/shift_ranges.h"
+#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/popups/per_page_list.h"
 #include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/per_page_preview.h"
+#include "uiproc/popups/staple_punch_marks.h"
 
 namespace {
 
@@ -81,6 +90,7 @@ constexpr int kCaptionDetail = 1620;
 constexpr int kStops[] = {2532, 2538, 2545, 2546, 3463};
 constexpr int kScrollToSelection = WM_USER + 256;
 constexpr int kDeltaPos = -722;
+constexpr int32_t kUserPaper = 256;  // the output size "user paper"
 
 // Message slots: caption, headings, and the page-range and name warnings.
 constexpr int kCaptionSlot = 1;
@@ -177,13 +187,26 @@ const Pop_ClipItem kClipItems[] = {{1139, UI_CLIP_STATIC, nullptr},
 // process).
 struct Working {
   Pop_PerPageList* Backups[POP_PER_PAGE_LISTS] = {};
-  int Chosen = 0;  // 0..9
+  int Chosen = 0;    // 0..9
+  int Current = -1;  // the selected item, -1 none
   int Kind = kPrintType;
   int32_t Positions[POP_TAB_NUMBERING_ROWS] = {};
   BOOL Continued[POP_TAB_NUMBERING_ROWS] = {};
-  bool Updating = false;
-  bool Adding = false;
-  bool Pending = false;
+  // The output sizes a row may choose: the model's, the registered custom
+  // sizes, the user paper last; ends with a zero row. Empty when the model
+  // has no per-page output sizes.
+  std::vector<Cfg_ShortTextExtraRow> OutSizes;
+  // What the rules kept of the rows and lists at the opening, for Cancel.
+  std::vector<Ui_PageListSlot> SlotBackups[POP_PER_PAGE_LISTS];
+  int32_t ListMarks[POP_PER_PAGE_LISTS] = {};
+  WNDPROC ViewProc = nullptr;   // the list view's own procedure
+  HIMAGELIST Images = nullptr;  // the list view's small images
+  bool Updating = false;        // the lists below are being filled
+  bool Adding = false;          // a row is being added (or the view rebuilt)
+  bool Pending = false;         // a refused click's selection still to undo
+  bool Enter = false;           // toggled by each notification of one Enter key
+  bool KeyDown = false;         // a key is down on the list view
+  bool InPass = false;          // the rules are running
   bool Open = false;
 };
 Working g;
@@ -234,9 +257,9 @@ bool Available(int kind) {
     case kPaperSource:
       return c->PPS_PaperSrc != 0;
     case kEntryPaper:
-      // The entry paper names of a row are chosen on models of the first
-      // entry paper kind only, which this popup does not offer yet.
-      return false;
+      // Models of the first entry paper kind choose a row's paper by its
+      // entry name, the others by paper profile.
+      return c->EntryPaperType == 1 && c->PPS_EntryPaperName != 0;
     case kOutputSize:
       return c->PPS_OutPaperSize != 0;
     case kPaperProfile:
@@ -280,6 +303,7 @@ const BYTE* OptionRows(int kind, size_t* rowSize) {
     case kStapleKind:
       return c ? rows(c->PerPageListStaple, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
     case kOutputSize:
+      if (!g.OutSizes.empty()) return rows(g.OutSizes.data(), sizeof(Cfg_ShortTextExtraRow));
       return c ? rows(c->PerPageListOutPaperSize, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
     case kGlossy:
       return c ? rows(c->PerPageListGlossyMode, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
@@ -337,6 +361,8 @@ int32_t ValueOf(const Pop_PerPageRow& row, int kind) {
       return row.nPPSInsertPage;
     case kPaperProfile:
       return row.nPaperProFileInfoIndex;
+    case kEntryPaper:
+      return row.nPPSEntryNameIndex;
   }
   return 0;
 }
@@ -417,6 +443,23 @@ std::u16string Narrowed(const char* text) {
 
 }  // namespace
 
+int Pop_PerPageRowImage(const Pop_PerPageRow& row, int documentDuplex) {
+  const int32_t type = row.nPrintType;
+  if (UsesTabSheet(row)) return type == 0 || type == 4 ? 3 : type == 1 ? 4 : -1;
+  switch (type) {
+    case 0:
+    case 4:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 3:
+      return documentDuplex == 1 ? 1 : 2;
+  }
+  return -1;
+}
+
 // The text of a row's column; empty for a column without text.
 std::u16string Pop_PerPageRowColumnText(int kind, const Pop_PerPageRow& row) {
   switch (kind) {
@@ -483,9 +526,10 @@ Pop_PerPageRow* RowOfItem(HWND popup, int item) {
   return reinterpret_cast<Pop_PerPageRow*>(lv.lParam);
 }
 
-int SelectedItem(HWND popup) {
-  return static_cast<int>(
-      SendMessageW(View(popup), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+// The selected item as the popup last took it (the list view drops its
+// selection for a moment while the user picks another item).
+int SelectedItem(HWND) {
+  return g.Current;
 }
 // The selected row's index in the list (0-based), -1 when the start or the
 // end item (or nothing) is selected.
@@ -553,6 +597,7 @@ void FillView(HWND popup, const void* context) {
   HWND view = View(popup);
   SendMessageW(view, WM_SETREDRAW, FALSE, 0);
   SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
+  g.Current = -1;
   InsertEndItem(popup, context, 0, true);
   int item = 1;
   for (uint32_t n = 1; n <= RowCount(); ++n)
@@ -596,6 +641,8 @@ void SelectItem(HWND popup, int item) {
   lv.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageW(View(popup), LVM_SETITEMSTATE, static_cast<WPARAM>(item),
                reinterpret_cast<LPARAM>(&lv));
+  if (SendMessageW(View(popup), LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_SELECTED))
+    g.Current = item;
   SendMessageW(View(popup), LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
 }
 
@@ -674,6 +721,17 @@ void FillValues(HWND popup, const void* context) {
   if (g.Kind == kPaperProfile) {
     Pop_FillPaperProfileCombo(popup, context, kValues);
     Pop_SelectPaperProfileByNumber(popup, kValues, &Editor().nPPSPPFValue);
+  } else if (g.Kind == kEntryPaper) {
+    Pop_FillEntryPaperNameCombo(popup, context, kValues);
+    int chosen = -1;
+    const auto count = static_cast<int>(Ui_ComboGetCount(popup, kValues));
+    for (int i = 0; i < count && chosen < 0; ++i) {
+      const LRESULT data = Ui_ComboGetItemData(popup, kValues, i);
+      if (data == CB_ERR || !data) continue;
+      if (reinterpret_cast<const Pop_EntryPaperRow*>(data)->Number == Editor().nPPSEntryNameIndex)
+        chosen = i;
+    }
+    Ui_ComboSetCurSel(popup, kValues, chosen);
   } else {
     size_t size = 0;
     int index = 0, chosen = -1;
@@ -858,13 +916,57 @@ void LoadSelected(HWND popup, const void* context) {
   ShowInsert(popup);
 }
 
+void UpdateMarks(HWND popup, const void* context);
+
+// The rules over the popup's controls, then the marks the rules do not
+// set, and the hints. While they run, items they refresh in the list view
+// start no check of their own.
 void RunChecks(HWND popup, const void* context, int control, int32_t* result = nullptr) {
+  // The rules look up the column of the setting being edited.
+  Cst_PassSelectors selectors = Cst_GetPassSelectors();
+  selectors.PerPageColumn = g.Kind;
+  Cst_SetPassSelectors(selectors);
+  const bool nested = g.InPass;
+  g.InPass = true;
   const int32_t r = DoConstraints(0, popup, HintWindow(context), control, -1, 0);
+  g.InPass = nested;
+  UpdateMarks(popup, context);
   DispHintControl(popup, context, kTemplate);
   if (result) *result = r;
 }
 
 // ---- the lists of the sheet ----
+
+// The output sizes a row may choose: the model's (the user paper left
+// out), then each custom size registered for the page's output paper, then
+// the user paper.
+void BuildOutputSizes(const void* context) {
+  g.OutSizes.clear();
+  const Cfg_DeviceConfig* c = Config();
+  if (!c || !c->PPS_OutPaperSize || !c->PerPageListOutPaperSize) return;
+  const Cfg_ShortTextExtraRow* user = nullptr;
+  for (const Cfg_ShortTextExtraRow* r = c->PerPageListOutPaperSize; r->Head.Keyword[0]; ++r) {
+    if (r->Head.Value == kUserPaper)
+      user = r;
+    else
+      g.OutSizes.push_back(*r);
+  }
+  const Cfg_PaperListRow* custom = Cfg_GetOutPaperSizeList(context);
+  const int count = Cfg_GetOutPaperSizeListCount(context);
+  for (int i = 0; custom && i < count; ++i) {
+    const Cfg_PaperListRow& paper = custom[i];
+    if (std::strncmp(paper.Head.Keyword, "OutCustomPaper", sizeof paper.Head.Keyword) != 0)
+      continue;
+    Cfg_ShortTextExtraRow row = {};
+    row.Head.RowSize = sizeof row;
+    std::memcpy(row.Head.Keyword, paper.Head.Keyword, sizeof row.Head.Keyword - 1);
+    row.Head.Value = paper.nPaperId;
+    std::memcpy(row.Text, paper.szName, (std::size(row.Text) - 1) * sizeof(WCHAR));
+    g.OutSizes.push_back(row);
+  }
+  if (user) g.OutSizes.push_back(*user);
+  g.OutSizes.push_back(Cfg_ShortTextExtraRow{});
+}
 
 void MakeWorkingLists(const void* context) {
   Ui_PageState* page = Ui_GetPageState(context);
@@ -878,6 +980,18 @@ void MakeWorkingLists(const void* context) {
     g.Backups[n] = list ? Cfg_CopyInterSheetList(list) : nullptr;
     for (uint32_t i = 0; list && i < list->Head.nRowCount; ++i) {
       Pop_PerPageRow& row = list->pRows[i];
+      if (row.nPPSEntryNameIndex == 0) {
+        WCHAR text[128] = {};
+        Pop_GetNoEntryPaperText(text);
+        std::memcpy(row.szPPSEntryName, text, sizeof row.szPPSEntryName);
+      }
+      // A size no longer offered (a custom size since removed) becomes
+      // "not set". A tab sheet row keeps the tab paper's size the index
+      // paper popup gave it, which no list offers.
+      size_t size = 0;
+      if (!g.OutSizes.empty() && !UsesTabSheet(row) &&
+          !FindOption(kOutputSize, row.nOutPaperSize, &size))
+        row.nOutPaperSize = 0;
       if (row.nPaperProFileInfoIndex == 0) {
         WCHAR text[64] = {};
         Pop_GetNoPaperProfileText(text);
@@ -885,6 +999,90 @@ void MakeWorkingLists(const void* context) {
       }
     }
   }
+}
+
+// ---- what the rules keep ----
+
+// The mark of list n (0..9) in the built-in list table, null without one.
+BYTE* ListMark(int n) {
+  BYTE* entry = Cst_FindBuiltinOptionList("PerPageSetting_op");
+  for (int i = 0; entry && Cst_ReadEntryHead(entry).Keyword[0]; ++i) {
+    if (i == n) return entry;
+    entry = const_cast<BYTE*>(Cst_NextEntry(entry));
+  }
+  return nullptr;
+}
+
+void BackUpRuleState() {
+  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
+    size_t count = 0;
+    const Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(n), &count);
+    g.SlotBackups[n].assign(slots, slots ? slots + count : slots);
+    const BYTE* mark = ListMark(n);
+    g.ListMarks[n] = mark ? Cst_ReadEntryHead(mark).Disabled : 0;
+  }
+}
+
+void RestoreRuleState() {
+  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
+    size_t count = 0;
+    Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(n), &count);
+    for (size_t i = 0; slots && i < count && i < g.SlotBackups[n].size(); ++i)
+      slots[i] = g.SlotBackups[n][i];
+    if (BYTE* mark = ListMark(n)) Cst_SetEntryDisabled(mark, g.ListMarks[n]);
+  }
+}
+
+// The list's mark goes when none of its rows breaks a rule any more.
+void ClearListMarkUnlessConflict() {
+  for (uint32_t i = 0; i < RowCount(); ++i)
+    if (List()->pRows[i].fgPPSConflict) return;
+  if (BYTE* mark = ListMark(g.Chosen)) Cst_SetEntryDisabled(mark, 0);
+}
+
+// The availability marks the rules do not set: per-page staples that the
+// finisher cannot make at the binding edge, and the blank sheet in front
+// of page 1.
+void UpdateMarks(HWND popup, const void* context) {
+  const Cfg_DeviceConfig* cc = Config();
+  if (!cc) return;
+  auto* c = const_cast<Cfg_DeviceConfig*>(cc);
+  const OEMDEV* s = Ui_GetPrivateDevMode(context);
+  if (c->PPS_Staple && c->PerPageListStaple && s) {
+    static const struct {
+      const char* PerPage;
+      const char* Finisher;
+    } kStaples[] = {
+        {"PPSOneStapleLTop", "OneStapleLeftTop"}, {"PPSOneStapleRTop", "OneStapleRightTop"},
+        {"PPSTwoStaplesL", "TwoStaplesLeft"},     {"PPSTwoStaplesR", "TwoStaplesRight"},
+        {"PPSTwoStaplesTop", "TwoStaplesTop"},    {"PPSTwoStaplesCenter", "TwoStaplesCenter"}};
+    const int edge = Ui_GetEffectiveFeedCode(c, s->nOrientation, s);
+    for (Cfg_ShortTextExtraRow* r = c->PerPageListStaple; r->Head.Keyword[0]; ++r)
+      for (const auto& pair : kStaples) {
+        if (std::strncmp(r->Head.Keyword, pair.PerPage, sizeof r->Head.Keyword) != 0) continue;
+        uint32_t unavailable = 0;
+        if (edge >= UI_FEED_LONG_LEFT && edge <= UI_FEED_TOP)
+          for (const Cfg_StaplePunchRow* t = Tab_StaplePositionTable(); t && t->Keyword[0]; ++t)
+            if (std::strncmp(t->Keyword, pair.Finisher, sizeof t->Keyword) == 0)
+              unavailable = t->Values[(edge - UI_FEED_LONG_LEFT) * 4] ? 1 : 0;
+        r->Head.IconFlag = unavailable;
+      }
+  }
+  if (c->PerPageListPrintType) {
+    const bool firstPage = PagesText(popup) == u"1";
+    for (Cfg_ShortTextExtraRow* r = c->PerPageListPrintType; r->Head.Keyword[0]; ++r)
+      if (std::strncmp(r->Head.Keyword, "PPSInsertBlankFront", sizeof r->Head.Keyword) == 0)
+        r->Head.IconFlag = firstPage ? 1 : 0;
+  }
+  InvalidateRect(GetDlgItem(popup, kValues), nullptr, FALSE);
+}
+
+// Clears the staple marks before the first check.
+void ClearStapleMarks() {
+  const Cfg_DeviceConfig* c = Config();
+  if (!c || !c->PerPageListStaple) return;
+  for (auto* r = const_cast<Cfg_ShortTextExtraRow*>(c->PerPageListStaple); r->Head.Keyword[0]; ++r)
+    r->Head.IconFlag = 0;
 }
 
 void FreeWorkingLists() {
@@ -948,6 +1146,69 @@ void HandOver(HWND popup, const void* context) {
   HandTo(context, g.Chosen, List());
 }
 
+// ---- the list view's subclass ----
+
+// Owner-drawn rows paint across all columns: what the list view is about to
+// paint is widened to its whole client width first. The key-down flag tells
+// a selection made by a key from one made by a click.
+LRESULT CALLBACK Pop_PerPageListPaintProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      RECT update = {};
+      if (GetUpdateRect(view, &update, FALSE)) {
+        RECT client = {};
+        GetClientRect(view, &client);
+        update.left = client.left;
+        update.right = client.right;
+        InvalidateRect(view, &update, FALSE);
+      }
+      break;
+    }
+    case WM_KEYDOWN:
+      g.KeyDown = true;
+      break;
+    case WM_KEYUP:
+      g.KeyDown = false;
+      break;
+  }
+  return g.ViewProc ? CallWindowProcW(g.ViewProc, view, message, wParam, lParam)
+                    : DefWindowProcW(view, message, wParam, lParam);
+}
+
+// The list view's images: blank sheet, one-sided, two-sided, blank and
+// printed tab sheet, the warning, the two feed directions.
+constexpr int kWarningImage = 5;
+void MakeImages(HWND popup) {
+  g.Images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 8, 0);
+  if (!g.Images) return;
+  HINSTANCE images = GetImgResInst();
+  for (int id : {453, 454, 456, 1122, 1123, 0, 1139, 1140}) {
+    HICON icon = id ? LoadIconW(images, MAKEINTRESOURCEW(id)) : LoadIconW(nullptr, IDI_WARNING);
+    ImageList_AddIcon(g.Images, icon);
+  }
+  SendMessageW(View(popup), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(g.Images));
+}
+void FreeImages(HWND popup) {
+  if (!g.Images) return;
+  SendMessageW(View(popup), LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  ImageList_Destroy(g.Images);
+  g.Images = nullptr;
+}
+
+void Subclass(HWND popup) {
+  HWND view = View(popup);
+  if (!view) return;
+  g.ViewProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Pop_PerPageListPaintProc)));
+}
+
+void Unsubclass(HWND popup) {
+  HWND view = View(popup);
+  if (view && g.ViewProc)
+    SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g.ViewProc));
+  g.ViewProc = nullptr;
+}
+
 // ---- the handlers ----
 
 void Prepare(HWND popup, const void* context) {
@@ -955,6 +1216,9 @@ void Prepare(HWND popup, const void* context) {
   g.Open = true;
   if (Ui_PageState* page = Ui_GetPageState(context)) page->bForcePerPageCheck = 1;
   UiKit_StoreStopIconRects(popup, UiKit_GetStopIconTable());
+  BuildOutputSizes(context);
+  Subclass(popup);
+  MakeImages(popup);
   HWND view = View(popup);
   SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   const Cfg_DeviceConfig* c = Config();
@@ -998,7 +1262,9 @@ void Prepare(HWND popup, const void* context) {
   Ui_ListSetCurSel(popup, kSettings, 0);
   FillValues(popup, context);
   FillPositions(popup);
+  for (int id : kStops) UiKit_CreateStopIconTip(popup, id, UiKit_GetStopIconTable());
 
+  ClearStapleMarks();
   RunChecks(popup, context, 0);
 
   // The inserted sheets: the range text is its own format.
@@ -1015,6 +1281,7 @@ void Prepare(HWND popup, const void* context) {
   SendDlgItemMessageW(popup, kInsertSpin, UDM_SETBASE, 10, 0);
   ShowInsert(popup);
   UpdateEnables(popup, context);
+  BackUpRuleState();
 
   // Controls the model does not have.
   auto hide = [popup](std::initializer_list<int> ids) {
@@ -1032,19 +1299,69 @@ void Prepare(HWND popup, const void* context) {
   if (Ui_PageState* page = Ui_GetPageState(context)) page->bForcePerPageCheck = 0;
 }
 
-// LVN_ITEMCHANGING: another row only when the edited one's text passes.
+// The current item selected and focused again after a refused change.
+void Reselect(HWND popup) {
+  if (g.Current < 0) return;
+  const bool adding = g.Adding;
+  g.Adding = true;
+  SelectItem(popup, g.Current);
+  g.Adding = adding;
+}
+
+// LVN_ITEMCHANGING: another item only when the edited row's text passes.
+// The list view drops the old selection before it selects the new item,
+// so a refusal puts the current item back. A refused click leaves its
+// selection pending until the click is over (NM_CLICK): what the click
+// still selects is refused as well.
 BOOL SelectionChanging(HWND popup, const NMLISTVIEW* change) {
   if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) ||
       (change->uOldState & LVIS_SELECTED) || g.Adding)
     return FALSE;
-  if (change->iItem == SelectedItem(popup)) return FALSE;
+  if (change->iItem == g.Current) return FALSE;
   if (g.Pending) {
-    g.Pending = false;
+    Reselect(popup);
     return TRUE;
   }
-  if (SelectedRow(popup) < 0 || CheckRow(popup)) return FALSE;
+  const bool row = g.Current >= 1 && static_cast<uint32_t>(g.Current) <= RowCount();
+  if (!row || CheckRow(popup)) return FALSE;
+  if (!g.KeyDown) g.Pending = true;
   Ui_FocusControl(popup, kPages);
+  if (g.KeyDown) {
+    Reselect(popup);
+    g.KeyDown = false;
+  }
   return TRUE;
+}
+
+// The click that was refused is over: its item stays unselected.
+void ClickDone(HWND popup) {
+  if (!g.Pending) return;
+  Reselect(popup);
+  g.Pending = false;
+}
+
+// Result 103 of the rules (the user agreed to what they change in the
+// row): the row as the rules left it.
+void TakeRulesRow(HWND popup) {
+  const int row = SelectedRow(popup);
+  size_t count = 0;
+  Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(g.Chosen), &count);
+  if (row < 0 || !slots || static_cast<size_t>(row) >= count || !slots[row].hRow ||
+      GlobalSize(slots[row].hRow) < sizeof(Pop_PerPageRow))
+    return;
+  const void* saved = GlobalLock(slots[row].hRow);
+  if (!saved) return;
+  Pop_PerPageRow& target = List()->pRows[row];
+  const int32_t index = target.nIndex;
+  std::memcpy(&target, saved, sizeof target);
+  GlobalUnlock(slots[row].hRow);
+  target.nIndex = index;
+  Editor() = target;
+  SetItemTexts(View(popup), row + 1, &target);
+  InvalidateRect(View(popup), nullptr, FALSE);
+  FillListNames(popup);
+  ClearListMarkUnlessConflict();
+  FillSettings(popup);
 }
 
 // LVN_ITEMCHANGED: a newly selected item is loaded into the editor.
@@ -1052,14 +1369,20 @@ void SelectionChanged(HWND popup, const void* context, const NMLISTVIEW* change)
   if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) ||
       (change->uOldState & LVIS_SELECTED))
     return;
+  if (change->iItem == g.Current) return;
+  g.Current = change->iItem;
   LoadSelected(popup, context);
-  if (SelectedRow(popup) >= 0 && !g.Adding) {
+  if (SelectedRow(popup) >= 0 && !g.Adding && !g.InPass) {
     int32_t result = 0;
     RunChecks(popup, context, kView, &result);
-    if (result == 104) {
+    if (result == CST_RESULT_PAGE_LIST_YES) TakeRulesRow(popup);
+    if (result == CST_RESULT_PAGE_LIST_NO) {
       ShowPages(popup, Pop_DefaultPerPageRow);
       Ui_ListSetCurSel(popup, kSettings, 0);
     }
+    FillValues(popup, context);
+    FillPositions(popup);
+    ShowInsert(popup);
   }
   UpdateEnables(popup, context);
   Repaint(popup);
@@ -1116,9 +1439,36 @@ bool ReadValue(HWND popup) {
   }
   const LRESULT data = Ui_ComboGetItemData(popup, kValues, at);
   if (data == CB_ERR || !data) return false;
+  if (g.Kind == kEntryPaper) {
+    // The "none" row carries the no-selection text.
+    const auto* entry = reinterpret_cast<const Pop_EntryPaperRow*>(data);
+    Editor().nPPSEntryNameIndex = entry->Number;
+    std::memcpy(Editor().szPPSEntryName, entry->Name, sizeof Editor().szPPSEntryName);
+    return true;
+  }
   SetValue(&Editor(), g.Kind, HeadOf(reinterpret_cast<const BYTE*>(data)).Value);
   if ((g.Kind == kPrintType || g.Kind == kPaperSource) && !UsesTabSheet(Editor()))
     std::memset(Editor().TabText.szText, 0, sizeof Editor().TabText.szText);
+  return true;
+}
+
+// The user paper chosen as a row's output size: its size is asked for
+// (once for the two notifications one Enter key brings); the old size comes
+// back when the size is not given. False when the rules refuse it.
+bool AskUserPaper(HWND popup, const void* context, int16_t oldSize) {
+  int32_t result = 0;
+  WriteBack(popup);
+  RunChecks(popup, context, kValues, &result);
+  if (result == CST_RESULT_FORBIDDEN) return false;
+  if (GetKeyState(VK_RETURN) < 0) {
+    g.Enter = !g.Enter;
+    if (!g.Enter) return true;
+  }
+  Ui_SetPopupOpen(context, 1);
+  const INT_PTR answer =
+      UiKit_OpenPerPageUserDefinedPaper(popup, reinterpret_cast<LPARAM>(context));
+  Ui_SetPopupOpen(context, 0);
+  if (answer != IDOK) Editor().nOutPaperSize = oldSize;
   return true;
 }
 
@@ -1127,6 +1477,9 @@ void ValueChosen(HWND popup, const void* context) {
   const Pop_PerPageRow before = Editor();
   if (!ReadValue(popup)) return;
   bool takeBack = SelectedRow(popup) < 0;
+  if (!takeBack && g.Kind == kOutputSize && Editor().nOutPaperSize == kUserPaper &&
+      !g.OutSizes.empty())
+    takeBack = !AskUserPaper(popup, context, before.nOutPaperSize);
   // A tab sheet holds one page only.
   if (!takeBack && UsesTabSheet(Editor())) {
     WCHAR text[POP_PER_PAGE_RANGE_CHARS];
@@ -1300,6 +1653,11 @@ void MoveRow(HWND popup, const void* context, int step) {
     return;
   }
   Renumber();
+  // What the rules keep of each row moves with it.
+  size_t slotCount = 0;
+  Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(g.Chosen), &slotCount);
+  if (slots && static_cast<size_t>(std::max(row, other)) < slotCount)
+    std::swap(slots[row], slots[other]);
   Ui_InterSheetListSwap(List(), static_cast<uint32_t>(row), static_cast<uint32_t>(other));
   Renumber();
   NumberTabs();
@@ -1390,6 +1748,7 @@ BOOL OkCheck(HWND popup, const void* context) {
 void CancelLists(const void* context) {
   for (int n = 0; n < POP_PER_PAGE_LISTS; ++n)
     if (g.Backups[n]) HandTo(context, n, g.Backups[n]);
+  RestoreRuleState();
 }
 
 // ---- drawing ----
@@ -1435,9 +1794,26 @@ void DrawRow(HWND popup, const DRAWITEMSTRUCT* item) {
     lv.cchTextMax = POP_PER_PAGE_CAPTION_CHARS;
     SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lv));
     std::u16string shown = buffer;
-    if (column == 0 && !row) shown = u"  " + shown;
-    if (column == 0 && row && row->fgPPSConflict) shown = u"! " + shown;
     RECT textRect = cell;
+    if (column == 0) {
+      // Rows: the warning and the print type in front of the pages; the
+      // document's start and end: one- or two-sided.
+      const int top = cell.top + (cell.bottom - cell.top - 16) / 2;
+      if (row) {
+        const OEMDEV* s = Ui_GetPrivateDevMode(Pop_Context(popup));
+        const int image = Pop_PerPageRowImage(*row, s ? s->nDuplex : 1);
+        if (row->fgPPSConflict && g.Images)
+          ImageList_Draw(g.Images, kWarningImage, dc, cell.left + 3, top, ILD_TRANSPARENT);
+        if (image >= 0 && g.Images)
+          ImageList_Draw(g.Images, image, dc, cell.left + 19, top, ILD_TRANSPARENT);
+        textRect.left += 36;
+      } else {
+        if (g.Images)
+          ImageList_Draw(g.Images, static_cast<int>(item->itemData), dc, cell.left + 3, top,
+                         ILD_TRANSPARENT);
+        textRect.left += 20;
+      }
+    }
     textRect.left += 4;
     textRect.right -= 2;
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &textRect,
@@ -1480,7 +1856,10 @@ INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handle
   switch (message) {
     case WM_DESTROY:
       if (g.Open) {
+        Unsubclass(popup);
+        FreeImages(popup);
         FreeWorkingLists();
+        g.OutSizes.clear();
         g.Open = false;
       }
       return 0;
@@ -1545,6 +1924,7 @@ INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handle
         *handled = TRUE;
         return 1;
       }
+      if (header->code == NM_CLICK) ClickDone(popup);
       return 0;
     }
     case kScrollToSelection:

@@ -18,11 +18,17 @@
 #include "platform/win_user_control.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/constraints/rule_effects.h"
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/inter_sheet_rows.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/page_paper_rows.h"
+#include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_state.h"
 
 namespace pages_test {
@@ -119,11 +125,36 @@ class PerPageSettingTest : public ModelPageTest {
   const Pop_PerPageList* SheetList(int n) { return sheet_.state().pPerPageLists[n - 1]; }
 
   // Opens the popup from the Cover page; act runs in it (and in every
-  // popup it opens: the id tells which).
-  void RunPerPage(const std::function<void(HWND)>& act) {
+  // popup it opens: the id tells which). before runs once the page is open.
+  void RunPerPage(const std::function<void(HWND)>& act,
+                  const std::function<void()>& before = nullptr) {
     ASSERT_NE(OpenInFront(203, Prc_DocCoverPageProc_T3), nullptr);
     ASSERT_TRUE(Enabled(page, kPerPageEdit));
+    if (before) before();
     RunPopup(Control(kPerPageEdit), act);
+  }
+  // The value list's items: their texts and their option rows' marks.
+  static std::vector<std::pair<std::string, uint32_t>> Values(HWND popup) {
+    std::vector<std::pair<std::string, uint32_t>> values;
+    const auto count = static_cast<int>(SendDlgItemMessageW(popup, kValues, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      WCHAR text[128] = {};
+      SendDlgItemMessageW(popup, kValues, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      const auto* row = reinterpret_cast<const Cfg_OptionRow*>(
+          SendDlgItemMessageW(popup, kValues, CB_GETITEMDATA, i, 0));
+      values.emplace_back(Narrow(text), row ? row->IconFlag : 0u);
+    }
+    return values;
+  }
+  static std::u16string SettingLine(HWND popup, const std::u16string& name) {
+    HWND settings = GetDlgItem(popup, kSettings);
+    const int lines = static_cast<int>(SendMessageW(settings, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < lines; ++i) {
+      WCHAR text[160] = {};
+      SendMessageW(settings, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      if (std::u16string(text).rfind(name + u"\t", 0) == 0) return text;
+    }
+    return u"";
   }
   // Closes the sheet (its pages release the lists) before the next case.
   bool CloseSheet() {
@@ -358,6 +389,233 @@ TEST_F(PerPageSettingTest, inserted_sheets_outside_their_range_warn_with_the_ran
     Plat_UserClick(GetDlgItem(popup, IDOK));
   });
   EXPECT_EQ(int{SheetList(1)->pRows[0].nPPSInsertPage}, high);
+}
+
+// The picture in front of a row's pages: by print type, tab sheets apart,
+// a row printed as the document as the document is.
+TEST(PerPageRowImage, follows_the_print_type_and_the_tab_sheet) {
+  struct Case {
+    int printType, tabSheet, duplex, image;
+  };
+  const Case cases[] = {{0, 0, 1, 0}, {4, 0, 1, 0}, {1, 0, 2, 1},  {2, 0, 1, 2},
+                        {3, 0, 1, 1}, {3, 0, 2, 2}, {5, 0, 1, -1}, {0, 1, 1, 3},
+                        {4, 2, 1, 3}, {1, 1, 1, 4}, {2, 1, 1, -1}, {3, 1, 2, -1}};
+  for (const Case& c : cases) {
+    Pop_PerPageRow row = Pop_DefaultPerPageRow;
+    row.nPrintType = c.printType;
+    row.fgUseTabPaper = c.tabSheet;
+    EXPECT_EQ(Pop_PerPageRowImage(row, c.duplex), c.image)
+        << c.printType << " " << c.tabSheet << " " << c.duplex;
+  }
+}
+
+// A row whose text is refused keeps its selection, whether another item is
+// clicked or reached by a key, with one warning each time.
+TEST_F(PerPageSettingTest, a_row_without_pages_keeps_the_selection_against_clicks_and_keys) {
+  GiveList(1, u"Report", {u"", u"5"});
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    ASSERT_TRUE(Select(popup, 1));
+    Plat_ClearMessageBoxes();
+    EXPECT_TRUE(Select(popup, 2));  // a click on the next row
+    EXPECT_EQ(Selected(popup), 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"[003][131]"});
+    // The focus went to the page edit; a later click is not refused
+    // silently but checked again.
+    Plat_ClearMessageBoxes();
+    EXPECT_TRUE(Select(popup, 3));
+    EXPECT_EQ(Selected(popup), 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"[003][131]"});
+    Plat_ClearMessageBoxes();
+    ASSERT_TRUE(Plat_UserKey(GetDlgItem(popup, kView), VK_DOWN));
+    EXPECT_EQ(Selected(popup), 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"[003][131]"});
+    // With pages the row lets the selection go.
+    Plat_ClearMessageBoxes();
+    Plat_UserType(GetDlgItem(popup, kPages), u"2");
+    ASSERT_TRUE(Plat_UserKey(GetDlgItem(popup, kView), VK_DOWN));
+    EXPECT_EQ(Selected(popup), 2);
+    EXPECT_EQ(Text(popup, kPages), u"5");
+    EXPECT_TRUE(Select(popup, 0));
+    EXPECT_EQ(Selected(popup), 0);
+    EXPECT_TRUE(Boxes().empty());
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  });
+  EXPECT_EQ(PageText(SheetList(1)->pRows[0]), u"2");
+}
+
+// A row the rules changed: the user is asked when the row is chosen, under
+// the per-page heading; No empties the page edit and keeps the row. (Yes
+// takes the rules' copy of the row; the shipped rules leave that copy as
+// the row is, so Yes keeps the row here.)
+TEST_F(PerPageSettingTest, a_row_the_rules_changed_asks_and_no_empties_the_pages) {
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"[c000]");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 147, u"[c147]");
+  // The rules' copies of the rows, as the library keeps them.
+  size_t count = 0;
+  const bool ownBlocks = Ui_GetPageListSlots(0, &count) == nullptr;
+  if (ownBlocks) Ui_AllocPageListBlocks(64);
+  struct Case {
+    int answer;
+    int printType;  // of the row after OK or Cancel
+    std::u16string pages;
+  };
+  const Case cases[] = {{IDYES, 2, u"4"}, {IDNO, 2, u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    GiveList(1, u"Report", {u"4", u"6"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nPrintType = 2;
+    Plat_ClearMessageBoxes();
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      // The rules changed the first row.
+      Pop_GetPerPagePopupState()->WorkingLists[0]->pRows[0].fgPPSConflict = 1;
+      Cst_SetPerPageRowsChanged(1);
+      Plat_PushMessageBoxAnswer(c.answer);
+      ASSERT_TRUE(Select(popup, 1));
+      ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+      EXPECT_EQ(Box(0).first, u"[c000]");
+      EXPECT_EQ(Box(0).second.rfind(u"[c147]", 0), 0u) << Narrow(Box(0).second);
+      EXPECT_EQ(Text(popup, kPages), c.pages);
+      EXPECT_EQ(ItemText(popup, 1, 1), u"2-sided");
+      EXPECT_EQ(SettingLine(popup, u"Print Type"), u"Print Type\t2-sided");
+      Plat_UserClick(GetDlgItem(popup, c.answer == IDYES ? IDOK : IDCANCEL));
+    });
+    EXPECT_EQ(int{SheetList(1)->pRows[0].nPrintType}, c.printType);
+    Cst_SetPerPageRowsChanged(0);
+    ASSERT_TRUE(CloseSheet());
+  }
+  if (ownBlocks) Ui_FreePageListBlocks();
+}
+
+// Per-page staples the finisher cannot make at the binding edge are marked
+// in the value list.
+TEST_F(PerPageSettingTest, staples_the_binding_edge_forbids_are_marked) {
+  struct Case {
+    int binding;
+    uint32_t oneStaple, twoStaples;  // marks of "1 staple, top left", "2 staples, left"
+  };
+  const Case cases[] = {{15, 0, 0}, {16, 1, 1}, {17, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binding);
+    GiveList(1, u"Report", {u"4"});
+    Settings().nBinding = static_cast<BYTE>(c.binding);
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      ASSERT_TRUE(Select(popup, 1));
+      HWND settings = GetDlgItem(popup, kSettings);
+      const int lines = static_cast<int>(SendMessageW(settings, LB_GETCOUNT, 0, 0));
+      for (int i = 0; i < lines; ++i) {
+        WCHAR text[160] = {};
+        SendMessageW(settings, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        if (std::u16string(text).rfind(u"Staple\t", 0) == 0) {
+          ASSERT_TRUE(Plat_UserSelect(settings, i));
+        }
+      }
+      const auto values = Values(popup);
+      ASSERT_EQ(values.size(), 4u);
+      EXPECT_EQ(values[0], std::make_pair(std::string("Same as body"), 0u));
+      EXPECT_EQ(values[2], std::make_pair(std::string("1 staple, top left"), c.oneStaple));
+      EXPECT_EQ(values[3], std::make_pair(std::string("2 staples, left"), c.twoStaples));
+      if (c.binding == 16) {
+        EXPECT_TRUE(Picture(popup, "per-page-staple-marks"));
+      }
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+// The output sizes: the model's, a custom size registered for the page,
+// the user paper last; choosing the user paper asks for its size, once for
+// the two notifications of one Enter key, and Cancel there keeps the old
+// size.
+TEST_F(PerPageSettingTest, output_sizes_add_custom_sizes_and_the_user_paper_asks_its_size) {
+  struct Case {
+    bool enterDown;
+    int endWith;   // in the user paper popup
+    int popups;    // user paper popups seen
+    int16_t kept;  // the row's output size afterwards
+  };
+  const Case cases[] = {{false, IDCANCEL, 1, 0}, {false, IDOK, 1, 256}, {true, IDOK, 1, 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enterDown);
+    GiveList(1, u"Report", {u"4"});
+    int userPopups = 0;
+    std::vector<std::string> names;
+    RunPerPage(
+        [&](HWND popup) {
+          if (Id(popup) == 3312) {
+            ++userPopups;
+            Plat_UserClick(GetDlgItem(popup, c.endWith));
+            return;
+          }
+          if (Id(popup) != 2297) return;
+          ASSERT_TRUE(Select(popup, 1));
+          Choose(popup, u"Output Paper Size", u"A4");
+          for (const auto& value : Values(popup)) names.push_back(value.first);
+          const auto user =
+              static_cast<int>(SendDlgItemMessageW(popup, kValues, CB_GETCOUNT, 0, 0) - 1);
+          if (c.enterDown) Plat_SetKeyState(VK_RETURN, TRUE);
+          ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kValues), user));
+          if (c.enterDown) {
+            // The second notification of the same key opens nothing.
+            ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kValues), user));
+            Plat_SetKeyState(VK_RETURN, FALSE);
+          }
+          Plat_UserClick(GetDlgItem(popup, IDOK));
+        },
+        [&] {
+          Ui_PageState& state = sheet_.state();
+          ASSERT_NE(state.pOutPaperList, nullptr);
+          Cfg_PaperListRow& row = state.pOutPaperList[state.nOutPaperListCount];
+          row = {};
+          row.Head.RowSize = sizeof row;
+          std::strcpy(row.Head.Keyword, "OutCustomPaper");
+          row.Head.Value = row.nPaperId = 0x1001;
+          std::memcpy(row.szName, u"Poster", sizeof u"Poster");
+          ++state.nOutPaperListCount;
+        });
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[names.size() - 2], "Poster");
+    EXPECT_EQ(names.back(), "Custom Size");
+    EXPECT_EQ(userPopups, c.popups);
+    const int16_t a4 = [&] {
+      for (const Cfg_ShortTextExtraRow* r = config_->PerPageListOutPaperSize; r->Head.Keyword[0];
+           ++r)
+        if (std::string(r->Head.Keyword) == "OutA4") return static_cast<int16_t>(r->Head.Value);
+      return int16_t{-1};
+    }();
+    EXPECT_EQ(int{SheetList(1)->pRows[0].nOutPaperSize}, c.kept == 0 ? a4 : c.kept);
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+// Models that name a row's paper by its entry name show the entry paper
+// column and setting; the stop icons have their tooltips.
+TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
+  config_->EntryPaperType = 1;
+  config_->PPS_EntryPaperName = 1;
+  GiveList(1, u"Report", {u"4"});
+  WCHAR none[128] = {};
+  Pop_GetNoEntryPaperText(none);
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    bool column = false;
+    HWND header = reinterpret_cast<HWND>(SendDlgItemMessageW(popup, kView, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < columns; ++i) column |= ItemText(popup, 1, i) == std::u16string(none);
+    EXPECT_TRUE(column) << "the row shows the no-selection text";
+    ASSERT_TRUE(Select(popup, 1));
+    EXPECT_EQ(SettingLine(popup, u"Entry Paper Name"),
+              u"Entry Paper Name\t" + std::u16string(none));
+    for (int id : {2532, 2538, 2545, 2546, 3463}) {
+      const UiKit_StopIconRow* row = UiKit_FindStopIconRow(id);
+      ASSERT_NE(row, nullptr) << id;
+      EXPECT_TRUE(row->ToolWindow && IsWindow(row->ToolWindow)) << id;
+    }
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
 }
 
 TEST_F(PerPageSettingTest, list_name_edit_refuses_empty_and_taken_names_and_cancel_keeps_the_old) {
