@@ -490,6 +490,21 @@ void Filler::Run(LPCSTR paperKey) {
   Numeric("CPE_CP_Density", &t.nCPE_CP_Density);
   Numeric("CPE_SS_Density", &t.nCPE_SS_Density);
   t.DateTimePageNo.nPN_PrintCover = config_->DateTimePage_DlgType == 1 ? 1 : 0;
+  // The stamps start where the model's ranges say, on the model's default
+  // pages and places; a chapter number starts at the first chapter.
+  Numeric("DPE_PageNumStartPage", &t.DateTimePageNo.nPN_StartPage);
+  Numeric("DPE_PageNumStartNum", &t.DateTimePageNo.nPN_StartNum);
+  Numeric("NME2_StartNumber", &t.DateTimePageNo.nNM_StartNum);
+  t.DateTimePageNo.nPN_ChapterNum = 1;
+  Builtin("DPE_DateTimePagetoPrint", &t.DateTimePageNo.nDT_PagetoPrint);
+  Builtin("DPE_DateTimePosition", &t.DateTimePageNo.nDT_Position);
+  Builtin("DPE_PageNumPosition", &t.DateTimePageNo.nPN_PrintNumPos);
+  Builtin("DPE_Numbering_PagetoPrint", &t.DateTimePageNo.nNM_PagetoPrint);
+  Builtin("DPE_NumberingPosition", &t.DateTimePageNo.nNM_Position);
+  Builtin("NME2_Style", &t.DateTimePageNo.nNM_Style);
+  Builtin("NME2_FontSize", &t.DateTimePageNo.nNM_FontSize);
+  Builtin("DPE_PN_Font", &t.DateTimePageNo.nPN_Font);
+  Builtin("DPE_PN_FontSize", &t.DateTimePageNo.nPN_FontSize);
   RecordDefault<Kpd_MediaRecord>("SelectColor", &t.nColorMode);
   Builtin("ColorSetting", &t.nColorMatch);
   Builtin("Text_RGBColorMatch", &t.ColorChar.nColorChg);
