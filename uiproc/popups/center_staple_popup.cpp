@@ -40,12 +40,11 @@ constexpr int kLowest = -2;
 constexpr int kHighest = 2;
 constexpr int kWarningSlot = 455;
 
-const int32_t kHelpTable[] = {3600, 12610, 3601, 12611, 3602, 12611, 3603, 12612, 3604, 12613,
-                              3605, 12613, 3606, 12613, 3607, 12613, 3608, 12613, 3609, 12613,
-                              3610, 12613, 1069, -1,    1032, POP_HELP_DEFAULT, 0, 0,
-                              // may not change settings
-                              3601, 3602, 3603, 3614, 3604, 3605, 3606, 3607, 3608, 3609, 3610,
-                              1032, 0};
+const int32_t kHelpTable[] = {
+    3600, 12610, 3601, 12611, 3602, 12611, 3603, 12612, 3604, 12613, 3605, 12613, 3606, 12613, 3607,
+    12613, 3608, 12613, 3609, 12613, 3610, 12613, 1069, -1, 1032, POP_HELP_DEFAULT, 0, 0,
+    // may not change settings
+    3601, 3602, 3603, 3614, 3604, 3605, 3606, 3607, 3608, 3609, 3610, 1032, 0};
 // The intensity's controls, enabled with the square fold.
 const int kIntensity[] = {3604, 3605, 3606, 3607, 3608, 3609, 3610};
 
@@ -124,7 +123,8 @@ INT_PTR CountChanged(HWND popup, const void* context) {
   if (!s) return 1;
   const SHORT old = s->nCenterStapleCount;
   int32_t value = 0;
-  if (Pop_SelectedOptionValue(popup, kCount, &value)) s->nCenterStapleCount = static_cast<SHORT>(value);
+  if (Pop_SelectedOptionValue(popup, kCount, &value))
+    s->nCenterStapleCount = static_cast<SHORT>(value);
   if (Tab_IsRefusal(DoConstraints(0, popup, g_hints, kCount, -1, 0))) {
     s->nCenterStapleCount = old;
     Pop_SelectOptionValue(popup, kCount, old);
@@ -145,8 +145,7 @@ INT_PTR EditChanged(HWND popup, const void* context) {
 
 // The trackbar moved: the up-down follows (and rewrites the edit).
 INT_PTR TrackbarMoved(HWND popup, const void* context) {
-  const auto at =
-      static_cast<int>(SendMessageW(GetDlgItem(popup, kTrackbar), TBM_GETPOS, 0, 0));
+  const auto at = static_cast<int>(SendMessageW(GetDlgItem(popup, kTrackbar), TBM_GETPOS, 0, 0));
   Pop_UpDownSetPos32(popup, kSpin, at);
   SetDlgItemInt(popup, kEdit, static_cast<UINT>(at), TRUE);
   StoreIntensity(popup, context);
@@ -158,7 +157,8 @@ BOOL OkCheck(HWND popup, const void* context) {
   if (!s) return TRUE;
   s->bSquareFold = IsDlgButtonChecked(popup, kSquareFold) == BST_CHECKED ? 1 : 0;
   int32_t value = 0;
-  if (Pop_SelectedOptionValue(popup, kCount, &value)) s->nCenterStapleCount = static_cast<SHORT>(value);
+  if (Pop_SelectedOptionValue(popup, kCount, &value))
+    s->nCenterStapleCount = static_cast<SHORT>(value);
   if (StoreIntensity(popup, context)) return TRUE;
   if (Ui_HasMessageText(kWarningSlot))
     Ui_MessageBoxPool(popup, 1, 2, kWarningSlot, MB_ICONWARNING, kLowest, kHighest);

@@ -157,17 +157,18 @@ const CreaseRow kCreaseRows[4] = {
 };
 
 const int32_t kCreaseHelp[] = {
-    3700, 12620, 3704, 12627, 3705, 12627, 3706, 12627, 3707, -1,    3708, 12622, 3709, 12622,
-    3710, 12623, 3711, 12623, 3712, 12623, 3713, 12623, 3726, 12623, 3714, 12624, 3715, 12624,
-    3716, 12624, 3717, 12624, 3727, 12624, 3718, 12625, 3719, 12625, 3720, 12625, 3721, 12625,
-    3728, 12625, 3722, 12626, 3723, 12626, 3724, 12626, 3725, 12626, 3729, 12626, 1069, -1,
-    1032, POP_HELP_DEFAULT, 0, 0,
+    3700, 12620, 3704, 12627, 3705, 12627, 3706, 12627, 3707, -1, 3708, 12622, 3709, 12622, 3710,
+    12623, 3711, 12623, 3712, 12623, 3713, 12623, 3726, 12623, 3714, 12624, 3715, 12624, 3716,
+    12624, 3717, 12624, 3727, 12624, 3718, 12625, 3719, 12625, 3720, 12625, 3721, 12625, 3728,
+    12625, 3722, 12626, 3723, 12626, 3724, 12626, 3725, 12626, 3729, 12626, 1069, -1, 1032,
+    POP_HELP_DEFAULT, 0, 0,
     // may not change settings
-    3704, 3705, 3706, 3707, 3708, 3709, 3710, 3711, 3712, 3713, 3714, 3715, 3716, 3717, 3718,
-    3719, 3720, 3721, 3722, 3723, 3724, 3725, 1032, 3726, 3727, 3728, 3729, 0};
+    3704, 3705, 3706, 3707, 3708, 3709, 3710, 3711, 3712, 3713, 3714, 3715, 3716, 3717, 3718, 3719,
+    3720, 3721, 3722, 3723, 3724, 3725, 1032, 3726, 3727, 3728, 3729, 0};
 
-Pop_CreaseRanges g_creaseRanges = {{kCreaseLowest, kCreaseLowest, kCreaseLowest, kCreaseLowest},
-                                   {kCreaseHighest, kCreaseHighest, kCreaseHighest, kCreaseHighest}};
+Pop_CreaseRanges g_creaseRanges = {
+    {kCreaseLowest, kCreaseLowest, kCreaseLowest, kCreaseLowest},
+    {kCreaseHighest, kCreaseHighest, kCreaseHighest, kCreaseHighest}};
 bool g_creaseRewriting = false;
 HWND g_creaseHints = nullptr;
 
@@ -287,7 +288,8 @@ INT_PTR CreaseCountChanged(HWND popup, const void* context) {
   if (!s) return 1;
   const SHORT old = s->nCreasePos;
   int32_t value = 0;
-  if (Pop_SelectedOptionValue(popup, kCreaseCount, &value)) s->nCreasePos = static_cast<SHORT>(value);
+  if (Pop_SelectedOptionValue(popup, kCreaseCount, &value))
+    s->nCreasePos = static_cast<SHORT>(value);
   if (Tab_IsRefusal(DoConstraints(0, popup, g_creaseHints, kCreaseCount, -1, 0))) {
     s->nCreasePos = old;
     Pop_SelectOptionValue(popup, kCreaseCount, old);
@@ -331,8 +333,7 @@ void ShowCreaseRangeWarning(HWND popup, int unit, int32_t minimum, int32_t maxim
   WCHAR format[UI_POOL_SLOT_CHARS] = {};
   Ui_GetMessageText(slot, format, UI_POOL_SLOT_CHARS);
   WCHAR message[UI_POOL_SLOT_CHARS + std::size(range)] = {};
-  Ui_SafeFormat(message, static_cast<int>(std::size(message)), format,
-                {Ui_FormatArg::Str(range)});
+  Ui_SafeFormat(message, static_cast<int>(std::size(message)), format, {Ui_FormatArg::Str(range)});
   std::u16string text = Heading();
   text += u"\n\n";
   text += message;
@@ -349,7 +350,8 @@ BOOL CreaseOkCheck(HWND popup, const void* context) {
   else if (IsDlgButtonChecked(popup, kCreaseInch) == BST_CHECKED)
     s->nCreaseUnit = 1;
   int32_t value = 0;
-  if (Pop_SelectedOptionValue(popup, kCreaseCount, &value)) s->nCreasePos = static_cast<SHORT>(value);
+  if (Pop_SelectedOptionValue(popup, kCreaseCount, &value))
+    s->nCreasePos = static_cast<SHORT>(value);
   const int last = s->nCreasePos >= 0 && s->nCreasePos <= 3 ? s->nCreasePos : 0;
   for (int k = 0; k <= last; ++k) {
     if (StoreCreasePosition(popup, s, k)) continue;
@@ -429,7 +431,8 @@ INT_PTR CreaseOwn(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* 
   if ((id == kCreaseMm || id == kCreaseInch) && code == BN_CLICKED)
     return CreaseUnitClicked(popup, context);
   if (code == EN_CHANGE)
-    if (const CreaseRow* row = CreaseRowOfEdit(id)) return CreasePositionTyped(popup, context, *row);
+    if (const CreaseRow* row = CreaseRowOfEdit(id))
+      return CreasePositionTyped(popup, context, *row);
   if (id == POP_ID_DEFAULT && code == BN_CLICKED) return CreaseDefault(popup, context);
   *handled = FALSE;
   return 0;
@@ -472,7 +475,8 @@ Pop_CreaseRanges Pop_CreaseRangesFor(const OEMDEV* settings, int32_t paperLength
     int32_t p = settings->*kCreaseRows[before].Millimetres;
     if (typed && typed[before] != INT32_MIN &&
         (typed[before] < r.Minimum[before] || typed[before] > r.Maximum[before]))
-      p = std::clamp(typed[before], r.Minimum[before], std::max(r.Minimum[before], r.Maximum[before]));
+      p = std::clamp(typed[before], r.Minimum[before],
+                     std::max(r.Minimum[before], r.Maximum[before]));
     r.Minimum[k - 1] = std::min(p + 10, kCreaseHighest);
     r.Maximum[k - 1] = std::min(top - 10 * (n + 1 - k), kCreaseHighest);
   }
@@ -506,23 +510,23 @@ struct SlitLength {
   SHORT OEMDEV::*Inches;
   int Slot;  // the range warning (millimetres; inches one more)
 };
-const SlitLength kTop = {3658, 3659, 3660, 50, 260, &OEMDEV::nTopSlitPostionMM,
-                         &OEMDEV::nTopSlitPostionIN, 458};
-const SlitLength kBottom = {3662, 3663, 3664, 50, 260, &OEMDEV::nBottomSlitPostionMM,
-                            &OEMDEV::nBottomSlitPostionIN, 460};
-const SlitLength kBody = {3667, 3668, 3669, -10, 10, &OEMDEV::nBodySlitPostionMM,
-                          &OEMDEV::nBodySlitPostionIN, 462};
+const SlitLength kTop = {
+    3658, 3659, 3660, 50, 260, &OEMDEV::nTopSlitPostionMM, &OEMDEV::nTopSlitPostionIN, 458};
+const SlitLength kBottom = {
+    3662, 3663, 3664, 50, 260, &OEMDEV::nBottomSlitPostionMM, &OEMDEV::nBottomSlitPostionIN, 460};
+const SlitLength kBody = {
+    3667, 3668, 3669, -10, 10, &OEMDEV::nBodySlitPostionMM, &OEMDEV::nBodySlitPostionIN, 462};
 const SlitLength* const kSlitLengths[] = {&kTop, &kBottom, &kBody};
 const int kBottomRow[] = {3661, 3662, 3663, 3664};
 
-const int32_t kSlitHelp[] = {3650, 12710, 3651, 12711, 3652, 12711, 3654, 12712, 3655, 12712,
-                             3656, 12712, 3657, 12713, 3658, 12713, 3659, 12713, 3660, 12713,
-                             3661, 12714, 3662, 12714, 3663, 12714, 3664, 12714, 3666, 12715,
-                             3667, 12715, 3668, 12715, 3669, 12715, 3670, 12716, 3671, 12716,
-                             3672, 12716, 1069, -1,    1032, POP_HELP_DEFAULT, 0, 0,
+const int32_t kSlitHelp[] = {3650, 12710, 3651, 12711, 3652, 12711, 3654, 12712, 3655, 12712, 3656,
+                             12712, 3657, 12713, 3658, 12713, 3659, 12713, 3660, 12713, 3661, 12714,
+                             3662, 12714, 3663, 12714, 3664, 12714, 3666, 12715, 3667, 12715, 3668,
+                             12715, 3669, 12715, 3670, 12716, 3671, 12716, 3672, 12716, 1069, -1,
+                             1032, POP_HELP_DEFAULT, 0, 0,
                              // may not change settings
-                             3651, 3652, 3654, 3655, 3656, 3657, 3658, 3659, 3660, 3661, 3662,
-                             3663, 3664, 3666, 3667, 3668, 3669, 3670, 3671, 3672, 1032, 0};
+                             3651, 3652, 3654, 3655, 3656, 3657, 3658, 3659, 3660, 3661, 3662, 3663,
+                             3664, 3666, 3667, 3668, 3669, 3670, 3671, 3672, 1032, 0};
 
 bool g_slitRewriting = false;
 HWND g_slitHints = nullptr;
@@ -659,8 +663,7 @@ INT_PTR SlitUnitClicked(HWND popup, const void* context) {
 
 int StoreSlitLength(HWND popup, OEMDEV* s, const SlitLength& l) {
   return Pop_StoreUnitLength(popup, l.Edit, s->nSlitUnit == 1 ? 1 : 0, l.Minimum, l.Maximum,
-                             &(s->*l.Millimetres), &(s->*l.Inches),
-                             g_slitRewriting ? TRUE : FALSE);
+                             &(s->*l.Millimetres), &(s->*l.Inches), g_slitRewriting ? TRUE : FALSE);
 }
 
 INT_PTR SlitLengthTyped(HWND popup, const void* context, const SlitLength& l) {
@@ -700,8 +703,7 @@ BOOL SlitOkCheck(HWND popup, const void* context) {
   };
   const int difference = inches ? std::abs(s->nTopSlitPostionIN - s->nBottomSlitPostionIN)
                                 : std::abs(s->nTopSlitPostionMM - s->nBottomSlitPostionMM);
-  if (difference > (inches ? 393 : 100))
-    return refuse(kTop.Edit, inches ? 457 : 456, 0, general);
+  if (difference > (inches ? 393 : 100)) return refuse(kTop.Edit, inches ? 457 : 456, 0, general);
   for (const SlitLength* l : kSlitLengths) {
     const SHORT stored = s->*l->Millimetres;
     const bool wellFormed = l != &kBody || Pop_IsWellFormedNumber(context, popup, l->Edit);
@@ -807,7 +809,8 @@ INT_PTR SlitOwn(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* ha
   const int code = HIWORD(wParam);
   *handled = TRUE;
   if (id == kSlitPages && code == CBN_SELENDOK) return SlitPagesChanged(popup, context);
-  if ((id == kSlitMm || id == kSlitInch) && code == BN_CLICKED) return SlitUnitClicked(popup, context);
+  if ((id == kSlitMm || id == kSlitInch) && code == BN_CLICKED)
+    return SlitUnitClicked(popup, context);
   if (code == EN_CHANGE)
     if (const SlitLength* l = SlitLengthOf(id, false)) return SlitLengthTyped(popup, context, *l);
   if (id == IDCANCEL && code == BN_CLICKED) return SlitCancel(popup, context);

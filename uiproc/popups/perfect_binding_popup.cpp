@@ -72,13 +72,13 @@ constexpr int kRangeSlot = 57;
 // The check kind the model's cover tray check is asked with.
 constexpr int32_t kCoverTrayCheck = 6;
 
-const int32_t kHelpTable[] = {
-    2310, 12380, 2311, 12380, 2312, 12390, 2313, 12390, 3073, 12425, 3099, 12425, 3017, 12425,
-    3325, 40011, 3324, 40011, 3326, 40011, 3297, 12421, 2314, 12400, 2316, 12410, 2318, 12420,
-    2317, 12420, 2319, 12420, 2320, 12420, 2321, 12420, 1069, -1,    3296, -1,    3298, -1,
-    3612, 12422, 3611, 12422, 3613, 12423, 1032, POP_HELP_DEFAULT, 0, 0,
-    // may not change settings
-    2310, 2311, 2312, 2313, 2314, 2316, 2319, 2320, 3612, 3613, 1032, 0};
+const int32_t kHelpTable[] = {2310, 12380, 2311, 12380, 2312, 12390, 2313, 12390, 3073, 12425, 3099,
+                              12425, 3017, 12425, 3325, 40011, 3324, 40011, 3326, 40011, 3297,
+                              12421, 2314, 12400, 2316, 12410, 2318, 12420, 2317, 12420, 2319,
+                              12420, 2320, 12420, 2321, 12420, 1069, -1, 3296, -1, 3298, -1, 3612,
+                              12422, 3611, 12422, 3613, 12423, 1032, POP_HELP_DEFAULT, 0, 0,
+                              // may not change settings
+                              2310, 2311, 2312, 2313, 2314, 2316, 2319, 2320, 3612, 3613, 1032, 0};
 const int kStops[] = {kDuplexStop, kSpineStop, kEntryStop, kSizeStop, kGlossyStop, kCreaseStop};
 
 struct SummaryRow {
@@ -88,9 +88,9 @@ struct SummaryRow {
   int16_t Mask;
 };
 const SummaryRow kSummaryRows[] = {
-    {1, 1, 11150, 11151}, {1, 2, 11154, 11155}, {1, 3, 11158, 11159}, {1, 4, 11162, 11163},
-    {0, 1, 11150, 11151}, {0, 2, 11152, 11153}, {0, 3, 11156, 11157}, {0, 4, 11160, 11161},
-    {0, 0, -1, -1},
+    {1, 1, 11150, 11151}, {1, 2, 11154, 11155}, {1, 3, 11158, 11159},
+    {1, 4, 11162, 11163}, {0, 1, 11150, 11151}, {0, 2, 11152, 11153},
+    {0, 3, 11156, 11157}, {0, 4, 11160, 11161}, {0, 0, -1, -1},
 };
 
 HWND g_hints = nullptr;
@@ -235,8 +235,8 @@ void DrawCoverSize(const DRAWITEMSTRUCT* item) {
   if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     Ui_FillItemBackground(item, 0);
     if (item->itemData)
-      Ui_DrawIconTextItem(item, 0,
-                          reinterpret_cast<const Pop_PaperProfileRow*>(item->itemData)->Value.szPPFName);
+      Ui_DrawIconTextItem(
+          item, 0, reinterpret_cast<const Pop_PaperProfileRow*>(item->itemData)->Value.szPPFName);
   }
   if (item->itemAction == ODA_FOCUS) Ui_DrawItemFocus(item, 0);
 }
@@ -245,8 +245,8 @@ void DrawCoverSize(const DRAWITEMSTRUCT* item) {
 
 int32_t MaxCheckValue(const void* context) {
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
-  auto maximum = lib ? reinterpret_cast<PFN_DDProc_lGetMaxCheckValue>(lib->DDProc_lGetMaxCheckValue)
-                     : nullptr;
+  auto maximum =
+      lib ? reinterpret_cast<PFN_DDProc_lGetMaxCheckValue>(lib->DDProc_lGetMaxCheckValue) : nullptr;
   const DMode_DeviceOptionBlock* device = Ui_GetDeviceSettings(context);
   if (!maximum || !device) return 0;
   return maximum(Ui_GetDeviceOptionList(), device->nOptionValue);
@@ -254,8 +254,9 @@ int32_t MaxCheckValue(const void* context) {
 
 bool CoverTrayStops(const void* context, int32_t tray, int32_t control, int32_t trays) {
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
-  auto check = lib ? reinterpret_cast<PFN_DDProc_CheckStopPBCoverTray>(lib->DDProc_CheckStopPBCoverTray)
-                   : nullptr;
+  auto check =
+      lib ? reinterpret_cast<PFN_DDProc_CheckStopPBCoverTray>(lib->DDProc_CheckStopPBCoverTray)
+          : nullptr;
   const OEMDEV* s = S(context);
   if (!check || !s) return false;
   const Ui_PageState* state = Ui_GetPageState(context);
@@ -434,7 +435,8 @@ INT_PTR SpineTyped(HWND popup, const void* context) {
   WCHAR text[POP_LENGTH_TEXT_CHARS + 1] = {};
   GetDlgItemTextW(popup, kSpine, text, POP_LENGTH_TEXT_CHARS + 1);
   LONG value = 0;
-  if (text[0] && Ui_ParseTenths(text, &value)) Pop_UpDownFollowEdit(popup, context, kSpineSpin, value);
+  if (text[0] && Ui_ParseTenths(text, &value))
+    Pop_UpDownFollowEdit(popup, context, kSpineSpin, value);
   ReadSpine(popup, context, false);
   return 1;
 }

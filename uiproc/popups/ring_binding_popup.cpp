@@ -26,8 +26,8 @@ constexpr int kBackStop = 3485;
 constexpr int kBackIn = 3487;
 constexpr int kBackOut = 3488;
 
-const int32_t kHelpTable[] = {3482, 12530, 3483, 12530, 3484, 12530, 3486, 12540, 3487, 12540,
-                              3488, 12540, 1069, -1, 1032, POP_HELP_DEFAULT, 0, 0,
+const int32_t kHelpTable[] = {3482, 12530, 3483, 12530, 3484, 12530, 3486, 12540, 3487, 12540, 3488,
+                              12540, 1069, -1, 1032, POP_HELP_DEFAULT, 0, 0,
                               // may not change settings
                               3482, 3483, 3484, 3486, 3487, 3488, 1032, 0};
 

@@ -70,8 +70,7 @@ class FinishingPopupTest : public ModelPageTest {
          {"PBCoverMode", "PBCoverCreaseSide", "CenterStapleCount", "Slit_cb", "Crease_cb"})
       Kpd_RelabelOptionRows(file, list, Cfg_GetBuiltinRows(list), sizeof(Cfg_TextRow));
     Kpd_CloseFile(file);
-    for (const auto& [slot, text] :
-         std::vector<std::pair<int, std::u16string>>{
+    for (const auto& [slot, text] : std::vector<std::pair<int, std::u16string>>{
              {57, u"Spine width from %d to %d mm."},
              {455, u"Enter a value from %d to %d."},
              {456, u"Top and bottom differ by more than 10 mm."},
@@ -103,7 +102,9 @@ class FinishingPopupTest : public ModelPageTest {
     SetDlgItemTextW(popup, id, u"");
     Plat_UserType(GetDlgItem(popup, id), text);
   }
-  static void Click(HWND popup, int id) { EXPECT_TRUE(Plat_UserClick(GetDlgItem(popup, id))) << id; }
+  static void Click(HWND popup, int id) {
+    EXPECT_TRUE(Plat_UserClick(GetDlgItem(popup, id))) << id;
+  }
   static int32_t ItemValue(HWND popup, int list, int index) {
     const auto* row = reinterpret_cast<const BYTE*>(
         SendDlgItemMessageW(popup, list, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
@@ -114,8 +115,7 @@ class FinishingPopupTest : public ModelPageTest {
   static bool Pick(HWND popup, int list, int32_t value) {
     const auto count = static_cast<int>(SendDlgItemMessageW(popup, list, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
-      if (ItemValue(popup, list, i) == value)
-        return Plat_UserSelect(GetDlgItem(popup, list), i);
+      if (ItemValue(popup, list, i) == value) return Plat_UserSelect(GetDlgItem(popup, list), i);
     return false;
   }
   static std::vector<std::u16string> Texts(HWND popup, int list) {
@@ -210,7 +210,7 @@ TEST_F(FinishingPopupTest, centre_staple_intensity_outside_its_range_is_not_stor
 TEST(CreaseRanges, follow_the_output_length_and_the_positions_before) {
   struct Case {
     int32_t length;
-    int count;  // nCreasePos
+    int count;                              // nCreasePos
     std::vector<int32_t> minimum, maximum;  // of positions 1..count+1
   };
   const Case cases[] = {
@@ -457,6 +457,42 @@ TEST_F(FinishingPopupTest, perfect_binding_rows_follow_the_model_and_the_cover_m
   EXPECT_EQ(Plat_GetMessageBoxCount(), 2);
 }
 
+// Choosing the user-defined cover size opens its popup; cancelling that
+// leaves the cover size as it was, chosen and stored.
+TEST_F(FinishingPopupTest, cancelled_user_cover_size_keeps_the_previous_cover_size) {
+  config_->EntryPaperType = 2;
+  config_->PBCoverSize = 1;
+  Settings().bPerfectBinding = 1;
+  Settings().nCoverMode = 3;
+  std::memset(&Settings().PBCoverPPFValue, 0, sizeof(OemDev_PaperProfile));
+  ASSERT_NE(OpenFinish(), nullptr);
+  const OEMDEV before = Settings();
+  std::vector<int> seen;
+  RunPopup(Control(kPerfectBindingSettings), [&](HWND popup) {
+    const auto id = static_cast<int>(GetWindowLongPtrW(popup, GWLP_ID));
+    seen.push_back(id);
+    if (id != 2309) {
+      // The user-defined size: cancelled.
+      Click(popup, IDCANCEL);
+      return;
+    }
+    // Back in front after the child popup: done.
+    if (seen.size() > 1) return;
+    ASSERT_TRUE(Visible(popup, 3324));
+    EXPECT_FALSE(Visible(popup, 3017));
+    EXPECT_EQ(Texts(popup, 3324), (std::vector<std::u16string>{u"Not Set", u"Custom Size"}));
+    EXPECT_EQ(SendDlgItemMessageW(popup, 3324, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(Plat_UserSelect(GetDlgItem(popup, 3324), 1));
+    EXPECT_EQ(SendDlgItemMessageW(popup, 3324, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(int{Settings().PBCoverPPFValue.nPPFIndex}, 0);
+    Click(popup, IDOK);
+  });
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], 2309);
+  EXPECT_EQ(seen[1], 226);
+  EXPECT_TRUE(Same(Settings(), before));
+}
+
 // ---- the printed job ----
 
 // The model beside the driver with the finisher's options switched on: the
@@ -470,10 +506,9 @@ class FinishingJobTest : public FinishingPopupTest {
     ASSERT_NE(printer_, nullptr);
     driver_ = root() + "/driver";
     const std::string data = root() + "/data";
-    ASSERT_EQ(quarten_test::RunCommand("mkdir -p '" + driver_ + "' && cp -r '" +
-                                       quarten_test::DriverDir() + "/.' '" + driver_ +
-                                       "' && cp -r '" + quarten_test::SourceDir() + "/data' '" +
-                                       data + "'"),
+    ASSERT_EQ(quarten_test::RunCommand(
+                  "mkdir -p '" + driver_ + "' && cp -r '" + quarten_test::DriverDir() + "/.' '" +
+                  driver_ + "' && cp -r '" + quarten_test::SourceDir() + "/data' '" + data + "'"),
               0);
     for (const char* feature : {"PerfectBinding", "RingBinding", "Slit"})
       ASSERT_EQ(quarten_test::RunCommand(std::string("sed -i 's/^\\(  row ") + feature +
@@ -494,8 +529,8 @@ class FinishingJobTest : public FinishingPopupTest {
   void PrintMainJob(const std::string& file) {
     std::string output;
     const std::string command = quarten_test::BinDir() + "/mainjob --printer 'Office MFP' " +
-                                "--driver-dir '" + driver_ + "' --copy-to '" + root() + "/" +
-                                file + "' 2>&1";
+                                "--driver-dir '" + driver_ + "' --copy-to '" + root() + "/" + file +
+                                "' 2>&1";
     ASSERT_EQ(quarten_test::RunCommand(command, &output), 0) << output;
   }
   void StoreSettings(const OEMDEV& settings) {
@@ -552,9 +587,9 @@ TEST_F(FinishingJobTest, choices_made_in_the_finishing_popups_reach_the_pjl_head
     Click(popup, 3488);
     Click(popup, IDOK);
   });
-  EXPECT_EQ(Print("ring", {"RINGBINDING", "RINGFRONTFACE", "RINGBACKFACE"}),
-            (Lines{"@PJL SET RINGBINDING=ON", "@PJL SET RINGFRONTFACE=IN",
-                   "@PJL SET RINGBACKFACE=OUT"}));
+  EXPECT_EQ(
+      Print("ring", {"RINGBINDING", "RINGFRONTFACE", "RINGBACKFACE"}),
+      (Lines{"@PJL SET RINGBINDING=ON", "@PJL SET RINGFRONTFACE=IN", "@PJL SET RINGBACKFACE=OUT"}));
   DestroyWindow(sheet);
 
   // Centre staple: four staples, square fold at +1.
@@ -583,8 +618,8 @@ TEST_F(FinishingJobTest, choices_made_in_the_finishing_popups_reach_the_pjl_head
     Type(popup, 3715, u"150.0");
     Click(popup, IDOK);
   });
-  const Lines crease = Print("crease", {"CREASE", "CREASELINES", "CREASEONEPOSITION",
-                                        "CREASETWOPOSITION"});
+  const Lines crease =
+      Print("crease", {"CREASE", "CREASELINES", "CREASEONEPOSITION", "CREASETWOPOSITION"});
   EXPECT_EQ(Lines(crease.begin(), crease.begin() + std::min<size_t>(crease.size(), 4)),
             (Lines{"@PJL SET CREASE=ON", "@PJL SET CREASELINES=2",
                    "@PJL SET CREASEONEPOSITION=1000MM", "@PJL SET CREASETWOPOSITION=1500MM"}));
