@@ -24,6 +24,7 @@
 #include "common/devmode_records.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
+#include "common/paper_lookup.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
@@ -31,6 +32,8 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
+#include "uiproc/constraints/constraint_items.h"
+#include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/finishing_popups.h"
 #include "uiproc/startup/startup_state.h"
@@ -203,6 +206,45 @@ TEST_F(FinishingPopupTest, centre_staple_intensity_outside_its_range_is_not_stor
     Click(popup, IDCANCEL);
   });
   EXPECT_TRUE(Same(Settings(), before));
+}
+
+// A slit that leaves an A3 sheet too short for four centre staples marks
+// them as unusable when the popup opens.
+TEST_F(FinishingPopupTest, four_centre_staples_are_marked_when_the_slit_leaves_too_little) {
+  int a3 = -1;
+  for (int id = 0; id < 1024 && a3 < 0; ++id) {
+    const char* name = Cfg_GetPaperSizeName(config_, id);
+    if (name && std::strcmp(name, "A3") == 0) a3 = id;
+  }
+  ASSERT_GE(a3, 0);
+  Settings().bCenterStapleFold = 1;
+  Settings().bSlit = 1;
+  Settings().nPaperSize = static_cast<SHORT>(a3);
+  Settings().nOutPaperSize = CST_OUT_PAPER_AS_DOCUMENT;
+  Settings().sizOutPaper.cx = 2970;
+  Settings().nTopSlitPostionMM = 100;
+  Settings().nBottomSlitPostionMM = 100;  // 277.0 mm left: below 279.0
+  ASSERT_NE(OpenFinish(), nullptr);
+  auto marked = [](HWND popup, int index) {
+    const auto* row = reinterpret_cast<const BYTE*>(
+        SendDlgItemMessageW(popup, 3602, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    uint32_t flag = 0;
+    std::memcpy(&flag, row + offsetof(Cfg_OptionRow, IconFlag), sizeof flag);
+    return flag != 0;
+  };
+  RunButton(kCenterStapleSettings, [&](HWND popup) {
+    EXPECT_FALSE(marked(popup, 0));
+    EXPECT_TRUE(marked(popup, 1));
+    Click(popup, IDCANCEL);
+  });
+  Cst_MarkOptionDisabled(u"CenterStapleCount", "FourCenterStaple", FALSE);
+  // 287.0 mm left lies within 279.0..297.0: no mark.
+  Settings().nTopSlitPostionMM = 50;
+  Settings().nBottomSlitPostionMM = 50;
+  RunButton(kCenterStapleSettings, [&](HWND popup) {
+    EXPECT_FALSE(marked(popup, 1));
+    Click(popup, IDCANCEL);
+  });
 }
 
 // ---- Crease Setting ----
