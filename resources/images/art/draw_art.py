@@ -929,6 +929,9 @@ if __name__ == "__main__":
     import cropmark_art
     cropmark_art.draw_cropmark_pictures(os.path.join(IMAGES, "bitmaps"))
     cropmark_art.write_resource_source(os.path.join(IMAGES, "cropmark.rsrc"))
+    import perfect_binding_art
+    perfect_binding_art.draw_perfect_binding_pictures(os.path.join(IMAGES, "bitmaps"))
+    perfect_binding_art.write_resource_source(os.path.join(IMAGES, "perfect_binding.rsrc"))
     import page_pictures_art
     page_pictures_art.draw_page_pictures(os.path.join(IMAGES, "bitmaps"))
     page_pictures_art.write_resource_source(os.path.join(IMAGES, "page_pictures.rsrc"))

@@ -441,7 +441,7 @@ std::string OrdinalClass(uint16_t ordinal) {
 // The dialogs whose constraint rows are still to be matched to their
 // templates, each when its popup or page is built.
 const uint16_t kDialogsToMatch[] = {
-    127, 132, 136, 2124, 2171, 2178, 2309, 2322, 2505, 3108, 3270, 3356, 3366, 3600, 3700,
+    127, 132, 136, 2124, 2171, 2178, 2322, 2505, 3108, 3270, 3356, 3366,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled
