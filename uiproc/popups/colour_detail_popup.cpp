@@ -485,7 +485,7 @@ bool IsStopIcon(UINT id) {
 
 INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled) {
   const void* context = Pop_Context(popup);
-  if (message == WM_DRAWITEM || message == WM_MEASUREITEM) {
+  if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && lParam) {
     const UINT id = message == WM_DRAWITEM
                         ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID
                         : reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID;
