@@ -17,6 +17,7 @@
 #include "common/page_state.h"
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
+#include "platform/win_prsht.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/combo_behaviour.h"
@@ -161,16 +162,24 @@ void RowChosen(HWND page, const void* context, const PageDesc& desc) {
   PageEnables(page, context, desc);
 }
 
+// The page that opened the popup, through which the sheet hears of a
+// change: the popup's owner when it is a page, else the current page of
+// the sheet that owns it; fallback when neither is found.
+HWND OpenerPage(HWND popup, HWND fallback) {
+  HWND owner = popup ? GetWindow(popup, GW_OWNER) : nullptr;
+  if (!owner) return fallback;
+  if (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD) return owner;
+  auto current = reinterpret_cast<HWND>(SendMessageW(owner, PSM_GETCURRENTPAGEHWND, 0, 0));
+  return current && IsWindow(current) ? current : fallback;
+}
+
 // The colour management detail of the manual colour configuration.
 void OpenDetail(HWND page, const void* context) {
   Ui_SetPopupOpen(context, 1);
   const INT_PTR result = UiKit_OpenColorManagementDetail(page, reinterpret_cast<LPARAM>(context));
   Ui_SetPopupOpen(context, 0);
   if (result != IDOK) return;
-  // The sheet hears of it through the page that opened the popup.
-  HWND popup = GetParent(page);
-  HWND opener = popup ? GetWindow(popup, GW_OWNER) : nullptr;
-  Tab_NotifySheetChanged(opener ? opener : page, context);
+  Tab_NotifySheetChanged(OpenerPage(GetParent(page), page), context);
   EasySet_MarkModified(page, Ui_GetPrivateDevMode(context));
   PageEnables(page, context, kPages[0]);
 }

@@ -710,6 +710,43 @@ TEST_F(ColourAdjustTest, detail_opens_for_the_manual_configuration_and_cancel_ke
   EXPECT_EQ(S().nCCD_RGBConv, 2);
 }
 
+TEST_F(ColourAdjustTest, ok_in_the_detail_keeps_its_choices_and_tells_the_sheet) {
+  config_->Dlg_ColorAdjust_Type = 3;
+  FetchAndSave();
+  S().ColAdj_ColConfInfo.nIndex = 103;
+  ASSERT_NE(OpenQuality(), nullptr);
+  ForgetChanged(sheet);
+  int step = 0;
+  RunColourAdjustment([&](HWND popup) {
+    if (++step == 1) {
+      Click(Page(popup, 230), 3451);
+      EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page}) << "the sheet hears of it";
+      Click(popup, IDCANCEL);
+      return;
+    }
+    ASSERT_TRUE(Pick(popup, 3411, u"Uncoated"));
+    ASSERT_TRUE(Pick(popup, 3428, u"Saturation"));
+    Click(popup, IDOK);
+  });
+  EXPECT_EQ(step, 2);
+  // Cancel of the popup beneath puts back what the detail stored too.
+  EXPECT_EQ(S().CCD_SelectDestProfInfo.nIndex,
+            Ui_GetDefaultDevMode(Context())->CCD_SelectDestProfInfo.nIndex);
+  RunColourAdjustment([&](HWND popup) {
+    if (++step == 3) {
+      Click(Page(popup, 230), 3451);
+      Click(popup, IDOK);
+      return;
+    }
+    ASSERT_TRUE(Pick(popup, 3411, u"Uncoated"));
+    ASSERT_TRUE(Pick(popup, 3428, u"Saturation"));
+    Click(popup, IDOK);
+  });
+  EXPECT_EQ(S().CCD_SelectDestProfInfo.nIndex, 1);
+  EXPECT_EQ(Name(S().CCD_SelectDestProfInfo.szName), u"Uncoated");
+  EXPECT_EQ(S().nCCD_RGBRender_Img, 4);
+}
+
 TEST_F(ColourAdjustTest, without_device_links_the_detail_saves_their_conversion_as_off) {
   config_->Dlg_ColorAdjust_Type = 3;
   config_->CCD_RGBDevLink = 0;
