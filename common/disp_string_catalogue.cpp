@@ -1200,9 +1200,9 @@ Cfg_DispStringRow g_table083[] = {
 
 Cfg_DispStringRow g_table084[] = {
     {{197}, {}, "Dlg_ColorAdjust_T1"},
-    {{-1}, {}, "Dnst_Density"},
-    {{-1}, {}, "ColAdj_Brightness"},
-    {{-1}, {}, "ColAdj_Contrast"},
+    {{2357}, {}, "Dnst_Density"},
+    {{1452}, {}, "ColAdj_Brightness"},
+    {{1458}, {}, "ColAdj_Contrast"},
     {},
 };
 
@@ -1280,30 +1280,30 @@ Cfg_DispStringRow g_table088[] = {
 
 Cfg_DispStringRow g_table089[] = {
     {{228}, {}, "Dlg_ColorAdjust"},
-    {{-1}, {}, "ColAdj_RefreshOption"},
+    {{3450}, {}, "ColAdj_RefreshOption"},
     {{-1}, {}, "ColAdj_ColSettingTab1"},
     {{-1}, {}, "ColAdj_ColSettingTab2"},
-    {{-1}, {}, "ColAdj_Scr"},
-    {{-1}, {}, "ColAdj_ScrImage"},
-    {{-1}, {}, "ColAdj_ScrTextGraph"},
-    {{-1}, {}, "ColAdj_ColConf"},
-    {{-1}, {}, "ColAdj_ColConf_Detail"},
-    {{-1}, {}, "ColAdj_ToneCrv"},
-    {{-1}, {}, "ColAdj_DevStatusCopy"},
+    {{3395}, {}, "ColAdj_Scr"},
+    {{3396}, {}, "ColAdj_ScrImage"},
+    {{3444}, {}, "ColAdj_ScrTextGraph"},
+    {{3392}, {}, "ColAdj_ColConf"},
+    {{3451}, {}, "ColAdj_ColConf_Detail"},
+    {{3447}, {}, "ColAdj_ToneCrv"},
+    {{3449}, {}, "ColAdj_DevStatusCopy"},
     {},
 };
 
 Cfg_DispStringRow g_table090[] = {
-    {{229}, {}, "Dlg_ColorConfDetail"}, {{-1}, {}, "CCD_Info"},
-    {{-1}, {}, "CCD_RGBConv"},          {{-1}, {}, "CCD_RGBSrcProf"},
-    {{-1}, {}, "CCD_RGBRender"},        {{-1}, {}, "CCD_RGBRender_Img"},
-    {{-1}, {}, "CCD_RGBRender_Graph"},  {{-1}, {}, "CCD_RGBRender_Text"},
-    {{-1}, {}, "CCD_DestProfMethod"},   {{-1}, {}, "CCD_SelectDestProf"},
-    {{-1}, {}, "CCD_DevStatusCopy"},    {{-1}, {}, "CCD_RGBDevLink"},
-    {{-1}, {}, "CCD_RGBDevLink_Img"},   {{-1}, {}, "CCD_RGBDevLink_Graph"},
-    {{-1}, {}, "CCD_RGBDevLink_Text"},  {{-1}, {}, "CCD_ToneCrv"},
-    {{-1}, {}, "CCD_AltCol"},           {{-1}, {}, "CCD_Info_FuncName"},
-    {{-1}, {}, "CCD_Info_Default"},     {},
+    {{229}, {}, "Dlg_ColorConfDetail"},  {{3399}, {}, "CCD_Info"},
+    {{3404}, {}, "CCD_RGBConv"},         {{3429}, {}, "CCD_RGBSrcProf"},
+    {{3402}, {}, "CCD_RGBRender"},       {{3427}, {}, "CCD_RGBRender_Img"},
+    {{3425}, {}, "CCD_RGBRender_Graph"}, {{3406}, {}, "CCD_RGBRender_Text"},
+    {{3419}, {}, "CCD_DestProfMethod"},  {{3410}, {}, "CCD_SelectDestProf"},
+    {{3403}, {}, "CCD_DevStatusCopy"},   {{3401}, {}, "CCD_RGBDevLink"},
+    {{3412}, {}, "CCD_RGBDevLink_Img"},  {{3414}, {}, "CCD_RGBDevLink_Graph"},
+    {{3423}, {}, "CCD_RGBDevLink_Text"}, {{3424}, {}, "CCD_ToneCrv"},
+    {{3416}, {}, "CCD_AltCol"},          {{-1}, {}, "CCD_Info_FuncName"},
+    {{-1}, {}, "CCD_Info_Default"},      {},
 };
 
 Cfg_DispStringRow g_table091[] = {

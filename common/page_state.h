@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "common/colour_cache.h"
 #include "common/custom_paper.h"
 #include "common/device_options.h"
 #include "common/oemdev.h"
@@ -251,6 +252,10 @@ struct Ui_PageState {
   // Layout page before it opens the popup: 0 the pages interval, 1 the
   // offset.
   int32_t nImageShiftTab;
+
+  // The printer's colour resources as the colour adjustment popup last
+  // fetched or read them (uiproc/popups/colour_cache_store.h).
+  ColorCache PrinterColorCache;
 
   // What the Date/Time Format popup edits, set by the popup that opens it:
   // 1 the copy protection's date and time, any other value the date

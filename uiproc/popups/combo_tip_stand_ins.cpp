@@ -1,5 +1,5 @@
-// Stand-ins for the item tips of the paper and colour popups, whose records
-// are not written yet: no item has a tip.
+// Stand-ins for the item tips of the paper popups, whose records are not
+// written yet: no item has a tip.
 #include "uiproc/popups/combo_tips.h"
 
 int Pop_EntryPaperNameTipText(HWND, int, int, LPWSTR, int) {
@@ -11,9 +11,5 @@ int Pop_PaperProfileTipText(HWND, int, int, LPWSTR, int) {
 }
 
 int Pop_PaperProfileTipTextEx(HWND, int, int, LPWSTR, int) {
-  return 0;
-}
-
-int ColorDlg_GetListHintText(HWND, int, int, LPWSTR) {
   return 0;
 }

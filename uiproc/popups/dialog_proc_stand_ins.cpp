@@ -8,9 +8,6 @@
   INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
     return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
   }
-UI_EMPTY_POPUP(ColorDlg_ColorAdjustTabsDlgProc)
-UI_EMPTY_POPUP(ColorDlg_ColorMgmtDetailDlgProc)
-UI_EMPTY_POPUP(ColorDlg_DensityAdjustDlgProc)
 UI_EMPTY_POPUP(ColorDlg_PspCAdjustDlgProc)
 UI_EMPTY_POPUP(ColorDlg_UCopyCAdjust2DlgProc)
 UI_EMPTY_POPUP(ColorDlg_UCopyCAdjustDlgProc)

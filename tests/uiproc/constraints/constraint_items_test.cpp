@@ -60,8 +60,8 @@ TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
     ++kinds[row.Kind];
   }
   EXPECT_EQ(features.size(), 475u);
-  const std::map<int, int> expected = {{1, 179}, {2, 5},  {3, 26}, {4, 86},
-                                       {5, 118}, {6, 61}, {7, 16}, {8, 1}};
+  const std::map<int, int> expected = {{1, 178}, {2, 5},  {3, 26}, {4, 86},
+                                       {5, 119}, {6, 61}, {7, 16}, {8, 1}};
   EXPECT_EQ(kinds, expected);
 }
 

@@ -241,7 +241,7 @@ TEST_F(FixedValuesTest, a_pass_writes_the_forced_screen_into_the_settings) {
   config_->Dlg_ColorAdjust = 1;
   config_->Dlg_ColorAdjust_Type = 3;
   Settings().nColAdj_ScrImage = 2;  // the device's screens are not known
-  SetWindowLongPtrW(page_, GWLP_ID, 2505);
+  SetWindowLongPtrW(page_, GWLP_ID, 228);
   EXPECT_EQ(DoConstraints(0, page_, nullptr, 0, -1, 0), CST_RESULT_DONE);
   EXPECT_EQ(Settings().nColAdj_ScrImage, 0);
 }
