@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,19 @@
 #include "common/device_config.h"
 #include "common/device_options.h"
 #include "platform/win_base.h"
+#include "platform/win_user.h"
+#include "platform/win_user_control.h"
 #include "tests/common/auth/auth_fixture.h"
 #include "tests/uiproc/devcomm/fixtures/fake_quarteno.h"
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/devcomm/device_chain_steps.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/init_chain.h"
+#include "uiproc/devcomm/page_fetches.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
 
 namespace device_chain_test {
 
@@ -264,6 +270,93 @@ TEST_F(DeviceChainTest, the_printer_event_does_nothing_without_automatic_acquisi
   EXPECT_EQ(
       Bidi_PrnterEvent_Initialize(printer(), auth_test::kPrinter, nullptr, &settings, &block_), 0);
   EXPECT_TRUE(device_->Calls.empty());
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// The page fetches against the shipped device library (the address of the
+// printer's port) and the stand-in device: each shows at most one message,
+// after its wait dialog stopped, and only where the Part's table says.
+TEST_F(DeviceChainTest, page_fetches_tell_the_user_at_most_once) {
+  HMODULE deviceLib = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+  ASSERT_NE(deviceLib, nullptr);
+  Cfg_BindDeviceLib(deviceLib);
+  Ui_AllocMessagePool();
+  const struct {
+    int slot;
+    const char16_t* text;
+  } slots[] = {{7, u"Warning"},
+               {8, u"Information"},
+               {154, u"Not reached"},
+               {441, u"Login failed"},
+               {447, u"Wrong driver password"}};
+  for (const auto& s : slots) {
+    auto* base = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+    ASSERT_NE(base, nullptr);
+    std::memcpy(base + static_cast<size_t>(s.slot) * UI_POOL_SLOT_CHARS, s.text,
+                std::char_traits<char16_t>::length(s.text) * sizeof(WCHAR));
+    GlobalUnlock(Ui_GetMessagePool());
+  }
+  auto state = std::make_unique<Ui_PageState>();
+  std::vector<BYTE> answer(XAPI_HEADER_FOOTER_BYTES);
+  state->pHeaderFooterAnswer = answer.data();
+  state->cbHeaderFooterAnswer = static_cast<DWORD>(answer.size());
+  block_.byFixedAddress = 0;
+  OEMDEV settings{};
+  struct Case {
+    const char* what;
+    bool reported;
+    int configResult;
+    int32_t driverAccount;
+    int requestResult;
+    BYTE departmentOnly;
+    int fetched;
+    const char16_t* caption;  // null: no message
+    const char16_t* text;
+    UINT icon;
+  };
+  const Case cases[] = {
+      {"answered", false, 0, 0, 0, 1, 1, nullptr, nullptr, 0},
+      {"unreachable, plain", false, 7, 0, 0, 1, 0, nullptr, nullptr, 0},
+      {"unreachable, reported", true, 7, 0, 0, 1, 0, u"Warning", u"Not reached", MB_ICONWARNING},
+      {"public user, no login", false, 0, 0, 0, 0, 0, u"Information", u"Login failed",
+       MB_ICONINFORMATION},
+      {"driver account refused", false, 0, 1, 4, 1, 0, u"Information", u"Wrong driver password",
+       MB_ICONINFORMATION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *device_ = FakeXapiDevice{};
+    device_->ConfigResult = c.configResult;
+    device_->Info.bDriverAccount = c.driverAccount;
+    device_->RequestResult = c.requestResult;
+    device_->Detail = "generalpasswordmismatch";
+    device_->Capability.byDepartmentOnly = c.departmentOnly;
+    state->bHeaderFooterFetched = 0;
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDOK);
+    const int fetched = c.reported ? Bidi_FetchHeaderFooterReported(nullptr, printer(), nullptr,
+                                                                    &block_, &settings, state.get())
+                                   : Bidi_FetchHeaderFooter(nullptr, printer(), nullptr, &block_,
+                                                            &settings, state.get());
+    EXPECT_EQ(fetched, c.fetched);
+    EXPECT_EQ(state->bHeaderFooterFetched, static_cast<DWORD>(c.fetched));
+    EXPECT_STREQ(state->szPrinterAddress, "127.1.2.3");
+    ASSERT_EQ(Plat_GetMessageBoxCount(), c.caption ? 1 : 0);
+    if (c.caption) {
+      PLAT_MESSAGEBOX box{};
+      ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+      EXPECT_EQ(std::u16string(box.caption), c.caption);
+      EXPECT_EQ(std::u16string(box.text), c.text);
+      EXPECT_EQ(box.type, c.icon | MB_OK);
+    }
+  }
+  Plat_ClearMessageBoxes();
+  Ui_FreeMessagePool();
+  Cfg_UnbindDeviceLib();
+  FreeLibrary(deviceLib);
 }
 
 }  // namespace device_chain_test
