@@ -22,6 +22,7 @@
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/init_chain.h"
 #include "uiproc/devcomm/page_fetches.h"
+#include "uiproc/devcomm/print_start.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -355,6 +356,43 @@ TEST_F(DeviceChainTest, page_fetches_tell_the_user_at_most_once) {
   }
   Plat_ClearMessageBoxes();
   Ui_FreeMessagePool();
+  Cfg_UnbindDeviceLib();
+  FreeLibrary(deviceLib);
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// Calls with nothing to ask leave the device alone.
+TEST_F(DeviceChainTest, nothing_to_ask_contacts_no_device) {
+  HMODULE deviceLib = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+  ASSERT_NE(deviceLib, nullptr);
+  Cfg_BindDeviceLib(deviceLib);
+  OEMDEV settings{};
+  // No automatic acquisition and no verification: nothing is asked.
+  block_.nAutoAcquisition = 0;
+  block_.nVerifyAuthentic = 0;
+  char address[64] = "old";
+  EXPECT_EQ(Bidi_PrintStart_GetAuthCapability(printer(), auth_test::kPrinter, nullptr, &block_,
+                                              address, sizeof address),
+            1);
+  EXPECT_STREQ(address, "");
+  // A printer without a network address: no login, no message, result 0.
+  block_.byFixedAddress = 2;
+  std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
+  Plat_ClearMessageBoxes();
+  char error[64] = {};
+  EXPECT_EQ(
+      Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings, error, sizeof error, 0), 0);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  // Secure print needs the key; with nothing of it the key is not asked.
+  block_.nAutoAcquisition = 1;
+  block_.byFixedAddress = 0;
+  settings.nOutputMethod = 0;
+  EXPECT_EQ(Bidi_PrintStart_GetEncryptionKey(printer(), "127.1.2.3", nullptr, &settings, &block_),
+            0);
+  EXPECT_TRUE(device_->Calls.empty());
   Cfg_UnbindDeviceLib();
   FreeLibrary(deviceLib);
 }
