@@ -19,6 +19,8 @@ struct Cfg_PaperListRow;
 #define UI_PER_PAGE_LISTS 10
 #define UI_VIEW_SUBCLASS_ROWS 32
 #define UI_POPUP_PARAM_BYTES 60
+// The middle-server answers a sheet keeps (an InterimUIRecord).
+#define UI_INTERIM_ANSWERS_BYTES 4472
 #define UI_PRINTER_PINS 11
 #define UI_PAPER_PINS 18
 #define UI_ENGINE_SCREENS 4
@@ -261,4 +263,14 @@ struct Ui_PageState {
   // 1 the copy protection's date and time, any other value the date
   // stamp's.
   BYTE DateTimeTarget;
+
+  // The device chains of the sheet: whether the user's stored
+  // authentication settings were loaded into the sheet's settings and the
+  // middle-server answers copied for the device logins (each once per
+  // sheet), the store's update count when the answers were last read, and
+  // those answers (an InterimUIRecord).
+  DWORD bAuthSettingsLoaded;
+  DWORD bInterimAnswersCopied;
+  DWORD nLastUpdateCount;
+  BYTE InterimAnswers[UI_INTERIM_ANSWERS_BYTES];
 };

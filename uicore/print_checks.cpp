@@ -29,7 +29,7 @@ constexpr int kVerifyFailedText = 442;
 constexpr DWORD kAddressChars = 260;
 constexpr int kVerifyErrorChars = 260;
 constexpr DWORD kDocNameChars = 259;
-// Device authentication types by the device information text.
+// The device's authentication type when it is not known.
 constexpr int kDeviceTypeUnknown = 0;
 // The stored authentication type of middle-server login.
 constexpr BYTE kAuthTypeMiddleServer = 4;
@@ -66,17 +66,6 @@ std::u16string Widen(const char* text) {
   MultiByteToWideChar(CP_ACP, 0, text, -1, out.data(), n);
   out.resize(static_cast<size_t>(n - 1));
   return out;
-}
-
-int DeviceTypeOf(const char* text) {
-  struct Row {
-    const char* text;
-    int type;
-  };
-  static const Row kTypes[] = {{"None", 1}, {"Server", 2}, {"Device", 3}, {"MiddleServer", 4}};
-  for (const Row& row : kTypes)
-    if (std::strcmp(row.text, text) == 0) return row.type;
-  return kDeviceTypeUnknown;
 }
 
 // The middle-server bookkeeping: the job's user drops back to public and
@@ -218,12 +207,17 @@ int Udc_AuthPopupAtPrint(LPSTR errorText, LPVOID cache, HINSTANCE uiProc, HANDLE
   if (cache) {
     const bool autoOff = block->nAutoAcquisition == 0;
     if (verifyOn || middleServer || (autoOff && popupOn)) reachable = true;
+    auto talk = Bound<PFN_Bidi_PrintStart_IsCommunicate>(UDC_BIDI_PRINT_START_IS_COMMUNICATE);
     if (block->nVerifyAuthentic == 0 && block->nPopupAuthenticDlg == 1 && autoOff) {
-      char type[32] = {};
-      auto talk = Bound<PFN_Bidi_PrintStart_IsCommunicate>(UDC_BIDI_PRINT_START_IS_COMMUNICATE);
-      reachable = talk && talk(printer, block, cache, address, type) != 0;
-      type[sizeof type - 1] = 0;
-      deviceType = DeviceTypeOf(type);
+      WORD type = 0;
+      reachable = talk && talk(printer, block, cache, address, &type) != 0;
+      deviceType = type <= 4 ? type : kDeviceTypeUnknown;
+    } else if (verifyOn && talk) {
+      // A device that does not answer cannot verify anyone: the job goes on
+      // with the stored credentials, which the device checks when the job
+      // arrives. The job's answer cache makes this ask nothing more of a
+      // device that answers.
+      reachable = talk(printer, block, cache, address, nullptr) != 0;
     }
   }
 

@@ -49,12 +49,11 @@ typedef int(WINAPI* PFN_Bidi_PrintStart_GetAuthCapability)(HANDLE printer, LPCWS
                                                            LPVOID cache,
                                                            DMode_DeviceOptionBlock* block,
                                                            LPSTR errorText, int size);
-// Nonzero when the device answers; the device information text of its
-// authentication ("None", "Server", "Device", "MiddleServer"...) into
-// deviceType (32 bytes, NUL-terminated).
+// Nonzero when the device answers; the code of its authentication type
+// (None 1, Server 2, Device 3, MiddleServer 4, else 0) into *authType.
 typedef int(WINAPI* PFN_Bidi_PrintStart_IsCommunicate)(HANDLE printer,
                                                        DMode_DeviceOptionBlock* block, LPVOID cache,
-                                                       LPCSTR address, LPSTR deviceType);
+                                                       LPCSTR address, WORD* authType);
 typedef int(WINAPI* PFN_Bidi_PrintStart_VerifyAndEncryptKey)(HANDLE printer, LPCSTR address,
                                                              LPVOID cache, OEMDEV* oemdev,
                                                              DMode_DeviceOptionBlock* block,

@@ -112,18 +112,6 @@ int XAPI_SessionConfigure(XapiSession* session, const CHAR* host, WORD defaultPo
   return session->DeviceInfo.byRefused == 0 ? 1 : 0;
 }
 
-XapiSession* XAPI_SessionOpen(double deviceVersion, const CHAR* host) {
-  if (deviceVersion == 0) return nullptr;
-  XapiSession* session = XAPI_SessionCreate();
-  if (!session) return nullptr;
-  session->dVersion = deviceVersion;
-  if (!XAPI_SessionConfigure(session, host, XAPI_DEFAULT_PORT, 0)) {
-    XAPI_Cleanup(session);
-    return nullptr;
-  }
-  return session;
-}
-
 int XAPI_SessionConnect(XapiSession* session) {
   if (!session) return 0;
   if (session->hAccess) return 1;

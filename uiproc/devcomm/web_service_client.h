@@ -131,9 +131,6 @@ XapiSession* XAPI_SessionCreate(void);
 // (its port and flag then kept), else 0 with the default port and flag.
 int XAPI_SessionConfigure(XapiSession* session, const CHAR* host, WORD defaultPort,
                           BYTE defaultFlag);
-// A configured session for a device of that interface version (0: none),
-// or null; a session that fails is cleaned up.
-XapiSession* XAPI_SessionOpen(double deviceVersion, const CHAR* host);
 // 1 when connected (now or before).
 int XAPI_SessionConnect(XapiSession* session);
 int XAPI_SessionGetAuthCapability(XapiSession* session);

@@ -11,6 +11,7 @@
 #include "platform/win_base.h"
 #include "tests/support/state_root.h"
 #include "tests/uiproc/devcomm/fixtures/fake_quarteno.h"
+#include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/web_service_client.h"
 #include "uiproc/framework/module_instances.h"
@@ -47,7 +48,7 @@ class WebServiceTest : public quarten_test::StateRootTest {
   XapiSession* Open() {
     device_->Info.nPort = 443;
     device_->Info.byAccessFlag = 1;
-    return XAPI_SessionOpen(5.0, "192.0.2.9");
+    return XAPI_SessionOpen(5.0, nullptr, "192.0.2.9");
   }
   std::vector<std::string> Entries() const {
     std::vector<std::string> entries;
@@ -65,13 +66,13 @@ TEST_F(WebServiceTest, a_library_missing_one_entry_is_not_used) {
   EXPECT_EQ(XAPI_SessionCreate(), nullptr);
   XAPI_AccessWarmUp();
   EXPECT_TRUE(device_->Calls.empty());
-  EXPECT_EQ(XAPI_SessionOpen(5.0, "192.0.2.9"), nullptr);
+  EXPECT_EQ(XAPI_SessionOpen(5.0, nullptr, "192.0.2.9"), nullptr);
   EXPECT_TRUE(device_->Calls.empty());
 }
 
 TEST_F(WebServiceTest, opening_configures_and_connecting_uses_the_answered_port) {
   ASSERT_NE(Bind("full"), nullptr);
-  EXPECT_EQ(XAPI_SessionOpen(0, "192.0.2.9"), nullptr) << "no web-service interface";
+  EXPECT_EQ(XAPI_SessionOpen(0, nullptr, "192.0.2.9"), nullptr) << "no web-service interface";
   EXPECT_TRUE(device_->Calls.empty());
   XapiSession* session = Open();
   ASSERT_NE(session, nullptr);
@@ -91,7 +92,7 @@ TEST_F(WebServiceTest, opening_configures_and_connecting_uses_the_answered_port)
   // result is success.
   device_->Info.byRefused = 1;
   device_->Calls.clear();
-  EXPECT_EQ(XAPI_SessionOpen(5.0, "192.0.2.9"), nullptr);
+  EXPECT_EQ(XAPI_SessionOpen(5.0, nullptr, "192.0.2.9"), nullptr);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"XAPIConfigurationCheck"}));
 }
 

@@ -20,10 +20,11 @@
 #include "platform/win_registry.h"
 #include "tests/support/item_canvas.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/devcomm/fixtures/fake_quarteno.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "tests/uiproc/popups/overlay/form_fixture.h"
-#include "uiproc/devcomm/header_footer_stand_in.h"
-#include "uiproc/devcomm/overlay_list_stand_in.h"
+#include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/overlay/device_overlays.h"
@@ -47,6 +48,51 @@ std::u16string Title(const Tab_WatermarkRecord& w) {
   return out;
 }
 
+// The printer's device for the page's fetches, for the length of a scope:
+// the shipped device library gives the address, and the test tree's
+// stand-in of the web-service client library answers as the device,
+// letting a department log in without a user.
+class DeviceLink {
+ public:
+  DeviceLink() {
+    deviceLib_ = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+    EXPECT_NE(deviceLib_, nullptr);
+    Cfg_BindDeviceLib(deviceLib_);
+    client_ = LoadLibraryW(
+        quarten_test::W(std::string(QUARTEN_XAPI_FIXTURES) + "/full/QUARTENO.DLL").c_str());
+    EXPECT_NE(client_, nullptr);
+    if (!client_) return;
+    XAPI_InitLock();
+    HINSTANCE own = Ui_GetModuleInstance();
+    Ui_SetModuleInstance(client_);  // the client library is looked for beside it
+    EXPECT_NE(XAPI_LoadLibrary(), nullptr);
+    Ui_SetModuleInstance(own);
+    device_ = reinterpret_cast<PFN_FakeXapi_Device>(GetProcAddress(client_, "FakeXapi_Device"))();
+    *device_ = FakeXapiDevice{};
+    device_->Capability.byDepartmentOnly = 1;
+  }
+  ~DeviceLink() {
+    XAPI_UnloadLibrary();
+    XAPI_DeleteLock();
+    if (client_) FreeLibrary(client_);
+    Cfg_UnbindDeviceLib();
+    if (deviceLib_) FreeLibrary(deviceLib_);
+  }
+  DeviceLink(const DeviceLink&) = delete;
+  DeviceLink& operator=(const DeviceLink&) = delete;
+  FakeXapiDevice& device() { return *device_; }
+  int Calls(const char* entry) const {
+    int n = 0;
+    for (const FakeXapiCall& call : device_->Calls) n += call.Entry == entry;
+    return n;
+  }
+
+ private:
+  HMODULE deviceLib_ = nullptr;
+  HMODULE client_ = nullptr;
+  FakeXapiDevice* device_ = nullptr;
+};
+
 class OverlayPageTest : public RealPageTest {
  protected:
   void SetUp() override {
@@ -68,8 +114,6 @@ class OverlayPageTest : public RealPageTest {
     UiKit_FreeEditFieldDescs();
     if (sheet) DestroyWindow(sheet);
     sheet = nullptr;
-    Bidi_SetFetchHeaderFooterAnswer(0);
-    Bidi_SetFetchOverlayListAnswer(nullptr, 0);
     Plat_ClearMessageBoxes();
     Plat_ResetFileControls();
     RealPageTest::TearDown();
@@ -448,20 +492,21 @@ TEST_F(OverlayPageTest, a_user_without_permission_finds_the_settings_disabled) {
 // ---- header and footer ----
 
 TEST_F(OverlayPageTest, header_footer_asks_the_device_once_per_sheet) {
-  BYTE answer[XAPI_SIZEOF_HEADER_FOOTER] = {};
+  DeviceLink link;
+  BYTE answer[XAPI_HEADER_FOOTER_BYTES] = {};
   State().pHeaderFooterAnswer = answer;
   State().cbHeaderFooterAnswer = sizeof answer;
   session_->options().nAutoAcquisition = 1;
-  Bidi_SetFetchHeaderFooterAnswer(1);
+  session_->options().byFixedAddress = 0;  // the printer's port
   ASSERT_NE(Open(), nullptr);
-  const int before = Bidi_FetchHeaderFooterCalls();
   Click(TAB_OVL_HEADER_FOOTER);
   EXPECT_EQ(Settings().bHeadFooter, 1);
   EXPECT_TRUE(Enabled(page, TAB_OVL_HEADER_FOOTER_LIST));
   EXPECT_TRUE(Enabled(page, TAB_OVL_HEADER_FOOTER_SETTING));
   Click(TAB_OVL_HEADER_FOOTER);
   Click(TAB_OVL_HEADER_FOOTER);
-  EXPECT_EQ(Bidi_FetchHeaderFooterCalls() - before, 1);
+  EXPECT_EQ(link.Calls("XAPIGetDevicePermanentSetting"), 1);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
   EXPECT_EQ(State().bHeaderFooterFetched, 1u);
   EXPECT_TRUE(Picture(page, "overlay_header_footer_on"));
   Close();
@@ -586,22 +631,26 @@ TEST_F(OverlayPageTest, device_print_asks_the_printer_for_its_overlays_once) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    DeviceLink link;
+    // A silent printer does not answer its configuration check.
+    link.device().ConfigResult = c.answers ? 0 : 7;
+    link.device().OverlayList.assign(reinterpret_cast<const BYTE*>(&answer),
+                                     reinterpret_cast<const BYTE*>(&answer) + sizeof answer);
     State().pOverlayListAnswer = buffer.data();
     State().cbOverlayListAnswer = static_cast<DWORD>(buffer.size());
     State().bOverlayListFetched = 0;
     session_->options().nAutoAcquisition = 1;
-    Bidi_SetFetchOverlayListAnswer(c.answers ? reinterpret_cast<const BYTE*>(&answer) : nullptr,
-                                   sizeof answer);
+    session_->options().byFixedAddress = 0;
     Settings().nOverlay_Switch_op = TAB_OVL_SWITCH_HOST_CREATE;
     Settings().DevOvlInfo.bDevOvlSurfacePrint = 1;
     Settings().DevOvlInfo.DevOvlSurface.nDevOvlNo = 7;
     ASSERT_NE(Open(), nullptr);
-    const int before = Bidi_FetchOverlayListCalls();
     PickSwitch(3);
     EXPECT_EQ(Settings().nOverlay_Switch_op, 3);
     PickSwitch(TAB_OVL_SWITCH_HOST_CREATE);
     PickSwitch(3);
-    EXPECT_EQ(Bidi_FetchOverlayListCalls() - before, c.calls);
+    EXPECT_EQ(link.Calls("XAPIConfigurationCheck"), c.calls);
+    EXPECT_EQ(link.Calls("XAPIGetFileInfo"), c.answers ? 1 : 0);
     EXPECT_EQ(State().bOverlayListFetched, c.fetched);
     EXPECT_EQ(Text(TAB_OVL_FORM_TEXT).find(u"*Logo") != std::u16string::npos, c.answers);
     Close();

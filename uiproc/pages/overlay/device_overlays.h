@@ -16,6 +16,7 @@
 #include "common/oemdev.h"
 #include "common/page_context.h"
 #include "platform/win_types.h"
+#include "uiproc/devcomm/web_service_client.h"
 
 #define TAB_DEVOVL_ENTRIES 100
 #define TAB_DEVOVL_TEXT_CHARS 48
@@ -57,9 +58,8 @@ struct Xapi_OverlayList {
   BYTE Reserved[2];
   Xapi_OverlayEntry Entries[TAB_DEVOVL_ENTRIES];
 };
-static_assert(sizeof(Xapi_OverlayList) == 18404);
+static_assert(sizeof(Xapi_OverlayList) == XAPI_OVERLAY_LIST_BYTES);
 static_assert(offsetof(Xapi_OverlayList, Entries) == 4);
-#define XAPI_OVERLAY_LIST_BYTES sizeof(Xapi_OverlayList)
 
 // One row of the device overlay table: row n - 1 shows overlay n.
 struct Tab_DevOvlEntry {

@@ -15,7 +15,7 @@
 #include "platform/win_user.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
-#include "uiproc/devcomm/overlay_list_stand_in.h"
+#include "uiproc/devcomm/page_fetches.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
@@ -387,7 +387,7 @@ INT_PTR OnOverlayInfo(HWND page, const void* context) {
 
 // ---- the device overlay table ----
 int Tab_ApplyDeviceHeaderFooter(HWND page, const void* context, int variant) {
-  (void)variant;  // the twin query is the same stand-in
+  (void)variant;  // both variants ask the device the same way
   Ui_PageState* state = Ui_GetPageState(context);
   Tab_DevOvlEntry* table = DevTable(context);
   if (!state || !table) return 0;

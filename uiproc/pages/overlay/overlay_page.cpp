@@ -22,7 +22,8 @@
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/page_inputs.h"
 #include "uiproc/devcomm/header_footer.h"
-#include "uiproc/devcomm/header_footer_stand_in.h"
+#include "uiproc/devcomm/page_fetches.h"
+#include "uiproc/devcomm/web_service_client.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/edit_rules.h"
@@ -695,7 +696,7 @@ INT_PTR RunChange(HWND page, const void* context, int id, bool hints) {
 void FetchDevHeaderFooter(HWND page, const void* context) {
   Ui_PageState* state = Ui_GetPageState(context);
   if (!state || !state->pHeaderFooterAnswer ||
-      state->cbHeaderFooterAnswer < XAPI_SIZEOF_HEADER_FOOTER)
+      state->cbHeaderFooterAnswer < XAPI_HEADER_FOOTER_BYTES)
     return;
   if (!Bidi_FetchHeaderFooter(page, Ui_GetPrinterHandle(context), state->pAnswerCache,
                               Ui_GetDeviceSettings(context), Settings(context), state))

@@ -1,0 +1,400 @@
+// The steps the device chains share, against the test tree's stand-in of the
+// device web-service client library and the shipped model: the job's answer
+// cache, the middle-server form kept in step with the device, the device's
+// modes taken into the device options, the job's login and the key store.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/auth/middle_server.h"
+#include "common/device_config.h"
+#include "common/device_options.h"
+#include "platform/win_base.h"
+#include "platform/win_user.h"
+#include "platform/win_user_control.h"
+#include "tests/common/auth/auth_fixture.h"
+#include "tests/uiproc/devcomm/fixtures/fake_quarteno.h"
+#include "uiproc/devcomm/answer_cache.h"
+#include "uiproc/devcomm/device_chain_steps.h"
+#include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/devcomm/init_chain.h"
+#include "uiproc/devcomm/page_fetches.h"
+#include "uiproc/devcomm/print_start.h"
+#include "uiproc/framework/device_lib_binding.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
+
+namespace device_chain_test {
+
+using quarten_test::W;
+
+class DeviceChainTest : public auth_test::AuthTest {
+ protected:
+  void SetUp() override {
+    AuthTest::SetUp();
+    XAPI_InitLock();
+    library_ = LoadLibraryW(W(std::string(QUARTEN_XAPI_FIXTURES) + "/full/QUARTENO.DLL").c_str());
+    ASSERT_NE(library_, nullptr);
+    device_ = reinterpret_cast<PFN_FakeXapi_Device>(GetProcAddress(library_, "FakeXapi_Device"))();
+    *device_ = FakeXapiDevice{};
+    Ui_SetModuleInstance(library_);
+    ASSERT_NE(XAPI_LoadLibrary(), nullptr);
+    UseModel(false);
+  }
+  void TearDown() override {
+    Ui_FreeLoadedConfig();
+    XAPI_UnloadLibrary();
+    Ui_SetModuleInstance(nullptr);
+    if (library_) FreeLibrary(library_);
+    XAPI_DeleteLock();
+    AuthTest::TearDown();
+  }
+
+  // The shipped model, with or without middle-server authentication; the
+  // device options at the model's defaults.
+  void UseModel(bool interim) {
+    quarten_test::KpdPtr model(Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str()));
+    ASSERT_TRUE(model);
+    Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(model.get());
+    ASSERT_NE(config, nullptr);
+    config->InterimAuthenticSetting = interim ? 1 : 0;
+    block_ = {};
+    Cfg_DeviceOptionRow* list = Kpd_BuildDeviceOptionList(model.get(), config, &block_);
+    ASSERT_NE(list, nullptr);
+    Ui_SetLoadedConfig(config, list);
+  }
+  // The keyword of the block's value of a device option.
+  std::string Value(const char* option) const {
+    const Cfg_DeviceOptionRow* list = Ui_GetDeviceOptionList();
+    for (size_t i = 0; list[i].Keyword[0]; ++i) {
+      if (std::strcmp(list[i].Keyword, option) != 0) continue;
+      for (const Cfg_TextRow* v = list[i].Values; v && v->Head.Keyword[0]; ++v)
+        if (v->Head.Value == static_cast<int32_t>(block_.nOptionValue[i])) return v->Head.Keyword;
+    }
+    return "-";
+  }
+  void Choose(const char* option, const char* value) {
+    const Cfg_DeviceOptionRow* list = Ui_GetDeviceOptionList();
+    for (size_t i = 0; list[i].Keyword[0]; ++i) {
+      if (std::strcmp(list[i].Keyword, option) != 0) continue;
+      for (const Cfg_TextRow* v = list[i].Values; v && v->Head.Keyword[0]; ++v)
+        if (std::strcmp(v->Head.Keyword, value) == 0)
+          block_.nOptionValue[i] = static_cast<DWORD>(v->Head.Value);
+    }
+    ASSERT_EQ(Value(option), value);
+  }
+  XapiSession* Open(XAPICom* cache) { return XAPI_SessionOpen(5.0, cache, "192.0.2.9"); }
+  int Calls(const char* entry) const {
+    int n = 0;
+    for (const FakeXapiCall& call : device_->Calls) n += call.Entry == entry;
+    return n;
+  }
+  DWORD Flag(int (*read)(HANDLE, LPCWSTR, DWORD*)) {
+    DWORD value = 0xFFFFFFFF;
+    read(printer(), nullptr, &value);
+    return value;
+  }
+
+  HMODULE library_ = nullptr;
+  FakeXapiDevice* device_ = nullptr;
+  DMode_DeviceOptionBlock block_{};
+};
+
+TEST_F(DeviceChainTest, one_cache_asks_the_device_once_per_job) {
+  auto* cache = static_cast<XAPICom*>(XAPICom_Create());
+  ASSERT_NE(cache, nullptr);
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(cache);
+  DWORD size = 0, infoSlot = 0, capabilitySlot = 0;
+  std::memcpy(&size, bytes, 4);
+  std::memcpy(&infoSlot, bytes + 8, 4);
+  std::memcpy(&capabilitySlot, bytes + 16, 4);
+  EXPECT_EQ(size, 1176u);
+  EXPECT_EQ(infoSlot, 24u);
+  EXPECT_EQ(capabilitySlot, 368u);
+  std::strcpy(device_->Capability.szAuthType, "Device");
+  for (int call = 0; call < 2; ++call) {
+    XapiSession* session = Open(cache);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(XAPI_SyncMiddleServer(session, cache, printer()), 1);
+    EXPECT_EQ(XAPI_GetAuthType(session), 3);
+    XAPI_Cleanup(session);
+  }
+  EXPECT_EQ(Calls("XAPIConfigurationCheck"), 1);
+  EXPECT_EQ(Calls("XAPIGetAuthCapability"), 1);
+  // Emptied, the cache asks again; a failed answer is not kept.
+  XAPICom_Clear(cache);
+  device_->ConfigResult = 7;
+  EXPECT_EQ(Open(cache), nullptr);
+  EXPECT_EQ(cache->bDeviceInfo, 0);
+  EXPECT_EQ(XAPICom_Delete(cache), 1);
+  EXPECT_EQ(XAPICom_Delete(nullptr), 0);
+}
+
+TEST_F(DeviceChainTest, a_new_middle_server_form_renews_the_stored_one) {
+  UseModel(true);
+  std::strcpy(device_->Capability.szAuthType, "MiddleServer");
+  device_->Capability.nRenewal = 5;
+  Auth_WriteRenewalFlag(printer(), nullptr, 4);
+  Auth_WriteUpdateCount(printer(), nullptr, BIDI_UPDATE_COUNT_MOST);
+  Auth_WriteResetFlag(printer(), nullptr, 0);
+  XapiSession* session = Open(nullptr);
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(XAPI_SyncMiddleServer(session, nullptr, printer()), 1);
+  EXPECT_EQ(Calls("XAPIGetMiddleServerSetting"), 1);
+  EXPECT_EQ(Flag(Auth_ReadRenewalFlag), 5u);
+  EXPECT_EQ(Flag(Auth_ReadUpdateCount), 1u) << "the count starts again, never reaching 2^31 - 1";
+  EXPECT_EQ(Flag(Auth_ReadResetFlag), 1u);
+  EXPECT_EQ(Auth_ReadControlInfo(printer(), nullptr), 1);
+  // The same renewal again: the stored form is current, nothing counts.
+  ASSERT_EQ(XAPI_SyncMiddleServer(session, nullptr, printer()), 1);
+  EXPECT_EQ(Flag(Auth_ReadUpdateCount), 1u);
+  XAPI_Cleanup(session);
+
+  // A print start on a device that left the middle server drops the form.
+  std::strcpy(device_->Capability.szAuthType, "Device");
+  Auth_WriteUpdateFlag(printer(), nullptr, BIDI_UPDATE_FLAG_PRINT_START);
+  session = Open(nullptr);
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(XAPI_SyncMiddleServer(session, nullptr, printer()), 1);
+  EXPECT_EQ(Auth_ReadControlInfo(printer(), nullptr), 0);
+  XAPI_Cleanup(session);
+}
+
+TEST_F(DeviceChainTest, the_device_modes_become_the_authentication_options) {
+  struct Case {
+    bool interim;
+    const char* auth;
+    const char* track;
+    int mapped;
+    const char* userAuth;
+    const char* accountTrack;
+  };
+  const Case cases[] = {
+      {false, "Server", "AccountPassword", 1, "DevUserAuthentic_GeneralSV", "DevAccountTrack_Ena"},
+      {false, "Device", "None", 1, "DevUserAuthentic_Engin", "DevAccountTrack_Dis"},
+      // Without middle-server authentication in the model: off, and no
+      // form is fetched.
+      {false, "MiddleServer", "Password", 1, "DevUserAuthentic_Dis", "DevAccountTrack_Ena"},
+      {true, "MiddleServer", "", 1, "DevUserAuthentic_InterSV", "DevAccountTrack_Dis"},
+      {false, "Unknown", "", 0, "DevUserAuthentic_Dis", "DevAccountTrack_Dis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.auth) + "/" + c.track);
+    UseModel(c.interim);
+    std::strcpy(device_->Capability.szAuthType, c.auth);
+    std::strcpy(device_->Capability.szAccountTrack, c.track);
+    device_->Calls.clear();
+    XapiSession* session = Open(nullptr);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(XAPI_SyncMiddleServer(session, nullptr, printer()), 1);
+    int changed = -1;
+    EXPECT_EQ(XAPI_MapAuthToFeatures(session, &block_, &changed), c.mapped);
+    EXPECT_EQ(Value("DevUserAuthentication"), c.userAuth);
+    EXPECT_EQ(Value("DevAccountTrack"), c.accountTrack);
+    EXPECT_EQ(Calls("XAPIGetMiddleServerSetting"), c.interim ? 1 : 0);
+    XAPI_Cleanup(session);
+  }
+}
+
+TEST_F(DeviceChainTest, the_job_logs_in_as_its_user_or_not_at_all) {
+  OEMDEV settings{};
+  std::memcpy(settings.szUserName, u"bob", 3 * sizeof(char16_t));
+  std::memcpy(settings.szDeptName, u"sales", 5 * sizeof(char16_t));
+  std::strcpy(reinterpret_cast<char*>(settings.szUserPassword), "pa\xdf");  // "paß" in 1252
+  settings.nUserPasswordLen = static_cast<WORD>(
+      Crypt_EncryptSecret(printer(), settings.szUserPassword, sizeof settings.szUserPassword));
+  Choose("DevUserAuthentication", "DevUserAuthentic_Engin");
+  struct Case {
+    const char* what;
+    int verify;
+    BYTE userKind;
+    BYTE departmentOnly;
+    int loggedIn;
+    bool login;
+    bool credentials;
+  };
+  const Case cases[] = {
+      {"verified recorded user", 1, 1, 0, 1, true, true},
+      {"recorded user for a request", 0, 1, 0, 1, true, true},
+      {"public user, device needs a user", 0, 0, 0, 0, false, false},
+      {"public user, department login", 0, 0, 1, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings.byUserKind = c.userKind;
+    device_->Calls.clear();
+    XapiSession* session = Open(nullptr);
+    ASSERT_NE(session, nullptr);
+    session->Capability.byDepartmentOnly = c.departmentOnly;
+    EXPECT_EQ(Bidi_SessionLoginJob(c.verify, session, printer(), &settings, &block_, 0),
+              c.loggedIn);
+    EXPECT_EQ(Calls("XAPILogin"), c.login ? 1 : 0);
+    for (const FakeXapiCall& call : device_->Calls)
+      if (call.Entry == "XAPILogin") {
+        EXPECT_EQ(call.WithCredentials, c.credentials);
+        if (c.credentials) {
+          EXPECT_EQ(call.UserName, "bob");
+          EXPECT_EQ(call.UserPassword, "pa\xc3\x9f") << "decoded, in UTF-8";
+        }
+      }
+    XAPI_Cleanup(session);
+  }
+}
+
+TEST_F(DeviceChainTest, a_fetched_key_is_stored_and_a_failed_fetch_keeps_the_old_one) {
+  OEMDEV settings{};
+  settings.byUserKind = 1;
+  std::strcpy(device_->Encryption.szKind, "UserDefined");
+  std::strcpy(device_->Encryption.szKey, "0123456789ABCDEFGHIJKLMN");
+  XapiSession* session = Open(nullptr);
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(Bidi_FetchAndStoreKey(session, printer(), &settings, &block_, nullptr, 0), 1);
+  EXPECT_EQ(block_.nEncryptionKey, 1);
+  ASSERT_GT(block_.nEncryptionKeyLen, 0);
+  const DMode_DeviceOptionBlock stored = block_;
+  device_->RequestResult = 4;
+  EXPECT_EQ(Bidi_FetchAndStoreKey(session, printer(), &settings, &block_, nullptr, 0), 0);
+  EXPECT_EQ(block_.nEncryptionKeyLen, stored.nEncryptionKeyLen);
+  EXPECT_EQ(
+      std::memcmp(block_.szEncryptionKey, stored.szEncryptionKey, sizeof stored.szEncryptionKey),
+      0);
+  XAPI_Cleanup(session);
+}
+
+TEST_F(DeviceChainTest, the_printer_event_does_nothing_without_automatic_acquisition) {
+  block_.nAutoAcquisition = 0;
+  OEMDEV settings{};
+  EXPECT_EQ(
+      Bidi_PrnterEvent_Initialize(printer(), auth_test::kPrinter, nullptr, &settings, &block_), 0);
+  EXPECT_TRUE(device_->Calls.empty());
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// The page fetches against the shipped device library (the address of the
+// printer's port) and the stand-in device: each shows at most one message,
+// after its wait dialog stopped, and only where the Part's table says.
+TEST_F(DeviceChainTest, page_fetches_tell_the_user_at_most_once) {
+  HMODULE deviceLib = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+  ASSERT_NE(deviceLib, nullptr);
+  Cfg_BindDeviceLib(deviceLib);
+  Ui_AllocMessagePool();
+  const struct {
+    int slot;
+    const char16_t* text;
+  } slots[] = {{7, u"Warning"},
+               {8, u"Information"},
+               {154, u"Not reached"},
+               {441, u"Login failed"},
+               {447, u"Wrong driver password"}};
+  for (const auto& s : slots) {
+    auto* base = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+    ASSERT_NE(base, nullptr);
+    std::memcpy(base + static_cast<size_t>(s.slot) * UI_POOL_SLOT_CHARS, s.text,
+                std::char_traits<char16_t>::length(s.text) * sizeof(WCHAR));
+    GlobalUnlock(Ui_GetMessagePool());
+  }
+  auto state = std::make_unique<Ui_PageState>();
+  std::vector<BYTE> answer(XAPI_HEADER_FOOTER_BYTES);
+  state->pHeaderFooterAnswer = answer.data();
+  state->cbHeaderFooterAnswer = static_cast<DWORD>(answer.size());
+  block_.byFixedAddress = 0;
+  OEMDEV settings{};
+  struct Case {
+    const char* what;
+    bool reported;
+    int configResult;
+    int32_t driverAccount;
+    int requestResult;
+    BYTE departmentOnly;
+    int fetched;
+    const char16_t* caption;  // null: no message
+    const char16_t* text;
+    UINT icon;
+  };
+  const Case cases[] = {
+      {"answered", false, 0, 0, 0, 1, 1, nullptr, nullptr, 0},
+      {"unreachable, plain", false, 7, 0, 0, 1, 0, nullptr, nullptr, 0},
+      {"unreachable, reported", true, 7, 0, 0, 1, 0, u"Warning", u"Not reached", MB_ICONWARNING},
+      {"public user, no login", false, 0, 0, 0, 0, 0, u"Information", u"Login failed",
+       MB_ICONINFORMATION},
+      {"driver account refused", false, 0, 1, 4, 1, 0, u"Information", u"Wrong driver password",
+       MB_ICONINFORMATION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *device_ = FakeXapiDevice{};
+    device_->ConfigResult = c.configResult;
+    device_->Info.bDriverAccount = c.driverAccount;
+    device_->RequestResult = c.requestResult;
+    device_->Detail = "generalpasswordmismatch";
+    device_->Capability.byDepartmentOnly = c.departmentOnly;
+    state->bHeaderFooterFetched = 0;
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDOK);
+    const int fetched = c.reported ? Bidi_FetchHeaderFooterReported(nullptr, printer(), nullptr,
+                                                                    &block_, &settings, state.get())
+                                   : Bidi_FetchHeaderFooter(nullptr, printer(), nullptr, &block_,
+                                                            &settings, state.get());
+    EXPECT_EQ(fetched, c.fetched);
+    EXPECT_EQ(state->bHeaderFooterFetched, static_cast<DWORD>(c.fetched));
+    EXPECT_STREQ(state->szPrinterAddress, "127.1.2.3");
+    ASSERT_EQ(Plat_GetMessageBoxCount(), c.caption ? 1 : 0);
+    if (c.caption) {
+      PLAT_MESSAGEBOX box{};
+      ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+      EXPECT_EQ(std::u16string(box.caption), c.caption);
+      EXPECT_EQ(std::u16string(box.text), c.text);
+      EXPECT_EQ(box.type, c.icon | MB_OK);
+    }
+  }
+  Plat_ClearMessageBoxes();
+  Ui_FreeMessagePool();
+  Cfg_UnbindDeviceLib();
+  FreeLibrary(deviceLib);
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// Calls with nothing to ask leave the device alone.
+TEST_F(DeviceChainTest, nothing_to_ask_contacts_no_device) {
+  HMODULE deviceLib = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+  ASSERT_NE(deviceLib, nullptr);
+  Cfg_BindDeviceLib(deviceLib);
+  OEMDEV settings{};
+  // No automatic acquisition and no verification: nothing is asked.
+  block_.nAutoAcquisition = 0;
+  block_.nVerifyAuthentic = 0;
+  char address[64] = "old";
+  EXPECT_EQ(Bidi_PrintStart_GetAuthCapability(printer(), auth_test::kPrinter, nullptr, &block_,
+                                              address, sizeof address),
+            1);
+  EXPECT_STREQ(address, "");
+  // A printer without a network address: no login, no message, result 0.
+  block_.byFixedAddress = 2;
+  std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
+  Plat_ClearMessageBoxes();
+  char error[64] = {};
+  EXPECT_EQ(
+      Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings, error, sizeof error, 0), 0);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  // Secure print needs the key; with nothing of it the key is not asked.
+  block_.nAutoAcquisition = 1;
+  block_.byFixedAddress = 0;
+  settings.nOutputMethod = 0;
+  EXPECT_EQ(Bidi_PrintStart_GetEncryptionKey(printer(), "127.1.2.3", nullptr, &settings, &block_),
+            0);
+  EXPECT_TRUE(device_->Calls.empty());
+  Cfg_UnbindDeviceLib();
+  FreeLibrary(deviceLib);
+}
+
+}  // namespace device_chain_test
