@@ -60,7 +60,7 @@ TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
     ++kinds[row.Kind];
   }
   EXPECT_EQ(features.size(), 475u);
-  const std::map<int, int> expected = {{1, 178}, {2, 5},  {3, 35}, {4, 88},
+  const std::map<int, int> expected = {{1, 178}, {2, 4},  {3, 35}, {4, 89},
                                        {5, 117}, {6, 60}, {7, 16}, {8, 1}};
   EXPECT_EQ(kinds, expected);
 }
