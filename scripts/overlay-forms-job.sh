@@ -9,7 +9,8 @@
 # download both forms and run the letterhead on page 1 and the invoice on
 # every later page. With the independent interpreter built, the pages are
 # rendered into the output folder (overlay-forms-job/page-NNN.png) and the
-# band colour under each page is checked: red on page 1, blue after it.
+# form under each page is told by its band colour: red on page 1, blue on
+# the later pages.
 #
 #   scripts/overlay-forms-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
@@ -46,7 +47,7 @@ def header(name):
     h[0:4] = b"ZFO1"
     struct.pack_into("<HH", h, 4, 2, 224)
     h[16:16 + len(name)] = name.encode()
-    struct.pack_into("<iiHHH", h, 80, 2100, 2970, 1, 1, 600)
+    struct.pack_into("<iiHHH", h, 80, 2100, 2970, 2, 1, 600)
     return bytes(h)
 for file, name, rgb in (("letterhead.zfo", "Letterhead", (220, 30, 30)),
                         ("invoice.zfo", "Invoice", (30, 60, 220))):
@@ -102,42 +103,54 @@ if [[ -x ${PXL_RENDER:-/work/shared/tools/pxl-render.sh} ]]; then
   rm -rf "$out/overlay-forms-job"
   "${PXL_RENDER:-/work/shared/tools/pxl-render.sh}" "$job" "$out/overlay-forms-job" 50 ||
     echo "overlay-forms-job: the interpreter did not render the job (see above)" >&2
-  # The band's colour under each page (the pixel at 4 in, 0.75 in).
+  # The form under each page, told by its band colour: the pixels of the
+  # letterhead's red and of the invoice's blue on the rendered page.
   python3 - "$out/overlay-forms-job" <<'PY' || fail=1
 import glob, struct, sys, zlib
-def pixel(path, x, y):
+def rows(path):
     data = open(path, "rb").read()
-    pos, idat, w = 8, b"", 0
+    pos, idat = 8, b""
     while pos < len(data):
         n, kind = struct.unpack(">I4s", data[pos:pos + 8])
         chunk = data[pos + 8:pos + 8 + n]
         if kind == b"IHDR":
             w, h, depth, colour = struct.unpack(">IIBB", chunk[:10])
-            channels = {2: 3, 6: 4, 0: 1}[colour]
+            channels = {2: 3, 6: 4}[colour]
         elif kind == b"IDAT":
             idat += chunk
         pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * channels, [], bytearray(w * channels)
-    for r in range(y + 1):
-        f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+    raw, stride, prev = zlib.decompress(idat), w * channels, bytearray(w * channels)
+    for r in range(h):
+        f = raw[r * (stride + 1)]
+        line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
         for i in range(stride):
             a = line[i - channels] if i >= channels else 0
             b, c = prev[i], prev[i - channels] if i >= channels else 0
-            p = a + b - c
-            pred = [0, a, b, (a + b) // 2,
-                    a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c)
-                    else b if abs(p - b) <= abs(p - c) else c][f]
-            line[i] = (line[i] + pred) & 255
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         prev = line
-    return tuple(prev[x * channels:x * channels + 3]) if channels > 1 else (prev[x],) * 3
+        yield [tuple(line[x:x + 3]) for x in range(0, stride, channels)]
+def near(p, q):
+    return all(abs(a - b) <= 12 for a, b in zip(p, q))
+RED, BLUE = (220, 30, 30), (30, 60, 220)
 pages = sorted(glob.glob(sys.argv[1] + "/page-*.png"))
 ok = bool(pages)
 for n, path in enumerate(pages, 1):
-    r, g, b = pixel(path, 200, 37)
-    colour = "red" if r > 150 and b < 100 else "blue" if b > 150 and r < 100 else "none"
-    want = "red" if n == 1 else "blue"
-    print(f"page {n}: {colour} band under the page" + ("" if colour == want else f", expected {want}"))
-    ok = ok and colour == want
+    red = blue = 0
+    for row in rows(path):
+        for p in row:
+            red += near(p, RED)
+            blue += near(p, BLUE)
+    form = "letterhead" if red > 2000 and blue < red else "invoice" if blue > 2000 else "none"
+    want = "letterhead" if n == 1 else "invoice"
+    print(f"page {n}: the {form} form under the page ({red} red, {blue} blue pixels)" +
+          ("" if form == want else f", expected the {want}"))
+    ok = ok and form == want
 sys.exit(0 if ok else 1)
 PY
 fi
