@@ -274,6 +274,7 @@ TEST_F(DeviceOverlayTest, overlay_list_sorts_and_ok_keeps_the_order_and_the_pick
       ClickColumn(popup, 1);
       third = Numbers(popup);
       ClickColumn(popup, 1);  // ascending again, and kept
+      EXPECT_TRUE(Picture(popup, "overlay-list-3141-sorted"));
       ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, OVL_DEVFILE_LIST), 1));
       ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
       return;
