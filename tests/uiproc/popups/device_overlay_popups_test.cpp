@@ -339,6 +339,27 @@ TEST_F(DeviceOverlayTest, overlay_list_reopens_in_the_stored_order) {
   EXPECT_EQ(Info().DevOvlBack.nDevOvlNo, 0);
 }
 
+// The list keeps its own copy of the settings: a Cancel of "Printer
+// Overlay" after a pick in the list still puts back every byte the opener
+// started with.
+TEST_F(DeviceOverlayTest, cancel_after_a_pick_restores_what_the_opener_began_with) {
+  ASSERT_NE(OpenOverlayPage(), nullptr);
+  const OEMDEV before = Settings();
+  OpenInfo([&](HWND popup) {
+    if (IsFilePopup(popup)) {
+      ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, OVL_DEVFILE_LIST), 9));
+      ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
+      return;
+    }
+    PickValue(popup, OVL_DEVINFO_FRONT_COLOR, 4);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, OVL_DEVINFO_FRONT_FILES)));
+    EXPECT_EQ(Info().DevOvlSurface.nDevOvlNo, 10);
+    EXPECT_EQ(Info().DevOvlSurface.nDevOvlColor, 4);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
+  });
+  EXPECT_EQ(std::memcmp(&before, &Settings(), sizeof(OEMDEV)), 0);
+}
+
 // ---- "Printer Overlay" ----
 
 // With "same settings as the front" every change of the front goes to the
