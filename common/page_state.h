@@ -245,6 +245,11 @@ struct Ui_PageState {
   DWORD bHeaderFooterFetched;
   DWORD bOverlayListFetched;
   DWORD bPasswordFocus;
+  // Between the device overlay popups: the side whose overlay the device
+  // overlay file popup picks (1 front, 0 back) and the overlay number (in:
+  // the side's current number, out: the one picked).
+  int32_t nDevOvlSide;
+  int32_t nDevOvlChosen;
 
   // The checks a document sheet runs when its pages are first shown, each
   // once per sheet: the steps done (Ui_FirstShowStep bits).

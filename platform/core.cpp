@@ -448,6 +448,14 @@ std::string MapPath(std::u16string_view path) {
     MakeDirs(driveRoot);  // a drive's root folder always exists
     return driveRoot + rest;
   }
+  // A network path "\\server\share\..." lands under <root>/unc/server/share/
+  // (the device namespaces "\\?\" and "\\.\" are not network paths).
+  if (text.size() > 2 && text[0] == '/' && text[1] == '/' && text[2] != '/' && text[2] != '?' &&
+      text[2] != '.') {
+    std::string uncRoot = StateRoot() + "/unc";
+    MakeDirs(uncRoot);
+    return uncRoot + "/" + text.substr(2);
+  }
   return text;
 }
 

@@ -47,7 +47,8 @@ std::string StateRoot();
 // False when the root is refused (another user's, writable by others).
 bool StateRootUsable();
 // Maps a path the driver gives to a native path: native absolute paths stay,
-// "X:\..." lands under <root>/drive_x/, backslashes become slashes.
+// "X:\..." lands under <root>/drive_x/, a network path "\\server\share\..."
+// under <root>/unc/server/share/, backslashes become slashes.
 std::string MapPath(std::u16string_view path);
 // Creates every missing folder of a native path.
 bool MakeDirs(const std::string& path);

@@ -1,4 +1,7 @@
 // Shell and help calls: recorded, never run.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -22,10 +25,17 @@ struct HelpCall {
   ULONG_PTR data;
   std::vector<DWORD> table;
 };
+struct BrowseCall {
+  HWND owner;
+  std::u16string title, caption, status;
+  int statusTexts;
+};
 struct Calls {
   std::mutex mutex;
   std::deque<ShellCall> shell;  // deques keep the texts in place
   std::deque<HelpCall> help;
+  std::deque<BrowseCall> browse;
+  std::deque<std::pair<bool, std::u16string>> browseAnswers;
   INT_PTR result = 42;
 };
 Calls& C() {
@@ -92,6 +102,109 @@ PLATAPI HWND WINAPI HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR
   return window;
 }
 
+// ---- folder browser ----
+namespace {
+
+LPITEMIDLIST MakeItemList(const std::u16string& path) {
+  auto* list = static_cast<char16_t*>(std::calloc(path.size() + 1, sizeof(char16_t)));
+  if (list) std::memcpy(list, path.data(), path.size() * sizeof(char16_t));
+  return reinterpret_cast<LPITEMIDLIST>(list);
+}
+
+// The browser window notes the status texts it is sent.
+LRESULT CALLBACK BrowserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == BFFM_SETSTATUSTEXTW) {
+    std::lock_guard lock(C().mutex);
+    if (!C().browse.empty()) {
+      C().browse.back().status = Text(reinterpret_cast<LPCWSTR>(lParam));
+      ++C().browse.back().statusTexts;
+    }
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+PLATAPI LPITEMIDLIST WINAPI SHBrowseForFolderW(BROWSEINFOW* info) {
+  if (!info) return nullptr;
+  bool chosen = false;
+  std::u16string folder;
+  {
+    std::lock_guard lock(C().mutex);
+    C().browse.push_back(BrowseCall{info->hwndOwner, Text(info->lpszTitle), {}, {}, 0});
+    if (!C().browseAnswers.empty()) {
+      chosen = C().browseAnswers.front().first;
+      folder = C().browseAnswers.front().second;
+      C().browseAnswers.pop_front();
+    }
+  }
+  static const ATOM cls = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BrowserProc;
+    wc.lpszClassName = u"FolderBrowser";
+    return RegisterClassW(&wc);
+  }();
+  (void)cls;
+  HWND window = CreateWindowExW(0, u"FolderBrowser", u"Browse For Folder", WS_POPUP, 0, 0, 600, 400,
+                                info->hwndOwner, nullptr, nullptr, nullptr);
+  LPITEMIDLIST selection = chosen ? MakeItemList(folder) : nullptr;
+  if (window && info->lpfn) {
+    info->lpfn(window, BFFM_INITIALIZED, reinterpret_cast<LPARAM>(selection), info->lParam);
+    info->lpfn(window, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(selection), info->lParam);
+  }
+  if (window) {
+    WCHAR caption[512] = {};
+    GetWindowTextW(window, caption, 512);
+    std::lock_guard lock(C().mutex);
+    C().browse.back().caption = caption;
+  }
+  if (window) DestroyWindow(window);
+  if (selection && info->pszDisplayName) {
+    const size_t slash = folder.find_last_of(u'\\');
+    const std::u16string name = slash == std::u16string::npos ? folder : folder.substr(slash + 1);
+    const size_t n = std::min<size_t>(name.size(), MAX_PATH - 1);
+    std::memcpy(info->pszDisplayName, name.data(), n * sizeof(char16_t));
+    info->pszDisplayName[n] = 0;
+  }
+  return selection;
+}
+
+PLATAPI BOOL WINAPI SHGetPathFromIDListW(LPCITEMIDLIST list, LPWSTR path) {
+  if (!path) return FALSE;
+  path[0] = 0;
+  if (!list) return FALSE;
+  const auto* text = reinterpret_cast<const char16_t*>(list);
+  size_t n = 0;
+  while (n < MAX_PATH - 1 && text[n]) ++n;
+  std::memcpy(path, text, n * sizeof(char16_t));
+  path[n] = 0;
+  return TRUE;
+}
+
+PLATAPI void WINAPI CoTaskMemFree(LPVOID memory) {
+  std::free(memory);
+}
+
+PLATAPI void Plat_PushFolderBrowseAnswer(LPCWSTR folder) {
+  std::lock_guard lock(C().mutex);
+  C().browseAnswers.emplace_back(folder != nullptr, Text(folder));
+}
+
+PLATAPI int Plat_GetFolderBrowseCount(void) {
+  std::lock_guard lock(C().mutex);
+  return static_cast<int>(C().browse.size());
+}
+
+PLATAPI BOOL Plat_GetFolderBrowse(int index, PLAT_FOLDERBROWSE* browse) {
+  std::lock_guard lock(C().mutex);
+  if (!browse || index < 0 || static_cast<size_t>(index) >= C().browse.size()) return FALSE;
+  const BrowseCall& c = C().browse[static_cast<size_t>(index)];
+  *browse = PLAT_FOLDERBROWSE{c.owner, c.title.c_str(), c.caption.c_str(), c.statusTexts,
+                              c.status.c_str()};
+  return TRUE;
+}
+
 PLATAPI int Plat_GetShellCallCount(void) {
   std::lock_guard lock(C().mutex);
   return static_cast<int>(C().shell.size());
@@ -134,5 +247,7 @@ PLATAPI void Plat_ClearShellCalls(void) {
   std::lock_guard lock(C().mutex);
   C().shell.clear();
   C().help.clear();
+  C().browse.clear();
+  C().browseAnswers.clear();
   C().result = 42;
 }

@@ -42,6 +42,42 @@ PLATAPI HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR verb, LPCWSTR file, LP
 PLATAPI BOOL WINAPI WinHelpW(HWND hwnd, LPCWSTR file, UINT command, ULONG_PTR data);
 PLATAPI HWND WINAPI HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
 
+// ---- folder browser ----
+// An item list names a folder; here it holds the folder's path (UTF-16,
+// NUL-terminated). SHBrowseForFolderW answers one to free with
+// CoTaskMemFree.
+typedef struct _ITEMIDLIST ITEMIDLIST;
+typedef ITEMIDLIST* LPITEMIDLIST;
+typedef const ITEMIDLIST* LPCITEMIDLIST;
+typedef int(CALLBACK* BFFCALLBACK)(HWND hwnd, UINT message, LPARAM lParam, LPARAM data);
+typedef struct _browseinfoW {
+  HWND hwndOwner;
+  LPCITEMIDLIST pidlRoot;
+  LPWSTR pszDisplayName;  // MAX_PATH characters
+  LPCWSTR lpszTitle;
+  UINT ulFlags;
+  BFFCALLBACK lpfn;
+  LPARAM lParam;
+  int iImage;
+} BROWSEINFOW;
+#define BIF_RETURNONLYFSDIRS 0x0001
+#define BIF_STATUSTEXT 0x0004
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_SETSTATUSTEXTW (WM_USER + 104)
+// The browser is a hidden window of class "FolderBrowser" owned by the
+// caller: the callback gets BFFM_INITIALIZED and then BFFM_SELCHANGED,
+// both with the item list of the folder a test scripted
+// (Plat_PushFolderBrowseAnswer); the folder is the answer, null (the user
+// cancelled) when none was scripted or it was scripted as null. The
+// title, the browser's caption and the status texts sent to it are
+// recorded.
+PLATAPI LPITEMIDLIST WINAPI SHBrowseForFolderW(BROWSEINFOW* info);
+// Copies the item list's path (at most MAX_PATH characters with the NUL):
+// TRUE, or FALSE with an empty path for a null item list or path.
+PLATAPI BOOL WINAPI SHGetPathFromIDListW(LPCITEMIDLIST list, LPWSTR path);
+PLATAPI void WINAPI CoTaskMemFree(LPVOID memory);
+
 // ---- what was asked (tests and tools) ----
 struct PLAT_SHELLCALL {
   HWND hwnd;
@@ -68,5 +104,17 @@ struct PLAT_HELPCALL {
 };
 PLATAPI int Plat_GetHelpCallCount(void);
 PLATAPI BOOL Plat_GetHelpCall(int index, PLAT_HELPCALL* call);
-// Forgets the shell and help calls and the scripted result.
+// The folder the next browse answers (null: the user cancels); answers are
+// taken in order.
+PLATAPI void Plat_PushFolderBrowseAnswer(LPCWSTR folder);
+struct PLAT_FOLDERBROWSE {
+  HWND owner;
+  LPCWSTR title;    // texts valid until Plat_ClearShellCalls
+  LPCWSTR caption;  // the browser's caption when it closed
+  int statusTexts;  // BFFM_SETSTATUSTEXTW sent, the last in status
+  LPCWSTR status;
+};
+PLATAPI int Plat_GetFolderBrowseCount(void);
+PLATAPI BOOL Plat_GetFolderBrowse(int index, PLAT_FOLDERBROWSE* browse);
+// Forgets the shell, help and browse calls and the scripted results.
 PLATAPI void Plat_ClearShellCalls(void);

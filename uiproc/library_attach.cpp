@@ -18,6 +18,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/framework/upper_services.h"
+#include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/popups/combo_tips.h"
 #include "uiproc/popups/mytab/mytab_hosting.h"
 #include "uiproc/popups/mytab/mytab_services.h"
@@ -49,6 +50,7 @@ constexpr Ui_UpperServices kUpperServices = {
     .IsControlAvailable = Tab_IsControlAvailable,
     .MyTabControlPlace = Tab_GetMyTabControlRect,
     .ApplyDeviceHeaderFooter = XAPI_ApplyDeviceHeaderFooter,
+    .FetchDeviceOverlays = Tab_ApplyDeviceHeaderFooter,
 };
 
 void Attach(HINSTANCE instance) {

@@ -73,6 +73,21 @@ TEST_F(Files, open_errors_answer_windows_codes) {
   }
 }
 
+TEST_F(Files, network_paths_live_under_the_state_root_by_server_and_share) {
+  EXPECT_EQ(GetFileAttributesW(u"\\\\hub\\forms"), INVALID_FILE_ATTRIBUTES) << "no share yet";
+  ASSERT_TRUE(CreateDirectoryW(u"\\\\hub", nullptr));
+  ASSERT_TRUE(CreateDirectoryW(u"\\\\hub\\forms", nullptr));
+  HANDLE file =
+      CreateFileW(u"\\\\hub\\forms\\one.zfo", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  struct stat st {};
+  EXPECT_EQ(stat((root() + "/unc/hub/forms/one.zfo").c_str(), &st), 0);
+  // The device namespace is not a network path.
+  EXPECT_EQ(stat((root() + "/unc/?").c_str(), &st), -1);
+  EXPECT_EQ(GetFileAttributesW(u"\\\\?\\hub\\forms\\one.zfo"), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(Files, drive_paths_live_under_the_state_root_and_delete_on_close) {
   ASSERT_TRUE(CreateDirectoryW(u"C:\\Forms", nullptr));
   HANDLE file =

@@ -8,6 +8,7 @@
 #include "common/devmode_records.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
+#include "platform/win_commdlg.h"
 #include "platform/win_compstui.h"
 #include "platform/win_devmode.h"
 #include "platform/win_gdi.h"
@@ -223,6 +224,11 @@ bool Act(HWND front, HWND sheet, const Uishot_Action& action) {
       break;
     case Uishot_Action::kSelect:
       return Select(control, action, name);
+    case Uishot_Action::kFile:
+      // The user picks the file in the dialog the click opens.
+      Plat_PushFileDialogAnswer(action.text.c_str());
+      if (Plat_UserClick(control)) return true;
+      break;
   }
   std::fprintf(stderr, "uishot: %s refused the action\n", name.c_str());
   return false;
@@ -411,6 +417,10 @@ bool Uishot_ParseAction(const std::string& text, Uishot_Action* action) {
   }
   if (kind == "type") {
     action->kind = Uishot_Action::kType;
+    return true;
+  }
+  if (kind == "file") {
+    action->kind = Uishot_Action::kFile;
     return true;
   }
   return false;

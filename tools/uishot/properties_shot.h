@@ -11,9 +11,11 @@
 #include <vector>
 
 struct Uishot_Action {
-  enum Kind { kSelect, kType, kClick } kind;
+  enum Kind { kSelect, kType, kClick, kFile } kind;
   int control;
-  std::u16string text;  // the item's text begins with it; or the text typed
+  // The item's text begins with it; or the text typed; or the file the
+  // file dialog that the click opens answers.
+  std::u16string text;
 };
 
 struct Uishot_PropertiesRun {

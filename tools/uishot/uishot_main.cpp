@@ -15,7 +15,9 @@
 //       in front, the actions done in order on the window in front
 //       (select:ID=TEXT picks the item of list ID whose text begins with
 //       TEXT (the tab of a tab control, the row of a list view),
-//       type:ID=TEXT types into field ID, click:ID clicks button ID; the
+//       type:ID=TEXT types into field ID, click:ID clicks button ID,
+//       file:ID=PATH clicks button ID and picks PATH in the file dialog it
+//       opens; the
 //       controls of a dialog inside the page count as the page's, a shown
 //       one's first). A
 //       click that opens a popup puts the popup in front: the actions after
@@ -69,9 +71,9 @@ int Usage() {
       "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
       "       uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
       "                         [--controls] [--out FILE]\n"
-      "         ACTION: select:ID=TEXT, type:ID=TEXT or click:ID, done on the window in\n"
-      "         front (a click that opens a popup puts it in front); the window in front\n"
-      "         at the end is pictured\n"
+      "         ACTION: select:ID=TEXT, type:ID=TEXT, click:ID or file:ID=PATH, done on\n"
+      "         the window in front (a click that opens a popup puts it in front); the\n"
+      "         window in front at the end is pictured\n"
       "       uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]\n"
       "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;

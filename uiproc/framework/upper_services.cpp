@@ -36,3 +36,8 @@ int Ui_MyTabControlPlace(HWND window, int controlId, Tab_ControlPlace* place) {
 void Ui_ApplyDeviceHeaderFooter(HWND window, const void* context) {
   if (g_services.ApplyDeviceHeaderFooter) g_services.ApplyDeviceHeaderFooter(window, context);
 }
+
+int Ui_FetchDeviceOverlays(HWND window, const void* context, int report) {
+  return g_services.FetchDeviceOverlays ? g_services.FetchDeviceOverlays(window, context, report)
+                                        : 0;
+}

@@ -55,6 +55,10 @@ struct Ui_UpperServices {
   // Copies the device's header and footer setting into the driver's header
   // and footer table. Unset: nothing is copied.
   void (*ApplyDeviceHeaderFooter)(HWND window, const void* context);
+  // Fetches the printer's overlay list into the sheet's device overlay
+  // table (report 1: a failure is told to the user): 1 when the printer
+  // answered. Unset: nothing is fetched (0).
+  int (*FetchDeviceOverlays)(HWND window, const void* context, int report);
 };
 
 // Installs the services (a copy is kept); a zero record puts back the
@@ -70,3 +74,4 @@ BOOL Ui_SelectedPresetMarks(HWND dialog, EasySet_PresetMarks* marks);
 BOOL Ui_IsControlAvailable(const void* context, int controlId);
 int Ui_MyTabControlPlace(HWND window, int controlId, Tab_ControlPlace* place);
 void Ui_ApplyDeviceHeaderFooter(HWND window, const void* context);
+int Ui_FetchDeviceOverlays(HWND window, const void* context, int report);

@@ -75,4 +75,52 @@ TEST_F(ShellTest, help_calls_keep_their_command_context_and_id_table) {
   EXPECT_EQ(Plat_GetHelpCallCount(), 0);
 }
 
+// The folder browser: the callback sees the start and the selection, both
+// with the folder scripted; the title, caption and status texts are kept.
+int CALLBACK BrowseCallback(HWND browse, UINT event, LPARAM list, LPARAM data) {
+  auto* events = reinterpret_cast<std::vector<std::u16string>*>(data);
+  WCHAR path[MAX_PATH] = {};
+  SHGetPathFromIDListW(reinterpret_cast<LPCITEMIDLIST>(list), path);
+  events->push_back(std::u16string(event == BFFM_INITIALIZED ? u"1 " : u"2 ") + path);
+  if (event == BFFM_INITIALIZED) SetWindowTextW(browse, u"Shared Folder");
+  SendMessageW(browse, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(path));
+  return 0;
+}
+
+TEST_F(ShellTest, folder_browser_answers_the_scripted_folder_or_none) {
+  std::vector<std::u16string> events;
+  WCHAR name[MAX_PATH] = {};
+  BROWSEINFOW info = {};
+  info.hwndOwner = host_;
+  info.pszDisplayName = name;
+  info.lpszTitle = u"Choose the folder";
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+  info.lpfn = BrowseCallback;
+  info.lParam = reinterpret_cast<LPARAM>(&events);
+  Plat_PushFolderBrowseAnswer(u"\\\\hub\\forms");
+  Plat_PushFolderBrowseAnswer(nullptr);
+  LPITEMIDLIST chosen = SHBrowseForFolderW(&info);
+  ASSERT_NE(chosen, nullptr);
+  WCHAR path[MAX_PATH] = {};
+  EXPECT_TRUE(SHGetPathFromIDListW(chosen, path));
+  EXPECT_EQ(std::u16string(path), u"\\\\hub\\forms");
+  EXPECT_EQ(std::u16string(name), u"forms");
+  CoTaskMemFree(chosen);
+  EXPECT_EQ(events, (std::vector<std::u16string>{u"1 \\\\hub\\forms", u"2 \\\\hub\\forms"}));
+  EXPECT_EQ(SHBrowseForFolderW(&info), nullptr) << "cancelled";
+  EXPECT_EQ(SHBrowseForFolderW(&info), nullptr) << "nothing scripted";
+  EXPECT_FALSE(SHGetPathFromIDListW(nullptr, path));
+  EXPECT_EQ(path[0], 0);
+  ASSERT_EQ(Plat_GetFolderBrowseCount(), 3);
+  PLAT_FOLDERBROWSE first{};
+  ASSERT_TRUE(Plat_GetFolderBrowse(0, &first));
+  EXPECT_EQ(first.owner, host_);
+  EXPECT_EQ(std::u16string(first.title), u"Choose the folder");
+  EXPECT_EQ(std::u16string(first.caption), u"Shared Folder");
+  EXPECT_EQ(first.statusTexts, 2);
+  EXPECT_EQ(std::u16string(first.status), u"\\\\hub\\forms");
+  Plat_ClearShellCalls();
+  EXPECT_EQ(Plat_GetFolderBrowseCount(), 0);
+}
+
 }  // namespace shell_test

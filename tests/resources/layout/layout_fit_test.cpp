@@ -441,14 +441,16 @@ std::string OrdinalClass(uint16_t ordinal) {
 // The dialogs whose constraint rows are still to be matched to their
 // templates, each when its popup or page is built.
 const uint16_t kDialogsToMatch[] = {
-    127, 132, 136, 2124, 2171, 2178, 2322, 2505, 3108, 3270, 3356, 3366,
+    132, 136, 2124, 2171, 2178, 2322, 2505, 3270, 3356, 3366,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled
 // by the pages when their dialog has them), the user authentication and
 // account track boxes with their setting buttons, and the media type of
 // each tray, which the tray editors show in one list for the tray chosen,
-// and the crop marks' offset, which has a group and no control of its own.
+// and the crop marks' offset, which has a group and no control of its own;
+// the user paper sizes, items the rules read that the user paper popups
+// edit through controls of their own.
 const char* const kFeaturesWithoutControl[] = {
     "PaperSettingAuto",    "PaperSourceTraySetting",
     "SelectColor_RB",      "UserAuthentication",
@@ -457,6 +459,9 @@ const char* const kFeaturesWithoutControl[] = {
     "MediaType_Tray2",     "MediaType_Tray3",
     "MediaType_Tray4",     "MediaType_LCT",
     "MediaType_Manual",    "CM_Offset",
+    "UserPaper_Width",     "UserPaper_Length",
+    "OutUserPaper_Width",  "OutUserPaper_Length",
+    "UserPaper_Unit",
 };
 
 // Each row of the constraint engine's control table names a control of its

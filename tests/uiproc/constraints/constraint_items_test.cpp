@@ -60,7 +60,7 @@ TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
     ++kinds[row.Kind];
   }
   EXPECT_EQ(features.size(), 475u);
-  const std::map<int, int> expected = {{1, 178}, {2, 5},  {3, 26}, {4, 86},
+  const std::map<int, int> expected = {{1, 178}, {2, 4},  {3, 26}, {4, 87},
                                        {5, 119}, {6, 61}, {7, 16}, {8, 1}};
   EXPECT_EQ(kinds, expected);
 }

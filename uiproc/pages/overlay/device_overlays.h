@@ -17,9 +17,8 @@
 #include "common/page_context.h"
 #include "platform/win_types.h"
 #include "uiproc/devcomm/web_service_client.h"
+#include "uiproc/popups/overlay/device_overlay_entry.h"
 
-#define TAB_DEVOVL_ENTRIES 100
-#define TAB_DEVOVL_TEXT_CHARS 48
 #define TAB_DEVOVL_FIELD_BYTES 32
 #define TAB_DEVOVL_DATE_FIELD_BYTES 8
 // Room of the text of edit 3106 (characters, NUL included).
@@ -60,19 +59,6 @@ struct Xapi_OverlayList {
 };
 static_assert(sizeof(Xapi_OverlayList) == XAPI_OVERLAY_LIST_BYTES);
 static_assert(offsetof(Xapi_OverlayList, Entries) == 4);
-
-// One row of the device overlay table: row n - 1 shows overlay n.
-struct Tab_DevOvlEntry {
-  int32_t bValid;  // the printer reported this overlay
-  WCHAR szName[TAB_DEVOVL_TEXT_CHARS];
-  WCHAR szPaper[TAB_DEVOVL_TEXT_CHARS];
-  WCHAR szOrientation[TAB_DEVOVL_TEXT_CHARS];
-  WCHAR szColor[TAB_DEVOVL_TEXT_CHARS];
-  WCHAR szDate[TAB_DEVOVL_TEXT_CHARS];
-  WCHAR szResolution[TAB_DEVOVL_TEXT_CHARS];
-};
-static_assert(sizeof(Tab_DevOvlEntry) == 580 && offsetof(Tab_DevOvlEntry, szName) == 4);
-static_assert(sizeof(Tab_DevOvlEntry) * TAB_DEVOVL_ENTRIES == UI_DEV_OVERLAY_TABLE_BYTES);
 
 // What the table functions read: the display strings of the device overlay
 // texts (section Dlg_DevOverlayInfo) and the rows of the overlay name list
