@@ -20,11 +20,9 @@
 #include "platform/win_registry.h"
 #include "tests/support/item_canvas.h"
 #include "tests/support/test_printer.h"
-#include "tests/uiproc/devcomm/fixtures/fake_quarteno.h"
+#include "tests/uiproc/devcomm/fixtures/device_link.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "tests/uiproc/popups/overlay/form_fixture.h"
-#include "uiproc/devcomm/device_comm_setup.h"
-#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/overlay/device_overlays.h"
@@ -34,6 +32,8 @@
 
 namespace pages_test {
 namespace overlay_page_test {
+
+using quarten_test::DeviceLink;
 
 constexpr char16_t kPrinterName[] = u"Office MFP";
 
@@ -47,51 +47,6 @@ std::u16string Title(const Tab_WatermarkRecord& w) {
   }
   return out;
 }
-
-// The printer's device for the page's fetches, for the length of a scope:
-// the shipped device library gives the address, and the test tree's
-// stand-in of the web-service client library answers as the device,
-// letting a department log in without a user.
-class DeviceLink {
- public:
-  DeviceLink() {
-    deviceLib_ = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
-    EXPECT_NE(deviceLib_, nullptr);
-    Cfg_BindDeviceLib(deviceLib_);
-    client_ = LoadLibraryW(
-        quarten_test::W(std::string(QUARTEN_XAPI_FIXTURES) + "/full/QUARTENO.DLL").c_str());
-    EXPECT_NE(client_, nullptr);
-    if (!client_) return;
-    XAPI_InitLock();
-    HINSTANCE own = Ui_GetModuleInstance();
-    Ui_SetModuleInstance(client_);  // the client library is looked for beside it
-    EXPECT_NE(XAPI_LoadLibrary(), nullptr);
-    Ui_SetModuleInstance(own);
-    device_ = reinterpret_cast<PFN_FakeXapi_Device>(GetProcAddress(client_, "FakeXapi_Device"))();
-    *device_ = FakeXapiDevice{};
-    device_->Capability.byDepartmentOnly = 1;
-  }
-  ~DeviceLink() {
-    XAPI_UnloadLibrary();
-    XAPI_DeleteLock();
-    if (client_) FreeLibrary(client_);
-    Cfg_UnbindDeviceLib();
-    if (deviceLib_) FreeLibrary(deviceLib_);
-  }
-  DeviceLink(const DeviceLink&) = delete;
-  DeviceLink& operator=(const DeviceLink&) = delete;
-  FakeXapiDevice& device() { return *device_; }
-  int Calls(const char* entry) const {
-    int n = 0;
-    for (const FakeXapiCall& call : device_->Calls) n += call.Entry == entry;
-    return n;
-  }
-
- private:
-  HMODULE deviceLib_ = nullptr;
-  HMODULE client_ = nullptr;
-  FakeXapiDevice* device_ = nullptr;
-};
 
 class OverlayPageTest : public RealPageTest {
  protected:

@@ -17,9 +17,9 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_registry.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/devcomm/fixtures/device_link.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "tests/uiproc/popups/overlay/form_fixture.h"
-#include "uiproc/devcomm/overlay_list_stand_in.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/upper_services.h"
@@ -72,7 +72,6 @@ class DeviceOverlayTest : public RealPageTest {
   void TearDown() override {
     if (sheet) DestroyWindow(sheet);
     sheet = nullptr;
-    Bidi_SetFetchOverlayListAnswer(nullptr, 0);
     Ui_SetUpperServices({});
     Plat_ClearMessageBoxes();
     RealPageTest::TearDown();
@@ -480,7 +479,9 @@ TEST_F(DeviceOverlayTest, printer_info_fills_the_two_overlays) {
   answer.Entries[0].bInUse = 1;
   std::strcpy(answer.Entries[0].szName, "Letterhead");
   std::strcpy(answer.Entries[0].szPaper, "A4");
-  Bidi_SetFetchOverlayListAnswer(reinterpret_cast<const BYTE*>(&answer), sizeof answer);
+  quarten_test::DeviceLink link;
+  link.device().OverlayList.assign(reinterpret_cast<const BYTE*>(&answer),
+                                   reinterpret_cast<const BYTE*>(&answer) + sizeof answer);
   State().pOverlayListAnswer = buffer.data();
   State().cbOverlayListAnswer = static_cast<DWORD>(buffer.size());
   Ui_GetDeviceSettings(session_->context())->nAutoAcquisition = 0;
