@@ -197,8 +197,6 @@ void SetupSlider(HWND panel, const SliderRow& row) {
                             std::snprintf(digits, sizeof digits, "%d", high));
   SendDlgItemMessageW(panel, row.Edit, EM_SETLIMITTEXT, static_cast<WPARAM>(wide), 0);
   Pop_UpDownSetRange32(panel, row.UpDown, high, low);
-  SendDlgItemMessageW(panel, row.UpDown, UDM_SETBUDDY,
-                      reinterpret_cast<WPARAM>(GetDlgItem(panel, row.Edit)), 0);
   SendDlgItemMessageW(panel, row.Slider, TBM_SETRANGE, TRUE, MAKELPARAM(low, high));
   SendDlgItemMessageW(panel, row.Slider, TBM_SETTICFREQ, 1, 0);
   SendDlgItemMessageW(panel, row.Slider, TBM_SETPAGESIZE, 0, 1);
@@ -452,6 +450,11 @@ BOOL DrawItem(HWND panel, const PanelKind& kind, const DRAWITEMSTRUCT* item) {
 void Init(HWND panel, const PanelKind& kind, LPARAM lParam) {
   SetWindowLongPtrW(panel, DWLP_USER, lParam);
   const void* context = reinterpret_cast<const void*>(lParam);
+  // Each up-down sits at the right of its edit once (it takes the room it
+  // needs from the edit).
+  for (int i = 0; i < kind.RowCount; ++i)
+    SendDlgItemMessageW(panel, kind.Rows[i].UpDown, UDM_SETBUDDY,
+                        reinterpret_cast<WPARAM>(GetDlgItem(panel, kind.Rows[i].Edit)), 0);
   UiKit_StopIconRow* stops = UiKit_GetStopIconTable();
   UiKit_StoreStopIconRects(panel, stops);
   if (kind.TemplateId == COLOR_PANEL_BALANCE) {
