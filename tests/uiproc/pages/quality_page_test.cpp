@@ -390,6 +390,8 @@ TEST_F(QualityTest, default_puts_back_what_differs_and_otherwise_tells_nobody) {
 // ---- popups ----
 
 TEST_F(QualityTest, color_adjustment_opens_the_tabbed_popup_only_for_its_model_type) {
+  // Models with ICC profiles open the per-object adjustment host instead.
+  config_->ColorAdjustIccProf = 0;
   for (const int32_t type : {1, 3}) {
     SCOPED_TRACE(type);
     config_->Dlg_ColorAdjust_Type = type;
