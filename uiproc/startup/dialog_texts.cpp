@@ -362,8 +362,7 @@ void Loader::ColourTab() {
     Text("Dlg_ColorAdjust_T1");
   }
   for (const char* s : {"ColAdj_RGBProf", "ColAdj_DestinationProf", "ColAdj_SimulationProf",
-                        "ColAdj_Simu_CMYKGray", "ColAdj_EachObject", "ColAdj_ColorMatchType",
-                        "ColAdj_PureBlack", "ColAdj_Screen", "ColAdj_Smoothing"})
+                        "ColAdj_Simu_CMYKGray"})
     Relabel(s);
   Text("Dlg_ICM");
   Ui_CopyLabels(state_, Text("Dlg_ColorSetting"), true);

@@ -265,8 +265,9 @@ class ColorAdjustHostTest : public ModelPageTest {
     // (the lists are put back after the test).
     Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
     ASSERT_NE(file, nullptr);
-    for (const char* name : {"ColAdj_EachObject", "ColAdj_ColorMatchType", "ColAdj_PureBlack",
-                             "ColAdj_Screen", "ColAdj_Smoothing"}) {
+    for (const char* name :
+         {"ColAdj_EachObject", "ColAdj_ColorMatchType", "ColAdj_PureBlack", "ColAdj_Screen",
+          "ColAdj_Smoothing", "ColAdj_MatchBalance", "ColAdj_ScreenSmooth"}) {
       const Cfg_BuiltinList* list = Cfg_FindBuiltinList(name);
       ASSERT_NE(list, nullptr) << name;
       saved_.emplace_back(
@@ -447,6 +448,32 @@ TEST_F(ColorAdjustHostTest, the_balance_tab_edits_the_inks_and_default_restores_
     EXPECT_EQ(Text(balance, kCyanEdit), std::u16string(shown.begin(), shown.end()));
     Click(host, IDOK);
   });
+}
+
+TEST_F(ColorAdjustHostTest, a_plugin_sheet_edits_the_figure_object_in_its_own_panel) {
+  sheet_->LayoutWord = 1;
+  config_->Dlg_ColorAdjust = 1;
+  config_->Dlg_ColorAdjust_Type = 1;
+  Mfp().EachEtc.nMatchBalance = 1;
+  ASSERT_NE(Open(), nullptr);
+  InHost([&](HWND host) {
+    EXPECT_FALSE(Visible(Panel(COLOR_PANEL_MATCHING), kBrightnessSlider))
+        << "only the type list in a plug-in host's sheet";
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_PER_OBJECT)));
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_OBJECT_LIST), 2));
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_TABS), 1));
+    HWND figure = Panel(COLOR_PANEL_FIGURE);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(IsWindowVisible(figure));
+    EXPECT_EQ(SendDlgItemMessageW(figure, 1887, CB_GETCOUNT, 0, 0), 3);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(figure, 1887), 2));
+    EXPECT_EQ(Mfp().EachEtc.nMatchBalance, 3) << "same as photo";
+    Picture(host, "colour_adjust_figure");
+    Click(host, IDOK);
+  });
+  EXPECT_EQ(Mfp().EachEtc.nMatchBalance, 3);
+  EXPECT_EQ(Mfp().nMatchType, 2);
+  sheet_->LayoutWord = 0;
 }
 
 TEST_F(ColorAdjustHostTest, the_layout_picks_the_panel_of_the_tab) {

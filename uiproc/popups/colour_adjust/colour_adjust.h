@@ -98,7 +98,9 @@ INT_PTR CALLBACK ColorDlg_BrightnessPanelProc(HWND panel, UINT message, WPARAM w
 INT_PTR CALLBACK ColorDlg_ColorBalancePanelProc(HWND panel, UINT message, WPARAM wParam,
                                                 LPARAM lParam);
 INT_PTR CALLBACK ColorDlg_GrayCompPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ColorDlg_MatchingPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 void ColorDlg_EnableBrightnessPanel(HWND window, const void* context, int show);
+void ColorDlg_EnableMatchingPanel(HWND window, const void* context, int show);
 void ColorDlg_EnableGrayCompPanel(HWND window, const void* context, int show);
 void ColorDlg_EnableBalancePanel(HWND window, const void* context, int show);
 

@@ -35,7 +35,7 @@ const PanelRow kPanels[] = {
     {COLOR_PANEL_ICC, nullptr},
     {COLOR_PANEL_BALANCE, ColorDlg_ColorBalancePanelProc},
     {COLOR_PANEL_GRAY_COMP, ColorDlg_GrayCompPanelProc},
-    {COLOR_PANEL_FIGURE, nullptr},
+    {COLOR_PANEL_FIGURE, ColorDlg_MatchingPanelProc},
 };
 // Slots of the page state, by template id.
 const int32_t kSlotOrder[] = {COLOR_PANEL_MATCHING, COLOR_PANEL_BALANCE, COLOR_PANEL_GRAY_COMP,
@@ -159,6 +159,9 @@ void EnablePanel(int templateId, HWND window, const void* context, int show) {
       break;
     case COLOR_PANEL_GRAY_COMP:
       ColorDlg_EnableGrayCompPanel(window, context, show);
+      break;
+    case COLOR_PANEL_FIGURE:
+      ColorDlg_EnableMatchingPanel(window, context, show);
       break;
   }
 }
@@ -449,8 +452,11 @@ void Tab_UpdateColorProfileButtons(HWND window, const void* context) {
   }
   Ui_ShowControl(host, COLOR_HOST_AREA, tabbed ? FALSE : TRUE);
   if (!icc)
-    if (HWND figure = ColorDlg_PanelWindow(context, COLOR_PANEL_FIGURE))
+    if (HWND figure = ColorDlg_PanelWindow(context, COLOR_PANEL_FIGURE)) {
       Ui_ShowWindowEnabled(figure, tabbed ? FALSE : TRUE);
+      ColorDlg_EnableMatchingPanel(window, context,
+                                   tabbed ? COLOR_PANEL_HIDDEN : COLOR_PANEL_SHOWN);
+    }
   EnableWindow(GetDlgItem(host, COLOR_HOST_AREA), FALSE);
 }
 

@@ -168,6 +168,9 @@ bool ReadEdit(HWND panel, const SliderRow& row) {
 // The edits of the panel in order; the first invalid one stops the check
 // (with the message and the focus when asked).
 BOOL ValidateEdits(HWND panel, const PanelKind& kind, BOOL withMessage) {
+  // Without a target the edits were not loaded and nothing is stored.
+  ColorAdjustTarget target;
+  if (!ColorDlg_GetAdjustTarget(Ui_GetPrivateDevMode(ContextOf(panel)), &target)) return TRUE;
   for (int i = 0; i < kind.RowCount; ++i) {
     const SliderRow& row = kind.Rows[i];
     if (ReadEdit(panel, row)) continue;
