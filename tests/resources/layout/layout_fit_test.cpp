@@ -439,12 +439,13 @@ std::string OrdinalClass(uint16_t ordinal) {
 }
 
 // The dialogs whose constraint rows are still to be matched to their
-// templates, each when its popup or page is built. The rows of 146 name the
-// colour setting controls 1400 to 1413, which the colour adjustment host
-// of that id does not have.
+// templates, each when its popup or page is built. Rows of 146, 147, 148
+// and 162 name controls of other dialogs (colour setting 1400 to 1413, the
+// Easy Set boxes 2590 to 2592, a print position list 1890): the colour
+// adjustment host and its panels, which carry those ids, have none of them.
 const uint16_t kDialogsToMatch[] = {
-    127,  132,  136,  143,  146,  193,  223,  224,  2124, 2171,
-    2178, 2309, 2322, 2505, 3108, 3270, 3356, 3366, 3600, 3700,
+    127,  132,  136,  143,  146,  147,  148,  162,  193,  223,  224,  2124,
+    2171, 2178, 2309, 2322, 2505, 3108, 3270, 3356, 3366, 3600, 3700,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled
