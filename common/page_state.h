@@ -278,4 +278,12 @@ struct Ui_PageState {
   DWORD bInterimAnswersCopied;
   DWORD nLastUpdateCount;
   BYTE InterimAnswers[UI_INTERIM_ANSWERS_BYTES];
+
+  // The colour adjustment host of the multifunction models while it is
+  // open: its window, the windows of its panels (colour matching 147,
+  // colour balance 148, gray compensation 149, figure matching 162, ICC
+  // profiles 189; null when not made) and the index of its selected tab.
+  HWND hColorAdjustHost;
+  HWND hColorPanels[5];
+  int32_t nColorAdjustTab;
 };

@@ -65,6 +65,7 @@ const LookupSite kSites[] = {
     {"uiproc/devcomm/option_acquisition.cpp", "Bind", "QUARTEND.DLL", kHelper},
     {"uiproc/framework/device_lib_binding.cpp", "module", "QUARTEND.DLL"},
     {"uiproc/popups/common/tab_pages.cpp", "theme", "UXTHEME.DLL"},
+    {"uiproc/popups/colour_adjust/colour_sample.cpp", "library.Module", "SHLWAPI.DLL"},
     {"ddproc/bdc_binding.cpp", "table->Library", "QUARTENB.DLL"},
     {"ddproc/printer_address.cpp", "library_", "QUARTENU.DLL"},
     {"ddproc/snmp_binding.cpp", "Find", "MGMTAPI.DLL SNMPAPI.DLL", kHelper},
@@ -83,7 +84,7 @@ const std::set<std::string> kMakerLibraries = {"QUARTENO.DLL", "QUARTENB.DLL", "
 // itself.
 const std::set<std::string> kSystemLibraries = {"ADVAPI32.DLL", "WININET.DLL",  "WINSPOOL.DRV",
                                                 "COMPSTUI.DLL", "KERNEL32.DLL", "NETAPI32.DLL",
-                                                "UXTHEME.DLL"};
+                                                "UXTHEME.DLL",  "SHLWAPI.DLL"};
 const std::set<std::string> kAbsentSystemLibraries = {"MGMTAPI.DLL", "SNMPAPI.DLL"};
 
 // Names the platform layer does not provide although the system library

@@ -830,6 +830,76 @@ def combination_picture(kind, landscape, size=32):
     return c
 
 
+def _rounded_clear(c, radius):
+    """Clears the corners of a picture outside a rounded rectangle."""
+    for y in range(c.h):
+        for x in range(c.w):
+            dx = max(radius - x, x - (c.w - 1 - radius), 0)
+            dy = max(radius - y, y - (c.h - 1 - radius), 0)
+            if dx * dx + dy * dy > radius * radius:
+                c.clear[y][x] = True
+
+
+def brightness_sample():
+    """48 x 48, 21 colours: a sunny landscape for the brightness slider."""
+    c = Canvas(48, 48)
+    sky = [(70 + 12 * k, 130 + 10 * k, 225 - 2 * k) for k in range(8)]
+    for y in range(30):
+        c.rect(0, y, 47, y, sky[y * 8 // 30])
+    hills = [(40 + 14 * k, 120 + 10 * k, 40 + 4 * k) for k in range(6)]
+    for y in range(30, 48):
+        c.rect(0, y, 47, y, hills[(y - 30) * 6 // 18])
+    c.disc(34, 11, 7, YELLOW)
+    c.disc(34, 11, 4, (255, 240, 150))
+    c.triangle([(2, 30), (16, 14), (30, 30)], (120, 110, 130))
+    c.triangle([(12, 20), (16, 14), (20, 20)], WHITE)
+    c.rect(22, 36, 27, 41, RED)
+    c.rect(22, 33, 27, 35, (140, 60, 40))
+    _rounded_clear(c, 6)
+    return c
+
+
+def contrast_sample():
+    """48 x 48, 30 colours: grey and colour steps for the contrast slider."""
+    c = Canvas(48, 48)
+    for k in range(16):
+        v = k * 17
+        c.rect(k * 3, 0, k * 3 + 2, 23, (v, v, v))
+    warm = [(60 + 14 * k, 30 + 10 * k, 20 + 6 * k) for k in range(7)]
+    cool = [(20 + 6 * k, 40 + 12 * k, 80 + 20 * k) for k in range(7)]
+    for k in range(7):
+        c.rect(k * 7, 24, k * 7 + 6, 35, warm[k])
+        c.rect(k * 7, 36, k * 7 + 6, 47, cool[k])
+    _rounded_clear(c, 6)
+    return c
+
+
+def chroma_sample():
+    """48 x 48, 14 colours: coloured discs for the chroma slider."""
+    c = Canvas(48, 48, fill=(235, 235, 225))
+    c.disc(15, 15, 10, RED)
+    c.disc(33, 15, 10, GREEN)
+    c.disc(15, 33, 10, BLUE)
+    c.disc(33, 33, 10, YELLOW)
+    c.disc(24, 24, 6, MAGENTA)
+    c.disc(24, 24, 3, CYAN)
+    c.disc(15, 15, 4, (250, 160, 150))
+    c.disc(33, 15, 4, (150, 230, 150))
+    c.disc(15, 33, 4, (150, 170, 250))
+    c.disc(33, 33, 4, (250, 240, 160))
+    c.rect(2, 44, 45, 45, ORANGE)
+    c.frame(0, 0, 47, 47, GREY)
+    _rounded_clear(c, 6)
+    return c
+
+
+def ink_bar(colour):
+    """A 32 x 12 bar of one printing ink for the colour balance rows."""
+    c = Canvas(32, 12, fill=colour)
+    c.frame(0, 0, 31, 11, BLACK)
+    return c
+
+
 # ---- the sets of each library ----
 
 def masked_pair(folder, image_id, mask_id, canvas):
@@ -851,6 +921,14 @@ def draw_image_library():
     write_bmp(os.path.join(bitmaps, "371.bmp"), dib_8(sample))
     write_bmp(os.path.join(bitmaps, "372.bmp"), dib_mask(sample))
     masked_pair(bitmaps, 480, 481, strip(preset_icons(), vertical=True))
+    # Samples of the colour matching sliders (48 x 48, 8 bits): brightness,
+    # chroma and contrast, each with its mask; and the ink bars of the
+    # colour balance rows.
+    masked_pair(bitmaps, 485, 486, brightness_sample())
+    masked_pair(bitmaps, 487, 488, chroma_sample())
+    masked_pair(bitmaps, 489, 490, contrast_sample())
+    for bid, colour in ((455, BLACK), (457, CYAN), (459, MAGENTA), (461, YELLOW)):
+        write_bmp(os.path.join(bitmaps, "%d.bmp" % bid), dib_24(ink_bar(colour)))
     masked_pair(bitmaps, 482, 483, strip(scope_icons(), vertical=True))
     write_bmp(os.path.join(bitmaps, "1063.bmp"), dib_mask(swatch(BLACK)))
     for bid, colour in ((1067, BLUE), (1068, BLACK), (1069, CYAN), (1070, GREEN), (1071, MAGENTA),
