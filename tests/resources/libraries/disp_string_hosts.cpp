@@ -20,6 +20,15 @@ const Hosts kHosts[] = {
     {"Prop_MyTab1", {800, 802}},
     {"Dlg_VersionInfo", {186, 106}},
 };
+// Popups whose pages are labelled by the popup's own table: the colour
+// adjustment popup with pages (228) and its two pages.
+struct PagesOf {
+  uint16_t popup;
+  std::vector<uint16_t> pages;
+};
+const PagesOf kPagesOfPopups[] = {
+    {228, {230, 231}},
+};
 // Tables that label no dialog: the My Tab context menu (its rows carry the
 // menu's id) and the interim authentication's date and time parts.
 const char* const kNotDialogs[] = {"MRM_Help", "InterimDATCDateY"};
@@ -36,8 +45,12 @@ std::vector<uint16_t> TemplatesOfTable(const Ui_DispStringTable& table) {
   for (const Hosts& h : kHosts)
     if (std::string(table.Rows[0].Key) == h.rowZeroKey) return h.templates;
   std::vector<uint16_t> ids;
-  for (int32_t id : table.Rows[0].ControlIds)
-    if (id > 0) ids.push_back(static_cast<uint16_t>(id));
+  for (int32_t id : table.Rows[0].ControlIds) {
+    if (id <= 0) continue;
+    ids.push_back(static_cast<uint16_t>(id));
+    for (const PagesOf& p : kPagesOfPopups)
+      if (id == p.popup) ids.insert(ids.end(), p.pages.begin(), p.pages.end());
+  }
   return ids;
 }
 

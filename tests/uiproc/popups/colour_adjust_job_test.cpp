@@ -11,21 +11,12 @@
 #include <string>
 
 #include "tests/support/state_root.h"
+#include "tests/uiproc/popups/tool_job_fixture.h"
 
 namespace colour_adjust_job_test {
 
-const char kPrinter[] = "'Office Colour MFP'";
-
-class ColourAdjustJobTest : public quarten_test::StateRootTest {
+class ColourAdjustJobTest : public quarten_test::ToolJobTest {
  protected:
-  int Run(const std::string& command, std::string* output) {
-    return quarten_test::RunCommand(quarten_test::BinDir() + "/" + command + " 2>&1", output);
-  }
-  int MainJob(const std::string& copy, std::string* output) {
-    return Run(std::string("mainjob --printer ") + kPrinter + " --port 127.0.0.1 --driver-dir '" +
-                   quarten_test::DriverDir() + "' --copy-to '" + root() + "/" + copy + "'",
-               output);
-  }
   // The Quality page with the Color Adjustment popup open.
   int ColourAdjustment(const std::string& arguments, std::string* output) {
     return Run(std::string("uishot properties ") + kPrinter + " --page 6 click:1295 " + arguments,

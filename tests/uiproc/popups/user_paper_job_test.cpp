@@ -12,22 +12,13 @@
 #include <vector>
 
 #include "tests/support/state_root.h"
+#include "tests/uiproc/popups/tool_job_fixture.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
 
 namespace user_paper_job_test {
 
-const char kPrinter[] = "'Office Colour MFP'";
-
-class UserPaperJobTest : public quarten_test::StateRootTest {
+class UserPaperJobTest : public quarten_test::ToolJobTest {
  protected:
-  int Run(const std::string& command, std::string* output) {
-    return quarten_test::RunCommand(quarten_test::BinDir() + "/" + command + " 2>&1", output);
-  }
-  int MainJob(const std::string& copy, std::string* output) {
-    return Run(std::string("mainjob --printer ") + kPrinter + " --port 127.0.0.1 --driver-dir '" +
-                   quarten_test::DriverDir() + "' --copy-to '" + root() + "/" + copy + "'",
-               output);
-  }
   int Properties(const std::string& arguments, std::string* output) {
     return Run(std::string("uishot properties ") + kPrinter + " --page 1 " + arguments, output);
   }
