@@ -108,7 +108,7 @@ int XAPI_ApplyHeaderFooterAnswer(const BYTE* answer, DWORD size, BYTE* rows, con
     keyed = keyed && row[4] != 0;
     if (!item.Used || !keyed) continue;
     WCHAR name[XAPI_HF_NAME_CHARS] = {};
-    for (int c = 0; c < XAPI_HF_NAME_CHARS - 1 && c < 31 && item.Name[c]; ++c)
+    for (int c = 0; c < 31 && item.Name[c]; ++c)  // at most 31 of the row's 47
       name[c] = item.Name[c];
     std::memcpy(row + XAPI_HF_NAME_OFFSET, name, sizeof name);
     row[XAPI_HF_DEVICE_FLAG_OFFSET] = 1;

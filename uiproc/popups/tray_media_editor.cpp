@@ -91,12 +91,14 @@ Field FieldOf(OemDev_PaperTypeInfo* entry, int id) {
   return {};
 }
 int32_t Get(const Field& f) {
+  if (!f.At) return 0;
   if (f.Size == 1) return *static_cast<BYTE*>(f.At);
   SHORT v;
   std::memcpy(&v, f.At, 2);
   return v;
 }
 void Set(const Field& f, int32_t value) {
+  if (!f.At) return;
   if (f.Size == 1) {
     *static_cast<BYTE*>(f.At) = static_cast<BYTE>(value);
   } else {

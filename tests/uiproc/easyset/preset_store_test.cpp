@@ -4,6 +4,7 @@
 // printer's "DefaultEasySet".
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -415,9 +416,11 @@ TEST_F(PresetStoreTest, counts_include_the_default_entry_and_stray_indexes_clear
   EasySet_Preset* builtin = MakePreset(u"Default", u"x");
   builtin->Builtin = 1;
   ASSERT_TRUE(EasySet_AppendPreset(list.get(), builtin, EASYSET_SCOPE_SHARED));
-  for (int i = 0; i < 29; ++i)
-    ASSERT_TRUE(EasySet_AppendPreset(list.get(), MakePreset(u"S" + W(std::to_string(i)), u"x"),
-                                     EASYSET_SCOPE_SHARED));
+  for (int i = 0; i < 29; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "S%d", i);
+    ASSERT_TRUE(EasySet_AppendPreset(list.get(), MakePreset(W(name), u"x"), EASYSET_SCOPE_SHARED));
+  }
   ASSERT_TRUE(EasySet_AppendPreset(list.get(), MakePreset(u"P", u"x"), EASYSET_SCOPE_PRIVATE));
   EXPECT_EQ(EasySet_CountSharedPresets(list.get()), 30);
   EXPECT_EQ(EasySet_CountPrivatePresets(list.get()), 1);

@@ -35,34 +35,35 @@ class StampJobTest : public quarten_test::StateRootTest {
     std::string output;
     const std::string k = Kind1();
     const std::string data = quarten_test::SourceDir() + "/data";
-    ASSERT_EQ(Run("mkdir -p '" + k + "/bin' '" + k + "/driver' '" + k + "/data' && cp '" +
-                      quarten_test::DriverDir() + "'/* '" + k + "/driver/' && cp '" +
-                      quarten_test::BinDir() + "/uishot' '" + quarten_test::BinDir() +
-                      "/mainjob' '" + k + "/bin/' && cp -r '" + data + "/QUARTEND.kpds' '" + data +
-                      "/quartend' '" + k + "/data/'",
+    ASSERT_EQ(Run(std::string("mkdir -p '") + k + "/bin' '" + k + "/driver' '" + k +
+                      "/data' && cp '" + quarten_test::DriverDir() + "'/* '" + k +
+                      "/driver/' && cp '" + quarten_test::BinDir() + "/uishot' '" +
+                      quarten_test::BinDir() + "/mainjob' '" + k + "/bin/' && cp -r '" + data +
+                      "/QUARTEND.kpds' '" + data + "/quartend' '" + k + "/data/'",
                   &output),
               0)
         << output;
     ASSERT_EQ(
-        Run("sed -i 's/^\\(  row DateTimePage_DlgType  *\\)TYPE2/\\1TYPE1/' '" + k +
+        Run(std::string("sed -i 's/^\\(  row DateTimePage_DlgType  *\\)TYPE2/\\1TYPE1/' '") + k +
                 "/data/quartend/feature_setting.kpds' && grep -q 'DateTimePage_DlgType  *TYPE1' '" +
                 k + "/data/quartend/feature_setting.kpds'",
             &output),
         0)
         << output;
-    ASSERT_EQ(Run("'" + quarten_test::BinDir() + "/kpdc' '" + k + "/data/QUARTEND.kpds' '" + k +
-                      "/driver/QUARTEND.KPD'",
+    ASSERT_EQ(Run(std::string("'") + quarten_test::BinDir() + "/kpdc' '" + k +
+                      "/data/QUARTEND.kpds' '" + k + "/driver/QUARTEND.KPD'",
                   &output),
               0)
         << output;
   }
   int MainJob(const std::string& copy, std::string* output) {
-    return Run("'" + Kind1() + "/bin/mainjob' --printer " + kPrinter + " --driver-dir '" + Kind1() +
-                   "/driver' --copy-to '" + root() + "/" + copy + "'",
+    return Run(std::string("'") + Kind1() + "/bin/mainjob' --printer " + kPrinter +
+                   " --driver-dir '" + Kind1() + "/driver' --copy-to '" + root() + "/" + copy + "'",
                output);
   }
   int StampPage(const std::string& arguments, std::string* output) {
-    return Run("'" + Kind1() + "/bin/uishot' properties " + kPrinter + " --page 5 " + arguments,
+    return Run(std::string("'") + Kind1() + "/bin/uishot' properties " + kPrinter + " --page 5 " +
+                   arguments,
                output);
   }
   std::vector<std::string> PageNumberLines(const std::string& name) {
