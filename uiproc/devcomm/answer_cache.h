@@ -25,8 +25,7 @@ struct XAPICom {
 static_assert(sizeof(XAPICom) == 1176 && offsetof(XAPICom, bDeviceInfo) == 4 &&
               offsetof(XAPICom, nDeviceInfoSlot) == 8 && offsetof(XAPICom, bCapability) == 12 &&
               offsetof(XAPICom, nCapabilitySlot) == 16 && offsetof(XAPICom, bSilent) == 20 &&
-              offsetof(XAPICom, DeviceInfo) == 24 &&
-              offsetof(XAPICom, Capability) == 368);
+              offsetof(XAPICom, DeviceInfo) == 24 && offsetof(XAPICom, Capability) == 368);
 
 // A zero-filled cache with its size and the two area slots, or null when
 // memory fails. The record crosses libraries, so its slots hold the areas'

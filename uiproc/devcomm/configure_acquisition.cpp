@@ -166,11 +166,10 @@ bool AskUsb(Acquisition& a, const Cfg_DeviceLibFunctions& lib, Message& message)
     return false;
   }
   const Tab_DevOptionQuery& q = *a.query;
-  if ((q.nOptions && (!options || !options(a.printer, status, static_cast<int>(q.nOptions),
-                                           q.pOptions))) ||
-      (q.nTrays &&
-       (!trays || !trays(a.printer, status, static_cast<int>(q.nTrays),
-                         reinterpret_cast<Bdc_TrayAnswerRow*>(q.pTrays))))) {
+  if ((q.nOptions &&
+       (!options || !options(a.printer, status, static_cast<int>(q.nOptions), q.pOptions))) ||
+      (q.nTrays && (!trays || !trays(a.printer, status, static_cast<int>(q.nTrays),
+                                     reinterpret_cast<Bdc_TrayAnswerRow*>(q.pTrays))))) {
     message.Set(BIDI_MSG_CAPTION_WARNING, BIDI_MSG_NOT_REACHED);
     return false;
   }
@@ -236,8 +235,7 @@ void AskWebService(Acquisition& a, LPCSTR address, Message& message) {
     a.query->bOptionsChanged = XAPI_MapAuthToFeatures(s, a.block, &a.featuresChanged) ? 1 : 0;
     const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
     if (config && config->EncryptionKey && a.query->pEncryption) {
-      const int answers =
-          Auth_IsInternalServerAuth(config, a.block, Ui_GetDeviceOptionList()) != 0;
+      const int answers = Auth_IsInternalServerAuth(config, a.block, Ui_GetDeviceOptionList()) != 0;
       Bidi_PrepareSheetLogin(a.printer, a.settings, a.block, a.state);
       XapiEncryptionSetting setting = {};
       int fetched = 0;
@@ -297,12 +295,13 @@ int Acquire(Acquisition& a) {
       if (Tab_InitDevOptionQuery(a.query, a.block)) {
         Bidi_WaitDialogStart(&dialog, a.page);
         started = true;
-        const bool answered = usb ? AskUsb(a, *lib, message)
-                                  : AskNetwork(a, *lib, address, &dialog, message);
+        const bool answered =
+            usb ? AskUsb(a, *lib, message) : AskNetwork(a, *lib, address, &dialog, message);
         if (answered) {
           state->bOptionsFromDevice = 1;
           result = 1;
-          if (a.reporting && !a.block->nAutoAcquisition && !Bidi_IsMachineChanged(a.query, a.block)) {
+          if (a.reporting && !a.block->nAutoAcquisition &&
+              !Bidi_IsMachineChanged(a.query, a.block)) {
             Bidi_WaitDialogStop(&dialog);
             if (Ui_MessageBoxPool(a.page, BIDI_MSG_CAPTION_INFORMATION, BIDI_MSG_OTHER_MACHINE, 0,
                                   MB_ICONQUESTION | MB_YESNO, 0, 0) == IDNO) {
@@ -335,8 +334,8 @@ int Bidi_AcquireDeviceSettings(HWND page, HANDLE printer, void* answerCache,
   for (int* flag : {keptOld, optionsReset, featuresChanged})
     if (flag) *flag = 0;
   if (!options || !state || !query) return 0;
-  Acquisition a{page, printer, static_cast<XAPICom*>(answerCache), options, settings, state, query,
-                true};
+  Acquisition a{page,  printer, static_cast<XAPICom*>(answerCache), options, settings, state,
+                query, true};
   const int result = Acquire(a);
   if (keptOld) *keptOld = a.keptOld;
   if (optionsReset) *optionsReset = a.optionsReset;
@@ -348,8 +347,8 @@ int Bidi_AcquireFromOptionTab(HWND page, HANDLE printer, void* answerCache,
                               DMode_DeviceOptionBlock* options, OEMDEV* settings,
                               Ui_PageState* state, Tab_DevOptionQuery* query) {
   if (!options || !state || !query) return 0;
-  Acquisition a{page, printer, static_cast<XAPICom*>(answerCache), options, settings, state, query,
-                false};
+  Acquisition a{page,  printer, static_cast<XAPICom*>(answerCache), options, settings, state,
+                query, false};
   return Acquire(a);
 }
 

@@ -13,13 +13,13 @@
 #include "uiproc/devcomm/device_option_query.h"
 
 // Message slots of the message pool the Configure acquisition shows.
-#define BIDI_MSG_NO_STATUS_LIB 152   // neither USB nor the device status library
-#define BIDI_MSG_NOT_SUPPORTED 153   // the model is not supported, or no answer
-#define BIDI_MSG_GATE_NO_BIDI 290    // USB printer without bidirectional support
-#define BIDI_MSG_GATE_OFFLINE 291    // USB printer offline
-#define BIDI_MSG_GATE_PAUSED 292     // USB printer paused
-#define BIDI_MSG_GATE_JOBS 293       // USB printer with jobs in its queue
-#define BIDI_MSG_OTHER_MACHINE 438   // the device is another machine: reset?
+#define BIDI_MSG_NO_STATUS_LIB 152  // neither USB nor the device status library
+#define BIDI_MSG_NOT_SUPPORTED 153  // the model is not supported, or no answer
+#define BIDI_MSG_GATE_NO_BIDI 290   // USB printer without bidirectional support
+#define BIDI_MSG_GATE_OFFLINE 291   // USB printer offline
+#define BIDI_MSG_GATE_PAUSED 292    // USB printer paused
+#define BIDI_MSG_GATE_JOBS 293      // USB printer with jobs in its queue
+#define BIDI_MSG_OTHER_MACHINE 438  // the device is another machine: reset?
 
 // The Refresh button: asks the device for the query's options, trays and
 // encryption setting under the wait dialog and shows at most one message
