@@ -21,6 +21,7 @@
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/devcomm/device_chain_steps.h"
 #include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/init_chain.h"
 #include "uiproc/devcomm/page_fetches.h"
 #include "uiproc/devcomm/print_start.h"
@@ -660,6 +661,48 @@ TEST_F(SheetChainTest, the_easy_set_fetch_brings_what_the_preset_uses) {
       EXPECT_TRUE(device_->Calls.empty());
     }
   }
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// The printer event's result says what stopped it: a printer without a
+// network address is refused (the event never asks a USB printer), a
+// machine without a web-service interface is not asked through it, and a
+// device that does not answer the web service is the event's failure.
+TEST_F(SheetChainTest, the_printer_event_reports_what_stopped_it) {
+  const struct {
+    const char* what;
+    bool address;
+    bool webService;
+    int configResult;
+    int result;
+    bool asked;
+  } cases[] = {
+      {"answered", true, true, 0, 0, true},
+      {"no network address", false, true, 0, BIDI_GATE_NO_ADDRESS, false},
+      {"no web-service interface", true, false, 0, 0, false},
+      {"the web service does not answer", true, true, 7, BIDI_INIT_WEB_SERVICE_FAILED, true},
+  };
+  const Cfg_MachineInfoRow* machines = Model().MachineInfo;
+  const uint32_t machineCount = Model().MachineInfoCount;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device(c.configResult, 1);
+    block_.byFixedAddress = c.address ? 0 : 2;
+    std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
+    Model().MachineInfoCount = c.webService ? machineCount : 0;
+    Choose("DevUserAuthentication", "DevUserAuthentic_Dis");
+    EXPECT_EQ(
+        Bidi_PrnterEvent_Initialize(printer(), auth_test::kPrinter, nullptr, &settings_, &block_),
+        c.result);
+    EXPECT_EQ(Calls("XAPIConfigurationCheck"), c.asked ? 1 : 0);
+    EXPECT_EQ(Value("DevUserAuthentication"),
+              c.asked && !c.configResult ? "DevUserAuthentic_Engin" : "DevUserAuthentic_Dis");
+  }
+  Model().MachineInfo = const_cast<Cfg_MachineInfoRow*>(machines);
+  Model().MachineInfoCount = machineCount;
 }
 
 }  // namespace device_chain_test
