@@ -42,6 +42,11 @@ HANDLE Printer() {
   return printer;
 }
 
+// Lays the bytes over the start of a record (nothing for an empty piece).
+void Lay(void* record, const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) std::memcpy(record, bytes.data(), bytes.size());
+}
+
 int ValueCount(const Cfg_DeviceOptionRow& row) {
   int n = 0;
   while (row.Values && row.Values[n].Head.Keyword[0]) ++n;
@@ -57,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The capability, as a session holds it after the request.
   auto* session = static_cast<XapiSession*>(LocalAlloc(LPTR, sizeof(XapiSession)));
   if (!session) return 0;
-  const std::vector<uint8_t> capability = input.Bytes(sizeof(XapiAuthCapability));
-  std::memcpy(&session->Capability, capability.data(), capability.size());
+  Lay(&session->Capability, input.Bytes(sizeof(XapiAuthCapability)));
   if (XAPI_GetAuthType(session) > 4 || XAPI_GetAccountTrackType(session) > 4) std::abort();
   static DMode_DeviceOptionBlock block;
   DMode_ResetDeviceOptionBlock(&block);
@@ -80,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The encryption setting: its kind and its key, stored encoded.
   XapiEncryptionSetting setting = {};
-  const std::vector<uint8_t> answer = input.Bytes(sizeof setting);
-  std::memcpy(&setting, answer.data(), answer.size());
+  Lay(&setting, input.Bytes(sizeof setting));
   CHAR kindText[sizeof setting.szKind + 1] = {};
   std::memcpy(kindText, setting.szKind, sizeof setting.szKind);
   const int kind = XAPI_GetEncryptionKind(kindText);
@@ -92,10 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The Configure page's answered rows.
   const size_t rows = std::min<size_t>(input.Byte() % (kMostRows + 1), kMostRows);
   std::vector<MibOptionAnswerRow> answered(rows);
-  for (MibOptionAnswerRow& row : answered) {
-    const std::vector<uint8_t> bytes = input.Bytes(sizeof row);
-    std::memcpy(&row, bytes.data(), bytes.size());
-  }
+  for (MibOptionAnswerRow& row : answered) Lay(&row, input.Bytes(sizeof row));
   const double version =
       Bidi_GetMachineApiVersion(static_cast<DWORD>(rows), rows ? answered.data() : nullptr);
   if (!std::isfinite(version) || version < 0) std::abort();

@@ -27,8 +27,10 @@
 #include "common/tray_sections.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
+#include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
+#include "platform/win_registry.h"
 #include "platform/win_shell.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
@@ -743,6 +745,77 @@ TEST_F(ConfigureTest, refresh_tells_once_why_the_printer_gave_nothing) {
       Cfg_BindDeviceLib(device_);
     }
   }
+}
+
+// A bidirectional USB printer is asked through a status job, whose reply
+// the port monitor writes: a supported machine's reply names its options;
+// another machine's reply is told once (153) and changes nothing. The page
+// holds the reply's table until it closes.
+TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
+  UseShippedLibrary();
+  UseOptions(kDeviceOptions);
+  Plat_HoldTickCount(TRUE);  // the looks for the reply move the held clock on
+  HANDLE usb = quarten_test::OpenTestPrinter({.name = u"Desk MFP",
+                                              .port = u"USB001",
+                                              .address = u"",
+                                              .deviceId = nullptr,
+                                              .portType = PORT_TYPE_WRITE | PORT_TYPE_READ});
+  ASSERT_NE(usb, nullptr);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"SYSTEM\\CurrentControlSet\\Enum\\USBPRINT\\QuartenDesk\\"
+                            u"7&1a2b&0&USB001\\Device Parameters",
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(key, u"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"USB001"), 14),
+      ERROR_SUCCESS);
+  RegCloseKey(key);
+  DWORD needed = 0;
+  GetPrinterW(usb, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(usb, 2, info.data(), needed, &needed));
+  reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  ASSERT_TRUE(SetPrinterW(usb, 2, info.data(), 0));
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 153, u"Not supported");
+  const struct {
+    const char* name;
+    const char* reply;
+    std::vector<DWORD> options;
+    int boxes;
+  } cases[] = {
+      {"a supported machine",
+       "[PrinterStatus]\r\nMODEL=60KT-7\r\nSTAPLEKIT=ENABLE\r\nPUNCHKIT=HT-957(4H)\r\n"
+       "SADDLEKIT=VC-372\r\n",
+       kAnswered, 1},
+      {"another machine", "[PrinterStatus]\r\nMODEL=Other\r\nSTAPLEKIT=ENABLE\r\n", {0, 0, 0}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Plat_SetPortStatusReply(u"USB001", c.reply));
+    session_ = &NewSession(usb, UDC_MODE_PRINTER);
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    EXPECT_EQ(FirstOptions(Block()), c.options);
+    EXPECT_EQ(State().nAddressKind, 1) << "a USB printer";
+    EXPECT_NE(State().pUsbStatus, nullptr) << "the reply is held";
+    ASSERT_EQ(Plat_GetMessageBoxCount(), c.boxes);
+    if (c.boxes == 2) {
+      PLAT_MESSAGEBOX box = {};
+      ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+      EXPECT_EQ(std::u16string(box.text), u"Not supported");
+    }
+    DestroyWindow(sheet_window_);
+    EXPECT_EQ(State().pUsbStatus, nullptr) << "freed with the page";
+    // The status job has ended; the queue is empty for the next ask.
+    ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE));
+  }
+  ClosePrinter(usb);
+  Plat_ResetSpoolerControls();
+  Plat_HoldTickCount(FALSE);
 }
 
 // A printer that turns out to be another machine than the settings
