@@ -813,6 +813,60 @@ TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
     // The status job has ended; the queue is empty for the next ask.
     ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE));
   }
+
+  // A USB printer that cannot be asked now says why, once.
+  auto attributes = [&](DWORD value) {
+    DWORD size = 0;
+    GetPrinterW(usb, 2, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    ASSERT_TRUE(GetPrinterW(usb, 2, buffer.data(), size, &size));
+    reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->Attributes = value;
+    ASSERT_TRUE(SetPrinterW(usb, 2, buffer.data(), 0));
+  };
+  auto status = [&](DWORD value) {
+    ASSERT_TRUE(SetPrinterW(usb, 0, reinterpret_cast<LPBYTE>(&value), PRINTER_CONTROL_SET_STATUS));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::function<void()> undo;
+    int text;
+  } states[] = {
+      {"without bidirectional support", [&] { attributes(0); },
+       [&] { attributes(PRINTER_ATTRIBUTE_ENABLE_BIDI); }, 290},
+      {"offline", [&] { status(0x80); }, [&] { status(0); }, 291},
+      {"paused", [&] { status(0x1); }, [&] { status(0); }, 292},
+      {"a job in its queue",
+       [&] {
+         DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Letter"), nullptr, const_cast<LPWSTR>(u"RAW")};
+         ASSERT_NE(StartDocPrinterW(usb, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+         DWORD written = 0;
+         ASSERT_TRUE(WritePrinter(usb, const_cast<char*>("page"), 4, &written));
+         ASSERT_TRUE(EndDocPrinter(usb));
+       },
+       [&] { ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE)); }, 293},
+  };
+  for (int slot : {290, 291, 292, 293})
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot,
+                              W("message " + std::to_string(slot)).c_str());
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.name);
+    session_ = &NewSession(usb, UDC_MODE_PRINTER);
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    state.make();
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 2);
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+    EXPECT_EQ(quarten_test::U8(box.text), "message " + std::to_string(state.text));
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+    EXPECT_EQ(FirstOptions(Block()), (std::vector<DWORD>{0, 0, 0}));
+    state.undo();
+    DestroyWindow(sheet_window_);
+  }
   ClosePrinter(usb);
   Plat_ResetSpoolerControls();
   Plat_HoldTickCount(FALSE);
