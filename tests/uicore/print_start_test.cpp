@@ -213,19 +213,26 @@ TEST_F(PrintStartTest, a_device_that_refuses_the_password_stops_the_job_with_one
   EXPECT_FALSE(Plat_GetJobStatus(job, &status, nullptr)) << "the job was cancelled";
 }
 
+// A silent device is asked once per job (one wait for the client library's
+// time-out, however many print-start calls the job makes); the next job
+// asks again.
 TEST_F(PrintStartTest, an_unreachable_device_leaves_the_job_to_its_stored_settings) {
   device_->ConfigResult = 7;  // no answer from the device
-  const DWORD job = Print();
-  ASSERT_NE(job, 0u);
-  EXPECT_EQ(Login(), nullptr);
-  EXPECT_EQ(Calls("XAPIAccessInit"), 0);
-  EXPECT_GE(Calls("XAPIConfigurationCheck"), 1);
-  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
-  EXPECT_EQ(jobOptions_.nEncryptionKeyLen, 0) << "the stored key stays";
-  EXPECT_EQ(jobOptions_.nOptionValue[kUserAuthOption], kUserAuthByDevice);
-  DWORD status = 0;
-  EXPECT_TRUE(Plat_GetJobStatus(job, &status, nullptr));
-  EXPECT_EQ(Pages(job), 1);
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    const DWORD job = Print();
+    ASSERT_NE(job, 0u);
+    EXPECT_EQ(Login(), nullptr);
+    EXPECT_EQ(Calls("XAPIAccessInit"), 0);
+    EXPECT_EQ(Calls("XAPIConfigurationCheck"), n) << "asked once in each job";
+    EXPECT_EQ(Calls("XAPIAccessWarmUp"), n);
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+    EXPECT_EQ(jobOptions_.nEncryptionKeyLen, 0) << "the stored key stays";
+    EXPECT_EQ(jobOptions_.nOptionValue[kUserAuthOption], kUserAuthByDevice);
+    DWORD status = 0;
+    EXPECT_TRUE(Plat_GetJobStatus(job, &status, nullptr));
+    EXPECT_EQ(Pages(job), 1);
+  }
 }
 
 }  // namespace print_start_test

@@ -23,6 +23,7 @@ void XAPICom_Clear(XAPICom* cache) {
   if (!cache) return;
   cache->bDeviceInfo = 0;
   cache->bCapability = 0;
+  cache->bSilent = 0;
 }
 
 int XAPI_CacheDeviceInfo(XAPICom* cache, XapiSession* session, const CHAR* host) {

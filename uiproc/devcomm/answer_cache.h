@@ -17,15 +17,15 @@ struct XAPICom {
   uint32_t nDeviceInfoSlot;       // 8: where DeviceInfo lies, from the record's start
   int32_t bCapability;            // 12: Capability holds the device's answer
   uint32_t nCapabilitySlot;       // 16: where Capability lies, from the record's start
-  BYTE reserved_20[4];            // 20
+  int32_t bSilent;                // 20: a print start of this job found the device silent
   XapiDeviceInfo DeviceInfo;      // 24
   XapiAuthCapability Capability;  // 368
 };
 #pragma pack(pop)
 static_assert(sizeof(XAPICom) == 1176 && offsetof(XAPICom, bDeviceInfo) == 4 &&
               offsetof(XAPICom, nDeviceInfoSlot) == 8 && offsetof(XAPICom, bCapability) == 12 &&
-              offsetof(XAPICom, nCapabilitySlot) == 16 && offsetof(XAPICom, DeviceInfo) == 24 &&
-              offsetof(XAPICom, Capability) == 368);
+              offsetof(XAPICom, nCapabilitySlot) == 16 && offsetof(XAPICom, bSilent) == 20 &&
+              offsetof(XAPICom, DeviceInfo) == 24 && offsetof(XAPICom, Capability) == 368);
 
 // A zero-filled cache with its size and the two area slots, or null when
 // memory fails. The record crosses libraries, so its slots hold the areas'
@@ -33,7 +33,7 @@ static_assert(sizeof(XAPICom) == 1176 && offsetof(XAPICom, bDeviceInfo) == 4 &&
 DLLEXPORT LPVOID WINAPI XAPICom_Create(void);
 // Frees it: 1, or 0 for null.
 DLLEXPORT int WINAPI XAPICom_Delete(LPVOID cache);
-// Forgets both answers, so that the device is asked afresh.
+// Forgets both answers and the silence, so that the device is asked afresh.
 void XAPICom_Clear(XAPICom* cache);
 
 // The session's device information from the cache (host, port and flag

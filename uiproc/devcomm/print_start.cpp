@@ -18,12 +18,18 @@ namespace {
 constexpr DWORD kAddressBytes = BIDI_ADDRESS_MOST_CHARS + 1;
 
 // A session for the block's device at address, cleaned up with the scope.
+// A device that did not answer once in this job is not asked again by the
+// job's later calls: the job waits for a silent device at most once (the
+// client library's time-out) and goes on with its stored settings.
 class Session {
  public:
   Session(const DMode_DeviceOptionBlock* block, LPVOID cache, LPCSTR address) {
+    auto* answers = static_cast<XAPICom*>(cache);
+    if (answers && answers->bSilent) return;
     const double version =
         XAPI_GetDeviceApiVersion(Ui_GetDeviceConfig(), block, Ui_GetDeviceOptionList());
     session_ = XAPI_SessionOpen(version, cache, address);
+    if (!session_ && version != 0 && answers) answers->bSilent = 1;
   }
   ~Session() { XAPI_Cleanup(session_); }
   Session(const Session&) = delete;
@@ -88,6 +94,7 @@ DLLEXPORT int WINAPI Bidi_PrintStart_GetAuthCapability(HANDLE printer, LPCWSTR p
                             sizeof found) != BIDI_GATE_OK)
     return 0;
   CopyText(address, size, found);
+  if (cache && static_cast<XAPICom*>(cache)->bSilent) return 0;
   XAPI_AccessWarmUp();
   Session session(work, cache, found);
   if (!session.get() || !SyncAtPrintStart(session.get(), cache, printer)) return 0;

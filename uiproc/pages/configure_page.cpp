@@ -25,9 +25,9 @@
 #include "platform/win_prsht.h"
 #include "platform/win_spool.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/devcomm/configure_acquisition.h"
 #include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/interface_version.h"
-#include "uiproc/devcomm/option_acquisition_stand_in.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_launchers.h"
@@ -676,13 +676,13 @@ INT_PTR OnRefresh(HWND page, const void* context) {
   DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(context);
   if (!state || !block) return 0;
   Tab_DevOptionQuery query = {};
-  int failed = 0, changed = 0, authChanged = 0;
+  int keptOld = 0, reset = 0, authChanged = 0;
   if (Tab_InitDevOptionQuery(&query, block) &&
       Bidi_AcquireDeviceSettings(page, Ui_GetPrinterHandle(context), state->pAnswerCache, block,
-                                 Ui_GetPrivateDevMode(context), state, &query, &failed, &changed,
+                                 Ui_GetPrivateDevMode(context), state, &query, &keptOld, &reset,
                                  &authChanged) &&
-      !failed) {
-    if (changed) NotifyChanged(page);
+      !keptOld) {
+    if (reset || authChanged) NotifyChanged(page);
     Tab_ApplyOptionAnswers(page, context, &query);
     state->bEncAnswerValid = 0;
     Tab_ApplyEncryptionAnswer(page, context, &query);

@@ -4,6 +4,7 @@
 // modes taken into the device options, the job's login and the key store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/devcomm/device_chain_steps.h"
 #include "uiproc/devcomm/device_comm_setup.h"
+#include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/init_chain.h"
 #include "uiproc/devcomm/page_fetches.h"
 #include "uiproc/devcomm/print_start.h"
@@ -395,6 +397,312 @@ TEST_F(DeviceChainTest, nothing_to_ask_contacts_no_device) {
   EXPECT_TRUE(device_->Calls.empty());
   Cfg_UnbindDeviceLib();
   FreeLibrary(deviceLib);
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// The chains that run beside a sheet: the document and printer sheets'
+// chains, the authentication refresh, the check of entered credentials and
+// the Easy Set fetch, with the shipped device library for the address.
+class SheetChainTest : public DeviceChainTest {
+ protected:
+  void SetUp() override {
+    DeviceChainTest::SetUp();
+    deviceLib_ = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
+    ASSERT_NE(deviceLib_, nullptr);
+    Cfg_BindDeviceLib(deviceLib_);
+    Model().SNMP_MIBResendTime = 0;  // no wake-up pass
+    Model().SNMP_MIBResend = 0;
+    Model().Overlay_DlgType = 2;  // the printer's overlays are listed too
+    Ui_AllocMessagePool();
+    const struct {
+      int slot;
+      const char16_t* text;
+    } slots[] = {
+        {7, u"Warning"}, {8, u"Information"}, {154, u"Not reached"}, {441, u"Login failed"}};
+    auto* base = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+    ASSERT_NE(base, nullptr);
+    for (const auto& s : slots)
+      std::memcpy(base + static_cast<size_t>(s.slot) * UI_POOL_SLOT_CHARS, s.text,
+                  std::char_traits<char16_t>::length(s.text) * sizeof(WCHAR));
+    GlobalUnlock(Ui_GetMessagePool());
+    state_ = std::make_unique<Ui_PageState>();
+    state_->pHeaderFooterAnswer = headerFooter_.data();
+    state_->cbHeaderFooterAnswer = static_cast<DWORD>(headerFooter_.size());
+    state_->pOverlayListAnswer = overlays_.data();
+    state_->cbOverlayListAnswer = static_cast<DWORD>(overlays_.size());
+    block_.byFixedAddress = 0;  // the printer's port: 127.1.2.3
+    block_.nAutoAcquisition = 1;
+    settings_.bHeadFooter = 1;
+    settings_.nOverlay_Switch_op = 3;
+  }
+  void TearDown() override {
+    Plat_ClearMessageBoxes();
+    Ui_FreeMessagePool();
+    Cfg_UnbindDeviceLib();
+    if (deviceLib_) FreeLibrary(deviceLib_);
+    DeviceChainTest::TearDown();
+  }
+  static Cfg_DeviceConfig& Model() { return *const_cast<Cfg_DeviceConfig*>(Ui_GetDeviceConfig()); }
+  // A device that answers the header/footer and the overlay list, and
+  // lets a department log in without a user unless told otherwise.
+  void Device(int configResult, BYTE departmentOnly, int loginResult = 0) {
+    *device_ = FakeXapiDevice{};
+    device_->ConfigResult = configResult;
+    device_->LoginResult = loginResult;
+    device_->Capability.byDepartmentOnly = departmentOnly;
+    std::strcpy(device_->Capability.szAuthType, "Device");
+    std::strcpy(device_->Capability.szAccountTrack, "AccountPassword");
+    device_->HeaderFooter = {0x48, 0x46};
+    device_->OverlayList = {2, 0, 0, 0};
+    std::strcpy(device_->Encryption.szKind, "UserDefined");
+    std::strcpy(device_->Encryption.szKey, "SHEET-KEY");
+    state_->bHeaderFooterFetched = 0;
+    state_->bOverlayListFetched = 0;
+    std::fill(headerFooter_.begin(), headerFooter_.end(), 0);
+    std::fill(overlays_.begin(), overlays_.end(), 0);
+    Plat_ClearMessageBoxes();
+  }
+  // The message boxes shown, as "caption/text" each.
+  std::vector<std::u16string> Messages() const {
+    std::vector<std::u16string> shown;
+    for (int i = 0; i < Plat_GetMessageBoxCount(); ++i) {
+      PLAT_MESSAGEBOX box{};
+      if (Plat_GetMessageBox(i, &box))
+        shown.push_back(std::u16string(box.caption) + u"/" + box.text);
+    }
+    return shown;
+  }
+
+  HMODULE deviceLib_ = nullptr;
+  std::unique_ptr<Ui_PageState> state_;
+  std::vector<BYTE> headerFooter_ = std::vector<BYTE>(XAPI_HEADER_FOOTER_BYTES);
+  std::vector<BYTE> overlays_ = std::vector<BYTE>(XAPI_OVERLAY_LIST_BYTES);
+  OEMDEV settings_{};
+};
+
+// The document sheet's chain fetches the header/footer setting and the
+// overlay list the settings use into the sheet; a login the device refuses
+// and a device that does not answer fetch nothing. The sheets' chains
+// never show a message: the gate's result is theirs.
+TEST_F(SheetChainTest, the_document_sheet_fetches_what_the_settings_use) {
+  const struct {
+    const char* what;
+    int configResult;
+    BYTE departmentOnly;
+    int loginResult;
+    DWORD fetched;
+  } cases[] = {
+      {"answered", 0, 1, 0, 1},
+      {"a public user and no department-only login", 0, 0, 0, 0},
+      {"the login refused", 0, 1, 4, 0},
+      {"the device does not answer", 7, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device(c.configResult, c.departmentOnly, c.loginResult);
+    EXPECT_EQ(Bidi_DocumentPropertySheets_Init(printer(), auth_test::kPrinter, nullptr, &block_,
+                                               state_.get(), &settings_),
+              0);
+    EXPECT_STREQ(state_->szPrinterAddress, "127.1.2.3");
+    EXPECT_EQ(state_->bHeaderFooterFetched, c.fetched);
+    EXPECT_EQ(state_->bOverlayListFetched, c.fetched);
+    EXPECT_EQ(headerFooter_[0], c.fetched ? 0x48 : 0);
+    EXPECT_EQ(overlays_[0], c.fetched ? 2 : 0);
+    EXPECT_EQ(Calls("XAPIGetDevicePermanentSetting"), static_cast<int>(c.fetched));
+    // Taken from the first answer on; a silent device leaves it.
+    EXPECT_EQ(Value("DevUserAuthentication"), "DevUserAuthentic_Engin");
+    EXPECT_TRUE(Messages().empty());
+  }
+  // Settings that use neither ask nothing more than the modes.
+  Device(0, 1);
+  settings_.bHeadFooter = 0;
+  settings_.nOverlay_Switch_op = 0;
+  Bidi_DocumentPropertySheets_Init(printer(), auth_test::kPrinter, nullptr, &block_, state_.get(),
+                                   &settings_);
+  EXPECT_EQ(Calls("XAPILogin") + Calls("XAPIGetDevicePermanentSetting"), 0);
+}
+
+// The printer sheet's chain stores the device's key and says so; the
+// modes count as changed options. A refused login keeps the old key.
+TEST_F(SheetChainTest, the_printer_sheet_stores_the_devices_key) {
+  Model().EncryptionKey = 1;
+  Device(0, 1);
+  DWORD options = 9, trays = 9, key = 9;
+  EXPECT_EQ(Bidi_DevicePropertySheets_Init(printer(), auth_test::kPrinter, nullptr, &block_,
+                                           state_.get(), &settings_, &options, &trays, &key),
+            0);
+  EXPECT_EQ(key, 1u);
+  EXPECT_EQ(options, 1u) << "the authentication modes were taken";
+  EXPECT_EQ(block_.nEncryptionKey, 1);
+  const WORD stored = block_.nEncryptionKeyLen;
+  ASSERT_GT(stored, 0);
+  EXPECT_EQ(Calls("XAPIGetDevicePermanentSetting"), 0) << "no header/footer on the printer sheet";
+
+  Device(0, 1, 4);
+  std::strcpy(device_->Encryption.szKey, "OTHER-KEY");
+  const DMode_DeviceOptionBlock before = block_;
+  EXPECT_EQ(Bidi_DevicePropertySheets_Init(printer(), auth_test::kPrinter, nullptr, &block_,
+                                           state_.get(), &settings_, &options, &trays, &key),
+            0);
+  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(
+      std::memcmp(block_.szEncryptionKey, before.szEncryptionKey, sizeof before.szEncryptionKey),
+      0);
+  EXPECT_EQ(block_.nEncryptionKeyLen, stored);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The authentication refresh asks the device afresh (the sheet's cache is
+// emptied first), takes its modes when automatic acquisition is on, and
+// leaves the store's update flag at 1; a printer without an address is left
+// alone.
+TEST_F(SheetChainTest, the_refresh_asks_the_device_afresh) {
+  auto* cache = static_cast<XAPICom*>(XAPICom_Create());
+  ASSERT_NE(cache, nullptr);
+  cache->bDeviceInfo = 1;
+  cache->bCapability = 1;
+  std::strcpy(cache->Capability.szAuthType, "None");  // an old answer
+  Device(0, 1);
+  Bidi_RefreshDeviceAuth(nullptr, printer(), cache, &block_, state_.get(), &settings_);
+  EXPECT_EQ(Calls("XAPIConfigurationCheck"), 1);
+  EXPECT_EQ(Calls("XAPIGetAuthCapability"), 1);
+  EXPECT_EQ(Value("DevUserAuthentication"), "DevUserAuthentic_Engin");
+  EXPECT_EQ(Value("DevAccountTrack"), "DevAccountTrack_Ena");
+  EXPECT_EQ(Flag(Auth_ReadUpdateFlag), 1u);
+  EXPECT_STREQ(state_->szPrinterAddress, "127.1.2.3");
+
+  // Without automatic acquisition the device is asked, the options stay.
+  Device(0, 1);
+  std::strcpy(device_->Capability.szAuthType, "None");
+  block_.nAutoAcquisition = 0;
+  Bidi_RefreshDeviceAuth(nullptr, printer(), cache, &block_, state_.get(), &settings_);
+  EXPECT_EQ(Calls("XAPIGetAuthCapability"), 1);
+  EXPECT_EQ(Value("DevUserAuthentication"), "DevUserAuthentic_Engin");
+
+  // No address: nothing is asked, nothing is shown.
+  Device(0, 1);
+  block_.byFixedAddress = 2;
+  std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
+  Bidi_RefreshDeviceAuth(nullptr, printer(), cache, &block_, state_.get(), &settings_);
+  EXPECT_TRUE(device_->Calls.empty());
+  EXPECT_TRUE(Messages().empty());
+  XAPICom_Delete(cache);
+}
+
+// Entered credentials checked by the device: its result and error text go
+// to the caller, who tells the user; nothing is shown here. A device that
+// does not answer gives the no-session result.
+TEST_F(SheetChainTest, the_credential_check_gives_the_devices_answer) {
+  const struct {
+    const char* what;
+    int configResult;
+    int loginResult;
+    const char* detail;
+    int result;
+  } cases[] = {
+      {"accepted", 0, 0, "", 0},
+      {"wrong password", 0, 4, "GeneralPasswordMismatch", 4},
+      {"the device does not answer", 7, 0, "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device(c.configResult, 1, c.loginResult);
+    device_->Detail = c.detail;
+    Auth_WriteUpdateFlag(printer(), nullptr, 1);
+    char error[64] = "old";
+    EXPECT_EQ(
+        Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings_, error, sizeof error, 0),
+        c.result);
+    EXPECT_STREQ(error, c.detail);
+    EXPECT_EQ(Calls("XAPILogin"), c.configResult ? 0 : 1);
+    EXPECT_EQ(Flag(Auth_ReadUpdateFlag), 1u);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+// The Easy Set fetch brings what a preset uses into the sheet; a refused
+// login fetches nothing but is no failure, and is told once; a device that
+// does not answer is a failure told to no one; a preset that uses neither
+// asks nothing.
+TEST_F(SheetChainTest, the_easy_set_fetch_brings_what_the_preset_uses) {
+  const struct {
+    const char* what;
+    BYTE headFooter;
+    BYTE overlaySwitch;
+    int configResult;
+    BYTE departmentOnly;
+    int result;
+    DWORD headerFetched;
+    DWORD overlaysFetched;
+    std::vector<std::u16string> messages;
+  } cases[] = {
+      {"both used", 1, 3, 0, 1, 1, 1, 1, {}},
+      {"only the overlays", 0, 3, 0, 1, 1, 0, 1, {}},
+      {"a public user", 1, 3, 0, 0, 1, 0, 0, {u"Information/Login failed"}},
+      {"the device does not answer", 1, 3, 7, 1, 0, 0, 0, {}},
+      {"neither used", 0, 0, 0, 1, 1, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device(c.configResult, c.departmentOnly);
+    Plat_PushMessageBoxAnswer(IDOK);
+    settings_.bHeadFooter = c.headFooter;
+    settings_.nOverlay_Switch_op = c.overlaySwitch;
+    EXPECT_EQ(Bidi_ApplyEasySetDeviceData(nullptr, printer(), auth_test::kPrinter, nullptr, &block_,
+                                          &settings_, state_.get()),
+              c.result);
+    EXPECT_EQ(state_->bHeaderFooterFetched, c.headerFetched);
+    EXPECT_EQ(state_->bOverlayListFetched, c.overlaysFetched);
+    EXPECT_EQ(Messages(), c.messages);
+    if (!c.headFooter && !c.overlaySwitch) {
+      EXPECT_TRUE(device_->Calls.empty());
+    }
+  }
+}
+
+}  // namespace device_chain_test
+
+namespace device_chain_test {
+
+// The printer event's result says what stopped it: a printer without a
+// network address is refused (the event never asks a USB printer), a
+// machine without a web-service interface is not asked through it, and a
+// device that does not answer the web service is the event's failure.
+TEST_F(SheetChainTest, the_printer_event_reports_what_stopped_it) {
+  const struct {
+    const char* what;
+    bool address;
+    bool webService;
+    int configResult;
+    int result;
+    bool asked;
+  } cases[] = {
+      {"answered", true, true, 0, 0, true},
+      {"no network address", false, true, 0, BIDI_GATE_NO_ADDRESS, false},
+      {"no web-service interface", true, false, 0, 0, false},
+      {"the web service does not answer", true, true, 7, BIDI_INIT_WEB_SERVICE_FAILED, true},
+  };
+  const Cfg_MachineInfoRow* machines = Model().MachineInfo;
+  const uint32_t machineCount = Model().MachineInfoCount;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Device(c.configResult, 1);
+    block_.byFixedAddress = c.address ? 0 : 2;
+    std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
+    Model().MachineInfoCount = c.webService ? machineCount : 0;
+    Choose("DevUserAuthentication", "DevUserAuthentic_Dis");
+    EXPECT_EQ(
+        Bidi_PrnterEvent_Initialize(printer(), auth_test::kPrinter, nullptr, &settings_, &block_),
+        c.result);
+    EXPECT_EQ(Calls("XAPIConfigurationCheck"), c.asked ? 1 : 0);
+    EXPECT_EQ(Value("DevUserAuthentication"),
+              c.asked && !c.configResult ? "DevUserAuthentic_Engin" : "DevUserAuthentic_Dis");
+  }
+  Model().MachineInfo = const_cast<Cfg_MachineInfoRow*>(machines);
+  Model().MachineInfoCount = machineCount;
 }
 
 }  // namespace device_chain_test

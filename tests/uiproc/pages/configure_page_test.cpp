@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,17 @@
 #include "common/tray_sections.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
+#include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
+#include "platform/win_registry.h"
 #include "platform/win_shell.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
 #include "tests/ddproc/fake_agent.h"
-#include "tests/support/snmpd_agent.h"
+#include "tests/ddproc/fixtures/fake_quartenb.h"
 #include "tests/support/test_printer.h"
+#include "tests/uiproc/devcomm/fixtures/device_link.h"
 #include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "tests/uiproc/pages/page_fixture.h"
 #include "tools/kpdc/kpd_writer.h"
@@ -154,6 +159,7 @@ class ConfigureTest : public PageTest {
       FreeLibrary(shipped_);
       Cfg_BindDeviceLib(device_);
     }
+    if (statusLib_) FreeLibrary(statusLib_);
     PageTest::TearDown();
   }
 
@@ -199,6 +205,67 @@ class ConfigureTest : public PageTest {
     ASSERT_NE(shipped_, nullptr);
     Cfg_BindDeviceLib(shipped_);
   }
+  // The shipped device library with the test tree's device status library
+  // beside it, which answers as a supported machine with a stapler, a punch
+  // kit and a saddle kit on its finisher.
+  void UseStatusLibrary() {
+    const std::string folder = root() + "/driver";
+    std::filesystem::create_directories(folder);
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    for (const char* file : {"QUARTEND.DLL", "QUARTEND.KPD"})
+      std::filesystem::copy_file(quarten_test::DriverDir() + "/" + file, folder + "/" + file,
+                                 overwrite);
+    std::filesystem::copy_file(std::string(QUARTEN_DDPROC_FIXTURES) + "/QUARTENB.DLL",
+                               folder + "/QUARTENB.DLL", overwrite);
+    statusLib_ = LoadLibraryW(W(folder + "/QUARTENB.DLL").c_str());
+    ASSERT_NE(statusLib_, nullptr);
+    bdc_ = reinterpret_cast<PFN_FakeBdc_Device>(GetProcAddress(statusLib_, "FakeBdc_Device"))();
+    Cfg_UnbindDeviceLib();
+    shipped_ = LoadLibraryW(W(folder + "/QUARTEND.DLL").c_str());
+    ASSERT_NE(shipped_, nullptr);
+    Cfg_BindDeviceLib(shipped_);
+    ScriptMachine("1.3.6.1.4.1.59377.1.2.1.2.1.90.2.2");
+  }
+  // The status library's device: its identifier (a machine the device
+  // library supports or not), a stapler, a punch kit and a saddle kit.
+  void ScriptMachine(const char* identifier) {
+    auto bytes = [](const auto& record) {
+      const auto* b = reinterpret_cast<const BYTE*>(&record);
+      return std::vector<BYTE>(b, b + sizeof record);
+    };
+    bdc_->Answers.clear();
+    bdc_->Calls.clear();
+    bdc_->Answers["BdcGetLibVersion"].Records = {bytes(BdcLibVersion{})};
+    bdc_->Answers["BdcGetDevCommInfoEx"].Records = {bytes(BdcCommInfo{})};
+    BdcDeviceName name = {};
+    int n = 0;
+    for (const char* p = identifier; *p;) {
+      char* end = nullptr;
+      name.Identifier[n++] = static_cast<WORD>(std::strtoul(p, &end, 10));
+      p = *end ? end + 1 : end;
+    }
+    bdc_->Answers["BdcGetDevNameEx2"].Records = {bytes(name)};
+    BdcOptionRecord staple = {}, punch = {}, saddle = {};
+    staple.Number1 = staple.Number2 = 5;
+    std::strcpy(reinterpret_cast<char*>(staple.Name), "Staple Finisher");
+    punch.Number1 = 10;
+    punch.Number2 = 6;
+    std::strcpy(reinterpret_cast<char*>(punch.Name), "Punch Kit");
+    saddle.Number1 = 9;
+    saddle.Number2 = 6;
+    std::strcpy(reinterpret_cast<char*>(saddle.Name), "Saddle Stitch Kit");
+    bdc_->Answers["BdcGetDevOptionInfo2"].Records = {bytes(staple), bytes(punch), bytes(saddle)};
+    BdcFinisherRecord finisher = {};
+    finisher.Capabilities = 0x50;
+    bdc_->Answers["BdcGetDevFinisherInfo2"].Records = {bytes(finisher)};
+  }
+  // The address and community the status library was asked with, as
+  // "address community"; "" when it was not asked.
+  std::string StatusLibraryAsked() const {
+    for (const FakeBdcCall& call : bdc_->Calls)
+      if (call.Entry == "BdcGetDevCommInfoEx") return call.Address + " " + call.Community;
+    return "";
+  }
   std::string DecodedKey() {
     BYTE buffer[74] = {};
     std::memcpy(buffer, Block().szEncryptionKey, 73);
@@ -223,6 +290,8 @@ class ConfigureTest : public PageTest {
   HWND sheet_window_ = nullptr;
   HWND page_ = nullptr;
   HMODULE shipped_ = nullptr;
+  HMODULE statusLib_ = nullptr;
+  FakeBdcDevice* bdc_ = nullptr;
 };
 
 const std::vector<OptionDef> kTrayOptions = {
@@ -502,37 +571,36 @@ TEST_F(ConfigureTest, the_driver_account_is_written_encoded_and_cleared_when_cle
             static_cast<DWORD>(ERROR_SUCCESS));
 }
 
-const std::vector<quarten_test::SnmpdAgent::Override> kInstalledOptions = {
-    {".1.3.6.1.2.1.1.2.0", "object_id", ".1.3.6.1.4.1.59377.1.1.1.1.1.11.1.1"},
-    {".1.3.6.1.2.1.43.8.2.1.2.1.2", "integer", "4"},
-    {".1.3.6.1.2.1.43.13.4.1.2.1.2", "octet_str", "\"duplex\""},
-};
 const std::vector<OptionDef> kDeviceOptions = {
-    {"OpInTray2", {"DisOpInTray2", "EnaOpInTray2"}},
-    {"OpInTray3", {"EnaOpInTray3", "DisOpInTray3"}},
-    {"OpDuplex", {"DisOpDuplex", "EnaOpDuplex"}},
+    {"OpStaplerUnit", {"DisOpStaplerUnit", "OpStaplerUnit1"}},
+    {"OpPunchKit", {"DisOpPunchKit", "OpPunchKit2", "OpPunchKit3"}},
+    {"OpSaddleKit", {"DisSaddleKit", "SaddleKit1"}},
 };
+// What the status library's device answers for them.
+const std::vector<DWORD> kAnswered = {1, 2, 1};
 
-// With automatic acquisition the page asks snmpd when it is shown: the
-// installed options are what the printer says.
-TEST_F(ConfigureTest, showing_the_page_asks_the_printer_over_snmp) {
-  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
-  quarten_test::SnmpdAgent agent(root(), "office-read", kInstalledOptions);
-  ASSERT_TRUE(agent.Ready()) << agent.Log();
-  Plat_RedirectUdpPort(161, agent.Port());
-  UseShippedLibrary();
+std::vector<DWORD> FirstOptions(const DMode_DeviceOptionBlock& block, size_t n = 3) {
+  return std::vector<DWORD>(block.nOptionValue, block.nOptionValue + n);
+}
+
+// With automatic acquisition the page asks the printer when it is shown,
+// through the device status library at the printer's address with the
+// stored community: the installed options are what the printer says.
+TEST_F(ConfigureTest, showing_the_page_asks_the_printer_through_its_status_library) {
+  UseStatusLibrary();
   UseOptions(kDeviceOptions);
   StoreCommunity("office-read");
   Block().nAutoAcquisition = 1;
-  Block().nOptionValue[0] = 0;
-  Block().nOptionValue[1] = 0;
-  Block().nOptionValue[2] = 0;
+  for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+  Plat_ClearMessageBoxes();
   ASSERT_NE(Open(), nullptr);
-  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
-            (std::vector<DWORD>{1, 1, 1}));
-  EXPECT_EQ(ListLines(page_)[2], u"OpDuplex option\tEnaOpDuplex text");
+  EXPECT_EQ(FirstOptions(Block()), kAnswered);
+  EXPECT_EQ(ListLines(page_)[2], u"OpSaddleKit option\tSaddleKit1 text");
+  EXPECT_EQ(StatusLibraryAsked(), "127.0.0.1 office-read");
   EXPECT_TRUE(State().bDeviceReachable);
+  EXPECT_TRUE(State().bOptionsFromDevice);
   EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0) << "shown silently";
   KeepPicture("configure.png");
 }
 
@@ -542,11 +610,11 @@ TEST_F(ConfigureTest, refresh_answered_no_asks_nothing) {
     return std::vector<quarten_test::Datagram>{};
   });
   Plat_RedirectUdpPort(161, agent.Port());
-  UseShippedLibrary();
+  UseStatusLibrary();
   UseOptions(kDeviceOptions);
   StoreCommunity("office-read");
   ASSERT_NE(Open(), nullptr);
-  EXPECT_TRUE(agent.Requests().empty()) << "nothing asked without automatic acquisition";
+  EXPECT_EQ(StatusLibraryAsked(), "") << "nothing asked without automatic acquisition";
   ForgetChanged(sheet_window_);
   quarten_test::SetPoolSlot(Ui_GetMessagePool(), 155, u"Ask the printer now?");
   Plat_ClearMessageBoxes();
@@ -557,33 +625,31 @@ TEST_F(ConfigureTest, refresh_answered_no_asks_nothing) {
   ASSERT_TRUE(Plat_GetMessageBox(0, &box));
   EXPECT_EQ(std::u16string(box.text), u"Ask the printer now?");
   EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(StatusLibraryAsked(), "");
   EXPECT_TRUE(agent.Requests().empty());
   EXPECT_TRUE(ChangedFrom(sheet_window_).empty());
 }
 
-// Refresh answered Yes asks snmpd and takes its answers.
+// Refresh answered Yes asks the printer and takes its answers.
 TEST_F(ConfigureTest, refresh_answered_yes_takes_the_printers_options) {
-  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
-  quarten_test::SnmpdAgent agent(root(), "office-read", kInstalledOptions);
-  ASSERT_TRUE(agent.Ready()) << agent.Log();
-  Plat_RedirectUdpPort(161, agent.Port());
-  UseShippedLibrary();
+  UseStatusLibrary();
   UseOptions(kDeviceOptions);
   StoreCommunity("office-read");
   ASSERT_NE(Open(), nullptr);
   EXPECT_EQ(Block().nOptionValue[2], 0u);
+  Plat_ClearMessageBoxes();
   Plat_PushMessageBoxAnswer(IDYES);
   ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
-  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
-            (std::vector<DWORD>{1, 1, 1}));
+  EXPECT_EQ(FirstOptions(Block()), kAnswered);
+  EXPECT_EQ(StatusLibraryAsked(), "127.0.0.1 office-read");
   EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1) << "only the question";
 }
 
 // A printer without a stored read community is asked with the standard
-// one; when nothing answers it, the page's hint says so in the model's
-// words. The agent answers "public" only in the first case.
+// one; when it does not answer, the page's hint says so in the model's
+// words.
 TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silence_is_told) {
-  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
   // The model's hints.
   Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
   ASSERT_NE(model, nullptr);
@@ -596,38 +662,297 @@ TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silen
   Ui_GetHintText(305, silent, UI_POOL_SLOT_CHARS);
   ASSERT_NE(silent[0], 0) << "the model has a text for a printer that does not answer";
 
-  UseShippedLibrary();
+  UseStatusLibrary();
   UseOptions(kDeviceOptions);
   DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SNMPReadCommunityName"));
-  const struct {
-    const char* name;
-    const char* agentCommunity;
-    bool answers;
-  } cases[] = {
-      {"the agent takes the standard community", "public", true},
-      {"the agent takes another one only", "office-read", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    quarten_test::SnmpdAgent agent(root(), c.agentCommunity, kInstalledOptions);
-    ASSERT_TRUE(agent.Ready()) << agent.Log();
-    Plat_RedirectUdpPort(161, agent.Port());
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the printer answers" : "the printer is silent");
+    ScriptMachine("1.3.6.1.4.1.59377.1.2.1.2.1.90.2.2");
+    if (!answers) bdc_->Answers.erase("BdcGetDevNameEx2");
     session_ = &NewSession(printer_, UDC_MODE_PRINTER);  // a sheet of its own
     Block().nAutoAcquisition = 1;
     for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    Plat_ClearMessageBoxes();
     ASSERT_NE(Open(), nullptr);
-    EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
-              (c.answers ? std::vector<DWORD>{1, 1, 1} : std::vector<DWORD>{0, 0, 0}));
-    EXPECT_EQ(State().bDeviceReachable != 0, c.answers);
-    EXPECT_EQ(State().bDeviceSilent != 0, !c.answers);
+    EXPECT_EQ(StatusLibraryAsked(), "127.0.0.1 public");
+    EXPECT_EQ(FirstOptions(Block()), (answers ? kAnswered : std::vector<DWORD>{0, 0, 0}));
+    EXPECT_TRUE(State().bDeviceReachable) << "the printer can be asked";
+    EXPECT_EQ(State().bOptionsFromDevice != 0, answers);
+    EXPECT_EQ(State().bDeviceSilent != 0, !answers);
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
     const std::u16string hint = Text(page_, UI_HINT_EDIT_CONTROL);
-    EXPECT_EQ(hint.find(silent) != std::u16string::npos, !c.answers) << quarten_test::U8(hint);
-    KeepPicture(c.answers ? "configure_standard_community.png" : "configure_no_answer.png");
+    EXPECT_EQ(hint.find(silent) != std::u16string::npos, !answers) << quarten_test::U8(hint);
+    KeepPicture(answers ? "configure_standard_community.png" : "configure_no_answer.png");
     DestroyWindow(sheet_window_);
   }
   hints = static_cast<WCHAR*>(GlobalLock(Ui_GetHintPool()));
   std::memset(hints, 0, GlobalSize(Ui_GetHintPool()));
   GlobalUnlock(Ui_GetHintPool());
+}
+
+// Refresh tells in one message, after the question, why the printer gave
+// nothing; the settings stay as they were.
+TEST_F(ConfigureTest, refresh_tells_once_why_the_printer_gave_nothing) {
+  UseOptions(kDeviceOptions);
+  StoreCommunity("office-read");
+  for (int slot : {152, 153, 154})
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot,
+                              W("message " + std::to_string(slot)).c_str());
+  struct Case {
+    const char* name;
+    bool statusLibrary;
+    const char* identifier;  // the machine the status library answers as
+    const char* failing;     // an entry of the status library that fails
+    int text;
+  };
+  const Case cases[] = {
+      {"no device status library", false, nullptr, nullptr, 152},
+      {"a machine the device library does not support", true, "1.3.6.1.4.1.59377.1.9.9", nullptr,
+       153},
+      {"the printer does not answer", true, "1.3.6.1.4.1.59377.1.2.1.2.1.90.2.2",
+       "BdcGetDevNameEx2", 154},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.statusLibrary) {
+      if (!statusLib_) UseStatusLibrary();
+      ScriptMachine(c.identifier);
+      if (c.failing) bdc_->Answers.erase(c.failing);
+    } else {
+      UseShippedLibrary();
+    }
+    session_ = &NewSession(printer_, UDC_MODE_PRINTER);
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    const DMode_DeviceOptionBlock before = Block();
+    ForgetChanged(sheet_window_);
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 2);
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+    EXPECT_EQ(quarten_test::U8(box.text), "message " + std::to_string(c.text));
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+    EXPECT_EQ(FirstOptions(Block()), FirstOptions(before));
+    EXPECT_EQ(std::memcmp(Block().TrayRows, before.TrayRows, sizeof before.TrayRows), 0);
+    EXPECT_TRUE(ChangedFrom(sheet_window_).empty());
+    DestroyWindow(sheet_window_);
+    if (!c.statusLibrary) {
+      Cfg_UnbindDeviceLib();
+      FreeLibrary(shipped_);
+      shipped_ = nullptr;
+      Cfg_BindDeviceLib(device_);
+    }
+  }
+}
+
+// A bidirectional USB printer is asked through a status job, whose reply
+// the port monitor writes: a supported machine's reply names its options;
+// another machine's reply is told once (153) and changes nothing. The page
+// holds the reply's table until it closes.
+TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
+  UseShippedLibrary();
+  UseOptions(kDeviceOptions);
+  Plat_HoldTickCount(TRUE);  // the looks for the reply move the held clock on
+  HANDLE usb = quarten_test::OpenTestPrinter({.name = u"Desk MFP",
+                                              .port = u"USB001",
+                                              .address = u"",
+                                              .deviceId = nullptr,
+                                              .portType = PORT_TYPE_WRITE | PORT_TYPE_READ});
+  ASSERT_NE(usb, nullptr);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"SYSTEM\\CurrentControlSet\\Enum\\USBPRINT\\QuartenDesk\\"
+                            u"7&1a2b&0&USB001\\Device Parameters",
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueExW(key, u"PortName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"USB001"), 14),
+      ERROR_SUCCESS);
+  RegCloseKey(key);
+  DWORD needed = 0;
+  GetPrinterW(usb, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(usb, 2, info.data(), needed, &needed));
+  reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes = PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  ASSERT_TRUE(SetPrinterW(usb, 2, info.data(), 0));
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 153, u"Not supported");
+  const struct {
+    const char* name;
+    const char* reply;
+    std::vector<DWORD> options;
+    int boxes;
+  } cases[] = {
+      {"a supported machine",
+       "[PrinterStatus]\r\nMODEL=60KT-7\r\nSTAPLEKIT=ENABLE\r\nPUNCHKIT=HT-957(4H)\r\n"
+       "SADDLEKIT=VC-372\r\n",
+       kAnswered, 1},
+      {"another machine", "[PrinterStatus]\r\nMODEL=Other\r\nSTAPLEKIT=ENABLE\r\n", {0, 0, 0}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Plat_SetPortStatusReply(u"USB001", c.reply));
+    session_ = &NewSession(usb, UDC_MODE_PRINTER);
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    EXPECT_EQ(FirstOptions(Block()), c.options);
+    EXPECT_EQ(State().nAddressKind, 1) << "a USB printer";
+    EXPECT_NE(State().pUsbStatus, nullptr) << "the reply is held";
+    ASSERT_EQ(Plat_GetMessageBoxCount(), c.boxes);
+    if (c.boxes == 2) {
+      PLAT_MESSAGEBOX box = {};
+      ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+      EXPECT_EQ(std::u16string(box.text), u"Not supported");
+    }
+    DestroyWindow(sheet_window_);
+    EXPECT_EQ(State().pUsbStatus, nullptr) << "freed with the page";
+    // The status job has ended; the queue is empty for the next ask.
+    ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE));
+  }
+
+  // A USB printer that cannot be asked now says why, once.
+  auto attributes = [&](DWORD value) {
+    DWORD size = 0;
+    GetPrinterW(usb, 2, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    ASSERT_TRUE(GetPrinterW(usb, 2, buffer.data(), size, &size));
+    reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->Attributes = value;
+    ASSERT_TRUE(SetPrinterW(usb, 2, buffer.data(), 0));
+  };
+  auto status = [&](DWORD value) {
+    ASSERT_TRUE(SetPrinterW(usb, 0, reinterpret_cast<LPBYTE>(&value), PRINTER_CONTROL_SET_STATUS));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::function<void()> undo;
+    int text;
+  } states[] = {
+      {"without bidirectional support", [&] { attributes(0); },
+       [&] { attributes(PRINTER_ATTRIBUTE_ENABLE_BIDI); }, 290},
+      {"offline", [&] { status(0x80); }, [&] { status(0); }, 291},
+      {"paused", [&] { status(0x1); }, [&] { status(0); }, 292},
+      {"a job in its queue",
+       [&] {
+         DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Letter"), nullptr, const_cast<LPWSTR>(u"RAW")};
+         ASSERT_NE(StartDocPrinterW(usb, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
+         DWORD written = 0;
+         ASSERT_TRUE(WritePrinter(usb, const_cast<char*>("page"), 4, &written));
+         ASSERT_TRUE(EndDocPrinter(usb));
+       },
+       [&] { ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE)); }, 293},
+  };
+  for (int slot : {290, 291, 292, 293})
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot,
+                              W("message " + std::to_string(slot)).c_str());
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.name);
+    session_ = &NewSession(usb, UDC_MODE_PRINTER);
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    state.make();
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 2);
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+    EXPECT_EQ(quarten_test::U8(box.text), "message " + std::to_string(state.text));
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONWARNING | MB_OK));
+    EXPECT_EQ(FirstOptions(Block()), (std::vector<DWORD>{0, 0, 0}));
+    state.undo();
+    DestroyWindow(sheet_window_);
+  }
+  ClosePrinter(usb);
+  Plat_ResetSpoolerControls();
+  Plat_HoldTickCount(FALSE);
+}
+
+// A printer that turns out to be another machine than the settings
+// describe (its "OpMachine" differs, automatic acquisition off) is only
+// taken when the user says so: No keeps every setting; Yes puts the
+// model's defaults in place of the trays, the key and the options before
+// the device's web service is asked, so that the authentication mode the
+// web service gives and the key it fetches are what the page then shows.
+TEST_F(ConfigureTest, another_machine_is_taken_only_when_the_user_says_so) {
+  quarten_test::DeviceLink link;
+  std::strcpy(link.device().Capability.szAuthType, "Device");
+  std::strcpy(link.device().Capability.szAccountTrack, "None");
+  std::strcpy(link.device().Encryption.szKind, "UserDefined");
+  std::strcpy(link.device().Encryption.szKey, "DEVICE-KEY-42");
+  UseStatusLibrary();
+  std::vector<OptionDef> options = kDeviceOptions;
+  options.push_back({"OpMachine", {"OpMachine2", "OpMachine1"}});
+  options.push_back({"DevUserAuthentication", {"DevUserAuthentic_Dis", "DevUserAuthentic_Engin"}});
+  UseOptions(options);
+  // The device's machine speaks the newest web-service interface.
+  Cfg_MachineInfoItem version = {};
+  std::strcpy(version.Key, "XAPIVersion");
+  std::strcpy(version.Value, "VERSION_5_0");
+  Cfg_MachineInfoRow machine = {};
+  std::strcpy(machine.Name, "OpMachine1");
+  machine.ItemCount = 1;
+  machine.Items = &version;
+  Cfg_MachineInfoRow* savedMachines = config_->MachineInfo;
+  const uint32_t savedCount = config_->MachineInfoCount;
+  config_->MachineInfo = &machine;
+  config_->MachineInfoCount = 1;
+  StoreCommunity("office-read");
+  // The model's defaults: no options, trays named "Default", no key.
+  auto defaults = std::make_unique<DMode_DeviceOptionBlock>();
+  for (DMode_TrayRow& row : defaults->TrayRows)
+    std::memcpy(row.TrayInfo.szTrayName, u"Default", 16);
+  defaults->nDeviceOptionCount = 5;
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"DefaultDevOption"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(defaults.get()), sizeof *defaults),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 438, u"Another machine answered. Take it?");
+
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    session_ = &NewSession(printer_, UDC_MODE_PRINTER);
+    Block().nAutoAcquisition = 0;
+    Block().nDeviceOptionCount = 5;
+    for (int i = 0; i < 5; ++i) Block().nOptionValue[i] = 0;  // OpMachine2
+    std::memcpy(Block().TrayRows[0].TrayInfo.szTrayName, u"Mine", 8);
+    ASSERT_NE(Open(), nullptr);
+    link.device().Calls.clear();
+    const DMode_DeviceOptionBlock before = Block();
+    ForgetChanged(sheet_window_);
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    Plat_PushMessageBoxAnswer(answer);
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 2) << "the refresh question and the machine question";
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+    EXPECT_EQ(std::u16string(box.text), u"Another machine answered. Take it?");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_ICONQUESTION | MB_YESNO));
+    if (answer == IDNO) {
+      EXPECT_EQ(std::memcmp(Block().TrayRows, before.TrayRows, sizeof before.TrayRows), 0);
+      EXPECT_EQ(FirstOptions(Block(), 5), FirstOptions(before, 5)) << "every option kept";
+      EXPECT_EQ(Block().nEncryptionKeyLen, before.nEncryptionKeyLen);
+      EXPECT_TRUE(ChangedFrom(sheet_window_).empty());
+      EXPECT_EQ(link.Calls("XAPIConfigurationCheck"), 0) << "no session with the device";
+    } else {
+      EXPECT_EQ(std::u16string(Block().TrayRows[0].TrayInfo.szTrayName), u"Default");
+      EXPECT_EQ(Block().nOptionValue[3], 1u) << "the answered machine";
+      EXPECT_EQ(FirstOptions(Block()), kAnswered);
+      EXPECT_EQ(Block().nOptionValue[4], 1u) << "the web service's mode, after the reset";
+      EXPECT_EQ(link.Calls("XAPIGetPrinterEncryptionSetting"), 1);
+      EXPECT_EQ(Block().nEncryptionKey, 1) << "a key of the user's own";
+      EXPECT_EQ(Text(page_, TAB_CFG_KEY_EDIT), u"DEVICE-KEY-42");
+      EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
+      KeepPicture("configure_after_acquisition_other_machine.png");
+    }
+    DestroyWindow(sheet_window_);
+  }
+  config_->MachineInfo = savedMachines;
+  config_->MachineInfoCount = savedCount;
 }
 
 // Windows NT 4.0: a plug-in host gets a warning when the page opens, and
@@ -904,14 +1229,10 @@ TEST_F(AcquisitionTest, the_community_is_stored_encoded_only_when_changed) {
 }
 
 // From the Configure page: the user sets the device's address and its
-// read community in the popup, and the page asks snmpd at that address
-// with that community. The printer's own port leads nowhere.
+// read community in the popup, and the page asks the printer at that
+// address with that community. The printer's own port leads nowhere.
 TEST_F(AcquisitionTest, the_page_asks_the_device_the_popup_names) {
-  ASSERT_TRUE(quarten_test::SnmpdAgent::Installed());
-  quarten_test::SnmpdAgent agent(root(), "lab-community", kInstalledOptions);
-  ASSERT_TRUE(agent.Ready()) << agent.Log();
-  Plat_RedirectUdpPort(161, agent.Port());
-  UseShippedLibrary();
+  UseStatusLibrary();
   HANDLE far = quarten_test::OpenTestPrinter(
       {.name = u"Far MFP", .port = u"IP_127.0.0.9", .address = u"127.0.0.9"});
   ASSERT_NE(far, nullptr);
@@ -940,10 +1261,9 @@ TEST_F(AcquisitionTest, the_page_asks_the_device_the_popup_names) {
   EXPECT_EQ(std::u16string(Block().szFixedAddress), u"127.0.0.1");
   EXPECT_EQ(StoredCommunity(), "lab-community");
   EXPECT_STREQ(State().szPrinterAddress, "127.0.0.1");
+  EXPECT_EQ(StatusLibraryAsked(), "127.0.0.1 lab-community");
   EXPECT_TRUE(State().bDeviceReachable);
-  EXPECT_EQ(std::vector<DWORD>(Block().nOptionValue, Block().nOptionValue + 3),
-            (std::vector<DWORD>{1, 1, 1}))
-      << "the options are what snmpd answered";
+  EXPECT_EQ(FirstOptions(Block()), kAnswered) << "the options are what the printer answered";
   EXPECT_FALSE(ChangedFrom(sheet_window_).empty());
   KeepPicture("configure_after_acquisition.png");
 }
