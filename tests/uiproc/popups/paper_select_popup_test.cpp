@@ -878,6 +878,14 @@ class ItemTipTest : public PaperSelectTest {
   HWND OpenFinish() {
     HWND shown = OpenPages(*session_, {{202, Prc_DocFinishingProc_T2}});
     LoadModelTexts({"Dlg_PerfectBinding"});
+    // The list texts as the library's start-up loads them: its state,
+    // made on first use by the Finish page, starts them from empty.
+    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    EXPECT_NE(file, nullptr);
+    for (const char* section : {"PaperProFileViewName", "PaperProfile_Dir", "PBCoverMode"})
+      if (const Cfg_BuiltinList* list = Cfg_FindBuiltinList(section); list && file)
+        Kpd_RelabelOptionRows(file, section, list->Rows, list->RowSize);
+    if (file) Kpd_CloseFile(file);
     Plat_PumpMessages();
     return shown;
   }
@@ -1018,8 +1026,10 @@ TEST_F(ItemTipTest, the_sheets_lists_show_the_tips_beside_the_open_list) {
     Tick();
     const std::vector<HWND> tips = ShownTips(popup);
     ASSERT_EQ(tips.size(), 1u);
-    const std::u16string text = TipText(tips[0], popup, 0);
-    EXPECT_EQ(text.substr(0, text.find(u'\n')), u"Number: 12");
+    EXPECT_EQ(TipText(tips[0], popup, 0),
+              u"Number: 12\nName: A\nSize: 210 x 297 mm\nFeed: Auto\nPaper Type: "
+              u"Transparency\nWeight: Thin (52-59 g/m\u00B2)\nColor: White\nPre-Punched: Not "
+              u"Pre-punched");
     EXPECT_TRUE(Picture(tips[0], "cover-size-tip"));
     ASSERT_TRUE(Plat_UserKey(sizes, VK_ESCAPE));
     Plat_UserClick(GetDlgItem(popup, IDCANCEL));
