@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "common/paper_lookup.h"
+#include "common/tray_sections.h"
 #include "render/device/paper_resolution.h"
 #include "render/device/render_config.h"
 #include "render/pjl/page_ranges.h"
@@ -453,15 +454,27 @@ int PBMode(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {
   return PutText(mode >= 2 && mode <= 4 ? kModes[mode - 2] : "BLANK", value, maximum);
 }
 
+// The tray keyword table's row of a cover tray number above the inserter
+// trays that is not the perfect binder's own tray; null for the binder's
+// tray and for a number no row has.
+const Cfg_TrayKeywordRow* OtherCoverTray(int tray) {
+  for (const Cfg_TrayKeywordRow* row = Cfg_GetTrayKeywordTable(); row->BinId != 0; ++row)
+    if (row->TrayNumber == tray)
+      return std::strncmp(row->Keyword, "PBTray", sizeof row->Keyword) == 0 ? nullptr : row;
+  return nullptr;
+}
+
 // The cover tray with its media: trays 1 to 20 are the input trays (those
 // without a paper-type record give no media), 21 to 30 the inserter trays,
-// above them the perfect-binding tray.
+// 31 the perfect binder's tray. Another input tray above 30 (the bypass
+// tray, 32) is named by the model's PJL text of its bin and carries the
+// media of its paper-type record: it is no binder's tray.
 int PBTray(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {
   Job job;
   if (!Open(pdev, apiForm, &job)) return 0;
   if (!job.s->bPerfectBinding) return 1;
   int tray = job.s->nCoverTray;
-  char name[16] = "PBTRAY";
+  char name[PJL_TABLE_TEXT_SIZE] = "PBTRAY";
   const CHAR* parts[3] = {};
   if (tray <= 20) {
     std::snprintf(name, sizeof name, "TRAY%d", tray);
@@ -473,10 +486,18 @@ int PBTray(Rdr_Pdev* pdev, int apiForm, int, BYTE, CHAR* value, DWORD maximum) {
     }
   } else if (tray <= 30) {
     std::snprintf(name, sizeof name, "PITRAY%d", tray - 20);
+  } else if (const Cfg_TrayKeywordRow* row = OtherCoverTray(tray)) {
+    PutTableTextOrNoSet(Pjl_InTrayText(job.config, row->BinId), name, sizeof name - 1);
+    const Pjl_TrayMedia media = Pjl_LookupTrayMedia(job.config, job.s, row->BinId);
+    if (media.Found) {
+      parts[0] = Pjl_MediaTypeText(job.config, media.Type);
+      parts[1] = Pjl_MediaWeightText(job.config, media.Weight);
+      parts[2] = Pjl_MediaColorText(job.config, media.Color);
+    }
   }
   char media[3][PJL_TABLE_TEXT_SIZE] = {};
   for (int i = 0; i < 3; ++i) PutTableTextOrNoSet(parts[i], media[i], PJL_TABLE_TEXT_SIZE - 1);
-  char text[16 + 3 * PJL_TABLE_TEXT_SIZE];
+  char text[4 * PJL_TABLE_TEXT_SIZE];
   std::snprintf(text, sizeof text, "%s,%s,%s,%s", name, media[0], media[1], media[2]);
   return PutText(text, value, maximum);
 }

@@ -232,6 +232,31 @@ TEST_F(PaperValuesTest, perfect_binding) {
          s.nCoverTray = 15;
        },
        "%s{VAL(PBTray),48,,}", "TRAY15,NOSET,NOSET,NOSET"},
+      // The bypass tray (32) is the model's tray of bin 4, not the binder's.
+      {"bypass tray with its media",
+       [](OEMDEV& s) {
+         s.bPerfectBinding = 1;
+         s.nCoverTray = 32;
+         for (OemDev_PaperTypeInfo& record : s.PTInfoEach) record.nValue = 0;
+         s.PTInfoEach[5].nValue = 4;
+         s.PTInfoEach[5].nPaperType2 = 262;
+         s.PTInfoEach[5].nPaperWeight = 2;
+         s.PTInfoEach[5].nPaperColor = 99;
+       },
+       "%s{VAL(PBTray),48,,}", "MANUALFEED,THICK,NORMAL,NOSET"},
+      {"bypass tray without a record",
+       [](OEMDEV& s) {
+         s.bPerfectBinding = 1;
+         s.nCoverTray = 32;
+         for (OemDev_PaperTypeInfo& record : s.PTInfoEach) record.nValue = 0;
+       },
+       "%s{VAL(PBTray),48,,}", "MANUALFEED,NOSET,NOSET,NOSET"},
+      {"a number no tray has",
+       [](OEMDEV& s) {
+         s.bPerfectBinding = 1;
+         s.nCoverTray = 40;
+       },
+       "%s{VAL(PBTray),48,,}", "PBTRAY,NOSET,NOSET,NOSET"},
       {"mode",
        [](OEMDEV& s) {
          s.bPerfectBinding = 1;

@@ -170,6 +170,50 @@ TEST_F(FinishingPopupTest, ring_binding_faces_follow_the_radios_and_cancel_resto
   EXPECT_EQ(Settings().bRB_BackFace, 2);
 }
 
+// The back cover's radios reach the checks crosswise: a click on the
+// outside radio (3488) is checked as a change of the back cover's row
+// (3487), so a rule that forbids the outside face refuses it with its
+// message; the front cover's radios pass their own ids.
+TEST_F(FinishingPopupTest, ring_binding_back_cover_clicks_reach_the_rules_crosswise) {
+  struct Case {
+    const char16_t* feature;
+    const char16_t* forbidden;
+    BYTE front, back;  // before
+    int click;
+    int boxes;
+    BYTE frontAfter, backAfter;
+    int checked;  // the radio checked afterwards
+  };
+  const Case cases[] = {
+      // 3488 passes 3487: the back cover's row sees the outside face.
+      {u"RB_BackFace", u"RB_BackFaceOFF", 0, 1, 3488, 1, 0, 1, 3487},
+      // 3487 passes 3488, which no row has: nothing is refused.
+      {u"RB_BackFace", u"RB_BackFaceON", 0, 0, 3487, 0, 0, 1, 3487},
+      // The front cover's inside radio (3484) is its row.
+      {u"RB_FrontFace", u"RB_FrontFaceON", 0, 0, 3484, 1, 0, 0, 3483},
+  };
+  Settings().bRingBinding = 1;
+  ASSERT_NE(OpenFinish(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click);
+    quarten_test::Rule rule = quarten_test::MakeRule(CST_KIND_FORBIDDEN, c.feature, c.forbidden);
+    rule.conditions = {{u"Orientation", u"Portrait"}};
+    rule.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+    ASSERT_EQ(LoadRules({rule}), 1);
+    Settings().bRB_FrontFace = c.front;
+    Settings().bRB_BackFace = c.back;
+    RunButton(kRingBindingSettings, [&](HWND popup) {
+      Plat_ClearMessageBoxes();
+      Click(popup, c.click);
+      EXPECT_EQ(Plat_GetMessageBoxCount(), c.boxes);
+      EXPECT_EQ(Settings().bRB_FrontFace, c.frontAfter);
+      EXPECT_EQ(Settings().bRB_BackFace, c.backAfter);
+      EXPECT_TRUE(Checked(popup, c.checked));
+      Click(popup, IDCANCEL);
+    });
+  }
+}
+
 // ---- Center Staple Settings ----
 
 TEST_F(FinishingPopupTest, centre_staple_intensity_outside_its_range_is_not_stored) {
@@ -535,6 +579,105 @@ TEST_F(FinishingPopupTest, cancelled_user_cover_size_keeps_the_previous_cover_si
   EXPECT_TRUE(Same(Settings(), before));
 }
 
+// The device's check of the cover trays: scripted maximum and the trays
+// it stops.
+struct CoverCheckScript {
+  int32_t maximum = 0;
+  std::vector<int32_t> stopping;
+  std::vector<int32_t> controls;  // the control each check was made for
+};
+CoverCheckScript g_coverChecks;
+
+int32_t WINAPI ScriptedMaximum(const void*, const void*) {
+  return g_coverChecks.maximum;
+}
+int WINAPI ScriptedCoverTrayCheck(const void*, const void*, int32_t tray, int32_t, int32_t control,
+                                  int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                                  int32_t*, int32_t*, int32_t, int32_t*) {
+  g_coverChecks.controls.push_back(control);
+  return std::find(g_coverChecks.stopping.begin(), g_coverChecks.stopping.end(), tray) !=
+                 g_coverChecks.stopping.end()
+             ? 1
+             : 0;
+}
+
+// The availability marks of the cover modes and cover trays come from the
+// device's check, walked up to the first tray at the maximum; a device
+// that checks nothing (maximum 0) leaves every mark as it was.
+TEST_F(FinishingPopupTest, cover_marks_follow_the_device_check_and_stay_without_one) {
+  auto& lib = const_cast<Cfg_DeviceLibFunctions&>(*Cfg_GetDeviceLibFunctions());
+  struct Restore {
+    Cfg_DeviceLibFunctions& lib;
+    Cfg_DeviceLibFunctions saved;
+    ~Restore() { lib = saved; }
+  } restore{lib, lib};
+  lib.DDProc_lGetMaxCheckValue = reinterpret_cast<FARPROC>(&ScriptedMaximum);
+  lib.DDProc_CheckStopPBCoverTray = reinterpret_cast<FARPROC>(&ScriptedCoverTrayCheck);
+  auto* modes = reinterpret_cast<Cfg_TextRow*>(Cfg_GetBuiltinRows("PBCoverMode"));
+  ASSERT_NE(modes, nullptr);
+  Cfg_TextExtraRow* trays = config_->PBCoverTray;
+  ASSERT_NE(trays, nullptr);
+  using Marks = std::vector<std::pair<int32_t, uint32_t>>;
+  auto marks = [&] {
+    Marks m;
+    for (const Cfg_TextRow* r = modes; r->Head.Keyword[0]; ++r)
+      m.emplace_back(r->Head.Value, r->Head.IconFlag);
+    for (const Cfg_TextExtraRow* r = trays; r->Head.Keyword[0]; ++r)
+      m.emplace_back(1000 + r->Head.Value, r->Head.IconFlag);
+    return m;
+  };
+  // The shipped trays in their order: the binder's (31), trays 1 to 4,
+  // the bypass (32), the inserter's upper tray (21).
+  std::vector<int32_t> order;
+  for (const Cfg_TextExtraRow* r = trays; r->Head.Keyword[0]; ++r) order.push_back(r->Head.Value);
+  ASSERT_EQ(order, (std::vector<int32_t>{31, 1, 2, 3, 4, 32, 21}));
+
+  Settings().bPerfectBinding = 1;
+  Settings().nCoverMode = 1;
+  Settings().nCoverTray = 1;
+  ASSERT_NE(OpenFinish(), nullptr);
+  auto work = [&](HWND popup) {
+    ASSERT_TRUE(Pick(popup, 2311, 3));
+    ASSERT_TRUE(Pick(popup, 2313, 2));
+    Click(popup, 2314);
+    Click(popup, IDCANCEL);
+  };
+
+  // Nothing checked: the marks set before stay, whatever they are.
+  int n = 0;
+  for (Cfg_TextRow* r = modes; r->Head.Keyword[0]; ++r) r->Head.IconFlag = ++n % 2;
+  for (Cfg_TextExtraRow* r = trays; r->Head.Keyword[0]; ++r) r->Head.IconFlag = ++n % 2;
+  const Marks before = marks();
+  // The popup's walk over the trays (control 1086; the checks' own calls
+  // for the mode and tray lists pass their controls).
+  auto popupChecks = [] {
+    return std::count(g_coverChecks.controls.begin(), g_coverChecks.controls.end(), 1086);
+  };
+  g_coverChecks = {0, {1, 2, 31}, {}};
+  RunButton(kPerfectBindingSettings, work);
+  EXPECT_EQ(marks(), before);
+  EXPECT_EQ(popupChecks(), 0);
+
+  // Up to the bypass tray (32): the trays before it are checked, those
+  // from it on keep their marks; the print modes follow the chosen tray.
+  for (Cfg_TextRow* r = modes; r->Head.Keyword[0]; ++r) r->Head.IconFlag = 0;
+  for (Cfg_TextExtraRow* r = trays; r->Head.Keyword[0]; ++r) r->Head.IconFlag = 1;
+  g_coverChecks = {32, {2}, {}};
+  RunButton(kPerfectBindingSettings, work);
+  EXPECT_GT(popupChecks(), 0);
+  EXPECT_EQ(marks(), (Marks{{1, 0},
+                            {2, 1},
+                            {3, 1},
+                            {4, 1},
+                            {1031, 0},
+                            {1001, 0},
+                            {1002, 1},
+                            {1003, 0},
+                            {1004, 0},
+                            {1032, 1},
+                            {1021, 1}}));
+}
+
 // ---- the printed job ----
 
 // The model beside the driver with the finisher's options switched on: the
@@ -703,6 +846,21 @@ TEST_F(FinishingJobTest, choices_made_in_the_finishing_popups_reach_the_pjl_head
   const std::string tail = ",ON,ON,123";
   ASSERT_GE(binding[0].size(), tail.size());
   EXPECT_EQ(binding[0].substr(binding[0].size() - tail.size()), tail) << binding[0];
+  DestroyWindow(sheet);
+
+  // The cover from the bypass tray: the printer's name of that tray with
+  // the media of its paper record, not the binder's own tray.
+  Settings() = base;
+  Settings().bPerfectBinding = 1;
+  ASSERT_NE(OpenFinish(), nullptr);
+  RunButton(kPerfectBindingSettings, [&](HWND popup) {
+    ASSERT_TRUE(Pick(popup, 2311, 3));
+    ASSERT_TRUE(Pick(popup, 2313, 32));
+    Type(popup, 2319, u"10.0");
+    Click(popup, IDOK);
+  });
+  EXPECT_EQ(Print("perfect-binding-bypass", {"PERFECTBIND"}),
+            (Lines{"@PJL SET PERFECTBIND=2IN1,MANUALFEED,NORMAL,NORMAL,WHITE,OFF,OFF,100"}));
 }
 
 }  // namespace finishing_popups_test

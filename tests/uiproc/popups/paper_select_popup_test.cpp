@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/auth/store_keys.h"
@@ -38,11 +39,13 @@
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "tests/uiproc/pages/fixtures/page_lists.h"
 #include "uiproc/devcomm/blob_checksum.h"
+#include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
+#include "uiproc/popups/combo_tips.h"
 #include "uiproc/popups/custom_paper_popup.h"
 #include "uiproc/popups/custom_paper_profiles.h"
 #include "uiproc/popups/entry_paper_names.h"
@@ -773,6 +776,285 @@ TEST_F(PaperSelectTest, long_profile_texts_widen_the_popup_to_800_pixels_at_most
     EXPECT_GT(ok.left, list.left + (list.right - list.left) / 2) << "the buttons moved along";
     EXPECT_TRUE(Picture(popup, "paper-profiles-long"));
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
+  });
+}
+
+// ---- the tips of the list items ----
+
+constexpr int kInTrayEntryName = 3014;
+constexpr int kBasicsProfile = 3339;
+constexpr int kPBCoverEntryName = 3017;
+constexpr int kPBCoverSize = 3324;
+constexpr int kPerfectBindingSettings = 2305;
+
+class ItemTipTest : public PaperSelectTest {
+ protected:
+  void SetUp() override {
+    PaperSelectTest::SetUp();
+    if (!Ui_GetTooltipPool()) {
+      Ui_AllocTooltipPool();
+      ownTooltips_ = true;
+    }
+    // The item tips as the library's attach installs them.
+    Ui_UpperServices services = {};
+    services.ComboItemTip = Pop_ComboItemTip;
+    Ui_SetUpperServices(services);
+    quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 336,
+                              u"No entry paper name:\\nthe tray's own paper is used.");
+  }
+  void TearDown() override {
+    PaperSelectTest::TearDown();
+    Ui_SetUpperServices({});
+    if (ownTooltips_) Ui_FreeTooltipPool();
+  }
+  // The store of the device's five names, all offered.
+  void StoreNames() {
+    DeviceNames();
+    Pop_ConvertDeviceEntryPaperNames(g_device.names.data(), 5, Pop_GetEntryPaperRows(Context()));
+    session_->state().nEntryPaperNames = 5;
+    Pop_SetEntryMaskRange(S().byEntryNameMask, 5);
+  }
+  void StoreProfiles() {
+    DeviceProfiles();
+    ASSERT_EQ(Pop_AcquirePaperProfiles(nullptr, Context(), FALSE), 1);
+  }
+  // What a tip function writes, and its answer.
+  using TipFunction = int (*)(HWND, int, int, LPWSTR, int);
+  static std::pair<int, std::u16string> Tip(TipFunction tip, HWND dialog, int combo, int item,
+                                            int capacity = UI_ITEM_TIP_CHARS) {
+    std::vector<WCHAR> text(static_cast<size_t>(std::max(capacity, 1)) + 8, u'#');
+    const int shown = tip(dialog, combo, item, text.data(), capacity);
+    return {shown, capacity > 0 ? std::u16string(text.data()) : std::u16string()};
+  }
+  static std::u16string TipText(HWND tip, HWND toolWindow, UINT_PTR id) {
+    WCHAR text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = toolWindow;
+    tool.uId = id;
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
+  }
+  // The visible tooltip windows owned by a window.
+  static std::vector<HWND> ShownTips(HWND owner) {
+    struct Search {
+      HWND owner;
+      std::vector<HWND> found;
+    } search{owner, {}};
+    EnumWindows(
+        [](HWND top, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          WCHAR name[64] = {};
+          GetClassNameW(top, name, 64);
+          if (std::u16string(name) == TOOLTIPS_CLASSW && GetWindow(top, GW_OWNER) == s->owner &&
+              IsWindowVisible(top))
+            s->found.push_back(top);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+  // Opens the combo's list and moves down to item.
+  static void DropTo(HWND combo, int item) {
+    ASSERT_TRUE(Plat_UserKey(combo, 0x73 /* F4 */));
+    ASSERT_NE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    for (int i = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); i < item; ++i)
+      ASSERT_TRUE(Plat_UserKey(combo, VK_DOWN));
+    ASSERT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), item);
+  }
+  // The open list painted: the page's subclassed combo places its tip.
+  static void PaintList() {
+    HWND list = FindWindowW(u"ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+  }
+  // The item-hint timer of a popup's lists ticks once.
+  static void Tick() {
+    Plat_AdvanceClock(UI_ITEM_HINT_MS);
+    Plat_PumpMessages();
+  }
+  HWND OpenFinish() {
+    HWND shown = OpenPages(*session_, {{202, Prc_DocFinishingProc_T2}});
+    LoadModelTexts({"Dlg_PerfectBinding"});
+    // The list texts as the library's start-up loads them: its state,
+    // made on first use by the Finish page, starts them from empty.
+    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    EXPECT_NE(file, nullptr);
+    for (const char* section : {"PaperProFileViewName", "PaperProfile_Dir", "PBCoverMode"})
+      if (const Cfg_BuiltinList* list = Cfg_FindBuiltinList(section); list && file)
+        Kpd_RelabelOptionRows(file, section, list->Rows, list->RowSize);
+    if (file) Kpd_CloseFile(file);
+    Plat_PumpMessages();
+    return shown;
+  }
+  bool ownTooltips_ = false;
+};
+
+// Every tip of the lists as a table: the "label: text" lines under the
+// model's column texts for a name and a profile, the "none" item, items
+// without a row, the user-defined cover size and buffers too small.
+TEST_F(ItemTipTest, tips_describe_the_row_of_the_item) {
+  config_->EntryPaperType = 1;
+  ASSERT_NE(OpenBasics(), nullptr);
+  StoreNames();
+  StoreProfiles();
+  ASSERT_EQ(Pop_FillEntryPaperNameCombo(page, Context(), kInTrayEntryName), 6);
+  ASSERT_EQ(Pop_FillPaperProfileCombo(page, Context(), kBasicsProfile), 5);
+  // The user-defined cover size as the perfect binding list holds it.
+  Pop_PaperProfileRow userSize = {};
+  userSize.Value.nPPFIndex = CFG_PB_COVER_USER_PAPER;
+  const auto extra = static_cast<int>(SendDlgItemMessageW(page, kBasicsProfile, CB_ADDSTRING, 0,
+                                                          reinterpret_cast<LPARAM>(u"Custom")));
+  SendDlgItemMessageW(page, kBasicsProfile, CB_SETITEMDATA, static_cast<WPARAM>(extra),
+                      reinterpret_cast<LPARAM>(&userSize));
+  const std::u16string name2 =
+      u"Number: 102\nPaper Type: Transparency\nPaper Weight: Thin (52-59 g/m\u00B2)\nPaper "
+      u"Color: Yellow\nPre-Punched: Not Pre-punched";
+  const std::u16string profile1 =
+      u"Number: 12\nName: A\nSize: 210 x 297 mm\nFeed: Auto\nPaper Type: Transparency\nWeight: "
+      u"Thin (52-59 g/m\u00B2)\nColor: White\nPre-Punched: Not Pre-punched";
+  struct Case {
+    const char* what;
+    TipFunction tip;
+    int combo, item, capacity;
+    int shown;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"a name", Pop_EntryPaperNameTipText, kInTrayEntryName, 2, UI_ITEM_TIP_CHARS, 1, name2},
+      {"the none item of the names", Pop_EntryPaperNameTipText, kInTrayEntryName, 0,
+       UI_ITEM_TIP_CHARS, 1, u"No entry paper name: \nthe tray's own paper is used."},
+      {"the none item cut", Pop_EntryPaperNameTipText, kInTrayEntryName, 0, 6, 1, u"No en"},
+      {"a name cut", Pop_EntryPaperNameTipText, kInTrayEntryName, 2, 12, 1, name2.substr(0, 11)},
+      {"a name into one character", Pop_EntryPaperNameTipText, kInTrayEntryName, 2, 1, 1, u""},
+      {"no buffer", Pop_EntryPaperNameTipText, kInTrayEntryName, 2, 0, 0, u""},
+      {"no item", Pop_EntryPaperNameTipText, kInTrayEntryName, -1, UI_ITEM_TIP_CHARS, 0, u""},
+      {"past the last item", Pop_EntryPaperNameTipText, kInTrayEntryName, 6, UI_ITEM_TIP_CHARS, 0,
+       u""},
+      {"a profile", Pop_PaperProfileTipText, kBasicsProfile, 1, UI_ITEM_TIP_CHARS, 1, profile1},
+      {"a profile cut", Pop_PaperProfileTipText, kBasicsProfile, 1, 20, 1, profile1.substr(0, 19)},
+      {"the none item of the profiles", Pop_PaperProfileTipText, kBasicsProfile, 0,
+       UI_ITEM_TIP_CHARS, 0, u""},
+      {"a cover profile", Pop_PBCoverSizeTipText, kBasicsProfile, 1, UI_ITEM_TIP_CHARS, 1,
+       profile1},
+      {"the user-defined cover size", Pop_PBCoverSizeTipText, kBasicsProfile, extra,
+       UI_ITEM_TIP_CHARS, 0, u""},
+      {"the user-defined size in the Basics list", Pop_PaperProfileTipText, kBasicsProfile, extra,
+       UI_ITEM_TIP_CHARS, 1,
+       u"Number: 510\nName: \nSize: \nFeed: Auto\nPaper Type: \nWeight: Auto\nColor: "
+       u"\nPre-Punched: Not Pre-punched"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [shown, text] = Tip(c.tip, page, c.combo, c.item, c.capacity);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(text, c.text);
+  }
+  // Without the tooltip text the none item has no tip.
+  quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 336, u"");
+  EXPECT_EQ(Tip(Pop_EntryPaperNameTipText, page, kInTrayEntryName, 0).first, 0);
+}
+
+// The tips reach the user: beside the open list of the Basics page's
+// lists, and from the item-hint timer of the perfect binding popup's
+// cover lists, opened by its button on the Finish page.
+TEST_F(ItemTipTest, the_sheets_lists_show_the_tips_beside_the_open_list) {
+  config_->EntryPaperType = 1;
+  ASSERT_NE(OpenBasics(), nullptr);
+  StoreNames();
+  ASSERT_EQ(Pop_FillEntryPaperNameCombo(page, Context(), kInTrayEntryName), 6);
+  HWND names = Control(kInTrayEntryName);
+  ASSERT_TRUE(IsWindowVisible(names));
+  ASSERT_NO_FATAL_FAILURE(DropTo(names, 1));
+  ASSERT_NO_FATAL_FAILURE(PaintList());
+  HWND tip = session_->state().hListTipTooltip;
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  const std::u16string first = TipText(tip, names, reinterpret_cast<UINT_PTR>(names));
+  EXPECT_EQ(first.substr(0, first.find(u'\n')), u"Number: 101");
+  EXPECT_NE(first.find(u"\nPaper Type: "), std::u16string::npos) << "words, not keywords";
+  EXPECT_TRUE(Picture(tip, "entry-paper-name-tip"));
+  ASSERT_TRUE(Plat_UserKey(names, VK_ESCAPE));
+  DestroyWindow(sheet);
+
+  config_->EntryPaperType = 2;
+  ASSERT_NO_FATAL_FAILURE(StoreProfiles());
+  ASSERT_NE(OpenBasics(), nullptr);
+  // An output size of its own: the list stays off while the output
+  // follows the original.
+  HWND output = Control(TAB_BASICS_OUT_PAPER_SIZE);
+  const auto sizes = static_cast<int>(SendMessageW(output, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < sizes && S().nOutPaperSize >= TAB_OUT_PAPER_AS_ORIGINAL; ++i)
+    ASSERT_TRUE(Plat_UserSelect(output, i));
+  HWND profiles = Control(kBasicsProfile);
+  ASSERT_EQ(SendMessageW(profiles, CB_GETCOUNT, 0, 0), 5);
+  ASSERT_TRUE(IsWindowVisible(profiles));
+  ASSERT_TRUE(IsWindowEnabled(profiles));
+  ASSERT_NO_FATAL_FAILURE(DropTo(profiles, 3));
+  ASSERT_NO_FATAL_FAILURE(PaintList());
+  tip = session_->state().hListTipTooltip;
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  const std::u16string banner = TipText(tip, profiles, reinterpret_cast<UINT_PTR>(profiles));
+  EXPECT_EQ(banner.substr(0, banner.find(u'\n')), u"Number: 7");
+  EXPECT_NE(banner.find(u"\nName: Banner Stock for the Spring Campaign\n"), std::u16string::npos);
+  EXPECT_TRUE(Picture(tip, "paper-profile-tip"));
+  ASSERT_TRUE(Plat_UserKey(profiles, VK_ESCAPE));
+  DestroyWindow(sheet);
+
+  // The perfect binding popup: its cover size list (profiles) and, on a
+  // model of entry paper names, its cover name list.
+  config_->PerfectBinding = 1;
+  config_->PBCoverSize = 1;
+  S().bPerfectBinding = 1;
+  S().nCoverMode = 3;
+  S().nCoverTray = 1;
+  ASSERT_NE(OpenFinish(), nullptr);
+  RunPopup(Control(kPerfectBindingSettings), [&](HWND popup) {
+    ASSERT_EQ(GetWindowLongPtrW(popup, GWLP_ID), 2309);
+    HWND sizes = GetDlgItem(popup, kPBCoverSize);
+    ASSERT_TRUE(IsWindowVisible(sizes));
+    // The model's sizes first, then the four profiles.
+    const auto count = static_cast<int>(SendMessageW(sizes, CB_GETCOUNT, 0, 0));
+    ASSERT_EQ(count, 6);
+    ASSERT_NO_FATAL_FAILURE(DropTo(sizes, 1));
+    Tick();
+    EXPECT_TRUE(ShownTips(popup).empty()) << "the user-defined size has no tip";
+    ASSERT_TRUE(Plat_UserKey(sizes, VK_DOWN));
+    Tick();
+    const std::vector<HWND> tips = ShownTips(popup);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(TipText(tips[0], popup, 0),
+              u"Number: 12\nName: A\nSize: 210 x 297 mm\nFeed: Auto\nPaper Type: "
+              u"Transparency\nWeight: Thin (52-59 g/m\u00B2)\nColor: White\nPre-Punched: Not "
+              u"Pre-punched");
+    EXPECT_TRUE(Picture(tips[0], "cover-size-tip"));
+    ASSERT_TRUE(Plat_UserKey(sizes, VK_ESCAPE));
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+  DestroyWindow(sheet);
+
+  config_->EntryPaperType = 1;
+  StoreNames();
+  ASSERT_NE(OpenFinish(), nullptr);
+  RunPopup(Control(kPerfectBindingSettings), [&](HWND popup) {
+    HWND covers = GetDlgItem(popup, kPBCoverEntryName);
+    ASSERT_TRUE(IsWindowVisible(covers));
+    ASSERT_NO_FATAL_FAILURE(DropTo(covers, 0));
+    Tick();
+    std::vector<HWND> tips = ShownTips(popup);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(TipText(tips[0], popup, 0), u"No entry paper name: \nthe tray's own paper is used.");
+    ASSERT_TRUE(Plat_UserKey(covers, VK_DOWN));
+    Tick();
+    tips = ShownTips(popup);
+    ASSERT_EQ(tips.size(), 1u);
+    const std::u16string text = TipText(tips[0], popup, 0);
+    EXPECT_EQ(text.substr(0, text.find(u'\n')), u"Number: 101");
+    ASSERT_TRUE(Plat_UserKey(covers, VK_ESCAPE));
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
   });
 }
 
