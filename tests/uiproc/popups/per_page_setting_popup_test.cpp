@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/inter_sheet_list.h"
@@ -185,9 +186,8 @@ class PerPageSettingTest : public ModelPageTest {
     return static_cast<int>(
         SendDlgItemMessageW(popup, kView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   }
-  // Picks the setting whose line begins with name, then the value whose
-  // text is value.
-  static void Choose(HWND popup, const std::u16string& name, const std::u16string& value) {
+  // Picks the setting whose line begins with name.
+  static void PickSetting(HWND popup, const std::u16string& name) {
     HWND settings = GetDlgItem(popup, kSettings);
     const int lines = static_cast<int>(SendMessageW(settings, LB_GETCOUNT, 0, 0));
     int line = -1;
@@ -198,6 +198,11 @@ class PerPageSettingTest : public ModelPageTest {
     }
     ASSERT_GE(line, 0) << Narrow(name);
     ASSERT_TRUE(Plat_UserSelect(settings, line));
+  }
+  // Picks the setting whose line begins with name, then the value whose
+  // text is value.
+  static void Choose(HWND popup, const std::u16string& name, const std::u16string& value) {
+    ASSERT_NO_FATAL_FAILURE(PickSetting(popup, name));
     const auto at = static_cast<int>(SendDlgItemMessageW(popup, kValues, CB_FINDSTRINGEXACT,
                                                          static_cast<WPARAM>(-1),
                                                          reinterpret_cast<LPARAM>(value.c_str())));
@@ -488,6 +493,71 @@ TEST_F(PerPageSettingTest, a_row_the_rules_changed_asks_and_no_empties_the_pages
   if (ownBlocks) Ui_FreePageListBlocks();
 }
 
+// A rule that changes the row being edited: a 2-sided row becomes
+// 1-sided. The rules change the row when it is chosen, and the user is
+// asked when it is chosen again: Yes takes the rules' row into the row, the
+// editor, the list item and the list's mark; No keeps the row.
+TEST_F(PerPageSettingTest, yes_takes_the_row_the_rules_changed_and_no_keeps_it) {
+  quarten_test::Rule oneSided =
+      quarten_test::MakeRule(CST_KIND_PAGE_DEPENDENT, u"PerPageListPrintType", u"PPSPrintSimplex");
+  oneSided.conditions = {{u"PerPageListPrintType", u"PPSPrintDuplex"}};
+  oneSided.pairs = {{CST_ACTION_QUESTION, 148}};
+  ASSERT_EQ(LoadRules({oneSided}), 1);
+  size_t count = 0;
+  const bool ownBlocks = Ui_GetPageListSlots(0, &count) == nullptr;
+  if (ownBlocks) Ui_AllocPageListBlocks(1);
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"[c000]");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 147, u"[c147]");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 148, u"[c148]");
+  struct Case {
+    int answer;
+    int printType;  // of the row in the popup and after OK
+    std::u16string pages, column, line;
+  };
+  const Case cases[] = {{IDYES, 1, u"4", u"1-sided", u"Print Type\t1-sided"},
+                        {IDNO, 2, u"", u"2-sided", u"Print Type\t2-sided"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    GiveList(1, u"Report", {u"4", u"6"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nPrintType = 2;
+    Settings().nDuplex = 1;
+    Plat_ClearMessageBoxes();
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      const Pop_PerPageList* working = Pop_GetPerPagePopupState()->WorkingLists[0];
+      ASSERT_TRUE(Select(popup, 1));
+      EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+      ASSERT_TRUE(Select(popup, 0));
+      Plat_PushMessageBoxAnswer(c.answer);
+      ASSERT_TRUE(Select(popup, 1));
+      ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+      EXPECT_EQ(Box(0).first, u"[c000]");
+      const std::string asked = Narrow(Box(0).second);
+      EXPECT_EQ(asked.rfind("[c147]\n[c148]", 0), 0u) << asked;
+      EXPECT_EQ(int{working->pRows[0].nPrintType}, c.printType);
+      EXPECT_EQ(int{Pop_GetPerPagePopupState()->RowCopy.nPrintType}, c.printType);
+      EXPECT_EQ(ItemText(popup, 1, 1), c.column);
+      EXPECT_EQ(SettingLine(popup, u"Print Type"), c.line);
+      EXPECT_EQ(Text(popup, kPages), c.pages);
+      // The list's mark (drawn in front of its name) stays while a row
+      // keeps what the rules changed.
+      const BYTE* mark = Cst_FindBuiltinOptionList("PerPageSetting_op");
+      ASSERT_NE(mark, nullptr);
+      EXPECT_EQ(Cst_ReadEntryHead(mark).Disabled, c.answer == IDYES ? 0 : 1);
+      if (c.answer == IDYES) {
+        EXPECT_EQ(PageText(working->pRows[0]), u"4");
+        Plat_UserClick(GetDlgItem(popup, IDOK));
+      } else {
+        Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+      }
+    });
+    EXPECT_EQ(int{SheetList(1)->pRows[0].nPrintType}, c.printType);
+    Cst_SetPerPageRowsChanged(0);
+    ASSERT_TRUE(CloseSheet());
+  }
+  if (ownBlocks) Ui_FreePageListBlocks();
+}
+
 // Per-page staples the finisher cannot make at the binding edge are marked
 // in the value list.
 TEST_F(PerPageSettingTest, staples_the_binding_edge_forbids_are_marked) {
@@ -591,6 +661,45 @@ TEST_F(PerPageSettingTest, output_sizes_add_custom_sizes_and_the_user_paper_asks
   }
 }
 
+// A tab sheet row takes only the output size of its tab paper: while the
+// output size is edited every other size is marked; a row without a tab
+// sheet has no marks.
+TEST_F(PerPageSettingTest, output_sizes_a_tab_sheet_row_cannot_take_are_marked) {
+  for (const bool tabSheet : {true, false}) {
+    SCOPED_TRACE(tabSheet);
+    GiveList(1, u"Report", {u"4"});
+    sheet_.state().pPerPageLists[0]->pRows[0].fgUseTabPaper = tabSheet ? 1 : 0;
+    std::vector<std::pair<std::string, uint32_t>> values;
+    RunPerPage(
+        [&](HWND popup) {
+          if (Id(popup) != 2297) return;
+          ASSERT_TRUE(Select(popup, 1));
+          ASSERT_NO_FATAL_FAILURE(PickSetting(popup, u"Output Paper Size"));
+          values = Values(popup);
+          if (tabSheet) {
+            EXPECT_TRUE(Picture(popup, "per-page-tab-sheet-sizes"));
+          }
+          Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+        },
+        [&] {
+          // The tab paper's own size (the list's first tab paper is A4
+          // tab stock, kind 9).
+          Ui_PageState& state = sheet_.state();
+          Cfg_PaperListRow& row = state.pOutPaperList[state.nOutPaperListCount];
+          row = {};
+          row.Head.RowSize = sizeof row;
+          std::strcpy(row.Head.Keyword, "OutCustomPaper");
+          row.Head.Value = row.nPaperId = 500;
+          std::memcpy(row.szName, u"A4 Tab", sizeof u"A4 Tab");
+          ++state.nOutPaperListCount;
+        });
+    ASSERT_GE(values.size(), 3u);
+    for (const auto& [name, mark] : values)
+      EXPECT_EQ(mark, tabSheet && name != "A4 Tab" ? 1u : 0u) << name;
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
 // Models that name a row's paper by its entry name show the entry paper
 // column and setting; the stop icons have their tooltips.
 TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
@@ -599,6 +708,19 @@ TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
   GiveList(1, u"Report", {u"4"});
   WCHAR none[128] = {};
   Pop_GetNoEntryPaperText(none);
+  // The printer's entry papers: plain paper and an envelope, which no
+  // per-page row may take.
+  Pop_EntryPaperRow* store = Pop_GetEntryPaperRows(sheet_.context());
+  ASSERT_NE(store, nullptr);
+  for (const auto& [n, name, media] : std::vector<std::tuple<int, std::u16string, int>>{
+           {1, u"Bond 90", 1}, {2, u"Envelope", 270}}) {
+    store[n] = {};
+    store[n].Number = static_cast<SHORT>(n);
+    std::memcpy(store[n].Name, name.c_str(), name.size() * 2);
+    store[n].MediaType = static_cast<SHORT>(media);
+  }
+  sheet_.state().nEntryPaperNames = 2;
+  Pop_SetEntryMaskRange(Settings().byEntryNameMask, 2);
   RunPerPage([&](HWND popup) {
     if (Id(popup) != 2297) return;
     bool column = false;
@@ -609,6 +731,12 @@ TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
     ASSERT_TRUE(Select(popup, 1));
     EXPECT_EQ(SettingLine(popup, u"Entry Paper Name"),
               u"Entry Paper Name\t" + std::u16string(none));
+    ASSERT_NO_FATAL_FAILURE(PickSetting(popup, u"Entry Paper Name"));
+    const auto values = Values(popup);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], std::make_pair(Narrow(none), 0u));
+    EXPECT_EQ(values[1], std::make_pair(std::string("Bond 90"), 0u));
+    EXPECT_EQ(values[2], std::make_pair(std::string("Envelope"), 1u));
     for (int id : {2532, 2538, 2545, 2546, 3463}) {
       const UiKit_StopIconRow* row = UiKit_FindStopIconRow(id);
       ASSERT_NE(row, nullptr) << id;
