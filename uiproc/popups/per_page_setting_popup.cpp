@@ -23,6 +23,7 @@
 #include "common/page_range.h"
 #include "common/page_state.h"
 #include "common/sheet_feed.h"
+#include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
@@ -630,6 +631,27 @@ void InsertEndItem(HWND popup, const void* context, int item, bool start) {
   if (at >= 0 && s) {
     const Pop_PerPageRow document = DocumentRow(*s);
     SetItemTexts(View(popup), at, &document, true);
+    // The document's paper source is one of the model's trays, which the
+    // rows' source list does not name.
+    const Cfg_DeviceConfig* c = Config();
+    int column = 0;
+    for (const KindInfo& k : kKinds) {
+      if (!Available(k.Kind)) continue;
+      if (k.Kind == kPaperSource && c && c->InTray) {
+        for (const Cfg_InTrayRow* r = c->InTray; r->Head.Keyword[0]; ++r) {
+          if (r->Head.Value != s->nDefaultSource) continue;
+          WCHAR name[33] = {};
+          std::memcpy(name, r->Text, sizeof r->Text);
+          LVITEMW sub = {};
+          sub.iSubItem = column;
+          sub.pszText = name;
+          SendMessageW(View(popup), LVM_SETITEMTEXTW, static_cast<WPARAM>(at),
+                       reinterpret_cast<LPARAM>(&sub));
+          break;
+        }
+      }
+      ++column;
+    }
   }
 }
 

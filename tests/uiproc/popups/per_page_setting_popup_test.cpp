@@ -221,6 +221,8 @@ TEST_F(PerPageSettingTest, shows_start_rows_by_index_and_end_and_ok_hands_the_li
   // The rows are shown by their index, not by where they lie.
   sheet_.state().pPerPageLists[0]->pRows[0].nIndex = 2;
   sheet_.state().pPerPageLists[0]->pRows[1].nIndex = 1;
+  Settings().nDuplex = 2;
+  Settings().nDefaultSource = 258;
   RunPerPage([&](HWND popup) {
     ASSERT_EQ(Id(popup), 2297);
     ASSERT_EQ(Items(popup), 4);
@@ -229,6 +231,13 @@ TEST_F(PerPageSettingTest, shows_start_rows_by_index_and_end_and_ok_hands_the_li
     EXPECT_EQ(ItemText(popup, 2), u"5");
     EXPECT_EQ(ItemText(popup, 3), u"End");
     EXPECT_EQ(ItemText(popup, 1, 1), u"Same as body") << "the print type column";
+    // The document's start and end show its own sides and tray; columns a
+    // document has no value for stay empty.
+    for (int item : {0, 3}) {
+      EXPECT_EQ(ItemText(popup, item, 1), u"2-sided");
+      EXPECT_EQ(ItemText(popup, item, 2), u"") << "tab paper";
+      EXPECT_EQ(ItemText(popup, item, 3), u"Tray 2") << "paper source";
+    }
     // No row chosen: the row's controls and the moves are off.
     EXPECT_EQ(Selected(popup), 0);
     EXPECT_FALSE(Enabled(popup, kPages));
