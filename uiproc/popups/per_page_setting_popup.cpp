@@ -892,6 +892,28 @@ void Enable(HWND popup, int id, bool on) {
   EnableWindow(control, on ? TRUE : FALSE);
 }
 
+// Settings the rules keep from being changed for the edited row: an entry
+// paper while the document's tray holds envelopes, a paper profile beside
+// an output size or an inserter tray, a feed direction without an output
+// size, a staple width without two staples.
+bool KindLocked(HWND popup, const void* context) {
+  const OEMDEV* s = Ui_GetPrivateDevMode(context);
+  Cst_PassSelectors selectors = Cst_GetPassSelectors();
+  selectors.PerPageColumn = g.Kind;
+  Cst_SetPassSelectors(selectors);
+  switch (g.Kind) {
+    case kEntryPaper:
+      return Cst_IsEnvelopeMedia(popup, context) != 0;
+    case kPaperProfile:
+      return Cst_IsPaperProfileColumnLocked(popup, s) != 0;
+    case kFeedDirection:
+      return Cst_IsFeedDirectionColumnLocked(popup, s) != 0;
+    case kStapleWidth:
+      return Cst_IsStapleWidthApplicable(s) != 0;
+  }
+  return false;
+}
+
 void UpdateEnables(HWND popup, const void* context) {
   const Cfg_DeviceConfig* c = Config();
   const uint32_t lines = c && c->PPS_LVEditLines > 0 ? static_cast<uint32_t>(c->PPS_LVEditLines)
@@ -919,6 +941,10 @@ void UpdateEnables(HWND popup, const void* context) {
       Enable(popup, kCaptionDetail, e.TabText.szText[0] != 0);
     }
     for (int id : inserts) Enable(popup, id, !locked && InsertsSheets(e));
+    if (!locked && KindLocked(popup, context)) {
+      Enable(popup, 1616, false);
+      Enable(popup, kValues, false);
+    }
   }
   Enable(popup, kDeleteAll, false);
   Ui_ShowControl(popup, kDeleteAll, FALSE);

@@ -709,6 +709,45 @@ TEST_F(PerPageSettingTest, output_sizes_a_tab_sheet_row_cannot_take_are_marked) 
   }
 }
 
+// Settings the rules keep from the edited row: its feed direction without
+// an output size of its own, its staple width without two staples.
+TEST_F(PerPageSettingTest, the_rules_keep_some_settings_from_a_row) {
+  ASSERT_TRUE(config_->PPS_OutPaperSize && config_->PPS_FeedDirection && config_->PPS_StapleWidth);
+  const int16_t a4 = [&] {
+    for (const Cfg_ShortTextExtraRow* r = config_->PerPageListOutPaperSize; r->Head.Keyword[0]; ++r)
+      if (std::string(r->Head.Keyword) == "OutA4") return static_cast<int16_t>(r->Head.Value);
+    return int16_t{-1};
+  }();
+  struct Case {
+    std::u16string setting;
+    int16_t outSize, staple;
+    bool open;  // the value list can be used
+  };
+  const Case cases[] = {{u"Feed Direction", 0, 255, false},
+                        {u"Feed Direction", a4, 255, true},
+                        {u"Staple Width", 0, 0, false},
+                        {u"Staple Width", 0, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.setting) + " " + std::to_string(c.outSize) + " " +
+                 std::to_string(c.staple));
+    GiveList(1, u"Report", {u"4"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nOutPaperSize = c.outSize;
+    sheet_.state().pPerPageLists[0]->pRows[0].nStaple = c.staple;
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      ASSERT_TRUE(Select(popup, 1));
+      ASSERT_NO_FATAL_FAILURE(PickSetting(popup, c.setting));
+      EXPECT_EQ(Enabled(popup, kValues), c.open);
+      EXPECT_EQ(Enabled(popup, 1616), c.open);
+      // Another setting opens the value list again.
+      ASSERT_NO_FATAL_FAILURE(PickSetting(popup, u"Print Type"));
+      EXPECT_TRUE(Enabled(popup, kValues));
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
 // Models that name a row's paper by its entry name show the entry paper
 // column and setting; the stop icons have their tooltips.
 TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
