@@ -365,6 +365,36 @@ TEST_F(PerPageSettingTest, page_range_typing_and_checks_warn_with_their_slots) {
   }
 }
 
+// What a row cannot hold is undone as it is typed: page 1 in a row that
+// inserts a blank sheet in front of its pages, a comma or hyphen in a tab
+// sheet row (one page only); other rows take them.
+TEST_F(PerPageSettingTest, typing_what_a_row_cannot_hold_is_undone) {
+  struct Case {
+    int printType, tabSheet;
+    std::u16string typed, shown;
+  };
+  const Case cases[] = {{4, 0, u"1", u"5"},    {3, 0, u"1", u"1"},     {3, 1, u"4,6", u"46"},
+                        {3, 1, u"4-6", u"46"}, {3, 0, u"4,6", u"4,6"}, {3, 0, u"4-6", u"4-6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed) + " " + std::to_string(c.printType) + " " +
+                 std::to_string(c.tabSheet));
+    GiveList(1, u"Report", {u"5"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nPrintType = c.printType;
+    sheet_.state().pPerPageLists[0]->pRows[0].fgUseTabPaper = c.tabSheet;
+    Plat_ClearMessageBoxes();
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      ASSERT_TRUE(Select(popup, 1));
+      Plat_UserType(GetDlgItem(popup, kPages), c.typed.c_str());
+      EXPECT_EQ(Text(popup, kPages), c.shown);
+      EXPECT_EQ(ItemText(popup, 1), c.shown);
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
 TEST_F(PerPageSettingTest, a_tab_sheet_row_holds_one_page_and_another_list_waits_for_a_range) {
   GiveList(1, u"Report", {u"2-3"});
   RunPerPage([&](HWND popup) {
