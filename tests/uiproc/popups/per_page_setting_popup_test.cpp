@@ -926,5 +926,53 @@ TEST_F(PerPageSettingTest, punch_setting_lists_the_model_positions_and_default_t
   }
 }
 
+// The punch position shown follows the binding edge: holes on the left
+// under a top binding show (and keep) the top holes. A position the rules
+// forbid is refused and the old one stays chosen and stored.
+TEST_F(PerPageSettingTest, punch_setting_shows_the_edge_alternate_and_keeps_a_refused_position) {
+  quarten_test::Rule forbid =
+      quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"PerPagePunch", u"TwoHolesRight");
+  forbid.conditions = {{u"Orientation", u"Portrait"}};
+  forbid.pairs = {{CST_ACTION_FORBID_MESSAGE, 1}};
+  ASSERT_EQ(LoadRules({forbid}), 1);
+  auto textOf = [](HWND popup) {
+    WCHAR text[64] = {};
+    const LRESULT at = SendDlgItemMessageW(popup, kPunchList, CB_GETCURSEL, 0, 0);
+    SendDlgItemMessageW(popup, kPunchList, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(text));
+    return Narrow(text);
+  };
+  // The model's punch unit cannot punch on the left under a top binding:
+  // its alternate there is the top (the block of feed code 17).
+  Cfg_ShortTextExtraSpareRow* left = nullptr;
+  for (Cfg_ShortTextExtraSpareRow* r = config_->HolePunchList; r->Head.Keyword[0]; ++r)
+    if (r->Head.Value == 4) left = r;
+  ASSERT_NE(left, nullptr);
+  const int32_t block[4] = {1, 6, 6, 0};
+  std::memcpy(left->Unused + 2 * sizeof block, block, sizeof block);
+  Settings().nOrientation = 1;
+  Settings().nBinding = 17;
+  Settings().nPunchNum = 4;  // 2 holes, left
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) == 2297) {
+      Plat_UserClick(GetDlgItem(popup, kPunchButton));
+      Plat_UserClick(GetDlgItem(popup, IDOK));
+      return;
+    }
+    ASSERT_EQ(Id(popup), 139);
+    EXPECT_EQ(textOf(popup), "2 holes, top");
+    const auto right = static_cast<int>(
+        SendDlgItemMessageW(popup, kPunchList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(u"2 holes, right")));
+    ASSERT_GE(right, 0);
+    Plat_ClearMessageBoxes();
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kPunchList), right));
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 1) << "the rule's warning";
+    EXPECT_EQ(textOf(popup), "2 holes, top");
+    EXPECT_EQ(int{Settings().nPunchNum}, 6);
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  });
+  EXPECT_EQ(int{Settings().nPunchNum}, 6);
+}
+
 }  // namespace per_page_setting_popup_test
 }  // namespace pages_test
