@@ -281,14 +281,42 @@ TEST_F(PerPageSettingTest, cancel_puts_back_all_ten_lists_and_the_settings) {
     }
     before.push_back(bytes);
   }
+  // What the rules keep of the rows (moved with them) and the lists' marks.
+  size_t slotCount = 0;
+  const bool ownBlocks = Ui_GetPageListSlots(0, &slotCount) == nullptr;
+  if (ownBlocks) Ui_AllocPageListBlocks(1);
+  auto slotsOf = [](int list) {
+    size_t count = 0;
+    const Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(list), &count);
+    std::vector<HGLOBAL> rows;
+    for (size_t i = 0; slots && i < count; ++i) rows.push_back(slots[i].hRow);
+    return rows;
+  };
+  auto marks = [] {
+    std::vector<int32_t> marks;
+    for (const BYTE* e = Cst_FindBuiltinOptionList("PerPageSetting_op");
+         e && Cst_ReadEntryHead(e).Keyword[0]; e = Cst_NextEntry(e))
+      marks.push_back(Cst_ReadEntryHead(e).Disabled);
+    return marks;
+  };
+  std::vector<HGLOBAL> slotsAtOpen;
+  std::vector<int32_t> marksAtOpen;
   OEMDEV settings = {};
   RunPerPage([&](HWND popup) {
     if (Id(popup) != 2297) return;
     settings = Settings();
+    slotsAtOpen = slotsOf(0);
+    marksAtOpen = marks();
+    ASSERT_EQ(marksAtOpen.size(), 10u);
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kAdd)));
     Plat_UserType(GetDlgItem(popup, kPages), u"8");
     ASSERT_TRUE(Select(popup, 1));
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDown)));
+    EXPECT_NE(slotsOf(0), slotsAtOpen) << "the moved rows took their records along";
+    // A list the rules marked meanwhile.
+    BYTE* fourth = Cst_FindBuiltinOptionList("PerPageSetting_op");
+    for (int i = 0; i < 3; ++i) fourth = const_cast<BYTE*>(Cst_NextEntry(fourth));
+    Cst_SetEntryDisabled(fourth, 1 - marksAtOpen[3]);
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDelete)));
     // Another list, changed too.
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kListName), 1));
@@ -298,6 +326,9 @@ TEST_F(PerPageSettingTest, cancel_puts_back_all_ten_lists_and_the_settings) {
     Plat_UserClick(GetDlgItem(popup, IDCANCEL));
   });
   EXPECT_EQ(int{Settings().CoverMFP.nPerPageList}, 1);
+  EXPECT_EQ(slotsOf(0), slotsAtOpen);
+  EXPECT_EQ(marks(), marksAtOpen);
+  if (ownBlocks) Ui_FreePageListBlocks();
   for (int n = 1; n <= 10; ++n) {
     const Pop_PerPageList* list = SheetList(n);
     if (before[n - 1].empty()) continue;
