@@ -396,6 +396,25 @@ TEST_F(PerPageSettingTest, page_range_typing_and_checks_warn_with_their_slots) {
   }
 }
 
+// Rows that may share pages (a blank sheet from an inserter tray inside
+// the printed pages) still may not name more pages in total than the
+// model's maximum.
+TEST_F(PerPageSettingTest, more_pages_in_total_than_the_maximum_are_refused) {
+  const std::string max = std::to_string(config_->PerPageNumberMax);
+  GiveList(1, u"Report", {u"1-" + std::u16string(max.begin(), max.end()), u"2"});
+  Pop_PerPageRow& blank = sheet_.state().pPerPageLists[0]->pRows[1];
+  blank.nPrintType = 0;
+  blank.nPaperSource = 1001;
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    ASSERT_TRUE(Select(popup, 1));
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+    EXPECT_TRUE(IsWindow(popup)) << "OK is refused";
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"[233 " + max + "]"});
+}
+
 // What a row cannot hold is undone as it is typed: page 1 in a row that
 // inserts a blank sheet in front of its pages, a comma or hyphen in a tab
 // sheet row (one page only); other rows take them.
