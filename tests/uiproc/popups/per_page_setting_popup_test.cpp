@@ -539,9 +539,9 @@ TEST_F(PerPageSettingTest, a_row_without_pages_keeps_the_selection_against_click
 }
 
 // A row the rules changed: the user is asked when the row is chosen, under
-// the per-page heading; No empties the page edit and keeps the row. (Yes
-// takes the rules' copy of the row; the shipped rules leave that copy as
-// the row is, so Yes keeps the row here.)
+// the per-page heading; No empties the page edit and keeps the row. (Here
+// the row is only marked, the rules wrote no copy of it: Yes keeps the row.
+// A rule that changes the row: the next test.)
 TEST_F(PerPageSettingTest, a_row_the_rules_changed_asks_and_no_empties_the_pages) {
   quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"[c000]");
   quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 147, u"[c147]");
