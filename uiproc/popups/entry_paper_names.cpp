@@ -358,6 +358,18 @@ void Pop_UpdateTrayItemAvailability(HWND, const void* context, int listId, int t
     if (rows[i].PrePunched != 0 || rows[i].MediaType == kEnvelope) rows[i].WarningBits |= bit;
 }
 
+void Pop_MarkStoppedEntryPapers(Pop_EntryPaperRow* rows, int tray, int comboId, int flag) {
+  if (!rows) return;
+  const auto stops = reinterpret_cast<PFN_DDProc_CheckStopEntryPaper>(
+      Cfg_GetDeviceLibFunctions()->DDProc_CheckStopEntryPaper);
+  for (int i = 0; i < POP_ENTRY_PAPER_ROWS; ++i) {
+    Pop_EntryPaperRow& row = rows[i];
+    row.IconId = kWarningIcon;
+    const bool stopped = stops && stops(row.MediaWeight, tray, comboId, 6, nullptr, flag, 0) != 0;
+    row.WarningBits = stopped || row.MediaType == kEnvelope ? 1 : 0;
+  }
+}
+
 void Pop_DrawEntryPaperNameItem(const DRAWITEMSTRUCT* item) {
   if (!item) return;
   if (item->itemID == static_cast<UINT>(-1)) {

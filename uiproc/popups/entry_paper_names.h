@@ -110,6 +110,11 @@ void Pop_ClearUnlistedPerPageEntries(const void* context);
 
 // The warning bit of a list in a row's warning bits (0 for another list).
 int Pop_EntryComboBit(int comboId);
+// Marks, for the per-page popup's entry paper list comboId, every row of
+// the store the model will not feed from tray (its stop check, with flag)
+// and every envelope: the whole warning word becomes 1, else 0; the icon is
+// the system's warning.
+void Pop_MarkStoppedEntryPapers(Pop_EntryPaperRow* rows, int tray, int comboId, int flag);
 
 // ---- the printer's entry paper names ----
 // The printer's answer as store rows 1..count (row 0 the "none" row): the

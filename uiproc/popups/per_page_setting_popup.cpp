@@ -23,6 +23,7 @@
 #include "common/page_range.h"
 #include "common/page_state.h"
 #include "common/sheet_feed.h"
+#include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
@@ -30,6 +31,7 @@
 #include "platform/win_user_draw.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
+#include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/clip_test.h"
@@ -91,6 +93,14 @@ constexpr int kStops[] = {2532, 2538, 2545, 2546, 3463};
 constexpr int kScrollToSelection = WM_USER + 256;
 constexpr int kDeltaPos = -722;
 constexpr int32_t kUserPaper = 256;  // the output size "user paper"
+// The list view's images: blank sheet, one-sided, two-sided, blank and
+// printed tab sheet, the warning, the two feed directions.
+constexpr int kWarningImage = 5;
+constexpr int kShortEdgeImage = 6;
+constexpr int kLongEdgeImage = 7;
+constexpr int kShortEdgeIcon = 1139;
+constexpr int kLongEdgeIcon = 1140;
+constexpr int kWarningIcon = 32515;  // the system's warning icon
 
 // Message slots: caption, headings, and the page-range and name warnings.
 constexpr int kCaptionSlot = 1;
@@ -539,12 +549,37 @@ int SelectedRow(HWND popup) {
   return item - 1;
 }
 
-void SetItemTexts(HWND view, int item, const Pop_PerPageRow* row) {
+// The columns the document's start and end items fill (their label is
+// their own).
+bool DocumentColumn(int kind) {
+  switch (kind) {
+    case kPrintType:
+    case kPaperSource:
+    case kStapleKind:
+    case kHolePunch:
+    case kOutputSize:
+    case kPaperProfile:
+    case kEntryPaper:
+    case kFeedDirection:
+    case kStapleWidth:
+    case kGlossy:
+      return true;
+  }
+  return false;
+}
+
+// The column texts of an item: a row's, or with document set the
+// document's values in the columns that show them.
+void SetItemTexts(HWND view, int item, const Pop_PerPageRow* row, bool document = false) {
   int column = 0;
   for (const KindInfo& k : kKinds) {
     if (!Available(k.Kind)) continue;
+    if (document && column == 0) {
+      ++column;
+      continue;
+    }
     std::u16string text;
-    if (row) text = Pop_PerPageRowColumnText(k.Kind, *row);
+    if (row && (!document || DocumentColumn(k.Kind))) text = Pop_PerPageRowColumnText(k.Kind, *row);
     LVITEMW lv = {};
     lv.iSubItem = column++;
     lv.pszText = const_cast<LPWSTR>(text.c_str());
@@ -552,8 +587,36 @@ void SetItemTexts(HWND view, int item, const Pop_PerPageRow* row) {
   }
 }
 
+// The document's own values in the shape of a row, for the columns of the
+// start and end items: its sides, paper source, staple, punch, output
+// size, paper profile, the entry paper of its tray, feed direction,
+// staple width and glossy mode. An unstapled or unpunched document shows
+// the option of id 0; the other columns stay empty.
+Pop_PerPageRow DocumentRow(const OEMDEV& s) {
+  Pop_PerPageRow row = {};
+  row.nPrintType = s.nDuplex == 1 ? 1 : 2;
+  row.nPaperSource = s.nDefaultSource;
+  row.nStaple = static_cast<int16_t>(s.bStaple ? s.nStapleMode : 0);
+  row.nHolePunch = static_cast<int16_t>(s.bPunch ? s.nPunchNum : 0);
+  row.fgUseTabPaper = 0;
+  row.nOutPaperSize = s.nOutPaperSize;
+  row.nPPSPPFValue = s.InTrayPPFValue;
+  const OemDev_EntryName& entry = s.TrayEntryNameSetInfo.InTaryEntryName;
+  row.nPPSEntryNameIndex = entry.nEntryNameIndex;
+  std::memcpy(row.szPPSEntryName, entry.szValueEntryName, sizeof row.szPPSEntryName);
+  if (entry.nEntryNameIndex == 0) {
+    WCHAR text[128] = {};
+    Pop_GetNoEntryPaperText(text);
+    std::memcpy(row.szPPSEntryName, text, sizeof row.szPPSEntryName);
+  }
+  row.nFeedDirection = s.nFeedDirection;
+  row.nStapleWidth = s.nStapleWidth;
+  row.nPPSGlossyMode = s.bGlossyMode;
+  return row;
+}
+
 // The document's start or end item: its label and one-sided (1) or
-// two-sided (2) image as item data.
+// two-sided (2) image as item data, the document's values in its columns.
 void InsertEndItem(HWND popup, const void* context, int item, bool start) {
   const OEMDEV* s = Ui_GetPrivateDevMode(context);
   std::u16string text = start ? DisplayString("PPList_PrintTypeStart", u"Start")
@@ -563,7 +626,33 @@ void InsertEndItem(HWND popup, const void* context, int item, bool start) {
   lv.iItem = item;
   lv.pszText = text.data();
   lv.lParam = s && s->nDuplex == 1 ? 1 : 2;
-  SendMessageW(View(popup), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&lv));
+  const auto at = static_cast<int>(
+      SendMessageW(View(popup), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&lv)));
+  if (at >= 0 && s) {
+    const Pop_PerPageRow document = DocumentRow(*s);
+    SetItemTexts(View(popup), at, &document, true);
+    // The document's paper source is one of the model's trays, which the
+    // rows' source list does not name.
+    const Cfg_DeviceConfig* c = Config();
+    int column = 0;
+    for (const KindInfo& k : kKinds) {
+      if (!Available(k.Kind)) continue;
+      if (k.Kind == kPaperSource && c && c->InTray) {
+        for (const Cfg_InTrayRow* r = c->InTray; r->Head.Keyword[0]; ++r) {
+          if (r->Head.Value != s->nDefaultSource) continue;
+          WCHAR name[33] = {};
+          std::memcpy(name, r->Text, sizeof r->Text);
+          LVITEMW sub = {};
+          sub.iSubItem = column;
+          sub.pszText = name;
+          SendMessageW(View(popup), LVM_SETITEMTEXTW, static_cast<WPARAM>(at),
+                       reinterpret_cast<LPARAM>(&sub));
+          break;
+        }
+      }
+      ++column;
+    }
+  }
 }
 
 void NumberTabs() {
@@ -690,6 +779,8 @@ void ShowCaption(HWND popup) {
 
 // ---- the lists below ----
 
+void MarkOutSizes(const void* context);
+
 void FillSettings(HWND popup) {
   g.Updating = true;
   const auto kept = static_cast<int>(Ui_ListGetCurSel(popup, kSettings));
@@ -722,6 +813,13 @@ void FillValues(HWND popup, const void* context) {
     Pop_FillPaperProfileCombo(popup, context, kValues);
     Pop_SelectPaperProfileByNumber(popup, kValues, &Editor().nPPSPPFValue);
   } else if (g.Kind == kEntryPaper) {
+    // Entry papers that cannot be fed from the row's tray (the document's
+    // when the row takes its paper) are marked.
+    const OEMDEV* s = Ui_GetPrivateDevMode(context);
+    int32_t tray = Editor().nPaperSource;
+    if (tray == POP_PER_PAGE_DOCUMENT_SOURCE && s) tray = s->nDefaultSource;
+    Pop_MarkStoppedEntryPapers(Pop_GetEntryPaperRows(context), tray, kValues,
+                               s ? s->bPerfectBinding : 0);
     Pop_FillEntryPaperNameCombo(popup, context, kValues);
     int chosen = -1;
     const auto count = static_cast<int>(Ui_ComboGetCount(popup, kValues));
@@ -733,6 +831,7 @@ void FillValues(HWND popup, const void* context) {
     }
     Ui_ComboSetCurSel(popup, kValues, chosen);
   } else {
+    if (g.Kind == kOutputSize) MarkOutSizes(context);
     size_t size = 0;
     int index = 0, chosen = -1;
     for (const BYTE* r = OptionRows(g.Kind, &size); r && HeadOf(r).Keyword[0]; r += size) {
@@ -793,6 +892,28 @@ void Enable(HWND popup, int id, bool on) {
   EnableWindow(control, on ? TRUE : FALSE);
 }
 
+// Settings the rules keep from being changed for the edited row: an entry
+// paper while the document's tray holds envelopes, a paper profile beside
+// an output size or an inserter tray, a feed direction without an output
+// size, a staple width without two staples.
+bool KindLocked(HWND popup, const void* context) {
+  const OEMDEV* s = Ui_GetPrivateDevMode(context);
+  Cst_PassSelectors selectors = Cst_GetPassSelectors();
+  selectors.PerPageColumn = g.Kind;
+  Cst_SetPassSelectors(selectors);
+  switch (g.Kind) {
+    case kEntryPaper:
+      return Cst_IsEnvelopeMedia(popup, context) != 0;
+    case kPaperProfile:
+      return Cst_IsPaperProfileColumnLocked(popup, s) != 0;
+    case kFeedDirection:
+      return Cst_IsFeedDirectionColumnLocked(popup, s) != 0;
+    case kStapleWidth:
+      return Cst_IsStapleWidthApplicable(s) != 0;
+  }
+  return false;
+}
+
 void UpdateEnables(HWND popup, const void* context) {
   const Cfg_DeviceConfig* c = Config();
   const uint32_t lines = c && c->PPS_LVEditLines > 0 ? static_cast<uint32_t>(c->PPS_LVEditLines)
@@ -820,6 +941,10 @@ void UpdateEnables(HWND popup, const void* context) {
       Enable(popup, kCaptionDetail, e.TabText.szText[0] != 0);
     }
     for (int id : inserts) Enable(popup, id, !locked && InsertsSheets(e));
+    if (!locked && KindLocked(popup, context)) {
+      Enable(popup, 1616, false);
+      Enable(popup, kValues, false);
+    }
   }
   Enable(popup, kDeleteAll, false);
   Ui_ShowControl(popup, kDeleteAll, FALSE);
@@ -1074,7 +1199,22 @@ void UpdateMarks(HWND popup, const void* context) {
       if (std::strncmp(r->Head.Keyword, "PPSInsertBlankFront", sizeof r->Head.Keyword) == 0)
         r->Head.IconFlag = firstPage ? 1 : 0;
   }
+  MarkOutSizes(context);
   InvalidateRect(GetDlgItem(popup, kValues), nullptr, FALSE);
+}
+
+// The output sizes a tab sheet row may not take, marked while the output
+// size is the setting being edited (no marks otherwise).
+void MarkOutSizes(const void* context) {
+  if (g.OutSizes.empty()) return;
+  Cst_PassSelectors selectors = Cst_GetPassSelectors();
+  selectors.PerPageColumn = g.Kind;
+  Cst_SetPassSelectors(selectors);
+  for (Cfg_ShortTextExtraRow& r : g.OutSizes) {
+    if (!r.Head.Keyword[0]) break;
+    r.Head.IconFlag = Cst_CheckTabOutPaper(context, r.Head.Value, nullptr) ? 1 : 0;
+    if (!r.Head.IconId) r.Head.IconId = kWarningIcon;
+  }
 }
 
 // Clears the staple marks before the first check.
@@ -1175,14 +1315,11 @@ LRESULT CALLBACK Pop_PerPageListPaintProc(HWND view, UINT message, WPARAM wParam
                     : DefWindowProcW(view, message, wParam, lParam);
 }
 
-// The list view's images: blank sheet, one-sided, two-sided, blank and
-// printed tab sheet, the warning, the two feed directions.
-constexpr int kWarningImage = 5;
 void MakeImages(HWND popup) {
   g.Images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 8, 0);
   if (!g.Images) return;
   HINSTANCE images = GetImgResInst();
-  for (int id : {453, 454, 456, 1122, 1123, 0, 1139, 1140}) {
+  for (int id : {453, 454, 456, 1122, 1123, 0, kShortEdgeIcon, kLongEdgeIcon}) {
     HICON icon = id ? LoadIconW(images, MAKEINTRESOURCEW(id)) : LoadIconW(nullptr, IDI_WARNING);
     ImageList_AddIcon(g.Images, icon);
   }
@@ -1777,6 +1914,24 @@ void DrawRow(HWND popup, const DRAWITEMSTRUCT* item) {
   const bool isRow = index >= 1 && static_cast<uint32_t>(index) <= RowCount();
   const Pop_PerPageRow* row =
       isRow ? reinterpret_cast<const Pop_PerPageRow*>(item->itemData) : nullptr;
+  const OEMDEV* s = Ui_GetPrivateDevMode(Pop_Context(popup));
+  // The start and end items' label in italics, a little smaller than the
+  // icon area is wide.
+  HFONT italic = nullptr;
+  if (!row) {
+    RECT icon = {};
+    icon.left = LVIR_ICON;
+    SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&icon));
+    auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0));
+    if (!font) font = GetCurrentObject(dc, OBJ_FONT);
+    LOGFONTW face = {};
+    if (font && GetObjectW(font, sizeof face, &face)) {
+      face.lfItalic = TRUE;
+      if (icon.right - icon.left > 4) face.lfHeight = icon.right - icon.left - 4;
+      italic = CreateFontIndirectW(&face);
+    }
+  }
   int column = 0;
   for (const KindInfo& k : kKinds) {
     if (!Available(k.Kind)) continue;
@@ -1795,12 +1950,12 @@ void DrawRow(HWND popup, const DRAWITEMSTRUCT* item) {
     SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lv));
     std::u16string shown = buffer;
     RECT textRect = cell;
+    const int top = cell.top + (cell.bottom - cell.top - 16) / 2;
+    HGDIOBJ before = nullptr;
     if (column == 0) {
       // Rows: the warning and the print type in front of the pages; the
       // document's start and end: one- or two-sided.
-      const int top = cell.top + (cell.bottom - cell.top - 16) / 2;
       if (row) {
-        const OEMDEV* s = Ui_GetPrivateDevMode(Pop_Context(popup));
         const int image = Pop_PerPageRowImage(*row, s ? s->nDuplex : 1);
         if (row->fgPPSConflict && g.Images)
           ImageList_Draw(g.Images, kWarningImage, dc, cell.left + 3, top, ILD_TRANSPARENT);
@@ -1812,43 +1967,81 @@ void DrawRow(HWND popup, const DRAWITEMSTRUCT* item) {
           ImageList_Draw(g.Images, static_cast<int>(item->itemData), dc, cell.left + 3, top,
                          ILD_TRANSPARENT);
         textRect.left += 20;
+        if (italic) before = SelectObject(dc, italic);
+      }
+    } else if (k.Kind == kFeedDirection) {
+      // Long or short edge first, in front of a row's own output size, and
+      // of the document's feed at its start and end.
+      const int32_t feed =
+          row ? (row->nOutPaperSize ? row->nFeedDirection : 0) : (s ? s->nFeedDirection : 0);
+      const int image = feed == 1 ? kLongEdgeImage : feed == 2 ? kShortEdgeImage : -1;
+      if (image >= 0 && g.Images) {
+        ImageList_Draw(g.Images, image, dc, cell.left + 3, top, ILD_TRANSPARENT);
+        textRect.left += 18;
       }
     }
     textRect.left += 4;
     textRect.right -= 2;
     DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &textRect,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (before) SelectObject(dc, before);
     ++column;
   }
+  if (italic) DeleteObject(italic);
   if ((item->itemState & ODS_FOCUS) && GetFocus() == view) DrawFocusRect(dc, &item->rcItem);
 }
 
-// A value or position item: its text, with the constraint mark's icon for
-// option rows.
+// An item of the value list, the caption positions or the list names: its
+// text, with the icon of its mark. List names: the list's own mark (a row
+// the rules changed). Entry papers: their warning word. Feed directions:
+// the mark's icon, else long or short edge first. Other options: the
+// mark's icon.
 void DrawValue(const DRAWITEMSTRUCT* item) {
-  if (item->itemID == static_cast<UINT>(-1) || g.Kind == kPaperProfile ||
-      item->CtlID == static_cast<UINT>(kPosition) || item->CtlID == static_cast<UINT>(kListName)) {
-    if (item->itemID == static_cast<UINT>(-1)) {
-      Ui_DrawItemFocus(item, 0);
-      return;
-    }
-    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-      Ui_FillItemBackground(item, 0);
-      WCHAR text[128] = {};
-      SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
-      WORD icon = 0;
-      if (item->CtlID == static_cast<UINT>(kListName)) {
-        // A list with a row that breaks a rule.
-        const Pop_PerPageList* list = State().WorkingLists[item->itemID % POP_PER_PAGE_LISTS];
-        for (uint32_t i = 0; list && i < list->Head.nRowCount; ++i)
-          if (list->pRows[i].fgPPSConflict) icon = 32515;
-      }
-      Ui_DrawIconTextItem(item, icon, text);
-    }
-    if (item->itemAction == ODA_FOCUS || (item->itemState & ODS_FOCUS)) Ui_DrawItemFocus(item, 0);
+  if (item->itemID == static_cast<UINT>(-1)) {
+    Ui_DrawItemFocus(item, 0);
     return;
   }
-  Pop_DrawIconButton(item);
+  const auto id = static_cast<int>(item->CtlID);
+  const bool values = id == kValues;
+  if (values && g.Kind != kPaperProfile && g.Kind != kEntryPaper && g.Kind != kFeedDirection) {
+    Pop_DrawIconButton(item);
+    return;
+  }
+  if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    Ui_FillItemBackground(item, 0);
+    WCHAR text[160] = {};
+    SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+    if (id == kListName) {
+      int icon = 0;
+      if (const BYTE* mark = ListMark(static_cast<int>(item->itemID)))
+        if (Cst_ReadEntryHead(mark).Disabled)
+          icon = HeadOf(mark).IconId ? HeadOf(mark).IconId : kWarningIcon;
+      if (!text[0]) {
+        // A list without a name of its own: the built-in name.
+        if (const BYTE* mark = ListMark(static_cast<int>(item->itemID))) {
+          const std::u16string name = TextOf(mark, sizeof(Cfg_TextRow));
+          std::memcpy(text, name.c_str(), std::min<size_t>(name.size(), 159) * sizeof(WCHAR));
+        }
+      }
+      Ui_DrawIconTextItem(item, icon, text);
+    } else if (values && g.Kind == kEntryPaper && item->itemData) {
+      const auto* row = reinterpret_cast<const Pop_EntryPaperRow*>(item->itemData);
+      Ui_DrawIconTextItem(item, row->WarningBits ? row->IconId : 0, text);
+    } else if (values && g.Kind == kFeedDirection && item->itemData) {
+      const Cfg_OptionRow head = HeadOf(reinterpret_cast<const BYTE*>(item->itemData));
+      if (head.IconFlag)
+        Ui_DrawIconTextItem(item, head.IconId, text);
+      else
+        Ui_DrawModuleIconTextItem(item, GetImgResInst(),
+                                  head.Value == 1   ? kLongEdgeIcon
+                                  : head.Value == 2 ? kShortEdgeIcon
+                                                    : 0,
+                                  text);
+    } else {
+      Ui_DrawIconTextItem(item, 0, text);
+    }
+  }
+  if (item->itemAction == ODA_FOCUS || (item->itemState & ODS_FOCUS)) Ui_DrawItemFocus(item, 0);
 }
 
 INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/inter_sheet_list.h"
@@ -185,9 +186,8 @@ class PerPageSettingTest : public ModelPageTest {
     return static_cast<int>(
         SendDlgItemMessageW(popup, kView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   }
-  // Picks the setting whose line begins with name, then the value whose
-  // text is value.
-  static void Choose(HWND popup, const std::u16string& name, const std::u16string& value) {
+  // Picks the setting whose line begins with name.
+  static void PickSetting(HWND popup, const std::u16string& name) {
     HWND settings = GetDlgItem(popup, kSettings);
     const int lines = static_cast<int>(SendMessageW(settings, LB_GETCOUNT, 0, 0));
     int line = -1;
@@ -198,6 +198,11 @@ class PerPageSettingTest : public ModelPageTest {
     }
     ASSERT_GE(line, 0) << Narrow(name);
     ASSERT_TRUE(Plat_UserSelect(settings, line));
+  }
+  // Picks the setting whose line begins with name, then the value whose
+  // text is value.
+  static void Choose(HWND popup, const std::u16string& name, const std::u16string& value) {
+    ASSERT_NO_FATAL_FAILURE(PickSetting(popup, name));
     const auto at = static_cast<int>(SendDlgItemMessageW(popup, kValues, CB_FINDSTRINGEXACT,
                                                          static_cast<WPARAM>(-1),
                                                          reinterpret_cast<LPARAM>(value.c_str())));
@@ -216,6 +221,8 @@ TEST_F(PerPageSettingTest, shows_start_rows_by_index_and_end_and_ok_hands_the_li
   // The rows are shown by their index, not by where they lie.
   sheet_.state().pPerPageLists[0]->pRows[0].nIndex = 2;
   sheet_.state().pPerPageLists[0]->pRows[1].nIndex = 1;
+  Settings().nDuplex = 2;
+  Settings().nDefaultSource = 258;
   RunPerPage([&](HWND popup) {
     ASSERT_EQ(Id(popup), 2297);
     ASSERT_EQ(Items(popup), 4);
@@ -224,6 +231,13 @@ TEST_F(PerPageSettingTest, shows_start_rows_by_index_and_end_and_ok_hands_the_li
     EXPECT_EQ(ItemText(popup, 2), u"5");
     EXPECT_EQ(ItemText(popup, 3), u"End");
     EXPECT_EQ(ItemText(popup, 1, 1), u"Same as body") << "the print type column";
+    // The document's start and end show its own sides and tray; columns a
+    // document has no value for stay empty.
+    for (int item : {0, 3}) {
+      EXPECT_EQ(ItemText(popup, item, 1), u"2-sided");
+      EXPECT_EQ(ItemText(popup, item, 2), u"") << "tab paper";
+      EXPECT_EQ(ItemText(popup, item, 3), u"Tray 2") << "paper source";
+    }
     // No row chosen: the row's controls and the moves are off.
     EXPECT_EQ(Selected(popup), 0);
     EXPECT_FALSE(Enabled(popup, kPages));
@@ -267,14 +281,42 @@ TEST_F(PerPageSettingTest, cancel_puts_back_all_ten_lists_and_the_settings) {
     }
     before.push_back(bytes);
   }
+  // What the rules keep of the rows (moved with them) and the lists' marks.
+  size_t slotCount = 0;
+  const bool ownBlocks = Ui_GetPageListSlots(0, &slotCount) == nullptr;
+  if (ownBlocks) Ui_AllocPageListBlocks(1);
+  auto slotsOf = [](int list) {
+    size_t count = 0;
+    const Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(list), &count);
+    std::vector<HGLOBAL> rows;
+    for (size_t i = 0; slots && i < count; ++i) rows.push_back(slots[i].hRow);
+    return rows;
+  };
+  auto marks = [] {
+    std::vector<int32_t> marks;
+    for (const BYTE* e = Cst_FindBuiltinOptionList("PerPageSetting_op");
+         e && Cst_ReadEntryHead(e).Keyword[0]; e = Cst_NextEntry(e))
+      marks.push_back(Cst_ReadEntryHead(e).Disabled);
+    return marks;
+  };
+  std::vector<HGLOBAL> slotsAtOpen;
+  std::vector<int32_t> marksAtOpen;
   OEMDEV settings = {};
   RunPerPage([&](HWND popup) {
     if (Id(popup) != 2297) return;
     settings = Settings();
+    slotsAtOpen = slotsOf(0);
+    marksAtOpen = marks();
+    ASSERT_EQ(marksAtOpen.size(), 10u);
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kAdd)));
     Plat_UserType(GetDlgItem(popup, kPages), u"8");
     ASSERT_TRUE(Select(popup, 1));
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDown)));
+    EXPECT_NE(slotsOf(0), slotsAtOpen) << "the moved rows took their records along";
+    // A list the rules marked meanwhile.
+    BYTE* fourth = Cst_FindBuiltinOptionList("PerPageSetting_op");
+    for (int i = 0; i < 3; ++i) fourth = const_cast<BYTE*>(Cst_NextEntry(fourth));
+    Cst_SetEntryDisabled(fourth, 1 - marksAtOpen[3]);
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kDelete)));
     // Another list, changed too.
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kListName), 1));
@@ -284,6 +326,9 @@ TEST_F(PerPageSettingTest, cancel_puts_back_all_ten_lists_and_the_settings) {
     Plat_UserClick(GetDlgItem(popup, IDCANCEL));
   });
   EXPECT_EQ(int{Settings().CoverMFP.nPerPageList}, 1);
+  EXPECT_EQ(slotsOf(0), slotsAtOpen);
+  EXPECT_EQ(marks(), marksAtOpen);
+  if (ownBlocks) Ui_FreePageListBlocks();
   for (int n = 1; n <= 10; ++n) {
     const Pop_PerPageList* list = SheetList(n);
     if (before[n - 1].empty()) continue;
@@ -347,6 +392,55 @@ TEST_F(PerPageSettingTest, page_range_typing_and_checks_warn_with_their_slots) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0], c.box);
     }
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+// Rows that may share pages (a blank sheet from an inserter tray inside
+// the printed pages) still may not name more pages in total than the
+// model's maximum.
+TEST_F(PerPageSettingTest, more_pages_in_total_than_the_maximum_are_refused) {
+  const std::string max = std::to_string(config_->PerPageNumberMax);
+  GiveList(1, u"Report", {u"1-" + std::u16string(max.begin(), max.end()), u"2"});
+  Pop_PerPageRow& blank = sheet_.state().pPerPageLists[0]->pRows[1];
+  blank.nPrintType = 0;
+  blank.nPaperSource = 1001;
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) != 2297) return;
+    ASSERT_TRUE(Select(popup, 1));
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+    EXPECT_TRUE(IsWindow(popup)) << "OK is refused";
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"[233 " + max + "]"});
+}
+
+// What a row cannot hold is undone as it is typed: page 1 in a row that
+// inserts a blank sheet in front of its pages, a comma or hyphen in a tab
+// sheet row (one page only); other rows take them.
+TEST_F(PerPageSettingTest, typing_what_a_row_cannot_hold_is_undone) {
+  struct Case {
+    int printType, tabSheet;
+    std::u16string typed, shown;
+  };
+  const Case cases[] = {{4, 0, u"1", u"5"},    {3, 0, u"1", u"1"},     {3, 1, u"4,6", u"46"},
+                        {3, 1, u"4-6", u"46"}, {3, 0, u"4,6", u"4,6"}, {3, 0, u"4-6", u"4-6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed) + " " + std::to_string(c.printType) + " " +
+                 std::to_string(c.tabSheet));
+    GiveList(1, u"Report", {u"5"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nPrintType = c.printType;
+    sheet_.state().pPerPageLists[0]->pRows[0].fgUseTabPaper = c.tabSheet;
+    Plat_ClearMessageBoxes();
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      ASSERT_TRUE(Select(popup, 1));
+      Plat_UserType(GetDlgItem(popup, kPages), c.typed.c_str());
+      EXPECT_EQ(Text(popup, kPages), c.shown);
+      EXPECT_EQ(ItemText(popup, 1), c.shown);
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    EXPECT_TRUE(Boxes().empty());
     ASSERT_TRUE(CloseSheet());
   }
 }
@@ -445,9 +539,9 @@ TEST_F(PerPageSettingTest, a_row_without_pages_keeps_the_selection_against_click
 }
 
 // A row the rules changed: the user is asked when the row is chosen, under
-// the per-page heading; No empties the page edit and keeps the row. (Yes
-// takes the rules' copy of the row; the shipped rules leave that copy as
-// the row is, so Yes keeps the row here.)
+// the per-page heading; No empties the page edit and keeps the row. (Here
+// the row is only marked, the rules wrote no copy of it: Yes keeps the row.
+// A rule that changes the row: the next test.)
 TEST_F(PerPageSettingTest, a_row_the_rules_changed_asks_and_no_empties_the_pages) {
   quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"[c000]");
   quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 147, u"[c147]");
@@ -480,6 +574,71 @@ TEST_F(PerPageSettingTest, a_row_the_rules_changed_asks_and_no_empties_the_pages
       EXPECT_EQ(ItemText(popup, 1, 1), u"2-sided");
       EXPECT_EQ(SettingLine(popup, u"Print Type"), u"Print Type\t2-sided");
       Plat_UserClick(GetDlgItem(popup, c.answer == IDYES ? IDOK : IDCANCEL));
+    });
+    EXPECT_EQ(int{SheetList(1)->pRows[0].nPrintType}, c.printType);
+    Cst_SetPerPageRowsChanged(0);
+    ASSERT_TRUE(CloseSheet());
+  }
+  if (ownBlocks) Ui_FreePageListBlocks();
+}
+
+// A rule that changes the row being edited: a 2-sided row becomes
+// 1-sided. The rules change the row when it is chosen, and the user is
+// asked when it is chosen again: Yes takes the rules' row into the row, the
+// editor, the list item and the list's mark; No keeps the row.
+TEST_F(PerPageSettingTest, yes_takes_the_row_the_rules_changed_and_no_keeps_it) {
+  quarten_test::Rule oneSided =
+      quarten_test::MakeRule(CST_KIND_PAGE_DEPENDENT, u"PerPageListPrintType", u"PPSPrintSimplex");
+  oneSided.conditions = {{u"PerPageListPrintType", u"PPSPrintDuplex"}};
+  oneSided.pairs = {{CST_ACTION_QUESTION, 148}};
+  ASSERT_EQ(LoadRules({oneSided}), 1);
+  size_t count = 0;
+  const bool ownBlocks = Ui_GetPageListSlots(0, &count) == nullptr;
+  if (ownBlocks) Ui_AllocPageListBlocks(1);
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 0, u"[c000]");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 147, u"[c147]");
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 148, u"[c148]");
+  struct Case {
+    int answer;
+    int printType;  // of the row in the popup and after OK
+    std::u16string pages, column, line;
+  };
+  const Case cases[] = {{IDYES, 1, u"4", u"1-sided", u"Print Type\t1-sided"},
+                        {IDNO, 2, u"", u"2-sided", u"Print Type\t2-sided"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    GiveList(1, u"Report", {u"4", u"6"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nPrintType = 2;
+    Settings().nDuplex = 1;
+    Plat_ClearMessageBoxes();
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      const Pop_PerPageList* working = Pop_GetPerPagePopupState()->WorkingLists[0];
+      ASSERT_TRUE(Select(popup, 1));
+      EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+      ASSERT_TRUE(Select(popup, 0));
+      Plat_PushMessageBoxAnswer(c.answer);
+      ASSERT_TRUE(Select(popup, 1));
+      ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+      EXPECT_EQ(Box(0).first, u"[c000]");
+      const std::string asked = Narrow(Box(0).second);
+      EXPECT_EQ(asked.rfind("[c147]\n[c148]", 0), 0u) << asked;
+      EXPECT_EQ(int{working->pRows[0].nPrintType}, c.printType);
+      EXPECT_EQ(int{Pop_GetPerPagePopupState()->RowCopy.nPrintType}, c.printType);
+      EXPECT_EQ(ItemText(popup, 1, 1), c.column);
+      EXPECT_EQ(SettingLine(popup, u"Print Type"), c.line);
+      EXPECT_EQ(Text(popup, kPages), c.pages);
+      // The list's mark (drawn in front of its name) stays while a row
+      // keeps what the rules changed.
+      const BYTE* mark = Cst_FindBuiltinOptionList("PerPageSetting_op");
+      ASSERT_NE(mark, nullptr);
+      EXPECT_EQ(Cst_ReadEntryHead(mark).Disabled, c.answer == IDYES ? 0 : 1);
+      if (c.answer == IDYES) {
+        EXPECT_EQ(PageText(working->pRows[0]), u"4");
+        Plat_UserClick(GetDlgItem(popup, IDOK));
+      } else {
+        Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+      }
     });
     EXPECT_EQ(int{SheetList(1)->pRows[0].nPrintType}, c.printType);
     Cst_SetPerPageRowsChanged(0);
@@ -591,6 +750,84 @@ TEST_F(PerPageSettingTest, output_sizes_add_custom_sizes_and_the_user_paper_asks
   }
 }
 
+// A tab sheet row takes only the output size of its tab paper: while the
+// output size is edited every other size is marked; a row without a tab
+// sheet has no marks.
+TEST_F(PerPageSettingTest, output_sizes_a_tab_sheet_row_cannot_take_are_marked) {
+  for (const bool tabSheet : {true, false}) {
+    SCOPED_TRACE(tabSheet);
+    GiveList(1, u"Report", {u"4"});
+    sheet_.state().pPerPageLists[0]->pRows[0].fgUseTabPaper = tabSheet ? 1 : 0;
+    std::vector<std::pair<std::string, uint32_t>> values;
+    RunPerPage(
+        [&](HWND popup) {
+          if (Id(popup) != 2297) return;
+          ASSERT_TRUE(Select(popup, 1));
+          ASSERT_NO_FATAL_FAILURE(PickSetting(popup, u"Output Paper Size"));
+          values = Values(popup);
+          if (tabSheet) {
+            EXPECT_TRUE(Picture(popup, "per-page-tab-sheet-sizes"));
+          }
+          Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+        },
+        [&] {
+          // The tab paper's own size (the list's first tab paper is A4
+          // tab stock, kind 9).
+          Ui_PageState& state = sheet_.state();
+          Cfg_PaperListRow& row = state.pOutPaperList[state.nOutPaperListCount];
+          row = {};
+          row.Head.RowSize = sizeof row;
+          std::strcpy(row.Head.Keyword, "OutCustomPaper");
+          row.Head.Value = row.nPaperId = 500;
+          std::memcpy(row.szName, u"A4 Tab", sizeof u"A4 Tab");
+          ++state.nOutPaperListCount;
+        });
+    ASSERT_GE(values.size(), 3u);
+    for (const auto& [name, mark] : values)
+      EXPECT_EQ(mark, tabSheet && name != "A4 Tab" ? 1u : 0u) << name;
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
+// Settings the rules keep from the edited row: its feed direction without
+// an output size of its own, its staple width without two staples.
+TEST_F(PerPageSettingTest, the_rules_keep_some_settings_from_a_row) {
+  ASSERT_TRUE(config_->PPS_OutPaperSize && config_->PPS_FeedDirection && config_->PPS_StapleWidth);
+  const int16_t a4 = [&] {
+    for (const Cfg_ShortTextExtraRow* r = config_->PerPageListOutPaperSize; r->Head.Keyword[0]; ++r)
+      if (std::string(r->Head.Keyword) == "OutA4") return static_cast<int16_t>(r->Head.Value);
+    return int16_t{-1};
+  }();
+  struct Case {
+    std::u16string setting;
+    int16_t outSize, staple;
+    bool open;  // the value list can be used
+  };
+  const Case cases[] = {{u"Feed Direction", 0, 255, false},
+                        {u"Feed Direction", a4, 255, true},
+                        {u"Staple Width", 0, 0, false},
+                        {u"Staple Width", 0, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.setting) + " " + std::to_string(c.outSize) + " " +
+                 std::to_string(c.staple));
+    GiveList(1, u"Report", {u"4"});
+    sheet_.state().pPerPageLists[0]->pRows[0].nOutPaperSize = c.outSize;
+    sheet_.state().pPerPageLists[0]->pRows[0].nStaple = c.staple;
+    RunPerPage([&](HWND popup) {
+      if (Id(popup) != 2297) return;
+      ASSERT_TRUE(Select(popup, 1));
+      ASSERT_NO_FATAL_FAILURE(PickSetting(popup, c.setting));
+      EXPECT_EQ(Enabled(popup, kValues), c.open);
+      EXPECT_EQ(Enabled(popup, 1616), c.open);
+      // Another setting opens the value list again.
+      ASSERT_NO_FATAL_FAILURE(PickSetting(popup, u"Print Type"));
+      EXPECT_TRUE(Enabled(popup, kValues));
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    ASSERT_TRUE(CloseSheet());
+  }
+}
+
 // Models that name a row's paper by its entry name show the entry paper
 // column and setting; the stop icons have their tooltips.
 TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
@@ -599,6 +836,19 @@ TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
   GiveList(1, u"Report", {u"4"});
   WCHAR none[128] = {};
   Pop_GetNoEntryPaperText(none);
+  // The printer's entry papers: plain paper and an envelope, which no
+  // per-page row may take.
+  Pop_EntryPaperRow* store = Pop_GetEntryPaperRows(sheet_.context());
+  ASSERT_NE(store, nullptr);
+  for (const auto& [n, name, media] : std::vector<std::tuple<int, std::u16string, int>>{
+           {1, u"Bond 90", 1}, {2, u"Envelope", 270}}) {
+    store[n] = {};
+    store[n].Number = static_cast<SHORT>(n);
+    std::memcpy(store[n].Name, name.c_str(), name.size() * 2);
+    store[n].MediaType = static_cast<SHORT>(media);
+  }
+  sheet_.state().nEntryPaperNames = 2;
+  Pop_SetEntryMaskRange(Settings().byEntryNameMask, 2);
   RunPerPage([&](HWND popup) {
     if (Id(popup) != 2297) return;
     bool column = false;
@@ -609,6 +859,12 @@ TEST_F(PerPageSettingTest, entry_paper_names_and_stop_icon_tips) {
     ASSERT_TRUE(Select(popup, 1));
     EXPECT_EQ(SettingLine(popup, u"Entry Paper Name"),
               u"Entry Paper Name\t" + std::u16string(none));
+    ASSERT_NO_FATAL_FAILURE(PickSetting(popup, u"Entry Paper Name"));
+    const auto values = Values(popup);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], std::make_pair(Narrow(none), 0u));
+    EXPECT_EQ(values[1], std::make_pair(std::string("Bond 90"), 0u));
+    EXPECT_EQ(values[2], std::make_pair(std::string("Envelope"), 1u));
     for (int id : {2532, 2538, 2545, 2546, 3463}) {
       const UiKit_StopIconRow* row = UiKit_FindStopIconRow(id);
       ASSERT_NE(row, nullptr) << id;
@@ -718,6 +974,54 @@ TEST_F(PerPageSettingTest, punch_setting_lists_the_model_positions_and_default_t
     EXPECT_EQ(int{Settings().nPunchNum}, c.kept);
     ASSERT_TRUE(CloseSheet());
   }
+}
+
+// The punch position shown follows the binding edge: holes on the left
+// under a top binding show (and keep) the top holes. A position the rules
+// forbid is refused and the old one stays chosen and stored.
+TEST_F(PerPageSettingTest, punch_setting_shows_the_edge_alternate_and_keeps_a_refused_position) {
+  quarten_test::Rule forbid =
+      quarten_test::MakeRule(CST_KIND_FORBIDDEN, u"PerPagePunch", u"TwoHolesRight");
+  forbid.conditions = {{u"Orientation", u"Portrait"}};
+  forbid.pairs = {{CST_ACTION_FORBID_MESSAGE, 1}};
+  ASSERT_EQ(LoadRules({forbid}), 1);
+  auto textOf = [](HWND popup) {
+    WCHAR text[64] = {};
+    const LRESULT at = SendDlgItemMessageW(popup, kPunchList, CB_GETCURSEL, 0, 0);
+    SendDlgItemMessageW(popup, kPunchList, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(text));
+    return Narrow(text);
+  };
+  // The model's punch unit cannot punch on the left under a top binding:
+  // its alternate there is the top (the block of feed code 17).
+  Cfg_ShortTextExtraSpareRow* left = nullptr;
+  for (Cfg_ShortTextExtraSpareRow* r = config_->HolePunchList; r->Head.Keyword[0]; ++r)
+    if (r->Head.Value == 4) left = r;
+  ASSERT_NE(left, nullptr);
+  const int32_t block[4] = {1, 6, 6, 0};
+  std::memcpy(left->Unused + 2 * sizeof block, block, sizeof block);
+  Settings().nOrientation = 1;
+  Settings().nBinding = 17;
+  Settings().nPunchNum = 4;  // 2 holes, left
+  RunPerPage([&](HWND popup) {
+    if (Id(popup) == 2297) {
+      Plat_UserClick(GetDlgItem(popup, kPunchButton));
+      Plat_UserClick(GetDlgItem(popup, IDOK));
+      return;
+    }
+    ASSERT_EQ(Id(popup), 139);
+    EXPECT_EQ(textOf(popup), "2 holes, top");
+    const auto right = static_cast<int>(
+        SendDlgItemMessageW(popup, kPunchList, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(u"2 holes, right")));
+    ASSERT_GE(right, 0);
+    Plat_ClearMessageBoxes();
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kPunchList), right));
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 1) << "the rule's warning";
+    EXPECT_EQ(textOf(popup), "2 holes, top");
+    EXPECT_EQ(int{Settings().nPunchNum}, 6);
+    Plat_UserClick(GetDlgItem(popup, IDOK));
+  });
+  EXPECT_EQ(int{Settings().nPunchNum}, 6);
 }
 
 }  // namespace per_page_setting_popup_test
