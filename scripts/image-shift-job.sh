@@ -42,8 +42,9 @@ grep -a '^@PJL SET IMAGESHIFT' "$shifted" | tr -d '\r' | sed 's/^/job header: /'
 "$render" "$plain" "$out/image-shift-plain" $dpi
 "$render" "$shifted" "$out/image-shift-10mm" $dpi
 # The marks of each rendered page: the first column and row that are not
-# white.
-python3 - "$out/image-shift-plain" "$out/image-shift-10mm" $dpi <<'EOF'
+# white. The shift is to the page's right: on the sheet, up for a
+# landscape page (its right side lies at the top of the sheet).
+python3 - "$out/image-shift-plain" "$out/image-shift-10mm" $dpi "$shifted" <<'EOF'
 import glob, os, struct, sys, zlib
 
 def pixels(path):
@@ -88,19 +89,37 @@ def marks(path):
                 break
     return left, top
 
-plain, shifted, dpi = sys.argv[1], sys.argv[2], int(sys.argv[3])
-expected = 10 / 25.4 * dpi
+def orientations(job):
+    # The Orientation attribute (a byte, attribute 40) of each BeginPage.
+    data = open(job, 'rb').read()
+    found, at = [], data.find(b'\xc0', 0)
+    while at >= 0:
+        if data[at + 2:at + 4] == b'\xf8\x28' and data[at + 4:at + 5] in (b'\xc0', b'\x43', b'\xf8'):
+            found.append(data[at + 1])
+        at = data.find(b'\xc0', at + 1)
+    return found
+
+plain, shifted, dpi, job = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+mm10 = 10 / 25.4 * dpi
 pages = sorted(glob.glob(os.path.join(plain, 'page-*.png')))
 if not pages:
     sys.exit('image-shift-job: no rendered pages')
+turns = orientations(job)
+if len(turns) != len(pages):
+    turns = [0] * len(pages)
+# The page's right on the sheet, by orientation.
+right = {0: (1, 0, 'right'), 1: (0, -1, 'up'), 2: (-1, 0, 'left'), 3: (0, 1, 'down')}
 bad = 0
-for p in pages:
+for p, turn in zip(pages, turns):
     s = os.path.join(shifted, os.path.basename(p))
     (x0, y0), (x1, y1) = marks(p), marks(s)
-    ok = abs((x1 - x0) - expected) <= 1 and y0 == y1
+    ux, uy, word = right.get(turn, right[0])
+    ok = abs((x1 - x0) - ux * mm10) <= 1 and abs((y1 - y0) - uy * mm10) <= 1
     bad += not ok
-    print(f'{os.path.basename(p)}: marks from x={x0} y={y0} -> x={x1} y={y1}: '
-          f'{x1 - x0} pixels right (10 mm = {expected:.1f}) {"ok" if ok else "WRONG"}')
+    moved = abs(x1 - x0) if ux else abs(y1 - y0)
+    print(f'{os.path.basename(p)} ({"landscape" if turn % 2 else "portrait"}): marks from '
+          f'x={x0} y={y0} -> x={x1} y={y1}: {moved} pixels {word} on the sheet, the page\'s '
+          f'right (10 mm = {mm10:.1f}) {"ok" if ok else "WRONG"}')
 sys.exit(1 if bad else 0)
 EOF
 echo "image-shift-job: every page's marks lie 10 mm right of the unshifted job's"
