@@ -490,8 +490,23 @@ void Rdr_GetImageShift(Rdr_Pdev* pdev, LONG* x, LONG* y) {
   if (!Rdr_IsImageShift(o)) return;
   const OemDev_ImageShift& s = IsFrontSide(pdev) ? o->ImgShiftFronSide : o->ImgShiftBackSide;
   const uint32_t reso = static_cast<uint32_t>(o->nResoH);
-  *x = static_cast<LONG>((reso * static_cast<uint32_t>(s.nX) + 253) / 254);
-  *y = static_cast<LONG>((reso * static_cast<uint32_t>(s.nY) + 253) / 254);
+  // The amount in pixels, rounded up, of a length in tenths of a
+  // millimetre; the sign is kept apart so that a negative length moves the
+  // other way by the same amount.
+  auto pixels = [reso](int32_t tenths) {
+    const uint32_t magnitude = static_cast<uint32_t>(tenths < 0 ? -tenths : tenths);
+    const auto p = static_cast<LONG>((reso * magnitude + 253) / 254);
+    return tenths < 0 ? -p : p;
+  };
+  *x = pixels(s.nX);
+  *y = pixels(s.nY);
+  // Models of the second image shift kind hold signed amounts and no
+  // directions: right and up are positive, as their arrows show.
+  const Cfg_DeviceConfig* config = Rdr_GetConfig();
+  if (config && config->ImageShiftType == 2) {
+    *y = -*y;
+    return;
+  }
   if (s.byHShift == 0) *x = -*x;
   if (s.byVShift == 0) *y = -*y;
 }

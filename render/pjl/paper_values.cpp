@@ -408,12 +408,15 @@ int ShiftValue(Rdr_Pdev* pdev, int apiForm, bool front, int field, CHAR* value, 
   if (!Open(pdev, apiForm, &job)) return 0;
   const OemDev_ImageShift& side = front ? job.s->ImgShiftFronSide : job.s->ImgShiftBackSide;
   int number = 0;
+  // Models of the second image shift kind hold signed amounts and no
+  // directions, right and up positive; the printer takes down as positive.
+  const bool signedAmounts = job.config && job.config->ImageShiftType == 2;
   switch (field) {
     case 0:
-      number = side.byHShift == 0 ? -side.nX : side.nX;
+      number = side.byHShift == 0 && !signedAmounts ? -side.nX : side.nX;
       break;
     case 1:
-      number = side.byVShift == 0 ? -side.nY : side.nY;
+      number = signedAmounts ? -side.nY : (side.byVShift == 0 ? -side.nY : side.nY);
       break;
     case 2:
       number = side.nInterval;

@@ -11,8 +11,6 @@
 UI_EMPTY_POPUP(ColorDlg_PspCAdjustDlgProc)
 UI_EMPTY_POPUP(ColorDlg_UCopyCAdjust2DlgProc)
 UI_EMPTY_POPUP(ColorDlg_UCopyCAdjustDlgProc)
-UI_EMPTY_POPUP(Pop_ImageShiftSettingDlgProc)
-UI_EMPTY_POPUP(Pop_TABImageShiftSettingDlgProc)
 UI_EMPTY_POPUP(StampDlg_CopyProtect2EditDlgProc)
 UI_EMPTY_POPUP(StampDlg_CopyProtectDrvEditDlgProc)
 UI_EMPTY_POPUP(StampDlg_CopyProtectEditDlgProc)

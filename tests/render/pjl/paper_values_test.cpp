@@ -82,6 +82,39 @@ TEST_F(PaperValuesTest, binding_edge_and_its_automatic_position) {
   row->Extra[0] = row->Extra[2] = 0;
 }
 
+// The image shift amounts: turned by their directions on models of the
+// first kind; signed on models of the second (right and up positive, the
+// printer taking down as positive), whatever the direction bytes hold.
+TEST_F(PaperValuesTest, image_shift_amounts_by_the_kind_of_shift) {
+  const int32_t saved = config()->ImageShiftType;
+  struct ShiftCase {
+    int32_t type;
+    SHORT x, y;
+    BYTE right, down;
+    const char* h;
+    const char* v;
+  } cases[] = {{1, 15, 7, 0, 1, "-15", "7"},
+               {1, 15, 7, 1, 0, "15", "-7"},
+               {2, 15, 7, 0, 0, "15", "-7"},
+               {2, -15, -7, 1, 1, "-15", "7"}};
+  for (const ShiftCase& c : cases) {
+    config()->ImageShiftType = c.type;
+    const auto both = [&](OEMDEV& s) {
+      for (OemDev_ImageShift* side : {&s.ImgShiftFronSide, &s.ImgShiftBackSide}) {
+        side->nX = c.x;
+        side->nY = c.y;
+        side->byHShift = c.right;
+        side->byVShift = c.down;
+      }
+    };
+    Check({{"front h", both, "%s{VAL(ImgShiftMFP_FrontH),6,,}", c.h},
+           {"front v", both, "%s{VAL(ImgShiftMFP_FrontV),6,,}", c.v},
+           {"back h", both, "%s{VAL(ImgShiftMFP_BackH),6,,}", c.h},
+           {"back v", both, "%s{VAL(ImgShiftMFP_BackV),6,,}", c.v}});
+  }
+  config()->ImageShiftType = saved;
+}
+
 TEST_F(PaperValuesTest, finishing_words) {
   config()->StapleWidth = 1;
   config()->BookletPrint = 1;
@@ -138,18 +171,6 @@ TEST_F(PaperValuesTest, finishing_words) {
        "%s{VAL(Staple),32,,}", "CENTER"},
       {"booklet", [](OEMDEV& s) { s.nDuplex = 3; }, "%s{VAL(Duplex),3,,}", "ON"},
       {"one-sided", [](OEMDEV& s) { s.nDuplex = 1; }, "%s{VAL(Duplex),3,,}", "OFF"},
-      {"image shift",
-       [](OEMDEV& s) {
-         s.ImgShiftFronSide.nX = 15;
-         s.ImgShiftFronSide.byHShift = 0;
-       },
-       "%s{VAL(ImgShiftMFP_FrontH),6,,}", "-15"},
-      {"image shift right",
-       [](OEMDEV& s) {
-         s.ImgShiftBackSide.nY = 7;
-         s.ImgShiftBackSide.byVShift = 1;
-       },
-       "%s{VAL(ImgShiftMFP_BackV),6,,}", "7"},
       {"copies offset",
        [](OEMDEV& s) {
          s.bOffset_SortOn = 2;

@@ -444,7 +444,7 @@ std::string OrdinalClass(uint16_t ordinal) {
 // Easy Set boxes 2590 to 2592, a print position list 1890): the colour
 // adjustment host and its panels, which carry those ids, have none of them.
 const uint16_t kDialogsToMatch[] = {
-    132, 136, 146, 147, 148, 162, 2124, 2171, 2178, 2322, 2505, 3270, 3356, 3366,
+    132, 146, 147, 148, 162, 2124, 2171, 2178, 2505, 3270, 3356,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled

@@ -736,6 +736,28 @@ TEST_F(PlacementTest, binding_margin_and_image_shift_move_the_page) {
   Rdr_GetImageShift(pdev_, &x, &y);
   EXPECT_EQ(x, 119);
   EXPECT_EQ(y, -119);
+  // The first kind turns the amounts by their directions; the second
+  // holds signed amounts, right and up positive, and no directions.
+  const auto savedType = config->ImageShiftType;
+  struct ShiftCase {
+    int32_t type;
+    SHORT nx, ny;
+    BYTE right, down;
+    LONG x, y;
+  } shifts[] = {{1, 50, 30, 1, 1, 119, 71},    {1, 50, 30, 0, 0, -119, -71},
+                {2, 50, 30, 0, 0, 119, -71},   {2, 50, 30, 1, 1, 119, -71},
+                {2, -50, -30, 1, 1, -119, 71}, {2, 0, 0, 0, 0, 0, 0}};
+  for (const ShiftCase& c : shifts) {
+    config->ImageShiftType = c.type;
+    o.ImgShiftFronSide.nX = c.nx;
+    o.ImgShiftFronSide.nY = c.ny;
+    o.ImgShiftFronSide.byHShift = c.right;
+    o.ImgShiftFronSide.byVShift = c.down;
+    Rdr_GetImageShift(pdev_, &x, &y);
+    EXPECT_EQ(x, c.x) << c.type << " " << c.nx;
+    EXPECT_EQ(y, c.y) << c.type << " " << c.ny;
+  }
+  config->ImageShiftType = savedType;
   o.bImgShift = 0;
   Rdr_GetImageShift(pdev_, &x, &y);
   EXPECT_EQ(x, 0);

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The image shift as a user sets it, on a built tree: the document
+# properties of the main job's printer with the Layout page's Image Shift
+# box ticked and, in its Shift Setting popup, 10 mm typed as the front
+# side's horizontal shift (right), OK pressed in the popup and the sheet;
+# then the main job printed with and without the shift, both jobs rendered
+# by the independent interpreter at 100 dpi, and the marks of each page
+# compared: every page's marks must lie 10 mm (39.4 pixels, within one
+# pixel) right of the unshifted page's, at the same height. Pictures of the
+# popup and the rendered pages go to the output folder.
+#
+#   scripts/image-shift-job.sh BUILD [OUTPUT_FOLDER]
+set -euo pipefail
+build=$1
+out=${2:-$PWD}
+mkdir -p "$out"
+printer="Office Colour MFP"
+page=2 # My Tab, Basics, Layout
+render=${PXL_RENDER:-/work/shared/tools/pxl-render.sh}
+dpi=100
+job() {
+  local result
+  result=$("$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver")
+  awk '/^job file:/ {print $3}' <<<"$result"
+}
+echo "state root: ${QUARTEN_ROOT:-default}"
+# The main job sets the printer up when it is new; the Layout page's
+# defaults are stored as its settings, so that every run starts from them.
+"$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver" \
+  >/dev/null 2>&1 || true
+"$build/bin/uishot" properties "$printer" --page $page click:1032 --ok --store >/dev/null
+plain=$(job)
+cp "$plain" "$out/image-shift-plain.prn"
+# The popup as the user sees it, then the same steps with OK.
+"$build/bin/uishot" properties "$printer" --page $page click:1291 click:1212 type:1258=10.0 \
+  --out "$out/image-shift-popup.png" >/dev/null
+"$build/bin/uishot" properties "$printer" --page $page click:1291 click:1212 type:1258=10.0 \
+  click:1 --out "$out/image-shift-layout.png" --ok --store >/dev/null
+shifted=$(job)
+cp "$shifted" "$out/image-shift-10mm.prn"
+grep -a '^@PJL SET IMAGESHIFT' "$shifted" | tr -d '\r' | sed 's/^/job header: /' || true
+"$render" "$plain" "$out/image-shift-plain" $dpi
+"$render" "$shifted" "$out/image-shift-10mm" $dpi
+# The marks of each rendered page: the first column and row that are not
+# white. The shift is to the page's right: on the sheet, up for a
+# landscape page (its right side lies at the top of the sheet).
+python3 - "$out/image-shift-plain" "$out/image-shift-10mm" $dpi "$shifted" <<'EOF'
+import glob, os, struct, sys, zlib
+
+def pixels(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    at, idat, width = 8, b'', 0
+    while at < len(data):
+        n, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert depth == 8 and colour in (2, 6), 'an 8-bit RGB picture'
+            step = 3 if colour == 2 else 4
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), width * step, [], bytearray(width * step)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - step] if i >= step else 0
+            b, c = prev[i], prev[i - step] if i >= step else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, step, rows
+
+def marks(path):
+    width, height, step, rows = pixels(path)
+    left, top = width, height
+    for y, line in enumerate(rows):
+        for x in range(0, width):
+            if min(line[x * step:x * step + 3]) < 200:
+                left = min(left, x)
+                top = min(top, y)
+                break
+    return left, top
+
+def orientations(job):
+    # The Orientation attribute (a byte, attribute 40) of each BeginPage.
+    data = open(job, 'rb').read()
+    found, at = [], data.find(b'\xc0', 0)
+    while at >= 0:
+        if data[at + 2:at + 4] == b'\xf8\x28' and data[at + 4:at + 5] in (b'\xc0', b'\x43', b'\xf8'):
+            found.append(data[at + 1])
+        at = data.find(b'\xc0', at + 1)
+    return found
+
+plain, shifted, dpi, job = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+mm10 = 10 / 25.4 * dpi
+pages = sorted(glob.glob(os.path.join(plain, 'page-*.png')))
+if not pages:
+    sys.exit('image-shift-job: no rendered pages')
+turns = orientations(job)
+if len(turns) != len(pages):
+    turns = [0] * len(pages)
+# The page's right on the sheet, by orientation.
+right = {0: (1, 0, 'right'), 1: (0, -1, 'up'), 2: (-1, 0, 'left'), 3: (0, 1, 'down')}
+bad = 0
+for p, turn in zip(pages, turns):
+    s = os.path.join(shifted, os.path.basename(p))
+    (x0, y0), (x1, y1) = marks(p), marks(s)
+    ux, uy, word = right.get(turn, right[0])
+    ok = abs((x1 - x0) - ux * mm10) <= 1 and abs((y1 - y0) - uy * mm10) <= 1
+    bad += not ok
+    moved = abs(x1 - x0) if ux else abs(y1 - y0)
+    print(f'{os.path.basename(p)} ({"landscape" if turn % 2 else "portrait"}): marks from '
+          f'x={x0} y={y0} -> x={x1} y={y1}: {moved} pixels {word} on the sheet, the page\'s '
+          f'right (10 mm = {mm10:.1f}) {"ok" if ok else "WRONG"}')
+sys.exit(1 if bad else 0)
+EOF
+echo "image-shift-job: every page's marks lie 10 mm right of the unshifted job's"
