@@ -8,13 +8,6 @@
   INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
     return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
   }
-UI_EMPTY_POPUP(ColorDlg_PspCAdjustDlgProc)
-UI_EMPTY_POPUP(ColorDlg_UCopyCAdjust2DlgProc)
-UI_EMPTY_POPUP(ColorDlg_UCopyCAdjustDlgProc)
 UI_EMPTY_POPUP(Pop_ImageShiftSettingDlgProc)
 UI_EMPTY_POPUP(Pop_TABImageShiftSettingDlgProc)
-UI_EMPTY_POPUP(StampDlg_CopyProtect2EditDlgProc)
-UI_EMPTY_POPUP(StampDlg_CopyProtectDrvEditDlgProc)
-UI_EMPTY_POPUP(StampDlg_CopyProtectEditDlgProc)
-UI_EMPTY_POPUP(StampDlg_CopyProtectStringDlgProc)
 #undef UI_EMPTY_POPUP
