@@ -15,6 +15,7 @@
 #include "common/crypt/library_cipher.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/edit_rules.h"
@@ -186,6 +187,50 @@ TEST_F(CopyProtectPopupTest, copy_guard_keeps_the_password_encoded_and_locks_the
   UiKit_DecryptPasswordToWide(Ui_GetPrinterHandle(sheet_.context()), s.byPassCopyPass,
                               s.nPassCopyPassLen, sizeof s.byPassCopyPass, clear);
   EXPECT_EQ(std::u16string(clear), u"73519264");
+}
+
+TEST_F(CopyProtectPopupTest, the_density_popup_keeps_its_own_backup_inside_copy_protect) {
+  config_->CopyProtect_DlgType = 1;
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), CPA_DENSITY_SLOT, u"Density: %d to %d.");
+  Settings().bCopyProtect = 1;
+  Settings().bStamp = 1;
+  Settings().bCompositeMethod = 0;
+  Settings().nCPE_CP_Density = 2;
+  OEMDEV before = {};
+  SHORT atDensityOpen = 0;
+  RunSetting([&](HWND popup) {
+    if (Id(popup) == CPA_TEMPLATE) {
+      EXPECT_EQ(Settings().nCPE_CP_Density, 2);
+      const int boxes = Plat_GetMessageBoxCount();
+      SetDlgItemTextW(popup, 2095, u"");
+      Plat_UserType(GetDlgItem(popup, 2095), u"9");
+      Click(popup, IDOK);
+      EXPECT_EQ(Plat_GetMessageBoxCount(), boxes + 1);
+      ASSERT_TRUE(IsWindow(popup));
+      SetDlgItemTextW(popup, 2095, u"");
+      Plat_UserType(GetDlgItem(popup, 2095), u"4");
+      EXPECT_EQ(Settings().nCPE_CP_Density, 4);
+      EXPECT_EQ(SendDlgItemMessageW(popup, 2094, TBM_GETPOS, 0, 0), 4);
+      Click(popup, IDCANCEL);
+      return;
+    }
+    ASSERT_EQ(Id(popup), CPE_TEMPLATE);
+    before = Settings();
+    Plat_UserSelect(GetDlgItem(popup, CPE_TAB), 1);
+    HWND pattern = Page(popup, CPE_TAB);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_FALSE(Enabled(pattern, CPE_COLOUR_ADJUST));
+    Click(pattern, CPE_METHOD_PATTERN);
+    EXPECT_EQ(int{Settings().bCompositeMethod}, 1);
+    ASSERT_TRUE(Enabled(pattern, CPE_COLOUR_ADJUST));
+    atDensityOpen = Settings().nCPE_CP_Density;
+    Click(pattern, CPE_COLOUR_ADJUST);
+    // The density popup's Cancel put back its own opening state only.
+    EXPECT_EQ(Settings().nCPE_CP_Density, atDensityOpen);
+    EXPECT_EQ(int{Settings().bCompositeMethod}, 1);
+    Click(popup, IDCANCEL);
+  });
+  EXPECT_EQ(Differences(Settings(), before), std::vector<size_t>{});
 }
 
 }  // namespace copy_protect_popups_test
