@@ -556,6 +556,7 @@ bool IsPositionList(int id) {
 
 void Prepare(HWND popup, const void* context) {
   g_popup.Hints = CreateToolWnd(popup);
+  UiKit_StoreStopIconRects(popup, UiKit_GetStopIconTable());
   DoConstraints(0, popup, nullptr, 0, -1, 0);
   DispHintControl(popup, context, TemplateId());
   if (const OEMDEV* s = Settings(context)) std::memcpy(&g_popup.Backup, s, sizeof(OEMDEV));
@@ -596,6 +597,11 @@ INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handle
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (!item) return 0;
       const int id = static_cast<int>(item->CtlID);
+      if (id == 2195 || id == 2196 || id == 2236 || id == 2603) {
+        *handled = TRUE;
+        UiKit_PlaceStopIcon(popup, id, item, UiKit_GetStopIconTable());
+        return 1;
+      }
       if (!IsColourList(id) && !IsPositionList(id)) return 0;
       *handled = TRUE;
       DrawItem(item);

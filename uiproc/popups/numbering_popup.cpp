@@ -135,6 +135,7 @@ void FillDensity(HWND popup) {
 
 void Prepare(HWND popup, const void* context) {
   if (const OEMDEV* s = Settings(context)) std::memcpy(&g_popup.Backup, s, sizeof(OEMDEV));
+  UiKit_StoreStopIconRects(popup, UiKit_GetStopIconTable());
   const int32_t minimum = UiKit_GetNmeStartNumberMin();
   const int32_t maximum = UiKit_GetNmeStartNumberMax();
   Ui_LimitText(popup, kStart, Ui_GetMaxDigitCount(minimum, maximum));
@@ -264,6 +265,11 @@ INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handle
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (!item) return 0;
     const int id = static_cast<int>(item->CtlID);
+    if (id == 2539 || id == 2540 || id == 2541 || id == 2542 || id == 2543) {
+      *handled = TRUE;
+      UiKit_PlaceStopIcon(popup, id, item, UiKit_GetStopIconTable());
+      return 1;
+    }
     if (id == kType || id == kPages || id == kColor || id == kDensity) {
       *handled = TRUE;
       Pop_DrawIconButton(item);

@@ -6,6 +6,7 @@
 
 #include "common/decimal_text.h"
 #include "common/device_config_record.h"
+#include "common/disp_string_catalogue.h"
 #include "common/page_context.h"
 #include "common/page_state.h"
 #include "common/ui_controls.h"
@@ -115,6 +116,7 @@ void SelectAll(HWND popup, const void* context) {
 
 void Prepare(HWND popup, const void* context) {
   g_popup.Hints = CreateToolWnd(popup);
+  UiKit_StoreStopIconRects(popup, UiKit_GetStopIconTable());
   DoConstraints(0, popup, nullptr, 0, -1, 0);
   DispHintControl(popup, context, kTemplate);
   if (const OEMDEV* s = Settings(context)) std::memcpy(&g_popup.Backup, s, sizeof(OEMDEV));
@@ -283,6 +285,13 @@ INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handle
     const UINT id = message == WM_DRAWITEM
                         ? (lParam ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID : 0)
                         : (lParam ? reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam)->CtlID : 0);
+    if (message == WM_DRAWITEM && (id == 2558 || id == 2563)) {
+      *handled = TRUE;
+      UiKit_PlaceStopIcon(popup, static_cast<int>(id),
+                          reinterpret_cast<const DRAWITEMSTRUCT*>(lParam),
+                          UiKit_GetStopIconTable());
+      return 1;
+    }
     if (id != kFormat) return 0;
     *handled = TRUE;
     if (message == WM_DRAWITEM)
@@ -325,7 +334,30 @@ const Pop_PopupDesc kDesc = MakeDesc();
 
 }  // namespace
 
+void StampDlg_BorrowStartNumberTexts(int32_t kind) {
+  const Ui_DispStringTable* own = Ui_FindDispStringTable("Dlg_PageNumStartNum", 0);
+  // The Date / Time / Page Edit tables in catalogue order: 2055, then 223.
+  const Ui_DispStringTable* opener =
+      Ui_FindDispStringTable("Dlg_DateTimePageEdit", kind == 3 ? 1 : 0);
+  if (!own || !opener) return;
+  for (const char* key : {"DPE_PageNumStartNum", "DPE_PageNumStartNumRange"})
+    for (Cfg_DispStringRow* row = own->Rows; row && row->ControlIds[0]; ++row) {
+      if (std::strncmp(row->Key, key, sizeof row->Key) != 0) continue;
+      for (const Cfg_DispStringRow* from = opener->Rows; from && from->ControlIds[0]; ++from)
+        if (std::strncmp(from->Key, key, sizeof from->Key) == 0) {
+          std::memcpy(row->Text, from->Text, sizeof row->Text);
+          break;
+        }
+    }
+}
+
 INT_PTR CALLBACK StampDlg_PageNumStartNumDlgProc(HWND popup, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
+  // Both popups label the start number alike: the texts of the opener's
+  // table before this popup's table is applied.
+  if (message == WM_INITDIALOG) {
+    const Cfg_DeviceConfig* c = Ui_GetDeviceConfig();
+    StampDlg_BorrowStartNumberTexts(c ? c->DateTimePage_DlgType : 1);
+  }
   return Pop_RunPopup(kDesc, popup, message, wParam, lParam);
 }

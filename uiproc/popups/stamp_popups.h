@@ -99,6 +99,12 @@ int StampDlg_NumberingColourSwatch(int index);
 #define POP_PNS_CHAPTER_PREVIEW 2562
 #define POP_PNS_CHAPTER_SLOT 447
 
+// Copies the texts of the start-number rows (DPE_PageNumStartNum and its
+// range) of the Date / Time / Page Edit table of the model's kind (223 on
+// kind 3, else 2055) into Page Number Setting's table, where that table
+// has them.
+void StampDlg_BorrowStartNumberTexts(int32_t kind);
+
 // The start-number limits the Date / Time / Page Edit popup hands to the
 // popup it opens (Page Number Setting or Numbering), kept until the next
 // hand-over.

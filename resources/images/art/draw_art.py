@@ -902,6 +902,67 @@ def ink_bar(colour):
 
 # ---- the sets of each library ----
 
+def position_cells():
+    """The nine stamp positions on a page, 32 x 32 each, two cells a
+    position (the mark in blue, then in red): top left, top, top right,
+    left, centre, right, bottom left, bottom, bottom right."""
+    cells = []
+    for index in range(9):
+        row, column = divmod(index, 3)
+        for colour in (BLUE, RED):
+            c = Canvas(32, 32, clear=True)
+            c.paste(sheet(22, 28, fold=4), 5, 2)
+            x = 8 + column * 6
+            y = 5 + row * 9
+            c.rect(x, y, x + 3, y + 3, colour)
+            cells.append(c)
+    return cells
+
+
+def copy_protect_cells(kind):
+    """Pictures of the copy-protect lists, 32 x 32 each. angle: falling
+    text (-45), level (0), rising (+45); placement: the pattern in front of
+    the print, behind it; effect: the text embossed, the background
+    embossed."""
+    def page():
+        c = Canvas(32, 32, clear=True)
+        c.paste(sheet(22, 28, fold=4), 5, 2)
+        return c
+
+    cells = []
+    if kind == "angle":
+        for slope in (1, 0, -1):
+            c = page()
+            for i in range(-7, 8):
+                c.rect(16 + i, 16 + i * slope, 16 + i, 17 + i * slope, MAGENTA)
+            cells.append(c)
+    elif kind == "placement":
+        for front in (True, False):
+            c = page()
+            pattern = CYAN
+            if not front:
+                for y in range(7, 27, 3):
+                    for x in range(8 + (y % 2), 25, 3):
+                        c.set(x, y, pattern)
+                text_lines(c, 8, 8, 24, 26, colour=BLACK, gap=4)
+            else:
+                text_lines(c, 8, 8, 24, 26, colour=BLACK, gap=4)
+                for y in range(7, 27, 3):
+                    for x in range(8 + (y % 2), 25, 3):
+                        c.set(x, y, pattern)
+            cells.append(c)
+    else:
+        for text_raised in (True, False):
+            c = page()
+            if not text_raised:
+                c.rect(7, 6, 25, 27, LIGHT)
+            c.rect(10, 12, 22, 20, WHITE if not text_raised else LIGHT)
+            c.frame(10, 12, 22, 20, GREY)
+            c.line(12, 16, 20, 16, BLACK)
+            cells.append(c)
+    return cells
+
+
 def masked_pair(folder, image_id, mask_id, canvas):
     write_bmp(os.path.join(folder, "%d.bmp" % image_id), dib_image_for_mask(canvas))
     write_bmp(os.path.join(folder, "%d.bmp" % mask_id), dib_mask(canvas))
@@ -957,6 +1018,10 @@ def draw_image_library():
     masked_pair(bitmaps, 410, 411, hint_bulb())
     masked_pair(bitmaps, 10034, 10035, strip(mark_cells()))
     masked_pair(bitmaps, 11142, 11143, strip(copy_guard_cells(), vertical=True))
+    masked_pair(bitmaps, 1064, 1065, strip(position_cells(), vertical=True))
+    masked_pair(bitmaps, 11100, 11101, strip(copy_protect_cells("angle"), vertical=True))
+    masked_pair(bitmaps, 11104, 11105, strip(copy_protect_cells("placement"), vertical=True))
+    masked_pair(bitmaps, 11106, 11107, strip(copy_protect_cells("effect"), vertical=True))
     # Image-shift arrows: one mask per direction serves the three pictures.
     horizontal = {11309: "right", 11307: "none", 11308: "left"}
     vertical = {11311: "up", 11312: "none", 11305: "down"}
