@@ -711,5 +711,37 @@ TEST_F(MiddleServerDialogTest, verify_is_enabled_only_with_a_cache_that_holds_th
   XAPICom_Delete(cache);
 }
 
+TEST_F(MiddleServerDialogTest, verify_shows_the_devices_answer_and_keeps_the_jobs_answers) {
+  Store(*MakeForm({{1, "Code"}}));
+  const InterimUIRecord before = ReadTmp();
+  auto* cache = static_cast<XAPICom*>(XAPICom_Create());
+  ASSERT_NE(cache, nullptr);
+  cache->bDeviceInfo = cache->bCapability = 1;
+  options_.nDeviceOptionCount = 64;
+  options_.nOptionValue[18] = 1;
+  bool open = false;
+  opened_ = false;
+  act_ = [&](HWND dialog) {
+    SetDlgItemTextW(dialog, 1500, u"V-1");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(dialog, MS_ID_VERIFY)));
+    open = IsWindowVisible(dialog) != FALSE;
+  };
+  Plat_SetDialogIdleHandler(Idle, this);
+  const int result = Popup_MiddleServerAuthenticDlg(printer(), &settings_, &options_, cache);
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  XAPICom_Delete(cache);
+  EXPECT_TRUE(open) << "the dialog stays open";
+  EXPECT_EQ(result, IDCANCEL);
+  // The device's answer in a box; the job's answers are as they were.
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box{};
+  Plat_GetMessageBox(0, &box);
+  EXPECT_EQ(std::u16string(box.caption), Pool(MS_MSG_VERIFY_CAPTION));
+  EXPECT_FALSE(std::u16string(box.text).empty());
+  EXPECT_EQ(box.type & MB_ICONINFORMATION, static_cast<UINT>(MB_ICONINFORMATION));
+  const InterimUIRecord after = ReadTmp();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
 }  // namespace middle_server_dialog_test
 }  // namespace auth_test
