@@ -33,11 +33,13 @@ constexpr int kNumberChars = 11;  // number entries
 constexpr int kDateDigits[] = {4, 2, 2, 2, 2};
 constexpr int kDropEntries = 5;
 constexpr int kMessageChars = UI_POOL_SLOT_CHARS;
-constexpr size_t kUtf8Bytes = 4 * kEntryChars + 1;
+// The longest text a control hands over: a note of 400 bytes.
+constexpr int kControlChars = 400;
+constexpr size_t kUtf8Bytes = 3 * kControlChars + 1;
 
 // A text of a control held only as long as needed: wiped when it goes.
 struct EntryText {
-  WCHAR wide[kEntryChars * 2 + 1] = {};
+  WCHAR wide[kControlChars + 1] = {};
   CHAR bytes[kUtf8Bytes + 4] = {};
   int length = 0;  // of wide
   EntryText() = default;
@@ -213,7 +215,7 @@ void UpdateButtons(HWND dialog, Auth_MiddleServerDlg* dlg) {
 
 // ---- filling ----
 struct Decoded {
-  CHAR text[kUtf8Bytes + 160] = {};
+  CHAR text[kUtf8Bytes] = {};
   Decoded() = default;
   Decoded(const Decoded&) = delete;
   Decoded& operator=(const Decoded&) = delete;
@@ -230,7 +232,7 @@ void DecodeField(HANDLE printer, const BYTE (&field)[C], WORD length, Decoded* o
 }
 
 void SetUtf8(HWND dialog, int id, const CHAR* text) {
-  WCHAR wide[kUtf8Bytes + 160] = {};
+  WCHAR wide[kUtf8Bytes] = {};
   if (text[0] &&
       MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, static_cast<int>(std::size(wide) - 1)) <= 0)
     wide[0] = 0;

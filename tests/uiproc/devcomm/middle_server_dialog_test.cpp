@@ -535,7 +535,10 @@ TEST_F(MiddleServerDialogTest, ok_stores_every_answer_encoded_as_the_jobs_answer
                         {4, "When", 1, 1},
                         {6, "Project"},
                         {9, "User"},
-                        {10, "Password"}});
+                        {10, "Password"},
+                        {5, "Notice"}});
+  const std::string note(250, 'n');
+  Put(form->Items[7].szNote, note.c_str());
   Store(*form);
   const int result = RunAtPrint([&](HWND dialog) {
     SetDlgItemTextW(dialog, 1500, u"C-77");
@@ -552,7 +555,7 @@ TEST_F(MiddleServerDialogTest, ok_stores_every_answer_encoded_as_the_jobs_answer
   ASSERT_EQ(result, IDOK);
   EXPECT_EQ(settings_.byUserKind, 1);
   const InterimUIRecord stored = ReadTmp();
-  EXPECT_EQ(stored.nCount, 7);
+  EXPECT_EQ(stored.nCount, 8);
   EXPECT_EQ(stored.nRenewal, 9u);
   EXPECT_STREQ(stored.szFormId, "form-7");
   EXPECT_STREQ(stored.szSettingId, "setting-7");
@@ -571,6 +574,7 @@ TEST_F(MiddleServerDialogTest, ok_stores_every_answer_encoded_as_the_jobs_answer
   EXPECT_STREQ(key, "B");
   EXPECT_EQ(Decode(stored.Answers[5]), "bob");
   EXPECT_EQ(Decode(stored.Answers[6]), "Se+cret-P4ss");
+  EXPECT_EQ(Decode(stored.Answers[7]), note) << "the whole note";
   // Nothing typed is kept in the clear.
   std::vector<Bytes> values;
   CollectValues(HKEY_CURRENT_USER, kPrinterKey, &values);
