@@ -157,6 +157,16 @@ std::u16string ChoiceLabel(const CHAR (&field)[32]) {
   return wide;
 }
 
+// The next free label id for an item that takes count consecutive ids: the
+// counter passes over the separator line's id, which a long form's labels
+// would otherwise reach.
+WORD TakeLabels(WORD* counter, int count) {
+  if (*counter <= MS_ID_LINE && *counter + count > MS_ID_LINE) *counter = MS_ID_LINE + 1;
+  const WORD first = *counter;
+  *counter = static_cast<WORD>(*counter + count);
+  return first;
+}
+
 // The entry style of a text or number item (1 plain, 2 masked, else none);
 // user names are plain and passwords masked.
 int EntryStyle(const Auth_ItemNode& node) {
@@ -392,7 +402,7 @@ BYTE* Auth_BuildMiddleServerTemplate(Auth_ItemNode* list, size_t* size, int* rea
                         : node->nType == MS_ITEM_TYPE_USER_NAME ? user
                                                                 : password;
         node->nInputId = counter++;
-        node->nLabelId = label++;
+        node->nLabelId = TakeLabels(&label, 1);
         w.Control(kEdit, kEditStyle | (style == 2 ? ES_PASSWORD : 0), kX, y + 10, kW, 12,
                   node->nInputId, u"");
         w.Control(kStatic, 0, kX, y, kW, 8, node->nLabelId, caption.c_str());
@@ -400,7 +410,7 @@ BYTE* Auth_BuildMiddleServerTemplate(Auth_ItemNode* list, size_t* size, int* rea
         break;
       }
       case MS_ITEM_TYPE_CHOICE:
-        node->nGroupId = node->nLabelId = label++;
+        node->nGroupId = node->nLabelId = TakeLabels(&label, 1);
         node->nInputId = choice;
         choice += 2;
         w.Control(kButton, BS_GROUPBOX, kX, y, kW, 36, node->nGroupId, caption.c_str());
@@ -411,21 +421,22 @@ BYTE* Auth_BuildMiddleServerTemplate(Auth_ItemNode* list, size_t* size, int* rea
         y += 40;
         break;
       case MS_ITEM_TYPE_DATE_TIME: {
-        node->nLabelId = label;
+        node->nLabelId = TakeLabels(&label, MS_DATE_GROUP + 1);
         node->nInputId = date;
-        node->nGroupId = static_cast<WORD>(label + MS_DATE_GROUP);
+        node->nGroupId = static_cast<WORD>(node->nLabelId + MS_DATE_GROUP);
+        const WORD first = node->nLabelId;
         static const char16_t* const kNames[] = {u"Year", u"Month",  u"Day",
                                                  u"Hour", u"Minute", u"Timezone"};
         for (int i = 0; i < MS_DATE_FIELDS; ++i)
           w.Control(kStatic, SS_CENTERIMAGE, static_cast<short>(kX + 4 + i * 26), y + 10, 24, 8,
-                    static_cast<WORD>(label + i), kNames[i]);
+                    static_cast<WORD>(first + i), kNames[i]);
         auto field = [&](int i) {
           w.Control(kEdit, kEditStyle, static_cast<short>(kX + 4 + i * 26), y + 20, 24, 12,
                     static_cast<WORD>(date + i), u"");
         };
         auto mark = [&](int i, int after, const char16_t* t) {
           w.Control(kStatic, SS_CENTER | SS_CENTERIMAGE, static_cast<short>(kX + 28 + after * 26),
-                    y + 20, 2, 12, static_cast<WORD>(label + i), t);
+                    y + 20, 2, 12, static_cast<WORD>(first + i), t);
         };
         field(MS_DATE_YEAR);
         mark(MS_DATE_SLASH1, MS_DATE_YEAR, u"/");
@@ -439,21 +450,20 @@ BYTE* Auth_BuildMiddleServerTemplate(Auth_ItemNode* list, size_t* size, int* rea
                   static_cast<short>(kX + 4 + MS_DATE_ZONE * 26), y + 20, 30, 80,
                   static_cast<WORD>(date + MS_DATE_ZONE), u"");
         w.Control(kButton, BS_GROUPBOX, kX, y, kW, 36, node->nGroupId, caption.c_str());
-        label = static_cast<WORD>(label + MS_DATE_GROUP + 1);
         date = static_cast<WORD>(date + MS_DATE_FIELDS);
         y += 40;
         break;
       }
       case MS_ITEM_TYPE_NOTE:
-        node->nLabelId = label++;
-        node->nInputId = label++;
+        node->nLabelId = TakeLabels(&label, 2);
+        node->nInputId = static_cast<WORD>(node->nLabelId + 1);
         w.Control(kStatic, WS_VISIBLE, kX, y, kW, 8, node->nLabelId, caption.c_str());
         w.Control(kStatic, WS_VISIBLE, kX, y + 10, kW, 8, node->nInputId, u"");
         y += 20;
         break;
       case MS_ITEM_TYPE_LIST: {
         node->nInputId = entries++;
-        node->nLabelId = label++;
+        node->nLabelId = TakeLabels(&label, 1);
         // As wide as its longest entry.
         size_t longest = 0;
         const MiddleServerListBlock& block = node->pItem->List;

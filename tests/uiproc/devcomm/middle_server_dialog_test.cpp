@@ -5,6 +5,7 @@
 // back, and the forms that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -271,6 +272,32 @@ TEST_F(MiddleServerDialogTest, a_text_item_of_an_unknown_entry_style_makes_no_co
     if (c.id == 1001) last = c.rect;
   }
   EXPECT_EQ(last.top - first.top, 40);
+}
+
+TEST_F(MiddleServerDialogTest, the_labels_of_a_long_form_pass_over_the_fixed_ids) {
+  // Seven date items take 70 label ids from 1000: the counter steps over
+  // the separator line's 1069.
+  std::vector<Item> items(7, Item{4, "When", 1, 4});
+  items.push_back({1, "Code"});
+  Store(*MakeForm(items));
+  std::vector<Control> made;
+  RunAtPrint([&](HWND dialog) { made = Controls(dialog); });
+  std::vector<int> ids;
+  for (const Control& c : made) ids.push_back(c.id);
+  std::vector<int> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "every id once";
+  // The seventh date item's labels start after the line; its group box is
+  // placed with it, the line below the items.
+  RECT line{}, group{}, ok{};
+  for (const Control& c : made) {
+    if (c.id == MS_ID_LINE && c.cls == u"Static") line = c.rect;
+    if (c.id == 1079) group = c.rect;
+    if (c.id == IDOK) ok = c.rect;
+  }
+  EXPECT_EQ(line.bottom - line.top, 1);
+  EXPECT_LT(line.top, ok.top);
+  EXPECT_EQ(group.bottom - group.top, 3 * 13 + 20 + 13);
 }
 
 // ---- the layout ----
