@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "common/auth/auth_messages.h"
 #include "common/crypt/cipher.h"
@@ -17,6 +18,7 @@
 #include "common/page_context.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
+#include "platform/win_memory.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/devcomm/middle_server_template.h"
@@ -881,11 +883,15 @@ int Auth_MiddleServerEntry(const void* context, HWND parent, OEMDEV* settings,
 DLLEXPORT int WINAPI Popup_MiddleServerAuthenticDlg(HANDLE printer, OEMDEV* settings,
                                                     DMode_DeviceOptionBlock* options,
                                                     LPVOID answerCache) {
-  auto state = std::unique_ptr<Ui_PageState>(new (std::nothrow) Ui_PageState());
+  // A zero-filled record stands in for the sheet's page state.
+  static_assert(std::is_trivial_v<Ui_PageState>);
+  auto* state =
+      static_cast<Ui_PageState*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(Ui_PageState)));
   if (!state) return MS_RESULT_NO_MEMORY;
   const int result = Auth_MiddleServerEntry(nullptr, GetActiveWindow(), settings, options, printer,
-                                            answerCache, state.get());
+                                            answerCache, state);
   Crypt_Wipe(state->InterimAnswers, sizeof state->InterimAnswers);
+  GlobalFree(state);
   return result;
 }
 

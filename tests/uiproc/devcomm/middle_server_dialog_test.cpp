@@ -14,6 +14,7 @@
 
 #include "common/auth/middle_server.h"
 #include "common/devmode_reset.h"
+#include "platform/memory_control.h"
 #include "platform/win_user_control.h"
 #include "tests/common/auth/auth_fixture.h"
 #include "uiproc/devcomm/answer_cache.h"
@@ -705,6 +706,15 @@ TEST_F(MiddleServerDialogTest, forms_past_their_limits_are_refused_with_a_messag
 }
 
 // ---- the small exports ----
+
+TEST_F(MiddleServerDialogTest, the_export_answers_5_when_its_record_cannot_be_had) {
+  Store(*MakeForm({{1, "Code"}}));
+  Plat_SetGlobalAllocFault(0, 1);
+  const int result = RunAtPrint(nullptr);
+  Plat_SetGlobalAllocFault(0, 0);
+  EXPECT_EQ(result, MS_RESULT_NO_MEMORY);
+  EXPECT_FALSE(opened_);
+}
 
 TEST_F(MiddleServerDialogTest, document_event_create_dc_always_answers_1) {
   EXPECT_EQ(Bidi_DocumentEvent_CreateDC(0, 0, 0), 1);
