@@ -38,6 +38,13 @@
 //       --cancel its Cancel button enabled (as while a sleeping device is
 //       waited for)
 //
+//   uishot login PRINTER --items ITEM[,ITEM...] [--public] [--out FILE]
+//       the middle-server login dialog as a print job opens it, for a
+//       sample form of the items listed (each TYPE[.VARIANT][!][~]: the item
+//       type 1 to 10, the entry style of a text or number item or the format
+//       of a date item, "!" required, "~" disabled), stored for the printer
+//       with its default answers; --public: the user chose the public user
+//
 //   uishot paper MODULE [NAME=VALUE...] [--out FILE]
 //       the paper picture of the preview pane (244 x 226) for the default
 //       document settings of QUARTEND.KPD beside the tool's driver folder,
@@ -57,6 +64,7 @@
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
+#include "tools/uishot/login_shot.h"
 #include "tools/uishot/paper_shot.h"
 #include "tools/uishot/png_picture.h"
 #include "tools/uishot/properties_shot.h"
@@ -75,6 +83,8 @@ int Usage() {
       "         the window in front (a click that opens a popup puts it in front); the\n"
       "         window in front at the end is pictured\n"
       "       uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]\n"
+      "       uishot login PRINTER --items ITEM[,ITEM...] [--public] [--out FILE]\n"
+      "         ITEM: TYPE[.VARIANT][!][~] (type 1 to 10; ! required, ~ disabled)\n"
       "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;
 }
@@ -337,8 +347,40 @@ int Wait(int argc, char** argv) {
   return Uishot_WaitDialog(run, [&out](HWND dialog) { return Write(dialog, out); });
 }
 
+int Login(int argc, char** argv) {
+  Uishot_LoginRun run;
+  run.printer = Wide(argv[2]);
+  std::string out = "login.png";
+  bool listed = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg == "--public") {
+      run.publicUser = true;
+    } else if (arg == "--items" && i + 1 < argc) {
+      listed = true;
+      const std::string list = argv[++i];
+      for (size_t start = 0; start < list.size();) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        Uishot_LoginItem item;
+        if (!Uishot_ParseLoginItem(list.substr(start, comma - start), &item)) return Usage();
+        run.items.push_back(item);
+        start = comma + 1;
+      }
+    } else {
+      return Usage();
+    }
+  }
+  if (!listed) return Usage();
+  run.driverDir = BesideTool(u"");
+  return Uishot_LoginDialog(run, [&out](HWND dialog) { return Write(dialog, out); });
+}
+
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string(argv[1]) == "wait") return Wait(argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "login") return Login(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "paper") return Paper(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "properties") return Properties(argc, argv);
   if (argc < 4) return Usage();

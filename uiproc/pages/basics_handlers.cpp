@@ -15,7 +15,7 @@
 #include "common/ui_controls.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/stop_icon_rules.h"
-#include "uiproc/devcomm/middle_server_entry_stand_in.h"
+#include "uiproc/devcomm/middle_server_dialog.h"
 #include "uiproc/devcomm/page_fetches.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/dialog_launchers.h"

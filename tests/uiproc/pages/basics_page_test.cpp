@@ -435,7 +435,8 @@ TEST_F(BasicsPageTest, with_the_devices_own_server_the_button_leads_to_its_login
     int popups;
   };
   const Case cases[] = {
-      {"the device's own server", 1, server, 0},
+      // Its login dialog, confirmed (the server's form is not stored yet).
+      {"the device's own server", 1, server, 1},
       {"authentication off", 1, off, 1},
       {"a model without the server", 0, server, 1},
   };
@@ -452,8 +453,11 @@ TEST_F(BasicsPageTest, with_the_devices_own_server_the_button_leads_to_its_login
                  reinterpret_cast<LPARAM>(GetDlgItem(page, TAB_BASICS_AUTHENTICATION)));
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     EXPECT_EQ(popup.shown, c.popups);
+    const bool login = c.interim && c.value == server;
+    ASSERT_FALSE(popup.titles.empty());
+    EXPECT_EQ(popup.titles.back() == u"User Authentication", login) << "the login dialog";
     EXPECT_STREQ(sheet_.state().szPrinterAddress, "192.0.2.9");
-    EXPECT_EQ(ChangedFrom(sheet).empty(), c.popups == 0);
+    EXPECT_FALSE(ChangedFrom(sheet).empty());
   }
 }
 
