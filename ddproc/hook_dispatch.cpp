@@ -2,7 +2,7 @@
 #include "ddproc/hook_dispatch.h"
 
 #include "ddproc/colour_dialogs.h"
-#include "ddproc/configure_hook_stand_in.h"
+#include "ddproc/media_type_dialogs.h"
 #include "ddproc/module_state.h"
 
 namespace {

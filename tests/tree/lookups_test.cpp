@@ -70,6 +70,8 @@ const LookupSite kSites[] = {
     {"ddproc/printer_address.cpp", "library_", "QUARTENU.DLL"},
     {"ddproc/snmp_binding.cpp", "Find", "MGMTAPI.DLL SNMPAPI.DLL", kHelper},
     {"ddproc/colour_dialogs.cpp", "Bind", "QUARTENU.DLL", kHelper},
+    {"ddproc/media_type_dialogs.cpp", "Bind", "QUARTENU.DLL", kHelper},
+    {"ddproc/media_type_dialogs.cpp", "ui", "QUARTENU.DLL"},
     {"tools/common/printer_setup.cpp", "core", "QUARTENC.DLL"},
     {"tools/uishot/properties_shot.cpp", "core", "QUARTENC.DLL"},
 };
