@@ -42,11 +42,11 @@ const Cfg_ControlItemRow* Rows() {
 // ---- the control-item table ----
 
 TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
-  ASSERT_EQ(Cst_ControlItemRowCount(), 492u);
-  EXPECT_EQ(Rows()[492].Feature[0], 0);
+  ASSERT_EQ(Cst_ControlItemRowCount(), 494u);
+  EXPECT_EQ(Rows()[494].Feature[0], 0);
   std::set<std::string> features;
   std::map<int, int> kinds;
-  for (size_t r = 0; r < 492; ++r) {
+  for (size_t r = 0; r < 494; ++r) {
     const Cfg_ControlItemRow& row = Rows()[r];
     // Keywords are terminated within their 32 bytes.
     EXPECT_LT(strnlen(row.Feature, 32), 32u) << r;
@@ -60,7 +60,7 @@ TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
     ++kinds[row.Kind];
   }
   EXPECT_EQ(features.size(), 475u);
-  const std::map<int, int> expected = {{1, 178}, {2, 4},  {3, 26}, {4, 87},
+  const std::map<int, int> expected = {{1, 182}, {2, 5},  {3, 23}, {4, 87},
                                        {5, 119}, {6, 61}, {7, 16}, {8, 1}};
   EXPECT_EQ(kinds, expected);
 }
@@ -180,7 +180,7 @@ TEST_F(ConstraintTest, every_option_button_names_an_option_of_its_feature) {
     EXPECT_NE(Cst_FindOptionEntry(item->Feature, option.c_str()), nullptr)
         << Narrow(item->Feature) << " " << option;
   }
-  EXPECT_EQ(buttons, 26);
+  EXPECT_EQ(buttons, 23);
 }
 
 TEST_F(ConstraintTest, device_options_become_items_named_after_them) {
