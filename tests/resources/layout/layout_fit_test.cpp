@@ -454,21 +454,33 @@ const uint16_t kDialogsToMatch[] = {
 // the user paper sizes, items the rules read that the user paper popups
 // edit through controls of their own.
 const char* const kFeaturesWithoutControl[] = {
-    "PaperSettingAuto",    "PaperSourceTraySetting",
-    "SelectColor_RB",      "UserAuthentication",
-    "AccountTrack",        "UserAuthenticationSetting",
-    "AccountTrackSetting", "MediaType_Tray1",
-    "MediaType_Tray2",     "MediaType_Tray3",
-    "MediaType_Tray4",     "MediaType_LCT",
-    "MediaType_Manual",    "CM_Offset",
-    "UserPaper_Width",     "UserPaper_Length",
-    "OutUserPaper_Width",  "OutUserPaper_Length",
+    "PaperSettingAuto",
+    "PaperSourceTraySetting",
+    "SelectColor_RB",
+    "UserAuthentication",
+    "AccountTrack",
+    "UserAuthenticationSetting",
+    "AccountTrackSetting",
+    "MediaType_Tray1",
+    "MediaType_Tray2",
+    "MediaType_Tray3",
+    "MediaType_Tray4",
+    "MediaType_LCT",
+    "MediaType_Manual",
+    "CM_Offset",
+    "UserPaper_Width",
+    "UserPaper_Length",
+    "OutUserPaper_Width",
+    "OutUserPaper_Length",
     "UserPaper_Unit",
     // Quality settings of the model that the Quality template does not
     // show.
-    "ColorSetting",        "Color_Detail",
-    "BlackOverPrint",      "BlackOverPrint_op",
-    "Point4Character",     "DiminBarcode",
+    "ColorSetting",
+    "Color_Detail",
+    "BlackOverPrint",
+    "BlackOverPrint_op",
+    "Point4Character",
+    "DiminBarcode",
 };
 
 // Each row of the constraint engine's control table names a control of its

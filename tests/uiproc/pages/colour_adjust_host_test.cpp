@@ -277,7 +277,11 @@ class ColorAdjustHostTest : public ModelPageTest {
     }
     Kpd_CloseFile(file);
     LoadModelTexts({"Property_0"});
+    // An ICC model of a type that the Quality page's button opens the
+    // host for.
     config_->ColorAdjustIccProf = 1;
+    config_->Dlg_ColorAdjust = 1;
+    config_->Dlg_ColorAdjust_Type = 4;
     config_->ColAdj_MngProf = 1;
     config_->ColAdj_DLMgr = 1;
   }
@@ -290,9 +294,10 @@ class ColorAdjustHostTest : public ModelPageTest {
   HWND Panel(int id) { return ColorDlg_PanelWindow(Context(), id); }
   OemDev_ColorAdjustMFP& Mfp() { return Settings().ColorAdjustMFP; }
 
-  // Opens the host over the Quality page through its launcher (whatever
-  // the model's colour adjustment type); act runs inside it.
+  // Opens the host over the Quality page, by its button where the model
+  // opens the host there, else through its launcher; act runs inside it.
   std::vector<HWND> InHost(const std::function<void(HWND)>& act) {
+    if (ColorDlg_UsesAdjustHost()) return RunPopup(GetDlgItem(page, kColorAdjust), act);
     return RunPopupOn(
         [this] {
           UiKit_OpenColorAdjustHost(page, reinterpret_cast<LPARAM>(Context()));
@@ -308,8 +313,6 @@ class ColorAdjustHostTest : public ModelPageTest {
 };
 
 TEST_F(ColorAdjustHostTest, the_quality_button_opens_the_host_with_the_matching_panel) {
-  config_->Dlg_ColorAdjust = 1;
-  config_->Dlg_ColorAdjust_Type = 2;
   ASSERT_NE(Open(), nullptr);
   DLGPROC shown = nullptr;
   const auto popups = RunPopup(GetDlgItem(page, kColorAdjust), [&](HWND host) {

@@ -400,9 +400,10 @@ TEST_F(QualityTest, color_adjustment_opens_the_popup_of_the_model_type) {
       {1, 1, ColorDlg_DensityAdjustDlgProc},
       {3, 1, ColorDlg_ColorAdjustTabsDlgProc},
       {3, 0, ColorDlg_ColorAdjustTabsDlgProc},
-      // ICC models of the host's types adjust per object in the host.
-      {2, 1, ColorDlg_ColorAdjustHostDlgProc},
-      {2, 0, ColorDlg_DensityAdjustDlgProc},
+      {2, 1, ColorDlg_DensityAdjustDlgProc},
+      // ICC models of a type no popup lays out adjust per object in the host.
+      {4, 1, ColorDlg_ColorAdjustHostDlgProc},
+      {4, 0, ColorDlg_DensityAdjustDlgProc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.icc);

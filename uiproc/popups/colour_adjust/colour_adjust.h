@@ -135,8 +135,9 @@ INT_PTR CALLBACK ColorDlg_ColorAdjustHostDlgProc(HWND host, UINT message, WPARAM
                                                  LPARAM lParam);
 // The Quality page's "Color Adjustment..." opens the host rather than the
 // flat or tabbed popup: the model has the ICC profile panel and a colour
-// adjustment type of the host (neither type 1, whose texts the host does
-// not get, nor type 3, the tabbed popup).
+// adjustment type of 4 or above, which neither popup lays out for itself
+// (type 1 is the flat popup's brightness and contrast, type 2 its density,
+// type 3 the tabbed popup).
 BOOL ColorDlg_UsesAdjustHost(void);
 // Opens the host (template 146) with the page context; the end code.
 INT_PTR UiKit_OpenColorAdjustHost(HWND parent, LPARAM param);

@@ -484,10 +484,8 @@ INT_PTR CALLBACK ColorDlg_ColorAdjustHostDlgProc(HWND host, UINT message, WPARAM
 
 BOOL ColorDlg_UsesAdjustHost(void) {
   const Cfg_DeviceConfig* c = Config();
-  return c && c->Dlg_ColorAdjust != 0 && c->Dlg_ColorAdjust_Type != 1 &&
-                 c->Dlg_ColorAdjust_Type != 3 && c->ColorAdjustIccProf == 1
-             ? TRUE
-             : FALSE;
+  if (!c || c->Dlg_ColorAdjust == 0 || c->ColorAdjustIccProf != 1) return FALSE;
+  return c->Dlg_ColorAdjust_Type >= 4 ? TRUE : FALSE;
 }
 
 INT_PTR UiKit_OpenColorAdjustHost(HWND parent, LPARAM param) {
