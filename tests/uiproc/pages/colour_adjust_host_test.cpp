@@ -17,6 +17,7 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_shlwapi.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/pages/page_procs.h"
@@ -459,6 +460,43 @@ TEST_F(ColorAdjustHostTest, the_balance_tab_edits_the_inks_and_default_restores_
         std::to_string(Ui_GetDefaultDevMode(Context())->ColorAdjustMFP.BalanceAll.nCyan);
     EXPECT_EQ(Text(balance, kCyanEdit), std::u16string(shown.begin(), shown.end()));
     Click(host, IDOK);
+  });
+}
+
+TEST_F(ColorAdjustHostTest, the_smoothing_row_follows_the_model_the_object_and_the_lock) {
+  constexpr int kSmoothingList = 1752;
+  config_->ColAdj_Smoothing = 0;
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 0;
+  ASSERT_NE(Open(), nullptr);
+  Cst_Item* items = Cst_GetItems();
+  ASSERT_NE(items, nullptr);
+  Cst_Item* smoothing = nullptr;
+  for (Cst_Item* item = items; !Cst_ItemIsEnd(item); ++item)
+    if (Cst_ItemFeatureIs(item, u"ColAdj_Smoothing")) smoothing = item;
+  ASSERT_NE(smoothing, nullptr);
+  InHost([&](HWND host) {
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_TABS), 2));
+    HWND gray = Panel(COLOR_PANEL_GRAY_COMP);
+    ASSERT_NE(gray, nullptr);
+    EXPECT_TRUE(IsWindowVisible(gray));
+    EXPECT_FALSE(Visible(gray, kSmoothingList)) << "switched off, per object, text";
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_ALL_OBJECTS)));
+    EXPECT_TRUE(Visible(gray, kSmoothingList)) << "all objects";
+    EXPECT_TRUE(Enabled(gray, kSmoothingList));
+    Picture(host, "colour_adjust_others");
+    config_->ColAdj_Smoothing = 1;
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_PER_OBJECT)));
+    EXPECT_TRUE(Visible(gray, kSmoothingList));
+    EXPECT_FALSE(Enabled(gray, kSmoothingList)) << "the text object has no smoothing";
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_OBJECT_LIST), 1));
+    EXPECT_TRUE(Enabled(gray, kSmoothingList)) << "photo";
+    smoothing->Locked = 1;
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_ALL_OBJECTS)));
+    EXPECT_TRUE(Visible(gray, kSmoothingList));
+    EXPECT_FALSE(Enabled(gray, kSmoothingList)) << "locked by the rules";
+    smoothing->Locked = 0;
+    Click(host, IDCANCEL);
   });
 }
 
