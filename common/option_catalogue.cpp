@@ -57,6 +57,14 @@ class ListBuilder {
     }
     return *this;
   }
+  // A run of download slots of a profile list: rows that stand for places
+  // the download tool fills, marked by their last byte and never listed.
+  ListBuilder& Slots(const char* prefix, int count, int32_t firstValue) {
+    const size_t first = rows_.size();
+    Run(prefix, 1, count, 2, firstValue);
+    for (size_t i = first; i < rows_.size(); ++i) rows_[i].slot = true;
+    return *this;
+  }
 
  private:
   struct RowDef {
@@ -64,6 +72,7 @@ class ListBuilder {
     int32_t value;
     std::u16string text;
     uint16_t field;
+    bool slot = false;
   };
   Catalogue* owner_;
   std::string section_;
@@ -123,6 +132,7 @@ ListBuilder::~ListBuilder() {
     std::memcpy(at + sizeof(Cfg_OptionRow), text.c_str(), (text.size() + 1) * sizeof(char16_t));
     if (rowSize_ >= CFG_ROW_FIELD_OFFSET + 2)
       std::memcpy(at + CFG_ROW_FIELD_OFFSET, &rows_[i].field, 2);
+    if (rows_[i].slot && rowSize_ == CFG_PROFILE_ROW_SIZE) at[CFG_PROFILE_ROW_SLOT_OFFSET] = 1;
   }
   store->live = std::make_unique<BYTE[]>(store->pristine.size());
   std::memcpy(store->live.get(), store->pristine.data(), store->pristine.size());
@@ -492,10 +502,10 @@ Catalogue::Catalogue() {
       .Row("ColAdj_AdobeRGB1998", 128)
       .Row("ColAdj_ColorMatchRGB", 131)
       .Row("ColAdj_BlueAdjust", 141)
-      .Run("ColAdj_RGBProf_DL", 1, 10, 2, 256);
+      .Slots("ColAdj_RGBProf_DL", 10, 256);
   c.List("ColAdj_DestinationProf", 241)
       .Row("ColAdj_DestAuto", 0)
-      .Run("ColAdj_DestProf_DL", 1, 10, 2, 128);
+      .Slots("ColAdj_DestProf_DL", 10, 128);
   c.List("ColAdj_SimulationProf", 241)
       .Row("ColAdj_Simu_None", 0)
       .Row("ColAdj_Simu_SWOP", 1)
@@ -503,7 +513,7 @@ Catalogue::Catalogue() {
       .Row("ColAdj_Simu_CommercialPress", 3)
       .Row("ColAdj_Simu_TOYO", 4)
       .Row("ColAdj_Simu_DIC", 5)
-      .Run("ColAdj_SimuProf_DL", 1, 10, 2, 128);
+      .Slots("ColAdj_SimuProf_DL", 10, 128);
   c.List("ColAdj_Simu_CMYKGray", 144)
       .Row("ColAdj_Simu_4Color", 0)
       .Row("ColAdj_Simu_BandG", 1)

@@ -10,7 +10,8 @@
 //   146: a 144-byte row and the 16-bit field at 144;
 //   240: display text of 32 characters at 48, 128 bytes at 112 owned by the
 //        popup (the shape of the configuration's 240-byte lists);
-//   241: a 144-byte row and 97 bytes owned by the popup.
+//   241: a 144-byte row and 97 bytes owned by the popup; the profile lists
+//        mark their download slots with 1 in the last byte (240).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,8 @@
 #include "common/device_config.h"
 
 #define CFG_ROW_FIELD_OFFSET 144
+#define CFG_PROFILE_ROW_SIZE 241
+#define CFG_PROFILE_ROW_SLOT_OFFSET 240
 
 struct Cfg_BuiltinList {
   const char* Section;    // the section that adapts the list

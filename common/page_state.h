@@ -286,4 +286,7 @@ struct Ui_PageState {
   HWND hColorAdjustHost;
   HWND hColorPanels[5];
   int32_t nColorAdjustTab;
+  // The built-in items at the head of the ICC profile panel's RGB source,
+  // destination and simulation lists (the resident profiles follow).
+  int32_t nColorProfileBuiltins[3];
 };

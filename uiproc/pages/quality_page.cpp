@@ -28,6 +28,7 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
+#include "uiproc/popups/colour_adjust/colour_adjust.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/page_paper_controls.h"
 
@@ -429,8 +430,12 @@ INT_PTR RunChange(HWND page, const void* context, int id) {
 
 INT_PTR ColorAdjustment(HWND page, const void*) {
   const bool tabbed = Config().Dlg_ColorAdjust_Type == kTabbedColorAdjust;
+  // The multifunction models with ICC profiles adjust per object in the
+  // adjustment host.
   Tab_RunPopupButton(&kDesc, page,
-                     tabbed ? UiKit_OpenColorAdjustmentTabbed : UiKit_OpenColorAdjustment,
+                     ColorDlg_UsesAdjustHost() ? UiKit_OpenColorAdjustHost
+                     : tabbed                  ? UiKit_OpenColorAdjustmentTabbed
+                                               : UiKit_OpenColorAdjustment,
                      TAB_AFTER_POPUP_UPDATE);
   return 1;
 }

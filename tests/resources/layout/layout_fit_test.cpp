@@ -439,12 +439,11 @@ std::string OrdinalClass(uint16_t ordinal) {
 }
 
 // The dialogs whose constraint rows are still to be matched to their
-// templates, each when its popup or page is built. Rows of 146, 147, 148
-// and 162 name controls of other dialogs (colour setting 1400 to 1413, the
-// Easy Set boxes 2590 to 2592, a print position list 1890): the colour
-// adjustment host and its panels, which carry those ids, have none of them.
+// templates, each when its popup or page is built. The Save and Edit Easy
+// Set templates (167, 220, 168) are still placeholders without their
+// boxes.
 const uint16_t kDialogsToMatch[] = {
-    132, 146, 147, 148, 162, 2124, 2171, 2178, 2505, 3270, 3356,
+    132, 167, 168, 220, 2124, 2171, 2178, 3270, 3356,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled
@@ -455,16 +454,33 @@ const uint16_t kDialogsToMatch[] = {
 // the user paper sizes, items the rules read that the user paper popups
 // edit through controls of their own.
 const char* const kFeaturesWithoutControl[] = {
-    "PaperSettingAuto",    "PaperSourceTraySetting",
-    "SelectColor_RB",      "UserAuthentication",
-    "AccountTrack",        "UserAuthenticationSetting",
-    "AccountTrackSetting", "MediaType_Tray1",
-    "MediaType_Tray2",     "MediaType_Tray3",
-    "MediaType_Tray4",     "MediaType_LCT",
-    "MediaType_Manual",    "CM_Offset",
-    "UserPaper_Width",     "UserPaper_Length",
-    "OutUserPaper_Width",  "OutUserPaper_Length",
+    "PaperSettingAuto",
+    "PaperSourceTraySetting",
+    "SelectColor_RB",
+    "UserAuthentication",
+    "AccountTrack",
+    "UserAuthenticationSetting",
+    "AccountTrackSetting",
+    "MediaType_Tray1",
+    "MediaType_Tray2",
+    "MediaType_Tray3",
+    "MediaType_Tray4",
+    "MediaType_LCT",
+    "MediaType_Manual",
+    "CM_Offset",
+    "UserPaper_Width",
+    "UserPaper_Length",
+    "OutUserPaper_Width",
+    "OutUserPaper_Length",
     "UserPaper_Unit",
+    // Quality settings of the model that the Quality template does not
+    // show.
+    "ColorSetting",
+    "Color_Detail",
+    "BlackOverPrint",
+    "BlackOverPrint_op",
+    "Point4Character",
+    "DiminBarcode",
 };
 
 // Each row of the constraint engine's control table names a control of its

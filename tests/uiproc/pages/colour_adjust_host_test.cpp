@@ -17,6 +17,7 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_shlwapi.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/pages/page_procs.h"
@@ -26,6 +27,7 @@
 namespace pages_test {
 namespace colour_adjust_host_test {
 
+constexpr int kColorAdjust = 1295;
 constexpr int kBrightnessEdit = 1453, kBrightnessSlider = 1733, kBrightnessSample = 2024;
 constexpr int kContrastEdit = 1459, kContrastSample = 2025;
 constexpr int kChromaSample = 2026;
@@ -266,7 +268,8 @@ class ColorAdjustHostTest : public ModelPageTest {
     ASSERT_NE(file, nullptr);
     for (const char* name :
          {"ColAdj_EachObject", "ColAdj_ColorMatchType", "ColAdj_PureBlack", "ColAdj_Screen",
-          "ColAdj_Smoothing", "ColAdj_MatchBalance", "ColAdj_ScreenSmooth"}) {
+          "ColAdj_Smoothing", "ColAdj_MatchBalance", "ColAdj_ScreenSmooth", "ColAdj_RGBProf",
+          "ColAdj_DestinationProf", "ColAdj_SimulationProf", "ColAdj_Simu_CMYKGray"}) {
       const Cfg_BuiltinList* list = Cfg_FindBuiltinList(name);
       ASSERT_NE(list, nullptr) << name;
       saved_.emplace_back(
@@ -275,7 +278,11 @@ class ColorAdjustHostTest : public ModelPageTest {
     }
     Kpd_CloseFile(file);
     LoadModelTexts({"Property_0"});
+    // An ICC model of a type that the Quality page's button opens the
+    // host for.
     config_->ColorAdjustIccProf = 1;
+    config_->Dlg_ColorAdjust = 1;
+    config_->Dlg_ColorAdjust_Type = 4;
     config_->ColAdj_MngProf = 1;
     config_->ColAdj_DLMgr = 1;
   }
@@ -288,9 +295,10 @@ class ColorAdjustHostTest : public ModelPageTest {
   HWND Panel(int id) { return ColorDlg_PanelWindow(Context(), id); }
   OemDev_ColorAdjustMFP& Mfp() { return Settings().ColorAdjustMFP; }
 
-  // Opens the host over the Quality page through its launcher; act runs
-  // inside it.
+  // Opens the host over the Quality page, by its button where the model
+  // opens the host there, else through its launcher; act runs inside it.
   std::vector<HWND> InHost(const std::function<void(HWND)>& act) {
+    if (ColorDlg_UsesAdjustHost()) return RunPopup(GetDlgItem(page, kColorAdjust), act);
     return RunPopupOn(
         [this] {
           UiKit_OpenColorAdjustHost(page, reinterpret_cast<LPARAM>(Context()));
@@ -308,7 +316,7 @@ class ColorAdjustHostTest : public ModelPageTest {
 TEST_F(ColorAdjustHostTest, the_quality_button_opens_the_host_with_the_matching_panel) {
   ASSERT_NE(Open(), nullptr);
   DLGPROC shown = nullptr;
-  const auto popups = InHost([&](HWND host) {
+  const auto popups = RunPopup(GetDlgItem(page, kColorAdjust), [&](HWND host) {
     shown = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(host, DWLP_DLGPROC));
     HWND matching = Panel(COLOR_PANEL_MATCHING);
     ASSERT_NE(matching, nullptr);
@@ -455,6 +463,43 @@ TEST_F(ColorAdjustHostTest, the_balance_tab_edits_the_inks_and_default_restores_
   });
 }
 
+TEST_F(ColorAdjustHostTest, the_smoothing_row_follows_the_model_the_object_and_the_lock) {
+  constexpr int kSmoothingList = 1752;
+  config_->ColAdj_Smoothing = 0;
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 0;
+  ASSERT_NE(Open(), nullptr);
+  Cst_Item* items = Cst_GetItems();
+  ASSERT_NE(items, nullptr);
+  Cst_Item* smoothing = nullptr;
+  for (Cst_Item* item = items; !Cst_ItemIsEnd(item); ++item)
+    if (Cst_ItemFeatureIs(item, u"ColAdj_Smoothing")) smoothing = item;
+  ASSERT_NE(smoothing, nullptr);
+  InHost([&](HWND host) {
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_TABS), 2));
+    HWND gray = Panel(COLOR_PANEL_GRAY_COMP);
+    ASSERT_NE(gray, nullptr);
+    EXPECT_TRUE(IsWindowVisible(gray));
+    EXPECT_FALSE(Visible(gray, kSmoothingList)) << "switched off, per object, text";
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_ALL_OBJECTS)));
+    EXPECT_TRUE(Visible(gray, kSmoothingList)) << "all objects";
+    EXPECT_TRUE(Enabled(gray, kSmoothingList));
+    Picture(host, "colour_adjust_others");
+    config_->ColAdj_Smoothing = 1;
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_PER_OBJECT)));
+    EXPECT_TRUE(Visible(gray, kSmoothingList));
+    EXPECT_FALSE(Enabled(gray, kSmoothingList)) << "the text object has no smoothing";
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_OBJECT_LIST), 1));
+    EXPECT_TRUE(Enabled(gray, kSmoothingList)) << "photo";
+    smoothing->Locked = 1;
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_ALL_OBJECTS)));
+    EXPECT_TRUE(Visible(gray, kSmoothingList));
+    EXPECT_FALSE(Enabled(gray, kSmoothingList)) << "locked by the rules";
+    smoothing->Locked = 0;
+    Click(host, IDCANCEL);
+  });
+}
+
 TEST_F(ColorAdjustHostTest, a_plugin_sheet_edits_the_figure_object_in_its_own_panel) {
   sheet_->LayoutWord = 1;
   config_->Dlg_ColorAdjust = 1;
@@ -522,6 +567,244 @@ TEST_F(ColorAdjustHostTest, the_layout_picks_the_panel_of_the_tab) {
   Mfp().nMatchSettings = 2;
   EXPECT_FALSE(ColorDlg_GetAdjustTarget(&Settings(), &target));
   sheet_->LayoutWord = 0;
+}
+
+// ---- the ICC profile panel ----
+
+// A printer-resident profile record.
+OemDev_ColorProfile Resident(const char16_t* download, const char16_t* name, LONG where) {
+  OemDev_ColorProfile p = {};
+  for (int i = 0; download[i]; ++i) p.szDownloadName[i] = download[i];
+  for (int i = 0; name[i]; ++i) p.szProfileName[i] = name[i];
+  p.dwSrcType = where;
+  return p;
+}
+
+std::u16string Name(const OemDev_ColorProfile& p) {
+  return std::u16string(p.szProfileName);
+}
+
+class IccPanelTest : public ColorAdjustHostTest {
+ protected:
+  void SetUp() override {
+    ColorAdjustHostTest::SetUp();
+    config_->Dlg_ColorAdjust = 1;
+    config_->Dlg_ColorAdjust_Type = 2;
+    residents_ = {Resident(u"DL-A", u"Office Proof", 1), Resident(u"DL-B", u"", 1),
+                  Resident(u"DL-C", u"Unknown", 77)};
+  }
+  void TearDown() override {
+    if (Ui_PageState* state = Ui_GetPageState(Context())) {
+      state->pRgbSourceProfiles = nullptr;
+      state->nRgbSourceProfiles = 0;
+    }
+    sheet_->LayoutWord = 0;
+    ColorAdjustHostTest::TearDown();
+  }
+  void GiveResidents(DWORD count) {
+    Ui_PageState* state = Ui_GetPageState(Context());
+    ASSERT_NE(state, nullptr);
+    state->pRgbSourceProfiles = residents_.data();
+    state->nRgbSourceProfiles = count;
+  }
+  // Opens the host on the ICC tab of a plug-in host's sheet (the native
+  // sheet's tabs show the other panels); act runs with the panel and
+  // closes the host.
+  void InIccTab(const std::function<void(HWND host, HWND panel)>& act) {
+    sheet_->LayoutWord = 1;
+    InHost([&](HWND host) {
+      ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_TABS), 1));
+      HWND panel = Panel(COLOR_PANEL_ICC);
+      ASSERT_NE(panel, nullptr);
+      EXPECT_TRUE(IsWindowVisible(panel));
+      act(host, panel);
+    });
+  }
+  static std::u16string Item(HWND panel, int list, int index) {
+    WCHAR text[COLOR_PROFILE_TEXT_CHARS] = {};
+    SendDlgItemMessageW(panel, list, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  static int Selected(HWND panel, int list) {
+    return static_cast<int>(SendDlgItemMessageW(panel, list, CB_GETCURSEL, 0, 0));
+  }
+  static int Count(HWND panel, int list) {
+    return static_cast<int>(SendDlgItemMessageW(panel, list, CB_GETCOUNT, 0, 0));
+  }
+  std::vector<OemDev_ColorProfile> residents_;
+};
+
+TEST_F(IccPanelTest, the_native_sheet_lists_the_built_in_profiles_without_slots) {
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 1;
+  Settings().nImageRGBColor = 129;
+  GiveResidents(2);  // a native sheet does not list them
+  ASSERT_NE(Open(), nullptr);
+  InHost([&](HWND host) {
+    HWND panel = Panel(COLOR_PANEL_ICC);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_TABS), 1));
+    EXPECT_FALSE(IsWindowVisible(panel)) << "the native sheet's tabs show the other panels";
+    EXPECT_EQ(Count(panel, 2268), 6);
+    EXPECT_EQ(Count(panel, 2270), 1);
+    EXPECT_EQ(Count(panel, 2273), 6);
+    EXPECT_EQ(Count(panel, 2276), 3);
+    EXPECT_EQ(Item(panel, 2268, 0), u"Device RGB");
+    EXPECT_EQ(Item(panel, 2273, 3), u"Commercial press");
+    // Selectors are not ordered like the rows.
+    EXPECT_EQ(Selected(panel, 2268), 2);
+    EXPECT_EQ(Item(panel, 2268, 2), u"Apple RGB");
+    Click(host, IDCANCEL);
+  });
+}
+
+TEST_F(IccPanelTest, a_choice_stores_the_selector_and_names_the_profile) {
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 1;
+  Settings().nImageRGBColor = 129;
+  ASSERT_NE(Open(), nullptr);
+  InIccTab([&](HWND host, HWND panel) {
+    EXPECT_EQ(Selected(panel, 2268), 2);
+    EXPECT_TRUE(Enabled(panel, 2268));
+    EXPECT_TRUE(Enabled(panel, 1032));
+    Picture(host, "colour_adjust_icc");
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(panel, 2268), 3));
+    EXPECT_EQ(Settings().nImageRGBColor, 128);
+    EXPECT_EQ(Name(Settings().ImageRGBSc), u"Adobe RGB (1998)");
+    EXPECT_EQ(Settings().nCharRGBColor, 0) << "only the photo object's";
+    const BYTE paper = Settings().bMatchPaperColor;
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(panel, 2274)));
+    EXPECT_EQ(Settings().bMatchPaperColor, paper ? 0 : 1);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(panel, 2276), 2));
+    EXPECT_EQ(Settings().nSimCMYKGray, 2);
+    Click(host, IDOK);
+  });
+  EXPECT_EQ(Settings().nImageRGBColor, 128);
+  EXPECT_EQ(Settings().nSimCMYKGray, 2);
+}
+
+TEST_F(IccPanelTest, all_objects_mode_shows_the_first_entries_disabled) {
+  Mfp().nMatchSettings = 0;
+  Settings().nCharRGBColor = 1;
+  ASSERT_NE(Open(), nullptr);
+  const OEMDEV before = Settings();
+  InIccTab([&](HWND, HWND panel) {
+    for (int list : {2268, 2270, 2273, 2276}) {
+      EXPECT_EQ(Selected(panel, list), 0) << list;
+      EXPECT_FALSE(Enabled(panel, list)) << list;
+    }
+    EXPECT_FALSE(Enabled(panel, 2274));
+    EXPECT_FALSE(Enabled(panel, 1032));
+    EXPECT_EQ(std::memcmp(&Settings(), &before, sizeof(OEMDEV)), 0) << "nothing read";
+    Click(GetParent(panel), IDCANCEL);
+  });
+  // Back in per-object mode the controls are usable again.
+  sheet_->LayoutWord = 1;
+  InHost([&](HWND host) {
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(host, COLOR_HOST_PER_OBJECT)));
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(host, COLOR_HOST_TABS), 1));
+    HWND panel = Panel(COLOR_PANEL_ICC);
+    EXPECT_TRUE(Enabled(panel, 2268));
+    EXPECT_TRUE(Enabled(panel, 2274));
+    EXPECT_TRUE(Enabled(panel, 1032));
+    EXPECT_EQ(Selected(panel, 2268), 1) << "the text object's sRGB";
+    Click(host, IDCANCEL);
+  });
+}
+
+TEST_F(IccPanelTest, a_plugin_sheet_lists_the_printer_resident_profiles) {
+  sheet_->LayoutWord = 1;
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 2;
+  Settings().nGraphicsRGBColor = 257;
+  GiveResidents(3);
+  ASSERT_NE(Open(), nullptr);
+  InIccTab([&](HWND host, HWND panel) {
+    EXPECT_EQ(Count(panel, 2268), 9);
+    EXPECT_EQ(Count(panel, 2270), 1) << "no resident destination profiles";
+    EXPECT_EQ(Selected(panel, 2268), 7);
+    EXPECT_EQ(Item(panel, 2268, 6), u"DL-A (Office Proof) Printer");
+    EXPECT_EQ(Item(panel, 2268, 7), u"DL-B Printer");
+    EXPECT_EQ(Item(panel, 2268, 8), u"DL-C (Unknown) ") << "a location the model does not name";
+    Picture(host, "colour_adjust_icc_resident");
+    // A resident choice copies the record into the block.
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(panel, 2268), 6));
+    EXPECT_EQ(Settings().nGraphicsRGBColor, 256);
+    EXPECT_EQ(std::memcmp(&Settings().GraphRGBSc, &residents_[0], sizeof(OemDev_ColorProfile)), 0);
+    Click(host, IDCANCEL);
+  });
+}
+
+TEST_F(IccPanelTest, a_profile_no_longer_cached_gives_way_to_the_first_entry) {
+  sheet_->LayoutWord = 1;
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 0;
+  Settings().nCharRGBColor = 258;  // a third resident profile, gone
+  Settings().CharRGBSc = residents_[2];
+  GiveResidents(2);
+  ASSERT_NE(Open(), nullptr);
+  InIccTab([&](HWND, HWND panel) {
+    EXPECT_EQ(Selected(panel, 2268), 0);
+    EXPECT_EQ(Settings().nCharRGBColor, 0);
+    EXPECT_EQ(Name(Settings().CharRGBSc), u"Device RGB");
+    EXPECT_EQ(Settings().CharRGBSc.szDownloadName[0], 0);
+    Click(GetParent(panel), IDCANCEL);
+  });
+}
+
+TEST_F(IccPanelTest, storing_a_selector_rebuilds_its_block) {
+  ASSERT_NE(Open(), nullptr);
+  GiveResidents(2);
+  struct Case {
+    int32_t selector;
+    const char16_t* name;  // null: the resident record
+    int resident;
+  };
+  const Case cases[] = {
+      {1, u"sRGB", -1},  {141, u"Blue adjustment", -1},
+      {256, nullptr, 0}, {257, nullptr, 1},
+      {258, u"", -1},    {7, u"", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selector);
+    Settings().ImageRGBSc = residents_[2];
+    ColorDlg_StoreRgbSourceProfile(c.selector, Context(), 1);
+    EXPECT_EQ(Settings().nImageRGBColor, c.selector);
+    if (c.name) {
+      EXPECT_EQ(Name(Settings().ImageRGBSc), c.name);
+      EXPECT_EQ(Settings().ImageRGBSc.dwSrcType, 0) << "the rest cleared";
+    } else {
+      EXPECT_EQ(
+          std::memcmp(&Settings().ImageRGBSc, &residents_[c.resident], sizeof(OemDev_ColorProfile)),
+          0);
+    }
+  }
+  // Destination and simulation switch at 128; a download slot's row has no name.
+  ColorDlg_StoreDestinationProfile(0, Context(), 2);
+  EXPECT_EQ(Name(Settings().GraphDestSc), u"Auto");
+  ColorDlg_StoreDestinationProfile(129, Context(), 2);
+  EXPECT_EQ(Name(Settings().GraphDestSc), u"");
+  ColorDlg_StoreSimulationProfile(1, Context());
+  EXPECT_EQ(Settings().nSimProfileMode, 1);
+  EXPECT_EQ(Name(Settings().SimProfile), u"SWOP");
+}
+
+TEST_F(IccPanelTest, default_takes_the_selected_object_profiles_from_the_default_record) {
+  Mfp().nMatchSettings = 1;
+  Mfp().nMatchType = 1;
+  ASSERT_NE(Open(), nullptr);
+  OEMDEV* defaults = Ui_GetDefaultDevMode(Context());
+  ASSERT_NE(defaults, nullptr);
+  Settings().nImageRGBColor = 131;
+  Settings().nSimCMYKGray = (defaults->nSimCMYKGray + 1) % 3;
+  InIccTab([&](HWND host, HWND panel) {
+    Click(panel, 1032);
+    EXPECT_EQ(Settings().nImageRGBColor, defaults->nImageRGBColor);
+    EXPECT_EQ(Settings().nSimCMYKGray, defaults->nSimCMYKGray);
+    Click(host, IDOK);
+  });
+  EXPECT_EQ(Settings().nImageRGBColor, defaults->nImageRGBColor);
 }
 
 }  // namespace colour_adjust_host_test

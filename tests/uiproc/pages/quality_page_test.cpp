@@ -23,6 +23,7 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
+#include "uiproc/popups/colour_adjust/colour_adjust.h"
 #include "uiproc/popups/version_texts.h"
 
 namespace pages_test {
@@ -389,10 +390,26 @@ TEST_F(QualityTest, default_puts_back_what_differs_and_otherwise_tells_nobody) {
 
 // ---- popups ----
 
-TEST_F(QualityTest, color_adjustment_opens_the_tabbed_popup_only_for_its_model_type) {
-  for (const int32_t type : {1, 3}) {
-    SCOPED_TRACE(type);
-    config_->Dlg_ColorAdjust_Type = type;
+TEST_F(QualityTest, color_adjustment_opens_the_popup_of_the_model_type) {
+  struct Case {
+    int32_t type;
+    int32_t icc;
+    DLGPROC proc;
+  };
+  const Case cases[] = {
+      {1, 1, ColorDlg_DensityAdjustDlgProc},
+      {3, 1, ColorDlg_ColorAdjustTabsDlgProc},
+      {3, 0, ColorDlg_ColorAdjustTabsDlgProc},
+      {2, 1, ColorDlg_DensityAdjustDlgProc},
+      // ICC models of a type no popup lays out adjust per object in the host.
+      {4, 1, ColorDlg_ColorAdjustHostDlgProc},
+      {4, 0, ColorDlg_DensityAdjustDlgProc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.icc);
+    config_->Dlg_ColorAdjust = 1;
+    config_->Dlg_ColorAdjust_Type = c.type;
+    config_->ColorAdjustIccProf = c.icc;
     ASSERT_NE(Open(), nullptr);
     DLGPROC shown = nullptr;
     const auto popups = RunPopup(GetDlgItem(page, kColorAdjust), [&](HWND popup) {
@@ -400,7 +417,7 @@ TEST_F(QualityTest, color_adjustment_opens_the_tabbed_popup_only_for_its_model_t
       Click(popup, IDOK);
     });
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(shown, type == 3 ? ColorDlg_ColorAdjustTabsDlgProc : ColorDlg_DensityAdjustDlgProc);
+    EXPECT_EQ(shown, c.proc);
     EXPECT_EQ(ChangedFrom(sheet), std::vector<HWND>{page}) << "OK tells the sheet";
     DestroyWindow(sheet);
   }

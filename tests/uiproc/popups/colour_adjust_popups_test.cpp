@@ -481,6 +481,8 @@ TEST_F(ColourAdjustTest, the_flat_popup_shows_the_rows_of_the_model_type) {
                      {1, false, true, true},
                      {2, true, false, false}};
   std::vector<int> heights;
+  // ICC models of type 4 and above adjust per object in the adjustment host.
+  config_->ColorAdjustIccProf = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     config_->Dlg_ColorAdjust_Type = c.type;

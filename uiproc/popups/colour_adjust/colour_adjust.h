@@ -2,7 +2,8 @@
 // with the choice between one setting for all objects and a setting per
 // object (text, photo, figure), and child panels without caption that edit
 // the group of settings of the current object: colour matching (147),
-// colour balance (148) and gray compensation, screen and smoothing (149).
+// colour balance (148), gray compensation, screen and smoothing (149), the
+// figure object's borrowed settings (162) and the ICC profiles (189).
 //
 // The host and its panels talk through the page state (the windows of the
 // host and of every panel, the selected tab) and two private messages: the
@@ -102,6 +103,27 @@ void ColorDlg_EnableMatchingPanel(HWND window, const void* context, int show);
 void ColorDlg_EnableGrayCompPanel(HWND window, const void* context, int show);
 void ColorDlg_EnableBalancePanel(HWND window, const void* context, int show);
 
+// ---- the ICC profile panel (189) ----
+// Characters of a profile list text, and of a location name.
+#define COLOR_PROFILE_TEXT_CHARS 260
+#define COLOR_PROFILE_LOCATION_CHARS 260
+
+INT_PTR CALLBACK ColorDlg_RgbSourcePanelProc(HWND panel, UINT message, WPARAM wParam,
+                                             LPARAM lParam);
+void ColorDlg_EnableRgbSourcePanel(HWND window, const void* context, int show);
+// The text of a printer-resident profile (COLOR_PROFILE_TEXT_CHARS):
+// "download (profile) location", or "download location" without a profile
+// name; the location is the model's name for dwSrcType, empty when it has
+// none. 0 when no work buffer could be had.
+int ColorDlg_ProfileItemText(const OemDev_ColorProfile* profile, WCHAR* text);
+// Store a selector and rebuild its block for the object (1 photo, 2
+// figure, any other value text): below the list's threshold (256 for RGB
+// sources, 128 for the others) the block names the built-in profile, above
+// it is the resident record, or stays cleared when there is none.
+void ColorDlg_StoreRgbSourceProfile(int32_t selector, const void* context, int object);
+void ColorDlg_StoreDestinationProfile(int32_t selector, const void* context, int object);
+void ColorDlg_StoreSimulationProfile(int32_t selector, const void* context);
+
 // The sample pictures of panel 147 for the values of the current target;
 // nothing without a target.
 void ColorDlg_DrawBrightnessSample(const DRAWITEMSTRUCT* item, HWND panel);
@@ -111,5 +133,11 @@ void ColorDlg_DrawSaturationSample(const DRAWITEMSTRUCT* item, HWND panel);
 // ---- the host ----
 INT_PTR CALLBACK ColorDlg_ColorAdjustHostDlgProc(HWND host, UINT message, WPARAM wParam,
                                                  LPARAM lParam);
+// The Quality page's "Color Adjustment..." opens the host rather than the
+// flat or tabbed popup: the model has the ICC profile panel and a colour
+// adjustment type of 4 or above, which neither popup lays out for itself
+// (type 1 is the flat popup's brightness and contrast, type 2 its density,
+// type 3 the tabbed popup).
+BOOL ColorDlg_UsesAdjustHost(void);
 // Opens the host (template 146) with the page context; the end code.
 INT_PTR UiKit_OpenColorAdjustHost(HWND parent, LPARAM param);

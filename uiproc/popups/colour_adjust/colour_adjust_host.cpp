@@ -32,7 +32,7 @@ struct PanelRow {
 };
 const PanelRow kPanels[] = {
     {COLOR_PANEL_MATCHING, ColorDlg_BrightnessPanelProc},
-    {COLOR_PANEL_ICC, nullptr},
+    {COLOR_PANEL_ICC, ColorDlg_RgbSourcePanelProc},
     {COLOR_PANEL_BALANCE, ColorDlg_ColorBalancePanelProc},
     {COLOR_PANEL_GRAY_COMP, ColorDlg_GrayCompPanelProc},
     {COLOR_PANEL_FIGURE, ColorDlg_MatchingPanelProc},
@@ -162,6 +162,9 @@ void EnablePanel(int templateId, HWND window, const void* context, int show) {
       break;
     case COLOR_PANEL_FIGURE:
       ColorDlg_EnableMatchingPanel(window, context, show);
+      break;
+    case COLOR_PANEL_ICC:
+      ColorDlg_EnableRgbSourcePanel(window, context, show);
       break;
   }
 }
@@ -477,6 +480,12 @@ void ColorDlg_NotifyPanelChange(HWND panel, const void* context) {
 INT_PTR CALLBACK ColorDlg_ColorAdjustHostDlgProc(HWND host, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
   return Pop_RunPopup(kDesc, host, message, wParam, lParam);
+}
+
+BOOL ColorDlg_UsesAdjustHost(void) {
+  const Cfg_DeviceConfig* c = Config();
+  if (!c || c->Dlg_ColorAdjust == 0 || c->ColorAdjustIccProf != 1) return FALSE;
+  return c->Dlg_ColorAdjust_Type >= 4 ? TRUE : FALSE;
 }
 
 INT_PTR UiKit_OpenColorAdjustHost(HWND parent, LPARAM param) {

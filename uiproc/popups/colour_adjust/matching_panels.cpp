@@ -485,7 +485,13 @@ INT_PTR RunPanel(const PanelKind& kind, HWND panel, UINT message, WPARAM wParam,
       Reload(panel, kind);
       return 0;
     case COLOR_PANEL_STORE:
-      if (!ContextOf(panel)) return 1;
+      // The balance panel of a plug-in host's sheet was never loaded (and
+      // is never shown): its empty edits would refuse OK for ever.
+      if (!ContextOf(panel) ||
+          (kind.TemplateId == COLOR_PANEL_BALANCE && !Native(ContextOf(panel)))) {
+        SetWindowLongPtrW(panel, DWLP_MSGRESULT, 1);
+        return 1;
+      }
       return Store(panel, kind);
     case WM_COMMAND: {
       if (!ContextOf(panel)) return FALSE;
