@@ -286,4 +286,13 @@ struct Ui_PageState {
   HWND hColorAdjustHost;
   HWND hColorPanels[5];
   int32_t nColorAdjustTab;
+
+  // The Easy Set bar: the sheet's preset list (an EasySet_PresetList,
+  // loaded by the first page with the bar), the page that first received
+  // the sheet's apply (only it writes the list cache back), and whether
+  // the list cache was loaded (its lists, the overlay forms, the colour
+  // profile lists and the fixed settings).
+  void* pEasySetList;
+  HWND hEasySetListOwner;
+  DWORD bEasySetCacheLoaded;
 };
