@@ -16,7 +16,6 @@
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
-#include "uiproc/pages/page_chain.h"
 #include "uiproc/popups/easyset/list_cache.h"
 #include "uiproc/popups/easyset/preset_apply.h"
 #include "uiproc/popups/staple_punch_marks.h"
@@ -27,6 +26,10 @@ namespace {
 constexpr size_t kAutoAcquisitionAt = 6848;
 // My Tab record flag set while the bar asks the page to let go.
 constexpr DWORD kMyTabSaving = 0x4;
+// The pages' private refresh message (TAB_MSG_LIST_TIPS of the page
+// chain, which hands every message to the bar): the page installs its
+// truncated-item tooltips again.
+constexpr UINT kListTipsMessage = WM_USER + 101;
 // The template of the Save Easy Set popup the list tips are installed for.
 constexpr LPARAM kSaveTemplate = 167;
 
@@ -167,7 +170,7 @@ void Save(HWND page) {
   }
   AfterPopup(page, context);
   const Ui_PageState* state = Ui_GetPageState(context);
-  if (state && state->hListTipTooltip) SendMessageW(page, TAB_MSG_LIST_TIPS, 0, kSaveTemplate);
+  if (state && state->hListTipTooltip) SendMessageW(page, kListTipsMessage, 0, kSaveTemplate);
 }
 
 void Edit(HWND page) {
