@@ -291,8 +291,10 @@ struct Ui_PageState {
   // loaded by the first page with the bar), the page that first received
   // the sheet's apply (only it writes the list cache back), and whether
   // the list cache was loaded (its lists, the overlay forms, the colour
-  // profile lists and the fixed settings).
+  // profile lists and the fixed settings), and how many pages with the bar
+  // are made (the list and the cache go with the last of them).
   void* pEasySetList;
   HWND hEasySetListOwner;
   DWORD bEasySetCacheLoaded;
+  DWORD nEasySetPages;
 };

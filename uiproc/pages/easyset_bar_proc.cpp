@@ -55,6 +55,7 @@ void InitDialog(HWND page, LPARAM lParam) {
   const void* context = ContextOf(page);
   Ui_PageState* state = Ui_GetPageState(context);
   if (!state) return;
+  ++state->nEasySetPages;
   EasySet_LoadListCache(context);
   if (!state->pEasySetList) state->pEasySetList = EasySet_LoadPresetList(context, EASYSET_MAKER);
   EasySet_NoteSheetKind(context);
@@ -64,6 +65,13 @@ void Destroy(HWND page) {
   const void* context = ContextOf(page);
   Ui_PageState* state = Ui_GetPageState(context);
   if (!state) return;
+  // The other pages' lists point at the entries: the list and the cache
+  // go with the last page of the sheet.
+  if (state->nEasySetPages > 1) {
+    --state->nEasySetPages;
+    return;
+  }
+  state->nEasySetPages = 0;
   if (state->pEasySetList) {
     EasySet_FreePresetList(static_cast<EasySet_PresetList*>(state->pEasySetList));
     state->pEasySetList = nullptr;
