@@ -834,12 +834,14 @@ struct OEMDEV {
   OemDev_Size16 sizServerPaper;                       // 9,566
   BYTE byLandscapeRotation;                           // 9,570: landscape turned by 270 when not 0
   BYTE byDevFontCount;                                // 9,571
-  BYTE reserved_0x2564[66];                           // 9,572
-  WCHAR wszAppName[16];                               // 9,638: program that made the DEVMODE
-  BYTE bChkPclGlyphApp;                              // 9,670: the program is in the glyph-mode list
-  BYTE reserved_0x25C7[1];                           // 9,671
-  DWORD dwAppVersion;                                // 9,672: its major product version
-  BYTE reserved_0x25CC[2];                           // 9,676
+  BYTE nEasySetState;       // 9,572: 0 Default, 1 shared preset, 2 private preset, 3 changed
+  BYTE reserved_0x2565;     // 9,573
+  WCHAR szEasySetName[32];  // 9,574: the preset's name for states 1 and 2, else zero
+  WCHAR wszAppName[16];     // 9,638: program that made the DEVMODE
+  BYTE bChkPclGlyphApp;     // 9,670: the program is in the glyph-mode list
+  BYTE reserved_0x25C7[1];  // 9,671
+  DWORD dwAppVersion;       // 9,672: its major product version
+  BYTE reserved_0x25CC[2];  // 9,676
   OemDev_TrayEntryNameSetInfo TrayEntryNameSetInfo;  // 9,678
   BYTE byEntryNameMask[32];         // 11,286: entry n: bit 7-(n-1)%8 of byte (n-1)/8
   BYTE bOffset_SortOn;              // 11,318
@@ -1036,6 +1038,7 @@ static_assert(offsetof(OEMDEV, nOHPTray) == 3766);
 static_assert(offsetof(OEMDEV, CoverMFP) == 3768);
 static_assert(offsetof(OEMDEV, bWmk) == 3791);
 static_assert(offsetof(OEMDEV, wWmkListPos) == 3792);
+static_assert(offsetof(OEMDEV, nEasySetState) == 9572 && offsetof(OEMDEV, szEasySetName) == 9574);
 static_assert(offsetof(OEMDEV, WmkInfo) == 3794);
 static_assert(offsetof(OEMDEV, bHeadFooter) == 4243);
 static_assert(offsetof(OEMDEV, bNumbering) == 4244);

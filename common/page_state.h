@@ -289,4 +289,15 @@ struct Ui_PageState {
   // The built-in items at the head of the ICC profile panel's RGB source,
   // destination and simulation lists (the resident profiles follow).
   int32_t nColorProfileBuiltins[3];
+
+  // The Easy Set bar: the sheet's preset list (an EasySet_PresetList,
+  // loaded by the first page with the bar), the page that first received
+  // the sheet's apply (only it writes the list cache back), and whether
+  // the list cache was loaded (its lists, the overlay forms, the colour
+  // profile lists and the fixed settings), and how many pages with the bar
+  // are made (the list and the cache go with the last of them).
+  void* pEasySetList;
+  HWND hEasySetListOwner;
+  DWORD bEasySetCacheLoaded;
+  DWORD nEasySetPages;
 };

@@ -6,8 +6,10 @@
 #include "common/devinfo_sections.h"
 #include "common/devmode_binding.h"
 #include "common/devmode_reset.h"
+#include "common/page_context.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
+#include "common/printer_names.h"
 #include "common/tray_sections.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
@@ -252,4 +254,13 @@ DLLEXPORT void WINAPI Prc_MergeDMode(DEVMODEW* destination, OEMDEV* oem, LPVOID 
   Ui_NormalizeBindingEdge(oem);
   Ui_NormalizeBindingPosition(oem);
   Prc_UpdateCmnDModeArea(destination, oem, &settings, context, printerName);
+}
+
+void Prc_UpdateSheetCmnDModeArea(const void* context) {
+  Udc_WorkDevMode* work = Ui_GetDevModeRecord(context);
+  if (!work) return;
+  WCHAR printerName[MAX_PATH] = {};
+  Ui_GetPrinterName(Ui_GetPrinterHandle(context), printerName, MAX_PATH);
+  Prc_UpdateCmnDModeArea(&work->DevMode.dmPublic, &work->DevMode.oemPrivate, &work->DevSettings,
+                         const_cast<void*>(context), printerName[0] ? printerName : nullptr);
 }

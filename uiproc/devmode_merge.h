@@ -25,6 +25,10 @@ DLLEXPORT void WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* devmode, const OEMDEV* oe
                                              const DMode_DeviceSettings* settings, LPVOID context,
                                              LPCWSTR printerName);
 
+// Prc_UpdateCmnDModeArea on the sheet's own records: its public DEVMODE
+// from its private settings and device settings, for the sheet's printer.
+void Prc_UpdateSheetCmnDModeArea(const void* context);
+
 typedef void(WINAPI* PFN_Prc_MergeDMode)(DEVMODEW*, OEMDEV*, LPVOID, const DEVMODEW*, LPCWSTR,
                                          const DMode_DeviceOptionBlock*);
 typedef void(WINAPI* PFN_Prc_UpdateCmnDModeArea)(DEVMODEW*, const OEMDEV*,

@@ -9,6 +9,7 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/header_footer.h"
+#include "uiproc/devmode_merge.h"
 #include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/device_lib_binding.h"
@@ -51,6 +52,7 @@ constexpr Ui_UpperServices kUpperServices = {
     .MyTabControlPlace = Tab_GetMyTabControlRect,
     .ApplyDeviceHeaderFooter = XAPI_ApplyDeviceHeaderFooter,
     .FetchDeviceOverlays = Tab_ApplyDeviceHeaderFooter,
+    .UpdatePublicDevMode = Prc_UpdateSheetCmnDModeArea,
 };
 
 void Attach(HINSTANCE instance) {

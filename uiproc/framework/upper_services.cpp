@@ -41,3 +41,7 @@ int Ui_FetchDeviceOverlays(HWND window, const void* context, int report) {
   return g_services.FetchDeviceOverlays ? g_services.FetchDeviceOverlays(window, context, report)
                                         : 0;
 }
+
+void Ui_UpdatePublicDevMode(const void* context) {
+  if (g_services.UpdatePublicDevMode) g_services.UpdatePublicDevMode(context);
+}

@@ -59,6 +59,9 @@ struct Ui_UpperServices {
   // table (report 1: a failure is told to the user): 1 when the printer
   // answered. Unset: nothing is fetched (0).
   int (*FetchDeviceOverlays)(HWND window, const void* context, int report);
+  // Brings the public DEVMODE of the sheet into line with its private
+  // settings (after a preset was applied). Unset: nothing is changed.
+  void (*UpdatePublicDevMode)(const void* context);
 };
 
 // Installs the services (a copy is kept); a zero record puts back the
@@ -75,3 +78,4 @@ BOOL Ui_IsControlAvailable(const void* context, int controlId);
 int Ui_MyTabControlPlace(HWND window, int controlId, Tab_ControlPlace* place);
 void Ui_ApplyDeviceHeaderFooter(HWND window, const void* context);
 int Ui_FetchDeviceOverlays(HWND window, const void* context, int report);
+void Ui_UpdatePublicDevMode(const void* context);

@@ -25,6 +25,7 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
+#include "uiproc/pages/easyset_bar_proc.h"
 #include "uiproc/pages/mytab_page.h"
 #include "uiproc/pages/page_paper_lists.h"
 #include "uiproc/popups/mytab/mytab_menu.h"
@@ -680,7 +681,11 @@ void Tab_RunMyTabProgress(HWND waiting, DWORD controls) {
 DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabChildProc(HWND child, UINT message, WPARAM wParam,
                                                  LPARAM lParam) {
   HWND page = GetParent(child);
-  EasySet_BarProc(page, message, wParam, lParam);
+  // The page runs the bar's start and end itself: the child is made again
+  // while the sheet lives, and must not reload or release the sheet's
+  // presets and lists.
+  if (message != WM_INITDIALOG && message != WM_DESTROY)
+    EasySet_BarProc(page, message, wParam, lParam);
   Cfg_PaperListsDlgHook(page, message, wParam, lParam);
   if (const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions())
     if (lib->DDProc_DlgProc) {

@@ -25,8 +25,8 @@
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
+#include "uiproc/pages/easyset_bar_proc.h"
 #include "uiproc/pages/first_show.h"
-#include "uiproc/pages/list_cache.h"
 #include "uiproc/pages/page_paper_lists.h"
 
 namespace {
@@ -217,7 +217,6 @@ BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam,
         break;
       case TAB_STEP_EASYSET_BAR:
         EasySet_BarProc(page, message, wParam, lParam);
-        EasySet_ListCacheHook(page, message, wParam, lParam);
         break;
       case TAB_STEP_PANE:
         Prv_HandlePaneMessage(row.hookId, page, message, wParam, lParam);

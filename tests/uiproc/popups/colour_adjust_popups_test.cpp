@@ -552,6 +552,8 @@ TEST_F(ColourAdjustTest, ok_names_the_range_of_a_value_it_cannot_store) {
   OEMDEV expected = before;
   expected.nMonoBrightness = -4;
   expected.nMonoContrast = 2;
+  // The change kept with OK left the Easy Set preset: settings changed.
+  expected.nEasySetState = 3;
   EXPECT_EQ(std::memcmp(&S(), &expected, sizeof expected), 0);
 }
 
@@ -581,8 +583,10 @@ TEST_F(ColourAdjustTest, the_popup_with_pages_lists_what_the_device_holds) {
   FetchAndSave();
   S().ColAdj_ColConfInfo.nIndex = 41;  // a device configuration
   Put(S().ColAdj_ColConfInfo.szName, u"Photo Vivid");
-  const OEMDEV before = S();
   ASSERT_NE(OpenQuality(), nullptr);
+  // As the sheet holds them once open (the user's authentication settings
+  // are read in then).
+  const OEMDEV before = S();
   RunColourAdjustment([&](HWND popup) {
     EXPECT_EQ(Cache().Loaded, 1u) << "read from the registry copy";
     HWND configs = Page(popup, 230);

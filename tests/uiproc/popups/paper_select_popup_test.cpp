@@ -554,6 +554,8 @@ TEST_F(PaperSelectTest, ok_keeps_the_fetch_and_drops_a_choice_that_changed) {
   choose(S().TrayEntryNameSetInfo.BCTaryEntryName, 2);
   // On the device entry 2 now has another media type.
   std::swap(g_device.names[1].MediaType, g_device.names[2].MediaType);
+  // What the sheet stored when it was applied as it opened.
+  const auto stored = UserValue(u"EntryPaperNameList");
   RunPopup(Control(kSelectButton), [&](HWND popup) {
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, POP_SELECT_REFRESH)));
     ASSERT_EQ(ItemCount(popup), 5);
@@ -563,7 +565,7 @@ TEST_F(PaperSelectTest, ok_keeps_the_fetch_and_drops_a_choice_that_changed) {
   EXPECT_EQ(Pop_TestEntryMaskBit(S().byEntryNameMask, 5), 1);
   EXPECT_EQ(S().TrayEntryNameSetInfo.FCTaryEntryName.nEntryNameIndex, 1);
   EXPECT_EQ(S().TrayEntryNameSetInfo.BCTaryEntryName.nEntryNameIndex, 0);
-  EXPECT_TRUE(UserValue(u"EntryPaperNameList").empty()) << "the popup does not store";
+  EXPECT_EQ(UserValue(u"EntryPaperNameList"), stored) << "the popup does not store";
 }
 
 // A failed request leaves the store, the mask and the choices as they
