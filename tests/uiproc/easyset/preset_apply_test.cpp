@@ -11,6 +11,7 @@
 #include "common/devmode_reset.h"
 #include "common/oemdev.h"
 #include "common/watermark_order.h"
+#include "platform/win_base.h"
 #include "tests/uiproc/easyset/preset_fixture.h"
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/easyset/easyset_bar.h"

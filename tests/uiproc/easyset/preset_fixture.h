@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/device_config.h"
+#include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"

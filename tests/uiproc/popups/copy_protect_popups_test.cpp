@@ -25,6 +25,7 @@
 #include "uiproc/popups/common/tab_pages.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/startup/startup_state.h"
 
 namespace pages_test {
 namespace copy_protect_popups_test {

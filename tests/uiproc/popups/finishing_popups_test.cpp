@@ -34,6 +34,7 @@
 #include "tools/pclxl_reader/pclxl_reader.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/paper_predicates.h"
+#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/finishing_popups.h"
 #include "uiproc/startup/startup_state.h"
