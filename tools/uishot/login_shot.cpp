@@ -26,24 +26,24 @@ void Put(CHAR (&field)[N], const char* text) {
 }
 
 // A sample item of each kind, as a device's middle server describes it.
-void SampleItem(const Uishot_LoginItem& spec, int index, MiddleServerFormItem* item) {
+void SampleItem(const Uishot_LoginItem& wanted, int index, MiddleServerFormItem* item) {
   static const char* const kLabels[] = {
       "",        "Employee number", "Copies to charge", "Colour print", "Print date", "Notice",
       "Project", "Cost table",      "Separator",        "User name",    "Password"};
-  item->nType = static_cast<BYTE>(spec.type);
-  Put(item->szLabel, spec.type >= 1 && spec.type <= 10 ? kLabels[spec.type] : "Item");
+  item->nType = static_cast<BYTE>(wanted.type);
+  Put(item->szLabel, wanted.type >= 1 && wanted.type <= 10 ? kLabels[wanted.type] : "Item");
   std::snprintf(item->szKey, sizeof item->szKey, "key%d", index);
   item->nVisibility = 1;
-  item->nInputMode = spec.required ? 3 : spec.disabled ? 4 : 1;
-  switch (spec.type) {
+  item->nInputMode = wanted.required ? 3 : wanted.disabled ? 4 : 1;
+  switch (wanted.type) {
     case MS_ITEM_TYPE_TEXT:
       Put(item->Text.szDefault, "A-1024");
-      item->Text.nEntryStyle = static_cast<BYTE>(spec.variant ? spec.variant : 1);
+      item->Text.nEntryStyle = static_cast<BYTE>(wanted.variant ? wanted.variant : 1);
       item->Text.nCharClass = 2;
       break;
     case MS_ITEM_TYPE_NUMBER:
       item->Number.nDefault = 3;
-      item->Number.nEntryStyle = static_cast<BYTE>(spec.variant ? spec.variant : 1);
+      item->Number.nEntryStyle = static_cast<BYTE>(wanted.variant ? wanted.variant : 1);
       item->Number.nMinimum = 1;
       item->Number.nMaximum = 99;
       break;
@@ -53,7 +53,7 @@ void SampleItem(const Uishot_LoginItem& spec, int index, MiddleServerFormItem* i
       Put(item->Choice.szSecond, "No");
       break;
     case MS_ITEM_TYPE_DATE_TIME:
-      item->nDateFormat = static_cast<BYTE>(spec.variant ? spec.variant : 4);
+      item->nDateFormat = static_cast<BYTE>(wanted.variant ? wanted.variant : 4);
       item->Date.nYear = 2026;
       Put(item->Date.szMonth, "12");
       Put(item->Date.szDay, "17");
@@ -75,7 +75,7 @@ void SampleItem(const Uishot_LoginItem& spec, int index, MiddleServerFormItem* i
         Put(item->List.Entries[i].szKey, kEntries[i][0]);
         Put(item->List.Entries[i].szText, kEntries[i][1]);
       }
-      Put(item->List.szDefaultKey, spec.variant == 1 ? "none" : "P-200");
+      Put(item->List.szDefaultKey, wanted.variant == 1 ? "none" : "P-200");
       break;
     }
     case MS_ITEM_TYPE_USER_NAME:

@@ -47,15 +47,15 @@ std::unique_ptr<MiddleServerForm> MakeForm(const std::vector<Item>& items) {
   form->nCount = static_cast<WORD>(items.size());
   for (size_t i = 0; i < items.size() && i < MS_FORM_MAX_ITEMS; ++i) {
     MiddleServerFormItem& item = form->Items[i];
-    const Item& spec = items[i];
-    item.nType = static_cast<BYTE>(spec.type);
-    Put(item.szLabel, spec.label);
+    const Item& wanted = items[i];
+    item.nType = static_cast<BYTE>(wanted.type);
+    Put(item.szLabel, wanted.label);
     std::snprintf(item.szKey, sizeof item.szKey, "k%zu", i);
     item.nVisibility = 1;
-    item.nInputMode = static_cast<BYTE>(spec.mode);
-    item.Text.nEntryStyle = static_cast<BYTE>(spec.variant);
-    item.Number.nEntryStyle = static_cast<BYTE>(spec.variant);
-    item.nDateFormat = static_cast<BYTE>(spec.variant);
+    item.nInputMode = static_cast<BYTE>(wanted.mode);
+    item.Text.nEntryStyle = static_cast<BYTE>(wanted.variant);
+    item.Number.nEntryStyle = static_cast<BYTE>(wanted.variant);
+    item.nDateFormat = static_cast<BYTE>(wanted.variant);
     item.bNoDefault = 1;
     Put(item.Choice.szFirst, "Yes");
     Put(item.Choice.szSecond, "No");
