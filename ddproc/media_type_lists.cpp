@@ -469,7 +469,12 @@ void DDProc_DrawMediaTypeItem(HWND window, const DRAWITEMSTRUCT* item) {
   RestoreDC(dc, saved);
 }
 
-void DDProc_DrawWeightItem(HWND window, const DRAWITEMSTRUCT* item) {
+namespace {
+
+// An owner-drawn item of a drop-down list: its row's icon and the text the
+// caller gives for the row.
+template <typename TextOf>
+void DrawRowItem(const DRAWITEMSTRUCT* item, TextOf textOf) {
   if (!item) return;
   Ui_FillItemBackground(item, 0);
   if (static_cast<int>(item->itemID) < 0) {
@@ -478,26 +483,21 @@ void DDProc_DrawWeightItem(HWND window, const DRAWITEMSTRUCT* item) {
   }
   const auto* row = reinterpret_cast<const Cfg_TextRow*>(item->itemData);
   if (!row || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
-  const int unit = DDProc_WeightUnitOfTray(window, BlockOf(Ui_GetPageContext(window)), -1);
   Ui_DrawModuleIconTextItem(item, Ui_GetImageLibrary(), row->Head.IconFlag ? row->Head.IconId : 0,
-                            WeightText(*row, unit));
+                            textOf(*row));
   if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_COMBOBOXEDIT))
     Ui_DrawItemFocus(item, 0);
 }
 
+}  // namespace
+
+void DDProc_DrawWeightItem(HWND window, const DRAWITEMSTRUCT* item) {
+  const int unit = DDProc_WeightUnitOfTray(window, BlockOf(Ui_GetPageContext(window)), -1);
+  DrawRowItem(item, [unit](const Cfg_TextRow& row) { return WeightText(row, unit); });
+}
+
 void DDProc_DrawMediaComboItem(HWND, const DRAWITEMSTRUCT* item) {
-  if (!item) return;
-  Ui_FillItemBackground(item, 0);
-  if (static_cast<int>(item->itemID) < 0) {
-    if (item->itemState & ODS_FOCUS) Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto* row = reinterpret_cast<const Cfg_TextRow*>(item->itemData);
-  if (!row || item->itemData == static_cast<ULONG_PTR>(CB_ERR)) return;
-  Ui_DrawModuleIconTextItem(item, Ui_GetImageLibrary(), row->Head.IconFlag ? row->Head.IconId : 0,
-                            row->Text);
-  if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_COMBOBOXEDIT))
-    Ui_DrawItemFocus(item, 0);
+  DrawRowItem(item, [](const Cfg_TextRow& row) { return static_cast<LPCWSTR>(row.Text); });
 }
 
 void DDProc_MediaDlgCommonHook(HWND window, UINT message, WPARAM, LPARAM) {
