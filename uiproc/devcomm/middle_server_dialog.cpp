@@ -136,7 +136,7 @@ std::u16string NoChoiceText() {
   const BYTE* rows = Cfg_GetBuiltinRows("InterimSSC");
   if (!rows) return u"";
   const auto* row = reinterpret_cast<const Cfg_TextRow*>(rows);
-  WCHAR text[std::size(row->Text) + 1] = {};
+  WCHAR text[sizeof(Cfg_TextRow::Text) / sizeof(WCHAR) + 1] = {};
   std::memcpy(text, row->Text, sizeof row->Text);
   return text;
 }

@@ -187,7 +187,8 @@ void StoreProfile(Which kind, int32_t selector, const void* context, int object)
   }
   const Residents residents = ResidentsOf(context, kind);
   const int32_t index = selector - list.Threshold;
-  if (index < static_cast<int32_t>(residents.Count)) *f.Block = residents.Profiles[index];
+  if (residents.Profiles && index < static_cast<int32_t>(residents.Count))
+    *f.Block = residents.Profiles[index];
 }
 
 int32_t* Counter(const void* context, const ProfileList& list) {
@@ -239,7 +240,9 @@ void FillProfiles(HWND panel, const ProfileList& list) {
     WCHAR text[kTextChars];
     if (!ColorDlg_ProfileItemText(&residents.Profiles[i], text)) continue;
     const auto at = static_cast<int>(Ui_ComboInsertString(panel, list.List, count + i, text));
-    if (at >= 0) Ui_ComboSetItemData(panel, list.List, at, static_cast<LPARAM>(list.Threshold + i));
+    if (at >= 0)
+      Ui_ComboSetItemData(panel, list.List, at,
+                          static_cast<LPARAM>(list.Threshold) + static_cast<LPARAM>(i));
   }
 }
 
