@@ -44,39 +44,10 @@ grep -a '^@PJL SET IMAGESHIFT' "$shifted" | tr -d '\r' | sed 's/^/job header: /'
 # The marks of each rendered page: the first column and row that are not
 # white. The shift is to the page's right: on the sheet, up for a
 # landscape page (its right side lies at the top of the sheet).
-python3 - "$out/image-shift-plain" "$out/image-shift-10mm" $dpi "$shifted" <<'EOF'
-import glob, os, struct, sys, zlib
-
-def pixels(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
-    at, idat, width = 8, b'', 0
-    while at < len(data):
-        n, kind = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if kind == b'IHDR':
-            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert depth == 8 and colour in (2, 6), 'an 8-bit RGB picture'
-            step = 3 if colour == 2 else 4
-        elif kind == b'IDAT':
-            idat += body
-        at += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), width * step, [], bytearray(width * step)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - step] if i >= step else 0
-            b, c = prev[i], prev[i - step] if i >= step else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, step, rows
+QUARTEN_SCRIPTS=$(dirname "$0") python3 - "$out/image-shift-plain" "$out/image-shift-10mm" $dpi "$shifted" <<'EOF'
+import glob, os, sys
+sys.path.insert(0, os.environ['QUARTEN_SCRIPTS'])
+from png_rows import read_png as pixels
 
 def marks(path):
     width, height, step, rows = pixels(path)

@@ -105,36 +105,14 @@ if [[ -x ${PXL_RENDER:-/work/shared/tools/pxl-render.sh} ]]; then
     echo "overlay-forms-job: the interpreter did not render the job (see above)" >&2
   # The form under each page, told by its band colour: the pixels of the
   # letterhead's red and of the invoice's blue on the rendered page.
-  python3 - "$out/overlay-forms-job" <<'PY' || fail=1
-import glob, struct, sys, zlib
+  QUARTEN_SCRIPTS=$(dirname "$0") python3 - "$out/overlay-forms-job" <<'PY' || fail=1
+import glob, os, sys
+sys.path.insert(0, os.environ["QUARTEN_SCRIPTS"])
+from png_rows import read_png
 def rows(path):
-    data = open(path, "rb").read()
-    pos, idat = 8, b""
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        chunk = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", chunk[:10])
-            channels = {2: 3, 6: 4}[colour]
-        elif kind == b"IDAT":
-            idat += chunk
-        pos += 12 + n
-    raw, stride, prev = zlib.decompress(idat), w * channels, bytearray(w * channels)
-    for r in range(h):
-        f = raw[r * (stride + 1)]
-        line = bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b, c = prev[i], prev[i - channels] if i >= channels else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        yield [tuple(line[x:x + 3]) for x in range(0, stride, channels)]
+    width, _, step, lines = read_png(path)
+    for line in lines:
+        yield [tuple(line[x:x + 3]) for x in range(0, width * step, step)]
 def near(p, q):
     return all(abs(a - b) <= 12 for a, b in zip(p, q))
 RED, BLUE = (220, 30, 30), (30, 60, 220)
