@@ -66,20 +66,10 @@ constexpr Value kValues[] = {
 constexpr size_t kControlInfo = 15, kInterimUI = 16, kInterimUITmp = 17;
 constexpr DWORD kTypes[] = {REG_BINARY, REG_DWORD, REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_NONE};
 
-HANDLE Printer() {
-  static HANDLE printer = [] {
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
-    return handle;
-  }();
-  return printer;
-}
-
 const std::u16string& BasePath() {
   static const std::u16string base = [] {
     std::u16string path;
-    if (!Auth_BuildPrinterKeyPath(Printer(), nullptr, &path)) std::abort();
+    if (!Auth_BuildPrinterKeyPath(quarten_fuzz::FuzzPrinter(), nullptr, &path)) std::abort();
     return path;
   }();
   return base;
@@ -111,7 +101,7 @@ void Remove(size_t value) {
 }
 
 void ReadEverything() {
-  HANDLE printer = Printer();
+  HANDLE printer = quarten_fuzz::FuzzPrinter();
   auto oemdev = std::make_unique<OEMDEV>();
   DMode_CopyDefaultOemDev(oemdev.get());
   DMode_DeviceOptionBlock block;

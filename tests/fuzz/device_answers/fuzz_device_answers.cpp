@@ -34,9 +34,7 @@ constexpr DWORD kKeyField = 73;
 HANDLE Printer() {
   static HANDLE printer = [] {
     Ui_SetLoadedConfig(quarten_fuzz::ShippedConfig(), quarten_fuzz::ShippedDeviceOptions());
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
+    HANDLE handle = quarten_fuzz::FuzzPrinter();
     return handle;
   }();
   return printer;

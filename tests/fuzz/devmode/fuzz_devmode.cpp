@@ -48,9 +48,7 @@ HANDLE Printer() {
     Rdr_AcquireConfig();
     // The font resources come from the printer's driver folder.
     Plat_SetPrinterDriverDir(quarten_fuzz::FuzzPrinterName(), quarten_fuzz::DriverDir().c_str());
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
+    HANDLE handle = quarten_fuzz::FuzzPrinter();
     return handle;
   }();
   return printer;

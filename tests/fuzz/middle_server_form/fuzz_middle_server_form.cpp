@@ -27,16 +27,6 @@
 
 namespace {
 
-HANDLE Printer() {
-  static HANDLE printer = [] {
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
-    return handle;
-  }();
-  return printer;
-}
-
 void Patch(uint8_t* record, size_t size, uint32_t offset, const std::vector<uint8_t>& piece) {
   if (piece.empty()) return;
   const size_t at = offset % size;
@@ -56,7 +46,7 @@ void ShowDialog(const uint8_t* dialogTemplate, Auth_MiddleServerDlg* dlg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  HANDLE printer = Printer();
+  HANDLE printer = quarten_fuzz::FuzzPrinter();
   quarten_fuzz::Input input(data, size);
   // The form is about 900 KB: one for the process, cleared for each input.
   static MiddleServerForm* form = new MiddleServerForm();

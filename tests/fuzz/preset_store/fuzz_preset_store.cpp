@@ -39,9 +39,7 @@ HANDLE Printer() {
   static HANDLE printer = [] {
     quarten_fuzz::StateRoot();
     Ui_SetLoadedConfig(Kpd_BuildDeviceConfig(nullptr), nullptr);
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
+    HANDLE handle = quarten_fuzz::FuzzPrinter();
     return handle;
   }();
   return printer;

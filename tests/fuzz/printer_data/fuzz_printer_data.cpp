@@ -62,9 +62,7 @@ void StoreOwnDevMode(HANDLE printer) {
 
 HANDLE Printer() {
   static HANDLE printer = [] {
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
+    HANDLE handle = quarten_fuzz::FuzzPrinter();
     StoreOwnDevMode(handle);
     return handle;
   }();

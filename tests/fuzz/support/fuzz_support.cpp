@@ -155,6 +155,16 @@ const char16_t* FuzzPrinterName() {
   return u"Fuzz Printer";
 }
 
+HANDLE FuzzPrinter() {
+  static HANDLE printer = [] {
+    HANDLE handle = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    OpenPrinterW(const_cast<LPWSTR>(FuzzPrinterName()), &handle, &defaults);
+    return handle;
+  }();
+  return printer;
+}
+
 std::u16string Wide(const std::string& utf8) {
   int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');

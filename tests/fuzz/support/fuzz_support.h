@@ -53,6 +53,8 @@ Cfg_DeviceOptionRow* ShippedDeviceOptions();
 // The name of a printer of the state root's spooler (on a network port,
 // driver "Quarten Fuzz Driver"), added on the first call.
 const char16_t* FuzzPrinterName();
+// That printer opened with full access, once for the process.
+HANDLE FuzzPrinter();
 
 std::u16string Wide(const std::string& utf8);
 

@@ -30,19 +30,9 @@ namespace {
 constexpr int kMostRecords = 4;
 constexpr int kMostOrderEntries = 6;
 
-HANDLE Printer() {
-  static HANDLE printer = [] {
-    HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &handle, &defaults);
-    return handle;
-  }();
-  return printer;
-}
-
 std::u16string UserKeyPath() {
   WCHAR driver[MAX_PATH + 1] = {};
-  Ui_GetDriverName(Printer(), driver, MAX_PATH + 1);
+  Ui_GetDriverName(quarten_fuzz::FuzzPrinter(), driver, MAX_PATH + 1);
   std::u16string path;
   Cfg_BuildPrinterKeyPath(Cfg_GetMakerName(), driver, quarten_fuzz::FuzzPrinterName(), &path);
   return path;
@@ -74,7 +64,7 @@ Lists Copy(const Ui_PageState& state) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
-  HANDLE printer = Printer();
+  HANDLE printer = quarten_fuzz::FuzzPrinter();
   const std::u16string userPath = UserKeyPath();
   HKEY user = nullptr;
   Cfg_OpenUserRegKey(TRUE, userPath.c_str(), &user);
