@@ -184,10 +184,6 @@ int DDProc_SelectedTray(HWND window) {
   return DDProc_GetListItemTray(window, item);
 }
 
-int DDProc_MediaTypeColumnCount(void) {
-  return g_columnCount;
-}
-
 void DDProc_BuildMediaTypeColumns(HWND window) {
   HWND view = ListOf(window);
   if (!view) return;

@@ -31,8 +31,6 @@ void DDProc_BuildMediaTypeColumns(HWND window);
 // The model's trays but the automatic one into the block's tray rows
 // (keyword and id), then one list item per tray with its paper's texts.
 void DDProc_FormatMediaTypeRow(HWND window, const void* context);
-// Columns that FormatMediaTypeRow filled (the painter draws that many).
-int DDProc_MediaTypeColumnCount(void);
 
 // Fills, selects and stores the drop-down list controlId (one of
 // DDPROC_MT_SIZE ... DDPROC_MT_WEIGHT_UNIT). Select picks the row whose
