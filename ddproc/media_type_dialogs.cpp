@@ -283,6 +283,8 @@ void GiveListImages(HWND window) {
 }
 
 // Label 1084 of 3301 shrinks to its text, so the group's other label fits.
+// Measured in the label's own font, the text needs its whole extent: any
+// less and the label wraps and shows only its first word.
 void ShrinkWeightLabel(HWND window) {
   HWND label = GetDlgItem(window, kWeightLabel);
   if (!label) return;
@@ -297,8 +299,7 @@ void ShrinkWeightLabel(HWND window) {
   RECT placed = {};
   GetWindowRect(label, &placed);
   MapWindowPoints(nullptr, window, reinterpret_cast<LPPOINT>(&placed), 2);
-  const int width = extent.cx - 20 > 0 ? extent.cx - 20 : extent.cx;
-  MoveWindow(label, placed.left, placed.top, width, extent.cy, TRUE);
+  MoveWindow(label, placed.left, placed.top, extent.cx, extent.cy, TRUE);
 }
 
 void HideAndDisable(HWND window) {
