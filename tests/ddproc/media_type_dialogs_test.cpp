@@ -4,6 +4,7 @@
 // changed, and a fake QUARTENU beside the library answering the checks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/device_config_record.h"
@@ -152,6 +153,25 @@ class MediaTypeDialogs : public quarten_test::StateRootTest {
                                                 static_cast<WPARAM>(-1), LVNI_SELECTED));
   }
   bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(dialog_, id)) != FALSE; }
+  std::u16string Cell(int row, int column) {
+    WCHAR text[260] = {};
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    SendDlgItemMessageW(dialog_, DDPROC_MT_TRAY_LIST, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  int Columns() {
+    HWND header = reinterpret_cast<HWND>(
+        SendDlgItemMessageW(dialog_, DDPROC_MT_TRAY_LIST, LVM_GETHEADER, 0, 0));
+    return static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  }
+  int ColumnWidth(int column) {
+    return static_cast<int>(SendDlgItemMessageW(dialog_, DDPROC_MT_TRAY_LIST, LVM_GETCOLUMNWIDTH,
+                                                static_cast<WPARAM>(column), 0));
+  }
   DMode_TrayInfo& Tray(int i) { return sheet_.options().TrayRows[i].TrayInfo; }
 
   // The tooltip window of the item tip, if one is open.
@@ -337,6 +357,97 @@ TEST_F(MediaTypeDialogs, the_dropped_unit_list_explains_the_selected_unit) {
   Tick();
   EXPECT_EQ(Tip(), nullptr);
   SendMessageW(units, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// The rows: the model's automatic tray is not listed, so the block's first
+// tray entry takes the next tray; the profile cell names a profile by its
+// number, or shows the tray's paper type, or the unknown profile text.
+TEST_F(MediaTypeDialogs, rows_skip_the_automatic_tray_and_name_each_trays_profile) {
+  ASSERT_NO_FATAL_FAILURE(LoadModel("TYPE1", "TYPE1"));
+  const Cfg_DeviceConfig* config = DDProc_GetDeviceConfig();
+  ASSERT_EQ(config->InTray[0].Head.Value, 7) << "the shipped model starts with its automatic tray";
+  std::memcpy(sheet_.options().TrayRows[0].szTrayKey, "stale", 6);
+  Tray(0).nPaperProfile = 5;
+  std::memcpy(Tray(0).szPaperProfileName, u"Gloss", 12);
+  Tray(1).nPaperProfile = -2;
+  Tray(1).nMediaType = 0;
+  Tray(2).nPaperProfile = 0;
+  Tray(3).nPaperProfile = 501;
+  ASSERT_NE(Open(k155), nullptr);
+  const int32_t type = ValueAt(DDPROC_MT_TYPE, 1);
+  Tray(1).nMediaType = static_cast<SHORT>(type);
+  // A change of another tray rebuilds every row.
+  Choose(DDPROC_MT_COLOR, 0);
+
+  EXPECT_STREQ(sheet_.options().TrayRows[0].szTrayKey, config->InTray[1].Head.Keyword);
+  EXPECT_EQ(sheet_.options().TrayRows[0].nTrayId, config->InTray[1].Head.Value);
+  EXPECT_EQ(Cell(0, 0), u"Tray 1");
+  EXPECT_EQ(Cell(0, 1), u"005-Gloss");
+  EXPECT_EQ(Cell(1, 1), u"      " + ItemText(DDPROC_MT_TYPE, 1));
+  EXPECT_EQ(Cell(2, 1), u"      Unknown");
+  EXPECT_EQ(Cell(3, 1), Cell(2, 1));
+}
+
+// Kind 3 (166) has no weight, colour or pre-punched column, and its last
+// column, the paper type, takes the width the others leave.
+TEST_F(MediaTypeDialogs, kind_3_gives_the_type_column_the_width_left) {
+  ASSERT_NO_FATAL_FAILURE(LoadModel("TYPE3", "TYPE1"));
+  const Kind k166 = {166, DDProc_MediaTypeDlg166Proc, "TYPE3"};
+  ASSERT_NE(Open(k166), nullptr);
+  // Tray, profile, size, orientation, type.
+  ASSERT_EQ(Columns(), 5);
+  RECT client = {};
+  GetClientRect(GetDlgItem(dialog_, DDPROC_MT_TRAY_LIST), &client);
+  int others = 0;
+  for (int column = 0; column < 4; ++column) others += ColumnWidth(column);
+  EXPECT_GE(ColumnWidth(4), client.right - others);
+  EXPECT_EQ(Cell(0, 4), ItemText(DDPROC_MT_TYPE, Selection(DDPROC_MT_TYPE)));
+}
+
+// With one unit for all trays (Dlg_DefaultMediaType 1) weights are shown in
+// the device's unit, whatever unit a tray keeps; otherwise in the tray's.
+TEST_F(MediaTypeDialogs, one_unit_for_all_trays_ignores_the_trays_own_unit) {
+  for (const char* defaultType : {"TYPE1", "TYPE2"}) {
+    SCOPED_TRACE(defaultType);
+    ASSERT_NO_FATAL_FAILURE(LoadModel("TYPE4", defaultType));
+    sheet_.options().nWeightUnit = 5;
+    Tray(0).byDefMediaType = 0;
+    Tray(1).byDefMediaType = 9;
+    ASSERT_NE(Open(k3301), nullptr);
+    const bool deviceUnit = std::string(defaultType) == "TYPE1";
+    for (int tray : {0, 1}) {
+      const int own = Tray(tray).byDefMediaType;
+      EXPECT_EQ(DDProc_WeightUnitOfTray(dialog_, &sheet_.options(), tray), deviceUnit ? 5 : own);
+    }
+    SelectRow(1);
+    EXPECT_EQ(DDProc_WeightUnitOfTray(dialog_, &sheet_.options(), -1), deviceUnit ? 5 : 9);
+    Close();
+  }
+}
+
+// Cancel of kind 2 (165) puts back size, orientation, type, colour and
+// pre-punched; a weight changed elsewhere meanwhile stays, as 165 keeps
+// no weights. OK keeps every change.
+TEST_F(MediaTypeDialogs, cancel_puts_back_what_the_kind_saved) {
+  ASSERT_NO_FATAL_FAILURE(LoadModel("TYPE2", "TYPE1"));
+  ASSERT_NE(Open(k165), nullptr);
+  const DMode_TrayInfo opened = Tray(0);
+  Choose(DDPROC_MT_TYPE, 2);
+  Choose(DDPROC_MT_COLOR, 1);
+  Choose(DDPROC_MT_SIZE, 1);
+  ASSERT_NE(Tray(0).nMediaType, opened.nMediaType);
+  Tray(0).nWeight = 4242;
+  SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_EQ(Tray(0).nMediaType, opened.nMediaType);
+  EXPECT_EQ(Tray(0).nColor, opened.nColor);
+  EXPECT_EQ(Tray(0).nPaperSize, opened.nPaperSize);
+  EXPECT_EQ(Tray(0).nWeight, 4242);
+
+  ASSERT_NE(Open(k165), nullptr);
+  Choose(DDPROC_MT_TYPE, 2);
+  const SHORT chosen = Tray(0).nMediaType;
+  SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(Tray(0).nMediaType, chosen);
 }
 
 }  // namespace media_type_dialogs_test
