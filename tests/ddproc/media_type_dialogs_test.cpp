@@ -36,6 +36,18 @@ const Kind k3301 = {3301, DDProc_MediaTypeDlg3301Proc, "TYPE4"};
 const int kPropertyControls[] = {1859, 1860, 1861, 1862, 1005, 1003,
                                  1084, 1086, 1089, 1091, 1097, 1094};
 
+// A property sheet that counts PSM_CHANGED, and a page that keeps its page
+// context as the Configure page does.
+int g_sheetChanged = 0;
+INT_PTR CALLBACK SheetProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == PSM_CHANGED) ++g_sheetChanged;
+  return FALSE;
+}
+INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(page, DWLP_USER, lParam);
+  return message == WM_INITDIALOG;
+}
+
 class MediaTypeDialogs : public quarten_test::StateRootTest {
  protected:
   void SetUp() override {
@@ -448,6 +460,57 @@ TEST_F(MediaTypeDialogs, cancel_puts_back_what_the_kind_saved) {
   const SHORT chosen = Tray(0).nMediaType;
   SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(Tray(0).nMediaType, chosen);
+}
+
+// The Configure page's button 1847 opens, through QUARTENU's MyDialogBox,
+// the member the model's kind names, with the page's context; OK tells the
+// sheet of the change. The hook never reports the message as handled, so
+// the page refreshes its own tray list afterwards. Other kinds, other
+// commands and a page without its context open nothing.
+TEST_F(MediaTypeDialogs, the_configure_page_button_opens_the_models_kind) {
+  HWND sheet = CreateDialogParamW(templates_, MAKEINTRESOURCEW(165), nullptr, SheetProc, 0);
+  ASSERT_NE(sheet, nullptr);
+  HWND page = CreateDialogParamW(templates_, MAKEINTRESOURCEW(166), sheet, PageProc,
+                                 reinterpret_cast<LPARAM>(sheet_.context()));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(GetParent(page), sheet);
+  HWND bare = CreateDialogParamW(templates_, MAKEINTRESOURCEW(166), sheet, PageProc, 0);
+  ASSERT_NE(bare, nullptr);
+  struct Case {
+    const char* type;
+    int32_t opened;  // 0: nothing
+  };
+  const Case cases[] = {
+      {"TYPE1", 155}, {"TYPE2", 165}, {"TYPE3", 166}, {"TYPE4", 3301}, {"TYPE5", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_NO_FATAL_FAILURE(LoadModel(c.type, "TYPE1"));
+    for (intptr_t result : {IDOK, IDCANCEL}) {
+      fake_->dialogCalls = 0;
+      fake_->lastTemplate = 0;
+      fake_->dialogResult = result;
+      g_sheetChanged = 0;
+      int handled = 0;
+      EXPECT_EQ(DDProc_ConfigurePageHook(page, WM_COMMAND, 1847, 0, &handled), 0);
+      EXPECT_EQ(handled, 0);
+      EXPECT_EQ(fake_->dialogCalls, c.opened ? 1 : 0);
+      EXPECT_EQ(fake_->lastTemplate, c.opened);
+      if (c.opened) {
+        EXPECT_EQ(fake_->lastParam, reinterpret_cast<intptr_t>(sheet_.context()));
+      }
+      EXPECT_EQ(g_sheetChanged, c.opened && result == IDOK ? 1 : 0);
+    }
+  }
+  // The button's notification codes and a page without context: nothing.
+  fake_->dialogCalls = 0;
+  int handled = 0;
+  DDProc_ConfigurePageHook(page, WM_COMMAND, MAKEWPARAM(1847, BN_SETFOCUS), 0, &handled);
+  DDProc_ConfigurePageHook(page, WM_COMMAND, 1848, 0, &handled);
+  DDProc_ConfigurePageHook(bare, WM_COMMAND, 1847, 0, &handled);
+  EXPECT_EQ(fake_->dialogCalls, 0);
+  DestroyWindow(bare);
+  DestroyWindow(page);
+  DestroyWindow(sheet);
 }
 
 }  // namespace media_type_dialogs_test
