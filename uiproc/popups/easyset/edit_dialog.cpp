@@ -442,12 +442,12 @@ void WarnUnderCaption(HWND dialog, int slot) {
 void Request(HWND dialog, DWORD mode, EasySet_FileDialogRequest* request, WCHAR* printerName) {
   const EditState* state = StateOf(dialog);
   request->Mode = mode;
-  request->hOwner = dialog;
-  request->hPrinter = Ui_GetPrinterHandle(state->context);
-  Ui_GetPrinterName(request->hPrinter, printerName, MAX_PATH);
+  request->Owner = dialog;
+  request->Printer = Ui_GetPrinterHandle(state->context);
+  Ui_GetPrinterName(request->Printer, printerName, MAX_PATH);
   request->PrinterName = printerName;
-  request->Maker = EASYSET_MAKER;
-  request->hEditDialog = dialog;
+  request->MakerName = EASYSET_MAKER;
+  request->EditDialog = dialog;
 }
 
 void Import(HWND dialog) {
