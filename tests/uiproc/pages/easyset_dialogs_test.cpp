@@ -25,6 +25,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/easyset/easyset_dialogs.h"
@@ -318,6 +319,11 @@ TEST_F(EasySetDialogsTest, edit_counts_the_room_and_protects_default_and_install
         EXPECT_EQ(Enabled(dialog, kUp), r.index > 0);
         EXPECT_EQ(Enabled(dialog, kDown), r.index < 3);
         EXPECT_TRUE(Enabled(dialog, kImport));
+        // A user's private preset cannot be shared: the stop icon beside
+        // Sharing says why (the marks of the row chosen in the list).
+        if (r.index == 3) {
+          EXPECT_EQ(UiKit_IsStopIconHidden(dialog, 1927), c.admin);
+        }
       }
       if (c.admin) Picture(dialog, "easyset-edit");
       Click(dialog, IDCANCEL);
@@ -383,8 +389,10 @@ TEST_F(EasySetDialogsTest, edit_renames_reorders_and_checks_names) {
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(dialog, kList), 1));
     EXPECT_EQ(Box(0).second, u"In use.[edit Mine]");
     EXPECT_EQ(SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0), 2);
-    // Renamed, moved up, and kept.
+    // Renamed, shared, moved up, and kept.
     Type(dialog, kName, u"Renamed");
+    ASSERT_TRUE(Enabled(dialog, kSharing));
+    Click(dialog, kSharing);
     Click(dialog, kUp);
     EXPECT_EQ(Rows(dialog),
               (std::vector<std::u16string>{EasySet_GetDefaultName(), u"Renamed", u"Mine"}));
@@ -392,11 +400,13 @@ TEST_F(EasySetDialogsTest, edit_renames_reorders_and_checks_names) {
   });
   EXPECT_EQ(ListNames(),
             (std::vector<std::u16string>{EasySet_GetDefaultName(), u"Renamed", u"Mine"}));
-  EXPECT_EQ(Stored(EASYSET_SCOPE_PRIVATE), (std::vector<std::u16string>{u"Renamed", u"Mine"}));
+  EXPECT_EQ(Stored(EASYSET_SCOPE_PRIVATE), (std::vector<std::u16string>{u"Mine"}));
+  EXPECT_EQ(Stored(EASYSET_SCOPE_SHARED), (std::vector<std::u16string>{u"Renamed"}));
   EasySet_OrderList order = {};
   ASSERT_TRUE(EasySet_ReadOrderList(EASYSET_MAKER, driver_, printerName_, &order));
   ASSERT_EQ(order.Count, 3u);
   EXPECT_EQ(std::u16string(order.Rows[1].Name), u"Renamed");
+  EXPECT_EQ(order.Rows[1].Scope, EASYSET_SCOPE_SHARED);
 }
 
 TEST_F(EasySetDialogsTest, option_edits_the_restore_flags_of_the_row) {
