@@ -6,6 +6,7 @@
 #include "common/page_context.h"
 #include "common/page_state.h"
 #include "common/printer_names.h"
+#include "common/sheet_feed.h"
 #include "common/system_queries.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
@@ -15,6 +16,12 @@
 #include "uiproc/easyset/preset_summary.h"
 
 namespace {
+
+// Duplex texts of a plug-in host's duplex item (strings of the image
+// library).
+constexpr UINT kDuplexNoneText = 9015;
+constexpr UINT kDuplexNoTumbleText = 9016;
+constexpr UINT kDuplexTumbleText = 9017;
 
 constexpr int kIconSize = 16;
 constexpr int kIconStrip = 480;
@@ -362,4 +369,19 @@ int EasySet_CountSheetPresets(HWND dialog, int32_t* shared, int32_t* privateCoun
 BOOL EasySet_SelectedPresetKeepsStored(const void* context) {
   const EasySet_Preset* entry = EasySet_GetSelectedPreset(EasySet_GetSheetList(context));
   return entry && entry->Header.RestoreFlags[SETFILE_RESTORE_PAPER] ? TRUE : FALSE;
+}
+
+UINT EasySet_HostDuplexText(const Cfg_DeviceConfig* config, const OEMDEV* oemdev) {
+  if (!config || !oemdev) return 0;
+  if (oemdev->nDuplex == 1) return kDuplexNoneText;
+  const int orientation = oemdev->nOrientation;
+  const bool booklet = oemdev->nDuplex == 3 || oemdev->nDuplex == 4;
+  if ((!config->BookletPrint && booklet) || (config->AdhesiveBind && oemdev->bMusenToji) ||
+      Ui_IsDuplexRotatedFeed(config, orientation, oemdev) ||
+      Ui_IsBookletRotatedFeed(config, orientation, oemdev))
+    return kDuplexTumbleText;
+  if (Ui_IsDuplexUnrotatedFeed(config, orientation, oemdev) ||
+      Ui_IsBookletUnrotatedFeed(config, orientation, oemdev))
+    return kDuplexNoTumbleText;
+  return 0;
 }

@@ -6,6 +6,7 @@
 // edits presets, is EasySet_BarProc (uiproc/pages/easyset_bar_proc.h).
 #pragma once
 
+#include "common/device_config_record.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
@@ -82,3 +83,10 @@ void EasySet_ComboTipsCommand(HWND page, WPARAM wParam, LPARAM lParam);
 // adjust after a change of orientation then count as a change of the
 // preset's settings.
 BOOL EasySet_SelectedPresetKeepsStored(const void* context);
+
+// The string of the image library a plug-in host's duplex item shows for
+// the settings: 9015 "None" for one-sided printing, 9017 "DuplexTumble"
+// for a booklet the model cannot bind as one, an adhesive binding or a
+// sheet fed rotated, 9016 "DuplexNoTumble" for a sheet fed as it is; 0
+// (an empty text) otherwise.
+UINT EasySet_HostDuplexText(const Cfg_DeviceConfig* config, const OEMDEV* oemdev);

@@ -20,9 +20,12 @@
 #define UI_TEMPLATE_FILE_NAME_SETTING 3362
 
 // The launch parameter of templates 170 and 820 begins with the page
-// context.
+// context. For 170 the restore flags the Easy Set Option Setting popup
+// edits (8 bytes) follow; null: the popup shows all clear and keeps
+// nothing.
 struct Ui_EasySetOptionParam {
   const void* pPageContext;
+  BYTE* pRestoreFlags;
 };
 
 // Runs template templateId (its low 16 bits) of module modally with proc

@@ -11,6 +11,7 @@
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
+#include "uiproc/pages/basics_host_items.h"
 #include "uiproc/pages/page_chain.h"
 
 // Controls of template 200.
@@ -120,9 +121,7 @@ int Tab_BasicsStorePostcardFullBleed(HWND page, const void* context);
 // 1 when the change may go on (always in a native session), 0 when the
 // user said No. controlId names the control whose change is checked.
 int Tab_BasicsCheckOhpCopies(HWND page, const void* context, int controlId);
-// After a plug-in host applied an Easy Set: the OHP interleave goes off
-// when the copies it brought are uncollated (nothing in a native session).
-void Tab_ClearPendingAuthRefresh(HWND page, const void* context);
+// Tab_ClearPendingAuthRefresh: in uiproc/pages/basics_host_items.h.
 // Sets nMediaType from the tray table for a fixed tray.
 void Tab_BasicsSyncTrayMedia(const void* context);
 

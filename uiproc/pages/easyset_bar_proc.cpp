@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "common/devmode_binding.h"
 #include "common/devmode_records.h"
+#include "common/excel_job_ctrl.h"
 #include "common/page_context.h"
 #include "common/page_state.h"
 #include "common/printer_names.h"
+#include "common/system_queries.h"
 #include "platform/win_prsht.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/devcomm/page_fetches.h"
@@ -13,9 +16,12 @@
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
+#include "uiproc/pages/basics_host_items.h"
 #include "uiproc/popups/easyset/list_cache.h"
 #include "uiproc/popups/easyset/preset_apply.h"
 #include "uiproc/popups/staple_punch_marks.h"
@@ -32,6 +38,23 @@ constexpr DWORD kMyTabSaving = 0x4;
 constexpr UINT kListTipsMessage = WM_USER + 101;
 // The template of the Save Easy Set popup the list tips are installed for.
 constexpr LPARAM kSaveTemplate = 167;
+// A plug-in host's common items and the host's own texts.
+constexpr int kHostOrientationItem = 1;
+constexpr int kHostCopiesItem = 3;
+constexpr int kHostSourceItem = 4;
+constexpr int kHostResolutionItem = 5;
+constexpr int kHostDuplexItem = 7;
+constexpr int kHostTrueTypeItem = 8;
+constexpr int kHostPaperItem = 9;
+constexpr int kHostItem10 = 10;
+constexpr int kHostIntentItem = 11;
+constexpr int kHostMediaTypeItem = 12;
+constexpr int kHostNupItem = 16;
+constexpr int kHostNupNumberItem = 464;
+constexpr int kHostPortrait = 0xFCF1;
+constexpr int kHostLandscape = 0xFCF2;
+constexpr int kHostOnePage = 0xFD61;
+constexpr SHORT kUserPaperSize = 256;
 
 const void* ContextOf(HWND page) {
   return Ui_GetPageContext(page);
@@ -122,6 +145,7 @@ void ApplyPicked(HWND page) {
     entry = nullptr;
   }
   if (entry) {
+    if (!Ui_IsNativeSession(context)) EasySet_UpdateCmnOptItems(page, context);
     UiKit_CheckPostcardUnitPaper(context, state);
     DoConstraints(0, page, nullptr, 0, -1, 0);
     Udc_WorkDevMode* work = Ui_GetDevModeRecord(context);
@@ -198,6 +222,49 @@ void Edit(HWND page) {
 }
 
 }  // namespace
+
+void EasySet_UpdateCmnOptItems(HWND page, const void* context) {
+  if (Ui_IsNativeSession(context)) return;
+  const OEMDEV* s = Ui_GetPrivateDevMode(context);
+  Udc_WorkDevMode* work = Ui_GetDevModeRecord(context);
+  if (!s || !work) return;
+  DEVMODEW& pub = work->DevMode.dmPublic;
+  if (s->nPaperSize == kUserPaperSize)
+    Ui_SetHostItemToLast(context, kHostPaperItem);
+  else
+    Ui_SetHostItemValueById(context, kHostPaperItem, s->nPaperSize);
+  pub.dmPaperSize = s->nPaperSize;
+  Ui_SetHostItemValueById(context, kHostOrientationItem,
+                          s->nOrientation == 1 ? kHostPortrait : kHostLandscape);
+  pub.dmOrientation = s->nOrientation;
+  Ui_SetHostItemValueById(context, kHostMediaTypeItem, s->nMediaType);
+  pub.dmMediaType = static_cast<DWORD>(s->nMediaType);
+  Ui_SetHostItemValueById(context, kHostSourceItem, s->nDefaultSource);
+  pub.dmDefaultSource = s->nDefaultSource;
+  Tab_ClearPendingAuthRefresh(page, context);
+  Ui_SetHostItemValue(context, kHostCopiesItem, s->nCopies);
+  Ui_SetHostItemChecked(context, kHostCopiesItem, s->bCollate);
+  Tab_ClearPendingAuthRefresh(page, context);
+  if (!s->bNup)
+    Ui_SetHostItemValue(context, kHostNupItem, kHostOnePage);
+  else
+    Ui_SetHostItemValueById(context, kHostNupItem, s->nNup);
+  if (Ui_GetWindowsVersionCode() == 0)
+    Ui_SetHostItemValue(context, kHostNupNumberItem,
+                        s->bNup && s->nNup >= 1 && s->nNup <= 5 ? s->nNup : 0);
+  const Ui_PageState* state = Ui_GetPageState(context);
+  const bool excelHold = UiKit_IsHostExcel() && state && state->nExcelJobCtrl;
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (!excelHold)
+    Ui_SetHostItemValueById(context, kHostDuplexItem,
+                            static_cast<int>(EasySet_HostDuplexText(config, s)));
+  if (pub.dmFields & DM_DUPLEX)
+    DMode_UpdateDuplexField(config, &pub, s, excelHold, Ui_GetDefaultDevMode(context));
+  Ui_SetHostItemValue(context, kHostItem10, 0);
+  Ui_SetHostItemValue(context, kHostIntentItem, s->ColorICM.nIntent - 1);
+  Ui_SetHostItemValue(context, kHostTrueTypeItem, s->nTTFont ? 1 : 0);
+  Ui_SetHostItemValue(context, kHostResolutionItem, s->byResolution);
+}
 
 LRESULT EasySet_BarProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   UiKit_CommonDlgHook(page, message, wParam, lParam);

@@ -13,3 +13,10 @@
 // the page handles it; the result means nothing to the page. The My Tab
 // child hands its messages with the My Tab page window.
 LRESULT EasySet_BarProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// In a plug-in host: the host's common items (paper, orientation, media
+// type, source, copies and collation, pages per sheet, duplex, colour
+// intent, TrueType, resolution) and the public DEVMODE brought into line
+// with the private settings, after a preset was applied. Nothing in the
+// native host.
+void EasySet_UpdateCmnOptItems(HWND page, const void* context);

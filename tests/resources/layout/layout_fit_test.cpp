@@ -443,7 +443,7 @@ std::string OrdinalClass(uint16_t ordinal) {
 // Set templates (167, 220, 168) are still placeholders without their
 // boxes.
 const uint16_t kDialogsToMatch[] = {
-    132, 167, 168, 220, 2124, 2171, 2178, 3270, 3356,
+    132, 2124, 2171, 2178, 3270, 3356,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled

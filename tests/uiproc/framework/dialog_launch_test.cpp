@@ -241,7 +241,7 @@ TEST_F(DialogLaunchTest, my_tab_marker_is_cleared_while_a_popup_runs) {
   // The Easy Set option record begins with the page context.
   during.clear();
   seen_.check = [&](HWND) { during.emplace_back(record.Marker, record.bPopupOpen); };
-  Ui_EasySetOptionParam option = {context()};
+  Ui_EasySetOptionParam option = {context(), nullptr};
   UiKit_OpenEasySetOptionSetting(nullptr, reinterpret_cast<LPARAM>(&option));
   ASSERT_EQ(during.size(), 1u);
   EXPECT_EQ(during[0], std::make_pair(DWORD{0}, DWORD{1}));

@@ -433,7 +433,7 @@ void Tab_DrawIconButton(const NMCUSTOMDRAW* draw, int x, int y, int iconId) {
 int Tab_OpenEditMyTab(HWND page, const void* context, const Tab_MyTabPageHooks* hooks) {
   if (!hooks) return 0;
   if (!context) context = ContextOf(page);
-  OpenRequest request = {{context}, hooks};
+  OpenRequest request = {{context, nullptr}, hooks};
   const INT_PTR result = MyDialogBox(Ui_GetDialogLibInstance(), page, TAB_MYTAB_EDIT_TEMPLATE,
                                      Tab_EditMyTabDlgProc, reinterpret_cast<LPARAM>(&request));
   return result == IDOK ? 1 : 0;
