@@ -137,8 +137,8 @@ UINT_PTR OnInitDialog(HWND hook, LPARAM lParam) {
   if (request && !import) {
     SendDlgItemMessageW(hook, EASYSET_FILE_NAME_EDIT, EM_SETREADONLY, TRUE, 0);
     SendDlgItemMessageW(hook, EASYSET_FILE_COMMENT_EDIT, EM_SETREADONLY, TRUE, 0);
-    WCHAR name[std::size(request->Name) + 1] = {};
-    WCHAR comment[std::size(request->Comment) + 1] = {};
+    WCHAR name[sizeof(request->Name) / sizeof(WCHAR) + 1] = {};
+    WCHAR comment[sizeof(request->Comment) / sizeof(WCHAR) + 1] = {};
     std::memcpy(name, request->Name, sizeof request->Name);
     std::memcpy(comment, request->Comment, sizeof request->Comment);
     SetDlgItemTextW(hook, EASYSET_FILE_NAME_EDIT, name);
@@ -153,8 +153,8 @@ void ShowFileNames(HWND hook) {
   const std::u16string path = CurrentFilePath(hook);
   SetFile_Header header = {};
   if (!path.empty() && EasySet_ReadFileHeader(path.c_str(), &header)) {
-    WCHAR name[std::size(header.Name) + 1] = {};
-    WCHAR comment[std::size(header.Comment) + 1] = {};
+    WCHAR name[sizeof(header.Name) / sizeof(WCHAR) + 1] = {};
+    WCHAR comment[sizeof(header.Comment) / sizeof(WCHAR) + 1] = {};
     std::memcpy(name, header.Name, sizeof header.Name);
     std::memcpy(comment, header.Comment, sizeof header.Comment);
     SetDlgItemTextW(hook, EASYSET_FILE_NAME_EDIT, name);
@@ -189,7 +189,7 @@ bool PrivateNameTaken(HWND editDialog, LPCWSTR name) {
     if (data == 0 || data == LB_ERR) continue;
     const auto* entry = *reinterpret_cast<EasySet_Preset* const*>(data);
     if (!entry || entry->Scope != EASYSET_SCOPE_PRIVATE) continue;
-    WCHAR own[std::size(entry->Header.Name) + 1] = {};
+    WCHAR own[sizeof(entry->Header.Name) / sizeof(WCHAR) + 1] = {};
     std::memcpy(own, entry->Header.Name, sizeof entry->Header.Name);
     if (lstrcmpW(own, name) == 0) return true;
   }

@@ -165,9 +165,9 @@ EasySet_Preset* BuildInstalledPreset(LPCWSTR path, const EasySet_NameRow* row,
 
 // Whether a preset file may be installed for this driver.
 bool FitsDriver(const SetFile_Header& header, LPCWSTR driver) {
-  WCHAR language[std::size(header.Language) + 1] = {};
+  WCHAR language[sizeof(header.Language) / sizeof(WCHAR) + 1] = {};
   std::memcpy(language, header.Language, sizeof header.Language);
-  WCHAR model[std::size(header.Model) + 1] = {};
+  WCHAR model[sizeof(header.Model) / sizeof(WCHAR) + 1] = {};
   std::memcpy(model, header.Model, sizeof header.Model);
   return header.Version == SETFILE_HEADER_VERSION &&
          (!language[0] || lstrcmpiW(language, Ui_GetLanguageTag()) == 0) &&
@@ -298,7 +298,7 @@ BOOL EasySet_InstallPresets(HANDLE printer, const Tab_WatermarkRecord* builtinWa
       entry->Builtin = 0;
       std::memset(entry->Header.RestoreFlags, 0, sizeof entry->Header.RestoreFlags);
       entry->Header.DefaultFlag = 1;
-      WCHAR entryName[std::size(entry->Header.Name) + 1] = {};
+      WCHAR entryName[sizeof(entry->Header.Name) / sizeof(WCHAR) + 1] = {};
       std::memcpy(entryName, entry->Header.Name, sizeof entry->Header.Name);
       if (EasySet_FindPreset(list.get(), entryName, EASYSET_SCOPE_SHARED)) continue;
       EasySet_Preset* appended = entry.get();
