@@ -23,7 +23,28 @@ struct Shown {
   std::u16string result;
   COLORREF colour;
   bool ok;
+  DWORD structSize = 0;
+  std::u16string defExt{};
+  std::u16string filter{};  // the list with its zero characters, up to its empty text
+  DWORD filterIndex = 0;
+  DWORD maxFile = 0;
+  WORD templateId = 0;
 };
+
+// The filter list as given: pairs of texts, each with its zero, up to and
+// with the empty text that ends it.
+std::u16string FilterOf(LPCWSTR filter) {
+  if (!filter) return u"";
+  std::u16string list;
+  for (LPCWSTR f = filter; *f;) {
+    std::u16string_view text = plat::View(f);
+    list.append(text);
+    list.push_back(0);
+    f += text.size() + 1;
+  }
+  list.push_back(0);
+  return list;
+}
 
 struct Script {
   std::mutex mutex;
@@ -53,8 +74,8 @@ void Record(Shown shown) {
 struct FileDialog {
   OPENFILENAMEW* ofn;
   bool save;
-  std::u16string path;
-  std::u16string defExt;
+  std::u16string path;  // as the user typed or picked it
+  std::u16string defExt{};
   HWND host = nullptr;
   HWND child = nullptr;
 };
@@ -221,6 +242,34 @@ bool Confirmed(const FileDialog& d, const std::u16string& path) {
   return MessageBoxW(d.host, text.c_str(), title, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+// The file a typed name stands for: a name without an extension gets the
+// default one, unless (opening) a file of the name as typed exists.
+std::u16string Resolved(const FileDialog& d, const std::u16string& typed) {
+  if (d.defExt.empty() || typed.find(u'.', NameStart(typed)) != std::u16string::npos) return typed;
+  if (!d.save) {
+    DWORD attributes = GetFileAttributesW(typed.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return typed;
+  }
+  return typed + u"." + d.defExt;
+}
+
+// Puts the chosen file into the caller's buffers (which hold it).
+void TakeFile(OPENFILENAMEW& o, const std::u16string& path) {
+  std::copy(path.begin(), path.end(), o.lpstrFile);
+  o.lpstrFile[path.size()] = 0;
+  const size_t start = NameStart(path);
+  const size_t dot = path.find_last_of(u'.');
+  o.nFileOffset = static_cast<WORD>(start);
+  o.nFileExtension = static_cast<WORD>(dot == std::u16string::npos || dot < start ? 0 : dot + 1);
+  if (o.lpstrFileTitle && o.nMaxFileTitle) {
+    std::u16string name = path.substr(start);
+    size_t n = std::min<size_t>(name.size(), o.nMaxFileTitle - 1);
+    std::copy_n(name.begin(), n, o.lpstrFileTitle);
+    o.lpstrFileTitle[n] = 0;
+  }
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
   t_error = 0;
   if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEW) &&
@@ -230,6 +279,13 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
   Shown shown{
       save ? 2 : 1, ofn->hwndOwner, ofn->Flags, ofn->lpstrTitle ? ofn->lpstrTitle : u"", u"", 0,
       false};
+  shown.structSize = ofn->lStructSize;
+  shown.defExt = d.defExt;
+  shown.filter = FilterOf(ofn->lpstrFilter);
+  shown.filterIndex = ofn->nFilterIndex;
+  shown.maxFile = ofn->nMaxFile;
+  if ((ofn->Flags & OFN_ENABLETEMPLATE) && IS_INTRESOURCE(ofn->lpTemplateName))
+    shown.templateId = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(ofn->lpTemplateName));
   d.host = MakeHost(d);
   if (!d.host) return Fail(CDERR_DIALOGFAILURE);
   if ((ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook && !MakeChild(d)) {
@@ -238,45 +294,35 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
   }
   ShowWindow(d.host, SW_SHOW);
   Notify(d, CDN_INITDONE);
+  // The caller's buffer as it came: a dialog that ends without a file
+  // leaves it so, whatever the refused tries put there.
+  std::u16string given;
+  if (ofn->lpstrFile && ofn->nMaxFile) given.assign(ofn->lpstrFile, ofn->nMaxFile);
   bool ok = false;
   while (IsWindow(d.host)) {
     auto next = NextPath();
     if (!next || !*next) break;  // Cancel
     d.path = **next;
-    // A name without an extension gets the default one.
-    size_t start = NameStart(d.path);
-    if (!d.defExt.empty() && d.path.find(u'.', start) == std::u16string::npos)
-      d.path += u"." + d.defExt;
+    const std::u16string chosen = Resolved(d, d.path);
+    const size_t start = NameStart(d.path);
     SetDlgItemTextW(d.host, edt1, d.path.substr(start).c_str());
     Notify(d, CDN_SELCHANGE);
-    if (Notify(d, CDN_FILEOK) != 0 || !Confirmed(d, d.path)) continue;  // stays open
+    // The file buffer holds the chosen file before the hook hears OK.
+    if (!ofn->lpstrFile || ofn->nMaxFile <= chosen.size()) {
+      if (ofn->lpstrFile && ofn->nMaxFile >= 2)
+        *reinterpret_cast<WORD*>(ofn->lpstrFile) = static_cast<WORD>(chosen.size() + 1);
+      t_error = FNERR_BUFFERTOOSMALL;
+      given.clear();
+      break;
+    }
+    TakeFile(*ofn, chosen);
+    if (Notify(d, CDN_FILEOK) != 0 || !Confirmed(d, chosen)) continue;  // stays open
     ok = true;
+    shown.result = chosen;
     break;
   }
   if (IsWindow(d.host)) DestroyWindow(d.host);
-  if (ok) {
-    if (!ofn->lpstrFile || ofn->nMaxFile <= d.path.size()) {
-      if (ofn->lpstrFile && ofn->nMaxFile >= 2)
-        *reinterpret_cast<WORD*>(ofn->lpstrFile) = static_cast<WORD>(d.path.size() + 1);
-      ok = false;
-      t_error = FNERR_BUFFERTOOSMALL;
-    } else {
-      std::copy(d.path.begin(), d.path.end(), ofn->lpstrFile);
-      ofn->lpstrFile[d.path.size()] = 0;
-      size_t start = NameStart(d.path);
-      size_t dot = d.path.find_last_of(u'.');
-      ofn->nFileOffset = static_cast<WORD>(start);
-      ofn->nFileExtension =
-          static_cast<WORD>(dot == std::u16string::npos || dot < start ? 0 : dot + 1);
-      if (ofn->lpstrFileTitle && ofn->nMaxFileTitle) {
-        std::u16string name = d.path.substr(start);
-        size_t n = std::min<size_t>(name.size(), ofn->nMaxFileTitle - 1);
-        std::copy_n(name.begin(), n, ofn->lpstrFileTitle);
-        ofn->lpstrFileTitle[n] = 0;
-      }
-      shown.result = d.path;
-    }
-  }
+  if (!ok && !given.empty()) std::copy(given.begin(), given.end(), ofn->lpstrFile);
   shown.ok = ok;
   Record(std::move(shown));
   return ok ? TRUE : FALSE;
@@ -334,8 +380,20 @@ PLATAPI BOOL Plat_GetCommonDialog(int index, PLAT_COMMONDIALOG* dialog) {
   std::lock_guard lock(S().mutex);
   if (!dialog || index < 0 || static_cast<size_t>(index) >= S().shown.size()) return FALSE;
   const Shown& s = S().shown[static_cast<size_t>(index)];
-  *dialog = PLAT_COMMONDIALOG{
-      s.kind, s.owner, s.flags, s.title.c_str(), s.result.c_str(), s.colour, s.ok ? TRUE : FALSE};
+  *dialog = PLAT_COMMONDIALOG{s.kind,
+                              s.owner,
+                              s.flags,
+                              s.title.c_str(),
+                              s.result.c_str(),
+                              s.colour,
+                              s.ok ? TRUE : FALSE,
+                              s.structSize,
+                              s.defExt.c_str(),
+                              s.filter.c_str(),
+                              static_cast<DWORD>(s.filter.size()),
+                              s.filterIndex,
+                              s.maxFile,
+                              s.templateId};
   return TRUE;
 }
 

@@ -10,13 +10,17 @@
 // child dialog (OFN_ENABLETEMPLATE: the template `lpTemplateName` of
 // `hInstance`; OFN_ENABLETEMPLATEHANDLE: `hInstance` is the template; else
 // an empty one) run by the hook, which gets WM_INITDIALOG with the
-// OPENFILENAMEW, then CDN_INITDONE. For each scripted answer the file name
-// is shown, the hook hears CDN_SELCHANGE, then CDN_FILEOK; a nonzero
-// DWLP_MSGRESULT keeps the dialog open for the next answer. A save with
-// OFN_OVERWRITEPROMPT asks (MessageBoxW, MB_YESNO) before replacing a file
-// that exists. The hook's parent answers CDM_GETFILEPATH, CDM_GETSPEC,
-// CDM_GETFOLDERPATH, CDM_SETCONTROLTEXT, CDM_HIDECONTROL and
-// CDM_SETDEFEXT.
+// OPENFILENAMEW, then CDN_INITDONE. Each scripted answer is what the user
+// typed or picked: its name is shown and the hook hears CDN_SELCHANGE
+// (CDM_GETFILEPATH then answers the path as typed); then the file it stands
+// for (a name without an extension gets the default one, unless an open
+// finds the name as typed) is put into the file buffer and the hook hears
+// CDN_FILEOK; a nonzero DWLP_MSGRESULT keeps the dialog open for the next
+// answer. A save with OFN_OVERWRITEPROMPT asks (MessageBoxW, MB_YESNO)
+// before replacing a file that exists. A dialog that ends without a file
+// gives the file buffer back as it came. The hook's parent answers
+// CDM_GETFILEPATH, CDM_GETSPEC, CDM_GETFOLDERPATH, CDM_SETCONTROLTEXT,
+// CDM_HIDECONTROL and CDM_SETDEFEXT.
 #pragma once
 
 #include <cstddef>
@@ -159,6 +163,14 @@ struct PLAT_COMMONDIALOG {
   LPCWSTR result;   // the path taken, "" when cancelled
   COLORREF colour;  // the colour offered (rgbResult on entry)
   BOOL ok;
+  // File dialogs: the request as the caller made it.
+  DWORD structSize;
+  LPCWSTR defExt;     // "" for none
+  LPCWSTR filter;     // the list with its zero characters and its ending empty text
+  DWORD filterChars;  // characters of filter, every zero included
+  DWORD filterIndex;
+  DWORD maxFile;
+  WORD templateId;  // the child template's id with OFN_ENABLETEMPLATE, else 0
 };
 PLATAPI int Plat_GetCommonDialogCount(void);
 PLATAPI BOOL Plat_GetCommonDialog(int index, PLAT_COMMONDIALOG* dialog);

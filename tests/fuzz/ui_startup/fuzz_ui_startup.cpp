@@ -2,12 +2,16 @@
 // description file QUARTEND.KPD beside it (configuration record, device
 // options, media types, display texts, option lists, ranges, labels, string
 // pools, default watermarks and fonts, model defaults), then its release,
-// which must put every table back to its built-in form.
+// which must put every table back to its built-in form; and the name table
+// of the Easy Sets the model ships (sections "EasySet" and
+// "EasySetName_<key>").
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "common/kpd_reader.h"
 #include "tests/fuzz/support/fuzz_support.h"
+#include "uiproc/easyset/preset_install.h"
 #include "uiproc/startup/startup_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,5 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!quarten_fuzz::WriteFile(path, data, size)) return 0;
   Kpd_LoadUiConfig(nullptr);
   Ui_FreeStartupLoad();
+  const std::u16string wide(path.begin(), path.end());
+  if (Kpd_File* file = Kpd_OpenFileW(wide.c_str())) {
+    EasySet_ReadNameTable(file);
+    CHAR first[KPD_STRINGA_SIZE];
+    Kpd_GetDefaultEntryKey(file, EASYSET_INSTALL_SECTION, first, sizeof first);
+    Kpd_CloseFile(file);
+  }
   return 0;
 }

@@ -110,7 +110,7 @@ TEST_F(CommonDialogTest, the_hook_checks_each_try_until_a_file_is_taken) {
   EXPECT_TRUE(log_.childBelowTypes);
   EXPECT_EQ(log_.heard,
             (std::vector<std::string>{"INITDONE", "SELCHANGE /data/bad.ZSF", "FILEOK refused",
-                                      "SELCHANGE /data/good.ZSF", "FILEOK taken"}));
+                                      "SELCHANGE /data/good", "FILEOK taken"}));
   EXPECT_EQ(std::u16string(file_), u"/data/good.ZSF");  // the default extension added
   EXPECT_EQ(std::u16string(title_), u"good.ZSF");
   EXPECT_EQ(o.nFileOffset, 6);
@@ -121,6 +121,14 @@ TEST_F(CommonDialogTest, the_hook_checks_each_try_until_a_file_is_taken) {
   EXPECT_EQ(shown.owner, host_);
   EXPECT_EQ(std::u16string(shown.title), u"Import");
   EXPECT_EQ(std::u16string(shown.result), u"/data/good.ZSF");
+  // The request as made.
+  EXPECT_EQ(shown.structSize, sizeof(OPENFILENAMEW));
+  EXPECT_EQ(std::u16string(shown.defExt), u"ZSF");
+  EXPECT_EQ(std::u16string(shown.filter, shown.filterChars),
+            std::u16string(u"Settings files (*.ZSF)\0*.ZSF\0All files\0*.*\0\0", 44));
+  EXPECT_EQ(shown.filterIndex, 1u);
+  EXPECT_EQ(shown.maxFile, 260u);
+  EXPECT_EQ(shown.templateId, 105);
   // The dialog is gone with its child.
   EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, u"Import"), nullptr);
 }
@@ -197,6 +205,31 @@ TEST_F(CommonDialogTest, replacing_a_file_is_asked_first) {
   Plat_PushFileDialogAnswer(fresh.c_str());
   ASSERT_TRUE(GetSaveFileNameW(&o));
   EXPECT_EQ(Plat_GetMessageBoxCount(), 2);
+}
+
+// A name typed without an extension: the hook's path question answers it
+// as typed; the file taken is the name as typed when an open finds it,
+// else the name with the default extension. A dialog cancelled after a
+// refused try gives the caller's buffer back.
+TEST_F(CommonDialogTest, a_typed_name_is_the_file_the_system_takes) {
+  const std::string bare = root() + "/plain";
+  std::ofstream(bare) << "x";
+  const std::u16string typed(bare.begin(), bare.end());
+  Plat_PushFileDialogAnswer(typed.c_str());
+  OPENFILENAMEW o = Request();
+  ASSERT_TRUE(GetOpenFileNameW(&o));
+  EXPECT_EQ(std::u16string(file_), typed);
+  Plat_PushFileDialogAnswer(typed.c_str());
+  ASSERT_TRUE(GetSaveFileNameW(&o));
+  EXPECT_EQ(std::u16string(file_), typed + u".ZSF") << "a save always takes the extension";
+
+  const std::u16string start = u"start";
+  std::copy(start.begin(), start.end() + 1, file_);
+  Plat_PushFileDialogAnswer(u"/data/bad");
+  Plat_PushFileDialogAnswer(nullptr);
+  EXPECT_FALSE(GetOpenFileNameW(&o));
+  EXPECT_EQ(std::u16string(file_), start);
+  EXPECT_EQ(log_.heard.back(), "FILEOK refused");
 }
 
 TEST_F(CommonDialogTest, a_colour_is_picked_or_the_dialog_cancelled) {
