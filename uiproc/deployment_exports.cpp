@@ -426,6 +426,7 @@ DLLEXPORT int WINAPI SPRINST_FixSetting(LPCSTR printerName, LPCSTR fileName) {
   if (!SPRINST_ToWide(fileName, names.file)) return SPRINST_ERR_FILE_READ;
   PrinterPtr printer(OpenWith(names.printer, PRINTER_ALL_ACCESS));
   if (!printer) return SPRINST_ERR_PRINTER;
+  if (!SPRINST_CanReadFile(names.file)) return SPRINST_ERR_FILE_READ;
   HANDLE h = printer.get();
   DEVMODEW* devmode = nullptr;
   OEMDEV* settings = nullptr;

@@ -193,25 +193,24 @@ DLLEXPORT int WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR fileN
   WCHAR printerW[SPRINST_NAME_CHARS];
   WCHAR path[SPRINST_NAME_CHARS];
   if (!SPRINST_ToWide(printerName, printerW)) return SPRINST_ERR_PRINTER;
-  SPRINST_ToWide(fileName, path);
+  if (!SPRINST_ToWide(fileName, path)) return SPRINST_ERR_FILE_READ;
 
   // The keys the file holds, each counted for the first name of the table
   // it begins.
   bool present[kKeyCount] = {};
-  if (path[0]) {
-    std::vector<WCHAR> names;
-    if (!SectionKeys(path, &names)) return SPRINST_ERR_MEMORY;
-    for (const WCHAR* name = names.data(); *name; name += lstrlenW(name) + 1)
-      for (size_t k = 0; k < kKeyCount; ++k)
-        if (IsPrefixOf(name, kKeys[k].key)) {
-          present[k] = true;
-          break;
-        }
-  }
+  std::vector<WCHAR> names;
+  if (!SectionKeys(path, &names)) return SPRINST_ERR_MEMORY;
+  for (const WCHAR* name = names.data(); *name; name += lstrlenW(name) + 1)
+    for (size_t k = 0; k < kKeyCount; ++k)
+      if (IsPrefixOf(name, kKeys[k].key)) {
+        present[k] = true;
+        break;
+      }
 
   HANDLE opened = nullptr;
   if (!OpenPrinterW(printerW, &opened, nullptr)) return SPRINST_ERR_PRINTER;
   std::unique_ptr<void, PrinterCloser> printer(opened);
+  if (!SPRINST_CanReadFile(path)) return SPRINST_ERR_FILE_READ;
   DEVMODEW* devmode = nullptr;
   OEMDEV* settings = nullptr;
   int code = SPRINST_GetUserDevMode(opened, printerW, &devmode, &settings);
