@@ -13,6 +13,7 @@
 
 #include "common/device_options.h"
 #include "platform/plat_control.h"
+#include "platform/store_control.h"
 #include "tests/uiproc/deployment/deployment_fixture.h"
 
 namespace deployment_exports_test {
@@ -105,6 +106,15 @@ TEST_F(DeploymentExportsTest, result_codes) {
          return t.settingExport(kPrinter, file(t, "a.zsf").c_str());
        },
        2},
+      {"an authentication store that cannot be written",
+       [&](T& t) {
+         const std::string f = t.IniFile("p.ini", "[PersonalInfo]\r\nZLUserName=Bob\r\n");
+         Plat_SetValueWriteFault(0, 100000);
+         const int code = t.personalInfoImport(kPrinter, f.c_str());
+         Plat_SetValueWriteFault(0, 0);
+         return code;
+       },
+       3},
       {"device settings with a piece cut short",
        [&](T& t) {
          BYTE piece[10] = {};
