@@ -36,11 +36,13 @@ BOOL DMode_ReadDeviceSettingsData(HANDLE printer, DMode_DeviceSettings* settings
     WCHAR name[32];
     PieceName(piece, name);
     DWORD type = 0, needed = 0;
-    if (want == 0 ||
-        GetPrinterDataW(printer, name, &type, buffer.get() + total, want, &needed) !=
-            ERROR_SUCCESS ||
-        needed != want)
+    const DWORD result =
+        want == 0 ? ERROR_INVALID_DATA
+                  : GetPrinterDataW(printer, name, &type, buffer.get() + total, want, &needed);
+    if (result != ERROR_SUCCESS || needed != want) {
+      SetLastError(result != ERROR_SUCCESS ? result : ERROR_INVALID_DATA);
       return FALSE;
+    }
     total += needed;
   }
   if (total != DMODE_DEVICE_SETTINGS_SIZE) return FALSE;

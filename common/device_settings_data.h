@@ -14,7 +14,10 @@
 
 // Reads the eight pieces into settings: TRUE only when every piece was
 // there with its exact size (a short or long piece would shift every later
-// one). settings is left as it was otherwise.
+// one). settings is left as it was otherwise, and the last error tells
+// why: the spooler's answer for the first piece that did not read
+// (ERROR_FILE_NOT_FOUND: the printer has none), ERROR_INVALID_DATA for a
+// piece of another size.
 BOOL DMode_ReadDeviceSettingsData(HANDLE printer, DMode_DeviceSettings* settings);
 // Writes the record in pieces of `limit` bytes ("Private DevMode01", "02",
 // ..., the last holding the rest), or as one value "Private DevMode" when

@@ -11,6 +11,7 @@
 #include "platform/gdi_internal.h"
 #include "platform/gdi_session.h"
 #include "platform/win_base.h"
+#include "platform/win_compstui.h"
 #include "platform/win_ddiui.h"
 #include "platform/win_gdi.h"
 #include "platform/win_spool.h"
@@ -121,6 +122,52 @@ PLATAPI int WINAPI DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn,
   const int answer =
       entry ? entry(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut) : DOCUMENTEVENT_UNSUPPORTED;
   if (module) FreeLibrary(module);
+  return answer;
+}
+
+PLATAPI LONG WINAPI DocumentPropertiesW(HWND, HANDLE hPrinter, LPWSTR pDeviceName,
+                                        PDEVMODEW pDevModeOutput, PDEVMODEW pDevModeInput,
+                                        DWORD fMode) {
+  if (fMode & DM_PROMPT) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return -1;
+  }
+  const std::u16string path = ConfigFileOf(hPrinter);
+  HMODULE module = path.empty() ? nullptr : LoadLibraryW(path.c_str());
+  auto entry = module ? reinterpret_cast<LONG(WINAPI*)(PROPSHEETUI_INFO*, LPARAM)>(
+                            GetProcAddress(module, "DrvDocumentPropertySheets"))
+                      : nullptr;
+  if (!entry) {
+    if (module) FreeLibrary(module);
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return -1;
+  }
+  DOCUMENTPROPERTYHEADER header = {sizeof header, 0, hPrinter, pDeviceName, nullptr, nullptr, 0, 0};
+  // The size first: the driver is told how much the output holds.
+  LONG answer = entry(nullptr, reinterpret_cast<LPARAM>(&header));
+  if (answer > 0 && fMode != 0 && pDevModeOutput) {
+    // Without an input the user's own default (level 9) is the input, as
+    // the system's spooler hands it to the driver; the driver starts from
+    // the printer's default when there is none.
+    std::vector<BYTE> user;
+    DEVMODEW* input = (fMode & DM_IN_BUFFER) ? pDevModeInput : nullptr;
+    if (!input) {
+      DWORD needed = 0;
+      GetPrinterW(hPrinter, 9, nullptr, 0, &needed);
+      if (needed) {
+        user.resize(needed);
+        if (GetPrinterW(hPrinter, 9, user.data(), needed, &needed))
+          input = reinterpret_cast<PRINTER_INFO_9W*>(user.data())->pDevMode;
+      }
+    }
+    header.cbOut = static_cast<DWORD>(answer);
+    header.pdmIn = input;
+    if (input) fMode |= DM_IN_BUFFER;
+    header.pdmOut = pDevModeOutput;
+    header.fMode = fMode;
+    answer = entry(nullptr, reinterpret_cast<LPARAM>(&header)) > 0 ? IDOK : -1;
+  }
+  FreeLibrary(module);
   return answer;
 }
 

@@ -392,6 +392,19 @@ PLATAPI BOOL WINAPI AbortPrinter(HANDLE hPrinter);
 // call. DOCUMENTEVENT_UNSUPPORTED when the driver has no such entry.
 PLATAPI int WINAPI DocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
                                  ULONG cbOut, PVOID pvOut);
+// The printer's document settings through its user-interface driver (its
+// DrvDocumentPropertySheets without sheet information, from the driver's
+// configuration library loaded for the call). fMode 0 or no output: the
+// size of the driver's DEVMODE. DM_OUT_BUFFER: the settings built into
+// pDevModeOutput (which must hold that size) from pDevModeInput with
+// DM_IN_BUFFER, else from the user's own default (level 9) when there is
+// one, else from the printer's; IDOK.
+// DM_IN_PROMPT is not offered here: -1 with ERROR_NOT_SUPPORTED. -1 with
+// the driver's error when it fails, ERROR_INVALID_PRINTER_NAME without a
+// driver that has the entry.
+PLATAPI LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
+                                        PDEVMODEW pDevModeOutput, PDEVMODEW pDevModeInput,
+                                        DWORD fMode);
 // Levels 1 and 2; an unknown job: ERROR_INVALID_PARAMETER.
 PLATAPI BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf,
                             LPDWORD pcbNeeded);

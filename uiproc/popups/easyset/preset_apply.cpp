@@ -102,9 +102,9 @@ DWORD CountForms(const void* forms) {
   return count;
 }
 
-// A new block of the cache's forms as 1,040-byte rows (GlobalAlloc, freed
-// by the caller); null with *count 0 when there are none.
-EasySet_FormRow* FormRows(const void* forms, DWORD* count) {
+}  // namespace
+
+EasySet_FormRow* EasySet_FormRowsOf(const void* forms, DWORD* count) {
   *count = CountForms(forms);
   if (*count == 0) return nullptr;
   auto* rows = static_cast<EasySet_FormRow*>(GlobalAlloc(GPTR, *count * sizeof(EasySet_FormRow)));
@@ -135,6 +135,8 @@ EasySet_FormRow* FormRows(const void* forms, DWORD* count) {
   return rows;
 }
 
+namespace {
+
 // ---- applying the lists ----
 
 void ApplyPerPageLists(const EasySet_Record& record, Ui_PageState* state) {
@@ -147,17 +149,20 @@ void ApplyPerPageLists(const EasySet_Record& record, Ui_PageState* state) {
   }
 }
 
-void ApplyForms(const EasySet_Record& record, Ui_PageState* state) {
-  if (!state->pOverlayForms) return;
+}  // namespace
+
+DWORD EasySet_ApplyFormRows(const EasySet_Record* record, void* forms) {
+  if (!record || !forms) return 0;
+  DWORD added = 0;
   if (PrinterForms()) {
-    auto* list = static_cast<Tab_HostFormList*>(state->pOverlayForms);
+    auto* list = static_cast<Tab_HostFormList*>(forms);
     for (Tab_HostFormEntry* e = Tab_HostFormList_GetFirst(list); e;) {
       Tab_HostFormEntry* next = e->pNext;
       if (e->bRegistered) Tab_HostFormList_Remove(list, e);
       e = next;
     }
-    for (DWORD i = 0; i < record.nForms; ++i) {
-      const EasySet_PrinterFormRow& row = record.pForms[i].Printer;
+    for (DWORD i = 0; i < record->nForms; ++i) {
+      const EasySet_PrinterFormRow& row = record->pForms[i].Printer;
       CHAR name[TAB_HOST_FORM_NAME_BYTES] = {};
       CopyAnsi(name, row.szFname, TAB_HOST_FORM_NAME_BYTES - 1);
       Tab_HostFormEntry* entry = Tab_HostFormList_Find(list, name, row.dwSrcType);
@@ -165,18 +170,22 @@ void ApplyForms(const EasySet_Record& record, Ui_PageState* state) {
       if (!entry) continue;
       CopyAnsi(entry->szComment, row.szFormName, TAB_HOST_FORM_COMMENT_BYTES - 1);
       entry->bRegistered = 1;
+      ++added;
     }
-    return;
+    return added;
   }
-  auto* store = static_cast<Tab_FormStore*>(state->pOverlayForms);
+  auto* store = static_cast<Tab_FormStore*>(forms);
   while (Tab_FormFileNode* node = Tab_FormStore_GetFiles(store))
     if (!Tab_FormStore_RemoveFile(store, node)) break;
-  for (DWORD i = 0; i < record.nForms; ++i) {
+  for (DWORD i = 0; i < record->nForms; ++i) {
     WCHAR path[520] = {};
-    CopyChars(path, record.pForms[i].szPath, 519);
-    if (path[0]) Tab_FormStore_AddFile(store, path);
+    CopyChars(path, record->pForms[i].szPath, 519);
+    if (path[0] && Tab_FormStore_AddFile(store, path)) ++added;
   }
+  return added;
 }
+
+namespace {
 
 // A new block (LocalFree) holding count records plus a zero one.
 template <typename T>
@@ -323,7 +332,7 @@ EasySet_Preset* EasySet_BuildPresetRecord(LPCWSTR name, LPCWSTR comment, const B
     if (const Ui_PageState* state = context ? Ui_GetPageState(context) : nullptr) {
       for (int n = 0; n < EASYSET_PER_PAGE_LISTS; ++n)
         record->pPerPageLists[n] = state->pPerPageLists[n];
-      forms = FormRows(state->pOverlayForms, &record->nForms);
+      forms = EasySet_FormRowsOf(state->pOverlayForms, &record->nForms);
       record->pForms = forms;
       record->pSharedWatermarks = state->pSharedWatermarks;
       record->nSharedWatermarks = state->pSharedWatermarks ? state->nSharedWatermarks : 0;
@@ -376,7 +385,7 @@ BOOL EasySet_ApplyPreset(const EasySet_Preset* entry, const void* context) {
   if (!record) return FALSE;
   const BYTE* flags = record->Header.RestoreFlags;
   if (flags[SETFILE_RESTORE_PER_PAGE]) ApplyPerPageLists(*record, state);
-  if (flags[SETFILE_RESTORE_OVERLAYS]) ApplyForms(*record, state);
+  if (flags[SETFILE_RESTORE_OVERLAYS]) EasySet_ApplyFormRows(record, state->pOverlayForms);
   if (flags[SETFILE_RESTORE_WATERMARKS]) ApplyWatermarks(*record, context, state);
   SetDefaultState(settings, entry, context);
   FixOutputMethodForBox(context, settings);
@@ -401,10 +410,8 @@ BOOL EasySet_ReadPresetSettings(const void* context, const EasySet_Preset* entry
   return read;
 }
 
-void EasySet_FixListIndexes(const void* context, OEMDEV* settings) {
-  const Ui_PageState* state = context ? Ui_GetPageState(context) : nullptr;
-  if (!state || !settings) return;
-  const DWORD forms = CountForms(state->pOverlayForms);
+void EasySet_ClampListIndexes(OEMDEV* settings, DWORD forms, DWORD sharedMarks, DWORD userMarks) {
+  if (!settings) return;
   if (forms) {
     if (settings->nFormListPos < 0 || static_cast<DWORD>(settings->nFormListPos) >= forms)
       settings->nFormListPos = 0;
@@ -413,9 +420,15 @@ void EasySet_FixListIndexes(const void* context, OEMDEV* settings) {
     settings->bOverlay = 0;
     if (settings->nOverlay_Switch_op == 2) settings->nOverlay_Switch_op = 0;
   }
-  const DWORD marks = (state->pSharedWatermarks ? state->nSharedWatermarks : 0) +
-                      (state->pUserWatermarks ? state->nUserWatermarks : 0);
-  if (settings->wWmkListPos >= marks) settings->wWmkListPos = 0;
+  if (settings->wWmkListPos >= sharedMarks + userMarks) settings->wWmkListPos = 0;
+}
+
+void EasySet_FixListIndexes(const void* context, OEMDEV* settings) {
+  const Ui_PageState* state = context ? Ui_GetPageState(context) : nullptr;
+  if (!state || !settings) return;
+  EasySet_ClampListIndexes(settings, CountForms(state->pOverlayForms),
+                           state->pSharedWatermarks ? state->nSharedWatermarks : 0,
+                           state->pUserWatermarks ? state->nUserWatermarks : 0);
 }
 
 BOOL EasySet_IsPresetUnchanged(const void* context, const EasySet_Preset* entry) {

@@ -10,6 +10,7 @@
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "uiproc/easyset/preset_list.h"
+#include "uiproc/easyset/preset_record.h"
 
 // The maker name the per-user stores of the presets are kept under.
 #define EASYSET_MAKER u"ZEPHRA LUMERIS"
@@ -42,6 +43,22 @@ BOOL EasySet_ReadPresetSettings(const void* context, const EasySet_Preset* entry
 // Clamps the form and watermark positions of the settings to the cache's
 // lists: no forms turn the overlay off.
 void EasySet_FixListIndexes(const void* context, OEMDEV* settings);
+// The same for lists of the given sizes: a form position outside the forms
+// becomes 0 (no forms: -1, the overlay off, and an overlay operation 2
+// becomes 0); a watermark position outside both lists becomes 0.
+void EasySet_ClampListIndexes(OEMDEV* settings, DWORD forms, DWORD sharedMarks, DWORD userMarks);
+
+// The forms of an open form list (a Tab_HostFormList when the model keeps
+// its forms on the printer, else a Tab_FormStore) as a new block of
+// 1,040-byte record rows (GlobalAlloc, freed by the caller): the registered
+// printer forms, or the shared (when the model shares them) and the user's
+// form files. Null with *count 0 when there are none or memory runs out.
+EasySet_FormRow* EasySet_FormRowsOf(const void* forms, DWORD* count);
+// Replaces the forms of the open list by the record's rows: every
+// registered printer form is removed and each row added registered with
+// its comment, or every user form file is removed and each row's path
+// added. Answers the number of forms added. The list is not saved.
+DWORD EasySet_ApplyFormRows(const EasySet_Record* record, void* forms);
 
 // Whether applying the entry would leave the sheet's private settings as
 // they are (all 11,408 bytes compared after both were normalised).
