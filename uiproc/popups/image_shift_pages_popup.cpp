@@ -333,13 +333,16 @@ void SetField32(const void* context, uint32_t offset, int32_t value) {
 }
 
 // The model's range in hundredths of a millimetre, inside what the 16-bit
-// field holds; in ten-thousandths of an inch for inches.
+// field holds (in whole millimetres, as the model gives its bounds, so
+// that the label shows them with the decimals the edit takes); in
+// ten-thousandths of an inch for inches.
+constexpr int32_t kFineFieldBound = INT16_MAX / 100 * 100;
 void FineRange(const FineEdit& e, bool mm, int32_t* minimum, int32_t* maximum) {
   int32_t lo = 0;
   int32_t hi = 0;
   Ui_GetValueRange(e.RangeKey, &lo, &hi);
-  lo = std::max<int32_t>(lo, INT16_MIN);
-  hi = std::min<int32_t>(hi, INT16_MAX);
+  lo = std::clamp<int32_t>(lo, -kFineFieldBound, kFineFieldBound);
+  hi = std::clamp<int32_t>(hi, -kFineFieldBound, kFineFieldBound);
   Pop_MmRangeToInch(mm ? 0 : 1, minimum, maximum, lo, hi);
 }
 

@@ -525,6 +525,33 @@ TEST_F(ImageShiftPagesTest, help_on_a_control_of_the_popup_and_its_pages_names_i
   Ui_SetModuleInstance(nullptr);
 }
 
+// A model whose fine interval reaches beyond what the setting holds (the
+// shipped 500 mm): the range stops at the last whole millimetre the field
+// holds, and its label has the decimals the edit takes.
+TEST_F(ImageShiftPagesTest, a_fine_interval_range_beyond_the_field_stops_at_a_whole_millimetre) {
+  for (Ui_ValueRange& r : Ui_StartupStateOf().Ranges)
+    if (std::string(r.Section) == "ImgShiftPOD_FrontI" ||
+        std::string(r.Section) == "ImgShiftPOD_BackI") {
+      r.Minimum = 0;
+      r.Maximum = 50000;
+    }
+  Settings().ImgShiftFronSide.bImgShiftPOD_Precision = 0;
+  ASSERT_NE(Open(), nullptr);
+  RunShift([&](HWND popup) {
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kTab), 1));
+    HWND offsets = PageOf(popup, 1);
+    EXPECT_EQ(Text(offsets, 3388), u"mm[0.0...327.0]");
+    EXPECT_EQ(Text(offsets, 3389), u"mm[0.0...327.0]");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(offsets, 3378)));
+    EXPECT_EQ(Text(offsets, 3388), u"mm[0.00...327.00]");
+    ASSERT_GT(Plat_UserType(GetDlgItem(offsets, 3384), u"327.00"), 0);
+    EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval2}, 32700);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kUnitInch)));
+    EXPECT_EQ(Text(offsets, 3388), u"inch[0.0000...12.8740]");
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+}
+
 TEST_F(ImageShiftPagesTest, pages_take_the_tab_texture_from_windows_xp_on) {
   ASSERT_NE(Open(), nullptr);
   struct Case {
