@@ -69,6 +69,9 @@ constexpr OEMDEV BuildDefaultOemDev() {
   d.nColorMode = 1;
   d.nJpegCompressRatio = 95;
   d.nChkBlankRatio = 75;
+  // The tab image shift width starts at the least its range allows
+  // (10.0 mm), so that a document never starts outside that range.
+  d.nTABWidth_mm = 100;
   d.sizServerPaper = {kA4Width, kA4Length};
 
   // Colours of a colour model; a monochrome driver turns them black.

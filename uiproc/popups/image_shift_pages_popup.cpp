@@ -28,6 +28,7 @@
 #include "uiproc/framework/clip_test.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/dialog_procs.h"
+#include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/model_hook.h"
@@ -93,13 +94,13 @@ const PageDesc kPages[] = {{kIntervalPage, kIntervals, 2}, {kOffsetPage, kOffset
 // Help pairs (every control of the popup and its pages), then the
 // controls a user who may not change settings cannot use.
 const int32_t kHelpTable[] = {
-    1409, 2460, 1240, 2460, 1241, 2460, 1262, 2590, 1263, 2680, 1607, 2700, 3368, 2621, 1258, 2621,
-    1259, 2621, 1257, 2621, 3370, 2651, 1269, 2651, 1256, 2651, 1261, 2651, 3372, 2691, 1265, 2691,
-    1266, 2691, 1264, 2691, 3374, 2441, 1363, 2441, 1649, 2441, 1268, 2441, 1600, 2660, 1366, 2660,
-    1373, 2660, 1387, 2660, 1603, 2710, 1369, 2710, 1375, 2710, 1389, 2710, 1595, 2670, 1368, 2670,
-    1374, 2670, 1388, 2670, 1605, 2720, 1371, 2720, 1391, 2720, 3380, 2661, 3384, 2661, 3386, 2661,
-    3388, 2661, 3378, 2671, 3381, 2711, 3385, 2711, 3387, 2711, 3389, 2711, 1032, POP_HELP_DEFAULT,
-    1069, -1, 0, 0,
+    1412, 2560, 1409, 2460, 1240, 2460, 1241, 2460, 1262, 2590, 1263, 2680, 1607, 2700, 3368, 2621,
+    1258, 2621, 1259, 2621, 1257, 2621, 3370, 2651, 1269, 2651, 1256, 2651, 1261, 2651, 3372, 2691,
+    1265, 2691, 1266, 2691, 1264, 2691, 3374, 2441, 1363, 2441, 1649, 2441, 1268, 2441, 1600, 2660,
+    1366, 2660, 1373, 2660, 1387, 2660, 1603, 2710, 1369, 2710, 1375, 2710, 1389, 2710, 1595, 2670,
+    1368, 2670, 1374, 2670, 1388, 2670, 1605, 2720, 1371, 2720, 1391, 2720, 3380, 2661, 3384, 2661,
+    3386, 2661, 3388, 2661, 3378, 2671, 3381, 2711, 3385, 2711, 3387, 2711, 3389, 2711, 1032,
+    POP_HELP_DEFAULT, 1069, -1, 0, 0,
     // may not change settings
     1409, 1240, 1241, 1262, 1258, 1259, 1257, 1269, 1256, 1261, 1263, 1265, 1266, 1264, 1363, 1649,
     1268, 1607, 1600, 1366, 1373, 1387, 1595, 1368, 1374, 1388, 1603, 1369, 1375, 1389, 1605, 1371,
@@ -128,6 +129,7 @@ const Pop_ClipItem kClipItems[] = {{kUnitGroup, UI_CLIP_BUTTON_OTHER, nullptr},
 // The popup's working state.
 struct PopupState {
   HWND Hints;
+  HWND PageHints[2];  // each page's own tooltip window
   Pop_TabPage Pages[2];
   bool Visited[2];
   int MmClicked;
@@ -146,6 +148,10 @@ const Cfg_DispStringRow* Strings() {
   const Ui_DispStringTable* table = Ui_FindDispStringTable("Dlg_SetImgShiftPOD", 0);
   return table ? table->Rows : nullptr;
 }
+const Cfg_DispStringRow* CommonStrings() {
+  const Ui_DispStringTable* table = Ui_FindDispStringTable("Property_0", 0);
+  return table ? table->Rows : nullptr;
+}
 
 int UnitOf(const void* context) {
   const OEMDEV* s = Ui_GetPrivateDevMode(context);
@@ -157,7 +163,9 @@ int UnitOf(const void* context) {
 int PageIndex(HWND page) {
   for (int i = 0; i < 2; ++i)
     if (g_popup.Pages[i].Window == page) return i;
-  return static_cast<int>(GetWindowLongPtrW(page, GWLP_ID)) == kOffsetPage ? 1 : 0;
+  // While it is being made: the offset page is the one with the fine
+  // front interval.
+  return GetDlgItem(page, 3384) ? 1 : 0;
 }
 const PageDesc& DescOf(HWND page) {
   return kPages[PageIndex(page)];
@@ -325,13 +333,16 @@ void SetField32(const void* context, uint32_t offset, int32_t value) {
 }
 
 // The model's range in hundredths of a millimetre, inside what the 16-bit
-// field holds; in ten-thousandths of an inch for inches.
+// field holds (in whole millimetres, as the model gives its bounds, so
+// that the label shows them with the decimals the edit takes); in
+// ten-thousandths of an inch for inches.
+constexpr int32_t kFineFieldBound = INT16_MAX / 100 * 100;
 void FineRange(const FineEdit& e, bool mm, int32_t* minimum, int32_t* maximum) {
   int32_t lo = 0;
   int32_t hi = 0;
   Ui_GetValueRange(e.RangeKey, &lo, &hi);
-  lo = std::max<int32_t>(lo, INT16_MIN);
-  hi = std::min<int32_t>(hi, INT16_MAX);
+  lo = std::clamp<int32_t>(lo, -kFineFieldBound, kFineFieldBound);
+  hi = std::clamp<int32_t>(hi, -kFineFieldBound, kFineFieldBound);
   Pop_MmRangeToInch(mm ? 0 : 1, minimum, maximum, lo, hi);
 }
 
@@ -459,6 +470,19 @@ void EnableFine(HWND page, const void* context) {
     Ui_EnableControl(page, id, back ? TRUE : FALSE);
 }
 
+// With the back auto setting, the back fine interval takes the front one
+// when they differ in the unit stored.
+void FollowFrontFine(HWND page, const void* context) {
+  HWND popup = GetParent(page);
+  if (IsDlgButtonChecked(popup, POP_SHIFT_BACK_AUTO) != BST_CHECKED) return;
+  const bool inches = UnitOf(context) != 0;
+  const bool differ =
+      inches ? Field32(context, kFineFront.InchOffset) != Field32(context, kFineBack.InchOffset)
+             : Field16(context, kFineFront.MmOffset) != Field16(context, kFineBack.MmOffset);
+  if (differ) CopyFineToBack(page, context);
+  DispHintControl(popup, context, kTemplate);
+}
+
 // The change step of a fine interval edit.
 void FineTyped(HWND page, const void* context, const FineEdit& e) {
   if (g_popup.Writing) return;
@@ -481,15 +505,7 @@ void FineTyped(HWND page, const void* context, const FineEdit& e) {
   if (read) Pop_UpDownFollowEdit(page, context, e.Spin, value);
   StoreFine(page, context, e, false);
   if (&e != &kFineFront) return;
-  HWND popup = GetParent(page);
-  const bool inches = UnitOf(context) != 0;
-  if (IsDlgButtonChecked(popup, POP_SHIFT_BACK_AUTO) == BST_CHECKED) {
-    const bool differ =
-        inches ? Field32(context, kFineFront.InchOffset) != Field32(context, kFineBack.InchOffset)
-               : Field16(context, kFineFront.MmOffset) != Field16(context, kFineBack.MmOffset);
-    if (differ) CopyFineToBack(page, context);
-    DispHintControl(popup, context, kTemplate);
-  }
+  FollowFrontFine(page, context);
   if (precise) CopyFineToBack(page, context);
 }
 
@@ -529,7 +545,7 @@ void PrecisionClicked(HWND page, const void* context) {
   BYTE& flag = s->ImgShiftFronSide.bImgShiftPOD_Precision;
   const BYTE old = flag;
   flag = IsDlgButtonChecked(page, kPrecision) == BST_CHECKED ? 1 : 0;
-  if (Tab_IsRefusal(DoConstraints(0, page, g_popup.Hints, kPrecision, -1, 0))) {
+  if (Tab_IsRefusal(DoConstraints(0, page, g_popup.PageHints[1], kPrecision, -1, 0))) {
     flag = old;
     CheckDlgButton(page, kPrecision, old ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -568,7 +584,23 @@ void ShowFineRows(HWND page, const void* context) {
     ShowFine(page, context, *e);
   }
   CheckDlgButton(page, kPrecision, Precise(context) ? BST_CHECKED : BST_UNCHECKED);
-  EnableFine(page, context);
+}
+
+// The rules looked at for the page: its stop icons (the back following the
+// front, "High Precision" holding the back interval) and its hint panel.
+void CheckPage(HWND page, const void* context, int pageId) {
+  DoConstraints(0, page, g_popup.PageHints[pageId == kOffsetPage ? 1 : 0], 0, -1, 0);
+  DispHintControl(page, context, pageId);
+}
+
+// Labels, tooltips, stop icons and hint panel of a page as it is made.
+void PageInit(HWND page, const void* context, int pageId) {
+  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+  ReplaceDlgDispStringCmnItem(page, CommonStrings(), pageId, 0);
+  if (const Cfg_DispStringRow* own = Strings()) ReplaceDlgDispString(page, own);
+  g_popup.PageHints[pageId == kOffsetPage ? 1 : 0] = CreateToolWnd(page);
+  UiKit_StoreStopIconRects(page, UiKit_GetStopIconTable());
+  CheckPage(page, context, pageId);
 }
 
 void PageShown(HWND page, const void* context) {
@@ -586,10 +618,21 @@ void PageShown(HWND page, const void* context) {
     ShowBackOffset(page, context);
     ShowFineRows(page, context);
   }
+  // The back auto setting may have been ticked since the page was last
+  // shown: the back intervals, which it locks, take the front ones.
+  if (desc.TemplateId == kIntervalPage) FollowFrontInterval(page, context);
+  if (desc.TemplateId == kOffsetPage) FollowFrontFine(page, context);
+  CheckPage(page, context, desc.TemplateId);
   if (desc.TemplateId == kIntervalPage) EnableBackInterval(page, context);
+  if (desc.TemplateId == kOffsetPage) {
+    EnableFine(page, context);
+    for (int id : {kBackOffsetTitle, kBackOffset, kBackOffsetRange})
+      EnableWindow(GetDlgItem(page, id), FALSE);
+  }
   if (!Ui_CanChangeSettings(context))
     for (const int32_t* id = Pop_DisableList(kHelpTable); *id; ++id)
       Ui_EnableControl(page, *id, FALSE);
+  InvalidateRect(page, nullptr, TRUE);
 }
 
 // A length typed: the up-down follows, the value is stored when it lies
@@ -639,11 +682,21 @@ INT_PTR CALLBACK ImageShiftPageProc(HWND page, UINT message, WPARAM wParam, LPAR
   INT_PTR hookResult = 0;
   if (Tab_RunModelHook(pageId, page, message, wParam, lParam, &hookResult)) return hookResult;
   UiKit_CommonDlgHook(page, message, wParam, lParam);
-  const void* context = Pop_Context(page);
+  const void* context =
+      message == WM_INITDIALOG ? reinterpret_cast<const void*>(lParam) : Pop_Context(page);
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrW(page, DWLP_USER, lParam);
+      PageInit(page, context, pageId);
       return FALSE;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (!item) return FALSE;
+      if (static_cast<int>(item->CtlID) == UI_HINT_ICON_CONTROL)
+        UiKit_DrawHintIcon(page, item);
+      else
+        UiKit_PlaceStopIcon(page, static_cast<int>(item->CtlID), item, UiKit_GetStopIconTable());
+      return TRUE;
+    }
     case POP_PAGE_SHOWN:
       PageShown(page, context);
       return TRUE;

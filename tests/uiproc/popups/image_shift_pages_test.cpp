@@ -9,12 +9,19 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_shell.h"
 #include "platform/win_uxtheme.h"
+#include "tests/common/strings/module_folder.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/stop_icon_table.h"
+#include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/layout/layout_page.h"
 #include "uiproc/pages/page_procs.h"
@@ -60,6 +67,11 @@ class ImageShiftPagesTest : public ModelPageTest {
       if (locked.get())
         std::memcpy(const_cast<WCHAR*>(locked.get()), savedPool_.data(), UI_POOL_BYTES);
     }
+    for (const auto& [pool, saved] : savedPools_) {
+      Ui_LockedPool locked(pool);
+      if (locked.get()) std::memcpy(const_cast<WCHAR*>(locked.get()), saved.data(), UI_POOL_BYTES);
+    }
+    if (madeTipPool_) Ui_FreeTooltipPool();
     Ui_StartupStateOf().Ranges = savedRanges_;
     ModelPageTest::TearDown();
   }
@@ -74,6 +86,27 @@ class ImageShiftPagesTest : public ModelPageTest {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Kpd_LoadStringPool(file, "MessageStr", pool, UI_POOL_SLOT_CHARS), 1);
     Kpd_CloseFile(file);
+  }
+  // The hints and the stop icons' tips the model ships (put back when the
+  // test ends).
+  void LoadShippedHints() {
+    // The page fixture makes the pools a pass reads; the stop icons' tips
+    // are made here.
+    if (!Ui_GetTooltipPool()) {
+      Ui_AllocTooltipPool();
+      madeTipPool_ = true;
+    }
+    for (const auto& [pool, section] :
+         {std::pair{Ui_GetHintPool(), "HintStr"}, std::pair{Ui_GetTooltipPool(), "ToolChipStr"}}) {
+      Ui_LockedPool locked(pool);
+      ASSERT_NE(locked.get(), nullptr);
+      auto* texts = const_cast<WCHAR*>(locked.get());
+      savedPools_.emplace_back(pool, std::u16string(texts, UI_POOL_BYTES / sizeof(WCHAR)));
+      Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(Kpd_LoadStringPool(file, section, texts, UI_POOL_SLOT_CHARS), 1);
+      Kpd_CloseFile(file);
+    }
   }
   // The Layout page, with the popup's texts as the start-up loads them.
   HWND Open() {
@@ -115,8 +148,25 @@ class ImageShiftPagesTest : public ModelPageTest {
   static bool Shown(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
   static bool Hidden(HWND window) { return !IsWindowVisible(window) && !IsWindowEnabled(window); }
 
+  // A stop icon in its place with the shown mark of the rules; else moved
+  // out of sight.
+  static bool IconShown(HWND dialog, int id) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    const bool placed = r.right > r.left && r.bottom > r.top;
+    EXPECT_EQ(placed, !UiKit_IsStopIconHidden(dialog, id)) << id;
+    return placed;
+  }
+  static std::u16string IconText(int id) {
+    for (UiKit_StopIconRow* row = UiKit_GetStopIconTable(); row->ControlId; ++row)
+      if (row->ControlId == id) return row->Text;
+    return u"";
+  }
+
   decltype(Ui_StartupState::Ranges) savedRanges_;
   std::u16string savedPool_;
+  std::vector<std::pair<HGLOBAL, std::u16string>> savedPools_;
+  bool madeTipPool_ = false;
 };
 
 TEST_F(ImageShiftPagesTest, a_page_with_a_length_out_of_range_keeps_its_tab_until_mended) {
@@ -350,6 +400,156 @@ TEST_F(ImageShiftPagesTest, range_warnings_tell_the_bounds_in_the_unit_shown) {
         << c.slot;
     EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
   }
+}
+
+// Each page shows its hint panel with the model's hint, and the stop icons
+// the rules show: the back side following the front (back auto setting on
+// two-sided printing) beside the back intervals, "High Precision" holding
+// the back fine interval.
+TEST_F(ImageShiftPagesTest, pages_show_their_hints_and_the_stop_icons_the_rules_show) {
+  ASSERT_NO_FATAL_FAILURE(LoadShippedHints());
+  Settings().nDuplex = 2;
+  Settings().bImgShiftBackAuto = 0;
+  Settings().ImgShiftFronSide.bImgShiftPOD_Precision = 0;
+  Settings().ImgShiftFronSide.nInterval2 = 1230;
+  Settings().ImgShiftFronSide.nInterval2_Inch = 4843;
+  ASSERT_NE(Open(), nullptr);
+  OEMDEV before = {};
+  RunShift([&](HWND popup) {
+    before = Settings();
+    HWND intervals = PageOf(popup, 0);
+    HWND offsets = PageOf(popup, 1);
+    EXPECT_EQ(Text(intervals, 1016),
+              u"With Back Side Auto Setting on, the back side takes the pages interval of the "
+              u"front side.");
+    RECT panel = {};
+    GetWindowRect(GetDlgItem(intervals, 1016), &panel);
+    EXPECT_GT(panel.right - panel.left, 0);
+    EXPECT_FALSE(IconShown(intervals, 3391));
+    EXPECT_FALSE(IconShown(intervals, 3162));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(intervals, kBackInterval)));
+
+    // Back auto on two-sided printing: the back intervals take the front
+    // ones and are locked.
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, 1607)));
+    EXPECT_EQ(Text(intervals, kBackInterval), u"10.0");
+    EXPECT_EQ(int{Settings().ImgShiftBackSide.nInterval}, 100);
+    EXPECT_EQ(int{Settings().ImgShiftBackSide.nInterval_Inch}, 394);
+    EXPECT_TRUE(IconShown(intervals, 3391));
+    EXPECT_EQ(IconText(3391), u"The back side follows the front side (Back Side Auto Setting).");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(intervals, kBackInterval)));
+    EXPECT_TRUE(Picture(popup, "image-shift-pages-back-auto"));
+
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kTab), 1));
+    EXPECT_EQ(Text(offsets, 1016),
+              u"With High Precision on, the interval has one more decimal and the back side "
+              u"takes the interval of the front side.");
+    EXPECT_TRUE(IconShown(offsets, 3390));
+    EXPECT_FALSE(IconShown(offsets, 3383));
+    EXPECT_EQ(Text(offsets, 3385), u"12.3");
+    EXPECT_EQ(int{Settings().ImgShiftBackSide.nInterval2}, 1230);
+    EXPECT_EQ(int32_t{Settings().ImgShiftBackSide.nInterval2_Inch}, 4843);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(offsets, 3385)));
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, 1607)));
+    EXPECT_FALSE(IconShown(offsets, 3390));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(offsets, 3385)));
+
+    // "High Precision" holds the back fine interval to the front one.
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(offsets, 3378)));
+    EXPECT_TRUE(IconShown(offsets, 3383));
+    EXPECT_EQ(IconText(3383),
+              u"With High Precision on, the back side takes the interval of the front side.");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(offsets, 3385)));
+    EXPECT_TRUE(Picture(popup, "image-shift-pages-precision"));
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(offsets, 3378)));
+    EXPECT_FALSE(IconShown(offsets, 3383));
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+  EXPECT_EQ(std::memcmp(&Settings(), &before, sizeof(OEMDEV)), 0);
+
+  // One-sided printing has no back side to follow: no icon.
+  Settings().nDuplex = 1;
+  Settings().bImgShiftBackAuto = 1;
+  RunShift([&](HWND popup) {
+    HWND intervals = PageOf(popup, 0);
+    EXPECT_FALSE(IconShown(intervals, 3391));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(intervals, kBackInterval)));
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+}
+
+// F1 on a control of the popup or of either page, and a right click on a
+// page's control, hand the help the popup's table, where the control has
+// its topic.
+TEST_F(ImageShiftPagesTest, help_on_a_control_of_the_popup_and_its_pages_names_its_topic) {
+  quarten_test::ModuleFolder folder(root() + "/driver");
+  ASSERT_NE(folder.module(), nullptr);
+  folder.Write("QUARTEN_.HLP", {'h', 'l', 'p'});
+  Ui_SetModuleInstance(folder.module());
+  Plat_SetWindowsVersion(5, 1, 2600, 2);
+  ASSERT_NE(Open(), nullptr);
+  RunShift([&](HWND popup) {
+    struct Case {
+      int page;  // -1: the popup itself
+      int control;
+      DWORD topic;
+    } cases[] = {{-1, 1258, 2621}, {-1, 1363, 2441}, {-1, 1607, 2700}, {0, kFrontInterval, 2660},
+                 {0, 1389, 2710},  {1, 3378, 2671},  {1, 3385, 2711},  {1, kBackOffset, 2720}};
+    for (const Case& c : cases) {
+      HWND dialog = c.page < 0 ? popup : PageOf(popup, c.page);
+      HWND control = GetDlgItem(dialog, c.control);
+      ASSERT_NE(control, nullptr) << c.control;
+      Plat_ClearShellCalls();
+      HELPINFO info = {sizeof(HELPINFO), HELPINFO_WINDOW, c.control, control, 0, {}};
+      SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+      ASSERT_EQ(Plat_GetHelpCallCount(), 1) << c.control;
+      PLAT_HELPCALL call = {};
+      ASSERT_TRUE(Plat_GetHelpCall(0, &call));
+      EXPECT_EQ(call.hwnd, control);
+      EXPECT_EQ(call.command, static_cast<UINT>(HELP_WM_HELP));
+      DWORD topic = 0;
+      for (int i = 0; i < call.pairs; ++i)
+        if (call.table[2 * i] == static_cast<DWORD>(c.control)) topic = call.table[2 * i + 1];
+      EXPECT_EQ(topic, c.topic) << c.control;
+    }
+    Plat_ClearShellCalls();
+    ASSERT_TRUE(Plat_UserRightClick(GetDlgItem(PageOf(popup, 0), 1600)));
+    ASSERT_EQ(Plat_GetHelpCallCount(), 1);
+    PLAT_HELPCALL call = {};
+    ASSERT_TRUE(Plat_GetHelpCall(0, &call));
+    EXPECT_EQ(call.command, static_cast<UINT>(HELP_CONTEXTMENU));
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
+  Plat_SetWindowsVersion(6, 1, 7601, VER_PLATFORM_WIN32_NT);
+  Plat_ClearShellCalls();
+  Ui_SetModuleInstance(nullptr);
+}
+
+// A model whose fine interval reaches beyond what the setting holds (the
+// shipped 500 mm): the range stops at the last whole millimetre the field
+// holds, and its label has the decimals the edit takes.
+TEST_F(ImageShiftPagesTest, a_fine_interval_range_beyond_the_field_stops_at_a_whole_millimetre) {
+  for (Ui_ValueRange& r : Ui_StartupStateOf().Ranges)
+    if (std::string(r.Section) == "ImgShiftPOD_FrontI" ||
+        std::string(r.Section) == "ImgShiftPOD_BackI") {
+      r.Minimum = 0;
+      r.Maximum = 50000;
+    }
+  Settings().ImgShiftFronSide.bImgShiftPOD_Precision = 0;
+  ASSERT_NE(Open(), nullptr);
+  RunShift([&](HWND popup) {
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kTab), 1));
+    HWND offsets = PageOf(popup, 1);
+    EXPECT_EQ(Text(offsets, 3388), u"mm[0.0...327.0]");
+    EXPECT_EQ(Text(offsets, 3389), u"mm[0.0...327.0]");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(offsets, 3378)));
+    EXPECT_EQ(Text(offsets, 3388), u"mm[0.00...327.00]");
+    ASSERT_GT(Plat_UserType(GetDlgItem(offsets, 3384), u"327.00"), 0);
+    EXPECT_EQ(int{Settings().ImgShiftFronSide.nInterval2}, 32700);
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, kUnitInch)));
+    EXPECT_EQ(Text(offsets, 3388), u"inch[0.0000...12.8740]");
+    Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+  });
 }
 
 TEST_F(ImageShiftPagesTest, pages_take_the_tab_texture_from_windows_xp_on) {

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "common/devmode_reset.h"
 #include "platform/plat_control.h"
+#include "platform/win_shell.h"
+#include "tests/common/strings/module_folder.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/layout/layout_page.h"
 #include "uiproc/pages/page_procs.h"
@@ -441,6 +445,68 @@ TEST_F(ImageShiftPopupsTest, the_tab_width_keeps_to_its_range) {
     });
     EXPECT_EQ(int{Settings().nTABWidth_mm}, c.stored) << c.name;
   }
+}
+
+// A new document's tab width lies in its range: the popup shows it and OK
+// takes it as it is.
+TEST_F(ImageShiftPopupsTest, a_new_documents_tab_width_is_one_ok_takes) {
+  EXPECT_EQ(int{DMode_DefaultOemDev.nTABWidth_mm}, 100);
+  EXPECT_EQ(int{Settings().nTABWidth_mm}, 100);
+  Settings().bTABImageShift = 1;
+  ASSERT_NE(Open(), nullptr);
+  RunButton(tab_layout::kTabShiftSetting, [&](HWND popup) {
+    EXPECT_EQ(Text(popup, kTabWidth), u"10.0");
+    Plat_ClearMessageBoxes();
+    Click(popup, IDOK);
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  });
+  EXPECT_EQ(int{Settings().nTABWidth_mm}, 100);
+}
+
+// F1 on a control of either popup hands the help the popup's table, where
+// the control has its topic.
+TEST_F(ImageShiftPopupsTest, help_on_a_control_names_its_topic) {
+  quarten_test::ModuleFolder folder(root() + "/driver");
+  ASSERT_NE(folder.module(), nullptr);
+  folder.Write("QUARTEN_.HLP", {'h', 'l', 'p'});
+  Ui_SetModuleInstance(folder.module());
+  Plat_SetWindowsVersion(5, 1, 2600, 2);
+  Settings().bTABImageShift = 1;
+  ASSERT_NE(Open(), nullptr);
+  struct Case {
+    int control;
+    DWORD topic;
+  };
+  auto ask = [](HWND popup, const Case& c) {
+    HWND control = GetDlgItem(popup, c.control);
+    ASSERT_NE(control, nullptr) << c.control;
+    Plat_ClearShellCalls();
+    HELPINFO info = {sizeof(HELPINFO), HELPINFO_WINDOW, c.control, control, 0, {}};
+    SendMessageW(popup, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ASSERT_EQ(Plat_GetHelpCallCount(), 1) << c.control;
+    PLAT_HELPCALL call = {};
+    ASSERT_TRUE(Plat_GetHelpCall(0, &call));
+    EXPECT_EQ(call.hwnd, control);
+    EXPECT_EQ(call.command, static_cast<UINT>(HELP_WM_HELP));
+    DWORD topic = 0;
+    for (int i = 0; i < call.pairs; ++i)
+      if (call.table[2 * i] == static_cast<DWORD>(c.control)) topic = call.table[2 * i + 1];
+    EXPECT_EQ(topic, c.topic) << c.control;
+  };
+  RunShift([&](HWND popup) {
+    for (const Case& c :
+         {Case{1246, 2600}, Case{1251, 2610}, Case{1363, 2450}, Case{1412, 2560}, Case{1032, 9510}})
+      ask(popup, c);
+    Click(popup, IDCANCEL);
+  });
+  RunButton(tab_layout::kTabShiftSetting, [&](HWND popup) {
+    for (const Case& c : {Case{kTabWidth, 12440}, Case{2327, 12440}, Case{1032, 9510}})
+      ask(popup, c);
+    Click(popup, IDCANCEL);
+  });
+  Plat_SetWindowsVersion(6, 1, 7601, VER_PLATFORM_WIN32_NT);
+  Plat_ClearShellCalls();
+  Ui_SetModuleInstance(nullptr);
 }
 
 }  // namespace image_shift_popups_test
