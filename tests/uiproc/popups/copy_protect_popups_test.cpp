@@ -389,6 +389,7 @@ TEST_F(CopyProtectPopupTest, a_locking_rule_shows_its_reason_beside_the_page_con
     Settings().nOrientation = 1;
     Settings().bCopyProtect = 1;
     Settings().bStamp = 1;
+    Settings().nFixedStamp = 1;
     popups_.clear();
     if (!page) {
       ASSERT_NE(OpenInFront(204, Prc_DocWOProc), nullptr);
@@ -405,6 +406,7 @@ TEST_F(CopyProtectPopupTest, a_locking_rule_shows_its_reason_beside_the_page_con
       RECT at = {};
       GetWindowRect(GetDlgItem(items, c.icon), &at);
       EXPECT_GT(at.right - at.left, 0);
+      EXPECT_TRUE(IsWindowVisible(GetDlgItem(items, c.icon)));
       EXPECT_TRUE(Picture(popup, c.picture));
       Click(popup, IDCANCEL);
     });
