@@ -28,6 +28,10 @@ constexpr BYTE kBindingLandscapeFallback = 2;
 constexpr BYTE kOrientationPortrait = 1;
 constexpr LONG kGreyWatermark = 0x808080;
 constexpr int32_t kCopyProtectDeviceStamps = 256;
+constexpr int32_t kCopyProtectGuardModes = 2;
+// Copy Protect Setting of this type shows the copy-protect pattern's
+// settings without the choice of method.
+constexpr int32_t kCopyProtectPatternOnlyDialog = 2;
 
 // Stamp and pattern lists with their own row kind: keyword, value and
 // whether the stamp is one the device keeps (a machine setting).
@@ -365,6 +369,13 @@ void Filler::Stamps() {
       }
     }
   }
+  // Where the pattern page offers the copy-protect pattern alone, that is
+  // the method the model starts with: with the stamp pattern none of the
+  // page's settings could ever be reached, and the job would print a
+  // pattern no page edits.
+  if (config_->CopyProtect_DlgType == kCopyProtectPatternOnlyDialog &&
+      config_->CopyProtect != kCopyProtectGuardModes)
+    t_.bCompositeMethod = 1;
   NumberedDefault(file_, "CPE_CP_Pattern", "CPE_CP_Pattern", &t_.nBackPattern);
   Builtin("HFE_HeaderPosition", &t_.nHFE_HeaderPos);
   Builtin("HFE_FooterPosition", &t_.nHFE_FooterPos);

@@ -103,7 +103,9 @@ PageState g_detail;
 void TypeEnables(HWND page, const void* context) {
   const OEMDEV* s = Settings(context);
   if (!s) return;
-  Ui_EnableControl(page, CSE_STRING_LIST, s->bStamp ? TRUE : FALSE);
+  // A rule's lock on the string wins over the text's box.
+  Cst_EnableControlUnlessLocked(page, CSE_TYPE_PAGE, CSE_STRING_LIST, Cst_GetItems(),
+                                s->bStamp ? TRUE : FALSE);
   for (int id : {3183, 3184, 3185}) Ui_EnableControl(page, id, s->bTimeDate ? TRUE : FALSE);
   for (int id : {3189, 3190, 3191})
     Ui_EnableControl(page, id, s->bDistributionNumber ? TRUE : FALSE);

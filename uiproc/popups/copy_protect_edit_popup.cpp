@@ -17,6 +17,7 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_shell.h"
 #include "platform/win_user.h"
+#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/devcomm/interface_version.h"
 #include "uiproc/framework/combo_behaviour.h"
@@ -27,6 +28,7 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_hook.h"
+#include "uiproc/framework/page_kinds.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
@@ -56,6 +58,19 @@ bool Refused(int32_t answer) {
 bool DeviceHasWebService(const void* context) {
   return XAPI_GetDeviceApiVersion(Ui_GetDeviceConfig(), Ui_GetDeviceSettings(context),
                                   Ui_GetDeviceOptionList()) != 0;
+}
+
+// The pages' changes show their hints in the Overlay page's hint window,
+// the page that opened the popup (null when that page was never made).
+HWND OverlayHints(const void* context) {
+  return Tab_GetPageToolWnd(context, TAB_KIND_OVERLAY);
+}
+
+// Enables a control the page allows unless a rule locked its item on this
+// dialog: the engine's locks win over the page's own rules.
+void EnableUnlessLocked(HWND page, int32_t id, BOOL allowed) {
+  const auto dialogId = static_cast<int32_t>(GetWindowLongPtrW(page, GWLP_ID));
+  Cst_EnableControlUnlessLocked(page, dialogId, id, Cst_GetItems(), allowed);
 }
 
 void DisableAll(HWND dialog, const int32_t* ids) {
@@ -93,7 +108,7 @@ void ChangeList(HWND dialog, const void* context, const ListField& l) {
   if (!s) return;
   const int32_t old = Pop_GetField(s, l.Offset, l.Size);
   if (!ReadList(dialog, context, l)) return;
-  if (Refused(DoConstraints(0, dialog, nullptr, l.Id, -1, 0))) {
+  if (Refused(DoConstraints(0, dialog, OverlayHints(context), l.Id, -1, 0))) {
     Pop_SetField(s, l.Offset, l.Size, old);
     SelectList(dialog, context, l);
   }
@@ -144,7 +159,7 @@ void ShowStartNumber(HWND page, const void* context) {
 void ItemEnables(HWND page, const void* context) {
   const OEMDEV* s = Settings(context);
   if (!s) return;
-  Ui_EnableControl(page, CPE_STRING_LIST, s->bStamp ? TRUE : FALSE);
+  EnableUnlessLocked(page, CPE_STRING_LIST, s->bStamp ? TRUE : FALSE);
   for (int id : {CPE_DATE_LABEL, CPE_DATE_TEXT, CPE_DATE_EDIT})
     Ui_EnableControl(page, id, s->bTimeDate ? TRUE : FALSE);
   for (int id : {CPE_START_LABEL, CPE_START_TEXT, CPE_SHARE_EDIT})
@@ -205,7 +220,7 @@ void ItemBoxClicked(HWND page, const void* context, const ItemBox& b) {
   if (!s) return;
   const BYTE old = s->*b.Field;
   s->*b.Field = IsDlgButtonChecked(page, b.Id) == BST_CHECKED ? 1 : 0;
-  if (Refused(DoConstraints(0, page, nullptr, b.Id, -1, 0))) {
+  if (Refused(DoConstraints(0, page, OverlayHints(context), b.Id, -1, 0))) {
     s->*b.Field = old;
     CheckDlgButton(page, b.Id, old ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -218,7 +233,7 @@ void StringChanged(HWND page, const void* context) {
   if (!s) return;
   const BYTE type = s->nStampType, fixed = s->nFixedStamp, recorded = s->nRecordStamp;
   if (!Combo_Read(page, context, UI_ITEM_STAMP_STRING)) return;
-  if (Refused(DoConstraints(0, page, nullptr, CPE_STRING_LIST, -1, 0))) {
+  if (Refused(DoConstraints(0, page, OverlayHints(context), CPE_STRING_LIST, -1, 0))) {
     s->nStampType = type;
     s->nFixedStamp = fixed;
     s->nRecordStamp = recorded;
@@ -278,7 +293,7 @@ void ItemDefault(HWND page, const void* context) {
   s->nPatternSize = d->nPatternSize;
   s->nAngle = d->nAngle;
   ItemShow(page, context);
-  DoConstraints(0, page, nullptr, 0, -1, 0);
+  DoConstraints(0, page, OverlayHints(context), 0, -1, 0);
   ItemEnables(page, context);
 }
 
@@ -361,8 +376,8 @@ void PatternEnables(HWND page, const void* context) {
   const OEMDEV* s = Settings(context);
   if (!s) return;
   const BOOL pattern = s->bCompositeMethod == 1 ? TRUE : FALSE;
-  for (int id = 2149; id <= 2158; ++id) Ui_EnableControl(page, id, pattern);
-  for (int id : {2159, 2160, 2161, 2162, 2105, 2164}) Ui_EnableControl(page, id, !pattern);
+  for (int id = 2149; id <= 2158; ++id) EnableUnlessLocked(page, id, pattern);
+  for (int id : {2159, 2160, 2161, 2162, 2105, 2164}) EnableUnlessLocked(page, id, !pattern);
   if (!Ui_CanChangeSettings(context)) DisableAll(page, Pop_DisableList(kPatternHelp));
   if (DMode_IsMonoDriver(Ui_GetPrinterHandle(context), nullptr))
     for (int id : {2157, 2162, 2105}) Ui_EnableControl(page, id, FALSE);
@@ -416,7 +431,7 @@ void MethodClicked(HWND page, const void* context, int id) {
   s->bCompositeMethod = id == CPE_METHOD_PATTERN ? 1 : 0;
   CheckDlgButton(page, CPE_METHOD_PATTERN, s->bCompositeMethod ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(page, CPE_METHOD_STRING, s->bCompositeMethod ? BST_UNCHECKED : BST_CHECKED);
-  if (Refused(DoConstraints(0, page, nullptr, id, -1, 0))) {
+  if (Refused(DoConstraints(0, page, OverlayHints(context), id, -1, 0))) {
     s->bCompositeMethod = old;
     CheckDlgButton(page, CPE_METHOD_PATTERN, old ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, CPE_METHOD_STRING, old ? BST_UNCHECKED : BST_CHECKED);
@@ -429,7 +444,7 @@ void BackPatternChanged(HWND page, const void* context) {
   if (!s) return;
   const BYTE old = s->nBackPattern;
   if (!Combo_Read(page, context, UI_ITEM_BACK_PATTERN)) return;
-  if (Refused(DoConstraints(0, page, nullptr, CPE_PATTERN_LIST, -1, 0))) {
+  if (Refused(DoConstraints(0, page, OverlayHints(context), CPE_PATTERN_LIST, -1, 0))) {
     s->nBackPattern = old;
     Combo_Select(page, context, UI_ITEM_BACK_PATTERN);
   }
@@ -466,7 +481,7 @@ void PatternDefault(HWND page, const void* context) {
   s->nCPE_CP_Contrast = d->nCPE_CP_Contrast;
   s->nCPE_SS_Density = d->nCPE_SS_Density;
   PatternShow(page, context);
-  DoConstraints(0, page, nullptr, 0, -1, 0);
+  DoConstraints(0, page, OverlayHints(context), 0, -1, 0);
   if (DialogType() == 1) InvalidateRect(GetDlgItem(page, CPE_METHOD_PICTURE), nullptr, TRUE);
   PatternEnables(page, context);
 }

@@ -500,6 +500,16 @@ void Loader::CopyProtectLists() {
     };
     adapt("CPDE_String", "CPE_String", true);
     Ui_SetLabel(state_, "CopyProtectFontName", state_.DefaultWatermarkFont);
+    // The font of the driver-drawn text starts as the default watermark's
+    // in the default settings as well, so that a new record names a font
+    // the Font list shows.
+    DMode_EditDefaultOemDev(
+        [](OEMDEV* d, void* font) {
+          std::memset(d->szCPFontName, 0, sizeof d->szCPFontName);
+          lstrcpynW(d->szCPFontName, static_cast<const WCHAR*>(font),
+                    static_cast<int>(std::size(d->szCPFontName)));
+        },
+        state_.DefaultWatermarkFont);
     adapt("CPDE_TextSize", "CPE_TextSize", false);
     adapt("CPDE_TextAngle", "CPE_TextAngle", false);
     adapt("CPDE_Effect", "CPE_CP_Effect", false);

@@ -439,11 +439,9 @@ std::string OrdinalClass(uint16_t ordinal) {
 }
 
 // The dialogs whose constraint rows are still to be matched to their
-// templates, each when its popup or page is built. The Save and Edit Easy
-// Set templates (167, 220, 168) are still placeholders without their
-// boxes.
+// templates, each when its popup or page is built.
 const uint16_t kDialogsToMatch[] = {
-    132, 2124, 2171, 2178, 3270, 3356,
+    132, 2171, 2178, 3356,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled
@@ -481,6 +479,14 @@ const char* const kFeaturesWithoutControl[] = {
     "BlackOverPrint_op",
     "Point4Character",
     "DiminBarcode",
+    // Copy protection: the string type and the registered string's number,
+    // which the string list stores together with its fixed string (the
+    // list's item on the popups that show it is the fixed string's), and
+    // the older form's colour and overwrite, which no popup shows.
+    "CP_StampType",
+    "CP_RegistStamp_op",
+    "CP_Color",
+    "CP_PatternOverWrite",
 };
 
 // Each row of the constraint engine's control table names a control of its

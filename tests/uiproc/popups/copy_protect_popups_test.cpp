@@ -17,10 +17,14 @@
 #include "common/option_lists.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user_control.h"
+#include "tests/uiproc/constraints/rule_file_builder.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
+#include "uiproc/constraints/rule_index.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/loaded_config.h"
+#include "uiproc/framework/stop_icon_table.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/common/tab_pages.h"
 #include "uiproc/popups/copy_protect_popups.h"
@@ -232,6 +236,182 @@ TEST_F(CopyProtectPopupTest, the_density_popup_keeps_its_own_backup_inside_copy_
     Click(popup, IDCANCEL);
   });
   EXPECT_EQ(Differences(Settings(), before), std::vector<size_t>{});
+}
+
+// The model of dialog type 2 shows the copy-protect pattern's settings
+// without the choice of method: it starts with that method, so that its
+// effect and density are reached.
+TEST_F(CopyProtectPopupTest, the_shipped_pattern_page_reaches_its_settings) {
+  ASSERT_EQ(config_->CopyProtect_DlgType, 2);
+  EXPECT_EQ(int{Settings().bCompositeMethod}, 1);
+  Settings().bCopyProtect = 1;
+  RunSetting([&](HWND popup) {
+    if (Id(popup) == CPA_TEMPLATE) {
+      Click(popup, IDCANCEL);
+      return;
+    }
+    ASSERT_EQ(Id(popup), CPE_TEMPLATE);
+    Plat_UserSelect(GetDlgItem(popup, CPE_TAB), 1);
+    HWND pattern = Page(popup, CPE_TAB);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(pattern, GWLP_ID), CPE_PATTERN_PAGE_TYPE2);
+    EXPECT_TRUE(Enabled(pattern, CPE_EFFECT_LIST));
+    EXPECT_TRUE(Enabled(pattern, CPE_COLOUR_ADJUST));
+    EXPECT_TRUE(Picture(popup, "copy-protect-pattern-192"));
+    const size_t before = popups_.size();
+    Click(pattern, CPE_COLOUR_ADJUST);
+    EXPECT_EQ(popups_.size(), before + 1);
+    Click(popup, IDCANCEL);
+  });
+}
+
+// A rule of the model on a copy protection choice acts on the control that
+// shows it, on the page or popup that holds it: the choice is refused with
+// the rule's message and the setting stays.
+TEST_F(CopyProtectPopupTest, a_rule_on_a_copy_protect_choice_refuses_it_where_it_is_shown) {
+  struct Case {
+    const char* name;
+    int32_t copyProtect, dialogType;
+    const char16_t* feature;
+    const char16_t* forbidden;
+    int expectedPopup;
+    int tab;  // the page of the popup's tab control, -1 when the popup has none
+    int control;
+    int32_t value;  // the value picked in a list, -1 for a button
+    std::function<int32_t(const OEMDEV&)> field;
+  };
+  const Case cases[] = {
+      {"items page", 1, 2, u"CP_DateTime", u"CP_DateTimeON", CPE_TEMPLATE, CPE_TAB, CPE_DATE_CHECK,
+       -1, [](const OEMDEV& s) { return int32_t{s.bTimeDate}; }},
+      {"pattern page", 1, 1, u"CPE_CompositeMethod", u"CPE_Composite_Overwrite", CPE_TEMPLATE,
+       CPE_TAB, CPE_METHOD_STRING, -1, [](const OEMDEV& s) { return int32_t{s.bCompositeMethod}; }},
+      {"string form", 1, 3, u"CP_FixedStamp_op", u"FixedTopSecret", CPE_STRING_TEMPLATE, -1,
+       CPE_STRING_LIST, 7, [](const OEMDEV& s) { return int32_t{s.nFixedStamp}; }},
+      {"copy guard details", 2, 2, u"CSE_CP_Effect", u"CSE_CP_EmbossBackground", CSE_TEMPLATE,
+       CSE_TAB, CSE_EFFECT_LIST, 1, [](const OEMDEV& s) { return int32_t{s.nPattern}; }},
+      // last: its string list replaces the others'
+      {"driver form", 256, 2, u"CP_Pattern", u"PatternWhiteOut", CPE_DRIVER_TEMPLATE, -1,
+       CPE_EFFECT_LIST, 1, [](const OEMDEV& s) { return int32_t{s.nPattern}; }},
+  };
+  const OEMDEV start = Settings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    quarten_test::Rule rule = quarten_test::MakeRule(CST_KIND_FORBIDDEN, c.feature, c.forbidden);
+    rule.conditions = {{u"Orientation", u"Portrait"}};
+    rule.pairs = {{CST_ACTION_FORBID_MESSAGE, kForbidSlot}};
+    ASSERT_EQ(LoadRules({rule}), 1);
+    config_->CopyProtect = c.copyProtect;
+    config_->CopyProtect_DlgType = c.dialogType;
+    if (c.copyProtect == 256)
+      Ui_CopyListOver(Cfg_FindBuiltinList("CPDE_String"), Cfg_FindBuiltinList("CPE_String"));
+    Settings() = start;
+    Settings().nOrientation = 1;
+    Settings().bCopyProtect = 1;
+    Settings().bStamp = 1;
+    Settings().bTimeDate = 0;
+    Settings().bCompositeMethod = 1;
+    Settings().nPattern = 0;
+    Settings().nStampType = 0;
+    Settings().nFixedStamp = 1;
+    popups_.clear();
+    if (!page) {
+      ASSERT_NE(OpenInFront(204, Prc_DocWOProc), nullptr);
+    }
+    const int32_t before = c.field(Settings());
+    RunPopup(Control(kCopyProtectSetting), [&](HWND popup) {
+      ASSERT_EQ(Id(popup), c.expectedPopup);
+      HWND where = popup;
+      if (c.tab > 0) {
+        const int index = c.control == CPE_DATE_CHECK || c.control == CSE_STRING_CHECK ? 0 : 1;
+        Plat_UserSelect(GetDlgItem(popup, c.tab), index);
+        where = Page(popup, c.tab);
+        ASSERT_NE(where, nullptr);
+      }
+      ASSERT_TRUE(Enabled(where, c.control));
+      if (c.control == CSE_EFFECT_LIST) {
+        // The list whose rows are the feature's options shows the forbidden
+        // one marked.
+        bool marked = false;
+        const auto count =
+            static_cast<int>(SendDlgItemMessageW(where, c.control, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+          const auto* row = reinterpret_cast<const BYTE*>(
+              SendDlgItemMessageW(where, c.control, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+          if (StampDlg_RowValue(row) == c.value) marked = StampDlg_RowMarked(row, nullptr) != FALSE;
+        }
+        EXPECT_TRUE(marked);
+      }
+      Plat_ClearMessageBoxes();
+      if (c.value >= 0)
+        EXPECT_TRUE(PickValue(where, c.control, c.value));
+      else
+        Click(where, c.control);
+      EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+      EXPECT_EQ(c.field(Settings()), before);
+      if (c.value >= 0) {
+        int32_t shown = -1;
+        EXPECT_TRUE(StampDlg_ChosenRowValue(where, c.control, &shown));
+        EXPECT_EQ(shown, before);
+      }
+      Click(popup, IDCANCEL);
+    });
+    EXPECT_EQ(c.field(Settings()), before);
+  }
+}
+
+// A rule that locks an item of the copy protection shows its stop icon
+// beside the control, with the rule's reason as the icon's tip, on the
+// page that holds it.
+TEST_F(CopyProtectPopupTest, a_locking_rule_shows_its_reason_beside_the_page_control) {
+  const bool ownPool = Ui_GetTooltipPool() == nullptr;
+  if (ownPool) Ui_AllocTooltipPool();
+  quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 1, u"Not available:\\n");
+  quarten_test::SetPoolSlot(Ui_GetTooltipPool(), 12, u"Numbers are off on this printer.");
+  struct Case {
+    int32_t copyProtect;
+    int popupId, tab, box, icon;
+    const char16_t* feature;
+    const char* picture;
+  } cases[] = {
+      {1, CPE_TEMPLATE, CPE_TAB, CPE_SHARE_CHECK, CPE_SHARE_STOP, u"CPE_DistributionNumber",
+       "copy-protect-items-locked"},
+      {2, CSE_TEMPLATE, CSE_TAB, CSE_SHARE_CHECK, CSE_SHARE_STOP, u"CSE_DistributionNumber",
+       "copy-guard-items-locked"},
+  };
+  config_->CopyProtect_DlgType = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.popupId);
+    quarten_test::Rule rule = quarten_test::MakeRule(CST_KIND_DEPENDENT, c.feature);
+    rule.conditions = {{u"Orientation", u"Portrait"}};
+    rule.pairs = {{CST_ACTION_LOCK, 0}, {CST_ACTION_STOP_ICON, 12}};
+    ASSERT_EQ(LoadRules({rule}), 1);
+    config_->CopyProtect = c.copyProtect;
+    Settings().nOrientation = 1;
+    Settings().bCopyProtect = 1;
+    Settings().bStamp = 1;
+    Settings().nFixedStamp = 1;
+    popups_.clear();
+    if (!page) {
+      ASSERT_NE(OpenInFront(204, Prc_DocWOProc), nullptr);
+    }
+    RunPopup(Control(kCopyProtectSetting), [&](HWND popup) {
+      ASSERT_EQ(Id(popup), c.popupId);
+      HWND items = Page(popup, c.tab);
+      ASSERT_NE(items, nullptr);
+      EXPECT_FALSE(Enabled(items, c.box));
+      const UiKit_StopIconRow* icon = UiKit_FindStopIconRow(c.icon);
+      ASSERT_NE(icon, nullptr);
+      EXPECT_EQ(icon->Shown, 1);
+      EXPECT_EQ(std::u16string(icon->Text), u"Not available: \nNumbers are off on this printer.");
+      RECT at = {};
+      GetWindowRect(GetDlgItem(items, c.icon), &at);
+      EXPECT_GT(at.right - at.left, 0);
+      EXPECT_TRUE(IsWindowVisible(GetDlgItem(items, c.icon)));
+      EXPECT_TRUE(Picture(popup, c.picture));
+      Click(popup, IDCANCEL);
+    });
+  }
+  if (ownPool) Ui_FreeTooltipPool();
 }
 
 }  // namespace copy_protect_popups_test

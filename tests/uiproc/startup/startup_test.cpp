@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
+#include "common/devmode_reset.h"
 #include "common/disp_string_catalogue.h"
 #include "common/disp_strings.h"
 #include "common/media_type_list.h"
@@ -573,6 +574,8 @@ TEST_F(StartupTest, driver_copy_protect_gets_the_driver_lists_without_their_sect
   EXPECT_STREQ(head.Keyword, "CPDE_Black");
   // The edit table is the driver's until the library is unloaded.
   EXPECT_STREQ(FirstRow("Dlg_CopyProtectEdit", 0).Key, "Dlg_CopyProtectDrvEdit");
+  // A new record names the default watermark font for the drawn text.
+  EXPECT_EQ(std::u16string(DMode_DefaultOemDev.szCPFontName), u"Arial");
   Detach();
   std::memcpy(&head, working->Rows, sizeof head);
   EXPECT_STREQ(head.Keyword, "CPE_InvalidCopy");

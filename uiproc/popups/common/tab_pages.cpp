@@ -25,6 +25,28 @@ void ShowPage(HWND page, BOOL show) {
   EnableWindow(page, show);
 }
 
+// The page being made on this thread: its procedure and template id,
+// until its first message arrives.
+struct PendingPage {
+  DLGPROC Proc = nullptr;
+  int TemplateId = 0;
+};
+thread_local PendingPage g_pendingPage;
+
+// The first procedure of a page. The constraint items know their controls
+// by the template of the dialog they are on and find it as the dialog's
+// window id, as property pages and popups carry theirs: the first message
+// gives the page its template id and hands it, and all that follow, to the
+// page's own procedure.
+INT_PTR CALLBACK PageTemplateIdProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  const PendingPage pending = g_pendingPage;
+  g_pendingPage = {};
+  if (!pending.Proc) return FALSE;
+  SetWindowLongPtrW(page, GWLP_ID, pending.TemplateId);
+  SetWindowLongPtrW(page, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(pending.Proc));
+  return pending.Proc(page, message, wParam, lParam);
+}
+
 HWND PageAt(HWND tab, int index) {
   if (index < 0) return nullptr;
   TCITEMW item = {};
@@ -62,8 +84,11 @@ void Pop_CreateTabPages(HWND popup, const void* context, int tabId, int placehol
   }
   for (int i = 0; i < count; ++i) {
     Pop_TabPage& row = pages[i];
+    g_pendingPage = {row.Proc, row.TemplateId};
     row.Window = CreateDialogParamW(Ui_GetDialogLibInstance(), MAKEINTRESOURCEW(row.TemplateId),
-                                    popup, row.Proc, reinterpret_cast<LPARAM>(context));
+                                    popup, row.Proc ? PageTemplateIdProc : nullptr,
+                                    reinterpret_cast<LPARAM>(context));
+    g_pendingPage = {};
     if (!row.Window) continue;
     MoveWindow(row.Window, place.left, place.top, place.right - place.left,
                place.bottom - place.top, FALSE);

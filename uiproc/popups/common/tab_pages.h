@@ -47,7 +47,9 @@ struct Pop_TabPage {
 // page's and whose control list is not empty (no text when none), selects
 // tab first and shows and enables its page (POP_PAGE_SHOWN sent first);
 // every other page is hidden and disabled. A page that cannot be made is
-// skipped: its tab carries no page.
+// skipped: its tab carries no page. Each page carries its template id as
+// its window id from its first message on, so that the constraint pass
+// finds the items of its controls.
 void Pop_CreateTabPages(HWND popup, const void* context, int tabId, int placeholderId,
                         Pop_TabPage* pages, int count, int first, const Cfg_DispStringRow* table);
 
