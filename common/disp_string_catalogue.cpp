@@ -293,25 +293,25 @@ Cfg_DispStringRow g_table021[] = {
 
 Cfg_DispStringRow g_table022[] = {
     {{2171}, {}, "Dlg_AuthenticationSetting"},
-    {{-1}, {}, "UserAuthentication_M"},
-    {{-1}, {}, "PublicUser"},
-    {{-1}, {}, "RecipientUser"},
-    {{-1}, {}, "RecipientUserName"},
-    {{-1}, {}, "RecipientPassword"},
-    {{-1}, {}, "AuthenticationSVSetting"},
-    {{-1}, {}, "AccountTrack_M"},
-    {{-1}, {}, "DepartmentName"},
-    {{-1}, {}, "DepartmentPassword"},
-    {{-1}, {}, "Verify"},
+    {{2172}, {}, "UserAuthentication_M"},
+    {{1871}, {}, "PublicUser"},
+    {{1872}, {}, "RecipientUser"},
+    {{1873}, {}, "RecipientUserName"},
+    {{2173}, {}, "RecipientPassword"},
+    {{2174}, {}, "AuthenticationSVSetting"},
+    {{2175}, {}, "AccountTrack_M"},
+    {{1876}, {}, "DepartmentName"},
+    {{2176}, {}, "DepartmentPassword"},
+    {{2177}, {}, "Verify"},
     {},
 };
 
 Cfg_DispStringRow g_table023[] = {
     {{2178}, {}, "Dlg_AuthenticationSVSetting"},
-    {{-1}, {}, "ServerSetting"},
-    {{-1}, {}, "TreeDomainName"},
-    {{-1}, {}, "ExpenseCode"},
-    {{-1}, {}, "ExpenseCodePassword"},
+    {{2179}, {}, "ServerSetting"},
+    {{2181}, {}, "TreeDomainName"},
+    {{2183}, {}, "ExpenseCode"},
+    {{2185}, {}, "ExpenseCodePassword"},
     {},
 };
 

@@ -8,8 +8,6 @@
   INT_PTR CALLBACK name(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) { \
     return UiKit_EmptyPopupProc(dialog, message, wParam, lParam);                  \
   }
-UI_EMPTY_POPUP(Auth_AuthServerDlgProc)
-UI_EMPTY_POPUP(Auth_AuthenticationDlgProc)
 UI_EMPTY_POPUP(Auth_ChkBlankRatioDlgProc)
 UI_EMPTY_POPUP(Auth_FileNameSettingDlgProc)
 UI_EMPTY_POPUP(Auth_UserSettingDlgProc)

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/crypt/library_cipher.h"
 #include "common/devmode_records.h"
 #include "common/sheet_record.h"
 #include "common/ui_controls.h"
@@ -459,6 +460,76 @@ TEST_F(BasicsPageTest, with_the_devices_own_server_the_button_leads_to_its_login
     EXPECT_STREQ(sheet_.state().szPrinterAddress, "192.0.2.9");
     EXPECT_FALSE(ChangedFrom(sheet).empty());
   }
+}
+
+// The authentication button opens the authentication popup on the
+// sheet's settings, which shows what is stored (the password masked);
+// its server button opens the server popup. A Cancel of the first popup
+// puts back every byte, also what the server popup's OK had kept.
+struct AuthScript {
+  std::vector<std::u16string> titles;
+  std::u16string name, password;
+  bool serverOpen = false;
+};
+BOOL AnswerAuthPopups(HWND dialog, void* user) {
+  auto* script = static_cast<AuthScript*>(user);
+  WCHAR title[128] = {};
+  GetWindowTextW(dialog, title, 128);
+  script->titles.push_back(title);
+  if (script->titles.size() == 1) {
+    script->name = Text(dialog, 1874);
+    script->password = Text(dialog, 2028);
+    script->serverOpen = IsWindowEnabled(GetDlgItem(dialog, 2174)) != FALSE;
+    SetDlgItemTextW(dialog, 1874, u"zed");
+    Plat_UserClick(GetDlgItem(dialog, 2174));
+    Plat_UserClick(GetDlgItem(dialog, IDCANCEL));
+  } else if (script->titles.size() == 2) {
+    Plat_UserSelect(GetDlgItem(dialog, 2180), 2);
+    Plat_UserClick(GetDlgItem(dialog, IDOK));
+  } else {
+    EndDialog(dialog, IDCANCEL);
+  }
+  return TRUE;
+}
+
+TEST_F(BasicsPageTest, the_authentication_button_opens_its_popup_and_the_server_setting) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(sheet_.context());
+  ASSERT_NE(block, nullptr);
+  const Cfg_DeviceOptionRow* options = Ui_GetDeviceOptionList();
+  ASSERT_NE(options, nullptr);
+  bool set = false;
+  for (int i = 0; options[i].Keyword[0]; ++i) {
+    if (std::strcmp(options[i].Keyword, "DevUserAuthentication") != 0) continue;
+    for (DWORD j = 0; options[i].Values[j].Head.Keyword[0]; ++j)
+      if (std::strcmp(options[i].Values[j].Head.Keyword, "DevUserAuthentic_GeneralSV") == 0) {
+        block->nOptionValue[i] = j;
+        set = true;
+      }
+  }
+  ASSERT_TRUE(set);
+  S().byUserKind = 1;
+  std::memcpy(S().szUserName, u"ann", 8);
+  BYTE password[sizeof S().szUserPassword] = {'4', '7', '1', '1'};
+  S().nUserPasswordLen = static_cast<WORD>(
+      Crypt_EncryptSecret(Ui_GetPrinterHandle(sheet_.context()), password, sizeof password));
+  ASSERT_GT(S().nUserPasswordLen, 0);
+  std::memcpy(S().szUserPassword, password, sizeof password);
+  S().nUserServerSetting = 1;
+  const OEMDEV before = S();
+  AuthScript script;
+  Plat_SetDialogIdleHandler(AnswerAuthPopups, &script);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(TAB_BASICS_AUTHENTICATION, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, TAB_BASICS_AUTHENTICATION)));
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  ASSERT_EQ(script.titles.size(), 2u);
+  EXPECT_EQ(script.titles[0], u"Authentication / Department Setting");
+  EXPECT_EQ(script.titles[1], u"Authentication Server Setting");
+  EXPECT_EQ(script.name, u"ann");
+  EXPECT_EQ(script.password, u"4711");
+  EXPECT_TRUE(script.serverOpen);
+  EXPECT_EQ(std::memcmp(&S(), &before, sizeof before), 0);
 }
 
 // ---- Default ----
