@@ -9,15 +9,17 @@
 #include "platform/win_base.h"
 #include "platform/win_memory.h"
 #include "platform/win_prsht.h"
+#include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/loaded_config.h"
 
 namespace {
 
 constexpr DWORD kWorkDataId = 1;
 
 Auth_PopupWork* WorkOf(const Auth_PopupTarget& target) {
-  return target.Param ? static_cast<Auth_PopupWork*>(
-                            Ui_PopupParamGetData(target.Param, kWorkDataId))
-                      : nullptr;
+  return target.Param
+             ? static_cast<Auth_PopupWork*>(Ui_PopupParamGetData(target.Param, kWorkDataId))
+             : nullptr;
 }
 
 }  // namespace
@@ -51,10 +53,9 @@ Auth_PopupTarget Auth_GetPopupTarget(LPARAM param) {
   if (Ui_PopupParam* block = Ui_PopupParamCheck(pointer, AUTH_POPUP_PARAM_KIND)) {
     target.Param = block;
     target.PrintTime = true;
-    target.Settings =
-        static_cast<OEMDEV*>(Ui_PopupParamGetItem(block, AUTH_POPUP_ITEM_SETTINGS));
-    target.Options = static_cast<DMode_DeviceOptionBlock*>(
-        Ui_PopupParamGetItem(block, AUTH_POPUP_ITEM_OPTIONS));
+    target.Settings = static_cast<OEMDEV*>(Ui_PopupParamGetItem(block, AUTH_POPUP_ITEM_SETTINGS));
+    target.Options =
+        static_cast<DMode_DeviceOptionBlock*>(Ui_PopupParamGetItem(block, AUTH_POPUP_ITEM_OPTIONS));
     if (const auto* printer =
             static_cast<const HANDLE*>(Ui_PopupParamGetItem(block, AUTH_POPUP_ITEM_PRINTER)))
       target.Printer = *printer;
@@ -67,7 +68,8 @@ Auth_PopupTarget Auth_GetPopupTarget(LPARAM param) {
   target.Settings = Ui_GetPrivateDevMode(context);
   target.Options = Ui_GetDeviceSettings(context);
   target.Printer = Ui_GetPrinterHandle(context);
-  if (const Ui_PageState* state = Ui_GetPageState(context)) target.AnswerCache = state->pAnswerCache;
+  if (const Ui_PageState* state = Ui_GetPageState(context))
+    target.AnswerCache = state->pAnswerCache;
   target.Backup = Ui_GetPopupBackupDevMode(context);
   return target;
 }
@@ -121,8 +123,8 @@ void Auth_CenterOnDesktop(HWND dialog) {
   const int height = window.bottom - window.top;
   const int x = desktop.left + (desktop.right - desktop.left - width) / 2;
   const int y = desktop.top + (desktop.bottom - desktop.top - height) / 2;
-  SetWindowPos(dialog, nullptr, std::max<int>(x, desktop.left), std::max<int>(y, desktop.top), 0,
-               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, std::max<int>(x, desktop.left), std::max<int>(y, desktop.top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Auth_StoreEditText(HWND dialog, int editId, WCHAR* field, size_t capacity, int chars) {
@@ -132,5 +134,23 @@ void Auth_StoreEditText(HWND dialog, int editId, WCHAR* field, size_t capacity, 
   if (limit <= 0) return;
   WCHAR text[256] = {};
   const int read = GetDlgItemTextW(dialog, editId, text, std::min<int>(limit + 1, 256));
-  if (read > 0) std::memcpy(field, text, static_cast<size_t>(std::min(read, limit)) * sizeof(WCHAR));
+  if (read > 0)
+    std::memcpy(field, text, static_cast<size_t>(std::min(read, limit)) * sizeof(WCHAR));
+}
+
+const Cfg_DeviceConfig& Auth_Config(void) {
+  static const Cfg_DeviceConfig kNone = {};
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  return config ? *config : kNone;
+}
+
+const Cfg_DispStringRow* Auth_DispStringRows(const char* section) {
+  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
+  return table ? table->Rows : nullptr;
+}
+
+void Auth_RelabelPopup(HWND dialog, int dialogId, const char* section) {
+  ReplaceDlgDispStringCmnItem(dialog, Auth_DispStringRows("Property_0"), dialogId, 0);
+  if (const Cfg_DispStringRow* rows = Auth_DispStringRows(section))
+    ReplaceDlgDispString(dialog, rows);
 }

@@ -11,7 +11,9 @@
 // whose clear-text buffers are wiped.
 #pragma once
 
+#include "common/device_config.h"
 #include "common/devmode_records.h"
+#include "common/disp_string_catalogue.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "platform/win_user.h"
@@ -40,7 +42,7 @@ struct Auth_PopupWork {
 
 // A popup's view of its parameter.
 struct Auth_PopupTarget {
-  const void* Context;  // the page context in a sheet; null at print time
+  const void* Context;   // the page context in a sheet; null at print time
   Ui_PopupParam* Param;  // the print-time block; null in a sheet
   OEMDEV* Settings;
   DMode_DeviceOptionBlock* Options;
@@ -83,3 +85,11 @@ void Auth_CenterOnDesktop(HWND dialog);
 // Copies the edit's text (at most chars characters) into a zero-filled
 // field of capacity characters.
 void Auth_StoreEditText(HWND dialog, int editId, WCHAR* field, size_t capacity, int chars);
+
+// The loaded model's switches (all off when it cannot be read).
+const Cfg_DeviceConfig& Auth_Config(void);
+// The rows of a display-string table of the model, or null.
+const Cfg_DispStringRow* Auth_DispStringRows(const char* section);
+// The common items' and the popup's own display strings on the dialog's
+// controls and caption.
+void Auth_RelabelPopup(HWND dialog, int dialogId, const char* section);

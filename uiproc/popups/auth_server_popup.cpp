@@ -11,7 +11,6 @@
 #include <string>
 
 #include "common/crypt/cipher.h"
-#include "common/disp_string_catalogue.h"
 #include "common/option_catalogue.h"
 #include "common/owner_draw_items.h"
 #include "common/page_context.h"
@@ -24,7 +23,6 @@
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/framework/clip_test.h"
 #include "uiproc/framework/dialog_procs.h"
-#include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/list_tips.h"
 #include "uiproc/framework/loaded_config.h"
@@ -77,10 +75,10 @@ struct Pair {
   int edit;
   int32_t Cfg_DeviceConfig::*shown;
 };
-const Pair kPairs[] = {{kTreeLabel, kTree, &Cfg_DeviceConfig::TreeDomainName},
-                       {kExpenseLabel, kExpense, &Cfg_DeviceConfig::ExpenseCode},
-                       {kExpensePasswordLabel, kExpensePassword,
-                        &Cfg_DeviceConfig::ExpenseCodePassword}};
+const Pair kPairs[] = {
+    {kTreeLabel, kTree, &Cfg_DeviceConfig::TreeDomainName},
+    {kExpenseLabel, kExpense, &Cfg_DeviceConfig::ExpenseCode},
+    {kExpensePasswordLabel, kExpensePassword, &Cfg_DeviceConfig::ExpenseCodePassword}};
 
 // What the open popup keeps: its own copy for Cancel (the opener's copy
 // stays the opener's, so that its Cancel still undoes everything) and its
@@ -90,17 +88,6 @@ struct Open {
   HWND tool = nullptr;
 };
 thread_local Open g_open;
-
-const Cfg_DeviceConfig& Config() {
-  static const Cfg_DeviceConfig kNone = {};
-  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  return config ? *config : kNone;
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
-}
 
 int32_t RowNumber(const BYTE* row) {
   int32_t number = 0;
@@ -162,7 +149,7 @@ void DrawRow(const DRAWITEMSTRUCT* item) {
 }
 
 void ApplyRules(HWND dialog, const Auth_PopupTarget& target) {
-  const Cfg_DeviceConfig& c = Config();
+  const Cfg_DeviceConfig& c = Auth_Config();
   const bool middleServer = Auth_AuthenticationMode(target.Options) == 3;
   for (const Pair& p : kPairs) {
     const bool shown = c.*p.shown != 0;
@@ -177,11 +164,10 @@ void ApplyRules(HWND dialog, const Auth_PopupTarget& target) {
 
 void Init(HWND dialog, LPARAM lParam) {
   const Auth_PopupTarget target = Auth_BeginPopup(dialog, lParam);
-  if (const auto* cache = static_cast<const XAPICom*>(target.AnswerCache); cache && cache->bCapability)
+  if (const auto* cache = static_cast<const XAPICom*>(target.AnswerCache);
+      cache && cache->bCapability)
     Auth_ApplyDeviceServerNames(&cache->Capability);
-  ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), kDialogId, 0);
-  if (const Cfg_DispStringRow* table = TableOf("Dlg_AuthenticationSVSetting"))
-    ReplaceDlgDispString(dialog, table);
+  Auth_RelabelPopup(dialog, kDialogId, "Dlg_AuthenticationSVSetting");
   g_open.tool = CreateToolWnd(dialog);
   UiKit_StoreStopIconRects(dialog, UiKit_GetStopIconTable());
   if (!target.PrintTime) DoConstraints(0, dialog, g_open.tool, 0, -1, 0);
@@ -192,15 +178,14 @@ void Init(HWND dialog, LPARAM lParam) {
   if (OEMDEV* s = target.Settings) {
     g_open.backup.reset(new (std::nothrow) OEMDEV(*s));
     FillList(dialog, s->nUserServerSetting);
-    SetDlgItemTextW(dialog, kTree, std::u16string(s->szTreeDomainName,
-                                                  std::size(s->szTreeDomainName) - 1)
-                                       .c_str());
     SetDlgItemTextW(
-        dialog, kExpense,
-        std::u16string(s->szExpenseCode, std::size(s->szExpenseCode) - 1).c_str());
-    Tab_ShowStoredSecret(dialog, kExpensePassword, target.Printer,
-                         {s->byExpenseCodePass, sizeof s->byExpenseCodePass,
-                          &s->nExpenseCodePassLen});
+        dialog, kTree,
+        std::u16string(s->szTreeDomainName, std::size(s->szTreeDomainName) - 1).c_str());
+    SetDlgItemTextW(dialog, kExpense,
+                    std::u16string(s->szExpenseCode, std::size(s->szExpenseCode) - 1).c_str());
+    Tab_ShowStoredSecret(
+        dialog, kExpensePassword, target.Printer,
+        {s->byExpenseCodePass, sizeof s->byExpenseCodePass, &s->nExpenseCodePassLen});
   } else {
     FillList(dialog, 0);
   }
@@ -225,9 +210,9 @@ void OnOk(HWND dialog) {
             {s->byExpenseCodePass, sizeof s->byExpenseCodePass, &s->nExpenseCodePassLen}))
       return;
     const LRESULT at = SendDlgItemMessageW(dialog, kServerList, CB_GETCURSEL, 0, 0);
-    const LRESULT data =
-        at < 0 ? 0
-               : SendDlgItemMessageW(dialog, kServerList, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
+    const LRESULT data = at < 0 ? 0
+                                : SendDlgItemMessageW(dialog, kServerList, CB_GETITEMDATA,
+                                                      static_cast<WPARAM>(at), 0);
     if (data != 0 && data != CB_ERR)
       s->nUserServerSetting = static_cast<SHORT>(RowNumber(reinterpret_cast<const BYTE*>(data)));
     Auth_StoreEditText(dialog, kTree, s->szTreeDomainName, std::size(s->szTreeDomainName),

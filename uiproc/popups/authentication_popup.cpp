@@ -15,7 +15,6 @@
 #include "common/auth/auth_store.h"
 #include "common/crypt/cipher.h"
 #include "common/device_options.h"
-#include "common/disp_string_catalogue.h"
 #include "common/page_context.h"
 #include "common/printer_names.h"
 #include "common/ui_controls.h"
@@ -31,7 +30,6 @@
 #include "uiproc/framework/clip_test.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/dialog_procs.h"
-#include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
@@ -101,17 +99,6 @@ struct StopRects {
 };
 thread_local StopRects g_stops;
 
-const Cfg_DeviceConfig& Config() {
-  static const Cfg_DeviceConfig kNone = {};
-  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  return config ? *config : kNone;
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
-}
-
 bool Checked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
@@ -127,7 +114,7 @@ struct Rules {
 };
 
 Rules RulesOf(const Auth_PopupTarget& target) {
-  const Cfg_DeviceConfig& c = Config();
+  const Cfg_DeviceConfig& c = Auth_Config();
   const DMode_DeviceOptionBlock* options = target.Options;
   Rules r = {};
   r.mode = Auth_AuthenticationMode(options);
@@ -151,7 +138,7 @@ void ShowUserKind(HWND dialog, BYTE kind) {
 
 // Algorithms of the control states.
 void UpdateStates(HWND dialog, const Auth_PopupTarget& target) {
-  const Cfg_DeviceConfig& c = Config();
+  const Cfg_DeviceConfig& c = Auth_Config();
   const Rules r = RulesOf(target);
   const BYTE kind = UserKind(target);
   const bool userAuth = r.mode >= 1 && r.mode <= 3;
@@ -201,7 +188,7 @@ void DrawStop(HWND dialog, const DRAWITEMSTRUCT* item, const Auth_PopupTarget& t
     return;
   }
   const Rules r = RulesOf(target);
-  const bool on = Config().UserAuthentication_M && UserKind(target) == 1 &&
+  const bool on = Auth_Config().UserAuthentication_M && UserKind(target) == 1 &&
                   (id == kUserNameStop ? r.fixedName : r.fixedPassword);
   UiKit_DrawMaskedBitmapInControl(dialog, id, item,
                                   id == kUserNameStop ? &g_stops.name : &g_stops.password, on,
@@ -267,13 +254,11 @@ void Fill(HWND dialog, const Auth_PopupTarget& target, const Rules& r) {
 
 void Init(HWND dialog, LPARAM lParam) {
   const Auth_PopupTarget target = Auth_BeginPopup(dialog, lParam);
-  const Cfg_DeviceConfig& c = Config();
+  const Cfg_DeviceConfig& c = Auth_Config();
   const Rules r = RulesOf(target);
   Auth_WriteAuthType(target.Printer, nullptr, Auth_AuthTypeOfMode(r.mode));
   DispHintControl(dialog, nullptr, kDialogId);
-  ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), kDialogId, 0);
-  if (const Cfg_DispStringRow* table = TableOf("Dlg_AuthenticationSetting"))
-    ReplaceDlgDispString(dialog, table);
+  Auth_RelabelPopup(dialog, kDialogId, "Dlg_AuthenticationSetting");
   if (target.PrintTime) {
     WCHAR caption[256] = {};
     GetWindowTextW(dialog, caption, 256);
@@ -320,7 +305,7 @@ bool Validate(HWND dialog, const Auth_PopupTarget& target) {
   const void* context = target.Context;
   const bool recorded = !Checked(dialog, kPublicUser);
   // A hidden user part has nothing the user could correct.
-  if (Config().UserAuthentication_M && recorded && r.mode >= 1 && r.mode <= 3) {
+  if (Auth_Config().UserAuthentication_M && recorded && r.mode >= 1 && r.mode <= 3) {
     if (!UiKit_CheckEditField(dialog, context, kUserName, FALSE, 0, 0, kUserNameChars))
       return false;
     if (!r.hardened &&
@@ -345,8 +330,9 @@ bool ReadBack(HWND dialog, const Auth_PopupTarget& target) {
   // was.
   OEMDEV before = *s;
   const bool kept =
-      Tab_StoreSecretFromEdit(dialog, kPassword, target.Printer,
-                              {s->szUserPassword, sizeof s->szUserPassword, &s->nUserPasswordLen}) &&
+      Tab_StoreSecretFromEdit(
+          dialog, kPassword, target.Printer,
+          {s->szUserPassword, sizeof s->szUserPassword, &s->nUserPasswordLen}) &&
       Tab_StoreSecretFromEdit(dialog, kDeptPassword, target.Printer,
                               {s->szDeptPassword, sizeof s->szDeptPassword, &s->nDeptPasswordLen});
   if (!kept) {
@@ -414,7 +400,8 @@ bool ClipTest(HWND dialog, const Auth_PopupTarget& target) {
   if (!kind) return false;
   static constexpr char16_t kName[] = u"User Authentication/Account Track Dialog";
   UiKit_ClipTestBanner(kName, TRUE);
-  for (int id : {kUserGroup, kDeptGroup}) UiKit_ClipTestControl(dialog, id, UI_CLIP_BUTTON, 0, kind);
+  for (int id : {kUserGroup, kDeptGroup})
+    UiKit_ClipTestControl(dialog, id, UI_CLIP_BUTTON, 0, kind);
   for (int id : {kPublicUser, kRecordUser})
     UiKit_ClipTestControl(dialog, id, UI_CLIP_CHECK_BOX, 0, kind);
   for (int id : {kUserNameLabel, kPasswordLabel, kDeptNameLabel, kDeptPasswordLabel})
@@ -487,7 +474,7 @@ int Auth_AuthenticationMode(const DMode_DeviceOptionBlock* options) {
 
 bool Auth_IsAccountTrackOn(const DMode_DeviceOptionBlock* options) {
   return options && !Cfg_IsDeviceOptionValue(options, Ui_GetDeviceOptionList(), "DevAccountTrack",
-                                              "DevAccountTrack_Dis");
+                                             "DevAccountTrack_Dis");
 }
 
 BYTE Auth_AuthTypeOfMode(int mode) {
@@ -538,8 +525,8 @@ DLLEXPORT int WINAPI Popup_UserAuthenticDlg(HANDLE printer, OEMDEV* settings,
                                             DMode_DeviceOptionBlock* options, LPVOID answerCache) {
   Auth_PopupWork* work = Auth_NewPopupWork(settings, options, printer, answerCache);
   if (!work) return AUTH_POPUP_RESULT_NO_MEMORY;
-  const INT_PTR result =
-      UiKit_OpenAuthenticationDepartmentSetting(GetActiveWindow(), reinterpret_cast<LPARAM>(&work->Param));
+  const INT_PTR result = UiKit_OpenAuthenticationDepartmentSetting(
+      GetActiveWindow(), reinterpret_cast<LPARAM>(&work->Param));
   Auth_FreePopupWork(work);
   return static_cast<int>(result);
 }

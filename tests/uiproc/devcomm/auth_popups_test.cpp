@@ -135,7 +135,9 @@ class AuthPopupsTest : public AuthTest {
     GetDlgItemTextW(dialog, id, text, 300);
     return text;
   }
-  static bool Shown(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+  static bool Shown(HWND dialog, int id) {
+    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
+  }
   static bool Enabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
   }
@@ -164,7 +166,8 @@ class AuthPopupsTest : public AuthTest {
     BYTE copy[N + 1] = {};
     std::memcpy(copy, field, N);
     const DWORD n = Crypt_DecryptSecret(printer(), copy, length, N);
-    return std::string(reinterpret_cast<const char*>(copy), strnlen(reinterpret_cast<const char*>(copy), n));
+    return std::string(reinterpret_cast<const char*>(copy),
+                       strnlen(reinterpret_cast<const char*>(copy), n));
   }
 
   HMODULE templates_ = nullptr;
@@ -379,7 +382,10 @@ TEST_F(AuthPopupsTest, the_server_list_marks_the_devices_servers_and_keeps_an_un
   const struct {
     uint16_t number;
     const char* name;
-  } servers[] = {{2, "North"}, {5, "S\xC3\xBC" "d"}};
+  } servers[] = {{2, "North"},
+                 {5,
+                  "S\xC3\xBC"
+                  "d"}};
   for (size_t i = 0; i < 2; ++i) {
     std::memcpy(list + 2 + i * 36, &servers[i].number, 2);
     std::memcpy(list + 2 + i * 36 + 2, servers[i].name, std::strlen(servers[i].name));
