@@ -46,6 +46,7 @@ namespace {
 constexpr int kDialogId = 2171;
 constexpr int kHelp = 9;
 constexpr int kHintIcon = 1015;
+constexpr int kHintText = 1016;
 constexpr int kUserGroup = 2172;
 constexpr int kPublicUser = 1871;
 constexpr int kRecordUser = 1872;
@@ -258,6 +259,9 @@ void Init(HWND dialog, LPARAM lParam) {
   const Rules r = RulesOf(target);
   Auth_WriteAuthType(target.Printer, nullptr, Auth_AuthTypeOfMode(r.mode));
   DispHintControl(dialog, nullptr, kDialogId);
+  // A print job's popup has no hint panel.
+  if (target.PrintTime)
+    for (int id : {kHintIcon, kHintText}) Ui_ShowControl(dialog, id, FALSE);
   Auth_RelabelPopup(dialog, kDialogId, "Dlg_AuthenticationSetting");
   if (target.PrintTime) {
     WCHAR caption[256] = {};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/memory_control.h"
 #include "platform/win_user_control.h"
 #include "tests/common/auth/auth_fixture.h"
+#include "tools/uishot/png_picture.h"
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -63,6 +65,9 @@ class AuthPopupsTest : public AuthTest {
     Ui_AllocMessagePool();
     Kpd_LoadUiConfig(templates_);
     Ui_SetDialogLibInstance(templates_);
+    // The stop icons' bitmaps.
+    images_ = LoadLibraryW(quarten_test::DriverPath("QUARTENR.DLL").c_str());
+    Ui_SetImageLibInstance(images_);
     config_ = const_cast<Cfg_DeviceConfig*>(Ui_GetDeviceConfig());
     ASSERT_NE(config_, nullptr);
     DMode_CopyDefaultOemDev(&settings_);
@@ -75,6 +80,8 @@ class AuthPopupsTest : public AuthTest {
     Plat_SetDialogIdleHandler(nullptr, nullptr);
     Plat_ClearMessageBoxes();
     Ui_SetDialogLibInstance(nullptr);
+    Ui_SetImageLibInstance(nullptr);
+    if (images_) FreeLibrary(images_);
     Ui_FreeStartupLoad();
     Ui_FreeMessagePool();
     Cfg_ResetBuiltinLists();
@@ -146,6 +153,20 @@ class AuthPopupsTest : public AuthTest {
     GetWindowRect(GetDlgItem(dialog, id), &r);
     return r;
   }
+  // With QUARTEN_KEEP_PICTURES naming a folder, a picture of the dialog.
+  static void KeepPicture(HWND dialog, const char* name) {
+    const char* keep = std::getenv("QUARTEN_KEEP_PICTURES");
+    if (!keep || !*keep) return;
+    UpdateWindow(dialog);
+    HBITMAP client = Plat_CaptureWindow(dialog);
+    WCHAR title[256] = {};
+    GetWindowTextW(dialog, title, 256);
+    HBITMAP framed = client ? Uishot_Frame(client, title, true) : nullptr;
+    std::string error;
+    if (framed) Uishot_WritePng(framed, std::string(keep) + "/" + name, error);
+    if (framed) DeleteObject(framed);
+    if (client) DeleteObject(client);
+  }
   static void Click(HWND dialog, int id) { ASSERT_TRUE(Plat_UserClick(GetDlgItem(dialog, id))); }
   static void Type(HWND dialog, int id, const char16_t* text) {
     SetDlgItemTextW(dialog, id, u"");
@@ -171,6 +192,7 @@ class AuthPopupsTest : public AuthTest {
   }
 
   HMODULE templates_ = nullptr;
+  HMODULE images_ = nullptr;
   Cfg_DeviceConfig* config_ = nullptr;
   OEMDEV settings_{};
   DMode_DeviceOptionBlock options_{};
@@ -305,6 +327,7 @@ TEST_F(AuthPopupsTest, at_print_time_only_a_fixed_password_is_shown) {
       dept = Text(dialog, kDeptPassword);
       open = Enabled(dialog, kPassword);
       stop = Shown(dialog, kPasswordStop);
+      if (fixed) KeepPicture(dialog, "auth-popup-print-time-fixed.png");
     }});
     EXPECT_EQ(shown, fixed ? u"4711" : u"");
     EXPECT_EQ(open, !fixed);
