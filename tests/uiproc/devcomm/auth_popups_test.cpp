@@ -391,6 +391,34 @@ TEST_F(AuthPopupsTest, a_refused_entry_keeps_the_popup_open_and_cancel_restores_
   EXPECT_EQ(std::memcmp(&settings_, &before, sizeof before), 0);
 }
 
+// Verify checks the entries, keeps them and shows the device's answer over
+// the popup, which stays open.
+TEST_F(AuthPopupsTest, verify_shows_the_devices_answer_and_leaves_the_popup_open) {
+  auto* cache = static_cast<XAPICom*>(XAPICom_Create());
+  ASSERT_NE(cache, nullptr);
+  cache->bDeviceInfo = cache->bCapability = 1;
+  settings_.byUserKind = 1;
+  bool open = false;
+  const int result = Run({[&](HWND dialog) {
+                           Type(dialog, kUserName, u"ann");
+                           Type(dialog, kPassword, u"4711");
+                           Click(dialog, kVerify);
+                           open = IsWindowVisible(dialog) != FALSE;
+                         }},
+                         cache);
+  XAPICom_Delete(cache);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(result, IDCANCEL);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+  PLAT_MESSAGEBOX box{};
+  Plat_GetMessageBox(0, &box);
+  WCHAR caption[300] = {};
+  Ui_GetMessageText(8, caption, 299);
+  EXPECT_EQ(std::u16string(box.caption), std::u16string(caption));
+  EXPECT_FALSE(std::u16string(box.text).empty());
+  EXPECT_EQ(box.type & MB_ICONINFORMATION, static_cast<UINT>(MB_ICONINFORMATION));
+}
+
 // ---- the server popup ----
 
 TEST_F(AuthPopupsTest, the_server_list_marks_the_devices_servers_and_keeps_an_unknown_number) {
