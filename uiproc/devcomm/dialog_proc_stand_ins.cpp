@@ -10,9 +10,4 @@
   }
 UI_EMPTY_POPUP(Auth_AuthServerDlgProc)
 UI_EMPTY_POPUP(Auth_AuthenticationDlgProc)
-UI_EMPTY_POPUP(Auth_ChkBlankRatioDlgProc)
-UI_EMPTY_POPUP(Auth_FileNameSettingDlgProc)
-UI_EMPTY_POPUP(Auth_UserSettingDlgProc)
-UI_EMPTY_POPUP(Auth_UserSettingDlgProc2)
-UI_EMPTY_POPUP(Auth_UserSettingSecurityDlgProc)
 #undef UI_EMPTY_POPUP
