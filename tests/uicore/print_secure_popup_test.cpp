@@ -32,6 +32,8 @@ namespace print_secure_popup_test {
 
 constexpr int kId = 1424;
 constexpr int kPassword = 2027;
+constexpr int kDocName = 3364;
+constexpr int kBlankPages = 3231;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -76,7 +78,7 @@ class PrintSecurePopupTest : public UicoreTest {
 
   // Prints one page as an application does, the user typing id and
   // password into the popup; the job's id (0 when it did not start).
-  DWORD Print(const std::u16string& id, const std::u16string& password) {
+  DWORD Print(const std::u16string& id, const std::u16string& password, bool blank = false) {
     id_ = id;
     password_ = password;
     Plat_SetDialogIdleHandler(Idle, this);
@@ -88,7 +90,7 @@ class PrintSecurePopupTest : public UicoreTest {
     if (job > 0) {
       StartPage(app);
       RECT r{100, 100, 900, 400};
-      FillRect(app, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      if (!blank) FillRect(app, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       EndPage(app);
       EndDoc(app);
     }
@@ -101,6 +103,15 @@ class PrintSecurePopupTest : public UicoreTest {
     WCHAR title[128] = {};
     GetWindowTextW(dialog, title, 128);
     self->titles_.push_back(title);
+    if (GetDlgItem(dialog, kBlankPages)) {
+      Plat_UserClick(GetDlgItem(dialog, IDYES));
+      return TRUE;
+    }
+    if (GetDlgItem(dialog, kDocName)) {
+      Plat_UserType(GetDlgItem(dialog, kDocName), u"Minutes 12");
+      Plat_UserClick(GetDlgItem(dialog, IDOK));
+      return TRUE;
+    }
     if (!GetDlgItem(dialog, kId)) return FALSE;
     Plat_UserType(GetDlgItem(dialog, kId), self->id_.c_str());
     Plat_UserType(GetDlgItem(dialog, kPassword), self->password_.c_str());
@@ -156,6 +167,39 @@ TEST_F(PrintSecurePopupTest, two_jobs_with_the_popup_print_in_one_process) {
   EXPECT_EQ(titles_.size(), 2u);
   EXPECT_NE(ReadJob(first).find("@PJL SET SECUREID=\"1111\""), std::string::npos);
   EXPECT_NE(ReadJob(second).find("@PJL SET SECUREID=\"2222\""), std::string::npos);
+}
+
+// All three popups of a printing document in one job: the secure print
+// User Setting and the document name at its start, the blank page question
+// at its end; twice in one process.
+TEST_F(PrintSecurePopupTest, jobs_with_every_print_time_popup_print_one_after_the_other) {
+  auto devmode = DriverDefault();
+  ASSERT_NE(devmode, nullptr);
+  devmode->oemPrivate.nOutputMethod = 3;
+  devmode->oemPrivate.bPopupDocNameDlg = 1;
+  devmode->oemPrivate.bChkBlankRatio = 1;
+  devmode->oemPrivate.nChkBlankRatio = 50;
+  devmode->oemPrivate.dwChecksum = DMode_ComputeChecksum(&devmode->oemPrivate);
+  auto device = std::make_unique<DMode_DeviceSettings>();
+  ASSERT_TRUE(DMode_ReadDeviceSettingsData(printer(), device.get()));
+  StoreSettings(*devmode, *device);
+  AuthRecord flags;
+  Auth_InitRecord(&flags);
+  flags.bPopupDocNameDlg = 1;
+  ASSERT_EQ(Auth_WritePopupDocNameDlg(printer(), kMaker, &flags), 1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    titles_.clear();
+    const DWORD job = Print(u"3030", u"11223344", true);
+    ASSERT_NE(job, 0u) << "the printer DC of job " << round + 1;
+    EXPECT_EQ(titles_.size(), 3u) << "secure print, document name, blank pages";
+    DWORD status = 0;
+    EXPECT_TRUE(Plat_GetJobStatus(job, &status, nullptr)) << "Yes prints the blank pages";
+    const std::string bytes = ReadJob(job);
+    EXPECT_NE(bytes.find("@PJL SET SECUREID=\"3030\""), std::string::npos);
+    EXPECT_NE(bytes.find("Minutes 12"), std::string::npos) << "the typed document name";
+    EXPECT_EQ(bytes.find("11223344"), std::string::npos);
+  }
 }
 
 }  // namespace print_secure_popup_test

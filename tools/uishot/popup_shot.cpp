@@ -54,6 +54,7 @@ int Uishot_PrintPopup(const Uishot_PopupRun& run, const std::function<int(HWND)>
   // The library's start-up load of the model file beside it.
   Ui_AllocMessagePool();
   Ui_AllocTooltipPool();
+  Ui_AllocHintPool();
   Kpd_LoadUiConfig(templates);
   Ui_SetDialogLibInstance(templates);
   Ui_SetImageLibInstance(images);
@@ -94,6 +95,7 @@ int Uishot_PrintPopup(const Uishot_PopupRun& run, const std::function<int(HWND)>
   Ui_SetDialogLibInstance(nullptr);
   Ui_SetImageLibInstance(nullptr);
   Ui_FreeStartupLoad();
+  Ui_FreeHintPool();
   Ui_FreeTooltipPool();
   Ui_FreeMessagePool();
   FreeLibrary(images);
