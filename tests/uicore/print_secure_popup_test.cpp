@@ -23,8 +23,8 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
-#include "platform/win_user_draw.h"
 #include "platform/win_user_control.h"
+#include "platform/win_user_draw.h"
 #include "tests/uicore/uicore_fixture.h"
 
 namespace uicore_test {
@@ -138,7 +138,8 @@ class PrintSecurePopupTest : public UicoreTest {
   std::vector<std::u16string> titles_;
 };
 
-TEST_F(PrintSecurePopupTest, the_typed_id_and_password_reach_the_job_and_the_password_stays_hidden) {
+TEST_F(PrintSecurePopupTest,
+       the_typed_id_and_password_reach_the_job_and_the_password_stays_hidden) {
   const DWORD job = Print(u"8080", u"24681357");
   ASSERT_NE(job, 0u);
   ASSERT_EQ(titles_.size(), 1u) << "the popup opened once";
@@ -147,8 +148,8 @@ TEST_F(PrintSecurePopupTest, the_typed_id_and_password_reach_the_job_and_the_pas
   EXPECT_TRUE(Plat_GetJobStatus(job, &status, nullptr)) << "the job printed";
   const std::string bytes = ReadJob(job);
   ASSERT_FALSE(bytes.empty());
-  for (const char* line : {"@PJL SET OUTPUTMETHOD=SECURE", "@PJL SET SECUREID=\"8080\"",
-                           "@PJL SET SECUREPASSWORD=\""})
+  for (const char* line :
+       {"@PJL SET OUTPUTMETHOD=SECURE", "@PJL SET SECUREID=\"8080\"", "@PJL SET SECUREPASSWORD=\""})
     EXPECT_NE(bytes.find(line), std::string::npos) << line;
   const size_t at = bytes.find("@PJL SET SECUREPASSWORD=\"");
   ASSERT_NE(at, std::string::npos);

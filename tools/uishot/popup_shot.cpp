@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "common/devmode_reset.h"
 #include "common/device_settings_data.h"
+#include "common/devmode_reset.h"
 #include "common/oemdev.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
@@ -66,7 +66,8 @@ int Uishot_PrintPopup(const Uishot_PopupRun& run, const std::function<int(HWND)>
     OEMDEV settings;
     DMode_CopyDefaultOemDev(&settings);
     auto device = std::make_unique<DMode_DeviceSettings>();
-    if (!DMode_ReadDeviceSettingsData(printer, device.get())) std::memset(device.get(), 0, sizeof *device);
+    if (!DMode_ReadDeviceSettingsData(printer, device.get()))
+      std::memset(device.get(), 0, sizeof *device);
     DMode_DeviceOptionBlock& options = device->OptionBlock;
     // A secure print job without its ID, whose device does not ask for it.
     settings.nOutputMethod = 3;

@@ -72,8 +72,8 @@
 #include "platform/win_user_draw.h"
 #include "tools/uishot/login_shot.h"
 #include "tools/uishot/paper_shot.h"
-#include "tools/uishot/popup_shot.h"
 #include "tools/uishot/png_picture.h"
+#include "tools/uishot/popup_shot.h"
 #include "tools/uishot/properties_shot.h"
 #include "tools/uishot/wait_shot.h"
 

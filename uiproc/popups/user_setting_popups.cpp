@@ -49,9 +49,9 @@
 namespace {
 
 // Templates.
-constexpr int kPlain = UI_TEMPLATE_USER_SETTING;                  // 132
-constexpr int kWithDisk = 3356;                                   // hard disk and document name
-constexpr int kPrintTime = UI_TEMPLATE_USER_SETTING_SECURITY;     // 199
+constexpr int kPlain = UI_TEMPLATE_USER_SETTING;               // 132
+constexpr int kWithDisk = 3356;                                // hard disk and document name
+constexpr int kPrintTime = UI_TEMPLATE_USER_SETTING_SECURITY;  // 199
 
 // Controls.
 constexpr int kSecureGroup = 1576;
@@ -115,11 +115,11 @@ const Tab_HelpPair kHelpPairs[] = {
     {1419, 1390}, {1397, 1390}, {3358, 1400}, {3359, 1400}, {3360, 1400}, {3361, 1410},
     {1015, -1},   {1016, -1},   {1069, -1},   {1032, 9510}, {0, 0}};
 
-const int kSecureControls[] = {kSecureGroup, kIdLabel, kIdRange, kPasswordLabel,
-                               kPasswordRange, kId, kPassword};
+const int kSecureControls[] = {kSecureGroup,   kIdLabel, kIdRange, kPasswordLabel,
+                               kPasswordRange, kId,      kPassword};
 const int kPasswordControls[] = {kPasswordLabel, kPassword, kPasswordRange};
-const int kBoxControls[] = {kBoxGroup, kFileLabel, kBoxLabel, kBoxRange, kFileName, kFileRange,
-                            kBoxNumber};
+const int kBoxControls[] = {kBoxGroup, kFileLabel, kBoxLabel, kBoxRange,
+                            kFileName, kFileRange, kBoxNumber};
 const int kDiskRadios[] = {kEngineDisk, kControllerDisk};
 // Locked when the sheet forbids changes; 3356 adds its own.
 const int kNoPermission[] = {1576, 1394, 1424, 1395, 1340, 2027, 1422, 1415,
@@ -251,8 +251,8 @@ void ShowField(HWND dialog, int id, const WCHAR (&field)[N]) {
 
 // Takes rows away: the controls are hidden, the ones below move up by the
 // height of the group that went and the dialog shrinks by as much.
-void TakeAwayRows(HWND dialog, const int* hidden, size_t hiddenCount, int groupId,
-                  const int* moved, size_t movedCount) {
+void TakeAwayRows(HWND dialog, const int* hidden, size_t hiddenCount, int groupId, const int* moved,
+                  size_t movedCount) {
   RECT group{};
   UiKit_GetControlRectInDialog(dialog, groupId, &group);
   const int distance = group.bottom - group.top;
@@ -267,8 +267,8 @@ void TakeAwayRows(HWND dialog, const int* hidden, size_t hiddenCount, int groupI
   }
   RECT frame{};
   GetWindowRect(dialog, &frame);
-  SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left,
-               frame.bottom - frame.top - distance, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top - distance,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void HideIdRowUnlessModelHasIt(HWND dialog) {
@@ -317,8 +317,8 @@ void UpdatePlainStates(HWND dialog, const Targets& t, bool firstTime) {
 void UpdateDiskStates(HWND dialog, const Targets& t, bool firstTime) {
   if (!t.settings) return;
   const BYTE method = t.settings->nOutputMethod;
-  const bool storing = method == kBoxSave || method == kBoxSavePrint || method == kMethod15 ||
-                       method == kMethod16;
+  const bool storing =
+      method == kBoxSave || method == kBoxSavePrint || method == kMethod15 || method == kMethod16;
   if (method == kMethodNone) {
     Enable(dialog, kSecureControls, false);
     Enable(dialog, kDiskRadios, false);
@@ -399,8 +399,8 @@ void InitPlain(HWND dialog, LPARAM lParam) {
   ShowPassword(dialog, t);
   HideIdRowUnlessModelHasIt(dialog);
   if (Model().BoxSave == 0) {
-    const int hidden[] = {kBoxGroup, kFileLabel, kFileName, kFileRange, kBoxLabel,
-                          kBoxNumber, kBoxRange, kFileStop, kBoxStop};
+    const int hidden[] = {kBoxGroup,  kFileLabel, kFileName, kFileRange, kBoxLabel,
+                          kBoxNumber, kBoxRange,  kFileStop, kBoxStop};
     TakeAwayRows(dialog, hidden, std::size(hidden), kBoxGroup, kBelowBox, std::size(kBelowBox));
   }
   UpdatePlainStates(dialog, t, sheet);
@@ -473,11 +473,11 @@ void AcceptSheet(HWND dialog, int templateId) {
   const bool secure = method == kSecurePrint;
   const bool box = method == kBoxSave || method == kBoxSavePrint;
   const void* context = t.context;
-  if (model.SecurePrintId == 1 && !AskedAtPrint(t) && (secure || !EditEmpty(dialog, kId)) &&
-      !box && !Check(dialog, context, kId, kIdChars))
+  if (model.SecurePrintId == 1 && !AskedAtPrint(t) && (secure || !EditEmpty(dialog, kId)) && !box &&
+      !Check(dialog, context, kId, kIdChars))
     return;
-  if (!Hardened(t) && !DeviceAsksAtPrint(t) && (secure || !EditEmpty(dialog, kPassword)) &&
-      !box && !Check(dialog, context, kPassword, kPasswordChars))
+  if (!Hardened(t) && !DeviceAsksAtPrint(t) && (secure || !EditEmpty(dialog, kPassword)) && !box &&
+      !Check(dialog, context, kPassword, kPasswordChars))
     return;
   if (templateId == kPlain && secure && !DeviceAsksAtPrint(t) &&
       (Hardened(t) || model.FixSecurePrint != 0) && SecurePrintMode(t) == 1 &&
@@ -565,8 +565,7 @@ bool ClipTest(HWND dialog, const Targets& t, bool printTime) {
 
 void ReportChange(HWND dialog) {
   HWND owner = GetWindow(dialog, GW_OWNER);
-  SendMessageW(owner ? owner : GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog),
-               0);
+  SendMessageW(owner ? owner : GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
 }
 
 void OnDisk(HWND dialog, int clicked) {
@@ -615,8 +614,7 @@ int CapOf(int id) {
 // What 132 and 3356 share: the model hook, owner drawing, help, commands.
 INT_PTR SheetPopupProc(int templateId, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   INT_PTR hookResult = 0;
-  if (Tab_RunModelHook(templateId, dialog, message, wParam, lParam, &hookResult))
-    return hookResult;
+  if (Tab_RunModelHook(templateId, dialog, message, wParam, lParam, &hookResult)) return hookResult;
   UiKit_CommonDlgHook(dialog, message, wParam, lParam);
   switch (message) {
     case WM_INITDIALOG:
@@ -753,10 +751,10 @@ void ResetPrintTime(HWND dialog) {
   const Targets t = TargetsOf(dialog, kPrintTime);
   if (!t.settings) return;
   Ui_MoveFocusTo(dialog, kDefault);
-  StoreText(t.settings->szSecurePrintID,
-            std::u16string(g_outside.openingId, std::find(std::begin(g_outside.openingId),
-                                                          std::end(g_outside.openingId) - 1,
-                                                          u'\0')));
+  StoreText(
+      t.settings->szSecurePrintID,
+      std::u16string(g_outside.openingId, std::find(std::begin(g_outside.openingId),
+                                                    std::end(g_outside.openingId) - 1, u'\0')));
   ShowField(dialog, kId, t.settings->szSecurePrintID);
   Tab_ClearStoredSecret(PasswordOf(t.settings));
   SetDlgItemTextW(dialog, kPassword, u"");
@@ -769,8 +767,8 @@ bool Auth_IsSecurePrintDataMissing(HANDLE printer, const DMode_DeviceOptionBlock
   const Cfg_DeviceConfig& model = Model();
   if (!options || !settings) return false;
   if (model.PopupUserSettingDlg == 0 || options->nPopupUserSettingDlg != 0) return false;
-  const bool fixed = Cfg_IsFixSecurePrintActive(Ui_GetDeviceConfig(), options,
-                                                Ui_GetDeviceOptionList(), printer);
+  const bool fixed =
+      Cfg_IsFixSecurePrintActive(Ui_GetDeviceConfig(), options, Ui_GetDeviceOptionList(), printer);
   if (!fixed && settings->nOutputMethod != kSecurePrint) return false;
   if (model.SecurePrintId == 1 && settings->szSecurePrintID[0] == 0) return true;
   if (options->nSecurePrintModeChoice != 1) return false;
@@ -790,8 +788,7 @@ INT_PTR CALLBACK Auth_UserSettingDlgProc(HWND dialog, UINT message, WPARAM wPara
   return SheetPopupProc(kPlain, dialog, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK Auth_UserSettingDlgProc2(HWND dialog, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+INT_PTR CALLBACK Auth_UserSettingDlgProc2(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return SheetPopupProc(kWithDisk, dialog, message, wParam, lParam);
 }
 
@@ -876,7 +873,8 @@ bool RefusedForEmfSpooling(HANDLE printer, const OEMDEV* settings,
                            const DMode_DeviceOptionBlock* options) {
   const Cfg_DeviceConfig& model = Model();
   if (!settings || !options) return false;
-  if (model.EMFSpool == 0 || options->nEMFSpool == 0 || model.PopupUserSettingDlg == 0) return false;
+  if (model.EMFSpool == 0 || options->nEMFSpool == 0 || model.PopupUserSettingDlg == 0)
+    return false;
   const bool secure = Cfg_IsFixSecurePrintActive(Ui_GetDeviceConfig(), options,
                                                  Ui_GetDeviceOptionList(), printer) ||
                       settings->nOutputMethod == kSecurePrint;
@@ -891,10 +889,10 @@ void ShowEmfWarning(HANDLE printer) {
   std::u16string caption = slash == std::u16string::npos ? full : full.substr(slash + 1);
   std::u16string text(UI_POOL_SLOT_CHARS, u'\0');
   std::u16string suffix(UI_POOL_SLOT_CHARS, u'\0');
-  text.resize(static_cast<size_t>(Ui_GetMessageText(kEmfWarningSlot, text.data(),
-                                                    UI_POOL_SLOT_CHARS)));
-  suffix.resize(static_cast<size_t>(Ui_GetMessageText(kWarningCaptionSlot, suffix.data(),
-                                                      UI_POOL_SLOT_CHARS)));
+  text.resize(
+      static_cast<size_t>(Ui_GetMessageText(kEmfWarningSlot, text.data(), UI_POOL_SLOT_CHARS)));
+  suffix.resize(static_cast<size_t>(
+      Ui_GetMessageText(kWarningCaptionSlot, suffix.data(), UI_POOL_SLOT_CHARS)));
   caption += u" " + suffix;
   MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), MB_ICONWARNING | MB_OK);
 }

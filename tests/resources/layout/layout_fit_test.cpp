@@ -441,7 +441,8 @@ std::string OrdinalClass(uint16_t ordinal) {
 // The dialogs whose constraint rows are still to be matched to their
 // templates, each when its popup or page is built.
 const uint16_t kDialogsToMatch[] = {
-    2171, 2178,
+    2171,
+    2178,
 };
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled

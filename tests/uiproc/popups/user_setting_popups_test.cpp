@@ -59,11 +59,11 @@ class UserSettingTest : public ModelPageTest {
       Crypt_LoadKeyTables(file);
     });
     LoadModelTexts({"Dlg_UserSetting", "Dlg_DocFileName", "Pop_ChkBlankRatio", "Property_Other"});
-    for (const auto& [slot, text] : std::vector<std::pair<int, std::u16string>>{
-             {7, u"Printer Driver"},
-             {299, u"No secure print ID."},
-             {600, u"Pages %s blank:"},
-             {601, u"Print anyway?"}})
+    for (const auto& [slot, text] :
+         std::vector<std::pair<int, std::u16string>>{{7, u"Printer Driver"},
+                                                     {299, u"No secure print ID."},
+                                                     {600, u"Pages %s blank:"},
+                                                     {601, u"Print anyway?"}})
       quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot, text);
     options_block_ = *defaults_;
     options_block_.nEMFSpool = 0;
@@ -246,9 +246,9 @@ TEST_F(PlainUserSettingTest, a_password_asked_at_print_time_is_neither_shown_nor
   });
   EXPECT_EQ(Field(S().szSecurePrintID), u"4711");
   EXPECT_EQ(S().nSecurePrintPassLen, before.nSecurePrintPassLen);
-  EXPECT_EQ(std::memcmp(S().bySecurePrintPass, before.bySecurePrintPass,
-                        sizeof before.bySecurePrintPass),
-            0);
+  EXPECT_EQ(
+      std::memcmp(S().bySecurePrintPass, before.bySecurePrintPass, sizeof before.bySecurePrintPass),
+      0);
 }
 
 TEST_F(PlainUserSettingTest, a_model_without_box_storage_gets_a_shorter_popup) {
@@ -361,32 +361,31 @@ TEST_F(UserSettingTest, blank_page_question_names_the_threshold_and_only_yes_or_
     int answer;
     std::u16string finding;
   };
-  const Case cases[] = {{50, IDYES, u"Pages 50 % blank:"},
-                        {75, IDNO, u"Pages 75 % blank:"},
-                        {60, IDNO, u""}};
+  const Case cases[] = {
+      {50, IDYES, u"Pages 50 % blank:"}, {75, IDNO, u"Pages 75 % blank:"}, {60, IDNO, u""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.threshold);
     OEMDEV s = Settings();
     s.nChkBlankRatio = c.threshold;
     std::u16string title, finding, pages, question;
     bool stayed = false;
-    const INT_PTR result = RunModal(
-        [&] { return INT_PTR{Popup_ChkBlankRatioDlg(printer_, &s, u"2,5")}; },
-        [&](HWND popup) {
-          WCHAR text[256] = {};
-          GetWindowTextW(popup, text, 256);
-          title = text;
-          finding = Text(popup, 3230);
-          pages = Text(popup, 3231);
-          question = Text(popup, 3232);
-          if (c.threshold == 50) {
-            EXPECT_TRUE(Picture(popup, "blank-page-question"));
-          }
-          Plat_UserCloseBox(popup);
-          Plat_UserKey(popup, VK_ESCAPE);
-          stayed = IsWindow(popup) && IsWindowVisible(popup);
-          Plat_UserClick(GetDlgItem(popup, c.answer));
-        });
+    const INT_PTR result =
+        RunModal([&] { return INT_PTR{Popup_ChkBlankRatioDlg(printer_, &s, u"2,5")}; },
+                 [&](HWND popup) {
+                   WCHAR text[256] = {};
+                   GetWindowTextW(popup, text, 256);
+                   title = text;
+                   finding = Text(popup, 3230);
+                   pages = Text(popup, 3231);
+                   question = Text(popup, 3232);
+                   if (c.threshold == 50) {
+                     EXPECT_TRUE(Picture(popup, "blank-page-question"));
+                   }
+                   Plat_UserCloseBox(popup);
+                   Plat_UserKey(popup, VK_ESCAPE);
+                   stayed = IsWindow(popup) && IsWindowVisible(popup);
+                   Plat_UserClick(GetDlgItem(popup, c.answer));
+                 });
     EXPECT_EQ(result, c.answer);
     EXPECT_TRUE(stayed) << "the Close box and Escape do not end it";
     EXPECT_EQ(title, u"Office MFP [Check Blank Ratio]");
@@ -412,16 +411,15 @@ TEST_F(UserSettingTest, document_name_ok_keeps_the_old_name_when_emptied) {
     std::memset(s.szDocName, 0, sizeof s.szDocName);
     std::memcpy(s.szDocName, u"Report.docx", 11 * sizeof(char16_t));
     std::u16string shown;
-    const INT_PTR result = RunModal(
-        [&] { return INT_PTR{Popup_FileNameSettingDlg(printer_, &s)}; },
-        [&](HWND popup) {
-          shown = Text(popup, 3364);
-          if (c.typed == u"Other") {
-            EXPECT_TRUE(Picture(popup, "document-name"));
-          }
-          Plat_UserType(GetDlgItem(popup, 3364), c.typed.c_str());
-          Plat_UserClick(GetDlgItem(popup, c.button));
-        });
+    const INT_PTR result = RunModal([&] { return INT_PTR{Popup_FileNameSettingDlg(printer_, &s)}; },
+                                    [&](HWND popup) {
+                                      shown = Text(popup, 3364);
+                                      if (c.typed == u"Other") {
+                                        EXPECT_TRUE(Picture(popup, "document-name"));
+                                      }
+                                      Plat_UserType(GetDlgItem(popup, 3364), c.typed.c_str());
+                                      Plat_UserClick(GetDlgItem(popup, c.button));
+                                    });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(shown, u"Report.docx");
     EXPECT_EQ(Field(s.szDocName), c.stored);
