@@ -439,8 +439,8 @@ std::string OrdinalClass(uint16_t ordinal) {
 }
 
 // The dialogs whose constraint rows are still to be matched to their
-// templates, each when its popup or page is built.
-const uint16_t kDialogsToMatch[] = {
+// templates, each when its popup or page is built (the list may be empty).
+const std::vector<uint16_t> kDialogsToMatch = {
     2171,
     2178,
 };
