@@ -182,6 +182,37 @@ TEST_F(UserSettingTest, a_refused_id_keeps_the_popup_open_and_stores_nothing) {
   EXPECT_EQ(S().nSecurePrintPassLen, 0);
 }
 
+TEST_F(UserSettingTest, the_disk_popup_drops_the_rows_the_model_lacks) {
+  struct Case {
+    int hddSave, docName;
+    bool diskShown, checkShown;
+  };
+  const Case cases[] = {{1, 1, true, true}, {1, 0, true, false}, {0, 1, false, true}};
+  Settings().nOutputMethod = 3;
+  int fullHeight = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hddSave * 10 + c.docName);
+    config_->HDDSave = c.hddSave;
+    config_->PopupDocNameDlg = c.docName;
+    ASSERT_NE(OpenBasics(), nullptr);
+    RECT frame{};
+    bool disk = false, check = false;
+    RunPopup(GetDlgItem(page, kUserSettingButton), [&](HWND popup) {
+      GetWindowRect(popup, &frame);
+      disk = Visible(popup, kEngineDisk) && Visible(popup, 3358);
+      check = Visible(popup, kDocNamePopup);
+      Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+    });
+    EXPECT_EQ(disk, c.diskShown);
+    EXPECT_EQ(check, c.checkShown);
+    const int height = frame.bottom - frame.top;
+    if (c.diskShown && c.checkShown)
+      fullHeight = height;
+    else
+      EXPECT_LT(height, fullHeight) << "shorter by the rows it dropped";
+  }
+}
+
 // ---- template 132 ----
 
 class PlainUserSettingTest : public UserSettingTest {
