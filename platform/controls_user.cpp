@@ -90,6 +90,13 @@ PLATAPI BOOL Plat_UserMoveMouse(HWND hwnd, int x, int y) {
   return TRUE;
 }
 
+PLATAPI BOOL Plat_UserCloseBox(HWND hwnd) {
+  if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return FALSE;
+  if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU) == 0) return FALSE;
+  SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return TRUE;
+}
+
 PLATAPI BOOL Plat_UserRightClick(HWND hwnd) {
   if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return FALSE;
   RECT client;

@@ -928,6 +928,12 @@ PLATAPI BOOL WINAPI DeleteMenu(HMENU menu, UINT item, UINT flags);
 // MF_CHECKED / MF_UNCHECKED), -1 when there is no such item.
 PLATAPI DWORD WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable);
 PLATAPI DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check);
+// The window's system menu (the menu of its caption), made on first use
+// with its Close item (SC_CLOSE); revert destroys it and answers null. A
+// greyed Close item makes the caption's Close box, Alt+F4 and
+// WM_SYSCOMMAND SC_CLOSE do nothing.
+#define SC_CLOSE 0xF060
+PLATAPI HMENU WINAPI GetSystemMenu(HWND window, BOOL revert);
 
 #define TPM_LEFTBUTTON 0x0000
 #define TPM_RIGHTBUTTON 0x0002

@@ -58,6 +58,9 @@ PLATAPI BOOL Plat_UserScroll(HWND hwnd, int bar, int code, int position);
 // then WM_CONTEXTMENU (the window, the point on the screen), which a child
 // window's default handling passes on to its parent.
 PLATAPI BOOL Plat_UserRightClick(HWND hwnd);
+// A click on the Close box of a top-level window's caption:
+// WM_SYSCOMMAND SC_CLOSE, which its greyed system menu item refuses.
+PLATAPI BOOL Plat_UserCloseBox(HWND hwnd);
 // A click at a point of the window's client area (WM_LBUTTONDOWN, then
 // WM_LBUTTONUP); a button is clicked as by Plat_UserClick.
 PLATAPI BOOL Plat_UserClickAt(HWND hwnd, int x, int y);

@@ -120,9 +120,11 @@ void Teardown(HWND hwnd) {
   SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
   ForgetWindowQueue(hwnd);
   HFONT dialogFont = nullptr;
+  HMENU systemMenu = nullptr;
   {
     std::lock_guard lock(Lock());
     Unlink(*w);
+    std::swap(systemMenu, w->systemMenu);
     if (w->cls) --w->cls->windows;
     if (R().focus == hwnd) R().focus = nullptr;
     if (R().active == hwnd) R().active = nullptr;
@@ -131,6 +133,7 @@ void Teardown(HWND hwnd) {
   // The font the dialog manager made for a template goes with the dialog,
   // whatever the procedure of the dialog's class did with WM_NCDESTROY.
   if (dialogFont) DeleteObject(dialogFont);
+  if (systemMenu) DestroyMenu(systemMenu);
   plat::ReleaseHandle(hwnd);
 }
 
@@ -927,6 +930,37 @@ PLATAPI LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WP
   return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
+PLATAPI HMENU WINAPI GetSystemMenu(HWND window, BOOL revert) {
+  HMENU old = nullptr;
+  {
+    std::lock_guard lock(Lock());
+    auto w = Find(window);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    if (!revert && w->systemMenu) return w->systemMenu;
+    std::swap(old, w->systemMenu);
+  }
+  if (old) DestroyMenu(old);
+  if (revert) return nullptr;
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  AppendMenuW(menu, MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
+  std::lock_guard lock(Lock());
+  auto w = Find(window);
+  if (!w) {
+    DestroyMenu(menu);
+    return nullptr;
+  }
+  if (w->systemMenu) {
+    DestroyMenu(menu);
+    return w->systemMenu;
+  }
+  w->systemMenu = menu;
+  return menu;
+}
+
 PLATAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE: {
@@ -952,6 +986,19 @@ PLATAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_SYSCOMMAND: {
+      if ((wParam & 0xFFF0) != SC_CLOSE) return 0;
+      HMENU menu = nullptr;
+      {
+        std::lock_guard lock(Lock());
+        auto w = Find(hwnd);
+        menu = w ? w->systemMenu : nullptr;
+      }
+      if (menu && (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0)
+        return 0;
+      SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    }
     case WM_CONTEXTMENU: {
       // A child leaves the menu to its parent.
       HWND parent;

@@ -69,6 +69,7 @@ struct Window : plat::HandleObject {
   HFONT font = nullptr;
   RECT rect{};  // parent client coordinates (screen for top-level windows)
   std::vector<unsigned char> extra;
+  HMENU systemMenu = nullptr;  // made by GetSystemMenu, destroyed with the window
   DWORD thread = 0;
   bool destroying = false;
   PLAT_PAINTRECORD paint{};

@@ -299,24 +299,42 @@ class BlankPageTest : public DocumentEventsTest {
   }
 
   // Ten pages; pages 3 and 7 carry ink over 5 % of the page, the others
-  // over half of it.
+  // over half of it. The user answers the blank page question with
+  // answer_.
   DWORD PrintTen() {
+    Plat_SetDialogIdleHandler(
+        [](HWND dialog, void* self) -> BOOL {
+          auto* test = static_cast<BlankPageTest*>(self);
+          WCHAR pages[64] = {};
+          GetDlgItemTextW(dialog, kBlankPages, pages, 64);
+          test->pages_ = pages;
+          ++test->asked_;
+          Plat_UserClick(GetDlgItem(dialog, test->answer_));
+          return TRUE;
+        },
+        this);
     return Print(10,
                  [](HDC session, int page) { InkPage(session, page == 3 || page == 7 ? 5 : 50); });
   }
+  void TearDown() override {
+    Plat_SetDialogIdleHandler(nullptr, nullptr);
+    DocumentEventsTest::TearDown();
+  }
+
+  static constexpr int kBlankPages = 3231;
+  int answer_ = IDYES;
+  int asked_ = 0;
+  std::u16string pages_;
 };
 
 TEST_F(BlankPageTest, the_popup_lists_the_blank_pages_and_no_cancels_the_job) {
-  Plat_PushMessageBoxAnswer(IDNO);
+  answer_ = IDNO;
   Gdi_RecordEscapes(TRUE);
   const DWORD job = PrintTen();
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
   ASSERT_NE(job, 0u);
-  ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
-  PLAT_MESSAGEBOX box{};
-  ASSERT_TRUE(Plat_GetMessageBox(0, &box));
-  const std::string text = quarten_test::U8(box.text);
-  EXPECT_NE(text.find(": 3,7\n"), std::string::npos) << text;
-  EXPECT_EQ(box.type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(pages_, u"3,7");
   std::vector<ULONG> codes;
   for (const Gdi_RecordedEscape& e : Sent(Escapes())) codes.push_back(e.code);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), RDR_ESC_DISCARD), 1);
@@ -325,10 +343,11 @@ TEST_F(BlankPageTest, the_popup_lists_the_blank_pages_and_no_cancels_the_job) {
 }
 
 TEST_F(BlankPageTest, yes_prints_the_job) {
-  Plat_PushMessageBoxAnswer(IDYES);
+  answer_ = IDYES;
   const DWORD job = PrintTen();
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
   ASSERT_NE(job, 0u);
-  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_EQ(asked_, 1);
   EXPECT_TRUE(ended_);
   // Our reader reads the job back: ten pages.
   const xl::Job decoded = xl::DecodeJob(JobBytes(job));

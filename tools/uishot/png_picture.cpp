@@ -49,7 +49,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-HBITMAP Uishot_Frame(HBITMAP client, const std::u16string& title, bool caption) {
+HBITMAP Uishot_Frame(HBITMAP client, const std::u16string& title, bool caption, bool closeEnabled) {
   Pixels in;
   if (!PixelsOf(client, &in)) return nullptr;
   LONG top = kBorder + (caption ? kCaption : 0);
@@ -76,7 +76,8 @@ HBITMAP Uishot_Frame(HBITMAP client, const std::u16string& title, bool caption) 
     SelectObject(dc, oldFont);
     DeleteObject(font);
     RECT close{bar.right - 20, bar.top + 3, bar.right - 4, bar.bottom - 3};
-    DrawFrameControl(dc, &close, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+    DrawFrameControl(dc, &close, DFC_CAPTION,
+                     DFCS_CAPTIONCLOSE | (closeEnabled ? 0u : static_cast<UINT>(DFCS_INACTIVE)));
   }
   auto* out = static_cast<BYTE*>(bits);
   for (LONG y = 0; y < in.height; ++y)

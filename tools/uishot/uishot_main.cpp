@@ -45,6 +45,12 @@
 //       of a date item, "!" required, "~" disabled), stored for the printer
 //       with its default answers; --public: the user chose the public user
 //
+//   uishot popup PRINTER blank|docname|secure|usersetting [--out FILE]
+//       a popup a printing document opens: the blank page question, the
+//       document name, the secure print User Setting of print time, or the
+//       User Setting opened outside a sheet, for a sample secure print job
+//       of the printer's default settings
+//
 //   uishot paper MODULE [NAME=VALUE...] [--out FILE]
 //       the paper picture of the preview pane (244 x 226) for the default
 //       document settings of QUARTEND.KPD beside the tool's driver folder,
@@ -67,6 +73,7 @@
 #include "tools/uishot/login_shot.h"
 #include "tools/uishot/paper_shot.h"
 #include "tools/uishot/png_picture.h"
+#include "tools/uishot/popup_shot.h"
 #include "tools/uishot/properties_shot.h"
 #include "tools/uishot/wait_shot.h"
 
@@ -85,6 +92,7 @@ int Usage() {
       "       uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]\n"
       "       uishot login PRINTER --items ITEM[,ITEM...] [--public] [--out FILE]\n"
       "         ITEM: TYPE[.VARIANT][!][~] (type 1 to 10; ! required, ~ disabled)\n"
+      "       uishot popup PRINTER blank|docname|secure|usersetting [--out FILE]\n"
       "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
   return 2;
 }
@@ -160,7 +168,12 @@ int Write(HWND window, const std::string& out) {
     return 1;
   }
   DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
-  HBITMAP framed = Uishot_Frame(client, TextOf(window), (style & WS_CAPTION) == WS_CAPTION);
+  // A greyed Close item of the system menu greys the caption's Close box.
+  HMENU menu = GetSystemMenu(window, FALSE);
+  const bool closeEnabled =
+      !menu || (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+  HBITMAP framed =
+      Uishot_Frame(client, TextOf(window), (style & WS_CAPTION) == WS_CAPTION, closeEnabled);
   DeleteObject(client);
   std::string error;
   BITMAP bm{};
@@ -378,7 +391,25 @@ int Login(int argc, char** argv) {
   return Uishot_LoginDialog(run, [&out](HWND dialog) { return Write(dialog, out); });
 }
 
+int Popup(int argc, char** argv) {
+  Uishot_PopupRun run;
+  run.printer = Wide(argv[2]);
+  run.which = argv[3];
+  if (!Uishot_IsPrintPopup(run.which)) return Usage();
+  std::string out = run.which + ".png";
+  for (int i = 4; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else
+      return Usage();
+  }
+  run.driverDir = BesideTool(u"");
+  return Uishot_PrintPopup(run, [&out](HWND dialog) { return Write(dialog, out); });
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "popup") return Popup(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "wait") return Wait(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "login") return Login(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "paper") return Paper(argc, argv);

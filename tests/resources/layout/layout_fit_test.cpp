@@ -439,11 +439,8 @@ std::string OrdinalClass(uint16_t ordinal) {
 }
 
 // The dialogs whose constraint rows are still to be matched to their
-// templates, each when its popup or page is built.
-const uint16_t kDialogsToMatch[] = {
-    132,
-    3356,
-};
+// templates, each when its popup or page is built (the list may be empty).
+const std::vector<uint16_t> kDialogsToMatch = {};
 // Features whose controls no shipped template holds: the Basics page's two
 // tray paper buttons and the Quality page's colour radio buttons (handled
 // by the pages when their dialog has them), the user authentication and

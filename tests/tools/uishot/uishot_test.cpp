@@ -177,7 +177,7 @@ int Differing(const Png& a, const Png& b) {
 }
 
 // Page 1 is Basic; its button 1285 opens the User Setting popup (template
-// 132, 240 x 90 units).
+// 3356 of a model that saves on hard disks, 284 x 190 units).
 TEST_F(UishotPropertiesTest, a_popup_opened_by_a_button_is_pictured_in_front) {
   std::string output;
   ASSERT_EQ(Properties("--page 1 --out '" + Out("sheet.png") + "'", &output), 0) << output;
@@ -193,8 +193,8 @@ TEST_F(UishotPropertiesTest, a_popup_opened_by_a_button_is_pictured_in_front) {
   Png sheet, popup;
   ASSERT_TRUE(ReadPng(Out("sheet.png"), &sheet));
   ASSERT_TRUE(ReadPng(Out("popup.png"), &popup));
-  EXPECT_EQ(popup.width, 240 * 6 / 4 + 2 * kBorder);
-  EXPECT_EQ(popup.height, 90 * 13 / 8 + kTop + kBorder);
+  EXPECT_EQ(popup.width, 284 * 6 / 4 + 2 * kBorder);
+  EXPECT_EQ(popup.height, 190 * 13 / 8 + kTop + kBorder);
   EXPECT_GT(sheet.width, popup.width);
   EXPECT_GT(sheet.height, popup.height);
 }

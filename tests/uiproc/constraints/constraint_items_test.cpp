@@ -42,11 +42,11 @@ const Cfg_ControlItemRow* Rows() {
 // ---- the control-item table ----
 
 TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
-  ASSERT_EQ(Cst_ControlItemRowCount(), 498u);
-  EXPECT_EQ(Rows()[498].Feature[0], 0);
+  ASSERT_EQ(Cst_ControlItemRowCount(), 499u);
+  EXPECT_EQ(Rows()[499].Feature[0], 0);
   std::set<std::string> features;
   std::map<int, int> kinds;
-  for (size_t r = 0; r < 498; ++r) {
+  for (size_t r = 0; r < 499; ++r) {
     const Cfg_ControlItemRow& row = Rows()[r];
     // Keywords are terminated within their 32 bytes.
     EXPECT_LT(strnlen(row.Feature, 32), 32u) << r;
@@ -60,8 +60,8 @@ TEST(ControlItemTable, has_the_shape_the_rules_were_written_for) {
     ++kinds[row.Kind];
   }
   EXPECT_EQ(features.size(), 475u);
-  const std::map<int, int> expected = {{1, 177}, {2, 5},  {3, 32}, {4, 82},
-                                       {5, 124}, {6, 61}, {7, 16}, {8, 1}};
+  const std::map<int, int> expected = {{1, 177}, {2, 5},  {3, 34}, {4, 82},
+                                       {5, 123}, {6, 61}, {7, 16}, {8, 1}};
   EXPECT_EQ(kinds, expected);
 }
 
@@ -180,7 +180,7 @@ TEST_F(ConstraintTest, every_option_button_names_an_option_of_its_feature) {
     EXPECT_NE(Cst_FindOptionEntry(item->Feature, option.c_str()), nullptr)
         << Narrow(item->Feature) << " " << option;
   }
-  EXPECT_EQ(buttons, 32);
+  EXPECT_EQ(buttons, 34);
 }
 
 TEST_F(ConstraintTest, device_options_become_items_named_after_them) {
