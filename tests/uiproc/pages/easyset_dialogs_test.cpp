@@ -18,6 +18,7 @@
 #include "common/page_state.h"
 #include "common/printer_names.h"
 #include "platform/spool_control.h"
+#include "platform/win_commdlg.h"
 #include "platform/win_prsht.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
