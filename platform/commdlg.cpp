@@ -293,6 +293,9 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
     return Fail((ofn->Flags & OFN_ENABLETEMPLATE) ? CDERR_FINDRESFAILURE : CDERR_DIALOGFAILURE);
   }
   ShowWindow(d.host, SW_SHOW);
+  // The user starts in the file name box, whatever the child dialog's
+  // first field is.
+  if (HWND name = GetDlgItem(d.host, edt1)) SetFocus(name);
   Notify(d, CDN_INITDONE);
   // The caller's buffer as it came: a dialog that ends without a file
   // leaves it so, whatever the refused tries put there.

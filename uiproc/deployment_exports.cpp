@@ -255,7 +255,7 @@ void AddRow(Cfg_FixSettingList* list, LPCSTR name, LPCWSTR value) {
   if (list->Count >= CFG_FIX_SETTING_NAMES) return;
   CHAR* field = RowName(list, list->Count);
   std::memset(field, 0, kFixNameBytes);
-  std::strncpy(field, name, kFixNameBytes - 1);
+  std::memcpy(field, name, strnlen(name, kFixNameBytes - 1));
   ToAnsiField(value, RowValue(list, list->Count));
   ++list->Count;
 }

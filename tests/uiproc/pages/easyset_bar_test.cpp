@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -18,6 +19,7 @@
 
 #include "common/devmode_records.h"
 #include "common/printer_names.h"
+#include "platform/plat_control.h"
 #include "platform/win_spool.h"
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
@@ -298,6 +300,137 @@ TEST_F(EasySetJobTest, a_preset_picked_on_the_bar_prints_the_job_it_was_kept_fro
   EXPECT_GT(before.header.size(), 80u);
   EXPECT_GT(before.stream.size(), 100000u);
   ClosePrinter(printer);
+}
+
+// The names of the user's presets stored for the printer.
+std::vector<std::u16string> StoredPrivateNames(HANDLE printer) {
+  WCHAR name[MAX_PATH] = {}, driver[MAX_PATH] = {};
+  EXPECT_TRUE(Ui_GetPrinterName(printer, name, MAX_PATH));
+  EXPECT_TRUE(Ui_GetDriverName(printer, driver, MAX_PATH));
+  EasySet_PresetList* list = EasySet_NewPresetList();
+  EasySet_LoadPrivatePresets(EASYSET_MAKER, driver, name, list);
+  std::vector<std::u16string> names;
+  for (const EasySet_Preset* e = list->pFirst; e; e = e->pNext) names.push_back(e->Header.Name);
+  EasySet_FreePresetList(list);
+  return names;
+}
+
+// The byte offsets where two settings records differ, as "offset" texts.
+std::string Differences(const OEMDEV& a, const OEMDEV& b) {
+  const auto* x = reinterpret_cast<const BYTE*>(&a);
+  const auto* y = reinterpret_cast<const BYTE*>(&b);
+  std::string out;
+  for (size_t i = 0; i < sizeof(OEMDEV); ++i)
+    if (x[i] != y[i]) out += std::to_string(i) + " ";
+  return out;
+}
+
+// Another state root, as a second machine: the tools and this process
+// work in it until it is left; then the test's own root comes back.
+class OtherMachine {
+ public:
+  explicit OtherMachine(const std::string& home) : home_(home) {
+    char pattern[] = "/tmp/quarten-other-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) root_ = made;
+  }
+  ~OtherMachine() {
+    Plat_SetStateRoot(home_.c_str());
+    setenv("QUARTEN_ROOT", home_.c_str(), 1);
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  bool Enter() const {
+    return !root_.empty() && Plat_SetStateRoot(root_.c_str()) &&
+           setenv("QUARTEN_ROOT", root_.c_str(), 1) == 0;
+  }
+
+ private:
+  std::string home_, root_;
+};
+
+// An Easy Set exported from the Edit Easy Set popup of one printer and
+// imported on a new printer of another machine, all in the real sheet by
+// uishot: the imported preset picked on the bar gives the settings the
+// original gave, and the two jobs are the same bytes but for the job's
+// name, number and time. An import that the user cancels keeps nothing.
+TEST_F(EasySetJobTest, an_exported_easy_set_imported_on_another_machine_prints_the_same_job) {
+  const char* keep = std::getenv("QUARTEN_KEEP_PICTURES");
+  const bool pictures = keep && *keep;
+  const auto picture = [&](const std::string& name) {
+    return std::string(" --out '") + (pictures ? std::string(keep) : root()) + "/" + name + ".png'";
+  };
+  const std::string file = root() + "/brochure.ZSF";
+  const std::string save =
+      "click:1133 type:1901=Brochure 'type:1906=A3, 2-up, stapled' click:1904 click:1920";
+
+  // A3, 2-up and staple, kept by Save as the user's own (not shared) Easy
+  // Set "Brochure" that brings its paper back.
+  ASSERT_NO_FATAL_FAILURE(MainJob("first.prn"));
+  ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, "select:1000=A3 --ok --store"));
+  ASSERT_NO_FATAL_FAILURE(Sheet(kLayoutPage, "click:1779 select:1025=2 --ok --store"));
+  ASSERT_NO_FATAL_FAILURE(Sheet(kFinishPage, "click:1026 --ok --store"));
+  if (pictures) {
+    ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, save + picture("easyset-save-brochure")));
+  }
+  ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, save + " click:1 --ok --store"));
+  OEMDEV original = {};
+  {
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office Colour MFP"), &printer, nullptr));
+    std::vector<BYTE> info = StoredInfo(printer);
+    original = DevModeOf(info)->oemPrivate;
+    EXPECT_EQ(StoredPrivateNames(printer), (std::vector<std::u16string>{u"Brochure"}));
+    ClosePrinter(printer);
+  }
+  EXPECT_EQ(original.nPaperSize, kA3);
+  EXPECT_EQ(original.nNup, 1);
+  EXPECT_EQ(original.bStaple, 1);
+  EXPECT_EQ(original.nEasySetState, EASYSET_STATE_PRIVATE);
+  EXPECT_EQ(std::u16string(original.szEasySetName), u"Brochure");
+
+  // Exported from Edit Easy Set, which is then cancelled: the file stays.
+  ASSERT_NO_FATAL_FAILURE(Sheet(
+      kBasicsPage, "click:1134 select:1907=Brochure" + picture("easyset-edit-before-export")));
+  ASSERT_NO_FATAL_FAILURE(
+      Sheet(kBasicsPage, "click:1134 select:1907=Brochure 'file:1912=" + file + "' click:2"));
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  ASSERT_NO_FATAL_FAILURE(MainJob("original.prn"));
+
+  // Another machine with a new printer of the same model.
+  OtherMachine other(root());
+  ASSERT_TRUE(other.Enter());
+  ASSERT_NO_FATAL_FAILURE(MainJob("fresh.prn"));
+  ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, "click:1134" + picture("easyset-edit-fresh")));
+  // Imported, then the popup closed by Escape (and the sheet cancelled):
+  // nothing is kept.
+  ASSERT_NO_FATAL_FAILURE(
+      Sheet(kBasicsPage, "click:1134 'file:1911=" + file + "'" + picture("easyset-edit-imported")));
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office Colour MFP"), &printer, &all));
+  EXPECT_TRUE(StoredPrivateNames(printer).empty());
+  std::vector<BYTE> fresh = StoredInfo(printer);
+  EXPECT_NE(DevModeOf(fresh)->oemPrivate.nPaperSize, kA3);
+
+  // Imported, told to bring its paper back (an imported preset starts
+  // with the default restore flags), kept by OK, picked on the bar.
+  const std::string import = "click:1134 'file:1911=" + file + "' click:1913 click:1920";
+  if (pictures) {
+    ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, import + picture("easyset-option")));
+  }
+  ASSERT_NO_FATAL_FAILURE(
+      Sheet(kBasicsPage, import + " click:1 click:1 select:1132=Brochure --ok --store"));
+  EXPECT_EQ(StoredPrivateNames(printer), (std::vector<std::u16string>{u"Brochure"}));
+  std::vector<BYTE> info = StoredInfo(printer);
+  const OEMDEV imported = DevModeOf(info)->oemPrivate;
+  ClosePrinter(printer);
+  EXPECT_EQ(std::memcmp(&imported, &original, sizeof original), 0)
+      << "differ at " << Differences(imported, original);
+  ASSERT_NO_FATAL_FAILURE(MainJob("imported.prn"));
+  const Masked printed = MaskOf(Job("original.prn"));
+  EXPECT_TRUE(MaskOf(Job("imported.prn")) == printed);
+  EXPECT_FALSE(MaskOf(Job("fresh.prn")) == printed);
+  EXPECT_GT(printed.stream.size(), 100000u);
 }
 
 }  // namespace easyset_bar_test

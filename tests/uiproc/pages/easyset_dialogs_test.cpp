@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/page_state.h"
 #include "common/printer_names.h"
 #include "platform/spool_control.h"
+#include "platform/win_commdlg.h"
 #include "platform/win_prsht.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
@@ -23,6 +26,7 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/easyset/easyset_bar.h"
+#include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/stop_icons.h"
@@ -138,6 +142,11 @@ class EasySetDialogsTest : public ModelPageTest {
   }
   void Type(HWND dialog, int id, const char16_t* text) { SetDlgItemTextW(dialog, id, text); }
   static void Click(HWND dialog, int id) { EXPECT_TRUE(Plat_UserClick(GetDlgItem(dialog, id))); }
+  // Message box hook: a picture of the window the box is up over, named
+  // by the context (a std::string).
+  static void PictureOwner(const PLAT_MESSAGEBOX* box, void* name) {
+    Picture(box->owner, *static_cast<const std::string*>(name));
+  }
 
   HANDLE printer_ = nullptr;
   WCHAR printerName_[MAX_PATH] = {};
@@ -434,6 +443,170 @@ TEST_F(EasySetDialogsTest, option_edits_the_restore_flags_of_the_row) {
   EXPECT_EQ(mine->Header.RestoreFlags[5], 1);
   EXPECT_EQ(mine->Header.RestoreFlags[6], 1);
   EXPECT_EQ(mine->Header.RestoreFlags[7], 0);
+}
+
+// ---- import and export through Edit ----
+
+// What is stored of the presets: each one's scope, name and settings
+// text, then the order list.
+std::vector<std::u16string> StoredState(LPCWSTR printerName, LPCWSTR driver, HANDLE printer) {
+  std::vector<std::u16string> state;
+  for (DWORD scope : {EASYSET_SCOPE_PRIVATE, EASYSET_SCOPE_SHARED}) {
+    EasySet_PresetList* list = EasySet_NewPresetList();
+    if (scope == EASYSET_SCOPE_SHARED)
+      EasySet_LoadSharedPresets(list, printer);
+    else
+      EasySet_LoadPrivatePresets(EASYSET_MAKER, driver, printerName, list);
+    for (const EasySet_Preset* e = list->pFirst; e; e = e->pNext)
+      state.push_back(std::u16string(scope == EASYSET_SCOPE_SHARED ? u"shared " : u"private ") +
+                      e->Header.Name + u"|" +
+                      std::u16string(e->pText, e->Header.TextSize / sizeof(WCHAR)));
+    EasySet_FreePresetList(list);
+  }
+  EasySet_OrderList order = {};
+  if (EasySet_ReadOrderList(EASYSET_MAKER, driver, printerName, &order))
+    for (DWORD i = 0; i < order.Count; ++i)
+      state.push_back(u"order " + std::u16string(order.Rows[i].Name) +
+                      (order.Rows[i].Scope == EASYSET_SCOPE_SHARED ? u" shared" : u" private"));
+  return state;
+}
+
+// The settings file with the value of one key of a section replaced (the
+// value as written in the file, quotes included).
+std::string WithValue(std::string text, const std::string& section, const std::string& key,
+                      const std::string& value) {
+  const size_t at = text.find("[" + section + "]");
+  const size_t line = at == std::string::npos ? at : text.find("\n" + key + "=", at);
+  if (line == std::string::npos) return {};
+  const size_t from = line + 1 + key.size() + 1;
+  text.replace(from, text.find('\r', from) - from, value);
+  return text;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Each refusal of an imported file, met in the Open dialog of Edit Easy
+// Set: the dialog tells why and stays open, the user cancels it, and OK
+// of Edit then stores exactly what was stored. An import that was taken
+// and then cancelled with Edit keeps nothing either; taken and kept by OK,
+// it is stored as the user's, with the default restore flags.
+TEST_F(EasySetDialogsTest, a_refused_or_cancelled_import_stores_nothing) {
+  ASSERT_NO_FATAL_FAILURE(LoadModelTexts({"Dlg_ImportEasySet", "Dlg_ExportEasySet"}));
+  for (const auto& [slot, text] :
+       std::vector<std::pair<int, std::u16string>>{{EASYSET_MSG_FILE_UNREADABLE, u"[unreadable]"},
+                                                   {EASYSET_MSG_NAME_EMPTY, u"[no name]"},
+                                                   {EASYSET_MSG_NAME_TAKEN, u"[taken]"},
+                                                   {EASYSET_MSG_OTHER_MODEL, u"[model %s %s]"},
+                                                   {EASYSET_MSG_OTHER_SYSTEM, u"[system %s %s]"},
+                                                   {EASYSET_MSG_OTHER_VERSION, u"[version %s %s]"}})
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot, text);
+  ASSERT_NO_FATAL_FAILURE(
+      Store({{u"Mine", EASYSET_SCOPE_PRIVATE}, {u"Team", EASYSET_SCOPE_SHARED}}));
+  ASSERT_NE(Open(EASYSET_STATE_PRIVATE, u"Mine"), nullptr);
+  const std::vector<std::u16string> listed = ListNames();
+  const std::vector<std::u16string> rows = {EasySet_GetDefaultName(), u"Team", u"Mine"};
+
+  // "Mine" exported, twice to the same file: the second time the system
+  // asks before replacing it.
+  const std::string exported = root() + "/mine.ZSF";
+  std::string shown = "easyset-export-file-dialog";
+  Plat_ClearMessageBoxes();
+  RunPopup(Control(kEdit), [&](HWND dialog) {
+    ASSERT_EQ(Rows(dialog), rows);
+    ASSERT_TRUE(Plat_UserSelect(GetDlgItem(dialog, kList), 2));
+    Plat_PushFileDialogAnswer(quarten_test::W(exported).c_str());
+    Click(dialog, kExport);
+    Plat_SetMessageBoxHook(PictureOwner, &shown);
+    Plat_PushFileDialogAnswer(quarten_test::W(exported).c_str());
+    Plat_PushMessageBoxAnswer(IDYES);
+    Click(dialog, kExport);
+    Plat_SetMessageBoxHook(nullptr, nullptr);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  const std::string file = ReadBytes(exported);
+  ASSERT_FALSE(file.empty());
+  const std::vector<std::u16string> stored = StoredState(printerName_, driver_, printer_);
+  ASSERT_EQ(stored.size(), 5u) << "two presets and the order of three";
+
+  // The file under a name no private preset has, for the other checks.
+  const std::string renamed = WithValue(file, "EasySetName", "name", "\"Brochure\"");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int slot;
+    int answer;
+  };
+  const std::vector<Case> cases = {
+      {"not a settings file", "\xEF\xBB\xBFnot a settings file", EASYSET_MSG_FILE_UNREADABLE, IDOK},
+      {"no name", WithValue(renamed, "EasySetName", "name", "\"\""), EASYSET_MSG_NAME_EMPTY, IDOK},
+      {"a private preset's name", file, EASYSET_MSG_NAME_TAKEN, IDOK},
+      {"another model", WithValue(renamed, "DriverInfo", "model", "\"Other PCL XL\""),
+       EASYSET_MSG_OTHER_MODEL, IDOK},
+      {"another system", WithValue(renamed, "DriverInfo", "system", "\"Windows 4.0\""),
+       EASYSET_MSG_OTHER_SYSTEM, IDOK},
+      {"another driver version, No", WithValue(renamed, "DriverInfo", "version", "\"1.1.0\""),
+       EASYSET_MSG_OTHER_VERSION, IDNO},
+      {"another language", WithValue(renamed, "DriverInfo", "language", "\"XX\""),
+       EASYSET_MSG_FILE_UNREADABLE, IDOK},
+      {"another header version", WithValue(renamed, "DriverInfo", "versionnum", "2"),
+       EASYSET_MSG_FILE_UNREADABLE, IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    const std::string path = root() + "/refused.ZSF";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    Plat_ClearMessageBoxes();
+    shown = "easyset-import-file-dialog";
+    RunPopup(Control(kEdit), [&](HWND dialog) {
+      Plat_PushFileDialogAnswer(quarten_test::W(path).c_str());
+      Plat_PushMessageBoxAnswer(c.answer);
+      Plat_PushFileDialogAnswer(nullptr);
+      if (c.slot == EASYSET_MSG_OTHER_VERSION) Plat_SetMessageBoxHook(PictureOwner, &shown);
+      Click(dialog, kImport);
+      Plat_SetMessageBoxHook(nullptr, nullptr);
+      EXPECT_EQ(Rows(dialog), rows);
+      Click(dialog, IDOK);
+    });
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+    WCHAR text[UI_POOL_SLOT_CHARS] = {};
+    Ui_GetMessageText(c.slot, text, UI_POOL_SLOT_CHARS);
+    const std::u16string format = text;
+    EXPECT_EQ(Box(0).second.substr(0, format.find(u'%')), format.substr(0, format.find(u'%')));
+    EXPECT_EQ(StoredState(printerName_, driver_, printer_), stored);
+    EXPECT_EQ(ListNames(), listed);
+  }
+
+  // Taken, then Edit cancelled: nothing kept.
+  const std::string path = root() + "/taken.ZSF";
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      << WithValue(file, "EasySetName", "name", "\"Imported\"");
+  for (int button : {IDCANCEL, IDOK}) {
+    Plat_ClearMessageBoxes();
+    RunPopup(Control(kEdit), [&](HWND dialog) {
+      Plat_PushFileDialogAnswer(quarten_test::W(path).c_str());
+      Click(dialog, kImport);
+      std::vector<std::u16string> added = rows;
+      added.push_back(u"Imported");
+      EXPECT_EQ(Rows(dialog), added);
+      EXPECT_EQ(Text(dialog, kName), u"Imported");
+      EXPECT_FALSE(Checked(dialog, kSharing));
+      Click(dialog, button);
+    });
+    EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+    if (button == IDCANCEL) {
+      EXPECT_EQ(StoredState(printerName_, driver_, printer_), stored);
+      EXPECT_EQ(ListNames(), listed);
+    }
+  }
+  EXPECT_EQ(Stored(EASYSET_SCOPE_PRIVATE), (std::vector<std::u16string>{u"Mine", u"Imported"}));
+  EXPECT_EQ(Stored(EASYSET_SCOPE_SHARED), (std::vector<std::u16string>{u"Team"}));
+  ASSERT_NE(SheetList()->pLast, nullptr);
+  for (BYTE flag : SheetList()->pLast->Header.RestoreFlags) EXPECT_EQ(flag, 0);
 }
 
 // ---- the bar's rules ----
