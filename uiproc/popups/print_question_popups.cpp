@@ -26,6 +26,7 @@
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/popup_param.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/popups/auth_popup_kit.h"
 #include "uiproc/popups/print_time_popups.h"
 
 namespace {
@@ -62,11 +63,6 @@ struct NameRecord {
   HANDLE printer;
 };
 
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
-}
-
 // The display text of the blank ratio option whose value is the threshold;
 // empty when no option has it.
 std::u16string RatioText(int threshold) {
@@ -96,14 +92,15 @@ std::u16string MessageText(int slot) {
 void InitBlankQuestion(HWND dialog, const BlankQuestion* question) {
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(question));
   Ui_MarkPopupWindow(dialog);
-  if (const Cfg_DispStringRow* table = TableOf("Pop_ChkBlankRatio"))
+  if (const Cfg_DispStringRow* table = Auth_DispStringRows("Pop_ChkBlankRatio"))
     ReplaceDlgDispString(dialog, table);
   EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   if (question && question->settings && question->printer) {
     WCHAR printer[kPrinterNameChars + 1] = {};
     Ui_GetPrinterName(question->printer, printer, kPrinterNameChars + 1);
     WCHAR check[kCheckNameChars + 1] = {};
-    Ui_GetDisplayString(TableOf("Property_Other"), "ChkBlankRatio", check, kCheckNameChars + 1);
+    Ui_GetDisplayString(Auth_DispStringRows("Property_Other"), "ChkBlankRatio", check,
+                        kCheckNameChars + 1);
     const std::u16string caption = std::u16string(printer) + u" [" + check + u"]";
     SetWindowTextW(dialog, caption.c_str());
     const std::u16string ratio = RatioText(question->settings->nChkBlankRatio);
@@ -126,8 +123,9 @@ void InitBlankQuestion(HWND dialog, const BlankQuestion* question) {
 void InitName(HWND dialog, const NameRecord* record) {
   SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
   Ui_MarkPopupWindow(dialog);
-  ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), UI_TEMPLATE_FILE_NAME_SETTING, 0);
-  if (const Cfg_DispStringRow* table = TableOf("Dlg_DocFileName"))
+  ReplaceDlgDispStringCmnItem(dialog, Auth_DispStringRows("Property_0"),
+                              UI_TEMPLATE_FILE_NAME_SETTING, 0);
+  if (const Cfg_DispStringRow* table = Auth_DispStringRows("Dlg_DocFileName"))
     ReplaceDlgDispString(dialog, table);
   if (!UiKit_GetEditFieldDesc("DocFileName")) Ui_LimitText(dialog, kNameEdit, kNameChars);
   if (record && record->settings) SetDlgItemTextW(dialog, kNameEdit, record->settings->szDocName);

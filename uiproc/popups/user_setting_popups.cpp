@@ -44,6 +44,7 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/account_secrets.h"
+#include "uiproc/popups/auth_popup_kit.h"
 #include "uiproc/popups/print_time_popups.h"
 
 namespace {
@@ -155,12 +156,6 @@ struct OutsideSheet {
 OutsideSheet g_outside;
 bool g_printTimeRunning = false;
 
-const Cfg_DeviceConfig& Model() {
-  static const Cfg_DeviceConfig kNone{};
-  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  return config ? *config : kNone;
-}
-
 bool OutsideSheetMode(int templateId) {
   return templateId == kPrintTime || (templateId == kPlain && Ui_IsUserSettingPopupRunning());
 }
@@ -189,12 +184,13 @@ HWND ToolOf(HWND dialog, const Targets& t) {
 
 // H: the printer hardens its security, model and device both.
 bool Hardened(const Targets& t) {
-  return Model().HardSecurityMode != 0 && t.options && t.options->nHardSecurity != 0;
+  return Auth_Config().HardSecurityMode != 0 && t.options && t.options->nHardSecurity != 0;
 }
 // P: the password is asked when the job prints, so it is neither kept nor
 // edited here.
 bool AskedAtPrint(const Targets& t) {
-  return Model().PopupUserSettingDlg != 0 && t.options && t.options->nPopupUserSettingDlg != 0;
+  return Auth_Config().PopupUserSettingDlg != 0 && t.options &&
+         t.options->nPopupUserSettingDlg != 0;
 }
 bool DeviceAsksAtPrint(const Targets& t) {
   return t.options && t.options->nPopupUserSettingDlg != 0;
@@ -205,11 +201,6 @@ int SecurePrintMode(const Targets& t) {
 
 Tab_StoredSecret PasswordOf(OEMDEV* s) {
   return {s->bySecurePrintPass, sizeof s->bySecurePrintPass, &s->nSecurePrintPassLen};
-}
-
-const Cfg_DispStringRow* TableOf(const char* section) {
-  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
-  return table ? table->Rows : nullptr;
 }
 
 void Enable(HWND dialog, const int* ids, size_t count, bool enable) {
@@ -272,7 +263,7 @@ void TakeAwayRows(HWND dialog, const int* hidden, size_t hiddenCount, int groupI
 }
 
 void HideIdRowUnlessModelHasIt(HWND dialog) {
-  if (Model().SecurePrintId != 0) return;
+  if (Auth_Config().SecurePrintId != 0) return;
   for (int id : {kIdLabel, kId, kIdRange}) Ui_ShowControl(dialog, id, FALSE);
 }
 
@@ -288,7 +279,7 @@ void ApplyPermission(HWND dialog, const Targets& t, int templateId) {
 void UpdatePlainStates(HWND dialog, const Targets& t, bool firstTime) {
   if (!t.settings) return;
   const BYTE method = t.settings->nOutputMethod;
-  const bool box = Model().BoxSave != 0;
+  const bool box = Auth_Config().BoxSave != 0;
   bool passwordOff = false;
   if (method != kSecurePrint && box) {
     if (method == kBoxSave || method == kBoxSavePrint) {
@@ -305,8 +296,9 @@ void UpdatePlainStates(HWND dialog, const Targets& t, bool firstTime) {
     Enable(dialog, kPasswordControls, false);
     passwordOff = true;
   }
-  if (Hardened(t) || (Model().FixSecurePrint != 0 && t.options && t.options->nFixSecurePrint)) {
-    if (Model().SecurePrintModeChoice != 0 && SecurePrintMode(t) == 0 && asked)
+  if (Hardened(t) ||
+      (Auth_Config().FixSecurePrint != 0 && t.options && t.options->nFixSecurePrint)) {
+    if (Auth_Config().SecurePrintModeChoice != 0 && SecurePrintMode(t) == 0 && asked)
       Enable(dialog, kPasswordControls, false);
     else if (!passwordOff)
       Enable(dialog, kPasswordControls, true);
@@ -337,7 +329,7 @@ void UpdateDiskStates(HWND dialog, const Targets& t, bool firstTime) {
   }
   const bool asked = AskedAtPrint(t);
   if (asked) Enable(dialog, kPasswordControls, false);
-  if (Model().HardSecurityMode != 0) {
+  if (Auth_Config().HardSecurityMode != 0) {
     if (t.options && t.options->nHardSecurity)
       Enable(dialog, kPasswordControls, false);
     else if (!storing && !asked)
@@ -364,19 +356,13 @@ void ShowPassword(HWND dialog, const Targets& t) {
 
 // ---- opening ----
 
-void Relabel(HWND dialog, int templateId) {
-  ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), templateId, 0);
-  if (const Cfg_DispStringRow* table = TableOf("Dlg_UserSetting"))
-    ReplaceDlgDispString(dialog, table);
-}
-
 void InitPlain(HWND dialog, LPARAM lParam) {
   SetWindowLongPtrW(dialog, DWLP_USER, lParam);
   const bool sheet = !OutsideSheetMode(kPlain);
   if (!sheet) Ui_MarkPopupWindow(dialog);
   const Targets t = TargetsOf(dialog, kPlain);
   if (t.settings && t.backup) std::memcpy(t.backup, t.settings, sizeof(OEMDEV));
-  Relabel(dialog, kPlain);
+  Auth_RelabelPopup(dialog, kPlain, "Dlg_UserSetting");
   HWND tool = CreateToolWnd(dialog);
   if (sheet)
     SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tool));
@@ -398,7 +384,7 @@ void InitPlain(HWND dialog, LPARAM lParam) {
   }
   ShowPassword(dialog, t);
   HideIdRowUnlessModelHasIt(dialog);
-  if (Model().BoxSave == 0) {
+  if (Auth_Config().BoxSave == 0) {
     const int hidden[] = {kBoxGroup,  kFileLabel, kFileName, kFileRange, kBoxLabel,
                           kBoxNumber, kBoxRange,  kFileStop, kBoxStop};
     TakeAwayRows(dialog, hidden, std::size(hidden), kBoxGroup, kBelowBox, std::size(kBelowBox));
@@ -410,7 +396,7 @@ void InitDisk(HWND dialog, LPARAM lParam) {
   SetWindowLongPtrW(dialog, DWLP_USER, lParam);
   const Targets t = TargetsOf(dialog, kWithDisk);
   if (t.settings && t.backup) std::memcpy(t.backup, t.settings, sizeof(OEMDEV));
-  Relabel(dialog, kWithDisk);
+  Auth_RelabelPopup(dialog, kWithDisk, "Dlg_UserSetting");
   HWND tool = CreateToolWnd(dialog);
   SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(tool));
   UiKit_StoreStopIconRects(dialog, UiKit_GetStopIconTable());
@@ -424,7 +410,7 @@ void InitDisk(HWND dialog, LPARAM lParam) {
   }
   ShowPassword(dialog, t);
   HideIdRowUnlessModelHasIt(dialog);
-  const Cfg_DeviceConfig& model = Model();
+  const Cfg_DeviceConfig& model = Auth_Config();
   if (model.HDDSave == 1 && model.PopupDocNameDlg == 0) {
     const int hidden[] = {kDocNamePopup};
     TakeAwayRows(dialog, hidden, 1, kDocNamePopup, kBelowDisk + 1, std::size(kBelowDisk) - 1);
@@ -468,7 +454,7 @@ bool StorePassword(HWND dialog, const Targets& t) {
 void AcceptSheet(HWND dialog, int templateId) {
   const Targets t = TargetsOf(dialog, templateId);
   if (!t.settings) return;
-  const Cfg_DeviceConfig& model = Model();
+  const Cfg_DeviceConfig& model = Auth_Config();
   const BYTE method = t.settings->nOutputMethod;
   const bool secure = method == kSecurePrint;
   const bool box = method == kBoxSave || method == kBoxSavePrint;
@@ -563,11 +549,6 @@ bool ClipTest(HWND dialog, const Targets& t, bool printTime) {
   return true;
 }
 
-void ReportChange(HWND dialog) {
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  SendMessageW(owner ? owner : GetParent(dialog), PSM_CHANGED, reinterpret_cast<WPARAM>(dialog), 0);
-}
-
 void OnDisk(HWND dialog, int clicked) {
   const Targets t = TargetsOf(dialog, kWithDisk);
   if (!t.settings) return;
@@ -592,7 +573,7 @@ void OnDocNamePopup(HWND dialog) {
     ShowDisk(dialog, *t.settings);
   }
   DispHintControl(dialog, t.context, kWithDisk);
-  if (t.settings->bPopupDocNameDlg != old) ReportChange(dialog);
+  if (t.settings->bPopupDocNameDlg != old) Auth_NotifyChanged(dialog);
   UpdateDiskStates(dialog, t, false);
 }
 
@@ -688,15 +669,15 @@ INT_PTR SheetPopupProc(int templateId, HWND dialog, UINT message, WPARAM wParam,
 // ---- template 199 ----
 
 void ApplyHardening(HWND dialog, const Targets& t) {
-  if (Model().HardSecurityMode == 0) return;
+  if (Auth_Config().HardSecurityMode == 0) return;
   Enable(dialog, kPasswordControls, !(t.options && t.options->nHardSecurity));
 }
 
 void InitPrintTime(HWND dialog) {
   Ui_MarkPopupWindow(dialog);
   const Targets t = TargetsOf(dialog, kPrintTime);
-  ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), kPrintTime, 0);
-  const Cfg_DispStringRow* table = TableOf("Dlg_UserSetting");
+  ReplaceDlgDispStringCmnItem(dialog, Auth_DispStringRows("Property_0"), kPrintTime, 0);
+  const Cfg_DispStringRow* table = Auth_DispStringRows("Dlg_UserSetting");
   if (table) ReplaceDlgDispString(dialog, table);
   UiKit_LimitEditFieldText(dialog, nullptr, kId, kIdChars);
   UiKit_LimitEditFieldText(dialog, nullptr, kPassword, kPasswordChars);
@@ -734,7 +715,7 @@ void InitPrintTime(HWND dialog) {
 void AcceptPrintTime(HWND dialog) {
   const Targets t = TargetsOf(dialog, kPrintTime);
   if (!t.settings) return;
-  if (Model().SecurePrintId != 0 && !Check(dialog, nullptr, kId, kIdChars)) return;
+  if (Auth_Config().SecurePrintId != 0 && !Check(dialog, nullptr, kId, kIdChars)) return;
   const int mode = SecurePrintMode(t);
   if (!Hardened(t) || mode == 1) {
     const bool passed = mode == 1 ? CheckNotEmpty(dialog, nullptr, kPassword, kPasswordChars) &&
@@ -764,7 +745,7 @@ void ResetPrintTime(HWND dialog) {
 
 bool Auth_IsSecurePrintDataMissing(HANDLE printer, const DMode_DeviceOptionBlock* options,
                                    const OEMDEV* settings) {
-  const Cfg_DeviceConfig& model = Model();
+  const Cfg_DeviceConfig& model = Auth_Config();
   if (!options || !settings) return false;
   if (model.PopupUserSettingDlg == 0 || options->nPopupUserSettingDlg != 0) return false;
   const bool fixed =
@@ -871,7 +852,7 @@ int RunOutsideSheet(HANDLE printer, OEMDEV* settings, DMode_DeviceOptionBlock* o
 // The EMF refusal: the job is secure but its ID cannot be asked for.
 bool RefusedForEmfSpooling(HANDLE printer, const OEMDEV* settings,
                            const DMode_DeviceOptionBlock* options) {
-  const Cfg_DeviceConfig& model = Model();
+  const Cfg_DeviceConfig& model = Auth_Config();
   if (!settings || !options) return false;
   if (model.EMFSpool == 0 || options->nEMFSpool == 0 || model.PopupUserSettingDlg == 0)
     return false;
