@@ -252,8 +252,9 @@ std::vector<PrinterEntry> Printers() {
 // What the spooler does once a new printer has its driver: the driver's
 // configuration library initialises the printer (its shared watermarks,
 // Easy Set presets, device settings and address). Empty when it did, else
-// why not.
-std::string InitialisePrinter(const std::u16string& name) {
+// why not; *missing tells a library that is not there.
+std::string InitialisePrinter(const std::u16string& name, bool* missing) {
+  *missing = false;
   HANDLE printer = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!OpenPrinterW(name.c_str(), &printer, &all)) return Reason(GetLastError());
@@ -266,7 +267,10 @@ std::string InitialisePrinter(const std::u16string& name) {
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   if (!read || !info->pConfigFile) return "its driver cannot be read: " + Reason(readError);
   HMODULE library = LoadLibraryW(info->pConfigFile);
-  if (!library) return "cannot load " + U8(info->pConfigFile) + ": " + Reason(GetLastError());
+  if (!library) {
+    *missing = GetFileAttributesW(info->pConfigFile) == INVALID_FILE_ATTRIBUTES;
+    return "cannot load " + U8(info->pConfigFile) + ": " + Reason(GetLastError());
+  }
   auto event = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM)>(
       GetProcAddress(library, "DrvPrinterEvent"));
   std::u16string printerName = name;
@@ -340,9 +344,15 @@ int AddPrinter(const Options& options) {
   transaction.Commit(what);
   std::printf("printer '%s' added on port %s (%s)\n", name.c_str(), port.c_str(), address->c_str());
   // With its driver at hand the printer is initialised as the spooler would.
+  // A folder without the driver's libraries leaves that to the driver's
+  // first printer sheet, which does it when it finds the printer new.
   if (options.Get("--driver-dir")) {
-    const std::string why = InitialisePrinter(wideName);
-    if (!why.empty()) Fail("printer '" + name + "' was added but not initialised: " + why);
+    bool missing = false;
+    const std::string why = InitialisePrinter(wideName, &missing);
+    if (missing)
+      std::printf("printer '%s' not initialised yet: %s\n", name.c_str(), why.c_str());
+    else if (!why.empty())
+      Fail("printer '" + name + "' was added but not initialised: " + why);
   }
   return 0;
 }
