@@ -5,6 +5,7 @@
 // for every user, and turn the result codes into texts. No file of the
 // driver calls them; they show nothing and answer the codes of
 // uiproc/easyset/deployment_store.h.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -255,7 +256,7 @@ void AddRow(Cfg_FixSettingList* list, LPCSTR name, LPCWSTR value) {
   if (list->Count >= CFG_FIX_SETTING_NAMES) return;
   CHAR* field = RowName(list, list->Count);
   std::memset(field, 0, kFixNameBytes);
-  std::strncpy(field, name, kFixNameBytes - 1);
+  std::memcpy(field, name, std::min(std::strlen(name), kFixNameBytes - 1));
   ToAnsiField(value, RowValue(list, list->Count));
   ++list->Count;
 }
