@@ -72,6 +72,17 @@ constexpr OEMDEV BuildDefaultOemDev() {
   // The tab image shift width starts at the least its range allows
   // (10.0 mm), so that a document never starts outside that range.
   d.nTABWidth_mm = 100;
+  // Likewise the spine width (1.0 mm) and the first crease position
+  // (7.0 mm; 276 thousandths of an inch, the least whole thousandth above).
+  d.nSpinWidth_mm = 10;
+  d.nCrease_One_Pos_MM = 70;
+  d.nCrease_One_Pos_IN = 276;
+  // The lists whose values start at 1 start on their first choice: the
+  // N-up border frames each page, the first per-page list and the first
+  // header/footer setting of the device.
+  d.bPageBorder = 1;
+  d.CoverMFP.nPerPageList = 1;
+  d.nHFE_DevSetting = 1;
   d.sizServerPaper = {kA4Width, kA4Length};
 
   // Colours of a colour model; a monochrome driver turns them black.

@@ -5,6 +5,7 @@
 // for every user, and turn the result codes into texts. No file of the
 // driver calls them; they show nothing and answer the codes of
 // uiproc/easyset/deployment_store.h.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>

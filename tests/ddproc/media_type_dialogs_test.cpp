@@ -328,7 +328,7 @@ TEST_F(MediaTypeDialogs, the_dropped_unit_list_explains_the_selected_unit) {
   ASSERT_NE(tip, nullptr);
   EXPECT_TRUE(IsWindowVisible(tip));
   EXPECT_EQ(TipText(tip), DDProc_WeightUnitMeaning(ValueAt(DDPROC_MT_WEIGHT_UNIT, bond)));
-  EXPECT_EQ(TipText(tip), u"lb Bond");
+  EXPECT_EQ(TipText(tip), u"Pounds per 500 sheets of bond, 17 x 22 in");
   RECT list = {}, placed = {}, dropped = {};
   GetWindowRect(units, &list);
   GetWindowRect(tip, &placed);
@@ -347,7 +347,7 @@ TEST_F(MediaTypeDialogs, the_dropped_unit_list_explains_the_selected_unit) {
   Tick();
   ASSERT_EQ(Tip(), tip);
   EXPECT_EQ(TipText(tip), DDProc_WeightUnitMeaning(ValueAt(DDPROC_MT_WEIGHT_UNIT, 0)));
-  EXPECT_NE(TipText(tip), u"lb Bond");
+  EXPECT_NE(TipText(tip), u"Pounds per 500 sheets of bond, 17 x 22 in");
 
   SendMessageW(units, CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(Tip(), nullptr);

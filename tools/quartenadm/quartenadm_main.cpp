@@ -11,6 +11,7 @@
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
+#include "platform/win_ddiui.h"
 #include "platform/win_spool.h"
 #include "tools/common/error_text.h"
 #include "tools/common/input_file.h"
@@ -248,6 +249,40 @@ std::vector<PrinterEntry> Printers() {
   return printers;
 }
 
+// What the spooler does once a new printer has its driver: the driver's
+// configuration library initialises the printer (its shared watermarks,
+// Easy Set presets, device settings and address). Empty when it did, else
+// why not; *missing tells a library that is not there.
+std::string InitialisePrinter(const std::u16string& name, bool* missing) {
+  *missing = false;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.c_str(), &printer, &all)) return Reason(GetLastError());
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  const bool read = GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed);
+  const DWORD readError = GetLastError();
+  ClosePrinter(printer);
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
+  if (!read || !info->pConfigFile) return "its driver cannot be read: " + Reason(readError);
+  HMODULE library = LoadLibraryW(info->pConfigFile);
+  if (!library) {
+    *missing = GetFileAttributesW(info->pConfigFile) == INVALID_FILE_ATTRIBUTES;
+    return "cannot load " + U8(info->pConfigFile) + ": " + Reason(GetLastError());
+  }
+  auto event = reinterpret_cast<BOOL(WINAPI*)(LPWSTR, int, DWORD, LPARAM)>(
+      GetProcAddress(library, "DrvPrinterEvent"));
+  std::u16string printerName = name;
+  std::string why;
+  if (!event)
+    why = U8(info->pConfigFile) + " has no DrvPrinterEvent";
+  else if (!event(printerName.data(), PRINTER_EVENT_INITIALIZE, PRINTER_EVENT_FLAG_NO_UI, 0))
+    why = Reason(GetLastError());
+  FreeLibrary(library);
+  return why;
+}
+
 int AddPrinter(const Options& options) {
   ExpectPositional(options, 1, 1, "add-printer");
   const std::string& name = PrinterName(options.positional[0]);
@@ -308,6 +343,17 @@ int AddPrinter(const Options& options) {
   }
   transaction.Commit(what);
   std::printf("printer '%s' added on port %s (%s)\n", name.c_str(), port.c_str(), address->c_str());
+  // With its driver at hand the printer is initialised as the spooler would.
+  // A folder without the driver's libraries leaves that to the driver's
+  // first printer sheet, which does it when it finds the printer new.
+  if (options.Get("--driver-dir")) {
+    bool missing = false;
+    const std::string why = InitialisePrinter(wideName, &missing);
+    if (missing)
+      std::printf("printer '%s' not initialised yet: %s\n", name.c_str(), why.c_str());
+    else if (!why.empty())
+      Fail("printer '" + name + "' was added but not initialised: " + why);
+  }
   return 0;
 }
 

@@ -257,7 +257,20 @@ bool Picture(HWND window, const std::string& out) {
   return true;
 }
 
-// The controls of the window in front, one a line: id, kind, state, text.
+// The text of a list box's selected item; empty when none is selected.
+std::u16string SelectedItemText(HWND list) {
+  const LRESULT at = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (at < 0) return {};
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+  if (length < 0) return {};
+  std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+  SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  return text;
+}
+
+// The controls of the window in front, one a line: id, kind, state, text
+// (a list's selected item).
 // The controls of a dialog inside it (a page hosting a part of its own)
 // are its controls too.
 void ListControls(HWND front) {
@@ -300,10 +313,13 @@ void ListControls(HWND front) {
       const LRESULT state = SendMessageW(child, BM_GETCHECK, 0, 0);
       tick = state == BST_CHECKED ? " checked" : state == BST_INDETERMINATE ? " greyed" : "";
     }
+    // A list box has no text of its own: its selected item stands for it,
+    // as a drop list shows its selected item.
+    std::u16string text = TitleOf(child);
+    if (Is(cls, u"ListBox")) text = SelectedItemText(child);
     std::printf("control %d %s %s %s%s \"%s\"\n", GetDlgCtrlID(child), kind.c_str(),
                 IsWindowEnabled(child) ? "enabled" : "disabled",
-                IsWindowVisible(child) ? "visible" : "hidden", tick,
-                Narrow(TitleOf(child)).c_str());
+                IsWindowVisible(child) ? "visible" : "hidden", tick, Narrow(text).c_str());
   }
 }
 

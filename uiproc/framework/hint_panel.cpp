@@ -227,6 +227,13 @@ class LockedLayout {
 
 // Appends the HintStr text of each slot the row holds. False when the
 // blocks cannot be read.
+// Whether a panel text holds nothing but blanks and line breaks.
+bool IsBlank(const WCHAR* text) {
+  for (; *text; ++text)
+    if (*text != u' ' && *text != u'\r' && *text != u'\n' && *text != u'\t') return false;
+  return true;
+}
+
 bool AppendRowHints(const UiKit_HintTableRow& row, WCHAR* panel) {
   Ui_LockedPool slots(row.hSlots);
   Ui_LockedPool pool(Ui_GetHintPool());
@@ -289,6 +296,14 @@ void UiKit_ShowHintPanel(HWND dialog, const void* context, int dialogId, BOOL ov
       UiKit_SetControlTextEx(dialog, kUserSettingText, HintText(55).c_str(),
                              UI_HINT_CONTROL_TEXT_BYTES);
   } else {
+    UiKit_HideHintPanel(dialog, context, rowId);
+    return;
+  }
+  // Hints whose texts the model leaves empty are nothing to show: the icon
+  // never stands alone. The dialogs whose hint has a control of its own
+  // keep their panel.
+  const bool ownControl = groupId == 132 || groupId == 3356 || groupId == 230 || groupId == 231;
+  if (!ownControl && IsBlank(panel.data())) {
     UiKit_HideHintPanel(dialog, context, rowId);
     return;
   }

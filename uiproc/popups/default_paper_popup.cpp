@@ -424,6 +424,9 @@ void PrepareAutoPage(HWND page, const void* context) {
   Pop_SelectAutoCombos(page, context);
   const Pop_TrayEditor editor = {AutoTemplate(), TRUE, TypeOne() ? FALSE : TRUE};
   Pop_ShowMediaControls(page, context, editor, Pop_DisableList(kAutoHelp));
+  // The panel shows its hints from the start (else its icon stood alone
+  // until a list changed).
+  DispHintControl(page, context, AutoTemplate());
 }
 
 INT_PTR AutoOwn(HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled) {
@@ -462,6 +465,7 @@ INT_PTR AutoOwn(HWND page, UINT message, WPARAM wParam, LPARAM lParam, BOOL* han
       *handled = TRUE;
       if (s) s->nDefaultSource = kAutoTray;
       DoConstraints(0, page, nullptr, 0, -1, 0);
+      DispHintControl(page, context, AutoTemplate());
       return 0;
     case kUnitChanged:
       *handled = TRUE;

@@ -27,6 +27,7 @@
 #include "tests/support/state_root.h"
 #include "uiproc/constraints/constraint_items.h"
 #include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/cover/cover_lists.h"
 #include "uiproc/pages/layout/layout_page.h"
@@ -530,6 +531,27 @@ TEST_F(LayoutFit, constraint_rows_name_controls_of_their_dialogs) {
   std::string all;
   for (const std::string& f : faults) all += f + "\n";
   EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The stop and information icons: every owner-drawn button of a template
+// that has a row in the stop-icon table is made visible, since the icon kit
+// only moves it into place or out of sight and never shows a hidden one; a
+// template that hides it keeps a rule's icon and its tip from ever
+// appearing.
+TEST_F(LayoutFit, every_stop_icon_can_be_shown) {
+  size_t icons = 0;
+  for (uint16_t id : Templates()) {
+    HWND dialog = nullptr;
+    for (const Control& c : Controls(id, &dialog)) {
+      if (!IsClass(c, u"Button") || ButtonType(c) != BS_OWNERDRAW) continue;
+      if (!UiKit_FindStopIconRow(c.id)) continue;
+      ++icons;
+      EXPECT_TRUE(c.style & WS_VISIBLE)
+          << "dialog " << id << ": stop icon " << Describe(c) << " is hidden";
+    }
+    if (dialog) DestroyWindow(dialog);
+  }
+  EXPECT_GT(icons, 200u);
 }
 
 }  // namespace

@@ -317,6 +317,59 @@ TEST_F(UishotPropertiesTest, an_action_that_cannot_be_done_says_why) {
   }
 }
 
+// Each list opens on the stored choice of a new printer's document: the
+// controls listed carry a drop list's text and a list box's selected item.
+TEST_F(UishotPropertiesTest, lists_open_on_the_stored_choice) {
+  const struct {
+    const char* actions;  // from the page to the window that shows the list
+    const char* list;     // its line up to the text
+    const char* shows;
+  } cases[] = {
+      // Layout: Style Setting's border line.
+      {"--page 2 click:1779 click:1124", "control 1578 ComboBox", "Frame Each Page"},
+      // Cover/Insert Options: the per-page list.
+      {"--page 4", "control 1222 ComboBox", "List 1"},
+      // Stamp/Composition: the header/footer setting and the watermarks,
+      // on the page and in Watermark Setting.
+      {"--page 5 click:1202", "control 2116 ComboBox", "Registered Setting 1"},
+      {"--page 5", "control 1280 ListBox", "CONFIDENTIAL"},
+      {"--page 5 click:1208 click:1255", "control 1681 ListBox", "CONFIDENTIAL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.actions);
+    std::string output;
+    ASSERT_EQ(Properties(std::string(c.actions) + " --controls", &output), 0) << output;
+    const size_t at = output.find(std::string(c.list) + " ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(line.find(std::string("\"") + c.shows + "\""), std::string::npos) << line;
+  }
+}
+
+// A chain of popups: each popup a button of the one in front opens comes
+// in front, one level up, and is pictured as the user sees it.
+TEST_F(UishotPropertiesTest, a_chain_of_popups_is_pictured_from_its_last) {
+  std::string output;
+  // Stamp/Composition: Copy Protect ticked, its setting popup, Date/Time
+  // ticked there and its format popup.
+  ASSERT_EQ(Properties("--page 5 click:1164 click:1166 click:2130 click:2133 --out '" +
+                           Out("chain.png") + "'",
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("in front: popup \"Date/Time Format\" (level 2)"), std::string::npos)
+      << output;
+  ASSERT_EQ(Properties("--page 5 click:1164 click:1166 --out '" + Out("first.png") + "'", &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("in front: popup \"Copy Protect Setting\" (level 1)"), std::string::npos)
+      << output;
+  Png chain, first;
+  ASSERT_TRUE(ReadPng(Out("chain.png"), &chain));
+  ASSERT_TRUE(ReadPng(Out("first.png"), &first));
+  EXPECT_NE(Differing(chain, first), 0);
+}
+
 // The wait dialog (template 211, 199 x 80 units) as the driver starts it,
 // and with the wake-up message and Cancel enabled.
 TEST_F(UishotPropertiesTest, the_wait_dialog_as_the_driver_shows_it) {

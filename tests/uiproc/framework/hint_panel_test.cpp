@@ -48,6 +48,16 @@ TEST_F(HintPanelTest, rule_hints_show_one_per_line_for_the_page_group) {
   Show(100);
   EXPECT_EQ(TextOf(UI_HINT_EDIT_CONTROL),
             u"Stapling is off for transparencies.\r\nChoose plain paper to staple.");
+
+  // A rule hint whose text the model leaves empty shows nothing: no icon
+  // beside an empty panel.
+  SetHint(3, u"");
+  SetRowHints(200, {3});
+  Show(100);
+  EXPECT_TRUE(PanelHidden());
+  SetRowHints(200, {3, 1});
+  Show(100);
+  EXPECT_FALSE(PanelHidden());
 }
 
 TEST_F(HintPanelTest, page_156_shows_slot_304_through_its_group) {

@@ -221,7 +221,7 @@ TEST_F(MediaTypeKindTest, kind_1_shows_weights_in_the_devices_one_unit) {
   // The weights are drawn in the new unit (the pictures show them); the
   // unit and its meaning are the device's, whichever tray is selected.
   EXPECT_TRUE(Shows(output, 3257, "\"lb Bond\"")) << output;
-  EXPECT_TRUE(Shows(output, 3258, "\"lb Bond\"")) << output;
+  EXPECT_TRUE(Shows(output, 3258, "\"Pounds per 500 sheets of bond, 17 x 22 in\"")) << output;
   EXPECT_TRUE(Shows(output, 1003, "\"Plain Paper\"")) << output;
   Picture("'select:1844=Tray 3' 'select:3257=lb Bond' 'select:1844=Tray 2' 'select:1003=Thick 1'",
           "media-type-setting-155-lb-bond.png");

@@ -177,6 +177,11 @@ TEST_F(TrayMediaPopupsTest, the_default_paper_popup_edits_the_paper_of_the_docum
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, kTab), 1));
     EXPECT_EQ(Pop_GetTrayPopupMode(), POP_TRAY_POPUP_AUTO_TRAY);
     EXPECT_EQ(int{Settings().nDefaultSource}, kAuto);
+    // Its hint panel: the icon shows only beside a hint.
+    HWND automatic = PageOf(popup, 1);
+    RECT icon = {};
+    GetWindowRect(GetDlgItem(automatic, 1015), &icon);
+    EXPECT_EQ(icon.right > icon.left, !Text(automatic, 1016).empty());
     EXPECT_TRUE(Picture(popup, "default-paper-3151-auto-tray"));
     Plat_UserClick(GetDlgItem(popup, IDOK));
   });

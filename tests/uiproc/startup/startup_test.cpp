@@ -3,8 +3,10 @@
 // sibling libraries and model files each test puts beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "platform/win_base.h"
 #include "tests/support/state_root.h"
 #include "tools/kpdc/kpd_source.h"
+#include "uiproc/constraints/constraint_items.h"
+#include "uiproc/constraints/option_state.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/header_footer.h"
@@ -34,6 +38,8 @@
 #include "uiproc/framework/upper_services.h"
 #include "uiproc/library_attach.h"
 #include "uiproc/popups/combo_tips.h"
+#include "uiproc/popups/common/shift_ranges.h"
+#include "uiproc/popups/finishing_popups.h"
 #include "uiproc/popups/mytab/mytab_hosting.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/startup/startup_loader.h"
@@ -611,6 +617,126 @@ TEST_F(StartupTest, nup_derived_lists_keep_their_own_rows_after_relabelling) {
     EXPECT_STREQ(head.Keyword, "4up");
     EXPECT_EQ(U8(text), "Four");
   }
+}
+
+// ---------------------------------------------------------------------------
+// The defaults a new document starts from, as the shipped model leaves them:
+// each lies among its control's choices or in its control's range, so that a
+// page or popup opens on the stored choice and OK accepts what it shows.
+
+// The values of a built-in option list (rows of the size their heads give,
+// ending at an empty keyword).
+std::vector<int32_t> ListValues(const BYTE* rows) {
+  std::vector<int32_t> values;
+  for (const BYTE* at = rows; at;) {
+    Cfg_OptionRow head;
+    std::memcpy(&head, at, sizeof head);
+    if (!head.Keyword[0] || head.RowSize < sizeof head) break;
+    values.push_back(head.Value);
+    at += head.RowSize;
+  }
+  return values;
+}
+
+bool Holds(const std::vector<int32_t>& values, int32_t value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in_their_ranges) {
+  ShipAll();
+  Attach();
+  const OEMDEV& d = DMode_DefaultOemDev;
+  std::string faults;
+
+  // Every setting the rules bind to a feature with a built-in list, but
+  // these, whose 0 is kept:
+  // - the watermark's style and frame, which the Stamp page copies from the
+  //   watermark chosen in its list, and the device overlay numbers, which
+  //   name overlays the device reports (0: none chosen yet);
+  // - the registered copy-protect string (0: none registered);
+  // - settings whose 0 the printed job carries as a value of its own
+  //   (server setting, booklet order, cover mode, slit, fixed copy-protect
+  //   string, the colour adjustments): a new default would change the
+  //   jobs of documents that never opened these popups.
+  const char* const kKept[] = {
+      "WM_Style",
+      "WM_Box",
+      "DevOvlSurfaceSelName",
+      "DevOvlBackSelName",
+      "CP_RegistStamp_op",
+      "ServerSetting",
+      "BookletBinding",
+      "PBCoverMode",
+      "Slit_cb",
+      "CP_FixedStamp_op",
+      "CSE_String_op",
+      "ColAdj_MatchBalance",
+      "ColAdj_ScreenSmooth",
+      "CCD_AltCol",
+  };
+  size_t count = 0;
+  const Cst_FieldBinding* bindings = Cst_GetSettingsBindings(&count);
+  size_t lists = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Cst_FieldBinding& b = bindings[i];
+    const BYTE* rows = b.TextHead ? nullptr : Cst_FindBuiltinOptionList(b.Keyword);
+    const std::vector<int32_t> values = ListValues(rows);
+    if (values.empty()) continue;
+    ++lists;
+    if (std::any_of(std::begin(kKept), std::end(kKept),
+                    [&](const char* kept) { return std::strcmp(kept, b.Keyword) == 0; }))
+      continue;
+    Cst_Item item{};
+    item.WidthCode = b.WidthCode;
+    const int32_t value = Cst_ReadItemValue(reinterpret_cast<const BYTE*>(&d) + b.Offset, &item);
+    if (!Holds(values, value))
+      faults += std::string(b.Keyword) + " is " + std::to_string(value) + ", not in its list\n";
+  }
+  EXPECT_GT(lists, 60u);
+
+  // Lists the pages fill from a built-in list of their own.
+  struct ListCase {
+    const char* list;
+    int32_t value;
+  };
+  const ListCase listCases[] = {
+      {"HFE_SelectDevSetting", d.nHFE_DevSetting},
+      {"PerPageSetting", d.CoverMFP.nPerPageList},
+      {"BorderLine", d.bPageBorder},
+  };
+  for (const ListCase& c : listCases)
+    if (!Holds(ListValues(Cfg_GetBuiltinRows(c.list)), c.value))
+      faults += std::string(c.list) + " is " + std::to_string(c.value) + ", not in its list\n";
+
+  // The number fields with a range of the model.
+  struct RangeCase {
+    const char* section;
+    int32_t value;
+  };
+  const RangeCase rangeCases[] = {
+      {"PBSpinWidth", d.nSpinWidth_mm},           {"TABImageShift", d.nTABWidth_mm},
+      {"DivideFinish", d.nPageLoopNum},           {"PIFInsertPage", d.CoverMFP.nPIFCoverNum},
+      {"PIBInsertPage", d.CoverMFP.nPIBCoverNum},
+  };
+  for (const RangeCase& c : rangeCases) {
+    int32_t minimum = 0, maximum = 0;
+    ASSERT_TRUE(Ui_GetValueRange(c.section, &minimum, &maximum)) << c.section;
+    if (c.value < minimum || c.value > maximum)
+      faults += std::string(c.section) + " is " + std::to_string(c.value) + ", outside [" +
+                std::to_string(minimum) + ".." + std::to_string(maximum) + "]\n";
+  }
+
+  // The first crease position, the one the popup offers at the default
+  // crease count, in millimetres and in inches.
+  const Pop_CreaseRanges crease = Pop_CreaseRangesFor(&d, d.sizOutPaper.cy, nullptr);
+  int32_t inchLow = 0, inchHigh = 0;
+  Pop_MmRangeToInch(1, &inchLow, &inchHigh, crease.Minimum[0], crease.Maximum[0]);
+  if (d.nCrease_One_Pos_MM < crease.Minimum[0] || d.nCrease_One_Pos_MM > crease.Maximum[0])
+    faults += "crease position 1 is " + std::to_string(d.nCrease_One_Pos_MM) + " tenths of a mm\n";
+  if (d.nCrease_One_Pos_IN < inchLow || d.nCrease_One_Pos_IN > inchHigh)
+    faults += "crease position 1 is " + std::to_string(d.nCrease_One_Pos_IN) + " thousandths\n";
+  EXPECT_EQ(faults, "");
+  Detach();
 }
 
 }  // namespace
