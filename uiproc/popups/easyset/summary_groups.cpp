@@ -134,30 +134,44 @@ bool HasSizeSuffix(int id) {
   return id == kUserPaper || (id & kCustomPaperBit) != 0 || (id >= 512 && id <= 541);
 }
 
-// " (WxLmm)" or " (WxL")" behind the name; extent in thousandths of a
-// millimetre, inchSize the stored inch size of a user paper (or null).
-std::u16string SizeSuffix(bool inches, LONG width, LONG length, const OemDev_Size32* inchSize) {
+}  // namespace summary_groups
+
+void EasySet_FormatSizeSuffix(BOOL inches, LONG width, LONG length, const OemDev_Size32* inchSize,
+                              LPWSTR out, int capacity) {
+  using namespace summary_groups;
+  if (!out || capacity <= 0) return;
   const bool thousandths = Config().FigureTypeMFP != 0;
+  std::u16string text;
   if (!inches) {
-    WCHAR text[96] = {};
-    Ui_SafeFormat(text, 96, u" (%sx%smm)",
-                  {Ui_FormatArg::Str(FixedPoint((width + 50) / 100, 10).c_str()),
-                   Ui_FormatArg::Str(FixedPoint((length + 50) / 100, 10).c_str())});
-    return text;
-  }
-  LONG w, l;
-  if (inchSize) {
-    w = inchSize->cx;
-    l = inchSize->cy;
-  } else if (thousandths) {
-    w = (width * 10 + 127) / 254;
-    l = (length * 10 + 127) / 254;
+    text = u" (" + FixedPoint((width + 50) / 100, 10) + u"x" + FixedPoint((length + 50) / 100, 10) +
+           u"mm)";
   } else {
-    w = (width + 127) / 254;
-    l = (length + 127) / 254;
+    LONG w, l;
+    if (inchSize) {
+      w = inchSize->cx;
+      l = inchSize->cy;
+    } else if (thousandths) {
+      w = (width * 10 + 127) / 254;
+      l = (length * 10 + 127) / 254;
+    } else {
+      w = (width + 127) / 254;
+      l = (length + 127) / 254;
+    }
+    const long divisor = thousandths ? 1000 : 100;
+    text = u" (" + FixedPoint(w, divisor) + u"x" + FixedPoint(l, divisor) + u"\")";
   }
-  const long divisor = thousandths ? 1000 : 100;
-  return u" (" + FixedPoint(w, divisor) + u"x" + FixedPoint(l, divisor) + u"\")";
+  std::memset(out, 0, static_cast<size_t>(capacity) * sizeof(WCHAR));
+  const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size()
+                                                                  : static_cast<size_t>(capacity - 1);
+  std::memcpy(out, text.data(), n * sizeof(WCHAR));
+}
+
+namespace summary_groups {
+
+std::u16string SizeSuffix(bool inches, LONG width, LONG length, const OemDev_Size32* inchSize) {
+  WCHAR text[96] = {};
+  EasySet_FormatSizeSuffix(inches, width, length, inchSize, text, 96);
+  return text;
 }
 
 }  // namespace summary_groups

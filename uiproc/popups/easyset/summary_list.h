@@ -89,5 +89,11 @@ void EasySet_ShowOtherGroup(const void* context, HWND list, const EasySet_Record
 // The paper and output paper texts of the Basic tab (name, and for user,
 // custom and form papers the size in brackets), each cut to 259
 // characters.
+// The size behind a paper name: " (WxLmm)" from an extent in thousandths
+// of a millimetre rounded to tenths, or in inches " (WxL\")" from the
+// stored inch size when given, else from the extent, in thousandths of an
+// inch when the model's FigureType is "MFP", else hundredths.
+void EasySet_FormatSizeSuffix(BOOL inches, LONG width, LONG length, const OemDev_Size32* inchSize,
+                              LPWSTR out, int capacity);
 void EasySet_FormatPaperTexts(const void* context, const OEMDEV* settings, LPWSTR paper,
                               int paperCapacity, LPWSTR output, int outputCapacity);
