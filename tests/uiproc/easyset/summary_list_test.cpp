@@ -16,6 +16,7 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
 #include "tests/platform/windows/window_fixture.h"
+#include "tests/support/state_root.h"
 #include "tools/kpdc/kpd_source.h"
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/loaded_config.h"
@@ -80,6 +81,27 @@ TEST(ShowTextTable, a_file_without_the_section_leaves_the_table_empty) {
   EXPECT_EQ(EasySet_GetShowTextTable()->Count, 0u);
   EXPECT_EQ(EasySet_LoadShowTextTableFrom(nullptr), 0);
   EasySet_FreeShowTextTable();  // twice is harmless
+}
+
+// The shipped model file names the settings and their fixed words, and the
+// overlay options its lists leave without a text.
+TEST(ShowTextTable, the_shipped_model_file_has_the_words) {
+  Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(EasySet_LoadShowTextTableFrom(file), 1);
+  Kpd_CloseFile(file);
+  EXPECT_GE(EasySet_GetShowTextTable()->Count, 311u);
+  struct Case {
+    const char* key;
+    std::u16string text;
+  };
+  for (const Case& c : {Case{"ES_Portrait", u"Portrait"},
+                        Case{"ES_PosterMarginLine", u"Poster Margin Lines"},
+                        Case{"ES_Zoom", u"Zoom (%d-%d%%)"}, Case{"ES_WM_Sharing", u"Shared"},
+                        Case{"Ovl_Back", u"Behind the Page"}}) {
+    EXPECT_EQ(Lookup(c.key), c.text) << c.key;
+  }
+  EasySet_FreeShowTextTable();
 }
 
 TEST(TabTitles, accelerator_marks_are_removed) {
