@@ -60,11 +60,11 @@ TEST(ShowTextTable, keys_match_without_case_and_the_first_of_two_wins) {
     int capacity;
     std::u16string text;
   };
-  for (const Case& c : {Case{"ES_Orientation", 260, u"Orientation"},
-                        Case{"es_orientation", 260, u"Orientation"},
-                        Case{"ES_COPIES", 260, u"Copies"}, Case{"ES_Copies", 4, u"Cop"},
-                        Case{"ES_Missing", 260, u""}, Case{"", 260, u""},
-                        Case{"ES_Long", 400, std::u16string(259, u'x')}}) {
+  for (const Case& c :
+       {Case{"ES_Orientation", 260, u"Orientation"}, Case{"es_orientation", 260, u"Orientation"},
+        Case{"ES_COPIES", 260, u"Copies"}, Case{"ES_Copies", 4, u"Cop"},
+        Case{"ES_Missing", 260, u""}, Case{"", 260, u""},
+        Case{"ES_Long", 400, std::u16string(259, u'x')}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(Lookup(c.key, c.capacity), c.text);
   }
@@ -95,10 +95,10 @@ TEST(ShowTextTable, the_shipped_model_file_has_the_words) {
     const char* key;
     std::u16string text;
   };
-  for (const Case& c : {Case{"ES_Portrait", u"Portrait"},
-                        Case{"ES_PosterMarginLine", u"Poster Margin Lines"},
-                        Case{"ES_Zoom", u"Zoom (%d-%d%%)"}, Case{"ES_WM_Sharing", u"Shared"},
-                        Case{"Ovl_Back", u"Behind the Page"}}) {
+  for (const Case& c :
+       {Case{"ES_Portrait", u"Portrait"}, Case{"ES_PosterMarginLine", u"Poster Margin Lines"},
+        Case{"ES_Zoom", u"Zoom (%d-%d%%)"}, Case{"ES_WM_Sharing", u"Shared"},
+        Case{"Ovl_Back", u"Behind the Page"}}) {
     EXPECT_EQ(Lookup(c.key), c.text) << c.key;
   }
   EasySet_FreeShowTextTable();
@@ -196,8 +196,8 @@ class SummaryListTest : public wm_test::WindowTest {
       Cfg_OptionRow head;
       std::memcpy(&head, row, sizeof head);
       ASSERT_NE(head.Keyword[0], 0) << listName << " has no row " << id;
-      if (head.Value != id || (list->RowSize > UI_ROW_REGISTERED_FLAG &&
-                               row[UI_ROW_REGISTERED_FLAG] != registered))
+      if (head.Value != id ||
+          (list->RowSize > UI_ROW_REGISTERED_FLAG && row[UI_ROW_REGISTERED_FLAG] != registered))
         continue;
       std::u16string padded = text;
       padded.resize(32, u'\0');
@@ -426,15 +426,16 @@ TEST_F(SummaryListTest, watermark_stamp_and_font_rows) {
     SetOptionRow("CPE_String", 4, u"Next", 1, 0);
     HWND list = Show(EASYSET_GROUP_WATERMARK, settings);
     EXPECT_EQ(Cell(list, Find(list, u"Density"), 1), u"191");
-    EXPECT_EQ(Cell(list, Find(list, u"Stamp"), 1), c.shown) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(Cell(list, Find(list, u"Stamp"), 1), c.shown)
+        << std::string(c.text.begin(), c.text.end());
   }
 
   // The copy security's date and time: the inner characters of both texts.
   Config()->CopyProtect = 2;  // TYPE2
   settings.CP_DateTime.wDateFormat = 0;
   settings.CP_DateTime.wTimeFormat = 1;
-  for (const auto& [withTime, shown] : {std::pair{1, u"YYYY/MM/DD HH:MM"},
-                                        std::pair{0, u"YYYY/MM/DD"}}) {
+  for (const auto& [withTime, shown] :
+       {std::pair{1, u"YYYY/MM/DD HH:MM"}, std::pair{0, u"YYYY/MM/DD"}}) {
     settings.CP_DateTime.bTimeFormat = withTime;
     HWND list = Show(EASYSET_GROUP_WATERMARK, settings);
     EXPECT_EQ(Cell(list, Find(list, u"When"), 1), shown);

@@ -10,12 +10,14 @@
 #include "common/system_queries.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_shell.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/preset_store.h"
+#include "uiproc/easyset/section_drivers.h"
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/dialog_box.h"
@@ -33,8 +35,6 @@
 #include "uiproc/popups/easyset/preset_apply.h"
 #include "uiproc/popups/easyset/summary_list.h"
 #include "uiproc/popups/easyset/summary_texts.h"
-#include "uiproc/easyset/section_drivers.h"
-#include "platform/win_commctrl.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ struct EditState {
   HWND tool = nullptr;
   int current = -1;  // the row shown in the fields, -1 none
   bool admin = false;
-  bool showing = false;  // the fields are being filled: their changes are not edits
+  bool showing = false;        // the fields are being filled: their changes are not edits
   HIMAGELIST marks = nullptr;  // the summary list's mark images
 };
 
@@ -331,9 +331,8 @@ void ShowSummary(HWND dialog) {
   const int selected = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
   TCITEMW tab = {};
   tab.mask = TCIF_PARAM;
-  if (selected < 0 ||
-      !SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(selected),
-                    reinterpret_cast<LPARAM>(&tab)))
+  if (selected < 0 || !SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(selected),
+                                    reinterpret_cast<LPARAM>(&tab)))
     return;
   EasySet_ShowSummaryGroup(state->context, Summary(dialog, EASYSET_DLG_SUMMARY_LIST),
                            static_cast<int>(tab.lParam), item->pSummary);

@@ -3,51 +3,38 @@
 // the setting.
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
 #include "common/decimal_text.h"
 #include "common/device_config_record.h"
+#include "common/media_type_list.h"
 #include "common/oemdev.h"
+#include "common/option_catalogue.h"
 #include "common/page_context.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
+#include "common/safe_format.h"
 #include "common/sheet_feed.h"
 #include "common/system_queries.h"
 #include "common/tray_sections.h"
-#include "common/media_type_list.h"
 #include "common/watermark_order.h"
+#include "uiproc/framework/item_controls.h"
+#include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/paper_identification.h"
 #include "uiproc/framework/paper_preview.h"
 #include "uiproc/framework/paper_units.h"
-#include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/settings_normalizers.h"
-#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/easyset/summary_list.h"
 #include "uiproc/popups/easyset/summary_rows.h"
 #include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/overlay/form_file_header.h"
-#include "common/safe_format.h"
-#include "common/option_catalogue.h"
-#include "uiproc/framework/item_controls.h"
 
 namespace summary_groups {
 
-using easyset_summary::AnsiAt;
-using easyset_summary::Config;
-using easyset_summary::Decimal;
-using easyset_summary::FixedPoint;
-using easyset_summary::ModelText;
-using easyset_summary::Option;
-using easyset_summary::OptionText;
-using easyset_summary::RowWriter;
-using easyset_summary::ShowText;
-using easyset_summary::WideAt;
-
-// A UTF-16 field of a packed record, read through a copy.
-#define SUMMARY_WIDE(record, type, member) \
-  WideAt(reinterpret_cast<const BYTE*>(&(record)) + offsetof(type, member), \
-         sizeof((record).member) / sizeof(WCHAR))
+using namespace easyset_summary;
 
 constexpr int kUserPaper = 256;
 constexpr int kSameAsPaper1 = 356;
@@ -57,10 +44,9 @@ constexpr int kCustomPaperBit = 0x1000;
 constexpr int kNameChars = 259;
 
 // ---- fixed option tables of the pages and popups ----
-constexpr Option kNupOrder[] = {{"LeftToRight", 0},     {"RightToLeft", 1},
-                                {"TopToBottom", 2},     {"BottomToTop", 3},
-                                {"UpperLeft_Rows", 4},  {"UpperLeft_Colum", 5},
-                                {"UpperRight_Rows", 6}, {"UpperRight_Colum", 7}};
+constexpr Option kNupOrder[] = {
+    {"LeftToRight", 0},    {"RightToLeft", 1},     {"TopToBottom", 2},     {"BottomToTop", 3},
+    {"UpperLeft_Rows", 4}, {"UpperLeft_Colum", 5}, {"UpperRight_Rows", 6}, {"UpperRight_Colum", 7}};
 constexpr Option kBorderLine[] = {{"BorderLine_Frame", 1}, {"BorderLine_Line", 2}};
 constexpr Option kBookletPortrait[] = {{"BookletLeft", 1}, {"BookletRight", 2}};
 constexpr Option kBookletLandscape[] = {{"BookletTop", 3}, {"BookletBottom", 4}};
@@ -72,9 +58,8 @@ constexpr Option kCenterStapleCount[] = {{"TwoCenterStaple", 0}, {"FourCenterSta
 constexpr Option kCreaseSide[] = {{"Crease_Front", 0}, {"Crease_Back", 1}};
 constexpr Option kCreaseCount[] = {
     {"Crease_One", 0}, {"Crease_Two", 1}, {"Crease_Tri", 2}, {"Crease_For", 3}};
-constexpr Option kPBCoverCrease[] = {{"PBCoverCreaseSpine", 0},
-                                     {"PBCoverCreaseGutter", 1},
-                                     {"PBCoverCreaseSpineAndGutter", 2}};
+constexpr Option kPBCoverCrease[] = {
+    {"PBCoverCreaseSpine", 0}, {"PBCoverCreaseGutter", 1}, {"PBCoverCreaseSpineAndGutter", 2}};
 constexpr Option kSlit[] = {{"Slit_All", 1}, {"Slit_CoverOnly", 2}};
 constexpr Option kPBCoverMode[] = {
     {"Cover_Blank", 1}, {"Cover_Print_1", 2}, {"Cover_Print_2", 3}, {"Cover_Print_3", 4}};
@@ -82,10 +67,12 @@ constexpr Option kFrontCoverPrinted[] = {
     {"Blank_FCover", 1}, {"Print_S_FCover", 2}, {"Print_D_FCover", 3}};
 constexpr Option kBackCoverPrinted[] = {
     {"Blank_BCover", 1}, {"Print_S_BCover", 2}, {"Print_D_BCover", 3}};
-constexpr Option kPerPageLists[] = {
-    {"PerPageList1", 1}, {"PerPageList2", 2}, {"PerPageList3", 3}, {"PerPageList4", 4},
-    {"PerPageList5", 5}, {"PerPageList6", 6}, {"PerPageList7", 7}, {"PerPageList8", 8},
-    {"PerPageList9", 9}, {"PerPageList10", 10}};
+// The cover rows read either printed-cover table with one count.
+static_assert(std::size(kFrontCoverPrinted) == std::size(kBackCoverPrinted));
+constexpr Option kPerPageLists[] = {{"PerPageList1", 1},  {"PerPageList2", 2}, {"PerPageList3", 3},
+                                    {"PerPageList4", 4},  {"PerPageList5", 5}, {"PerPageList6", 6},
+                                    {"PerPageList7", 7},  {"PerPageList8", 8}, {"PerPageList9", 9},
+                                    {"PerPageList10", 10}};
 
 // The text of a one-row table of a fixed option (device profile entries,
 // no-profile texts).
@@ -161,8 +148,9 @@ void EasySet_FormatSizeSuffix(BOOL inches, LONG width, LONG length, const OemDev
     text = u" (" + FixedPoint(w, divisor) + u"x" + FixedPoint(l, divisor) + u"\")";
   }
   std::memset(out, 0, static_cast<size_t>(capacity) * sizeof(WCHAR));
-  const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size()
-                                                                  : static_cast<size_t>(capacity - 1);
+  const size_t n = text.size() < static_cast<size_t>(capacity - 1)
+                       ? text.size()
+                       : static_cast<size_t>(capacity - 1);
   std::memcpy(out, text.data(), n * sizeof(WCHAR));
 }
 
@@ -182,9 +170,9 @@ void EasySet_FormatPaperTexts(const void* context, const OEMDEV* settings, LPWST
   auto put = [](LPWSTR out, int capacity, const std::u16string& text) {
     if (!out || capacity <= 0) return;
     std::memset(out, 0, static_cast<size_t>(capacity) * sizeof(WCHAR));
-    const std::u16string cut = Cut(text, static_cast<size_t>(capacity - 1) < kNameChars
-                                             ? static_cast<size_t>(capacity - 1)
-                                             : kNameChars);
+    const std::u16string cut =
+        Cut(text, static_cast<size_t>(capacity - 1) < kNameChars ? static_cast<size_t>(capacity - 1)
+                                                                 : kNameChars);
     std::memcpy(out, cut.data(), cut.size() * sizeof(WCHAR));
   };
   if (!settings) {
@@ -241,7 +229,7 @@ namespace summary_groups {
 std::u16string EntryName(const OEMDEV& s, size_t offset) {
   OemDev_EntryName entry;
   std::memcpy(&entry, reinterpret_cast<const BYTE*>(&s) + offset, sizeof entry);
-  if (entry.nEntryNameIndex) return SUMMARY_WIDE(entry, OemDev_EntryName, szValueEntryName);
+  if (entry.nEntryNameIndex) return EASYSET_WIDE_FIELD(entry, OemDev_EntryName, szValueEntryName);
   WCHAR none[128] = {};
   Pop_GetNoEntryPaperText(none);
   return none;
@@ -251,7 +239,7 @@ std::u16string EntryName(const OEMDEV& s, size_t offset) {
 std::u16string Profile(const OEMDEV& s, size_t offset, const char* noProfile) {
   OemDev_PaperProfile profile;
   std::memcpy(&profile, reinterpret_cast<const BYTE*>(&s) + offset, sizeof profile);
-  if (profile.nPPFIndex) return SUMMARY_WIDE(profile, OemDev_PaperProfile, szPPFName);
+  if (profile.nPPFIndex) return EASYSET_WIDE_FIELD(profile, OemDev_PaperProfile, szPPFName);
   return OneRow(noProfile);
 }
 
@@ -300,7 +288,8 @@ void EasySet_ShowBasicGroup(const void* context, HWND list, const EasySet_Record
       std::memcpy(&head, row, sizeof head);
       if (!head.Keyword[0] || head.RowSize < sizeof head) break;
       if (head.Value == paperType.nPaperWeight) {
-        const int unit = c.Dlg_DefaultMediaType == 1 ? s.byDocWeightUnit : paperType.nPaperWeightUnit;
+        const int unit =
+            c.Dlg_DefaultMediaType == 1 ? s.byDocWeightUnit : paperType.nPaperWeightUnit;
         if (LPCWSTR text = Cfg_GetMediaWeightUnitText(
                 &c, reinterpret_cast<const Cfg_MediaWeightRow*>(row), unit))
           out.Text(text);
@@ -482,6 +471,18 @@ std::u16string Tenths(LONG value) {
   return text;
 }
 
+// Rows of measurements in tenths, one after another.
+struct TenthsRow {
+  const char* key;
+  LONG value;
+};
+void TenthsRows(RowWriter& out, int indent, std::initializer_list<TenthsRow> rows) {
+  for (const TenthsRow& row : rows) {
+    out.Row(row.key, indent);
+    out.Text(Tenths(row.value));
+  }
+}
+
 std::u16string Hundredths(LONG value) {
   WCHAR text[32] = {};
   Ui_FormatHundredths(value, text, 32);
@@ -514,7 +515,7 @@ void EasySet_ShowLayoutGroup(const void* context, HWND list, const EasySet_Recor
   if (c.SaveBlankPaper) out.Box("ES_SaveBlankPaper", 0, s.bStopBlankPaper);
   if (c.Chapter) {
     out.Box("ES_Chapter", 0, s.bChapterMode);
-    const std::u16string chapter = SUMMARY_WIDE(s, OEMDEV, szChapterPage);
+    const std::u16string chapter = EASYSET_WIDE_FIELD(s, OEMDEV, szChapterPage);
     out.Row("ES_ChapterText", 1);
     out.Text(chapter.substr(0, kNameChars));
     if (chapter.size() > kNameChars) {
@@ -597,7 +598,7 @@ std::u16string CoverSize(const Cfg_DeviceConfig& c, const OEMDEV& s) {
     return {};
   };
   if (profile.nPPFIndex == 0) return rowText(0);
-  if (profile.nPPFIndex != 510) return SUMMARY_WIDE(profile, OemDev_PaperProfile, szPPFName);
+  if (profile.nPPFIndex != 510) return EASYSET_WIDE_FIELD(profile, OemDev_PaperProfile, szPPFName);
   std::u16string text = rowText(1);
   if (!s.byPB_UserPaperUnit) {
     const OemDev_Size16 mm = s.sizPB_UserPaperMM;
@@ -605,8 +606,7 @@ std::u16string CoverSize(const Cfg_DeviceConfig& c, const OEMDEV& s) {
   }
   const OemDev_Size32 inch = s.sizPB_UserPaperIN;
   const long divisor = c.FigureTypeMFP ? 1000 : 100;
-  return text + u" (" + FixedPoint(inch.cx, divisor) + u"x" + FixedPoint(inch.cy, divisor) +
-         u"\")";
+  return text + u" (" + FixedPoint(inch.cx, divisor) + u"x" + FixedPoint(inch.cy, divisor) + u"\")";
 }
 
 void PerfectBindingRows(RowWriter& out, const Cfg_DeviceConfig& c, const OEMDEV& s) {
@@ -672,12 +672,10 @@ void EasySet_ShowFinisherGroup(const void* context, HWND list, const EasySet_Rec
     out.Box("ES_Slit", 0, s.bSlit);
     out.Row("ES_Slit_cb", 0);
     out.Fixed(kSlit, s.nSlit);
-    out.Row("ES_TopSlitPostion", 2);
-    out.Text(Tenths(s.nTopSlitPostionMM));
-    out.Row("ES_bottomSlitPostion", 2);
-    out.Text(Tenths(s.nBottomSlitPostionMM));
-    out.Row("ES_BodySlitPostion", 2);
-    out.Text(Tenths(s.nBodySlitPostionMM));
+    TenthsRows(out, 2,
+               {{"ES_TopSlitPostion", s.nTopSlitPostionMM},
+                {"ES_bottomSlitPostion", s.nBottomSlitPostionMM},
+                {"ES_BodySlitPostion", s.nBodySlitPostionMM}});
   }
   if (c.DivideOutput) {
     out.Box("ES_DivideOutput", 0, s.bPageLoop);
@@ -705,14 +703,11 @@ void EasySet_ShowFinisherGroup(const void* context, HWND list, const EasySet_Rec
     out.Fixed(kCreaseSide, s.bCreaseSide);
     out.Row("ES_Crease_cb", 1);
     out.Fixed(kCreaseCount, s.nCreasePos);
-    out.Row("ES_Crease_One_Pos", 1);
-    out.Text(Tenths(s.nCrease_One_Pos_MM));
-    out.Row("ES_Crease_Two_Pos", 1);
-    out.Text(Tenths(s.nCrease_Two_Pos_MM));
-    out.Row("ES_Crease_Tri_Pos", 1);
-    out.Text(Tenths(s.nCrease_Tri_Pos_MM));
-    out.Row("ES_Crease_For_Pos", 1);
-    out.Text(Tenths(s.nCrease_For_Pos_MM));
+    TenthsRows(out, 1,
+               {{"ES_Crease_One_Pos", s.nCrease_One_Pos_MM},
+                {"ES_Crease_Two_Pos", s.nCrease_Two_Pos_MM},
+                {"ES_Crease_Tri_Pos", s.nCrease_Tri_Pos_MM},
+                {"ES_Crease_For_Pos", s.nCrease_For_Pos_MM}});
   }
   if (c.RingBinding) {
     out.Box("ES_RingBinding", 0, s.bRingBinding);
@@ -734,35 +729,59 @@ void EasySet_ShowCoverPageGroup(const void* context, HWND list, const EasySet_Re
   const Cfg_DeviceConfig& c = Config();
   RowWriter out(list);
   const bool entryNames = c.EntryPaperName && c.EntryPaperType == 1;
-  out.Box("ES_FrontCover", 0, s.bFrontCover);
-  if (c.FCoverPrint)
-    out.Fixed(kFrontCoverPrinted, s.nFrontCoverMode);
-  else
-    out.Model(c.FCover, s.nFrontCoverMode);
-  out.Row("ES_FCoverTray", 1);
-  out.Model(c.FCoverTray, s.nFrontCoverTray);
-  if (entryNames) {
-    out.Row("ES_EntryNameSetting_FCTray", 1);
-    out.Text(EntryName(s, offsetof(OEMDEV, TrayEntryNameSetInfo.FCTaryEntryName)));
-  }
-  if (c.FCover_PaperProfile && c.EntryPaperType == 2) {
-    out.Row("ES_FCover_PaperProfile", 1);
-    out.Text(Profile(s, offsetof(OEMDEV, FCoverPPFValue), "FCover_PaperProfileNoSet"));
-  }
-  out.Box("ES_BackCover", 0, s.bBackCover);
-  if (c.BCoverPrint)
-    out.Fixed(kBackCoverPrinted, s.nBackCoverMode);
-  else
-    out.Model(c.BCover, s.nBackCoverMode);
-  out.Row("ES_BCoverTray", 1);
-  out.Model(c.BCoverTray, s.nBackCoverTray);
-  if (entryNames) {
-    out.Row("ES_EntryNameSetting_BCTray", 1);
-    out.Text(EntryName(s, offsetof(OEMDEV, TrayEntryNameSetInfo.BCTaryEntryName)));
-  }
-  if (c.BCover_PaperProfile && c.EntryPaperType == 2) {
-    out.Row("ES_BCover_PaperProfile", 1);
-    out.Text(Profile(s, offsetof(OEMDEV, BCoverPPFValue), "BCover_PaperProfileNoSet"));
+  struct Cover {
+    const char* keys[4];  // the cover, its tray, entry name and profile rows
+    long long on;
+    int32_t mode, tray;
+    int32_t printed, profileSwitch;
+    const Option* printedTable;
+    const void* table;
+    const void* trays;
+    size_t entryName, profile;
+    const char* noProfile;
+  };
+  const Cover covers[] = {
+      {{"ES_FrontCover", "ES_FCoverTray", "ES_EntryNameSetting_FCTray", "ES_FCover_PaperProfile"},
+       s.bFrontCover,
+       s.nFrontCoverMode,
+       s.nFrontCoverTray,
+       c.FCoverPrint,
+       c.FCover_PaperProfile,
+       kFrontCoverPrinted,
+       c.FCover,
+       c.FCoverTray,
+       offsetof(OEMDEV, TrayEntryNameSetInfo.FCTaryEntryName),
+       offsetof(OEMDEV, FCoverPPFValue),
+       "FCover_PaperProfileNoSet"},
+      {{"ES_BackCover", "ES_BCoverTray", "ES_EntryNameSetting_BCTray", "ES_BCover_PaperProfile"},
+       s.bBackCover,
+       s.nBackCoverMode,
+       s.nBackCoverTray,
+       c.BCoverPrint,
+       c.BCover_PaperProfile,
+       kBackCoverPrinted,
+       c.BCover,
+       c.BCoverTray,
+       offsetof(OEMDEV, TrayEntryNameSetInfo.BCTaryEntryName),
+       offsetof(OEMDEV, BCoverPPFValue),
+       "BCover_PaperProfileNoSet"},
+  };
+  for (const Cover& cover : covers) {
+    out.Box(cover.keys[0], 0, cover.on);
+    if (cover.printed)
+      out.Text(RowWriter::FixedText(cover.printedTable, std::size(kFrontCoverPrinted), cover.mode));
+    else
+      out.Model(cover.table, cover.mode);
+    out.Row(cover.keys[1], 1);
+    out.Model(cover.trays, cover.tray);
+    if (entryNames) {
+      out.Row(cover.keys[2], 1);
+      out.Text(EntryName(s, cover.entryName));
+    }
+    if (cover.profileSwitch && c.EntryPaperType == 2) {
+      out.Row(cover.keys[3], 1);
+      out.Text(Profile(s, cover.profile, cover.noProfile));
+    }
   }
   const OemDev_CoverMFP cover = s.CoverMFP;
   if (c.PICover) {
@@ -782,11 +801,11 @@ void EasySet_ShowCoverPageGroup(const void* context, HWND list, const EasySet_Re
   if (c.PerPageSetting) {
     // A list's name: its own in the preset, else the model's text for it.
     auto listName = [&](int number) -> std::u16string {
-      const Pop_PerPageList* list =
-          number >= 1 && number <= EASYSET_PER_PAGE_LISTS ? record->pPerPageLists[number - 1]
-                                                           : nullptr;
+      const Pop_PerPageList* list = number >= 1 && number <= EASYSET_PER_PAGE_LISTS
+                                        ? record->pPerPageLists[number - 1]
+                                        : nullptr;
       if (list) {
-        std::u16string own = SUMMARY_WIDE(list->Head, Pop_PerPageHead, szName);
+        std::u16string own = EASYSET_WIDE_FIELD(list->Head, Pop_PerPageHead, szName);
         if (!own.empty()) return own;
       }
       return RowWriter::FixedText(kPerPageLists, std::size(kPerPageLists), number);

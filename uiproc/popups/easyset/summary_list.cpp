@@ -101,7 +101,8 @@ HIMAGELIST EasySet_InitSummaryColumns(HWND list, const Cfg_DispStringRow* dialog
   const struct {
     const char* key;
     int width;
-  } columns[] = {{"EditEasy_Control", 150}, {"EditEasy_Value1", 100},
+  } columns[] = {{"EditEasy_Control", 150},
+                 {"EditEasy_Value1", 100},
                  {"EditEasy_Value2", rest > 0 ? rest : 0}};
   int at = 0;
   for (const auto& column : columns) {
@@ -191,10 +192,10 @@ void EasySet_FillSeparatorRows(HWND list) {
 void EasySet_ShowSummaryGroup(const void* context, HWND list, int group,
                               const EasySet_Record* record) {
   using Driver = void (*)(const void*, HWND, const EasySet_Record*);
-  static const Driver kDrivers[] = {
-      EasySet_ShowBasicGroup,         EasySet_ShowLayoutGroup,  EasySet_ShowFinisherGroup,
-      EasySet_ShowCoverPageGroup,     EasySet_ShowWatermarkFormGroup, EasySet_ShowQualityGroup,
-      EasySet_ShowOtherGroup};
+  static const Driver kDrivers[] = {EasySet_ShowBasicGroup,         EasySet_ShowLayoutGroup,
+                                    EasySet_ShowFinisherGroup,      EasySet_ShowCoverPageGroup,
+                                    EasySet_ShowWatermarkFormGroup, EasySet_ShowQualityGroup,
+                                    EasySet_ShowOtherGroup};
   if (!list || !record || !record->pSettings || group < 1 ||
       group > static_cast<int>(std::size(kDrivers)))
     return;

@@ -10,6 +10,11 @@
 #include "common/device_config.h"
 #include "platform/win_types.h"
 
+// A UTF-16 field of a packed record (any alignment), read through a copy.
+#define EASYSET_WIDE_FIELD(record, type, member)                                             \
+  easyset_summary::WideAt(reinterpret_cast<const BYTE*>(&(record)) + offsetof(type, member), \
+                          sizeof((record).member) / sizeof(WCHAR))
+
 namespace easyset_summary {
 
 // A fixed option: a keyword of the pages' option lists and its id.

@@ -21,19 +21,7 @@
 
 namespace summary_stamp_groups {
 
-using easyset_summary::AnsiAt;
-using easyset_summary::Config;
-using easyset_summary::Decimal;
-using easyset_summary::ModelText;
-using easyset_summary::Option;
-using easyset_summary::OptionText;
-using easyset_summary::RowWriter;
-using easyset_summary::ShowText;
-using easyset_summary::WideAt;
-
-#define STAMP_WIDE(record, type, member) \
-  WideAt(reinterpret_cast<const BYTE*>(&(record)) + offsetof(type, member), \
-         sizeof((record).member) / sizeof(WCHAR))
+using namespace easyset_summary;
 
 constexpr int kCopyProtectEnable = 1;
 constexpr int kCopyProtectType2 = 2;
@@ -93,22 +81,19 @@ constexpr Option kCsTextSize[] = {
     {"CSE_TextSize_Small", 0}, {"CSE_TextSize_Normal", 1}, {"CSE_TextSize_Large", 3}};
 constexpr Option kCsTextAngle[] = {
     {"CSE_TextAngle_P45", 0}, {"CSE_TextAngle_0", 1}, {"CSE_TextAngle_M45", 2}};
-constexpr Option kCsKind[] = {{"CP_CopyGuard", 1},
-                              {"CP_PasswordCopy", 2},
-                              {"CP_CopyProtect", 3},
-                              {"CP_RepeatableStamp", 4}};
+constexpr Option kCsKind[] = {
+    {"CP_CopyGuard", 1}, {"CP_PasswordCopy", 2}, {"CP_CopyProtect", 3}, {"CP_RepeatableStamp", 4}};
 constexpr Option kDateFormat[] = {{"DateFormat_YYMMDD", 0},
                                   {"DateFormat_DDMYYYY", 3},
                                   {"DateFormat_MDDYYYY", 1},
                                   {"DateFormat_DDMMYY", 4},
                                   {"DateFormat_MMDDYY", 2}};
 constexpr Option kTimeFormat[] = {{"TimeFormat_HMMI", 1}, {"TimeFormat_HHMM", 2}};
-constexpr Option kDateTimePages[] = {{"DPE_DateTimeAllPages", 1},
-                                     {"DPE_DateTime1stPageOnly", 2}};
-constexpr Option kDateTimeColour[] = {
-    {"DPE_DateTimeBlack", 1}, {"DPE_DateTimeRed", 2},    {"DPE_DateTimeGreen", 3},
-    {"DPE_DateTimeBlue", 4},  {"DPE_DateTimeYellow", 5}, {"DPE_DateTimeMagenta", 6},
-    {"DPE_DateTimeCyan", 7}};
+constexpr Option kDateTimePages[] = {{"DPE_DateTimeAllPages", 1}, {"DPE_DateTime1stPageOnly", 2}};
+constexpr Option kDateTimeColour[] = {{"DPE_DateTimeBlack", 1},  {"DPE_DateTimeRed", 2},
+                                      {"DPE_DateTimeGreen", 3},  {"DPE_DateTimeBlue", 4},
+                                      {"DPE_DateTimeYellow", 5}, {"DPE_DateTimeMagenta", 6},
+                                      {"DPE_DateTimeCyan", 7}};
 constexpr Option kDateTimePosition[] = {
     {"DPE_DateTimeTopLeft", 1},    {"DPE_DateTimeTop", 2},    {"DPE_DateTimeTopRight", 3},
     {"DPE_DateTimeLeft", 4},       {"DPE_DateTimeCenter", 5}, {"DPE_DateTimeRight", 6},
@@ -118,15 +103,13 @@ constexpr Option kDateTimeFontSize[] = {{"DateTimeFontSize_8pt", 1},
                                         {"DateTimeFontSize_10pt", 2},
                                         {"DateTimeFontSize_12pt", 3},
                                         {"DateTimeFontSize_14pt", 4}};
-constexpr Option kPageNumCover[] = {{"DPE_PageNumPrintFBCover", 1},
-                                    {"DPE_PageNumPrintBCover", 2}};
-constexpr Option kPageNumSkip[] = {{"DPE_PageNumSkipNoPages", 0},
-                                   {"DPE_PageNumSkip1st", 1},
-                                   {"DPE_PageNumSkip1stLast", 2}};
-constexpr Option kPageNumColour[] = {
-    {"DPE_PageNumBlack", 1}, {"DPE_PageNumRed", 2},    {"DPE_PageNumGreen", 3},
-    {"DPE_PageNumBlue", 4},  {"DPE_PageNumYellow", 5}, {"DPE_PageNumMagenta", 6},
-    {"DPE_PageNumCyan", 7}};
+constexpr Option kPageNumCover[] = {{"DPE_PageNumPrintFBCover", 1}, {"DPE_PageNumPrintBCover", 2}};
+constexpr Option kPageNumSkip[] = {
+    {"DPE_PageNumSkipNoPages", 0}, {"DPE_PageNumSkip1st", 1}, {"DPE_PageNumSkip1stLast", 2}};
+constexpr Option kPageNumColour[] = {{"DPE_PageNumBlack", 1},  {"DPE_PageNumRed", 2},
+                                     {"DPE_PageNumGreen", 3},  {"DPE_PageNumBlue", 4},
+                                     {"DPE_PageNumYellow", 5}, {"DPE_PageNumMagenta", 6},
+                                     {"DPE_PageNumCyan", 7}};
 constexpr Option kPageNumPosition[] = {
     {"DPE_PageNumTopLeft", 1},    {"DPE_PageNumTop", 2},    {"DPE_PageNumTopRight", 3},
     {"DPE_PageNumLeft", 4},       {"DPE_PageNumCenter", 5}, {"DPE_PageNumRight", 6},
@@ -138,24 +121,21 @@ constexpr Option kPageNumFontSize[] = {{"DPE_PN_FontSize_8pt", 1},
                                        {"DPE_PN_FontSize_14pt", 4}};
 constexpr Option kNumberingDtpPages[] = {{"DPE_Numbering_AllPages", 0},
                                          {"DPE_Numbering_1stPageOnly", 1}};
-constexpr Option kNumberingColour[] = {
-    {"DPE_NumberingBlack", 0}, {"DPE_NumberingRed", 1},    {"DPE_NumberingGreen", 3},
-    {"DPE_NumberingBlue", 2},  {"DPE_NumberingYellow", 4}, {"DPE_NumberingMagenta", 5},
-    {"DPE_NumberingCyan", 6}};
+constexpr Option kNumberingColour[] = {{"DPE_NumberingBlack", 0},  {"DPE_NumberingRed", 1},
+                                       {"DPE_NumberingGreen", 3},  {"DPE_NumberingBlue", 2},
+                                       {"DPE_NumberingYellow", 4}, {"DPE_NumberingMagenta", 5},
+                                       {"DPE_NumberingCyan", 6}};
 constexpr Option kNumberingPosition[] = {
-    {"DPE_NumberingTopLeft", 1},    {"DPE_NumberingTop", 2},
-    {"DPE_NumberingTopRight", 3},   {"DPE_NumberingLeft", 4},
-    {"DPE_NumberingCenter", 5},     {"DPE_NumberingRight", 6},
-    {"DPE_NumberingBottomLeft", 7}, {"DPE_NumberingBottom", 8},
-    {"DPE_NumberingBottomRight", 9}};
+    {"DPE_NumberingTopLeft", 1},    {"DPE_NumberingTop", 2},    {"DPE_NumberingTopRight", 3},
+    {"DPE_NumberingLeft", 4},       {"DPE_NumberingCenter", 5}, {"DPE_NumberingRight", 6},
+    {"DPE_NumberingBottomLeft", 7}, {"DPE_NumberingBottom", 8}, {"DPE_NumberingBottomRight", 9}};
 constexpr Option kNumberingFontSize[] = {{"NME2_FontSize_20pt", 1}, {"NME2_FontSize_36pt", 2}};
 constexpr Option kCropPosition[] = {
     {"CM_Position_Corner", 1}, {"CM_Position_Center", 2}, {"CM_Position_CornerCenter", 3}};
 constexpr Option kCropCorner[] = {
     {"CM_CornerType_1", 1}, {"CM_CornerType_2", 2}, {"CM_CornerType_3", 3}};
-constexpr Option kCropImposition[] = {{"CM_WithImposition_Auto", 1},
-                                      {"CM_WithImposition_Page", 2},
-                                      {"CM_WithImposition_Sheet", 3}};
+constexpr Option kCropImposition[] = {
+    {"CM_WithImposition_Auto", 1}, {"CM_WithImposition_Page", 2}, {"CM_WithImposition_Sheet", 3}};
 constexpr Option kPrintBlack[] = {
     {"PrnBk_Text", 2}, {"PrnBk_TextAndGraphics", 0}, {"PrnBk_All", 1}};
 constexpr Option kRgbProfile[] = {{"DeviceRGB", 0}, {"sRGB", 1}};
@@ -167,17 +147,17 @@ constexpr Option kGraphMatch[] = {
     {"Graph_Vivid", 0}, {"Graph_Photographic", 1}, {"Graph_Proof", 2}, {"Graph_Match", 3}};
 constexpr Option kImgGray[] = {{"Img_4Color", 0}, {"Img_BandG", 1}, {"Img_BlackOnly", 2}};
 constexpr Option kTextGray[] = {{"Text_4Color", 0}, {"Text_BandG", 1}, {"Text_BlackOnly", 2}};
-constexpr Option kGraphGray[] = {
-    {"Graph_4Color", 0}, {"Graph_BandG", 1}, {"Graph_BlackOnly", 2}};
+constexpr Option kGraphGray[] = {{"Graph_4Color", 0}, {"Graph_BandG", 1}, {"Graph_BlackOnly", 2}};
 constexpr Option kImgHalftone[] = {{"Img_UltraDetail", 0}, {"Img_Detail", 1}, {"Img_Smooth", 2}};
 constexpr Option kTextHalftone[] = {
     {"Text_UltraDetail", 0}, {"Text_Detail", 1}, {"Text_Smooth", 2}};
-constexpr Option kGraphHalftone[] = {{"Graph_HalftoneText", 3}, {"Graph_HalftoneImage", 4},
-                                     {"Graph_UltraDetail", 0},  {"Graph_Detail", 1},
+constexpr Option kGraphHalftone[] = {{"Graph_HalftoneText", 3},
+                                     {"Graph_HalftoneImage", 4},
+                                     {"Graph_UltraDetail", 0},
+                                     {"Graph_Detail", 1},
                                      {"Graph_Smooth", 2}};
-constexpr Option kDestProfMethod[] = {{"CCD_DestProfMethod_Dev", 0},
-                                      {"CCD_DestProfMethod_Sel", 1},
-                                      {"CCD_DestProfMethod_PTLink", 2}};
+constexpr Option kDestProfMethod[] = {
+    {"CCD_DestProfMethod_Dev", 0}, {"CCD_DestProfMethod_Sel", 1}, {"CCD_DestProfMethod_PTLink", 2}};
 constexpr Option kPattern[] = {{"Pattern_Fine", 0}, {"Pattern_Coarse", 1}};
 constexpr Option kCompression[] = {{"Comp_DeltaRow", 3}, {"Comp_JPEG", 4}};
 constexpr Option kFontDownload[] = {{"FontDownloadAuto", 0},
@@ -242,8 +222,8 @@ std::u16string DateTimeText(const OemDev_DateTimeFormat& format) {
   std::u16string text =
       inner(RowWriter::FixedText(kDateFormat, std::size(kDateFormat), format.wDateFormat));
   if (format.bTimeFormat)
-    text += u" " +
-            inner(RowWriter::FixedText(kTimeFormat, std::size(kTimeFormat), format.wTimeFormat));
+    text +=
+        u" " + inner(RowWriter::FixedText(kTimeFormat, std::size(kTimeFormat), format.wTimeFormat));
   return text.substr(0, kDateTimeChars);
 }
 
@@ -262,7 +242,7 @@ std::u16string HeaderName(const std::u16string& path) {
 }
 
 std::u16string FormPath(const EasySet_FormRow& form) {
-  return STAMP_WIDE(form, EasySet_FormRow, szPath);
+  return EASYSET_WIDE_FIELD(form, EasySet_FormRow, szPath);
 }
 
 std::u16string LocationText(const Cfg_DeviceConfig& c, int32_t id) {
@@ -293,14 +273,14 @@ void WatermarkRows(RowWriter& out, const Cfg_DeviceConfig& c, const OEMDEV& s,
   const Tab_WatermarkRecord mark = s.WmkInfo;
   out.Box("ES_Watermark", 0, s.bWmk);
   if (s.bWmk)
-    out.Text(STAMP_WIDE(mark, Tab_WatermarkRecord, szWmkTitle));
+    out.Text(EASYSET_WIDE_FIELD(mark, Tab_WatermarkRecord, szWmkTitle));
   else if (record.pWatermarkOrder && s.wWmkListPos < record.nWatermarkOrder)
-    out.Text(STAMP_WIDE(record.pWatermarkOrder[s.wWmkListPos], Tab_WatermarkOrder, szName));
+    out.Text(EASYSET_WIDE_FIELD(record.pWatermarkOrder[s.wWmkListPos], Tab_WatermarkOrder, szName));
   if (!s.bWmk) return;
   out.Row("ES_WM_String", 1);
-  out.Text(STAMP_WIDE(mark, Tab_WatermarkRecord, szWmkStr));
+  out.Text(EASYSET_WIDE_FIELD(mark, Tab_WatermarkRecord, szWmkStr));
   out.Row("ES_WM_Font", 1);
-  out.Text(STAMP_WIDE(mark, Tab_WatermarkRecord, szFontName));
+  out.Text(EASYSET_WIDE_FIELD(mark, Tab_WatermarkRecord, szFontName));
   out.Row("ES_WM_Style", 1);
   out.Fixed(kWmStyle, mark.nStyle);
   if (c.WatermarkColor == kWatermarkMono) {
@@ -339,10 +319,10 @@ void DriverCopyProtectRows(RowWriter& out, const OEMDEV& s) {
   out.Row("ES_CPDE_Color", 1);
   out.Fixed(kCpColour, s.nCPE_CP_Color);
   out.Row("ES_CPDE_String", 1);
-  out.Text(s.nFixedStamp == kFreeStamp ? STAMP_WIDE(s, OEMDEV, szCPText)
+  out.Text(s.nFixedStamp == kFreeStamp ? EASYSET_WIDE_FIELD(s, OEMDEV, szCPText)
                                        : CopyProtectStampName(s));
   out.Row("ES_CPDE_Font", 1);
-  out.Text(STAMP_WIDE(s, OEMDEV, szCPFontName));
+  out.Text(EASYSET_WIDE_FIELD(s, OEMDEV, szCPFontName));
   out.Row("ES_CPDE_TextSize", 1);
   out.Fixed(kCpTextSize, s.nPatternSize);
 }
@@ -516,14 +496,14 @@ void ListRows(RowWriter& out, const Cfg_DeviceConfig& c, const EasySet_Record& r
   out.Row("ES_WMList", 0);
   for (DWORD i = 0; record.pWatermarkOrder && i < record.nWatermarkOrder; ++i) {
     const Tab_WatermarkOrder& entry = record.pWatermarkOrder[i];
-    out.Named(STAMP_WIDE(entry, Tab_WatermarkOrder, szName), 1);
+    out.Named(EASYSET_WIDE_FIELD(entry, Tab_WatermarkOrder, szName), 1);
     const bool shared = entry.bPublic != 0;
     const Tab_WatermarkRecord* marks =
         shared ? record.pSharedWatermarks : record.pPrivateWatermarks;
     const DWORD count = shared ? record.nSharedWatermarks : record.nPrivateWatermarks;
     for (DWORD k = 0; marks && k < count; ++k)
       if (Ui_IsSameNamedEntry(&entry, &marks[k])) {
-        out.Text(STAMP_WIDE(marks[k], Tab_WatermarkRecord, szWmkTitle));
+        out.Text(EASYSET_WIDE_FIELD(marks[k], Tab_WatermarkRecord, szWmkTitle));
         break;
       }
     if (shared) out.Word("ES_WM_Sharing", 2);
@@ -546,8 +526,7 @@ void ListRows(RowWriter& out, const Cfg_DeviceConfig& c, const EasySet_Record& r
 
 }  // namespace summary_stamp_groups
 
-void EasySet_ShowWatermarkFormGroup(const void* context, HWND list,
-                                    const EasySet_Record* record) {
+void EasySet_ShowWatermarkFormGroup(const void* context, HWND list, const EasySet_Record* record) {
   using namespace summary_stamp_groups;
   (void)context;
   const OEMDEV& s = *record->pSettings;
@@ -589,9 +568,9 @@ void EasySet_ShowWatermarkFormGroup(const void* context, HWND list,
     out.Row("ES_CM_CornerType", 1);
     out.Fixed(kCropCorner, s.nCM_CornerType);
     WCHAR tenths[32] = {};
-    for (const auto& [key, value] : {std::pair{"ES_CM_CornerLength", s.nCM_CornerLength},
-                                     std::pair{"ES_CM_OffsetX", s.nCM_OffsetX},
-                                     std::pair{"ES_CM_OffsetY", s.nCM_OffsetY}}) {
+    for (const auto& [key, value] :
+         {std::pair{"ES_CM_CornerLength", s.nCM_CornerLength},
+          std::pair{"ES_CM_OffsetX", s.nCM_OffsetX}, std::pair{"ES_CM_OffsetY", s.nCM_OffsetY}}) {
       out.Row(key, 1);
       Ui_FormatTenths(value, tenths, 32);
       out.Text(tenths);
@@ -608,7 +587,7 @@ namespace summary_stamp_groups {
 // A colour resource: its own name for list positions up to 100, else the
 // device entry's text.
 std::u16string Resource(const OemDev_ColorResource& resource, const char* deviceEntry) {
-  if (resource.nIndex <= 100) return STAMP_WIDE(resource, OemDev_ColorResource, szName);
+  if (resource.nIndex <= 100) return EASYSET_WIDE_FIELD(resource, OemDev_ColorResource, szName);
   return OptionText(deviceEntry);
 }
 
@@ -621,7 +600,7 @@ void ColourTypeThreeRows(RowWriter& out, const Cfg_DeviceConfig& c, const OEMDEV
   out.Row("ES_ColAdj_ColSettingTab1", 1);
   out.Row("ES_ColAdj_ColConf", 2);
   const OemDev_ColorResource conf = s.ColAdj_ColConfInfo;
-  out.Text(conf.nIndex <= 100 ? STAMP_WIDE(conf, OemDev_ColorResource, szName)
+  out.Text(conf.nIndex <= 100 ? EASYSET_WIDE_FIELD(conf, OemDev_ColorResource, szName)
                               : ModelText(c.ColAdj_ColConf, conf.nIndex));
   out.Row("ES_CCD_RGBConv", 2);
   out.Model(c.RGBConversion, conversion);
@@ -656,30 +635,36 @@ void ColourTypeThreeRows(RowWriter& out, const Cfg_DeviceConfig& c, const OEMDEV
 }
 
 void ColourSettingRows(RowWriter& out, const OEMDEV& s) {
-  const OemDev_ObjectColor image = s.ColorImage, text = s.ColorChar, graphics = s.ColorGraphics;
   out.Row("ES_RGBProf", 1);
   out.Fixed(kRgbProfile, s.nCommonRGBColor);
-  out.Row("ES_Image", 1);
-  out.Row("ES_Img_RGBColorMatch", 2);
-  out.Fixed(kImgMatch, image.nColorChg);
-  out.Row("ES_Img_RGBGray", 2);
-  out.Fixed(kImgGray, image.nMkBlack);
-  out.Row("ES_Img_Halftone", 2);
-  out.Fixed(kImgHalftone, image.nScreen);
-  out.Row("ES_Text", 1);
-  out.Row("ES_Text_RGBColorMatch", 2);
-  out.Fixed(kTextMatch, text.nColorChg);
-  out.Row("ES_Text_RGBGray", 2);
-  out.Fixed(kTextGray, text.nMkBlack);
-  out.Row("ES_Text_Halftone", 2);
-  out.Fixed(kTextHalftone, text.nScreen);
-  out.Row("ES_Graphics", 1);
-  out.Row("ES_Graph_RGBColorMatch", 2);
-  out.Fixed(kGraphMatch, graphics.nColorChg);
-  out.Row("ES_Graph_RGBGray", 2);
-  out.Fixed(kGraphGray, graphics.nMkBlack);
-  out.Row("ES_Graph_Halftone", 2);
-  out.Fixed(kGraphHalftone, graphics.nScreen);
+  struct Object {
+    OemDev_ObjectColor colour;
+    const char* keys[4];  // the object, its matching, grey and halftone rows
+    const Option* tables[3];
+    size_t sizes[3];
+  };
+  const Object objects[] = {
+      {s.ColorImage,
+       {"ES_Image", "ES_Img_RGBColorMatch", "ES_Img_RGBGray", "ES_Img_Halftone"},
+       {kImgMatch, kImgGray, kImgHalftone},
+       {std::size(kImgMatch), std::size(kImgGray), std::size(kImgHalftone)}},
+      {s.ColorChar,
+       {"ES_Text", "ES_Text_RGBColorMatch", "ES_Text_RGBGray", "ES_Text_Halftone"},
+       {kTextMatch, kTextGray, kTextHalftone},
+       {std::size(kTextMatch), std::size(kTextGray), std::size(kTextHalftone)}},
+      {s.ColorGraphics,
+       {"ES_Graphics", "ES_Graph_RGBColorMatch", "ES_Graph_RGBGray", "ES_Graph_Halftone"},
+       {kGraphMatch, kGraphGray, kGraphHalftone},
+       {std::size(kGraphMatch), std::size(kGraphGray), std::size(kGraphHalftone)}},
+  };
+  for (const Object& o : objects) {
+    const int32_t values[] = {o.colour.nColorChg, o.colour.nMkBlack, o.colour.nScreen};
+    out.Row(o.keys[0], 1);
+    for (int i = 0; i < 3; ++i) {
+      out.Row(o.keys[i + 1], 2);
+      out.Text(RowWriter::FixedText(o.tables[i], o.sizes[i], values[i]));
+    }
+  }
 }
 
 // Rows of the model's Resolution table before the end row.
@@ -764,8 +749,8 @@ void EasySet_ShowQualityGroup(const void* context, HWND list, const EasySet_Reco
   out.Fixed(kFontDownload, s.nFontDownLoad);
   out.Box("ES_FontSubstitute", 1, s.nTTFont == 0);
   out.Row("ES_FontSubTable", 1);
-  const int pairs = s.SubFontEntryNum < OEMDEV_FONT_SUBSTITUTES ? s.SubFontEntryNum
-                                                                : OEMDEV_FONT_SUBSTITUTES;
+  const int pairs =
+      s.SubFontEntryNum < OEMDEV_FONT_SUBSTITUTES ? s.SubFontEntryNum : OEMDEV_FONT_SUBSTITUTES;
   const auto* raw = reinterpret_cast<const BYTE*>(&s);
   for (int i = 0; i < pairs; ++i) {
     const size_t at = static_cast<size_t>(i) * OEMDEV_FONT_NAME_SIZE;

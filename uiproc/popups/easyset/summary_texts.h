@@ -29,7 +29,7 @@ static_assert(sizeof(EasySet_ShowTextRow) == 780 && offsetof(EasySet_ShowTextRow
               offsetof(EasySet_ShowTextRow, Text) == 260);
 
 struct EasySet_ShowTextTable {
-  DWORD Count;                 // 0 when nothing is loaded
+  DWORD Count;                // 0 when nothing is loaded
   EasySet_ShowTextRow* Rows;  // Count rows, or null
 };
 
