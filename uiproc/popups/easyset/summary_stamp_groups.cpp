@@ -197,7 +197,7 @@ std::u16string StampName(const char* listName, Match match, int32_t id) {
     std::u16string text = WideAt(row + sizeof head, 48);
     if (registered && present) {
       if (text.empty()) continue;
-      text = u"*" + text;
+      text.insert(text.begin(), u'*');
     }
     return text.substr(0, kStampChars);
   }
@@ -221,9 +221,10 @@ std::u16string DateTimeText(const OemDev_DateTimeFormat& format) {
   if (!date || !time) return {};
   std::u16string text =
       inner(RowWriter::FixedText(kDateFormat, std::size(kDateFormat), format.wDateFormat));
-  if (format.bTimeFormat)
-    text +=
-        u" " + inner(RowWriter::FixedText(kTimeFormat, std::size(kTimeFormat), format.wTimeFormat));
+  if (format.bTimeFormat) {
+    text += u' ';
+    text += inner(RowWriter::FixedText(kTimeFormat, std::size(kTimeFormat), format.wTimeFormat));
+  }
   return text.substr(0, kDateTimeChars);
 }
 
