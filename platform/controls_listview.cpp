@@ -733,13 +733,21 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (index < 0 || index >= (int)s->columns.size()) return FALSE;
       int width = (int)(SHORT)LOWORD(lParam);
       if (width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER) {
+        // Column 0 also holds each row's indent and small image.
+        int imageW = 0, imageH = 0;
+        if (index == 0 && s->small) ImageList_GetIconSize(s->small, &imageW, &imageH);
         int widest = 0;
         for (int i = 0; i < (int)s->items.size(); ++i) {
-          widest = std::max(widest, TextWidth(hwnd, ItemText(hwnd, *s, i, index)));
+          int lead = 0;
+          if (index == 0) {
+            lead = s->items[(size_t)i].indent * std::max(imageW, 16);
+            if (s->small && s->items[(size_t)i].image >= 0) lead += imageW + 4;
+          }
+          widest = std::max(widest, lead + TextWidth(hwnd, ItemText(hwnd, *s, i, index)));
           if (!(s = StateOfList(hwnd))) return FALSE;
         }
         widest += 12;
-        if (index == 0 && s->small) widest += 20;
+        if (index == 0 && s->small && s->items.empty()) widest += 20;
         if (width == LVSCW_AUTOSIZE_USEHEADER) {
           widest = std::max(widest, TextWidth(hwnd, s->columns[(size_t)index].text) + 12);
           if (index == (int)s->columns.size() - 1) {

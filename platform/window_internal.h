@@ -73,6 +73,8 @@ struct Window : plat::HandleObject {
   DWORD thread = 0;
   bool destroying = false;
   PLAT_PAINTRECORD paint{};
+  // WM_SETREDRAW FALSE: invalidations collect nothing until it is TRUE again.
+  bool redrawOff = false;
   // Painting: what needs painting (client coordinates) and whether its
   // background needs erasing; a top-level window's surface.
   gdi::Region update;

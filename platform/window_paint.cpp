@@ -211,6 +211,17 @@ LRESULT DefaultPaintMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_SETREDRAW: {
+      // Off: changes are not painted; on again: the whole window repaints.
+      {
+        std::lock_guard lock(Lock());
+        auto w = Find(hwnd);
+        if (!w) return 0;
+        w->redrawOff = wParam == FALSE;
+      }
+      if (wParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       HBRUSH brush = nullptr;
@@ -363,6 +374,7 @@ PLATAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   RECT area = rect ? *rect : client;
   {
     std::lock_guard lock(Lock());
+    if (w->redrawOff) return TRUE;
     ++w->paint.invalidations;
     w->paint.lastErase = erase ? TRUE : FALSE;
     w->paint.lastRect = area;

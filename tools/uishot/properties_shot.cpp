@@ -151,7 +151,12 @@ bool SelectRow(HWND control, const Uishot_Action& action, const std::string& nam
     SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
                  reinterpret_cast<LPARAM>(&item));
     if (std::u16string(text).rfind(action.text, 0) != 0) continue;
-    if (Plat_UserSelect(control, i)) return true;
+    if (Plat_UserSelect(control, i)) {
+      // The row the user picked is in sight (the rows below it too, for the
+      // picture of a long list).
+      SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+      return true;
+    }
     std::fprintf(stderr, "uishot: %s refused row %d \"%s\"\n", name.c_str(), i,
                  Narrow(text).c_str());
     return false;

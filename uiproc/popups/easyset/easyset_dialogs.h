@@ -18,6 +18,7 @@
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/easyset/preset_list.h"
+#include "uiproc/easyset/preset_record.h"
 
 // Controls of the three popups.
 #define EASYSET_DLG_NAME_LABEL 1900
@@ -69,4 +70,9 @@ struct EasySet_EditItem {
   EasySet_Preset* pEntry;  // first: EasySet_DrawPresetItem reads it
   BOOL bSelected;
   OEMDEV* pSettings;  // null when the preset does not read
+  // What the settings summary shows: the preset parsed with every restore
+  // flag set into its own copy of the sheet's settings (null when the
+  // preset does not parse).
+  EasySet_Record* pSummary;
+  OEMDEV* pSummarySettings;
 };

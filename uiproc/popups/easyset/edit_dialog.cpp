@@ -10,12 +10,14 @@
 #include "common/system_queries.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
+#include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_shell.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/preset_store.h"
+#include "uiproc/easyset/section_drivers.h"
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/dialog_box.h"
@@ -31,6 +33,8 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/easyset/easyset_dialogs.h"
 #include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/popups/easyset/summary_list.h"
+#include "uiproc/popups/easyset/summary_texts.h"
 
 namespace {
 
@@ -61,7 +65,8 @@ struct EditState {
   HWND tool = nullptr;
   int current = -1;  // the row shown in the fields, -1 none
   bool admin = false;
-  bool showing = false;  // the fields are being filled: their changes are not edits
+  bool showing = false;        // the fields are being filled: their changes are not edits
+  HIMAGELIST marks = nullptr;  // the summary list's mark images
 };
 
 const Cfg_DispStringRow* TableOf(LPCSTR section) {
@@ -100,7 +105,25 @@ void FreeItem(EasySet_EditItem* item) {
   if (!item) return;
   EasySet_FreePreset(item->pEntry);
   if (item->pSettings) GlobalFree(item->pSettings);
+  SetFile_FreeRecord(item->pSummary);
+  if (item->pSummarySettings) GlobalFree(item->pSummarySettings);
   GlobalFree(item);
+}
+
+// The record the settings summary shows: the preset with every restore
+// flag read into a copy of the sheet's settings. The item keeps none when
+// the preset does not parse.
+void MakeSummary(const void* context, EasySet_EditItem* item) {
+  const OEMDEV* sheet = Ui_GetPrivateDevMode(context);
+  item->pSummarySettings = static_cast<OEMDEV*>(GlobalAlloc(GPTR, sizeof(OEMDEV)));
+  if (!item->pSummarySettings) return;
+  if (sheet) std::memcpy(item->pSummarySettings, sheet, sizeof(OEMDEV));
+  item->pSummary = EasySet_ParsePresetForSummary(Ui_GetPrinterHandle(context), item->pEntry,
+                                                 item->pSummarySettings);
+  if (!item->pSummary) {
+    GlobalFree(item->pSummarySettings);
+    item->pSummarySettings = nullptr;
+  }
 }
 
 // A row for a copy of the entry: the sheet's settings with everything the
@@ -129,6 +152,7 @@ EasySet_EditItem* MakeItem(const void* context, EasySet_Preset* copy, BOOL selec
     GlobalFree(item->pSettings);
     item->pSettings = nullptr;
   }
+  MakeSummary(context, item);
   return item;
 }
 
@@ -233,6 +257,8 @@ void ShowPreview(HWND dialog) {
   if (HWND preview = GetDlgItem(dialog, kPreview)) InvalidateRect(preview, nullptr, FALSE);
 }
 
+void ShowSummary(HWND dialog);
+
 void Refresh(HWND dialog) {
   const EditState* state = StateOf(dialog);
   DoConstraints(0, dialog, state->tool, EASYSET_DLG_LIST, -1, 0);
@@ -240,6 +266,7 @@ void Refresh(HWND dialog) {
   ShowRemaining(dialog);
   ShowPreview(dialog);
   DispHintControl(dialog, state->context, kTemplate);
+  ShowSummary(dialog);
   InvalidateRect(GetDlgItem(dialog, EASYSET_DLG_LIST), nullptr, FALSE);
 }
 
@@ -288,6 +315,88 @@ bool Commit(HWND dialog) {
   return true;
 }
 
+// ---- the settings summary ----
+
+HWND Summary(HWND dialog, int id) {
+  return GetDlgItem(dialog, id);
+}
+
+// Fills the summary list with the selected tab's rows of the current
+// preset; no current preset, or one without a record, leaves it alone.
+void ShowSummary(HWND dialog) {
+  const EditState* state = StateOf(dialog);
+  const EasySet_EditItem* item = state ? Row(dialog, state->current) : nullptr;
+  HWND tabs = Summary(dialog, EASYSET_DLG_SUMMARY_TABS);
+  if (!item || !item->pSummary || !tabs) return;
+  const int selected = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  TCITEMW tab = {};
+  tab.mask = TCIF_PARAM;
+  if (selected < 0 || !SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(selected),
+                                    reinterpret_cast<LPARAM>(&tab)))
+    return;
+  EasySet_ShowSummaryGroup(state->context, Summary(dialog, EASYSET_DLG_SUMMARY_LIST),
+                           static_cast<int>(tab.lParam), item->pSummary);
+}
+
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT r = {};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Shows or hides the summary: hidden, the OK, Cancel and Help buttons stand
+// beside the toggle and the dialog ends 12 units below it; shown, they
+// stand 5 units below the tabs and the dialog ends 17 units below them.
+void ToggleSummary(HWND dialog) {
+  HWND toggle = Summary(dialog, EASYSET_DLG_SUMMARY_TOGGLE);
+  HWND tabs = Summary(dialog, EASYSET_DLG_SUMMARY_TABS);
+  HWND list = Summary(dialog, EASYSET_DLG_SUMMARY_LIST);
+  if (!toggle || !tabs || !list) return;
+  RECT client = {};
+  GetClientRect(dialog, &client);
+  const RECT tabRect = ChildRect(dialog, tabs);
+  const bool inside = tabRect.bottom <= client.bottom;
+  RECT gaps = {0, 5, 12, 17};  // in dialog units: below tabs, below toggle, below buttons
+  MapDialogRect(dialog, &gaps);
+  const RECT toggleRect = ChildRect(dialog, toggle);
+  const LONG buttonsTop = inside ? toggleRect.top : tabRect.bottom + gaps.top;
+  LONG buttonsBottom = buttonsTop;
+  for (int id : {IDOK, IDCANCEL, 9}) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) continue;
+    const RECT r = ChildRect(dialog, button);
+    SetWindowPos(button, nullptr, r.left, buttonsTop, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    buttonsBottom = buttonsTop + (r.bottom - r.top);
+  }
+  const LONG end = inside ? toggleRect.bottom + gaps.right : buttonsBottom + gaps.bottom;
+  ShowWindow(tabs, inside ? SW_HIDE : SW_SHOW);
+  ShowWindow(list, inside ? SW_HIDE : SW_SHOW);
+  RECT window = {};
+  GetWindowRect(dialog, &window);
+  SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left,
+               (window.bottom - window.top) + (end - client.bottom),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  WCHAR caption[CFG_DISP_TEXT_CHARS + 1] = {};
+  const char* key = inside ? "EditEasy_ShowSetting" : "EditEasy_HideSetting";
+  for (const Cfg_DispStringRow* row = TableOf("Dlg_EditEasySet"); row && row->Key[0]; ++row)
+    if (std::strcmp(row->Key, key) == 0) {
+      for (int n = 0; n < CFG_DISP_TEXT_CHARS && row->Text[n]; ++n) caption[n] = row->Text[n];
+      SetWindowTextW(toggle, caption);
+      break;
+    }
+  if (!inside) ShowSummary(dialog);
+}
+
+void InitSummary(HWND dialog) {
+  EditState* state = StateOf(dialog);
+  ToggleSummary(dialog);
+  if (HWND tabs = Summary(dialog, EASYSET_DLG_SUMMARY_TABS)) EasySet_InitSummaryTabs(tabs);
+  if (HWND list = Summary(dialog, EASYSET_DLG_SUMMARY_LIST))
+    state->marks = EasySet_InitSummaryColumns(list, TableOf("Dlg_EditEasySet"));
+}
+
 // ---- initialisation and the end ----
 
 BOOL Init(HWND dialog, LPARAM lParam) {
@@ -304,6 +413,7 @@ BOOL Init(HWND dialog, LPARAM lParam) {
                  Ui_CanAdministerPrinter(printer);
   ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), kTemplate, 0);
   if (const Cfg_DispStringRow* own = TableOf("Dlg_EditEasySet")) ReplaceDlgDispString(dialog, own);
+  InitSummary(dialog);
   state->tool = CreateToolWnd(dialog);
   UiKit_StoreStopIconRects(dialog, UiKit_GetStopIconTable());
   UiKit_LimitEditFieldText(dialog, context, EASYSET_DLG_NAME, kNameChars);
@@ -338,6 +448,8 @@ BOOL Init(HWND dialog, LPARAM lParam) {
   ShowRemaining(dialog);
   ShowPreview(dialog);
   DispHintControl(dialog, context, kTemplate);
+  EasySet_LoadShowTextTable();
+  ShowSummary(dialog);
   PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kPane)), TRUE);
   return TRUE;
 }
@@ -354,6 +466,10 @@ void Destroy(HWND dialog) {
     Ui_ListSetItemData(dialog, EASYSET_DLG_LIST, i, 0);
   }
   if (state->tool) DestroyWindow(state->tool);
+  EasySet_FreeShowTextTable();
+  if (HWND list = Summary(dialog, EASYSET_DLG_SUMMARY_LIST))
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+  if (state->marks) ImageList_Destroy(state->marks);
   SetWindowLongPtrW(dialog, GWLP_USERDATA, 0);
   delete state;
 }
@@ -613,6 +729,9 @@ INT_PTR Command(HWND dialog, WPARAM wParam) {
     case EASYSET_DLG_SHARING:
       SharingChanged(dialog);
       return TRUE;
+    case EASYSET_DLG_SUMMARY_TOGGLE:
+      ToggleSummary(dialog);
+      return TRUE;
     default:
       return FALSE;
   }
@@ -664,6 +783,12 @@ INT_PTR CALLBACK EasySet_EditDlgProc(HWND dialog, UINT message, WPARAM wParam, L
       return DrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_COMMAND:
       return Command(dialog, wParam);
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->idFrom == EASYSET_DLG_SUMMARY_TABS && header->code == TCN_SELCHANGE)
+        ShowSummary(dialog);
+      return FALSE;
+    }
     case WM_HELP:
     case WM_CONTEXTMENU:
       Ui_AnswerContextHelp(message, wParam, lParam, kHelpTable);
