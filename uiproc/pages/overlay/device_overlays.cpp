@@ -99,7 +99,7 @@ void Lookup(const Cfg_DispStringRow* strings, const char* key, WCHAR* text) {
 // end).
 void ListName(const BYTE* rows, int index, WCHAR* text) {
   text[0] = 0;
-  if (!rows) return;
+  if (!rows || index < 0) return;
   // The list ends at its first row without a keyword: only the heads of
   // the rows before index are read.
   for (int i = 0; i <= index; ++i) {
