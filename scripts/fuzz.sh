@@ -61,7 +61,12 @@ cmake --build "$build" -j "${QUARTEN_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]
 # a third of their time to handing out fresh memory (model_file, 600 inputs:
 # 10.2 s of processor time with 256 MB, 6.9 s with 64 MB, the same
 # coverage). 64 MB still holds everything one input frees but the largest.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}
+# Allocation and free stacks of 8 frames rather than 30: recording them was
+# a tenth to a fifth of the time of the targets that allocate much
+# (middle_server_form: 11 s for 5,000 inputs with 30, 8 s with 8). A report
+# still shows the whole stack of the bad access; run the finding again with
+# a deeper malloc_context_size to see more of where its memory came from.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64:malloc_context_size=8}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 setting() { sed -n "s/^$1=//p" "$2"; }

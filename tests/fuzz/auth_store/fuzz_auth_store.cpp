@@ -10,7 +10,7 @@
 // bytes), or a patch of the cached form or of the saved answers (an offset
 // and bytes laid into a record of the stored size, written once at the
 // end, with the form's mark and version when the first byte of the input
-// asks for them). Every value written is removed again before the entry
+// asks for them). What an input writes is rolled back before the entry
 // returns.
 #include <cstddef>
 #include <cstdint>
@@ -95,11 +95,6 @@ void Write(size_t value, DWORD type, const std::vector<uint8_t>& bytes) {
                    static_cast<DWORD>(bytes.size()));
 }
 
-void Remove(size_t value) {
-  Auth_GroupKey key(BasePath(), kValues[value].group);
-  if (key.IsOpen()) RegDeleteValueW(key.Get(), kValues[value].name);
-}
-
 void ReadEverything() {
   HANDLE printer = quarten_fuzz::FuzzPrinter();
   auto oemdev = std::make_unique<OEMDEV>();
@@ -140,6 +135,7 @@ void ReadEverything() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BasePath();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   Patched controlInfo(MS_CONTROL_INFO_SIZE), interim(MS_INTERIM_UI_SIZE);
@@ -172,7 +168,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ReadEverything();
-
-  for (size_t value : written) Remove(value);
   return 0;
 }

@@ -173,6 +173,17 @@ std::u16string Wide(const std::string& utf8) {
   return out;
 }
 
+StateScope::StateScope() : open_((StateRoot(), Plat_BeginStateTransaction() != FALSE)) {
+  if (!open_) {
+    std::fprintf(stderr, "fuzz: cannot begin a state transaction\n");
+    std::abort();
+  }
+}
+
+StateScope::~StateScope() {
+  if (open_) Plat_EndStateTransaction(FALSE);
+}
+
 std::vector<uint8_t> HandedDevMode(std::vector<uint8_t> bytes, bool own) {
   if (own) {
     bytes.resize(sizeof(DMode_DriverDevMode), 0);

@@ -58,6 +58,22 @@ HANDLE FuzzPrinter();
 
 std::u16string Wide(const std::string& utf8);
 
+// Holds what one input changes in the state root (registry values, keys,
+// printer data) in a transaction that is rolled back when the scope ends:
+// the next input finds the state as it was, and the changes cost no
+// commit. Whatever is kept for the process (keys held open, printers) must
+// be made before the first scope.
+class StateScope {
+ public:
+  StateScope();
+  ~StateScope();
+  StateScope(const StateScope&) = delete;
+  StateScope& operator=(const StateScope&) = delete;
+
+ private:
+  bool open_;
+};
+
 // A DEVMODE as an application hands it over, from the rest of an input:
 // with own set it is first made to pass for this driver's own (sizes,
 // signatures, header and checksum), so that its private part is taken as

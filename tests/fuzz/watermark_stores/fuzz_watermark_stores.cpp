@@ -7,7 +7,8 @@
 //
 // The input is a run of pieces (quarten_fuzz::Input): a byte of flags, the
 // shared count and records, the user count and records, then the order
-// entries. Everything is removed again before the entry returns.
+// entries. What the input and the sheet store is rolled back before the
+// entry returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   HANDLE printer = quarten_fuzz::FuzzPrinter();
+  quarten_fuzz::StateScope scope;
   const std::u16string userPath = UserKeyPath();
   HKEY user = nullptr;
   Cfg_OpenUserRegKey(TRUE, userPath.c_str(), &user);
@@ -111,16 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the sheet stored reads back as it was.
   if (!(Copy(sheet.state()) == loaded)) std::abort();
   Tab_FreeSheetWatermarkLists(sheet.context());
-
-  DeletePrinterDataW(printer, u"WMInfoCnt");
-  // Records are stored from 1 on without gaps, by this input and by the
-  // sheet alike: the first one missing ends the list.
-  for (unsigned i = 1;
-       DeletePrinterDataW(printer, Numbered(u"WaterMark%u", i).c_str()) == ERROR_SUCCESS; ++i) {
-  }
   RegCloseKey(order);
   RegCloseKey(user);
-  RegDeleteKeyW(HKEY_CURRENT_USER, (userPath + u"\\WMOrder").c_str());
-  RegDeleteKeyW(HKEY_CURRENT_USER, userPath.c_str());
   return 0;
 }

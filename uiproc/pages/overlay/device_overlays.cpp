@@ -1,6 +1,7 @@
 // The device overlay table and the reader of the printer's overlay list.
 #include "uiproc/pages/overlay/device_overlays.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -98,16 +99,19 @@ void Lookup(const Cfg_DispStringRow* strings, const char* key, WCHAR* text) {
 // end).
 void ListName(const BYTE* rows, int index, WCHAR* text) {
   text[0] = 0;
-  if (!rows) return;
+  if (!rows || index < 0) return;
+  // The list ends at its first row without a keyword: only the heads of
+  // the rows before index are read.
   for (int i = 0; i <= index; ++i) {
-    Cfg_TextRow row;
-    std::memcpy(&row, rows + static_cast<size_t>(i) * sizeof row, sizeof row);
-    if (!row.Head.Keyword[0]) return;
-    if (i == index) {
-      row.Text[TAB_DEVOVL_TEXT_CHARS - 1] = 0;
-      lstrcpynW(text, row.Text, TAB_DEVOVL_TEXT_CHARS);
-    }
+    const BYTE* at = rows + static_cast<size_t>(i) * sizeof(Cfg_TextRow);
+    Cfg_OptionRow head;
+    std::memcpy(&head, at + offsetof(Cfg_TextRow, Head), sizeof head);
+    if (!head.Keyword[0]) return;
   }
+  Cfg_TextRow row;
+  std::memcpy(&row, rows + static_cast<size_t>(index) * sizeof row, sizeof row);
+  row.Text[TAB_DEVOVL_TEXT_CHARS - 1] = 0;
+  lstrcpynW(text, row.Text, TAB_DEVOVL_TEXT_CHARS);
 }
 
 void SetAllTexts(Tab_DevOvlEntry& entry, const WCHAR* text) {
