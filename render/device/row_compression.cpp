@@ -368,9 +368,9 @@ template <int kLevel>
 }
 
 // Lists the changes of the first wordCount words; the words past the row
-// are clear, so the list has an even length.
+// are clear, so the list has an even length. Answers where kNoChange went.
 template <int kLevel>
-[[gnu::always_inline]] inline void ListChanges(RowBits& bits, size_t wordCount) {
+[[gnu::always_inline]] inline const uint32_t* ListChanges(RowBits& bits, size_t wordCount) {
   uint32_t* p = bits.changes;
   uint64_t carry = 0;
   for (size_t w = 0; w < wordCount; ++w) {
@@ -379,6 +379,7 @@ template <int kLevel>
     carry = b >> 63;
   }
   *p = kNoChange;
+  return p;
 }
 
 inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
@@ -446,10 +447,10 @@ template <int kLevel>
   ListChanges<kLevel>(bits, wordCount);
 }
 
-// Bit i: row[i] != reference[i].
+// Bit i: row[i] != reference[i]. Answers the end of the change list.
 template <int kLevel>
-[[gnu::always_inline]] inline void BuildChangeBits(RowBits& bits, const BYTE* row,
-                                                   const BYTE* reference, size_t n) {
+[[gnu::always_inline]] inline const uint32_t* BuildChangeBits(RowBits& bits, const BYTE* row,
+                                                              const BYTE* reference, size_t n) {
   uint64_t* const words = bits.words;
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
@@ -459,7 +460,7 @@ template <int kLevel>
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
   for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
-  ListChanges<kLevel>(bits, wordCount);
+  return ListChanges<kLevel>(bits, wordCount);
 }
 
 // One bitmap per thread. The address is looked up once per row and then
@@ -544,16 +545,40 @@ template <int kLevel>
 [[gnu::always_inline]] inline DWORD DeltaRowByBits(const BYTE* row, const BYTE* reference,
                                                    BYTE* out, size_t n) {
   RowBits& bits = ThreadBits();
-  BuildChangeBits<kLevel>(bits, row, reference, n);
+  const uint32_t* const listEnd = BuildChangeBits<kLevel>(bits, row, reference, n);
   BYTE* const start = out;
   // The caller's room (Xl_DeltaRowBound); whole eight-byte stores are used
   // while they stay inside it.
   BYTE* const end = out + Xl_DeltaRowBound(n);
-  // The changes pair up as the start and end of each run of changed bytes;
-  // a run of up to eight bytes (the common case) is one command with one
-  // store.
+  // The changes pair up as the start and end of each run of changed bytes.
+  // The runs that start at least eight bytes before the row's end are
+  // counted off first; among them the common run (one to eight bytes at an
+  // offset below 31 + 255, with room left) is one command written with one
+  // eight-byte store and a single combined test, which keeps the loop short
+  // for a photograph's thousand and more runs a row.
+  const uint32_t* fastEnd = listEnd;
+  while (fastEnd != bits.changes && fastEnd[-2] + size_t{8} > n) fastEnd -= 2;
   size_t ref = 0;  // end of the last replacement
-  for (const uint32_t* change = bits.changes; *change != kNoChange; change += 2) {
+  const uint32_t* change = bits.changes;
+  for (; change != fastEnd; change += 2) {
+    const size_t s = change[0];
+    const size_t e = change[1];
+    const size_t length = e - s;
+    const size_t offset = s - ref;
+    const size_t room = static_cast<size_t>(end - out);
+    if ((((length - 1) >> 3) | ((offset + (512 - (31 + 255))) >> 9) | (room < 10 ? 1 : 0)) != 0)
+        [[unlikely]] {
+      out = PutDeltaRun(out, end, row, n, s, e, ref);
+      continue;
+    }
+    ref = e;
+    const size_t extra = offset >= 31 ? 1 : 0;
+    out[0] = static_cast<BYTE>((length - 1) * 32 + std::min<size_t>(offset, 31));
+    out[1] = static_cast<BYTE>(offset - 31);
+    std::memcpy(out + 1 + extra, row + s, 8);
+    out += 1 + extra + length;
+  }
+  for (; change != listEnd; change += 2) {
     out = PutDeltaRun(out, end, row, n, change[0], change[1], ref);
   }
   return static_cast<DWORD>(out - start);
