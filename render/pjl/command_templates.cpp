@@ -356,6 +356,35 @@ bool ModelKeyRowOk(const Pjl_ModelKeyRecord& row) {
   return NameField(row.Model, sizeof row.Model, false);
 }
 
+// The last template file checked while it was loaded whole, by its bytes,
+// with the answer: every device context of a process checks the same,
+// unchanged file, and a check walks every group, row and text of it. The
+// answer depends on the bytes alone, so a file whose bytes are the same
+// answers the same; a changed file (any byte, any size) is checked again.
+std::mutex g_checkedLock;
+std::vector<BYTE> g_checkedImage;
+DWORD g_checkedAnswer = 0;
+bool g_checkedKnown = false;
+
+bool CheckedBefore(const Kpd_File* file, DWORD* answer) {
+  if (!file->pImage) return false;
+  const std::lock_guard<std::mutex> hold(g_checkedLock);
+  if (!g_checkedKnown || g_checkedImage.size() != file->ImageSize ||
+      (file->ImageSize != 0 &&
+       std::memcmp(g_checkedImage.data(), file->pImage, file->ImageSize) != 0))
+    return false;
+  *answer = g_checkedAnswer;
+  return true;
+}
+
+void RememberChecked(const Kpd_File* file, DWORD answer) {
+  if (!file->pImage) return;
+  const std::lock_guard<std::mutex> hold(g_checkedLock);
+  g_checkedImage.assign(file->pImage, file->pImage + file->ImageSize);
+  g_checkedAnswer = answer;
+  g_checkedKnown = true;
+}
+
 void SetTemplates(Rdr_Pdev* pdev, Pjl_PageCommandGroup* beginPage, Pjl_CommandGroup* start,
                   Pjl_CommandGroup* end) {
   Rdr_PdevLive* live = Rdr_LiveOf(pdev);
@@ -398,6 +427,10 @@ void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
 DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
   Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
   if (!file) return ERROR_FILE_NOT_FOUND;
+  if (DWORD answer = 0; CheckedBefore(file, &answer)) {
+    Kpd_CloseFile(file);
+    return answer;
+  }
   Stretches stretches;
   const bool valid =
       CheckCommandSection(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE, stretches) &&
@@ -407,8 +440,10 @@ DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
       CheckValueRows<Pjl_EncryptionRow>(file, PJL_SECTION_ENCRYPTION, EncryptionRowOk) &&
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_AES_MODEL_KEYS, ModelKeyRowOk) &&
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_DES_MODEL_KEYS, ModelKeyRowOk);
+  const DWORD answer = valid ? 0 : ERROR_FILE_CORRUPT;
+  RememberChecked(file, answer);
   Kpd_CloseFile(file);
-  return valid ? 0 : ERROR_FILE_CORRUPT;
+  return answer;
 }
 
 DWORD Pjl_CheckCommandTemplates(void) {

@@ -1,6 +1,8 @@
 #include "uiproc/constraints/rule_index.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win_base.h"
 #include "uiproc/constraints/rule_operands.h"
@@ -50,18 +52,71 @@ bool IsBindingEdgeAlias(const WCHAR* feature) {
          KeywordIs(feature, u"BindingEdge_PRN_Landscape") || KeywordIs(feature, u"BindingEdge_PS");
 }
 
+// Orders keywords as SameKeyword compares them: equal exactly when it
+// finds them the same.
+int KeywordOrder(const WCHAR* a, const WCHAR* b) {
+  for (size_t i = 0; i < CST_KEYWORD_CHARS; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    if (!a[i]) return 0;
+  }
+  return 0;
+}
+
+// The items ordered by their feature keyword, items of one feature in item
+// order: a rule file names its features some thousand times, each among
+// about as many items. Answers what Cst_FindRuleItem answers for the same
+// items.
+class ItemLookup {
+ public:
+  ItemLookup(const Cst_Item* items, const Cfg_DeviceConfig* config)
+      : items_(items),
+        bindingEdge_(Cst_KnownItemIndex(CST_KNOWN_BINDING_EDGE)),
+        fourEdges_(config && config->BindingEdge) {
+    for (int32_t i = 0; !Cst_ItemIsEnd(&items[i]); ++i) order_.push_back(i);
+    std::sort(order_.begin(), order_.end(), [items](int32_t a, int32_t b) {
+      const int order = KeywordOrder(items[a].Feature, items[b].Feature);
+      return order != 0 ? order < 0 : a < b;
+    });
+  }
+
+  int32_t Find(const WCHAR* feature, const WCHAR* option) const {
+    int32_t found = -1;
+    auto at = std::lower_bound(order_.begin(), order_.end(), feature,
+                               [this](int32_t item, const WCHAR* key) {
+                                 return KeywordOrder(items_[item].Feature, key) < 0;
+                               });
+    for (; at != order_.end() && KeywordOrder(items_[*at].Feature, feature) == 0; ++at) {
+      const Cst_Item& item = items_[*at];
+      if (!option || !option[0] || !item.Option[0] || SameKeyword(item.Option, option)) {
+        found = *at;
+        break;
+      }
+    }
+    // The Numbering items took their model's controls when they were built.
+    if (fourEdges_ && bindingEdge_ >= 0 && bindingEdge_ < static_cast<int32_t>(order_.size()) &&
+        (found < 0 || bindingEdge_ < found) && IsBindingEdgeAlias(feature))
+      return bindingEdge_;
+    return found;
+  }
+
+ private:
+  const Cst_Item* items_;
+  int32_t bindingEdge_;
+  bool fourEdges_;
+  std::vector<int32_t> order_;
+};
+
 // Resolves the rule's items; kind-1025 rules mark every item they name as
 // a per-page item.
 void ResolveItems(const Cst_RuleRecord& rule, Cst_RuleIndexEntry& entry, const Cst_Item* items,
-                  const Cfg_DeviceConfig* config) {
+                  const ItemLookup& lookup) {
   const Cst_RuleNameBlock* conditions = Cst_RuleConditions(&rule);
   for (int32_t j = 0; j < entry.ConditionCount; ++j) {
     const Cst_RuleNameBlock* c = conditions ? &conditions[j] : nullptr;
-    entry.ConditionItems[j] =
-        c && c->Feature[0] ? Cst_FindRuleItem(items, config, c->Feature, c->Option) : -1;
+    entry.ConditionItems[j] = c && c->Feature[0] ? lookup.Find(c->Feature, c->Option) : -1;
   }
-  entry.TargetItem = Cst_FindRuleItem(items, config, rule.First.Feature, rule.First.Option);
-  entry.SecondItem = Cst_FindRuleItem(items, config, rule.Second.Feature, rule.First.Option);
+  entry.TargetItem = lookup.Find(rule.First.Feature, rule.First.Option);
+  entry.SecondItem = lookup.Find(rule.Second.Feature, rule.First.Option);
   entry.UserPaper = Cst_ComputeUserPaperFlag(&rule);
   if (rule.Kind != CST_KIND_PAGE_DEPENDENT) return;
   auto* writable = const_cast<Cst_Item*>(items);
@@ -178,6 +233,7 @@ int Cst_BuildRuleIndex(const Cst_RuleRecord* rules, DWORD ruleCount, const Cst_I
   if (!entries) return 0;
   g_index.Entries = entries;
   g_index.Count = ruleCount;
+  const ItemLookup lookup(items, config);
   for (DWORD i = 0; i < ruleCount; ++i) {
     Cst_RuleIndexEntry& entry = entries[i];
     entry.ConditionCount = rules[i].ConditionCount;
@@ -191,7 +247,7 @@ int Cst_BuildRuleIndex(const Cst_RuleRecord* rules, DWORD ruleCount, const Cst_I
       }
     }
     entry.Fault = HasSlices(rules[i]) ? Cst_CheckRuleExpression(&rules[i]) : CST_RULE_NO_SLICE;
-    ResolveItems(rules[i], entry, items, config);
+    ResolveItems(rules[i], entry, items, lookup);
   }
   g_index.Rules = rules;
   BuildGroups(rules, ruleCount);

@@ -200,6 +200,59 @@ TEST_F(PassTest, rules_are_grouped_by_kind_with_the_end_kind_after_them) {
   EXPECT_EQ(items_[Find("JobOffset")].PerPage, 1);
 }
 
+// The index finds a rule's items as the item search does: the first item
+// of the feature whose option matches (or either option is empty), none for
+// an unknown feature or option, and the Numbering item for the binding-edge
+// names on a model with four binding edges.
+TEST_F(PassTest, the_rule_index_finds_the_items_the_item_search_finds) {
+  auto keyword = [](const WCHAR* field) {
+    size_t n = 0;
+    while (n < CST_KEYWORD_CHARS && field[n]) ++n;
+    return std::u16string(field, n);
+  };
+  std::vector<Rule> rules;
+  for (int i = 0; !Cst_ItemIsEnd(&items_[i]); ++i) {
+    const std::u16string feature = keyword(items_[i].Feature);
+    Rule r = quarten_test::MakeRule(CST_KIND_DEPENDENT, feature, u"Other");
+    r.option = keyword(items_[i].Option);
+    r.secondFeature = feature;
+    r.conditions = {{feature, u""}, {feature, u"NoSuchOption"}, {u"NoSuchFeature", u""}};
+    rules.push_back(r);
+  }
+  for (const char16_t* alias :
+       {u"BindingEdge_PRN_Portrait", u"BindingEdge_PRN_Landscape", u"BindingEdge_PS"}) {
+    Rule r = quarten_test::MakeRule(CST_KIND_DEPENDENT, alias);
+    r.conditions = {{alias, u"Left"}};
+    rules.push_back(r);
+  }
+  const int32_t fourEdges = config_->BindingEdge;
+  for (const int32_t edges : {0, 1}) {
+    SCOPED_TRACE(edges);
+    config_->BindingEdge = edges;
+    ASSERT_EQ(LoadRules(rules), 1);
+    DWORD count = 0;
+    const Cst_RuleIndexEntry* entries = Cst_GetRuleIndex(&count);
+    ASSERT_EQ(count, rules.size());
+    for (DWORD i = 0; i < count; ++i) {
+      const Cst_RuleRecord* rule = Cst_GetRule(static_cast<int>(i));
+      ASSERT_NE(rule, nullptr);
+      const Cst_RuleNameBlock* conditions = Cst_RuleConditions(rule);
+      ASSERT_NE(conditions, nullptr);
+      for (int32_t j = 0; j < entries[i].ConditionCount; ++j)
+        EXPECT_EQ(entries[i].ConditionItems[j],
+                  Cst_FindRuleItem(items_, config_, conditions[j].Feature, conditions[j].Option))
+            << "rule " << i << " condition " << j;
+      EXPECT_EQ(entries[i].TargetItem,
+                Cst_FindRuleItem(items_, config_, rule->First.Feature, rule->First.Option))
+          << "rule " << i;
+      EXPECT_EQ(entries[i].SecondItem,
+                Cst_FindRuleItem(items_, config_, rule->Second.Feature, rule->First.Option))
+          << "rule " << i;
+    }
+  }
+  config_->BindingEdge = fourEdges;
+}
+
 TEST_F(PassTest, a_missing_rule_file_gives_no_rules_and_the_pass_still_runs) {
   Cst_FreeRuleIndex();
   Cst_SetEmptyRuleTables(&directory_);
