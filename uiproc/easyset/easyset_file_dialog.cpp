@@ -19,6 +19,7 @@
 #include "uiproc/framework/dialog_box.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/edit_rules.h"
+#include "uiproc/framework/file_dialog_setup.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
@@ -334,42 +335,16 @@ int EasySet_RunFileDialog(EasySet_FileDialogRequest* request) {
                         kFilterChars + 1);
   EasySet_SplitFilterText(filter, kFilterSplitChars);
   const LPCWSTR title = table && table[0].Text[0] ? table[0].Text : nullptr;
-  const int version = Ui_GetWindowsVersionCode();
-
   OPENFILENAMEW ofn{};
-  ofn.lStructSize = version <= UI_WINDOWS_NT4 ? static_cast<DWORD>(OPENFILENAME_SIZE_VERSION_400W)
-                                              : static_cast<DWORD>(sizeof(OPENFILENAMEW));
-  ofn.hwndOwner = request->Owner;
+  const HGLOBAL templateBlock =
+      UiKit_BeginFileDialog(&ofn, request->Owner, import, EasySet_FileDlgHookProc,
+                            reinterpret_cast<LPARAM>(request), EASYSET_FILE_TEMPLATE);
   ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = 1;
   ofn.lpstrFile = request->Path;
   ofn.nMaxFile = EASYSET_FILE_PATH_CHARS;
   ofn.lpstrTitle = title;
   ofn.lpstrDefExt = kDefaultExtension;
-  ofn.lCustData = reinterpret_cast<LPARAM>(request);
-  ofn.lpfnHook = EasySet_FileDlgHookProc;
-  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT |
-              (import ? OFN_PATHMUSTEXIST : OFN_OVERWRITEPROMPT);
-  HGLOBAL templateBlock = nullptr;
-  if (version == UI_WINDOWS_9X) {
-    // The template with the dialog font applied, passed as a handle.
-    const HINSTANCE library = Ui_GetDialogLibInstance();
-    const DWORD size = UiKit_LoadDialogTemplate(library, EASYSET_FILE_TEMPLATE, nullptr, 0);
-    templateBlock = size ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size) : nullptr;
-    void* bytes = templateBlock ? GlobalLock(templateBlock) : nullptr;
-    if (bytes)
-      UiKit_LoadDialogTemplate(library, EASYSET_FILE_TEMPLATE, static_cast<BYTE*>(bytes), size);
-    ofn.hInstance = static_cast<HINSTANCE>(bytes);
-    ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
-  } else {
-    ofn.hInstance = Ui_GetDialogLibInstance();
-    ofn.lpTemplateName = MAKEINTRESOURCEW(EASYSET_FILE_TEMPLATE);
-    ofn.Flags |= OFN_ENABLETEMPLATE;
-  }
   const int result = (import ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn)) ? 1 : 0;
-  if (templateBlock) {
-    GlobalUnlock(templateBlock);
-    GlobalFree(templateBlock);
-  }
+  UiKit_EndFileDialog(templateBlock);
   return result;
 }

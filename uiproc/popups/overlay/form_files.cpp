@@ -17,6 +17,7 @@
 #include "platform/win_user_draw.h"
 #include "uiproc/framework/dialog_box.h"
 #include "uiproc/framework/disp_string_export.h"
+#include "uiproc/framework/file_dialog_setup.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -261,14 +262,11 @@ DLLEXPORT int WINAPI GetFormFileName(Tab_FormFileRequest* request) {
   const std::u16string initial = InitialFolder(request);
   const bool import = request->Mode == TAB_FORM_REQUEST_IMPORT;
   const WCHAR* title = Ui_GetLabel(import ? "Dlg_ImportOvlForm" : "Dlg_CreateOvlForm");
-  const int version = Ui_GetWindowsVersionCode();
-
   OPENFILENAMEW ofn{};
-  ofn.lStructSize = version <= UI_WINDOWS_NT4 ? static_cast<DWORD>(OPENFILENAME_SIZE_VERSION_400W)
-                                              : static_cast<DWORD>(sizeof(OPENFILENAMEW));
-  ofn.hwndOwner = request->Owner;
+  const HGLOBAL templateBlock =
+      UiKit_BeginFileDialog(&ofn, request->Owner, import, Tab_FormFileDlgHookProc,
+                            reinterpret_cast<LPARAM>(request), TAB_FORM_FILE_TEMPLATE);
   ofn.lpstrFilter = filter;
-  ofn.nFilterIndex = 1;
   ofn.lpstrFile = request->Path;
   ofn.nMaxFile = kPathChars;
   ofn.lpstrInitialDir = initial.c_str();
@@ -276,26 +274,6 @@ DLLEXPORT int WINAPI GetFormFileName(Tab_FormFileRequest* request) {
                    : import ? u"Import Overlay Form File"
                             : u"Create New Overlay Form File";
   ofn.lpstrDefExt = u"ZFO";
-  ofn.lCustData = reinterpret_cast<LPARAM>(request);
-  ofn.lpfnHook = Tab_FormFileDlgHookProc;
-  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT |
-              (import ? OFN_PATHMUSTEXIST : OFN_OVERWRITEPROMPT);
-  HGLOBAL templateBlock = nullptr;
-  if (version == UI_WINDOWS_9X) {
-    // The template with the dialog font applied, passed as a handle.
-    const HINSTANCE library = Ui_GetDialogLibInstance();
-    const DWORD size = UiKit_LoadDialogTemplate(library, TAB_FORM_FILE_TEMPLATE, nullptr, 0);
-    templateBlock = size ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size) : nullptr;
-    void* bytes = templateBlock ? GlobalLock(templateBlock) : nullptr;
-    if (bytes)
-      UiKit_LoadDialogTemplate(library, TAB_FORM_FILE_TEMPLATE, static_cast<BYTE*>(bytes), size);
-    ofn.hInstance = static_cast<HINSTANCE>(bytes);
-    ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
-  } else {
-    ofn.hInstance = Ui_GetDialogLibInstance();
-    ofn.lpTemplateName = MAKEINTRESOURCEW(TAB_FORM_FILE_TEMPLATE);
-    ofn.Flags |= OFN_ENABLETEMPLATE;
-  }
 
   int result = 0;
   if (import) {
@@ -331,9 +309,6 @@ DLLEXPORT int WINAPI GetFormFileName(Tab_FormFileRequest* request) {
       Tab_WriteFormInitialDir(request->MakerName, request->PrinterName, request->DriverName,
                               folder.c_str());
   }
-  if (templateBlock) {
-    GlobalUnlock(templateBlock);
-    GlobalFree(templateBlock);
-  }
+  UiKit_EndFileDialog(templateBlock);
   return result;
 }
