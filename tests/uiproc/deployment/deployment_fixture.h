@@ -49,7 +49,7 @@ class DeploymentTest : public quarten_test::StateRootTest {
     StateRootTest::SetUp();
     printer_ = quarten_test::OpenTestPrinter({.name = kPrinterW});
     ASSERT_NE(printer_, nullptr);
-    SeedDeviceSettings(printer_);
+    StoreDeviceSettings(printer_);
     library_ = LoadLibraryW(quarten_test::DriverPath("QUARTENU.DLL").c_str());
     ASSERT_NE(library_, nullptr);
     settingExport = Bind<Export>("SPRINST_SettingExport");
@@ -80,13 +80,13 @@ class DeploymentTest : public quarten_test::StateRootTest {
     HANDLE printer = quarten_test::AddTestPrinterOnly({.name = kOtherPrinterW});
     if (printer) {
       printers_.push_back(printer);
-      SeedDeviceSettings(printer);
+      StoreDeviceSettings(printer);
     }
     return printer;
   }
 
   // Device settings as an installed printer has them.
-  static void SeedDeviceSettings(HANDLE printer) {
+  static void StoreDeviceSettings(HANDLE printer) {
     DMode_DeviceSettings settings{};
     ASSERT_TRUE(DMode_ResetDeviceSettings(&settings));
     ASSERT_TRUE(
