@@ -16,6 +16,7 @@
 #include "ddproc/module_state.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
+#include "tests/ddproc/fake_ui_binding.h"
 #include "tests/ddproc/fixtures/fake_quartenu.h"
 #include "tests/support/state_root.h"
 #include "tools/kpdc/kpd_writer.h"
@@ -68,13 +69,10 @@ class ColourDialogs : public quarten_test::StateRootTest {
     state.nDestinationProfiles = static_cast<DWORD>(destination_.size());
     // A plug-in host's sheet unless a test says otherwise.
     sheet_->LayoutWord = 1;
-    module_ = DDProc_GetModuleState().Module;
   }
   void TearDown() override {
     if (dialog_) DestroyWindow(dialog_);
-    DDProc_GetModuleState().Module = module_;
-    if (besideFake_) FreeLibrary(besideFake_);
-    if (fakeUi_) FreeLibrary(fakeUi_);
+    fakeUi_.Release();
     if (templates_) FreeLibrary(templates_);
     DDProc_FreeTables();
     StateRootTest::TearDown();
@@ -95,21 +93,10 @@ class ColourDialogs : public quarten_test::StateRootTest {
     LoadModel(quarten_test::W(path));
   }
 
-  // Puts the fake QUARTENU where the dialogs look for it: beside the
-  // library, whose own module stands in the fixture folder.
+  // The fake QUARTENU bound, with the download tool installed.
   FakeQuartenu* BindFakeUi() {
-    const std::string folder = QUARTEN_DDPROC_FIXTURES;
-    besideFake_ = LoadLibraryW(quarten_test::W(folder + "/QUARTENB.DLL").c_str());
-    fakeUi_ = LoadLibraryW(quarten_test::W(folder + "/QUARTENU.DLL").c_str());
-    EXPECT_NE(besideFake_, nullptr);
-    EXPECT_NE(fakeUi_, nullptr);
-    if (!besideFake_ || !fakeUi_) return nullptr;
-    DDProc_GetModuleState().Module = besideFake_;
-    auto state =
-        reinterpret_cast<FakeQuartenuStateFn>(GetProcAddress(fakeUi_, "FakeQuartenu_State"));
-    FakeQuartenu* fake = state();
-    *fake = {};
-    fake->downloadToolInstalled = 1;
+    FakeQuartenu* fake = fakeUi_.Bind();
+    if (fake) fake->downloadToolInstalled = 1;
     return fake;
   }
 
@@ -164,8 +151,8 @@ class ColourDialogs : public quarten_test::StateRootTest {
   quarten_test::SheetSession sheet_;
   OEMDEV& settings_ = sheet_.settings();
   std::vector<OemDev_ColorProfile> rgb_, simulation_, destination_;
-  HMODULE templates_ = nullptr, besideFake_ = nullptr, fakeUi_ = nullptr;
-  HINSTANCE module_ = nullptr;
+  HMODULE templates_ = nullptr;
+  quarten_test::FakeUiBinding fakeUi_;
   HWND dialog_ = nullptr;
 };
 

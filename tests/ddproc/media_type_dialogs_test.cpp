@@ -16,6 +16,7 @@
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
+#include "tests/ddproc/fake_ui_binding.h"
 #include "tests/ddproc/fixtures/fake_quartenu.h"
 #include "tests/support/state_root.h"
 #include "tools/sheet_session/sheet_session.h"
@@ -54,15 +55,12 @@ class MediaTypeDialogs : public quarten_test::StateRootTest {
     StateRootTest::SetUp();
     templates_ = LoadLibraryW(quarten_test::DriverPath("QUARTENS.DLL").c_str());
     ASSERT_NE(templates_, nullptr);
-    module_ = DDProc_GetModuleState().Module;
-    fake_ = BindFakeUi();
+    fake_ = fakeUi_.Bind();
     ASSERT_NE(fake_, nullptr);
   }
   void TearDown() override {
     if (dialog_) DestroyWindow(dialog_);
-    DDProc_GetModuleState().Module = module_;
-    if (besideFake_) FreeLibrary(besideFake_);
-    if (fakeUi_) FreeLibrary(fakeUi_);
+    fakeUi_.Release();
     if (templates_) FreeLibrary(templates_);
     DDProc_FreeTables();
     StateRootTest::TearDown();
@@ -90,23 +88,6 @@ class MediaTypeDialogs : public quarten_test::StateRootTest {
     const Cfg_DeviceConfig* config = DDProc_GetDeviceConfig();
     ASSERT_NE(config, nullptr);
     ASSERT_NE(config->MediaType_WeightUnit, 0);
-  }
-
-  // Puts the fake QUARTENU where the dialogs look for it: beside the
-  // library, whose own module stands in the fixture folder.
-  FakeQuartenu* BindFakeUi() {
-    const std::string folder = QUARTEN_DDPROC_FIXTURES;
-    besideFake_ = LoadLibraryW(quarten_test::W(folder + "/QUARTENB.DLL").c_str());
-    fakeUi_ = LoadLibraryW(quarten_test::W(folder + "/QUARTENU.DLL").c_str());
-    EXPECT_NE(besideFake_, nullptr);
-    EXPECT_NE(fakeUi_, nullptr);
-    if (!besideFake_ || !fakeUi_) return nullptr;
-    DDProc_GetModuleState().Module = besideFake_;
-    auto state =
-        reinterpret_cast<FakeQuartenuStateFn>(GetProcAddress(fakeUi_, "FakeQuartenu_State"));
-    FakeQuartenu* fake = state();
-    *fake = {};
-    return fake;
   }
 
   HWND Open(const Kind& kind) {
@@ -203,8 +184,8 @@ class MediaTypeDialogs : public quarten_test::StateRootTest {
 
   quarten_test::SheetSession sheet_{nullptr, UDC_MODE_PRINTER};
   FakeQuartenu* fake_ = nullptr;
-  HMODULE templates_ = nullptr, besideFake_ = nullptr, fakeUi_ = nullptr;
-  HINSTANCE module_ = nullptr;
+  HMODULE templates_ = nullptr;
+  quarten_test::FakeUiBinding fakeUi_;
   HWND dialog_ = nullptr;
 };
 
