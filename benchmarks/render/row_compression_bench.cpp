@@ -1,8 +1,9 @@
 // Run-length and delta-row encoding of a 600 dpi A4 page (4960 x 7016, 24
 // bits) of mixed content, beside a plain memcpy of the same rows in the same
 // run. Rates are of input bytes; out_MB is what the encoder wrote for the
-// rows measured (argument 0: the whole page; 1, 2, 3: one band of it) and
-// out_ratio that against the input.
+// rows measured (argument 0: the whole page; 1, 2, 3: one band of it; 4,
+// 5, 6: a few rows of a band kept in the cache) and out_ratio that against
+// the input.
 //
 // The page: a third of text-like rows (white with short dark strokes that
 // repeat down a line of text), a sixth of flat colour areas, and a
@@ -98,15 +99,32 @@ std::pair<size_t, size_t> Rows(int64_t band) {
   }
 }
 
+// Arguments 4, 5 and 6: 24 rows from the middle of the text, flat and
+// photograph bands, encoded over and over, so that they stay in the cache
+// as the driver's own row buffer does; the encoders' own work, without the
+// page's trip from memory.
+constexpr int64_t kCachedBands = 4;
+constexpr size_t kCachedRows = 24;
+
+// Rows of the whole page (0), of one of its bands (1 to 3) or in the cache
+// (4 to 6).
+std::pair<size_t, size_t> Span(int64_t argument) {
+  if (argument < kCachedBands) return Rows(argument);
+  const auto [first, last] = Rows(argument - kCachedBands + 1);
+  const size_t middle = (first + last) / 2;
+  return {middle, middle + kCachedRows};
+}
+
 void Label(benchmark::State& state) {
-  static const char* const names[] = {"page", "text", "flat", "photo"};
+  static const char* const names[] = {"page",        "text",        "flat",        "photo",
+                                      "text cached", "flat cached", "photo cached"};
   state.SetLabel(names[state.range(0)]);
 }
 
 void BM_Memcpy(benchmark::State& state) {
   const std::vector<uint8_t>& page = Page();
   std::vector<uint8_t> out(kRowBytes);
-  const auto [first, last] = Rows(state.range(0));
+  const auto [first, last] = Span(state.range(0));
   for (auto _ : state) {
     for (size_t y = first; y < last; ++y) {
       std::memcpy(out.data(), &page[y * kRowBytes], kRowBytes);
@@ -122,7 +140,7 @@ void BM_RunLength(benchmark::State& state) {
   const std::vector<uint8_t>& page = Page();
   std::vector<uint8_t> out(Xl_RunLengthBound(kRowBytes));
   size_t written = 0;
-  const auto [first, last] = Rows(state.range(0));
+  const auto [first, last] = Span(state.range(0));
   for (auto _ : state) {
     written = 0;
     for (size_t y = first; y < last; ++y) {
@@ -143,7 +161,7 @@ void BM_DeltaRow(benchmark::State& state) {
   const std::vector<uint8_t>& page = Page();
   std::vector<uint8_t> out(Xl_DeltaRowBound(kRowBytes));
   size_t written = 0;
-  const auto [first, last] = Rows(state.range(0));
+  const auto [first, last] = Span(state.range(0));
   for (auto _ : state) {
     written =
         Xl_DeltaRowLiteral(&page[first * kRowBytes], out.data(), static_cast<LONG>(kRowBytes)) + 2;
@@ -163,8 +181,11 @@ void BM_DeltaRow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Memcpy)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->DenseRange(4, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RunLength)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunLength)->DenseRange(4, 6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeltaRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeltaRow)->DenseRange(4, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

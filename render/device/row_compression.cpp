@@ -502,6 +502,10 @@ template <int kLevel>
       if (length <= 16 && i + 16 <= n && end - out >= 16) {
         // Short literals (text edges) as one whole 16-byte copy.
         std::memcpy(out, row + i, 16);
+      } else if (i + 128 <= n && end - out >= 128) {
+        // Longer ones (a photograph's, mostly the full 128 bytes) in whole
+        // 32-byte steps: a call to memcpy costs more than the copy.
+        for (size_t k = 0; k < length; k += 32) std::memcpy(out + k, row + i + k, 32);
       } else {
         std::memcpy(out, row + i, length);
       }
@@ -541,6 +545,93 @@ template <int kLevel>
   return out;
 }
 
+// One run [s, e) of changed bytes that starts at least eight bytes before
+// the row's end; ref is the end of the last replacement and becomes e. The
+// common run (one to eight bytes at an offset below 31 + 255, with room
+// left) is one command written with one eight-byte store and a single
+// combined test.
+[[gnu::always_inline]] inline BYTE* PutDeltaRunEarly(BYTE* out, BYTE* end, const BYTE* row,
+                                                     size_t n, size_t s, size_t e, size_t& ref) {
+  const size_t length = e - s;
+  const size_t offset = s - ref;
+  const size_t room = static_cast<size_t>(end - out);
+  if ((((length - 1) >> 3) | ((offset + (512 - (31 + 255))) >> 9) | (room < 10 ? 1 : 0)) != 0)
+      [[unlikely]] {
+    return PutDeltaRun(out, end, row, n, s, e, ref);
+  }
+  ref = e;
+  const size_t extra = offset >= 31 ? 1 : 0;
+  out[0] = static_cast<BYTE>((length - 1) * 32 + std::min<size_t>(offset, 31));
+  out[1] = static_cast<BYTE>(offset - 31);
+  std::memcpy(out + 1 + extra, row + s, 8);
+  return out + 1 + extra + length;
+}
+
+#if defined(RDR_ROWS_AVX2)
+// Eight runs at a time from the change list: their lengths, offsets,
+// command bytes and output steps are worked out together in vectors, so
+// that writing each run is only its stores. Takes runs from p (start, end
+// pairs) while sixteen entries remain before fastEnd, whose runs must
+// start at least ten bytes before the row's end: the commands up to a
+// run's start take at most s + s / 8 + 1 bytes, so the ten bytes a run
+// writes always fit in the caller's n + n / 8 + 1. Eight runs of which one
+// is not a common run (see PutDeltaRunEarly) go the one-by-one way.
+[[gnu::target("avx2")]] inline BYTE* PutDeltaRunsAvx2(const uint32_t*& p, const uint32_t* fastEnd,
+                                                      BYTE* out, BYTE* end, const BYTE* row,
+                                                      size_t n, size_t& ref) {
+  const __m256i pairsToHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+  const __m256i one = _mm256_set1_epi32(1);
+  alignas(32) uint32_t starts[8], writes[8];
+  for (; fastEnd - p >= 16; p += 16) {
+    const __m256i a = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), pairsToHalves);
+    const __m256i b = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), pairsToHalves);
+    const __m256i s = _mm256_permute2x128_si256(a, b, 0x20);
+    const __m256i e = _mm256_permute2x128_si256(a, b, 0x31);
+    const __m256i previousEnd = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(e, previousLane),
+                                                   _mm256_set1_epi32(static_cast<int>(ref)), 1);
+    const __m256i length = _mm256_sub_epi32(e, s);
+    const __m256i offset = _mm256_sub_epi32(s, previousEnd);
+    const __m256i uncommon = _mm256_or_si256(_mm256_cmpgt_epi32(length, _mm256_set1_epi32(8)),
+                                             _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(285)));
+    if (_mm256_movemask_epi8(uncommon) != 0) [[unlikely]] {
+      for (int k = 0; k < 16; k += 2) out = PutDeltaRunEarly(out, end, row, n, p[k], p[k + 1], ref);
+      continue;
+    }
+    // Per run one word: the command byte (length - 1) * 32 + min(offset,
+    // 31), then offset - 31 (overwritten by the data when the offset fits
+    // the command byte), where the data go (1, or 2 after the extra
+    // offset byte) and the whole step.
+    const __m256i command = _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(length, one), 5),
+                                             _mm256_min_epi32(offset, _mm256_set1_epi32(31)));
+    const __m256i extraByte = _mm256_slli_epi32(
+        _mm256_and_si256(_mm256_sub_epi32(offset, _mm256_set1_epi32(31)), _mm256_set1_epi32(0xFF)),
+        8);
+    const __m256i data = _mm256_sub_epi32(one, _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(30)));
+    const __m256i step = _mm256_add_epi32(data, length);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(starts), s);
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(writes),
+        _mm256_or_si256(_mm256_or_si256(command, extraByte),
+                        _mm256_or_si256(_mm256_slli_epi32(data, 16), _mm256_slli_epi32(step, 24))));
+    // Read back as words: taken out of the vectors lane by lane they cost
+    // more than the stores.
+    asm("" : "+m"(starts), "+m"(writes));
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t w = writes[k];
+      const uint16_t head = static_cast<uint16_t>(w);
+      std::memcpy(out, &head, 2);
+      std::memcpy(out + ((w >> 16) & 0xFF), row + starts[k], 8);
+      out += w >> 24;
+    }
+    ref = p[15];
+  }
+  return out;
+}
+#endif
+
 template <int kLevel>
 [[gnu::always_inline]] inline DWORD DeltaRowByBits(const BYTE* row, const BYTE* reference,
                                                    BYTE* out, size_t n) {
@@ -551,32 +642,18 @@ template <int kLevel>
   // while they stay inside it.
   BYTE* const end = out + Xl_DeltaRowBound(n);
   // The changes pair up as the start and end of each run of changed bytes.
-  // The runs that start at least eight bytes before the row's end are
-  // counted off first; among them the common run (one to eight bytes at an
-  // offset below 31 + 255, with room left) is one command written with one
-  // eight-byte store and a single combined test, which keeps the loop short
-  // for a photograph's thousand and more runs a row.
+  // The runs that start at least ten bytes before the row's end are
+  // counted off first and taken by the quick ways, which keeps the loop
+  // short for a photograph's thousand and more runs a row.
   const uint32_t* fastEnd = listEnd;
-  while (fastEnd != bits.changes && fastEnd[-2] + size_t{8} > n) fastEnd -= 2;
+  while (fastEnd != bits.changes && fastEnd[-2] + size_t{10} > n) fastEnd -= 2;
   size_t ref = 0;  // end of the last replacement
   const uint32_t* change = bits.changes;
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kLevel >= 1) out = PutDeltaRunsAvx2(change, fastEnd, out, end, row, n, ref);
+#endif
   for (; change != fastEnd; change += 2) {
-    const size_t s = change[0];
-    const size_t e = change[1];
-    const size_t length = e - s;
-    const size_t offset = s - ref;
-    const size_t room = static_cast<size_t>(end - out);
-    if ((((length - 1) >> 3) | ((offset + (512 - (31 + 255))) >> 9) | (room < 10 ? 1 : 0)) != 0)
-        [[unlikely]] {
-      out = PutDeltaRun(out, end, row, n, s, e, ref);
-      continue;
-    }
-    ref = e;
-    const size_t extra = offset >= 31 ? 1 : 0;
-    out[0] = static_cast<BYTE>((length - 1) * 32 + std::min<size_t>(offset, 31));
-    out[1] = static_cast<BYTE>(offset - 31);
-    std::memcpy(out + 1 + extra, row + s, 8);
-    out += 1 + extra + length;
+    out = PutDeltaRunEarly(out, end, row, n, change[0], change[1], ref);
   }
   for (; change != listEnd; change += 2) {
     out = PutDeltaRun(out, end, row, n, change[0], change[1], ref);

@@ -379,6 +379,82 @@ std::vector<GeneratedRow> GeneratedRows() {
           {"gap " + std::to_string(gap) + ", changed " + std::to_string(changed), row, reference});
     }
   }
+  // Every short row length, so that each row end meets the 16-, 32- and
+  // 64-byte steps at every position.
+  for (size_t n = 1; n <= 130; ++n) {
+    Bytes few(n);
+    for (auto& b : few) b = static_cast<uint8_t>(random() % 3);
+    add("three values " + std::to_string(n), few);
+  }
+  // Many runs to a row, so that the delta-row runs are taken eight at a
+  // time: gaps around the offset limits (30 in the command byte, one extra
+  // byte up to 285) and lengths around the eight-byte command, uniform and
+  // with one other run among common ones at each place of a group of
+  // eight.
+  auto runs = [&](const std::vector<std::pair<size_t, size_t>>& gapsAndLengths, size_t tail) {
+    size_t n = tail;
+    for (const auto& [gap, length] : gapsAndLengths) n += gap + length;
+    Bytes reference(n);
+    for (auto& b : reference) b = byte();
+    Bytes row = reference;
+    size_t at = 0;
+    for (const auto& [gap, length] : gapsAndLengths) {
+      at += gap;
+      for (size_t k = 0; k < length; ++k, ++at) row[at] = static_cast<uint8_t>(~row[at]);
+    }
+    return std::pair{row, reference};
+  };
+  for (size_t gap : {1u, 2u, 29u, 30u, 31u, 32u, 284u, 285u, 286u, 287u, 288u}) {
+    for (size_t length : {1u, 2u, 7u, 8u, 9u, 16u}) {
+      for (size_t tail : {0u, 1u, 9u, 10u, 11u}) {
+        auto [row, reference] =
+            runs(std::vector<std::pair<size_t, size_t>>(24, {gap, length}), tail);
+        rows.push_back({"24 runs of " + std::to_string(length) + " after " + std::to_string(gap) +
+                            ", tail " + std::to_string(tail),
+                        row, reference});
+      }
+    }
+  }
+  for (size_t place = 0; place < 17; ++place) {
+    for (std::pair<size_t, size_t> other :
+         {std::pair<size_t, size_t>{3, 9}, {286, 1}, {285, 8}, {31, 2}, {30, 1}}) {
+      std::vector<std::pair<size_t, size_t>> list(24, {3, 1});
+      list[place] = other;
+      auto [row, reference] = runs(list, 12);
+      rows.push_back({"run " + std::to_string(other.second) + " after " +
+                          std::to_string(other.first) + " at place " + std::to_string(place),
+                      row, reference});
+    }
+  }
+  // Runs across the 64-byte words of the bit lists: each length starting
+  // at each of the last eight bytes of a word, and rows ending in a run.
+  for (size_t length : {1u, 2u, 8u, 9u, 64u, 65u}) {
+    for (size_t before = 1; before <= 8; ++before) {
+      Bytes reference(256);
+      for (auto& b : reference) b = byte();
+      Bytes row = reference;
+      for (size_t word = 64; word + length <= 256 + before; word += 64) {
+        for (size_t k = word - before; k < std::min<size_t>(word - before + length, 256); ++k) {
+          row[k] = static_cast<uint8_t>(~row[k]);
+        }
+      }
+      rows.push_back({"run of " + std::to_string(length) + " from " + std::to_string(before) +
+                          " before each word",
+                      row, reference});
+      add("repeats of " + std::to_string(length) + " from " + std::to_string(before) +
+              " before each word",
+          [&] {
+            Bytes r = reference;
+            for (size_t word = 64; word < 256; word += 64) {
+              for (size_t k = word - before; k < std::min<size_t>(word - before + length, 256);
+                   ++k) {
+                r[k] = 0x5A;
+              }
+            }
+            return r;
+          }());
+    }
+  }
   // The bit lists change at every byte: byte pairs (each second byte
   // repeats the first) and every other byte changed against the reference
   // give 64 changes to a 64-byte stretch.
