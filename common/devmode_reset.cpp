@@ -26,6 +26,7 @@ constexpr SHORT kStampCyan = 7;
 constexpr SHORT kStampBlack = 1;
 constexpr BYTE kOverlayDeviceSetting = 0;
 constexpr BYTE kOverlayBlack = 2;
+constexpr BYTE kOverlayFullDensity = 100;  // percent
 
 template <size_t N>
 constexpr void SetText(CHAR (&field)[N], const char* text) {
@@ -83,6 +84,25 @@ constexpr OEMDEV BuildDefaultOemDev() {
   d.bPageBorder = 1;
   d.CoverMFP.nPerPageList = 1;
   d.nHFE_DevSetting = 1;
+  // Likewise the settings a ticked box or a chosen mode sends with the job,
+  // so that what the popup shows is what prints: the first authentication
+  // server, a booklet opening to the left (a portrait document; the pages
+  // turn it for landscape), a blank perfect-binding cover, every page slit,
+  // the first copy-protect string, the first device overlay of each side,
+  // and the figures' colour matching and screen following the printer
+  // ("Auto", the model's own first choice).
+  d.nUserServerSetting = 1;
+  d.nBookletOrder = 1;
+  d.nCoverMode = 1;
+  d.nSlit = 1;
+  d.nFixedStamp = 1;
+  d.DevOvlInfo.DevOvlSurface.nDevOvlNo = 1;
+  d.DevOvlInfo.DevOvlBack.nDevOvlNo = 1;
+  // The device overlays print at full density (the popup takes 20 to 100).
+  d.DevOvlInfo.DevOvlSurface.nDevOvlDensity = kOverlayFullDensity;
+  d.DevOvlInfo.DevOvlBack.nDevOvlDensity = kOverlayFullDensity;
+  d.ColorAdjustMFP.EachEtc.nMatchBalance = 1;
+  d.ColorAdjustMFP.EachEtc.nScreenSmooth = 1;
   d.sizServerPaper = {kA4Width, kA4Length};
 
   // Colours of a colour model; a monochrome driver turns them black.

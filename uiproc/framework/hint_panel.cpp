@@ -45,6 +45,8 @@ constexpr DWORD kPopupForOtherMethod = 16;
 
 // The Configure page's hint after the printer was asked and did not answer.
 constexpr int kDeviceSilentHint = 305;
+// The Auto Tray page's hint (that of the Each Tray page speaks of its list).
+constexpr int kAutoTrayHint = 61;
 
 // Context-hint capacities other than UI_HINT_CONTEXT_CHARS.
 constexpr int kUserSettingHintChars = 350;
@@ -387,8 +389,11 @@ int UiKit_GetDialogHintText(HWND dialog, const void* context, int dialogId, WCHA
       hint.IfTextSlot(295);
       break;
     case 3154:
-    case 3155:
       hint.IfTextSlot(60);
+      break;
+    case 3155:
+      // The Auto Tray page has no list of trays: its own words.
+      hint.IfTextSlot(kAutoTrayHint);
       break;
     case 3376:
       hint.IfTextSlot(100);

@@ -90,6 +90,22 @@ LPCWSTR Ui_GetLanguageTag(void) {
   return g_languageTag;
 }
 
+UINT Ui_GetModelCodePage(void) {
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  const WORD language = config ? static_cast<WORD>(config->Country) : 0;
+  constexpr WORD kPrimaryMask = 0x3FF;
+  switch (language & kPrimaryMask) {
+    case 17:  // Japanese
+      return 932;
+    case 18:  // Korean
+      return 949;
+    case 4:  // Chinese: traditional for Taiwan, Hong Kong and Macao
+      return language == 1028 || language == 3076 || language == 5124 ? 950 : 936;
+    default:
+      return CP_ACP;
+  }
+}
+
 int Ui_GetHelpFilePath(LPWSTR buffer, DWORD capacity) {
   if (!buffer || capacity == 0) return -1;
   HINSTANCE self = Ui_GetModuleInstance();

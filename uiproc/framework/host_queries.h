@@ -23,6 +23,11 @@ void Ui_LanguageTagOf(WORD languageId, LPWSTR destination, int capacity);
 // The tag of the model's language, in one library-wide buffer of 64
 // characters that the next call overwrites.
 LPCWSTR Ui_GetLanguageTag(void);
+// The ANSI code page of the model's language, in which the model writes its
+// 8-bit texts (font face names among them): 932 for Japanese, 936 and 950
+// for simplified and traditional Chinese, 949 for Korean; CP_ACP (the
+// system's) for every other language and without a model.
+UINT Ui_GetModelCodePage(void);
 
 // ---- help ----
 #define UI_HELP_FILE_HLP u"QUARTEN_.HLP"

@@ -229,7 +229,10 @@ void FillProfileList(HWND popup, const void* context) {
 void PrepareProfileForm(HWND popup, const void* context) {
   LabelFromTable(popup, "Dlg_UpdatePaperProFile", "PaperProfile_RefreshOption",
                  "PaperProfileViewName");
+  // The profile form has no hint: its bulb goes with the text (a bulb
+  // beside nothing reads as a fault).
   Ui_ShowControl(popup, POP_ID_HINT_TEXT, FALSE);
+  Ui_ShowControl(popup, POP_ID_HINT_ICON, FALSE);
   int widths[8] = {};
   const int sum = Pop_MeasurePaperProfileColumns(popup, context, widths, false);
   FitColumns(popup, widths, sum, Pop_ColumnCount(POP_PROFILE_COLUMNS), true, false);

@@ -334,6 +334,19 @@ TEST_F(UishotPropertiesTest, lists_open_on_the_stored_choice) {
       {"--page 5 click:1202", "control 2116 ComboBox", "Registered Setting 1"},
       {"--page 5", "control 1280 ListBox", "CONFIDENTIAL"},
       {"--page 5 click:1208 click:1255", "control 1681 ListBox", "CONFIDENTIAL"},
+      // Layout: Booklet Setting's binding; Stamp/Composition: Copy Protect
+      // Setting's string.
+      {"--page 2 select:1286=Booklet click:1128", "control 1590 ComboBox", "Opens to the Left"},
+      {"--page 5 click:1164 click:1166", "control 2129 ComboBox", "Invalid copy"},
+      // The Easy Set box of every page: the model's defaults.
+      {"--page 0", "control 1132 ComboBox", "Defaults"},
+      {"--page 1", "control 1132 ComboBox", "Defaults"},
+      {"--page 2", "control 1132 ComboBox", "Defaults"},
+      {"--page 3", "control 1132 ComboBox", "Defaults"},
+      {"--page 4", "control 1132 ComboBox", "Defaults"},
+      {"--page 5", "control 1132 ComboBox", "Defaults"},
+      {"--page 6", "control 1132 ComboBox", "Defaults"},
+      {"--page 7", "control 1132 ComboBox", "Defaults"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actions);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/device_config_record.h"
+#include "common/font_substitution.h"
 #include "common/option_catalogue.h"
 #include "common/paper_sections.h"
 #include "common/section_reading.h"
@@ -457,6 +458,38 @@ TEST_F(SummaryListTest, watermark_stamp_and_font_rows) {
   EXPECT_EQ(Rows(list) - table - 1, OEMDEV_FONT_SUBSTITUTES);
   EXPECT_EQ(Cell(list, table + 1, 0), u"Face 0");
   EXPECT_EQ(Cell(list, table + 27, 1), u"Device 26");
+}
+
+// The model writes the faces of its substitution pairs in the code page of
+// its language (Japanese: 932); the Quality tab shows them in their own
+// characters. A face the system's code page wrote, which is no text of the
+// model's, shows as the system wrote it.
+TEST_F(SummaryListTest, font_faces_are_read_in_the_model_code_page) {
+  LoadTexts("  entry ES_FontSubTable text \"Table\"\n");
+  Config()->Country = 17;  // Japanese
+  OEMDEV settings = {};
+  Kpd_SetBuiltInFontSubstitutes(&settings);
+  ASSERT_EQ(settings.SubFontEntryNum, KPD_BUILTIN_FONT_SUBSTITUTES);
+  std::strcpy(settings.SubTTFontName[KPD_BUILTIN_FONT_SUBSTITUTES - 1], "Caf\xE9");  // 1252
+  HWND list = Show(EASYSET_GROUP_QUALITY, settings);
+  const int table = Find(list, u"Table");
+  ASSERT_GE(table, 0);
+  const std::u16string shown[][2] = {
+      {u"Arial", u"Arial"},
+      {u"Courier New", u"Courier"},
+      {u"Times New Roman", u"Times New Roman"},
+      {u"Symbol", u"Symbol"},
+      {u"Wingdings", u"Wingdings"},
+      {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", u"HGGothic-Bold"},
+      {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", u"HGPGothic-Bold"},
+      {u"\uFF2D\uFF33 \u660E\u671D", u"HGMincho-Light"},
+      {u"Caf\u00E9", u"HGPMincho-Light"},
+  };
+  for (int i = 0; i < KPD_BUILTIN_FONT_SUBSTITUTES; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Cell(list, table + 1 + i, 0), shown[i][0]);
+    EXPECT_EQ(Cell(list, table + 1 + i, 1), shown[i][1]);
+  }
 }
 
 TEST_F(SummaryListTest, without_show_texts_the_names_are_empty_but_values_stay) {

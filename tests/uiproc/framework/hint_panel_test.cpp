@@ -185,7 +185,7 @@ TEST_F(HintPanelTest, context_hints_of_the_dialogs) {
     text += static_cast<char16_t>(u'0' + slot / 100);
     return text;
   };
-  for (int slot : {33,  34,  35,  36,  54,  55,  60,  100, 101, 130, 200, 201, 202,
+  for (int slot : {33,  34,  35,  36,  54,  55,  60,  61,  100, 101, 130, 200, 201, 202,
                    203, 204, 285, 290, 291, 295, 306, 308, 315, 316, 317, 319, 321})
     SetHint(slot, hint(slot));
   {
@@ -267,7 +267,8 @@ TEST_F(HintPanelTest, context_hints_of_the_dialogs) {
        },
        hint(203), 1},
       {"entry name", 3002, [] {}, hint(295), 1},
-      {"list items", 3155, [] {}, hint(60), 1},
+      {"list items", 3154, [] {}, hint(60), 1},
+      {"automatic tray, which has no list", 3155, [] {}, hint(61), 1},
       {"items to show", 3376, [] {}, hint(100), 1},
       {"fixed user name", 3467, [&] { config().FixUserNamePassword = 1; }, hint(308), 1},
       {"user name not fixed", 3467, [] {}, u"", 0},

@@ -46,6 +46,7 @@
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
 #include "uiproc/popups/combo_tips.h"
+#include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/custom_paper_popup.h"
 #include "uiproc/popups/custom_paper_profiles.h"
 #include "uiproc/popups/entry_paper_names.h"
@@ -734,6 +735,9 @@ TEST_F(PaperSelectTest, the_profile_list_fills_fits_and_stores_on_ok) {
   RunPopup(Control(kSelectButton), [&](HWND popup) {
     EXPECT_EQ(ItemCount(popup), 0);
     EXPECT_LE(Width(popup), POP_SELECT_MOST_WIDTH);
+    // No hint, and no bulb standing alone.
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(popup, POP_ID_HINT_TEXT)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(popup, POP_ID_HINT_ICON)));
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, POP_SELECT_REFRESH)));
     ASSERT_EQ(ItemCount(popup), 4);
     EXPECT_EQ(Cell(popup, 0, 0), u"12");

@@ -31,6 +31,7 @@
 #include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"
+#include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
@@ -650,28 +651,18 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
 
   // Every setting the rules bind to a feature with a built-in list, but
   // these, whose 0 is kept:
-  // - the watermark's style and frame, which the Stamp page copies from the
-  //   watermark chosen in its list, and the device overlay numbers, which
-  //   name overlays the device reports (0: none chosen yet);
-  // - the registered copy-protect string (0: none registered);
-  // - settings whose 0 the printed job carries as a value of its own
-  //   (server setting, booklet order, cover mode, slit, fixed copy-protect
-  //   string, the colour adjustments): a new default would change the
-  //   jobs of documents that never opened these popups.
+  // - the watermark's style and frame: with no watermark chosen the record
+  //   is empty, and the watermark popup shows the record of the row chosen
+  //   in its list (or a new watermark's), never this one;
+  // - the registered copy-protect string: read only with the stamp type of
+  //   a registered string, which sets it; the string list shows the fixed
+  //   string otherwise;
+  // - the alternative colour, a check box (0 unticked), whose list holds the
+  //   rule ids of its two states.
   const char* const kKept[] = {
       "WM_Style",
       "WM_Box",
-      "DevOvlSurfaceSelName",
-      "DevOvlBackSelName",
       "CP_RegistStamp_op",
-      "ServerSetting",
-      "BookletBinding",
-      "PBCoverMode",
-      "Slit_cb",
-      "CP_FixedStamp_op",
-      "CSE_String_op",
-      "ColAdj_MatchBalance",
-      "ColAdj_ScreenSmooth",
       "CCD_AltCol",
   };
   size_t count = 0;
@@ -725,6 +716,21 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
       faults += std::string(c.section) + " is " + std::to_string(c.value) + ", outside [" +
                 std::to_string(minimum) + ".." + std::to_string(maximum) + "]\n";
   }
+
+  // The device overlays' densities, in the popup's bounds.
+  struct DensityCase {
+    const char* side;
+    int32_t value, minimum, maximum;
+  };
+  const DensityCase densityCases[] = {
+      {"front", d.DevOvlInfo.DevOvlSurface.nDevOvlDensity, UiKit_GetDevOvlSurfaceDensityMin(),
+       UiKit_GetDevOvlSurfaceDensityMax()},
+      {"back", d.DevOvlInfo.DevOvlBack.nDevOvlDensity, UiKit_GetDevOvlBackDensityMin(),
+       UiKit_GetDevOvlBackDensityMax()},
+  };
+  for (const DensityCase& c : densityCases)
+    if (c.value < c.minimum || c.value > c.maximum)
+      faults += std::string(c.side) + " overlay density is " + std::to_string(c.value) + "\n";
 
   // The first crease position, the one the popup offers at the default
   // crease count, in millimetres and in inches.

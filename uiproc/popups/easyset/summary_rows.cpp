@@ -11,6 +11,7 @@
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
+#include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/easyset/summary_list.h"
 #include "uiproc/popups/easyset/summary_texts.h"
@@ -53,17 +54,42 @@ std::u16string WideAt(const void* field, size_t chars) {
   return text;
 }
 
-std::u16string AnsiAt(const void* field, size_t bytes) {
+namespace {
+
+// The 8-bit text of a field: its bytes up to the first NUL.
+std::string NarrowAt(const void* field, size_t bytes) {
   std::string narrow;
   const auto* p = static_cast<const char*>(field);
   for (size_t i = 0; field && i < bytes && p[i]; ++i) narrow += p[i];
+  return narrow;
+}
+
+// narrow in code page codePage; empty when it cannot be converted (with
+// MB_ERR_INVALID_CHARS in flags: when a byte is no text of that code page).
+std::u16string Widened(const std::string& narrow, UINT codePage, DWORD flags) {
   if (narrow.empty()) return {};
   std::u16string wide(narrow.size() + 1, u'\0');
-  const int n = MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide.data(),
+  const int n = MultiByteToWideChar(codePage, flags, narrow.c_str(), -1, wide.data(),
                                     static_cast<int>(wide.size()));
   if (n <= 0) return {};
   wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
   return wide;
+}
+
+}  // namespace
+
+std::u16string AnsiAt(const void* field, size_t bytes) {
+  return Widened(NarrowAt(field, bytes), CP_ACP, 0);
+}
+
+std::u16string ModelAnsiAt(const void* field, size_t bytes) {
+  const std::string narrow = NarrowAt(field, bytes);
+  const UINT model = Ui_GetModelCodePage();
+  if (model != CP_ACP) {
+    std::u16string wide = Widened(narrow, model, MB_ERR_INVALID_CHARS);
+    if (!wide.empty()) return wide;
+  }
+  return Widened(narrow, CP_ACP, 0);
 }
 
 std::u16string Decimal(long long value) {

@@ -72,6 +72,10 @@ std::u16string FixedPoint(long value, long divisor);
 std::u16string WideAt(const void* field, size_t chars);
 // ANSI text of at most bytes bytes, converted from the system code page.
 std::u16string AnsiAt(const void* field, size_t bytes);
+// The same for a text the model may have written (a font face name of its
+// substitution table): converted from the model's code page when its bytes
+// are text of that code page, else from the system's.
+std::u16string ModelAnsiAt(const void* field, size_t bytes);
 // The configuration, or an all-zero one (every switch off) without one.
 const Cfg_DeviceConfig& Config();
 

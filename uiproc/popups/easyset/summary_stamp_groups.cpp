@@ -755,8 +755,8 @@ void EasySet_ShowQualityGroup(const void* context, HWND list, const EasySet_Reco
   const auto* raw = reinterpret_cast<const BYTE*>(&s);
   for (int i = 0; i < pairs; ++i) {
     const size_t at = static_cast<size_t>(i) * OEMDEV_FONT_NAME_SIZE;
-    out.Named(AnsiAt(raw + offsetof(OEMDEV, SubTTFontName) + at, OEMDEV_FONT_NAME_SIZE), 2);
-    out.Text(AnsiAt(raw + offsetof(OEMDEV, SubPrnFontName) + at, OEMDEV_FONT_NAME_SIZE));
+    out.Named(ModelAnsiAt(raw + offsetof(OEMDEV, SubTTFontName) + at, OEMDEV_FONT_NAME_SIZE), 2);
+    out.Text(ModelAnsiAt(raw + offsetof(OEMDEV, SubPrnFontName) + at, OEMDEV_FONT_NAME_SIZE));
   }
 }
 
