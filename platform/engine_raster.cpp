@@ -289,12 +289,14 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
       // the byte offset of that source pixel in its row.
       columns.clear();
       LONG first = r.right;
+      bool allInside = true;
       for (LONG x = r.left; x < r.right; ++x) {
         LONG ox = (LONG)(((int64_t)(x - dst.left) * 2 + 1) * sw / (2 * (int64_t)dw));
         if (mirrorX) ox = sw - 1 - ox;
         const LONG sx = src.left + ox;
         const bool inside = sx >= 0 && sx < source->sizlBitmap.cx;
         if (inside && first == r.right) first = x;
+        allInside = allInside && inside;
         columns.push_back(inside ? (LONG)(sx * bytes) : -1);
       }
       for (LONG y = r.top; y < r.bottom; ++y) {
@@ -312,6 +314,25 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
               if (column[i] >= 0) to[i] = from[column[i]];
             break;
           case 3:
+            if (allInside && count > 1) {
+              // Every column inside: a pixel goes as one 4-byte move whose
+              // fourth byte the next pixel overwrites, read from a source
+              // pixel that has a right neighbour in its row; the last
+              // pixel goes as 3 bytes so that nothing past the row is
+              // written.
+              const LONG lastSource = (source->sizlBitmap.cx - 1) * 3;
+              for (LONG i = 0; i < count - 1; ++i, to += 3) {
+                if (column[i] >= lastSource) {
+                  std::memcpy(to, from + column[i], 3);
+                  continue;
+                }
+                uint32_t pixel;
+                std::memcpy(&pixel, from + column[i], 4);
+                std::memcpy(to, &pixel, 4);
+              }
+              std::memcpy(to, from + column[count - 1], 3);
+              break;
+            }
             for (LONG i = 0; i < count; ++i, to += 3)
               if (column[i] >= 0) std::memcpy(to, from + column[i], 3);
             break;
