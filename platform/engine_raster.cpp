@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/engine_control.h"
 #include "platform/engine_internal.h"
@@ -498,11 +499,12 @@ PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xl
   ULONG pixelMask = eng::PixelMask(target);
   // Colours are RGB (0x00BBGGRR); without a translation they are written in
   // the bitmap's natural order.
-  auto put = [&](LONG x, LONG y, const Rgb& c) {
+  auto pixel = [&](const Rgb& c) {
     ULONG rgb = ToRgb(c);
     ULONG v = xlate ? eng::Translate(xlate, rgb) : eng::PixelFromRgb(target, rgb);
-    eng::WritePixel(target, x, y, v & pixelMask);
+    return v & pixelMask;
   };
+  auto put = [&](LONG x, LONG y, const Rgb& c) { eng::WritePixel(target, x, y, pixel(c)); };
   RECTL limit = eng::Ordered(*extents);
   auto clipped = eng::ClipRects(target, clip, limit);
   for (ULONG m = 0; m < meshCount; ++m) {
@@ -546,15 +548,26 @@ PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xl
       bool horizontal = mode == GRADIENT_FILL_RECT_H;
       double from = horizontal ? a.x : a.y,
              span = horizontal ? (double)b.x - a.x : (double)b.y - a.y;
+      // The colour changes along one axis only: each column (or row)
+      // works out its pixel once.
+      auto pixelAt = [&](LONG position) {
+        double pos = position + 0.5;
+        double t = span == 0 ? 0 : std::clamp((pos - from) / span, 0.0, 1.0);
+        return pixel(Mix(ca, cb, t));
+      };
+      std::vector<ULONG> columns;
       for (const RECTL& cr : clipped) {
         RECTL r;
         if (!eng::Intersect(cr, box, &r)) continue;
-        for (LONG y = r.top; y < r.bottom; ++y)
-          for (LONG x = r.left; x < r.right; ++x) {
-            double pos = (horizontal ? x : y) + 0.5;
-            double t = span == 0 ? 0 : std::clamp((pos - from) / span, 0.0, 1.0);
-            put(x, y, Mix(ca, cb, t));
-          }
+        if (horizontal) {
+          columns.clear();
+          for (LONG x = r.left; x < r.right; ++x) columns.push_back(pixelAt(x));
+        }
+        for (LONG y = r.top; y < r.bottom; ++y) {
+          const ULONG rowPixel = horizontal ? 0 : pixelAt(y);
+          for (LONG x = r.left; x < r.right; ++x)
+            eng::WritePixel(target, x, y, horizontal ? columns[x - r.left] : rowPixel);
+        }
       }
     }
   }
