@@ -395,18 +395,9 @@ PLATAPI SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION in
   answer.RegionSize = pageSize;
   Mapping m;
   uintptr_t nextStart = 0;
-  bool found;
-  switch (Querier().Query(at, &m, &nextStart)) {
-    case QueryAnswer::kFound:
-      found = true;
-      break;
-    case QueryAnswer::kNone:
-      found = false;
-      break;
-    default:
-      found = FindInProcessMap(at, page, &m, &nextStart);
-      break;
-  }
+  const QueryAnswer asked = Querier().Query(at, &m, &nextStart);
+  const bool found = asked == QueryAnswer::kFound || (asked == QueryAnswer::kUnsupported &&
+                                                      FindInProcessMap(at, page, &m, &nextStart));
   if (found) {
     answer.AllocationBase = reinterpret_cast<PVOID>(m.start);
     answer.RegionSize = m.end - page;
