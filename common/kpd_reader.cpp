@@ -3,6 +3,9 @@
 #include "common/kpd_reader.h"
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/win_base.h"
 
@@ -55,6 +58,56 @@ int ReadWide(Kpd_File* file, DWORD offset, WCHAR* destination) {
 
 }  // namespace
 
+// Each name of the chain (ASCII case folded) with what the walk answers for
+// its first header.
+struct Kpd_SectionIndex {
+  std::unordered_map<std::string, DWORD> offsets;
+};
+
+namespace {
+
+std::string Folded(const char* name, size_t length) {
+  std::string folded(name, length);
+  for (char& c : folded) c = FoldA(c);
+  return folded;
+}
+
+// Walks the section chain from the first header and calls found(name,
+// answer) for each header with a terminated name, in chain order, until
+// found returns true or the chain ends: the walk every lookup makes, on a
+// damaged chain too.
+template <typename Found>
+DWORD WalkSections(Kpd_File* file, Found found) {
+  DWORD fileHeader[2] = {0, 0};
+  if (Kpd_ReadAt(file, fileHeader, sizeof(fileHeader), 0) != sizeof(fileHeader)) fileHeader[1] = 0;
+  const DWORD chainEnd = fileHeader[1];
+
+  // Headers do not overlap, so a sound chain holds at most this many; a
+  // chain that names a header again (or wanders) ends here instead of
+  // looping for ever.
+  uint64_t span = chainEnd;
+  if (file->ImageSize && file->ImageSize < span) span = file->ImageSize;
+  uint64_t budget = span / KPD_SECTION_HEADER_SIZE + 1;
+
+  DWORD offset = KPD_FILE_HEADER_SIZE;
+  for (; budget; --budget) {
+    Kpd_SectionHeader header;
+    if (Kpd_ReadAt(file, &header, sizeof(header), offset) != sizeof(header)) return 0;
+    // A name field without its NUL is no name this reader can compare.
+    const void* end = std::memchr(header.Name, 0, sizeof(header.Name));
+    if (end) {
+      const size_t length = static_cast<size_t>(static_cast<const char*>(end) - header.Name);
+      const DWORD answer = offset < chainEnd ? offset : 0;
+      if (found(header.Name, length, answer)) return answer;
+    }
+    if (header.NextHeader >= chainEnd) return 0;
+    offset = header.NextHeader;
+  }
+  return 0;
+}
+
+}  // namespace
+
 Kpd_File* Kpd_AllocFile(void) {
   auto* file = static_cast<Kpd_File*>(GlobalAlloc(GPTR, sizeof(Kpd_File)));
   if (file) file->hFile = INVALID_HANDLE_VALUE;
@@ -64,6 +117,7 @@ Kpd_File* Kpd_AllocFile(void) {
 void Kpd_FreeFile(Kpd_File* file) {
   if (!file) return;
   if (file->pImage) GlobalFree(file->pImage);
+  delete file->Sections;
   GlobalFree(file);
 }
 
@@ -171,28 +225,24 @@ void Kpd_CopyField(CHAR* destination, const CHAR* field, size_t fieldSize) {
 
 DWORD Kpd_FindSection(Kpd_File* file, LPCSTR name) {
   if (!file || !name) return 0;
-  DWORD fileHeader[2] = {0, 0};
-  if (Kpd_ReadAt(file, fileHeader, sizeof(fileHeader), 0) != sizeof(fileHeader)) fileHeader[1] = 0;
-  const DWORD chainEnd = fileHeader[1];
-
-  // Headers do not overlap, so a sound chain holds at most this many; a
-  // chain that names a header again (or wanders) ends here instead of
-  // looping for ever.
-  uint64_t span = chainEnd;
-  if (file->ImageSize && file->ImageSize < span) span = file->ImageSize;
-  uint64_t budget = span / KPD_SECTION_HEADER_SIZE + 1;
-
-  DWORD offset = KPD_FILE_HEADER_SIZE;
-  for (; budget; --budget) {
-    Kpd_SectionHeader header;
-    if (Kpd_ReadAt(file, &header, sizeof(header), offset) != sizeof(header)) return 0;
-    // A name field without its NUL is no name this reader can compare.
-    if (std::memchr(header.Name, 0, sizeof(header.Name)) && Kpd_KeywordEquals(header.Name, name))
-      return offset < chainEnd ? offset : 0;
-    if (header.NextHeader >= chainEnd) return 0;
-    offset = header.NextHeader;
+  // A file read from disk on each read is walked each time.
+  if (!file->pImage) {
+    return WalkSections(file, [name](const char* header, size_t, DWORD) {
+      return Kpd_KeywordEquals(header, name);
+    });
   }
-  return 0;
+  // The loaded image does not change: its chain is walked once, and each
+  // name keeps the answer of its first header.
+  if (!file->Sections) {
+    auto index = std::make_unique<Kpd_SectionIndex>();
+    WalkSections(file, [&index](const char* header, size_t length, DWORD answer) {
+      index->offsets.emplace(Folded(header, length), answer);
+      return false;
+    });
+    file->Sections = index.release();
+  }
+  const auto found = file->Sections->offsets.find(Folded(name, std::strlen(name)));
+  return found == file->Sections->offsets.end() ? 0 : found->second;
 }
 
 int Kpd_ReadSectionHeader(Kpd_File* file, DWORD offset, Kpd_SectionHeader* destination) {

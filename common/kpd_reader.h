@@ -49,6 +49,9 @@ struct Kpd_File {
   // Reads made so far (Kpd_ReadAt calls): a walk over a damaged file is
   // bounded by the file, and the tests count its steps with this.
   DWORD ReadCount;
+  // The section chain of the loaded image by name, made by the first
+  // section lookup and freed with the file; null until then.
+  struct Kpd_SectionIndex* Sections;
 };
 
 #pragma pack(push, 1)

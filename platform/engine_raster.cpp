@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/engine_control.h"
 #include "platform/engine_internal.h"
@@ -289,12 +290,14 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
       // the byte offset of that source pixel in its row.
       columns.clear();
       LONG first = r.right;
+      bool allInside = true;
       for (LONG x = r.left; x < r.right; ++x) {
         LONG ox = (LONG)(((int64_t)(x - dst.left) * 2 + 1) * sw / (2 * (int64_t)dw));
         if (mirrorX) ox = sw - 1 - ox;
         const LONG sx = src.left + ox;
         const bool inside = sx >= 0 && sx < source->sizlBitmap.cx;
         if (inside && first == r.right) first = x;
+        allInside = allInside && inside;
         columns.push_back(inside ? (LONG)(sx * bytes) : -1);
       }
       for (LONG y = r.top; y < r.bottom; ++y) {
@@ -312,6 +315,25 @@ BOOL Stretch(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLA
               if (column[i] >= 0) to[i] = from[column[i]];
             break;
           case 3:
+            if (allInside && count > 1) {
+              // Every column inside: a pixel goes as one 4-byte move whose
+              // fourth byte the next pixel overwrites, read from a source
+              // pixel that has a right neighbour in its row; the last
+              // pixel goes as 3 bytes so that nothing past the row is
+              // written.
+              const LONG lastSource = (source->sizlBitmap.cx - 1) * 3;
+              for (LONG i = 0; i < count - 1; ++i, to += 3) {
+                if (column[i] >= lastSource) {
+                  std::memcpy(to, from + column[i], 3);
+                  continue;
+                }
+                uint32_t pixel;
+                std::memcpy(&pixel, from + column[i], 4);
+                std::memcpy(to, &pixel, 4);
+              }
+              std::memcpy(to, from + column[count - 1], 3);
+              break;
+            }
             for (LONG i = 0; i < count; ++i, to += 3)
               if (column[i] >= 0) std::memcpy(to, from + column[i], 3);
             break;
@@ -477,11 +499,12 @@ PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xl
   ULONG pixelMask = eng::PixelMask(target);
   // Colours are RGB (0x00BBGGRR); without a translation they are written in
   // the bitmap's natural order.
-  auto put = [&](LONG x, LONG y, const Rgb& c) {
+  auto pixel = [&](const Rgb& c) {
     ULONG rgb = ToRgb(c);
     ULONG v = xlate ? eng::Translate(xlate, rgb) : eng::PixelFromRgb(target, rgb);
-    eng::WritePixel(target, x, y, v & pixelMask);
+    return v & pixelMask;
   };
+  auto put = [&](LONG x, LONG y, const Rgb& c) { eng::WritePixel(target, x, y, pixel(c)); };
   RECTL limit = eng::Ordered(*extents);
   auto clipped = eng::ClipRects(target, clip, limit);
   for (ULONG m = 0; m < meshCount; ++m) {
@@ -525,15 +548,26 @@ PLATAPI BOOL WINAPI EngGradientFill(SURFOBJ* target, CLIPOBJ* clip, XLATEOBJ* xl
       bool horizontal = mode == GRADIENT_FILL_RECT_H;
       double from = horizontal ? a.x : a.y,
              span = horizontal ? (double)b.x - a.x : (double)b.y - a.y;
+      // The colour changes along one axis only: each column (or row)
+      // works out its pixel once.
+      auto pixelAt = [&](LONG position) {
+        double pos = position + 0.5;
+        double t = span == 0 ? 0 : std::clamp((pos - from) / span, 0.0, 1.0);
+        return pixel(Mix(ca, cb, t));
+      };
+      std::vector<ULONG> columns;
       for (const RECTL& cr : clipped) {
         RECTL r;
         if (!eng::Intersect(cr, box, &r)) continue;
-        for (LONG y = r.top; y < r.bottom; ++y)
-          for (LONG x = r.left; x < r.right; ++x) {
-            double pos = (horizontal ? x : y) + 0.5;
-            double t = span == 0 ? 0 : std::clamp((pos - from) / span, 0.0, 1.0);
-            put(x, y, Mix(ca, cb, t));
-          }
+        if (horizontal) {
+          columns.clear();
+          for (LONG x = r.left; x < r.right; ++x) columns.push_back(pixelAt(x));
+        }
+        for (LONG y = r.top; y < r.bottom; ++y) {
+          const ULONG rowPixel = horizontal ? 0 : pixelAt(y);
+          for (LONG x = r.left; x < r.right; ++x)
+            eng::WritePixel(target, x, y, horizontal ? columns[x - r.left] : rowPixel);
+        }
       }
     }
   }

@@ -3,8 +3,12 @@
 // (its size and owner) in front of the caller's bytes; handles are the data
 // pointers themselves, so "movable" blocks never move.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -272,7 +276,109 @@ std::string ReadProcessMap() {
   return text;
 }
 
+// The system's answer for one address, asked of the process map without
+// reading all of it: the mapping that holds the address or, when none
+// does, the next one above it.
+struct MapQuery {
+  uint64_t size;
+  uint64_t queryFlags;
+  uint64_t queryAddress;
+  uint64_t start, end, flags;
+  uint64_t pageSize, offset, inode;
+  uint32_t deviceMajor, deviceMinor;
+  uint32_t nameSize, buildIdSize;
+  uint64_t nameAddress, buildIdAddress;
+};
+static_assert(sizeof(MapQuery) == 104 && offsetof(MapQuery, flags) == 40 &&
+              offsetof(MapQuery, inode) == 64 && offsetof(MapQuery, nameAddress) == 88);
+constexpr unsigned long kMapQueryRequest = _IOWR('f', 17, MapQuery);
+constexpr uint64_t kMapQueryCoveringOrNext = 0x10;
+constexpr uint64_t kMapReadable = 0x1, kMapWritable = 0x2, kMapExecutable = 0x4;
+
+enum class QueryAnswer { kFound, kNone, kUnsupported };
+
+// The process map kept open for the queries, opened again in a child
+// process (an inherited one would describe the parent).
+class MapQuerier {
+ public:
+  QueryAnswer Query(uintptr_t at, Mapping* covering, uintptr_t* nextStart) {
+    std::lock_guard lock(mutex_);
+    if (unsupported_) return QueryAnswer::kUnsupported;
+    const pid_t self = getpid();
+    if (fd_ < 0 || pid_ != self) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+      pid_ = self;
+      if (fd_ < 0) return QueryAnswer::kUnsupported;
+    }
+    MapQuery query{};
+    query.size = sizeof query;
+    query.queryFlags = kMapQueryCoveringOrNext;
+    query.queryAddress = at;
+    if (::ioctl(fd_, kMapQueryRequest, &query) != 0) {
+      if (errno == ENOENT) return QueryAnswer::kNone;
+      // A system without the query: the map is read instead, from now on.
+      unsupported_ = true;
+      ::close(fd_);
+      fd_ = -1;
+      return QueryAnswer::kUnsupported;
+    }
+    if (query.start > at) {
+      *nextStart = static_cast<uintptr_t>(query.start);
+      return QueryAnswer::kNone;
+    }
+    covering->start = static_cast<uintptr_t>(query.start);
+    covering->end = static_cast<uintptr_t>(query.end);
+    covering->read = (query.flags & kMapReadable) != 0;
+    covering->write = (query.flags & kMapWritable) != 0;
+    covering->execute = (query.flags & kMapExecutable) != 0;
+    covering->file = query.inode != 0;
+    return QueryAnswer::kFound;
+  }
+  void ReadMapOnly() {
+    std::lock_guard lock(mutex_);
+    unsupported_ = true;
+  }
+
+ private:
+  std::mutex mutex_;
+  int fd_ = -1;
+  pid_t pid_ = 0;
+  bool unsupported_ = false;
+};
+
+MapQuerier& Querier() {
+  static MapQuerier* querier = new MapQuerier;  // used until the process ends
+  return *querier;
+}
+
+// The mapping that holds the address, else the start of the next one (0
+// when there is none), from the whole process map.
+bool FindInProcessMap(uintptr_t at, uintptr_t page, Mapping* covering, uintptr_t* nextStart) {
+  const std::string map = ReadProcessMap();
+  for (size_t lineStart = 0; lineStart < map.size();) {
+    size_t lineEnd = map.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = map.size();
+    const char* line = map.c_str() + lineStart;
+    lineStart = lineEnd + 1;
+    Mapping m;
+    if (!ParseMapping(line, &m)) continue;
+    if (m.start > page) {
+      if (*nextStart == 0 || m.start < *nextStart) *nextStart = m.start;
+      continue;
+    }
+    if (at >= m.end) continue;
+    *covering = m;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+PLATAPI void Plat_ReadWholeProcessMap() {
+  Querier().ReadMapOnly();
+}
 
 PLATAPI SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
   if (info == nullptr || length < sizeof(MEMORY_BASIC_INFORMATION)) {
@@ -287,20 +393,12 @@ PLATAPI SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION in
   answer.State = MEM_FREE;
   answer.Protect = PAGE_NOACCESS;
   answer.RegionSize = pageSize;
-  const std::string map = ReadProcessMap();
+  Mapping m;
   uintptr_t nextStart = 0;
-  for (size_t lineStart = 0; lineStart < map.size();) {
-    size_t lineEnd = map.find('\n', lineStart);
-    if (lineEnd == std::string::npos) lineEnd = map.size();
-    const char* line = map.c_str() + lineStart;
-    lineStart = lineEnd + 1;
-    Mapping m;
-    if (!ParseMapping(line, &m)) continue;
-    if (m.start > page) {
-      if (nextStart == 0 || m.start < nextStart) nextStart = m.start;
-      continue;
-    }
-    if (at >= m.end) continue;
+  const QueryAnswer asked = Querier().Query(at, &m, &nextStart);
+  const bool found = asked == QueryAnswer::kFound || (asked == QueryAnswer::kUnsupported &&
+                                                      FindInProcessMap(at, page, &m, &nextStart));
+  if (found) {
     answer.AllocationBase = reinterpret_cast<PVOID>(m.start);
     answer.RegionSize = m.end - page;
     answer.Type = m.file ? MEM_MAPPED : MEM_PRIVATE;

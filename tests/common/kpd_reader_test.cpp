@@ -1,6 +1,8 @@
 // The model-file reader: section lookup, reads clipped at the end of the
 // file, strings, number parsers, and files that lie about their own layout.
 
+#include <cstring>
+
 #include "common/kpd_records.h"
 #include "common/paper_sections.h"
 #include "common/xl_font_api.h"
@@ -48,6 +50,32 @@ TEST_P(KpdReaderTest, section_lookup_is_whole_name_and_case_blind) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Kpd_FindSection(file.get(), c.wanted), c.expected) << c.wanted;
+}
+
+// A name the chain holds twice is found at its first header; a loaded
+// image is walked once, at the first lookup.
+TEST_P(KpdReaderTest, first_of_a_repeated_name_is_found_and_the_image_walked_once) {
+  kpdw::SectionFile built;
+  built.AddKeywords("Paper").AddEntry("A4");
+  built.AddKeywords("Copies").AddEntry("1");
+  built.AddKeywords("Other").AddEntry("Letter");
+  Bytes image = built.Build();
+  // The builder keeps names apart: the third header is renamed in place.
+  const DWORD third = U32At(image, U32At(image, kFirstHeader + 48) + 48);
+  std::memcpy(&image[third], "PAPER", 5);
+  KpdPtr file = Open(image, GetParam());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(Kpd_FindSection(file.get(), "paper"), kFirstHeader);
+  const DWORD copies = Kpd_FindSection(file.get(), "Copies");
+  EXPECT_NE(copies, 0u);
+  const DWORD readsBefore = file->ReadCount;
+  for (const char* name : {"PAPER", "copies", "Missing"}) Kpd_FindSection(file.get(), name);
+  if (GetParam() == ReadMode::kImage)
+    EXPECT_EQ(file->ReadCount, readsBefore);
+  else
+    EXPECT_GT(file->ReadCount, readsBefore);
+  EXPECT_EQ(Kpd_FindSection(file.get(), "PAPER"), kFirstHeader);
+  EXPECT_EQ(Kpd_FindSection(file.get(), "COPIES"), copies);
 }
 
 TEST_P(KpdReaderTest, headers_at_or_past_the_chain_end_are_never_found) {

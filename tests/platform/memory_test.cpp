@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/memory_control.h"
 #include "platform/win_base.h"
 #include "platform/win_memory.h"
 
@@ -48,7 +49,7 @@ TEST(Memory, destroying_a_heap_frees_what_it_still_holds) {
 
 // What the process has at an address, as its pages are mapped and their
 // access changed.
-TEST(VirtualMemory, a_page_is_described_by_its_mapping_and_access) {
+void DescribesPages() {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   void* mapped =
       mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -93,6 +94,17 @@ TEST(VirtualMemory, a_page_is_described_by_its_mapping_and_access) {
   EXPECT_EQ(VirtualQuery(code, &info, sizeof info - 1), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(VirtualQuery(code, nullptr, sizeof info), 0u);
+}
+
+// Asked for the one address, then read from the whole process map.
+TEST(VirtualMemory, a_page_is_described_by_its_mapping_and_access) {
+  {
+    SCOPED_TRACE("asked for the address");
+    DescribesPages();
+  }
+  Plat_ReadWholeProcessMap();
+  SCOPED_TRACE("the whole process map read");
+  DescribesPages();
 }
 
 }  // namespace

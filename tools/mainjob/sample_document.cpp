@@ -338,6 +338,15 @@ bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result) {
   return true;
 }
 
+namespace {
+
+// A colour channel cut to 0..255 (the values are never NaN).
+uint8_t Channel(double value) {
+  return static_cast<uint8_t>(value < 0 ? 0.0 : value > 255 ? 255.0 : value);
+}
+
+}  // namespace
+
 // A photograph stand-in: sky, sun, hills and a lake, the same scene at any
 // size. Rows bottom first, as a DIB stores them.
 std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride) {
@@ -358,14 +367,17 @@ std::vector<uint8_t> Sample_Landscape(LONG width, LONG height, LONG* stride) {
     for (LONG x = 0; x < width; ++x) {
       const double u = (x + 0.5) / width;
       double r = 90 + 100 * v, g = 150 + 60 * v, b = 235 - 40 * v;  // sky
-      if (sunRow && std::hypot(u - 0.75, v - 0.25) < 0.08) r = 255, g = 225, b = 120;
+      // The distance is never below either offset: columns farther than
+      // the radius from the centre skip it.
+      if (sunRow && std::fabs(u - 0.75) < 0.08 && std::hypot(u - 0.75, v - 0.25) < 0.08)
+        r = 255, g = 225, b = 120;
       if (v > hills[x]) r = fields[x], g = 120 + 50 * v, b = 50;
       if (v > 0.8)
         r = 40 + 30 * std::sin(u * 96.0 + v * 40.0), g = 90 + 40 * v, b = 160 + 30 * u;  // lake
       uint8_t* pixel = row + x * 3;
-      pixel[0] = static_cast<uint8_t>(std::fmin(std::fmax(b, 0), 255));
-      pixel[1] = static_cast<uint8_t>(std::fmin(std::fmax(g, 0), 255));
-      pixel[2] = static_cast<uint8_t>(std::fmin(std::fmax(r, 0), 255));
+      pixel[0] = Channel(b);
+      pixel[1] = Channel(g);
+      pixel[2] = Channel(r);
     }
   }
   return bits;
