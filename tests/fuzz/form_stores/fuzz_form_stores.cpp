@@ -103,6 +103,7 @@ std::u16string ValueText(uint8_t selector, const std::vector<uint8_t>& piece) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quarten_fuzz::StateRoot();
   MakeFiles();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   const bool nt4 = flags & 1;

@@ -112,6 +112,7 @@ void ResetLevels(Cfg_DeviceConfig* c, bool managed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int32_t kSmallTable[] = {200, 1063, 1211, -1, 1001, -1, -2, 0};
   Fixture& f = Get();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input in(data, size);
   const uint8_t flags = in.Byte();
   ResetLevels(f.config, flags & kManaged);

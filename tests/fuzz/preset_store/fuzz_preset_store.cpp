@@ -92,6 +92,7 @@ void ReadPresets(EasySet_PresetList* list, uint8_t flags) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HANDLE printer = Printer();
   if (!printer) return 0;
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   const uint32_t count = input.Dword();

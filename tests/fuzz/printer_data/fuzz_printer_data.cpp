@@ -173,6 +173,8 @@ void ReadWatermarks() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Printer();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   PrinterValue(flags & 1, CFG_CUSTOM_PAPER_VALUE, input.Piece());
