@@ -115,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(read == 0);
     // One comparison of the whole rows: a test a byte was most of the time
     // of an input.
-    static const std::vector<uint8_t> zeros(std::max(Pop_PaperProfileStoreShape().RowsBytes,
-                                                     Pop_EntryPaperStoreShape().RowsBytes));
+    static const std::vector<uint8_t> zeros(
+        std::max(Pop_PaperProfileStoreShape().RowsBytes, Pop_EntryPaperStoreShape().RowsBytes));
     Check(std::memcmp(rows.data(), zeros.data(), rows.size()) == 0);
     if (result == POP_LIST_DAMAGED) Check(!Has(key, shape.CountName) && !Has(key, shape.ListName));
   }
