@@ -515,21 +515,34 @@ DWORD StateError() {
   return ErrorFromSqlite(sqlite3_extended_errcode(g_db));
 }
 
+namespace {
+// Runs one of the transaction statements from the pool of prepared ones:
+// every registry or spooler change begins and ends a transaction, and
+// parsing these texts each time cost more than running them. False when it
+// fails (the connection keeps the error for StateError).
+bool RunTxnStatement(const char* sql) {
+  sqlite3_stmt* stmt = PrepareStatement(sql);
+  if (!stmt) return false;
+  const bool done = sqlite3_step(stmt) == SQLITE_DONE;
+  ReleaseStatement(stmt);
+  return done;
+}
+}  // namespace
+
 StateTxn::StateTxn() : lock_(g_stateMutex) {
   sqlite3* db = StateDb();
   if (!db) return;
   nested_ = sqlite3_get_autocommit(db) == 0;
-  began_ = sqlite3_exec(db, nested_ ? "SAVEPOINT plat_txn" : "BEGIN IMMEDIATE", nullptr, nullptr,
-                        nullptr) == SQLITE_OK;
+  began_ = RunTxnStatement(nested_ ? "SAVEPOINT plat_txn" : "BEGIN IMMEDIATE");
 }
 
 StateTxn::~StateTxn() {
   if (began_ && !done_) {
-    sqlite3* db = StateDb();
     if (nested_) {
-      sqlite3_exec(db, "ROLLBACK TO plat_txn; RELEASE plat_txn", nullptr, nullptr, nullptr);
+      RunTxnStatement("ROLLBACK TO plat_txn");
+      RunTxnStatement("RELEASE plat_txn");
     } else {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      RunTxnStatement("ROLLBACK");
     }
   }
 }
@@ -570,8 +583,7 @@ void ReleaseStatement(sqlite3_stmt* stmt) {
 bool StateTxn::Commit() {
   if (!began_ || done_) return false;
   done_ = true;
-  return sqlite3_exec(StateDb(), nested_ ? "RELEASE plat_txn" : "COMMIT", nullptr, nullptr,
-                      nullptr) == SQLITE_OK;
+  return RunTxnStatement(nested_ ? "RELEASE plat_txn" : "COMMIT");
 }
 
 }  // namespace plat

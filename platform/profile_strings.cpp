@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/internal.h"
@@ -25,6 +27,13 @@ std::string ProfilePath(std::u16string_view name) {
 
 // How a file's text is stored; a writer keeps it.
 enum class Encoding { kUtf16, kUtf8, kAnsi };
+
+template <typename Text>
+bool IsAscii(const Text& text) {
+  for (auto c : text)
+    if (static_cast<std::make_unsigned_t<decltype(c)>>(c) >= 0x80) return false;
+  return true;
+}
 
 bool ReadText(const std::string& path, std::u16string* text, Encoding* encoding = nullptr) {
   std::ifstream in(path, std::ios::binary);
@@ -50,6 +59,11 @@ bool ReadText(const std::string& path, std::u16string* text, Encoding* encoding 
   const int length = static_cast<int>(bytes.size() - start);
   text->clear();
   if (length == 0) return true;
+  // Plain ASCII is the same in UTF-8 and UTF-16: no converter needed.
+  if (codePage == CP_UTF8 && IsAscii(std::string_view(bytes).substr(start))) {
+    text->assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+    return true;
+  }
   const int chars = MultiByteToWideChar(codePage, 0, bytes.data() + start, length, nullptr, 0);
   if (chars <= 0) return false;
   text->resize(static_cast<size_t>(chars));
@@ -247,6 +261,10 @@ std::string Encode(const std::u16string& text, Encoding encoding) {
   const UINT codePage = encoding == Encoding::kUtf8 ? CP_UTF8 : CP_ACP;
   if (encoding == Encoding::kUtf8) bytes = "\xEF\xBB\xBF";
   if (text.empty()) return bytes;
+  if (encoding == Encoding::kUtf8 && IsAscii(text)) {
+    bytes.append(text.begin(), text.end());
+    return bytes;
+  }
   const int length = static_cast<int>(text.size());
   const int n = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return bytes;

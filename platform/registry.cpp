@@ -285,6 +285,19 @@ PLATAPI LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWO
   if (!result) return ERROR_INVALID_PARAMETER;
   std::vector<std::u16string> parts;
   if (LONG status = SplitPath(subKey, &parts); status != ERROR_SUCCESS) return status;
+  {
+    // Most calls open a key that is there: found without a write
+    // transaction, and with one walk of the path.
+    std::lock_guard lock(plat::StateLock());
+    int64_t parent = 0, existing = 0;
+    REGSAM parentAccess = 0;
+    if (ResolveKey(key, &parent, &parentAccess) == ERROR_SUCCESS &&
+        WalkPath(parent, parts, false, &existing) == ERROR_SUCCESS) {
+      *result = NewKeyHandle(existing, access);
+      if (disposition) *disposition = REG_OPENED_EXISTING_KEY;
+      return ERROR_SUCCESS;
+    }
+  }
   plat::StateTxn txn;
   if (!txn.ok()) return ERROR_CANTWRITE;
   int64_t parent = 0, id = 0;

@@ -100,12 +100,18 @@ std::u16string Environment(LPCWSTR asked) {
   return {};
 }
 
+// Looked up once: the library does not move while it is loaded, and every
+// driver query asks for it.
 std::string LibraryFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) || !info.dli_fname) return ".";
-  std::string path = info.dli_fname;
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  static const std::string folder = [] {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) || !info.dli_fname)
+      return std::string(".");
+    std::string path = info.dli_fname;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  }();
+  return folder;
 }
 
 // The driver folder sits beside the platform library's folder.
@@ -203,7 +209,7 @@ PLATAPI BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPCWSTR pEnvironment, DWO
   auto handle = PrinterOf(hPrinter);
   if (!handle) return FALSE;
   if (handle->kind != HandleKind::Printer) return Failed(ERROR_INVALID_HANDLE);
-  PrinterRow printer = LoadPrinter(handle->name);
+  PrinterRow printer = LoadPrinter(handle->name, false);
   if (!printer.found) return Failed(ERROR_INVALID_PRINTER_NAME);
   DriverRow driver{
       printer.driver, Environment(pEnvironment),

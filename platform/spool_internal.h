@@ -80,7 +80,9 @@ struct PrinterRow {
   DWORD attributes = 0, status = 0;
   std::vector<BYTE> devmode;
 };
-PrinterRow LoadPrinter(std::u16string_view name);
+// The printer's row; without its DEVMODE (left empty) when withDevMode is
+// false, for the many callers that need only its names.
+PrinterRow LoadPrinter(std::u16string_view name, bool withDevMode = true);
 DWORD CountJobs(std::u16string_view printer);
 
 // Size of a DEVMODE as stored: its public part and the private part behind

@@ -249,12 +249,14 @@ std::shared_ptr<PrinterHandle> PrinterOf(HANDLE handle) {
   return printer;
 }
 
-PrinterRow LoadPrinter(std::u16string_view name) {
+PrinterRow LoadPrinter(std::u16string_view name, bool withDevMode) {
   PrinterRow row;
   std::lock_guard lock(plat::StateLock());
-  Stmt q(
-      "SELECT name, driver, port, comment, location, driver_dir, attributes, status, devmode "
-      "FROM spl_printers WHERE name = ?");
+  Stmt q(withDevMode
+             ? "SELECT name, driver, port, comment, location, driver_dir, attributes, status, "
+               "devmode FROM spl_printers WHERE name = ?"
+             : "SELECT name, driver, port, comment, location, driver_dir, attributes, status "
+               "FROM spl_printers WHERE name = ?");
   if (!q.Bind(1, name).Row()) {
     if (q.Failed()) row.error = plat::StateError();
     return row;
@@ -268,7 +270,7 @@ PrinterRow LoadPrinter(std::u16string_view name) {
   row.driverDir = q.Text(5);
   row.attributes = static_cast<DWORD>(q.Int(6));
   row.status = static_cast<DWORD>(q.Int(7));
-  row.devmode = q.Blob(8);
+  if (withDevMode) row.devmode = q.Blob(8);
   return row;
 }
 
@@ -321,14 +323,15 @@ std::vector<BYTE> UserDevMode(std::u16string_view printer) {
 }
 
 // Opens the printer of a handle, failing as the spooler does when the
-// printer is gone.
-bool OpenRow(const std::shared_ptr<PrinterHandle>& handle, PrinterRow& row) {
+// printer is gone; its DEVMODE only when asked for.
+bool OpenRow(const std::shared_ptr<PrinterHandle>& handle, PrinterRow& row,
+             bool withDevMode = true) {
   if (!handle) return false;
   if (handle->kind != HandleKind::Printer) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  row = LoadPrinter(handle->name);
+  row = LoadPrinter(handle->name, withDevMode);
   if (!row.found) {
     SetLastError(row.error ? row.error : ERROR_INVALID_PRINTER_NAME);
     return false;
@@ -655,7 +658,8 @@ PLATAPI BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
   if (!pcbNeeded) return Failed(ERROR_INVALID_PARAMETER);
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
-  if (!OpenRow(handle, row)) return FALSE;
+  // Only levels 2 and 8 hand out the printer's own DEVMODE.
+  if (!OpenRow(handle, row, Level == 2 || Level == 8)) return FALSE;
   return PackPrinters({row}, Level, pPrinter, cbBuf, pcbNeeded, nullptr);
 }
 
@@ -773,7 +777,7 @@ PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
                                        LPDWORD pcbNeeded) {
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
-  if (!OpenRow(handle, row)) return GetLastError();
+  if (!OpenRow(handle, row, false)) return GetLastError();
   if (!pKeyName || !pValueName || !pcbNeeded) return ERROR_INVALID_PARAMETER;
   std::lock_guard lock(plat::StateLock());
   Stmt q("SELECT type, data FROM spl_printer_data WHERE printer = ? AND key = ? AND name = ?");
@@ -800,7 +804,7 @@ PLATAPI DWORD WINAPI SetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
   if (plat::TakeValueWriteFault()) return ERROR_WRITE_FAULT;
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
-  if (!OpenRow(handle, row)) return GetLastError();
+  if (!OpenRow(handle, row, false)) return GetLastError();
   if (!NeedAdmin(*handle)) return ERROR_ACCESS_DENIED;
   if (!pKeyName || !*pKeyName || !pValueName || (!pData && cbData)) return ERROR_INVALID_PARAMETER;
   {
@@ -828,7 +832,7 @@ PLATAPI DWORD WINAPI DeletePrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPC
   if (plat::TakeValueWriteFault()) return ERROR_WRITE_FAULT;
   auto handle = PrinterOf(hPrinter);
   PrinterRow row;
-  if (!OpenRow(handle, row)) return GetLastError();
+  if (!OpenRow(handle, row, false)) return GetLastError();
   if (!NeedAdmin(*handle)) return ERROR_ACCESS_DENIED;
   if (!pKeyName || !pValueName) return ERROR_INVALID_PARAMETER;
   plat::StateTxn txn;

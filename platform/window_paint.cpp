@@ -117,12 +117,23 @@ void AddUpdate(HWND hwnd, const gdi::Region& area, bool erase, bool children) {
     if (!w) return;
     gdi::Region part = area.Intersect(gdi::Region(ClientOf(*w)));
     if (part.Empty()) return;
-    w->update = w->update.Union(part);
+    const RECT box = part.Bounds();
+    // Most often the window is already wholly to be painted.
+    const std::vector<RECT>& update = w->update.Rects();
+    const bool covered = update.size() == 1 && update[0].left <= box.left &&
+                         update[0].top <= box.top && box.right <= update[0].right &&
+                         box.bottom <= update[0].bottom;
+    if (!covered) w->update = w->update.Union(part);
     w->eraseNeeded |= erase;
     if (!children || (w->style & WS_CLIPCHILDREN)) return;
     for (HWND c : w->children) {
       auto child = Find(c);
       if (!child || !(child->style & WS_VISIBLE)) continue;
+      // A child beside the area gets none of it: a dialog that places its
+      // controls one by one would otherwise offer every move to them all.
+      const RECT& r = child->rect;
+      if (box.right <= r.left || r.right <= box.left || box.bottom <= r.top || r.bottom <= box.top)
+        continue;
       gdi::Region inChild = part;
       inChild.Offset(-child->rect.left, -child->rect.top);
       next.emplace_back(c, inChild);

@@ -219,6 +219,9 @@ void MoveTabPaper(SetFile_Text* text, LPCWSTR section, Pop_TabSetting* setting, 
 // Moves one list; false only when memory ran out (last error set).
 bool MovePerPageList(SetFile_Text* text, LPCWSTR section, Pop_PerPageList* list, int direction,
                      SetFile_Outcome* outcome) {
+  // Without its section a read finds none of the list's keys: the list
+  // stays as it is (a new list is empty), as key by key.
+  if (direction == SETFILE_READ && !SetFile_HasSection(text, section)) return true;
   BYTE* head = reinterpret_cast<BYTE*>(&list->Head);
   SetFile_MoveField(text, section, kPerPageName, 0, head, direction, outcome);
   int32_t n = static_cast<int32_t>(list->Head.nRowCount);

@@ -518,6 +518,11 @@ BOOL SetFile_HasValue(const SetFile_Text* text, LPCWSTR section, LPCWSTR key) {
   return value && !value->empty();
 }
 
+BOOL SetFile_HasSection(const SetFile_Text* text, LPCWSTR section) {
+  if (!text) return Fail(ERROR_INVALID_PARAMETER);
+  return !Empty(section) && FindSection(text, section);
+}
+
 BOOL SetFile_GetRawValue(const SetFile_Text* text, LPCWSTR section, LPCWSTR key,
                          LPCWSTR defaultValue, LPWSTR destination, DWORD capacity) {
   if (!text || Empty(section) || Empty(key) || !destination || capacity == 0)

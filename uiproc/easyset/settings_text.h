@@ -132,6 +132,8 @@ BOOL SetFile_Save(const SetFile_Text* text, LPCWSTR path);
 // Whether the section exists and its first key line with that key has a
 // non-empty value. Names compare exactly (case-sensitive).
 BOOL SetFile_HasValue(const SetFile_Text* text, LPCWSTR section, LPCWSTR key);
+// Whether a section of that name exists (compared exactly).
+BOOL SetFile_HasSection(const SetFile_Text* text, LPCWSTR section);
 // The raw value (cut to capacity - 1 characters) into the zero-filled
 // destination, or defaultValue (null: "") when the key is missing or empty.
 BOOL SetFile_GetRawValue(const SetFile_Text* text, LPCWSTR section, LPCWSTR key,

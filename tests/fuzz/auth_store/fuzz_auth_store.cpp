@@ -10,8 +10,10 @@
 // bytes), or a patch of the cached form or of the saved answers (an offset
 // and bytes laid into a record of the stored size, written once at the
 // end, with the form's mark and version when the first byte of the input
-// asks for them). What an input writes is rolled back before the entry
-// returns.
+// asks for them). The readers of the values written run (all of them for
+// an input that writes nothing). What an input writes is rolled back before
+// the entry returns.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,7 +65,8 @@ constexpr Value kValues[] = {
     {u"\\Middle Server Setting", u"ResetFlag"},
     {u"\\Middle Server Setting", u"RenewalFlag"},
 };
-constexpr size_t kControlInfo = 15, kInterimUI = 16, kInterimUITmp = 17;
+constexpr size_t kControlInfo = 15, kInterimUI = 16, kInterimUITmp = 17, kUpdateFlag = 18,
+                 kUpdateCount = 19, kLastUpdateCount = 20, kResetFlag = 21, kRenewalFlag = 22;
 constexpr DWORD kTypes[] = {REG_BINARY, REG_DWORD, REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_NONE};
 
 const std::u16string& BasePath() {
@@ -95,23 +98,32 @@ void Write(size_t value, DWORD type, const std::vector<uint8_t>& bytes) {
                    static_cast<DWORD>(bytes.size()));
 }
 
-void ReadEverything() {
+// Runs the readers of what the input wrote: a reader of values that are
+// not there reads the same every time (an input that writes nothing runs
+// them all).
+void ReadWritten(const std::vector<size_t>& written) {
   HANDLE printer = quarten_fuzz::FuzzPrinter();
-  auto oemdev = std::make_unique<OEMDEV>();
-  DMode_CopyDefaultOemDev(oemdev.get());
-  DMode_DeviceOptionBlock block;
-  DMode_ResetDeviceOptionBlock(&block);
-  Auth_LoadSettings(printer, nullptr, oemdev.get(), quarten_fuzz::ShippedConfig(), &block,
-                    quarten_fuzz::ShippedDeviceOptions());
-  BYTE byte = 0;
-  Auth_ReadUserType(printer, nullptr, &byte);
-  Auth_ReadAuthType(printer, nullptr, &byte);
-  BYTE method[4] = {};
-  Auth_ReadOutputMethodValue(printer, nullptr, method, sizeof method);
+  auto wrote = [&](size_t value) {
+    return written.empty() || std::find(written.begin(), written.end(), value) != written.end();
+  };
+  if (written.empty() ||
+      std::any_of(written.begin(), written.end(), [](size_t v) { return v < kControlInfo; })) {
+    auto oemdev = std::make_unique<OEMDEV>();
+    DMode_CopyDefaultOemDev(oemdev.get());
+    DMode_DeviceOptionBlock block;
+    DMode_ResetDeviceOptionBlock(&block);
+    Auth_LoadSettings(printer, nullptr, oemdev.get(), quarten_fuzz::ShippedConfig(), &block,
+                      quarten_fuzz::ShippedDeviceOptions());
+    BYTE byte = 0;
+    Auth_ReadUserType(printer, nullptr, &byte);
+    Auth_ReadAuthType(printer, nullptr, &byte);
+    BYTE method[4] = {};
+    Auth_ReadOutputMethodValue(printer, nullptr, method, sizeof method);
+  }
 
   // The form is about 900 KB: one for the process, overwritten by each read.
   static MiddleServerForm* form = new MiddleServerForm();
-  if (Auth_ReadControlInfo(printer, form)) {
+  if (wrote(kControlInfo) && Auth_ReadControlInfo(printer, form)) {
     Auth_ItemNode* list = nullptr;
     if (Auth_BuildItemList(form, &list)) {
       auto answers = std::make_unique<InterimUIRecord>();
@@ -121,14 +133,14 @@ void ReadEverything() {
     }
   }
   auto saved = std::make_unique<InterimUIRecord>();
-  Auth_ReadInterimUI(printer, nullptr, saved.get());
-  Auth_ReadInterimUITmp(printer, nullptr, saved.get());
+  if (wrote(kInterimUI)) Auth_ReadInterimUI(printer, nullptr, saved.get());
+  if (wrote(kInterimUITmp)) Auth_ReadInterimUITmp(printer, nullptr, saved.get());
   DWORD counter = 0;
-  Auth_ReadUpdateFlag(printer, nullptr, &counter);
-  Auth_ReadUpdateCount(printer, nullptr, &counter);
-  Auth_ReadLastUpdateCount(printer, nullptr, &counter);
-  Auth_ReadResetFlag(printer, nullptr, &counter);
-  Auth_ReadRenewalFlag(printer, nullptr, &counter);
+  if (wrote(kUpdateFlag)) Auth_ReadUpdateFlag(printer, nullptr, &counter);
+  if (wrote(kUpdateCount)) Auth_ReadUpdateCount(printer, nullptr, &counter);
+  if (wrote(kLastUpdateCount)) Auth_ReadLastUpdateCount(printer, nullptr, &counter);
+  if (wrote(kResetFlag)) Auth_ReadResetFlag(printer, nullptr, &counter);
+  if (wrote(kRenewalFlag)) Auth_ReadRenewalFlag(printer, nullptr, &counter);
 }
 
 }  // namespace
@@ -167,6 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written.push_back(value);
   }
 
-  ReadEverything();
+  ReadWritten(written);
   return 0;
 }

@@ -12,7 +12,8 @@
 // change of the list's size, then the rest. With kWellFormed the list is
 // the rest laid over zeroed rows of the list's size; otherwise the rest as
 // it stands. The defaults are written from the same rest, cut into names
-// and numbers. Every value is removed again before the entry returns.
+// and numbers. What an input writes is rolled back before the entry
+// returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -95,6 +96,7 @@ void WriteDefaults(HKEY key, const std::vector<uint8_t>& rest) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HKEY key = Key();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input in(data, size);
   const uint8_t flags = in.Byte();
   const auto kind = static_cast<ColorCache_ListKind>(in.Byte() % COLOR_CACHE_LIST_KINDS);
@@ -139,10 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               cache.CPDefaultDevLinkNameGraphics, cache.CPDefaultDevLinkNameText,
                               cache.ToneCurvesDefaultFileName})
       Check(name[0] == static_cast<WCHAR>(0xA5A5) || Ended(name, COLOR_CACHE_NAME_CHARS));
-    for (const char16_t* name : kNames) RegDeleteValueW(key, name);
-    for (const char16_t* name : kNumbers) RegDeleteValueW(key, name);
   }
-  RegDeleteValueW(key, kCountValues[kind]);
-  RegDeleteValueW(key, kListValues[kind]);
   return 0;
 }

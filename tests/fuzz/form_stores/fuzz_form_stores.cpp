@@ -6,7 +6,8 @@
 // 2, the folder of the form files scanned as the shared folder), saved and
 // opened again: it must list the same registered files. The host form list
 // is opened, saved and opened again: it must hold the same entries.
-// Everything is removed again before the entry returns.
+// What an input writes to the registry is rolled back, and the INI file
+// removed, before the entry returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,6 +104,7 @@ std::u16string ValueText(uint8_t selector, const std::vector<uint8_t>& piece) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quarten_fuzz::StateRoot();
   MakeFiles();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   const bool nt4 = flags & 1;
@@ -169,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tab_HostFormList_Close(list);
   }
 
+  // The key goes with the rolled-back scope; the settings file is no state.
   RegCloseKey(key);
-  RegDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str());
   DeleteFileW(ini.c_str());
   Plat_SetWindowsVersion(0, 0, 0, 0);
   return 0;

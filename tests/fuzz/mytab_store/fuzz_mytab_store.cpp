@@ -9,8 +9,8 @@
 // The input is a run of pieces (quarten_fuzz::Input): a byte of flags, the
 // four switch bytes, then the user's arrangement, the shared arrangement,
 // the user's guide switch and the settings file, each a piece written when
-// its flag is set and removed otherwise. Everything is removed again
-// before the entry returns.
+// its flag is set. What an input writes to the registry and the printer is
+// rolled back, and the settings file removed, before the entry returns.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,24 +77,18 @@ Fixture& Get() {
   return *fixture;
 }
 
-void UserValue(Fixture& f, bool write, const char16_t* name, const std::vector<uint8_t>& bytes) {
+void UserValue(Fixture& f, const char16_t* name, const std::vector<uint8_t>& bytes) {
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, f.userKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                       &key, nullptr) != ERROR_SUCCESS)
     return;
-  if (write)
-    RegSetValueExW(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
-  else
-    RegDeleteValueW(key, name);
+  RegSetValueExW(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
   RegCloseKey(key);
 }
 
-void SharedValue(Fixture& f, bool write, const std::vector<uint8_t>& bytes) {
-  if (write)
-    SetPrinterDataW(f.printer, u"MyTabData", REG_BINARY, const_cast<uint8_t*>(bytes.data()),
-                    static_cast<DWORD>(bytes.size()));
-  else
-    DeletePrinterDataW(f.printer, u"MyTabData");
+void SharedValue(Fixture& f, const std::vector<uint8_t>& bytes) {
+  SetPrinterDataW(f.printer, u"MyTabData", REG_BINARY, const_cast<uint8_t*>(bytes.data()),
+                  static_cast<DWORD>(bytes.size()));
 }
 
 // The model's levels as its file gave them, so that each input starts from
@@ -112,6 +106,7 @@ void ResetLevels(Cfg_DeviceConfig* c, bool managed) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int32_t kSmallTable[] = {200, 1063, 1211, -1, 1001, -1, -2, 0};
   Fixture& f = Get();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input in(data, size);
   const uint8_t flags = in.Byte();
   ResetLevels(f.config, flags & kManaged);
@@ -130,9 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tab_MyTabColumns columns;
     Tab_ParseMyTabArrangement(piece->data(), piece->size(), &columns);
   }
-  UserValue(f, flags & kUserData, u"MyTabData", user);
-  UserValue(f, flags & kUserInfo, u"MyTabInfo", info);
-  SharedValue(f, flags & kSharedData, shared);
+  // The values start absent (the last input's writes were rolled back).
+  if (flags & kUserData) UserValue(f, u"MyTabData", user);
+  if (flags & kUserInfo) UserValue(f, u"MyTabInfo", info);
+  if (flags & kSharedData) SharedValue(f, shared);
   f.record.pItemTable =
       const_cast<int32_t*>((flags & kSmallBuffer) ? kSmallTable : Tab_GetMyTabItemTable());
 
@@ -150,8 +146,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Tab_ExportMyTabToIni(f.printer, quarten_fuzz::FuzzPrinterName(), ini16.c_str(), &device);
 
   DeleteFileW(ini16.c_str());
-  UserValue(f, false, u"MyTabData", {});
-  UserValue(f, false, u"MyTabInfo", {});
-  SharedValue(f, false, {});
   return 0;
 }

@@ -12,7 +12,8 @@
 // over zeroed rows of the store's size, with the rows' checksum behind it
 // (so that small inputs reach the checks past the size); otherwise the list
 // is the rest as it stands. The size change and the flips apply after that.
-// Both values are removed again before the entry returns.
+// What an input writes is rolled back before the entry returns.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,7 @@ bool Has(HKEY key, LPCWSTR name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HKEY key = Key();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input in(data, size);
   const uint8_t flags = in.Byte();
   const Pop_ListStoreShape& shape =
@@ -111,10 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     Check(read == 0);
-    for (uint8_t b : rows) Check(b == 0);
+    // One comparison of the whole rows: a test a byte was most of the time
+    // of an input.
+    static const std::vector<uint8_t> zeros(
+        std::max(Pop_PaperProfileStoreShape().RowsBytes, Pop_EntryPaperStoreShape().RowsBytes));
+    Check(std::memcmp(rows.data(), zeros.data(), rows.size()) == 0);
     if (result == POP_LIST_DAMAGED) Check(!Has(key, shape.CountName) && !Has(key, shape.ListName));
   }
-  RegDeleteValueW(key, shape.CountName);
-  RegDeleteValueW(key, shape.ListName);
   return 0;
 }

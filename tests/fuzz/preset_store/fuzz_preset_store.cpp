@@ -8,7 +8,7 @@
 // The input is a run of pieces (quarten_fuzz::Input): a byte of flags, the
 // 4-byte chunk count, a byte with the number of chunks and the chunks, a
 // byte with the number of order rows and the rows (UTF-16 text).
-// Everything written is removed again before the entry returns.
+// What an input writes is rolled back before the entry returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +92,7 @@ void ReadPresets(EasySet_PresetList* list, uint8_t flags) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HANDLE printer = Printer();
   if (!printer) return 0;
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   const uint32_t count = input.Dword();
@@ -133,16 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadPresets(list.get(), flags);
   }
 
-  for (unsigned n = 1; n <= chunks; ++n) {
-    const std::u16string name = Numbered(u"EasySetData", "%04u", n);
-    DeletePrinterDataW(printer, name.c_str());
-    RegDeleteValueW(key, name.c_str());
-  }
-  for (unsigned n = 1; n <= rows; ++n)
-    RegDeleteValueW(key, Numbered(u"EasySetOrder", "%02u", n).c_str());
-  DeletePrinterDataW(printer, EASYSET_DATA_COUNT_VALUE);
-  RegDeleteValueW(key, EASYSET_DATA_COUNT_VALUE);
-  RegDeleteValueW(key, EASYSET_ORDER_COUNT_VALUE);
+  // What was written goes with the rolled-back scope.
   RegCloseKey(key);
   return 0;
 }

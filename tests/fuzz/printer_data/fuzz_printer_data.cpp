@@ -8,9 +8,9 @@
 // and the spreadsheet switch (the printer's default and the user's value).
 //
 // The input is a run of pieces (quarten_fuzz::Input): a byte of flags, then
-// the values, each written when its flag is set and removed otherwise, so
-// that missing values are read too. Everything is removed again before the
-// entry returns.
+// the values, each written when its flag is set and missing otherwise, so
+// that missing values are read too. What an input writes is rolled back
+// before the entry returns.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,12 +75,11 @@ std::u16string UserKey() {
   return path;
 }
 
+// Values start absent: the last input's writes were rolled back.
 void PrinterValue(bool write, const char16_t* name, const std::vector<uint8_t>& bytes) {
   if (write)
     SetPrinterDataW(Printer(), name, REG_BINARY, const_cast<LPBYTE>(bytes.data()),
                     static_cast<DWORD>(bytes.size()));
-  else
-    DeletePrinterDataW(Printer(), name);
 }
 
 std::u16string Numbered(const char16_t* format, unsigned n) {
@@ -101,10 +100,7 @@ void WriteWatermarks(quarten_fuzz::Input& input, HKEY userKey) {
   }
   for (int i = 1; i <= kMostWatermarks; ++i) {
     const std::u16string name = Numbered(u"WaterMark%u", static_cast<unsigned>(i));
-    if (i > records) {
-      if (!userKey) PrinterValue(false, name.c_str(), {});
-      continue;
-    }
+    if (i > records) continue;
     const std::vector<uint8_t> record = input.Piece();
     if (userKey)
       RegSetValueExW(userKey, name.c_str(), 0, REG_BINARY, record.data(),
@@ -173,17 +169,15 @@ void ReadWatermarks() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Printer();
+  quarten_fuzz::StateScope scope;
   quarten_fuzz::Input input(data, size);
   const uint8_t flags = input.Byte();
   PrinterValue(flags & 1, CFG_CUSTOM_PAPER_VALUE, input.Piece());
   PrinterValue(flags & 2, CFG_DEVICE_PAPER_VALUE, input.Piece());
   PrinterValue(flags & 4, DMODE_EASYSET_FIRST_VALUE, input.Piece());
   PrinterValue(flags & 8, u"DD-FixSetting", input.Piece());
-  if (flags & 16) {
-    WriteWatermarks(input, nullptr);
-  } else {
-    PrinterValue(false, u"WMInfoCnt", {});
-  }
+  if (flags & 16) WriteWatermarks(input, nullptr);
 
   WriteDeviceSettingsPieces(input, flags & 128);
 
@@ -235,11 +229,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ReadPapersAndSettings();
   ReadWatermarks();
-
-  if (!formName.empty()) DeleteFormW(Printer(), formName.c_str());
-  if ((flags & 32) || excelWritten) {
-    RegDeleteKeyW(HKEY_CURRENT_USER, (userKey + u"\\WMOrder").c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, userKey.c_str());
-  }
   return 0;
 }

@@ -107,6 +107,9 @@ TEST(SettingsText, lookups_are_case_sensitive_and_take_the_first) {
   EXPECT_EQ(Raw(text.get(), u"s", u"k"), "5");
   EXPECT_EQ(Raw(text.get(), u"S", u"K"), "<missing>");
   EXPECT_EQ(Raw(text.get(), u"S", u"only2"), "<missing>");
+  EXPECT_TRUE(SetFile_HasSection(text.get(), u"s"));
+  EXPECT_FALSE(SetFile_HasSection(text.get(), u"T"));
+  EXPECT_FALSE(SetFile_HasSection(text.get(), u""));
   // Setting a key only the second section holds appends it to the first.
   ASSERT_TRUE(SetFile_SetValue(text.get(), u"S", u"only2", u"9"));
   EXPECT_EQ(Serialized(text.get()),
