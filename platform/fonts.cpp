@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,13 +232,21 @@ struct Glyph {
   bool haveBits = false;
 };
 
-// The bytes of a font file, read whole. (A mapping of the file would spare
-// the copy, but a file cut short by another program while a job uses it
-// would then kill the process on the next touch of a page past its end.)
+// The bytes of a font file, read whole into pages of their own, which go
+// back to the system with the last font made from them. (A mapping of the
+// file would spare the copy, but a file cut short by another program while
+// a job uses it would then kill the process on the next touch of a page
+// past its end.)
 struct FontFileBytes {
-  std::unique_ptr<BYTE[]> owner;
   BYTE* data = nullptr;
-  size_t size = 0;
+  size_t size = 0;    // the bytes read
+  size_t mapped = 0;  // the mapping's length
+  FontFileBytes() = default;
+  FontFileBytes(const FontFileBytes&) = delete;
+  FontFileBytes& operator=(const FontFileBytes&) = delete;
+  ~FontFileBytes() {
+    if (data != nullptr) munmap(data, mapped);
+  }
 };
 
 struct Font {
@@ -505,20 +514,25 @@ std::shared_ptr<const FontFileBytes> ReadWholeFile(const std::string& path, size
   if (size == 0) return nullptr;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  // Read into memory that is not zeroed first; only what was read is kept.
-  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
+  // The pages are made present in one go: a face's file runs to megabytes,
+  // and taking them one fault at a time as the read fills them costs more
+  // than the copy itself.
+  auto bytes = std::make_shared<FontFileBytes>();
+  void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (memory != MAP_FAILED) {
+    bytes->data = static_cast<BYTE*>(memory);
+    bytes->mapped = size;
+  }
   size_t done = 0;
-  while (buffer && done < size) {
-    const ssize_t n = read(fd, buffer.get() + done, size - done);
+  while (bytes->data != nullptr && done < size) {
+    const ssize_t n = read(fd, bytes->data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   close(fd);
   if (done == 0) return nullptr;
-  auto bytes = std::make_shared<FontFileBytes>();
-  bytes->data = buffer.get();
-  bytes->owner = std::move(buffer);
   bytes->size = done;
   return bytes;
 }
