@@ -658,9 +658,11 @@ TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silen
   ASSERT_EQ(Kpd_LoadStringPool(model, "HintStr", hints, UI_POOL_SLOT_CHARS), 1);
   GlobalUnlock(Ui_GetHintPool());
   Kpd_CloseFile(model);
-  WCHAR silent[UI_POOL_SLOT_CHARS] = {};
+  WCHAR silent[UI_POOL_SLOT_CHARS] = {}, own[UI_POOL_SLOT_CHARS] = {};
   Ui_GetHintText(305, silent, UI_POOL_SLOT_CHARS);
   ASSERT_NE(silent[0], 0) << "the model has a text for a printer that does not answer";
+  Ui_GetHintText(304, own, UI_POOL_SLOT_CHARS);
+  ASSERT_NE(own[0], 0) << "the model has a hint for the page";
 
   UseStatusLibrary();
   UseOptions(kDeviceOptions);
@@ -682,6 +684,10 @@ TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silen
     EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
     const std::u16string hint = Text(page_, UI_HINT_EDIT_CONTROL);
     EXPECT_EQ(hint.find(silent) != std::u16string::npos, !answers) << quarten_test::U8(hint);
+    // The page's own hint speaks of its option list: it has no paper
+    // picture to click.
+    EXPECT_NE(hint.find(own), std::u16string::npos) << quarten_test::U8(hint);
+    EXPECT_EQ(hint.find(u"picture"), std::u16string::npos) << quarten_test::U8(hint);
     KeepPicture(answers ? "configure_standard_community.png" : "configure_no_answer.png");
     DestroyWindow(sheet_window_);
   }
