@@ -291,5 +291,15 @@ TEST(DisplayTexts, no_text_takes_over_a_misspelling_of_its_keyword) {
   EXPECT_EQ(offenders, "") << "display texts with a misspelt word:" << offenders;
 }
 
+// An access key is a letter of the text ("&Refresh"), not one in brackets
+// behind it ("Refresh(&G)"), which reads as a stray letter.
+TEST(DisplayTexts, no_access_key_stands_in_brackets_behind_the_text) {
+  const std::regex bracketed(R"(\(&.\))");
+  std::string offenders;
+  for (const DisplayText& t : ReadDisplayTexts())
+    if (std::regex_search(t.text, bracketed)) offenders += "\n  " + Where(t);
+  EXPECT_EQ(offenders, "") << "display texts with a bracketed access key:" << offenders;
+}
+
 }  // namespace
 }  // namespace quarten_test

@@ -696,6 +696,34 @@ TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silen
   GlobalUnlock(Ui_GetHintPool());
 }
 
+// The model has a text for every message the page can show: the caption
+// of its questions, the Refresh question and each reason the printer's
+// settings could not be read.
+TEST_F(ConfigureTest, the_model_words_every_message_of_the_page) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  auto* messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  ASSERT_NE(messages, nullptr);
+  ASSERT_EQ(Kpd_LoadStringPool(model, "MessageStr", messages, UI_POOL_SLOT_CHARS), 1);
+  GlobalUnlock(Ui_GetMessagePool());
+  Kpd_CloseFile(model);
+  for (const int slot : {7, 8, 152, 153, 154, 155, 290, 291, 292, 293, 438, 441}) {
+    WCHAR text[UI_POOL_SLOT_CHARS] = {};
+    Ui_GetMessageText(slot, text, UI_POOL_SLOT_CHARS);
+    EXPECT_NE(text[0], 0) << "slot " << slot;
+  }
+  // The captions read as a title, not as a sentence.
+  for (const int slot : {7, 8}) {
+    WCHAR text[UI_POOL_SLOT_CHARS] = {};
+    Ui_GetMessageText(slot, text, UI_POOL_SLOT_CHARS);
+    EXPECT_EQ(std::u16string(text).find(u'.'), std::u16string::npos)
+        << "slot " << slot << ": " << quarten_test::U8(text);
+  }
+  messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  std::memset(messages, 0, GlobalSize(Ui_GetMessagePool()));
+  GlobalUnlock(Ui_GetMessagePool());
+}
+
 // Refresh tells in one message, after the question, why the printer gave
 // nothing; the settings stay as they were.
 TEST_F(ConfigureTest, refresh_tells_once_why_the_printer_gave_nothing) {
