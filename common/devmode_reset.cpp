@@ -73,11 +73,19 @@ constexpr OEMDEV BuildDefaultOemDev() {
   // The tab image shift width starts at the least its range allows
   // (10.0 mm), so that a document never starts outside that range.
   d.nTABWidth_mm = 100;
-  // Likewise the spine width (1.0 mm) and the first crease position
-  // (7.0 mm; 276 thousandths of an inch, the least whole thousandth above).
+  // Likewise the spine width (1.0 mm) and the crease positions: the first
+  // at 7.0 mm, each next one 1.0 mm further, the least each may lie at
+  // whatever the count, so that any count opens on positions in their
+  // ranges. The inch values are the least whole thousandths at or above.
   d.nSpinWidth_mm = 10;
   d.nCrease_One_Pos_MM = 70;
   d.nCrease_One_Pos_IN = 276;
+  d.nCrease_Two_Pos_MM = 80;
+  d.nCrease_Two_Pos_IN = 315;
+  d.nCrease_Tri_Pos_MM = 90;
+  d.nCrease_Tri_Pos_IN = 355;
+  d.nCrease_For_Pos_MM = 100;
+  d.nCrease_For_Pos_IN = 394;
   // The lists whose values start at 1 start on their first choice: the
   // N-up border frames each page, the first per-page list and the first
   // header/footer setting of the device.

@@ -252,16 +252,16 @@ Cfg_DispStringRow g_table017[] = {
 };
 
 Cfg_DispStringRow g_table018[] = {
-    {{164}, {}, "Dlg_MediaTypeAuto"}, {{-1}, {}, "MediaInfo"},
-    {{-1}, {}, "MediaType"},          {{-1}, {}, "MediaWeight"},
-    {{-1}, {}, "MediaColor"},         {{-1}, {}, "MediaPrePunched"},
+    {{164}, {}, "Dlg_MediaTypeAuto"}, {{1845}, {}, "MediaInfo"},
+    {{1005}, {}, "MediaType"},        {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},       {{1097}, {}, "MediaPrePunched"},
     {{-1}, {}, "DevStatusCopy"},      {},
 };
 
 Cfg_DispStringRow g_table019[] = {
-    {{130}, {}, "Dlg_MediaType"},  {{-1}, {}, "MediaInfo"},     {{-1}, {}, "MediaSettings"},
-    {{-1}, {}, "MediaType"},       {{-1}, {}, "MediaWeight"},   {{-1}, {}, "MediaColor"},
-    {{-1}, {}, "MediaPrePunched"}, {{-1}, {}, "DevStatusCopy"}, {},
+    {{130}, {}, "Dlg_MediaType"},    {{1845}, {}, "MediaInfo"},     {{1846}, {}, "MediaSettings"},
+    {{1005}, {}, "MediaType"},       {{1084}, {}, "MediaWeight"},   {{1089}, {}, "MediaColor"},
+    {{1097}, {}, "MediaPrePunched"}, {{1899}, {}, "DevStatusCopy"}, {},
 };
 
 Cfg_DispStringRow g_table020[] = {
@@ -475,24 +475,24 @@ Cfg_DispStringRow g_table033[] = {
 };
 
 Cfg_DispStringRow g_table034[] = {
-    {{232}, {}, "Dlg_RingBinding"}, {{-1}, {}, "RB_FrontFace"},
-    {{-1}, {}, "RB_FrontFaceOut"},  {{-1}, {}, "RB_FrontFaceIn"},
-    {{-1}, {}, "RB_BackFace"},      {{-1}, {}, "RB_BackFaceOut"},
-    {{-1}, {}, "RB_BackFaceIn"},    {},
+    {{232}, {}, "Dlg_RingBinding"},  {{3482}, {}, "RB_FrontFace"},
+    {{3483}, {}, "RB_FrontFaceOut"}, {{3484}, {}, "RB_FrontFaceIn"},
+    {{3486}, {}, "RB_BackFace"},     {{3488}, {}, "RB_BackFaceOut"},
+    {{3487}, {}, "RB_BackFaceIn"},   {},
 };
 
 Cfg_DispStringRow g_table035[] = {
     {{2309}, {}, "Dlg_PerfectBinding"},
-    {{-1}, {}, "PBCoverMode"},
-    {{-1}, {}, "PBCoverTray"},
-    {{-1}, {}, "PBCoverSize"},
-    {{-1}, {}, "PBCoverDuplex"},
-    {{-1}, {}, "PBCoverTriming"},
-    {{-1}, {}, "PBSpinWidth"},
-    {{-1}, {}, "PBSpinWidthRange"},
-    {{-1}, {}, "EntryNameSetting_PBTray"},
-    {{-1}, {}, "PBCoverGlossyMode"},
-    {{-1}, {}, "PBCoverCrease"},
+    {{2310}, {}, "PBCoverMode"},
+    {{2312}, {}, "PBCoverTray"},
+    {{3325}, {}, "PBCoverSize"},
+    {{2314}, {}, "PBCoverDuplex"},
+    {{2316}, {}, "PBCoverTriming"},
+    {{2318}, {}, "PBSpinWidth"},
+    {{2321}, {}, "PBSpinWidthRange"},
+    {{3099}, {}, "EntryNameSetting_PBTray"},
+    {{3297}, {}, "PBCoverGlossyMode"},
+    {{3612}, {}, "PBCoverCrease"},
     {},
 };
 
@@ -505,27 +505,27 @@ Cfg_DispStringRow g_table036[] = {
 
 Cfg_DispStringRow g_table037[] = {
     {{3600}, {}, "Dlg_SetCenterStaple"},
-    {{-1}, {}, "CenterStapleCount"},
-    {{-1}, {}, "SquareFold"},
-    {{-1}, {}, "SquareFoldSpin"},
+    {{3601}, {}, "CenterStapleCount"},
+    {{3603}, {}, "SquareFold"},
+    {{3604}, {}, "SquareFoldSpin"},
     {},
 };
 
 Cfg_DispStringRow g_table038[] = {
     {{3700}, {}, "Dlg_CreaseSetting"},
-    {{-1}, {}, "Crease_Unit"},
-    {{-1}, {}, "Crease_MM"},
-    {{-1}, {}, "Crease_Inch"},
-    {{-1}, {}, "Crease_Pos"},
-    {{-1}, {}, "Crease_cb"},
-    {{-1}, {}, "Crease_One_Pos"},
-    {{-1}, {}, "Crease_One_Range"},
-    {{-1}, {}, "Crease_Two_Pos"},
-    {{-1}, {}, "Crease_Two_Range"},
-    {{-1}, {}, "Crease_Tri_Pos"},
-    {{-1}, {}, "Crease_Tri_Range"},
-    {{-1}, {}, "Crease_For_Pos"},
-    {{-1}, {}, "Crease_For_Range"},
+    {{3704}, {}, "Crease_Unit"},
+    {{3705}, {}, "Crease_MM"},
+    {{3706}, {}, "Crease_Inch"},
+    {{3707}, {}, "Crease_Pos"},
+    {{3708}, {}, "Crease_cb"},
+    {{3710}, {}, "Crease_One_Pos"},
+    {{3713}, {}, "Crease_One_Range"},
+    {{3714}, {}, "Crease_Two_Pos"},
+    {{3717}, {}, "Crease_Two_Range"},
+    {{3718}, {}, "Crease_Tri_Pos"},
+    {{3721}, {}, "Crease_Tri_Range"},
+    {{3722}, {}, "Crease_For_Pos"},
+    {{3725}, {}, "Crease_For_Range"},
     {},
 };
 
@@ -533,13 +533,13 @@ Cfg_DispStringRow g_table039[] = {
     {{3650}, {}, "Dlg_SlitSetting"},
     {{-1}, {}, "TrimPostion"},
     {{-1}, {}, "SlitGroup"},
-    {{-1}, {}, "Slit_cb"},
-    {{-1}, {}, "TopSlitPostion"},
-    {{-1}, {}, "BottomSlitPostion"},
-    {{-1}, {}, "BodySlitPostion"},
-    {{-1}, {}, "Slit_Unit"},
-    {{-1}, {}, "Slit_MM"},
-    {{-1}, {}, "Slit_Inch"},
+    {{3655}, {}, "Slit_cb"},
+    {{3657}, {}, "TopSlitPostion"},
+    {{3661}, {}, "BottomSlitPostion"},
+    {{3666}, {}, "BodySlitPostion"},
+    {{3670}, {}, "Slit_Unit"},
+    {{3671}, {}, "Slit_MM"},
+    {{3672}, {}, "Slit_Inch"},
     {},
 };
 
@@ -698,17 +698,17 @@ Cfg_DispStringRow g_table048[] = {
 
 Cfg_DispStringRow g_table049[] = {
     {{225}, {}, "Dlg_CropMark"},
-    {{-1}, {}, "CM_Position"},
-    {{-1}, {}, "CM_CornerType"},
-    {{-1}, {}, "CM_CornerLength"},
-    {{-1}, {}, "CM_CornerLength_Range"},
-    {{-1}, {}, "CM_Offset"},
-    {{-1}, {}, "CM_OffsetX"},
-    {{-1}, {}, "CM_OffsetX_Range"},
-    {{-1}, {}, "CM_OffsetY"},
-    {{-1}, {}, "CM_OffsetY_Range"},
-    {{-1}, {}, "CM_WithImposition"},
-    {{-1}, {}, "CM_WithDuplex"},
+    {{2634}, {}, "CM_Position"},
+    {{2636}, {}, "CM_CornerType"},
+    {{2639}, {}, "CM_CornerLength"},
+    {{2642}, {}, "CM_CornerLength_Range"},
+    {{2644}, {}, "CM_Offset"},
+    {{2645}, {}, "CM_OffsetX"},
+    {{2648}, {}, "CM_OffsetX_Range"},
+    {{2649}, {}, "CM_OffsetY"},
+    {{2662}, {}, "CM_OffsetY_Range"},
+    {{2663}, {}, "CM_WithImposition"},
+    {{2666}, {}, "CM_WithDuplex"},
     {},
 };
 
@@ -732,10 +732,10 @@ Cfg_DispStringRow g_table050[] = {
 };
 
 Cfg_DispStringRow g_table051[] = {
-    {{143}, {}, "Dlg_HeaderFooter"}, {{-1}, {}, "HF_Numbering"},
-    {{-1}, {}, "HF_Type"},           {{-1}, {}, "HF_PagetoPrint"},
-    {{-1}, {}, "HF_StartNumber"},    {{-1}, {}, "HF_PageStartNumRange"},
-    {{-1}, {}, "HF_Color"},          {},
+    {{143}, {}, "Dlg_HeaderFooter"}, {{1579}, {}, "HF_Numbering"},
+    {{1705}, {}, "HF_Type"},         {{1710}, {}, "HF_PagetoPrint"},
+    {{1712}, {}, "HF_StartNumber"},  {{1716}, {}, "HF_PageStartNumRange"},
+    {{1717}, {}, "HF_Color"},        {},
 };
 
 Cfg_DispStringRow g_table052[] = {
@@ -1014,11 +1014,11 @@ Cfg_DispStringRow g_table065[] = {
 
 Cfg_DispStringRow g_table066[] = {
     {{2083}, {}, "Dlg_DateTimeFormat"},
-    {{-1}, {}, "DateFormat"},
-    {{-1}, {}, "TimeFormat"},
-    {{-1}, {}, "DateTimeFont"},
-    {{-1}, {}, "DateTimeFontSize"},
-    {{-1}, {}, "DateTimePreview"},
+    {{2084}, {}, "DateFormat"},
+    {{2086}, {}, "TimeFormat"},
+    {{2621}, {}, "DateTimeFont"},
+    {{2623}, {}, "DateTimeFontSize"},
+    {{2088}, {}, "DateTimePreview"},
     {},
 };
 
@@ -1273,10 +1273,10 @@ Cfg_DispStringRow g_table087[] = {
 };
 
 Cfg_DispStringRow g_table088[] = {
-    {{227}, {}, "Dlg_Outline"}, {{-1}, {}, "OutlineSelect"},
-    {{-1}, {}, "Smoothing"},    {{-1}, {}, "Thinning"},
-    {{-1}, {}, "EdgeType"},     {{-1}, {}, "AutoTrapping"},
-    {{-1}, {}, "OutlineArea"},  {},
+    {{227}, {}, "Dlg_Outline"},  {{3343}, {}, "OutlineSelect"},
+    {{2344}, {}, "Smoothing"},   {{3344}, {}, "Thinning"},
+    {{3346}, {}, "EdgeType"},    {{3156}, {}, "AutoTrapping"},
+    {{3349}, {}, "OutlineArea"}, {},
 };
 
 Cfg_DispStringRow g_table089[] = {
@@ -1309,14 +1309,14 @@ Cfg_DispStringRow g_table090[] = {
 
 Cfg_DispStringRow g_table091[] = {
     {{121}, {}, "Dlg_FontSetting"},
-    {{-1}, {}, "FontDownload"},
-    {{-1}, {}, "FontSubstitute"},
-    {{-1}, {}, "FontSubTable"},
-    {{-1}, {}, "TrueTypeFontList"},
-    {{-1}, {}, "PrinterFontList"},
-    {{-1}, {}, "EditFontSubTable"},
-    {{-1}, {}, "TrueTypeFont"},
-    {{-1}, {}, "PrinterFont"},
+    {{1490}, {}, "FontDownload"},
+    {{1492}, {}, "FontSubstitute"},
+    {{1493}, {}, "FontSubTable"},
+    {{1494}, {}, "TrueTypeFontList"},
+    {{1495}, {}, "PrinterFontList"},
+    {{1497}, {}, "EditFontSubTable"},
+    {{1498}, {}, "TrueTypeFont"},
+    {{1500}, {}, "PrinterFont"},
     {{-1}, {}, "PrinterFontNotUse"},
     {},
 };

@@ -280,5 +280,26 @@ TEST(DisplayTexts, no_text_carries_a_piece_of_an_identifier) {
   EXPECT_EQ(count, 0) << count << " display texts still read as identifiers:" << offenders;
 }
 
+// Words misspelt in the keywords and in texts the model once shipped
+// ("Forbit to edit", TrimPostion, InTaryEntryName, PBCoverTriming,
+// ImgShiftFronSide, PBSpinWidth) stay out of what the user reads.
+TEST(DisplayTexts, no_text_takes_over_a_misspelling_of_its_keyword) {
+  const std::regex misspelt(R"(\b(Forbit|Postion|Tary|Triming|Fron|Spin)\b)", std::regex::icase);
+  std::string offenders;
+  for (const DisplayText& t : ReadDisplayTexts())
+    if (std::regex_search(t.text, misspelt)) offenders += "\n  " + Where(t);
+  EXPECT_EQ(offenders, "") << "display texts with a misspelt word:" << offenders;
+}
+
+// An access key is a letter of the text ("&Refresh"), not one in brackets
+// behind it ("Refresh(&G)"), which reads as a stray letter.
+TEST(DisplayTexts, no_access_key_stands_in_brackets_behind_the_text) {
+  const std::regex bracketed(R"(\(&.\))");
+  std::string offenders;
+  for (const DisplayText& t : ReadDisplayTexts())
+    if (std::regex_search(t.text, bracketed)) offenders += "\n  " + Where(t);
+  EXPECT_EQ(offenders, "") << "display texts with a bracketed access key:" << offenders;
+}
+
 }  // namespace
 }  // namespace quarten_test

@@ -658,9 +658,11 @@ TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silen
   ASSERT_EQ(Kpd_LoadStringPool(model, "HintStr", hints, UI_POOL_SLOT_CHARS), 1);
   GlobalUnlock(Ui_GetHintPool());
   Kpd_CloseFile(model);
-  WCHAR silent[UI_POOL_SLOT_CHARS] = {};
+  WCHAR silent[UI_POOL_SLOT_CHARS] = {}, own[UI_POOL_SLOT_CHARS] = {};
   Ui_GetHintText(305, silent, UI_POOL_SLOT_CHARS);
   ASSERT_NE(silent[0], 0) << "the model has a text for a printer that does not answer";
+  Ui_GetHintText(304, own, UI_POOL_SLOT_CHARS);
+  ASSERT_NE(own[0], 0) << "the model has a hint for the page";
 
   UseStatusLibrary();
   UseOptions(kDeviceOptions);
@@ -682,12 +684,44 @@ TEST_F(ConfigureTest, without_a_stored_community_the_standard_one_asks_and_silen
     EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
     const std::u16string hint = Text(page_, UI_HINT_EDIT_CONTROL);
     EXPECT_EQ(hint.find(silent) != std::u16string::npos, !answers) << quarten_test::U8(hint);
+    // The page's own hint speaks of its option list: it has no paper
+    // picture to click.
+    EXPECT_NE(hint.find(own), std::u16string::npos) << quarten_test::U8(hint);
+    EXPECT_EQ(hint.find(u"picture"), std::u16string::npos) << quarten_test::U8(hint);
     KeepPicture(answers ? "configure_standard_community.png" : "configure_no_answer.png");
     DestroyWindow(sheet_window_);
   }
   hints = static_cast<WCHAR*>(GlobalLock(Ui_GetHintPool()));
   std::memset(hints, 0, GlobalSize(Ui_GetHintPool()));
   GlobalUnlock(Ui_GetHintPool());
+}
+
+// The model has a text for every message the page can show: the caption
+// of its questions, the Refresh question and each reason the printer's
+// settings could not be read.
+TEST_F(ConfigureTest, the_model_words_every_message_of_the_page) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  auto* messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  ASSERT_NE(messages, nullptr);
+  ASSERT_EQ(Kpd_LoadStringPool(model, "MessageStr", messages, UI_POOL_SLOT_CHARS), 1);
+  GlobalUnlock(Ui_GetMessagePool());
+  Kpd_CloseFile(model);
+  for (const int slot : {7, 8, 152, 153, 154, 155, 290, 291, 292, 293, 438, 441}) {
+    WCHAR text[UI_POOL_SLOT_CHARS] = {};
+    Ui_GetMessageText(slot, text, UI_POOL_SLOT_CHARS);
+    EXPECT_NE(text[0], 0) << "slot " << slot;
+  }
+  // The captions read as a title, not as a sentence.
+  for (const int slot : {7, 8}) {
+    WCHAR text[UI_POOL_SLOT_CHARS] = {};
+    Ui_GetMessageText(slot, text, UI_POOL_SLOT_CHARS);
+    EXPECT_EQ(std::u16string(text).find(u'.'), std::u16string::npos)
+        << "slot " << slot << ": " << quarten_test::U8(text);
+  }
+  messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  std::memset(messages, 0, GlobalSize(Ui_GetMessagePool()));
+  GlobalUnlock(Ui_GetMessagePool());
 }
 
 // Refresh tells in one message, after the question, why the printer gave

@@ -171,6 +171,40 @@ TEST_F(StoredChoiceTest, ticking_a_finishing_box_leaves_a_real_choice) {
   }
 }
 
+// Ticking a cover enables its lists on what the settings hold: the cover
+// type on its stored row, the paper profile on its "no profile" row.
+TEST_F(StoredChoiceTest, ticking_a_cover_enables_its_lists_on_their_stored_rows) {
+  struct Case {
+    const char* name;
+    int box, modeList, profileList;
+    BYTE OEMDEV::*on;
+    BYTE OEMDEV::*mode;
+  };
+  const Case cases[] = {
+      {"front cover", 1148, 1305, 3307, &OEMDEV::bFrontCover, &OEMDEV::nFrontCoverMode},
+      {"back cover", 1150, 1314, 3310, &OEMDEV::bBackCover, &OEMDEV::nBackCoverMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Settings().*c.on, 0);
+    ASSERT_NE(Open(kCover), nullptr);
+    EXPECT_FALSE(Enabled(page, c.modeList));
+    ASSERT_TRUE(Plat_UserClick(Control(c.box)));
+    EXPECT_EQ(Settings().*c.on, 1);
+    EXPECT_TRUE(Enabled(page, c.modeList));
+    const int chosen = Selection(c.modeList);
+    ASSERT_GE(chosen, 0) << "no cover type for the stored " << +(Settings().*c.mode);
+    EXPECT_EQ(static_cast<BYTE>(Row(c.modeList, chosen)->Value), Settings().*c.mode);
+    EXPECT_FALSE(ItemText(c.modeList, chosen).empty());
+    EXPECT_TRUE(Enabled(page, c.profileList));
+    EXPECT_EQ(Selection(c.profileList), 0);
+    EXPECT_EQ(ItemText(c.profileList, 0), u"Not set");
+    EXPECT_TRUE(Picture(page, std::string("ticked-") + c.name));
+    ASSERT_TRUE(Plat_UserClick(Control(c.box)));
+    Close();
+  }
+}
+
 // A position stored before the lists lost their "off" row is not among
 // their rows: the list shows its first row, which leaving the page stores,
 // and the page can be left.

@@ -369,6 +369,39 @@ TEST_F(FinishingPopupTest, crease_positions_switch_units_and_ok_names_the_first_
   EXPECT_TRUE(Same(Settings(), before));
 }
 
+// The positions the settings start with read inside the ranges the popup
+// shows next to them, at every crease count and in both units, the rows a
+// count leaves disabled too.
+TEST_F(FinishingPopupTest, the_default_crease_positions_lie_in_their_ranges_at_every_count) {
+  Settings().bCrease = 1;
+  ASSERT_NE(OpenFinish(), nullptr);
+  const auto number = [](const std::u16string& text) {
+    return std::stod(std::string(text.begin(), text.end()));
+  };
+  RunButton(kCreaseSettings, [&](HWND popup) {
+    for (const int unit : {3705, 3706}) {
+      Click(popup, unit);
+      for (int32_t count = 0; count < 4; ++count) {
+        ASSERT_TRUE(Pick(popup, 3709, count)) << count;
+        for (int k = 0; k < 4; ++k) {
+          const std::u16string range = Text(popup, 3726 + k);
+          const size_t dots = range.find(u"...");
+          ASSERT_TRUE(range.size() > 2 && range.front() == u'[' && dots != std::u16string::npos)
+              << quarten_test::U8(range);
+          const double low = number(range.substr(1, dots - 1));
+          const double high = number(range.substr(dots + 3, range.size() - dots - 4));
+          const double shown = number(Text(popup, 3711 + 4 * k));
+          EXPECT_TRUE(shown >= low && shown <= high)
+              << "unit " << unit << ", count " << count + 1 << ", position " << k + 1 << ": "
+              << quarten_test::U8(Text(popup, 3711 + 4 * k)) << " outside "
+              << quarten_test::U8(range);
+        }
+      }
+    }
+    Click(popup, IDCANCEL);
+  });
+}
+
 // ---- Slit Setting ----
 
 TEST(SlitWidthRules, name_the_first_rule_broken) {

@@ -732,15 +732,30 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
     if (c.value < c.minimum || c.value > c.maximum)
       faults += std::string(c.side) + " overlay density is " + std::to_string(c.value) + "\n";
 
-  // The first crease position, the one the popup offers at the default
-  // crease count, in millimetres and in inches.
-  const Pop_CreaseRanges crease = Pop_CreaseRangesFor(&d, d.sizOutPaper.cy, nullptr);
-  int32_t inchLow = 0, inchHigh = 0;
-  Pop_MmRangeToInch(1, &inchLow, &inchHigh, crease.Minimum[0], crease.Maximum[0]);
-  if (d.nCrease_One_Pos_MM < crease.Minimum[0] || d.nCrease_One_Pos_MM > crease.Maximum[0])
-    faults += "crease position 1 is " + std::to_string(d.nCrease_One_Pos_MM) + " tenths of a mm\n";
-  if (d.nCrease_One_Pos_IN < inchLow || d.nCrease_One_Pos_IN > inchHigh)
-    faults += "crease position 1 is " + std::to_string(d.nCrease_One_Pos_IN) + " thousandths\n";
+  // The crease positions at every crease count, in millimetres and in
+  // inches: those the count uses in their ranges, the others in the ranges
+  // the popup shows beside them while disabled.
+  const SHORT OEMDEV::*const creaseFields[4][2] = {
+      {&OEMDEV::nCrease_One_Pos_MM, &OEMDEV::nCrease_One_Pos_IN},
+      {&OEMDEV::nCrease_Two_Pos_MM, &OEMDEV::nCrease_Two_Pos_IN},
+      {&OEMDEV::nCrease_Tri_Pos_MM, &OEMDEV::nCrease_Tri_Pos_IN},
+      {&OEMDEV::nCrease_For_Pos_MM, &OEMDEV::nCrease_For_Pos_IN}};
+  for (SHORT count = 0; count < 4; ++count) {
+    OEMDEV s = d;
+    s.nCreasePos = count;
+    const Pop_CreaseRanges crease = Pop_CreaseRangesFor(&s, s.sizOutPaper.cy, nullptr);
+    for (int k = 0; k < 4; ++k) {
+      int32_t inchLow = 0, inchHigh = 0;
+      Pop_MmRangeToInch(1, &inchLow, &inchHigh, crease.Minimum[k], crease.Maximum[k]);
+      const int32_t mm = s.*creaseFields[k][0], inch = s.*creaseFields[k][1];
+      const std::string where =
+          "crease count " + std::to_string(count + 1) + ", position " + std::to_string(k + 1);
+      if (mm < crease.Minimum[k] || mm > crease.Maximum[k])
+        faults += where + " is " + std::to_string(mm) + " tenths of a mm\n";
+      if (inch < inchLow || inch > inchHigh)
+        faults += where + " is " + std::to_string(inch) + " thousandths\n";
+    }
+  }
   EXPECT_EQ(faults, "");
   Detach();
 }

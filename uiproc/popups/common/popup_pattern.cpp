@@ -20,9 +20,17 @@
 
 namespace {
 
-const Cfg_DispStringRow* TableOf(LPCSTR section) {
-  const Ui_DispStringTable* table = section ? Ui_FindDispStringTable(section, 0) : nullptr;
-  return table ? table->Rows : nullptr;
+// The table of a section; where the section fills several tables, the one
+// whose first row is the dialog's own (its template id), else the first.
+const Cfg_DispStringRow* TableOf(LPCSTR section, int templateId = 0) {
+  if (!section) return nullptr;
+  const Ui_DispStringTable* first = Ui_FindDispStringTable(section, 0);
+  for (int occurrence = 0; templateId; ++occurrence) {
+    const Ui_DispStringTable* table = Ui_FindDispStringTable(section, occurrence);
+    if (!table) break;
+    if (table->Rows && table->Rows[0].ControlIds[0] == templateId) return table->Rows;
+  }
+  return first ? first->Rows : nullptr;
 }
 
 HWND HintWindowOf(const Pop_PopupDesc& desc, HWND popup) {
@@ -47,7 +55,8 @@ INT_PTR Init(const Pop_PopupDesc& desc, HWND popup, LPARAM lParam) {
   SetWindowLongPtrW(popup, DWLP_USER, lParam);
   const void* context = reinterpret_cast<const void*>(lParam);
   ReplaceDlgDispStringCmnItem(popup, TableOf("Property_0"), desc.TemplateId, 0);
-  if (const Cfg_DispStringRow* own = TableOf(desc.DispStrings)) ReplaceDlgDispString(popup, own);
+  if (const Cfg_DispStringRow* own = TableOf(desc.DispStrings, desc.TemplateId))
+    ReplaceDlgDispString(popup, own);
   if (desc.Prepare) desc.Prepare(popup, context);
   if (desc.Flags & POP_INITIAL_CHECK) Pop_CheckAll(desc, popup);
   for (const Pop_Control* c = desc.Controls; c && c->Id; ++c) {
