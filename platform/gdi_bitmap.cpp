@@ -2,6 +2,7 @@
 // device-dependent bitmaps, DIB sections, packed DIBs (resources, files,
 // StretchDIBits sources), reading and writing their bits.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -237,6 +238,24 @@ std::shared_ptr<BitmapObj> ConvertBitmap(const BitmapObj& source, const RECT& ar
   const LONG x1 = static_cast<LONG>(std::min<int64_t>(w, int64_t{source.width} - area.left));
   const LONG y0 = static_cast<LONG>(std::max<int64_t>(0, -int64_t{area.top}));
   const LONG y1 = static_cast<LONG>(std::min<int64_t>(h, int64_t{source.height} - area.top));
+  if (out->format.bpp == 32 && !fromMono && !toMono) {
+    // Into the display's format, a row at a time: the same pixels as the
+    // general loop below, without a call and a format switch per pixel
+    // for writing.
+    for (LONG y = y0; y < y1; ++y) {
+      const LONG sy = area.top + y;
+      auto* row = static_cast<BYTE*>(out->so.pvScan0) + static_cast<ptrdiff_t>(y) * out->so.lDelta;
+      for (LONG x = x0; x < x1; ++x) {
+        const ULONG p = match(eng::ReadPixel(&source.so, area.left + x, sy));
+        BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
+        at[0] = static_cast<BYTE>(p);
+        at[1] = static_cast<BYTE>(p >> 8);
+        at[2] = static_cast<BYTE>(p >> 16);
+        at[3] = static_cast<BYTE>(p >> 24);
+      }
+    }
+    return out;
+  }
   for (LONG y = y0; y < y1; ++y) {
     const LONG sy = area.top + y;
     for (LONG x = x0; x < x1; ++x) {
