@@ -2,7 +2,11 @@
 // device-dependent bitmaps, DIB sections, packed DIBs (resources, files,
 // StretchDIBits sources), reading and writing their bits.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "platform/engine_internal.h"
 #include "platform/gdi_internal.h"
@@ -202,23 +206,67 @@ std::shared_ptr<BitmapObj> ConvertBitmap(const BitmapObj& source, const RECT& ar
   bool monoOut = format.bpp == 1 && out->format.colors.size() == 2;
   ULONG zero = PixelOf(out->format, zeroColor), one = PixelOf(out->format, oneColor);
   ULONG back = PixelOf(source.format, monoBack);
-  // One colour table lookup per source value, not per pixel.
+  const bool fromMono = monoIn && !(source.format == format);
+  const bool toMono = !fromMono && monoOut && !monoIn;
+  // One colour table lookup per source value, not per pixel: a table for
+  // an indexed source, the last value and a memo for the rest.
+  const bool indexed = source.format.bpp <= 8;
+  std::vector<ULONG> table(indexed ? size_t{1} << source.format.bpp : 0);
+  std::vector<bool> known(table.size());
   std::map<ULONG, ULONG> memo;
-  for (LONG y = 0; y < h; ++y) {
-    for (LONG x = 0; x < w; ++x) {
-      LONG sx = area.left + x, sy = area.top + y;
-      if (sx < 0 || sy < 0 || sx >= source.width || sy >= source.height) continue;
-      ULONG v = eng::ReadPixel(&source.so, sx, sy);
+  bool haveLast = false;
+  ULONG lastValue = 0, lastPixel = 0;
+  auto match = [&](ULONG v) {
+    if (indexed && v < table.size()) {
+      if (!known[v]) {
+        table[v] = PixelOf(out->format, ColorOf(source.format, v));
+        known[v] = true;
+      }
+      return table[v];
+    }
+    if (haveLast && v == lastValue) return lastPixel;
+    auto it = memo.find(v);
+    if (it == memo.end())
+      it = memo.emplace(v, PixelOf(out->format, ColorOf(source.format, v))).first;
+    haveLast = true;
+    lastValue = v;
+    lastPixel = it->second;
+    return lastPixel;
+  };
+  // Only the part of the area that lies on the source is read.
+  const LONG x0 = static_cast<LONG>(std::max<int64_t>(0, -int64_t{area.left}));
+  const LONG x1 = static_cast<LONG>(std::min<int64_t>(w, int64_t{source.width} - area.left));
+  const LONG y0 = static_cast<LONG>(std::max<int64_t>(0, -int64_t{area.top}));
+  const LONG y1 = static_cast<LONG>(std::min<int64_t>(h, int64_t{source.height} - area.top));
+  if (out->format.bpp == 32 && !fromMono && !toMono) {
+    // Into the display's format, a row at a time: the same pixels as the
+    // general loop below, without a call and a format switch per pixel
+    // for writing.
+    for (LONG y = y0; y < y1; ++y) {
+      const LONG sy = area.top + y;
+      auto* row = static_cast<BYTE*>(out->so.pvScan0) + static_cast<ptrdiff_t>(y) * out->so.lDelta;
+      for (LONG x = x0; x < x1; ++x) {
+        const ULONG p = match(eng::ReadPixel(&source.so, area.left + x, sy));
+        BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
+        at[0] = static_cast<BYTE>(p);
+        at[1] = static_cast<BYTE>(p >> 8);
+        at[2] = static_cast<BYTE>(p >> 16);
+        at[3] = static_cast<BYTE>(p >> 24);
+      }
+    }
+    return out;
+  }
+  for (LONG y = y0; y < y1; ++y) {
+    const LONG sy = area.top + y;
+    for (LONG x = x0; x < x1; ++x) {
+      ULONG v = eng::ReadPixel(&source.so, area.left + x, sy);
       ULONG p;
-      if (monoIn && !(source.format == format)) {
+      if (fromMono) {
         p = v ? one : zero;
-      } else if (monoOut && !monoIn) {
+      } else if (toMono) {
         p = v == back ? 1 : 0;
       } else {
-        auto it = memo.find(v);
-        if (it == memo.end())
-          it = memo.emplace(v, PixelOf(out->format, ColorOf(source.format, v))).first;
-        p = it->second;
+        p = match(v);
       }
       eng::WritePixel(&out->so, x, y, p);
     }

@@ -19,6 +19,11 @@
 # DIR/fuzz/findings/<target>/; the log of the run is DIR/fuzz/logs/<target>.log.
 # The script exits 1 when a target had a finding.
 #
+# Ctrl-C or a SIGTERM stops the runs under way (libFuzzer writes its figures
+# as it stops) and starts no more; those targets are reported as
+# interrupted, not as findings, and the script exits 130 unless a target had
+# a finding.
+#
 # Coverage is libFuzzer's count of instrumented edges reached ("cov") out
 # of all edges of the program (the platform layer is sanitized but not
 # instrumented for coverage: it stands in for the system), and of features
@@ -95,10 +100,24 @@ fuzz_one() {
   local value
   value=$(setting max_len "$manifest"); [ -n "$value" ] && options+=(-max_len="$value")
   value=$(setting dict "$manifest"); [ -n "$value" ] && options+=(-dict="$value")
-  local before status=0
+  local before status=0 fuzzer= stopping=0
   before=$(find "$findings" -type f ! -name 'slow-unit-*' | wc -l)
+  # The fuzzer runs in the background so that a signal to this shell is
+  # handed on to it (a shell waiting for a command in the foreground would
+  # only see the signal when the command is done).
+  trap 'stopping=1; [ -z "$fuzzer" ] || kill -TERM "$fuzzer" 2>/dev/null || true' INT TERM
   nice -n "${QUARTEN_FUZZ_NICE:-10}" "$(setting program "$manifest")" "${options[@]}" "${inputs[@]}" \
-    >"$log" 2>&1 || status=$?
+    >"$log" 2>&1 &
+  fuzzer=$!
+  if ((stopping)); then kill -TERM "$fuzzer" 2>/dev/null || true; fi
+  # A wait that a signal cuts short answers above 128 with the fuzzer still
+  # running; the next wait answers its own status.
+  while :; do
+    status=0
+    wait "$fuzzer" || status=$?
+    kill -0 "$fuzzer" 2>/dev/null || break
+  done
+  trap - INT TERM
   local executions speed cov ft edges found
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
@@ -107,41 +126,77 @@ fuzz_one() {
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
   edges=$(sed -n 's/^INFO: Loaded [0-9]* modules *(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -n 1)
   found=$(($(find "$findings" -type f ! -name 'slow-unit-*' | wc -l) - before))
-  if ((status != 0 && found == 0)); then found=1; fi
+  # libFuzzer stopped by SIGINT or SIGTERM says so and exits with its
+  # interrupted code (72); a fuzzer killed before it could say so exits
+  # with 128 + the signal. Neither is a finding.
+  if ((found == 0)) && { grep -q 'libFuzzer: run interrupted' "$log" ||
+    ((status == 72 || status == 130 || status == 143)); }; then
+    found=interrupted
+  elif ((status != 0 && found == 0)); then
+    found=1
+  fi
   printf '%-18s %12s %8s %7s / %-7s %7s %9s\n' "$name" "${executions:-?}" "${speed:-?}" \
     "${cov:-?}" "${edges:-?}" "${ft:-?}" "$found" >"$build/fuzz/logs/$name.summary"
   cat "$build/fuzz/logs/$name.summary"
-  if ((found)); then echo "  findings in $findings, log $log"; fi
+  if [[ $found =~ ^[0-9]+$ ]] && ((found)); then echo "  findings in $findings, log $log"; fi
 }
 
 mkdir -p "$build/fuzz/logs"
 budget=${time_budget:+${time_budget} s}${time_budget:+${runs_budget:+, }}${runs_budget:+${runs_budget} runs}
 echo "fuzzing ${#targets[@]} targets, each for $budget, $jobs at a time"
 printf '%-18s %12s %8s %17s %7s %9s\n' target executions exec/s "cov / edges" ft findings
+# On Ctrl-C or SIGTERM: hand the signal on to the targets under way (a
+# terminal's Ctrl-C reaches them anyway), start no more, and wait for their
+# summaries.
+interrupted=0
+stop() {
+  interrupted=1
+  local job
+  for job in $(jobs -p); do kill -TERM "$job" 2>/dev/null || true; done
+}
+trap stop INT TERM
+for name in "${targets[@]}"; do rm -f "$build/fuzz/logs/$name.summary"; done
 running=0
 for name in "${targets[@]}"; do
+  ((interrupted)) && break
   fuzz_one "$name" &
   running=$((running + 1))
-  if ((running >= jobs)); then
-    wait -n || true
+  while ((running >= jobs && !interrupted)); do
+    # A signal cuts the wait short (above 128) without a target ending.
+    if wait -n; then :; elif (($? > 128)) && ((interrupted)); then continue; fi
     running=$((running - 1))
-  fi
+  done
 done
-wait || true
+while [ -n "$(jobs -p)" ]; do wait || true; done
 
 echo
 echo "summary"
 printf '%-18s %12s %8s %17s %7s %9s\n' target executions exec/s "cov / edges" ft findings
 total=0
+stopped=0
 for name in "${targets[@]}"; do
-  line=$(cat "$build/fuzz/logs/$name.summary" 2>/dev/null || printf '%-18s %s' "$name" "no result")
+  if [ -f "$build/fuzz/logs/$name.summary" ]; then
+    line=$(cat "$build/fuzz/logs/$name.summary")
+  elif ((interrupted)); then
+    line=$(printf '%-18s %s' "$name" "not run (interrupted)")
+  else
+    line=$(printf '%-18s %s' "$name" "no result")
+  fi
   echo "$line"
   found=$(awk '{print $NF}' <<<"$line")
+  if [[ $found == interrupted || $found == "(interrupted)" ]]; then
+    stopped=$((stopped + 1))
+    continue
+  fi
   [[ $found =~ ^[0-9]+$ ]] || found=1
   total=$((total + found))
 done
 if ((total)); then
   echo "fuzz: $total findings (inputs in $build/fuzz/findings)"
   exit 1
+fi
+if ((interrupted || stopped)); then
+  echo "fuzz: interrupted, no findings ($stopped targets stopped or not run)"
+  exit 130
 fi
 echo "fuzz: no findings"

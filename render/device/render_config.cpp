@@ -28,6 +28,9 @@ HINSTANCE g_module = nullptr;
 Cfg_DeviceConfig* g_config = nullptr;
 Cfg_DeviceOptionRow* g_options = nullptr;
 LONG g_refs = 0;
+// The colour-setting commands read with the records (null when the file
+// has none).
+Rdr_ColorSettingCommand* g_colorCommands = nullptr;
 WORD g_mergePaperId = RDR_MERGE_DEFAULT_PAPER_ID;
 WORD g_pagePaperId = RDR_PAGE_DEFAULT_PAPER_ID;
 WCHAR g_vendorName[RDR_VENDOR_NAME_CHARS];
@@ -132,6 +135,73 @@ void CopyName31(CHAR* destination, const CHAR* field, size_t fieldSize) {
   cfg_entries::CopyTextField(destination, 32, field, fieldSize);
 }
 
+// The colour-setting commands of the file's section, null when it has none.
+Rdr_ColorSettingCommand* ReadColorSettingCommands(Kpd_File* file) {
+  Kpd_SectionHeader header = {};
+  Kpd_Descriptor descriptor = {};
+  if (Cfg_OpenSection(file, "ColorSettingCommand", &header, &descriptor) &&
+      Kpd_CountFits(file, descriptor.Count, sizeof(DWORD))) {
+    int32_t count = std::max<int32_t>(descriptor.Count, 0);
+    auto* commands = static_cast<Rdr_ColorSettingCommand*>(
+        std::calloc(static_cast<size_t>(count) + 1, sizeof(Rdr_ColorSettingCommand)));
+    if (commands) {
+      size_t kept = 0;
+      for (int32_t e = 0; e < count; ++e) {
+        DWORD at = cfg_entries::EntryOffset(file, descriptor, e);
+        BYTE record[kColorCommandRecordSize] = {};
+        if (at == 0 || !Kpd_ReadBytes(file, at, sizeof record, record)) continue;
+        Rdr_ColorSettingCommand& command = commands[kept];
+        CopyName31(command.Name, reinterpret_cast<const CHAR*>(record), 32);
+        // A nameless command would end the list early; it is left out.
+        if (!command.Name[0]) continue;
+        ++kept;
+        DWORD itemCount = 0, firstItem = 0;
+        std::memcpy(&itemCount, record + 32, 4);
+        std::memcpy(&firstItem, record + 36, 4);
+        if (!Kpd_CountFits(file, itemCount, sizeof(Kpd_ValueRow))) continue;
+        command.Items = static_cast<Rdr_ColorSettingItem*>(
+            std::calloc(static_cast<size_t>(itemCount) + 1, sizeof(Rdr_ColorSettingItem)));
+        if (!command.Items) continue;
+        size_t items = 0;
+        for (DWORD i = 0; i < itemCount; ++i) {
+          uint64_t itemAt = firstItem + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
+          Kpd_ValueRow row = {};
+          if (itemAt > 0xFFFFFFFFu ||
+              !Kpd_ReadBytes(file, static_cast<DWORD>(itemAt), sizeof row, &row))
+            break;
+          Rdr_ColorSettingItem& item = command.Items[items];
+          CopyName31(item.Name, row.Keyword, sizeof row.Keyword);
+          CopyName31(item.Value, row.Value, sizeof row.Value);
+          if (item.Name[0]) ++items;  // an empty name would end the items early
+        }
+      }
+      return commands;
+    }
+  }
+  return nullptr;
+}
+
+// A copy of a command list (null for null or when memory runs out).
+Rdr_ColorSettingCommand* CopyColorSettingCommands(const Rdr_ColorSettingCommand* list) {
+  if (!list) return nullptr;
+  size_t count = 0;
+  while (list[count].Name[0]) ++count;
+  auto* commands = static_cast<Rdr_ColorSettingCommand*>(
+      std::calloc(count + 1, sizeof(Rdr_ColorSettingCommand)));
+  if (!commands) return nullptr;
+  for (size_t c = 0; c < count; ++c) {
+    std::memcpy(commands[c].Name, list[c].Name, sizeof commands[c].Name);
+    const Rdr_ColorSettingItem* items = list[c].Items;
+    if (!items) continue;
+    size_t n = 0;
+    while (items[n].Name[0]) ++n;
+    commands[c].Items =
+        static_cast<Rdr_ColorSettingItem*>(std::calloc(n + 1, sizeof(Rdr_ColorSettingItem)));
+    if (commands[c].Items) std::memcpy(commands[c].Items, items, n * sizeof(Rdr_ColorSettingItem));
+  }
+  return commands;
+}
+
 }  // namespace
 
 void Rdr_SetModuleInstance(HINSTANCE instance) {
@@ -177,6 +247,7 @@ int Rdr_AcquireConfig(void) {
   Rdr_LoadVendorName(file);
   Crypt_LoadEncryptionConfig(file);
   Rdr_LoadCopyProtectTexts(file, config);
+  g_colorCommands = ReadColorSettingCommands(file);
   Kpd_CloseFile(file);
   return 1;
 }
@@ -189,6 +260,7 @@ void Rdr_ReleaseConfig(void) {
   if (--g_refs > 0) return;
   Cfg_FreeDeviceConfig(g_config);
   Cfg_FreeDeviceOptionList(g_options);
+  Rdr_FreeColorSettingCommands(&g_colorCommands);
   g_config = nullptr;
   g_options = nullptr;
 }
@@ -246,51 +318,20 @@ void Rdr_LoadCopyProtectTexts(Kpd_File* file, const Cfg_DeviceConfig* config) {
 void Rdr_LoadColorSettingCommands(Rdr_ColorSettingCommand** list) {
   if (!list) return;
   Rdr_FreeColorSettingCommands(list);
+  {
+    // While the records are held, the commands read with them (the same
+    // file) are copied: each device record would read the whole file again.
+    std::lock_guard lock(g_lock);
+    if (g_config) {
+      *list = CopyColorSettingCommands(g_colorCommands);
+      return;
+    }
+  }
   WCHAR path[MAX_PATH];
   if (!Cfg_BuildSiblingPath(Rdr_GetModuleInstance(), u"QUARTEND.KPD", path, MAX_PATH)) return;
   Kpd_File* file = Kpd_OpenFileW(path);
   if (!file) return;
-  Kpd_SectionHeader header = {};
-  Kpd_Descriptor descriptor = {};
-  if (Cfg_OpenSection(file, "ColorSettingCommand", &header, &descriptor) &&
-      Kpd_CountFits(file, descriptor.Count, sizeof(DWORD))) {
-    int32_t count = std::max<int32_t>(descriptor.Count, 0);
-    auto* commands = static_cast<Rdr_ColorSettingCommand*>(
-        std::calloc(static_cast<size_t>(count) + 1, sizeof(Rdr_ColorSettingCommand)));
-    if (commands) {
-      size_t kept = 0;
-      for (int32_t e = 0; e < count; ++e) {
-        DWORD at = cfg_entries::EntryOffset(file, descriptor, e);
-        BYTE record[kColorCommandRecordSize] = {};
-        if (at == 0 || !Kpd_ReadBytes(file, at, sizeof record, record)) continue;
-        Rdr_ColorSettingCommand& command = commands[kept];
-        CopyName31(command.Name, reinterpret_cast<const CHAR*>(record), 32);
-        // A nameless command would end the list early; it is left out.
-        if (!command.Name[0]) continue;
-        ++kept;
-        DWORD itemCount = 0, firstItem = 0;
-        std::memcpy(&itemCount, record + 32, 4);
-        std::memcpy(&firstItem, record + 36, 4);
-        if (!Kpd_CountFits(file, itemCount, sizeof(Kpd_ValueRow))) continue;
-        command.Items = static_cast<Rdr_ColorSettingItem*>(
-            std::calloc(static_cast<size_t>(itemCount) + 1, sizeof(Rdr_ColorSettingItem)));
-        if (!command.Items) continue;
-        size_t items = 0;
-        for (DWORD i = 0; i < itemCount; ++i) {
-          uint64_t itemAt = firstItem + static_cast<uint64_t>(i) * sizeof(Kpd_ValueRow);
-          Kpd_ValueRow row = {};
-          if (itemAt > 0xFFFFFFFFu ||
-              !Kpd_ReadBytes(file, static_cast<DWORD>(itemAt), sizeof row, &row))
-            break;
-          Rdr_ColorSettingItem& item = command.Items[items];
-          CopyName31(item.Name, row.Keyword, sizeof row.Keyword);
-          CopyName31(item.Value, row.Value, sizeof row.Value);
-          if (item.Name[0]) ++items;  // an empty name would end the items early
-        }
-      }
-      *list = commands;
-    }
-  }
+  *list = ReadColorSettingCommands(file);
   Kpd_CloseFile(file);
 }
 

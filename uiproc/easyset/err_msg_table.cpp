@@ -36,6 +36,9 @@ void SetFile_LoadErrMsgTable(Kpd_File* file) {
   Kpd_SectionHeader header;
   Kpd_Descriptor descriptor;
   if (!file || !Cfg_OpenSection(file, "DDFUM_ErrMsg", &header, &descriptor)) return;
+  // A count whose entry table cannot fit in the file is refused, not
+  // walked slot by slot.
+  if (!Kpd_CountFits(file, descriptor.Count, sizeof(DWORD))) return;
   for (int32_t i = 0; i < descriptor.Count; ++i) {
     const DWORD at = cfg_entries::EntryOffset(file, descriptor, i);
     Kpd_OptionEntry entry = {};

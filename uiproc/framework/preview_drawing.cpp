@@ -26,6 +26,38 @@ void Blit(HDC dc, HBITMAP bitmap, int x, int y, DWORD rop) {
   DeleteDC(memory);
 }
 
+// Tiles rect of dc with the tile selected into memory through a strip one
+// tile high: a row of tiles is laid into the strip, and the strip down the
+// rectangle, a row's and a column's worth of copies rather than one per
+// tile (a small pattern over a large pane is hundreds). The strip has the
+// tile's own format, so dc gets the same pixels as from the tiles
+// themselves. False, having drawn nothing, where that does not hold or
+// would not save anything: a monochrome tile (a compatible bitmap is plain
+// black and white), coordinates that scale, one row of tiles.
+bool TileByStrip(HDC dc, HDC memory, HBITMAP tile, int width, int height, const RECT& rect) {
+  BITMAP info{};
+  if (rect.bottom - rect.top <= height || rect.right <= rect.left) return false;
+  if (GetObjectW(tile, sizeof info, &info) != sizeof info || info.bmBitsPixel <= 1) return false;
+  if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) == GM_ADVANCED) return false;
+  const LONG stripWidth = rect.right - rect.left;
+  HBITMAP strip = CreateCompatibleBitmap(memory, stripWidth, height);
+  HDC stripDc = strip ? CreateCompatibleDC(memory) : nullptr;
+  if (!stripDc) {
+    if (strip) DeleteObject(strip);
+    return false;
+  }
+  HGDIOBJ previous = SelectObject(stripDc, strip);
+  for (LONG x = 0; x < stripWidth; x += width)
+    BitBlt(stripDc, x, 0, std::min<LONG>(width, stripWidth - x), height, memory, 0, 0, SRCCOPY);
+  for (LONG y = rect.top; y < rect.bottom; y += height)
+    BitBlt(dc, rect.left, y, stripWidth, std::min<LONG>(height, rect.bottom - y), stripDc, 0, 0,
+           SRCCOPY);
+  SelectObject(stripDc, previous);
+  DeleteDC(stripDc);
+  DeleteObject(strip);
+  return true;
+}
+
 void Polyline3(HDC dc, int x0, int y0, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
@@ -74,10 +106,12 @@ BOOL Prv_TileBitmap(HDC dc, int bitmapId, const RECT* rect) {
   HDC memory = width > 0 && height > 0 ? CreateCompatibleDC(dc) : nullptr;
   if (memory) {
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    for (LONG y = rect->top; y < rect->bottom; y += height)
-      for (LONG x = rect->left; x < rect->right; x += width)
-        BitBlt(dc, x, y, std::min<LONG>(width, rect->right - x),
-               std::min<LONG>(height, rect->bottom - y), memory, 0, 0, SRCCOPY);
+    if (!TileByStrip(dc, memory, bitmap, width, height, *rect)) {
+      for (LONG y = rect->top; y < rect->bottom; y += height)
+        for (LONG x = rect->left; x < rect->right; x += width)
+          BitBlt(dc, x, y, std::min<LONG>(width, rect->right - x),
+                 std::min<LONG>(height, rect->bottom - y), memory, 0, 0, SRCCOPY);
+    }
     SelectObject(memory, previous);
     DeleteDC(memory);
   }

@@ -6,7 +6,9 @@
 // application's input; with bit 1 it is first stored as the printer's own
 // DEVMODE, which every build of a DEVMODE starts from (the built-in
 // defaults are stored otherwise, so one input does not leave it to the
-// next).
+// next). The printer also holds the device settings that go with a stored
+// DEVMODE, so a stored one that passes is taken as it stands; one that
+// does not pass is rebuilt from the model's defaults.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "common/device_settings_data.h"
 #include "common/devmode_records.h"
+#include "common/devmode_reset.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_ddiui.h"
@@ -62,6 +66,15 @@ const Core& TheCore() {
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
     OpenPrinterW(const_cast<LPWSTR>(quarten_fuzz::FuzzPrinterName()), &printer, &all);
+    // Without them no stored DEVMODE would ever be taken: every build
+    // would start from the model's defaults (and read the model file
+    // again each time).
+    auto settings = std::make_unique<DMode_DeviceSettings>();
+    DMode_ResetDeviceSettings(settings.get());
+    if (!DMode_WriteDeviceSettingsData(printer, settings.get(), DMODE_DEVICE_SETTINGS_PIECE_SIZE)) {
+      std::fprintf(stderr, "fuzz: cannot store the device settings\n");
+      std::abort();
+    }
     return Core{printer, Bound<ConvertFn>(module, "DrvConvertDevMode"),
                 Bound<PropertiesFn>(module, "DrvDocumentProperties"),
                 Bound<CapabilitiesFn>(module, "DrvDeviceCapabilities")};

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!quarten_fuzz::WriteFile(path, data, size)) return 0;
   Kpd_LoadUiConfig(nullptr);
   Ui_FreeStartupLoad();
-  const std::u16string wide(path.begin(), path.end());
-  if (Kpd_File* file = Kpd_OpenFileW(wide.c_str())) {
+  // The file's bytes, held in memory of exactly their size.
+  if (Kpd_File* file = quarten_fuzz::OpenKpdImage(data, size)) {
     EasySet_ReadNameTable(file);
     CHAR first[KPD_STRINGA_SIZE];
     Kpd_GetDefaultEntryKey(file, EASYSET_INSTALL_SECTION, first, sizeof first);

@@ -18,6 +18,7 @@
 
 #include "common/page_context.h"
 #include "common/printer_names.h"
+#include "common/sheet_record.h"
 #include "common/user_registry.h"
 #include "platform/win_base.h"
 #include "platform/win_registry.h"
@@ -58,6 +59,19 @@ Lists Copy(const Ui_PageState& state) {
   return {bytes(state.pSharedWatermarks, state.nSharedWatermarks * sizeof(Tab_WatermarkRecord)),
           bytes(state.pUserWatermarks, state.nUserWatermarks * sizeof(Tab_WatermarkRecord)),
           bytes(state.pWatermarkOrder, state.nWatermarkOrder * sizeof(Tab_WatermarkOrder))};
+}
+
+// One sheet for the process: a fresh sheet record is 360 KB to allocate
+// and zero-fill on every input. Each input gets it back as it was built
+// (the record holds no pointers but to itself), so nothing carries over.
+quarten_test::SheetSession& FreshSheet(HANDLE printer) {
+  static auto* sheet = new quarten_test::SheetSession(printer);
+  static const std::vector<uint8_t> built = [] {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sheet->get());
+    return std::vector<uint8_t>(bytes, bytes + sizeof(Udc_Session));
+  }();
+  std::memcpy(static_cast<void*>(sheet->get()), built.data(), built.size());
+  return *sheet;
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    entry.data(), static_cast<DWORD>(entry.size()));
   }
 
-  quarten_test::SheetSession sheet(printer);
+  quarten_test::SheetSession& sheet = FreshSheet(printer);
   Tab_LoadSheetWatermarkLists(sheet.context());
   const Lists loaded = Copy(sheet.state());
   if (!Tab_SaveSheetWatermarkLists(sheet.context())) std::abort();

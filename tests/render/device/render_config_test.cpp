@@ -278,12 +278,43 @@ TEST_F(RenderConfigTest, colour_setting_commands_are_listed_with_their_items) {
   Rdr_FreeColorSettingCommands(&list);
   EXPECT_EQ(list, nullptr);
 
+  // While the records are held, each list is a copy of the commands read
+  // with them, whatever the file holds by then.
+  ASSERT_EQ(Rdr_AcquireConfig(), 1);
   Bytes without = RenderModel();
   std::ofstream(folder() + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(without.data()),
              static_cast<std::streamsize>(without.size()));
+  Rdr_ColorSettingCommand* held[2] = {};
+  for (Rdr_ColorSettingCommand*& copy : held) {
+    Rdr_LoadColorSettingCommands(&copy);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy[0].Name, "RGBSOURCE");
+    ASSERT_NE(copy[0].Items, nullptr);
+    EXPECT_STREQ(copy[0].Items[0].Name, "SRGB");
+    EXPECT_STREQ(copy[0].Items[0].Value, "ON");
+    EXPECT_EQ(std::string(copy[0].Items[1].Name), std::string(31, 'k'));
+    EXPECT_STREQ(copy[0].Items[1].Value, "VALUE");
+    EXPECT_STREQ(copy[0].Items[2].Name, "");
+    EXPECT_EQ(std::string(copy[1].Name), std::string(31, 'L'));
+    ASSERT_NE(copy[1].Items, nullptr);
+    EXPECT_STREQ(copy[1].Items[0].Name, "");
+    EXPECT_STREQ(copy[2].Name, "");
+  }
+  EXPECT_NE(held[0], held[1]) << "each device record owns its list";
+  EXPECT_NE(held[0][0].Items, held[1][0].Items);
+  Rdr_FreeColorSettingCommands(&held[0]);
+  EXPECT_STREQ(held[1][0].Items[0].Value, "ON") << "freeing one leaves the other";
+  Rdr_FreeColorSettingCommands(&held[1]);
+  Rdr_ReleaseConfig();
+
+  // Released, the file is read again.
   Rdr_LoadColorSettingCommands(&list);
   EXPECT_EQ(list, nullptr);
+  ASSERT_EQ(Rdr_AcquireConfig(), 1);
+  Rdr_LoadColorSettingCommands(&list);
+  EXPECT_EQ(list, nullptr) << "records read from a file without the section";
+  Rdr_ReleaseConfig();
 }
 
 TEST_F(RenderConfigTest, device_option_values_are_chosen_by_exact_keywords) {

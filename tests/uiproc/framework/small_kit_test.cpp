@@ -400,6 +400,76 @@ TEST_F(ImageLibTest, preview_elements_are_masked_and_framed) {
   EXPECT_EQ(framed.At(50, 50), RGB(255, 255, 255)) << "inside";
 }
 
+// The tile's pixels as colours, row by row.
+std::vector<COLORREF> TilePixels(HMODULE library, int id, int* width, int* height) {
+  HBITMAP tile = LoadBitmapW(library, MAKEINTRESOURCEW(id));
+  BITMAP bm{};
+  GetObjectW(tile, sizeof bm, &bm);
+  *width = bm.bmWidth;
+  *height = bm.bmHeight;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = bm.bmWidth;
+  info.bmiHeader.biHeight = -bm.bmHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  std::vector<uint32_t> bits(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+  HDC screen = GetDC(nullptr);
+  GetDIBits(screen, tile, 0, static_cast<UINT>(bm.bmHeight), bits.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(tile);
+  std::vector<COLORREF> colours;
+  for (uint32_t p : bits) colours.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  return colours;
+}
+
+TEST_F(ImageLibTest, a_tiled_rectangle_repeats_the_tile_from_its_corner_and_cuts_the_last) {
+  images_ = LoadLibraryW(Driver(u"QUARTENR.DLL").c_str());
+  ASSERT_NE(images_, nullptr);
+  Ui_SetImageLibInstance(images_);
+  constexpr int kBackground = 204;
+  int w = 0, h = 0;
+  const std::vector<COLORREF> tile = TilePixels(images_, kBackground, &w, &h);
+  ASSERT_GT(w, 1);
+  ASSERT_GT(h, 1);
+  int spots = 0;
+  for (COLORREF c : tile) spots += c != tile[0];
+  ASSERT_GT(spots, 0) << "a tile of one colour would not show where it starts";
+
+  struct Case {
+    const char* what;
+    RECT rect;
+    RECT clip;  // empty: none
+  };
+  const Case cases[] = {
+      {"many rows, cut on the right and at the bottom", {3, 5, 3 + 7 * w + 3, 5 + 6 * h + 2}, {}},
+      {"one row", {4, 2, 4 + 5 * w + 1, 2 + h}, {}},
+      {"clipped", {1, 1, 1 + 9 * w, 1 + 9 * h}, {2 * w, 3 * h, 5 * w + 1, 7 * h + 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(100, 100);
+    const bool clipped = c.clip.right > c.clip.left;
+    if (clipped) {
+      HRGN region = CreateRectRgnIndirect(&c.clip);
+      SelectClipRgn(canvas.dc(), region);
+      DeleteObject(region);
+    }
+    ASSERT_TRUE(Prv_TileBitmap(canvas.dc(), kBackground, &c.rect));
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const POINT at{x, y};
+        const bool inside = PtInRect(&c.rect, at) && (!clipped || PtInRect(&c.clip, at));
+        const COLORREF want =
+            inside ? tile[static_cast<size_t>((y - c.rect.top) % h * w + (x - c.rect.left) % w)]
+                   : RGB(255, 255, 255);
+        wrong += canvas.At(x, y) != want;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // ---- watermark selection ----
 
 Tab_WatermarkRecord Watermark(const char* key, const char16_t* title, const char16_t* text) {
