@@ -49,8 +49,7 @@ void ReadEverything(SetFile_Text* text, uint8_t choice, bool writeBack) {
   SetFile_ReadOEMDev(text, oemdev.get(), flags, (choice & 0x80) ? &fixed : nullptr);
 
   // Writing back replaces lines of the fuzzed text in place; the whole
-  // section only now and then (lengths that are multiples of 64), as it
-  // costs ten times what reading does.
+  // section only now and then, as it costs far more than reading it.
   SetFile_WriteHeader(text, &header);
   if (writeBack)
     SetFile_OEMDevSection(text, oemdev.get(), SETFILE_WRITE, choice >> 7, nullptr, nullptr);
@@ -63,7 +62,7 @@ void ReadEverything(SetFile_Text* text, uint8_t choice, bool writeBack) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Cfg_DeviceConfig* config = Config();
   uint8_t choice = size ? data[0] : 0;
-  bool writeBack = size % 64 == 0;
+  bool writeBack = size % 16 == 0;
   config->ImageShiftType = (choice & 0x02) ? 2 : 1;
   config->Dlg_ColorAdjust = (choice & 0x04) ? 1 : 0;
   config->Dlg_ColorAdjust_Type = (choice & 0x04) ? 2 : 1;
