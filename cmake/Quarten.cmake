@@ -33,6 +33,15 @@ function(quarten_add_deliverable target file_name)
   target_link_libraries(${target} PRIVATE quarten_platform ${ARG_LIBS})
 endfunction()
 
+# quarten_precompile(<target> <header>)
+# With QUARTEN_PCH, the target's sources start from <header> compiled once
+# for the target (platform/precompiled.h, common/precompiled.h).
+function(quarten_precompile target header)
+  if(QUARTEN_PCH)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/${header})
+  endif()
+endfunction()
+
 # quarten_allow_gcc12_string_restrict(<source>...)
 # GCC 12 with optimisation takes "literal" + std::string inside libstdc++ for
 # an overlapping copy and reports -Wrestrict, a known false positive of that

@@ -119,4 +119,9 @@ size_t DiskFullAllowance(const std::string& path, size_t wanted);
 // (Plat_SetValueWriteFault).
 bool TakeValueWriteFault();
 
+// ---- clock ----
+// Whether a test holds the tick count (Plat_HoldTickCount): waits then pass
+// on the held clock instead of in real time.
+bool TickCountHeld();
+
 }  // namespace plat

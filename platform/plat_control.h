@@ -54,7 +54,8 @@ PLATAPI void Plat_SetClock(const SYSTEMTIME* localTime);
 PLATAPI void Plat_AdvanceClock(DWORD milliseconds);
 // While held, the tick count (and with it every timer) moves only with
 // Plat_AdvanceClock: a test decides when a timer is due. Sleep then does not
-// wait either: it moves the held clock on by its milliseconds.
+// wait either: it moves the held clock on by its milliseconds; a WSAPoll that
+// finds nothing ready within a moment moves it on by its timeout.
 PLATAPI void Plat_HoldTickCount(BOOL hold);
 
 // The user the process runs as: a SID text ("S-1-5-21-..."); NULL returns to

@@ -277,6 +277,11 @@ bool SleepOnHeldClock(DWORD milliseconds) {
 }
 }  // namespace
 
+bool plat::TickCountHeld() {
+  std::lock_guard lock(g_clockMutex);
+  return g_tickHeld;
+}
+
 PLATAPI DWORD WINAPI timeGetTime(void) {
   return GetTickCount();
 }

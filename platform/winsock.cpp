@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal.h"
 #include "platform/plat_control.h"
 #include "platform/winsock_host.h"
 
@@ -285,9 +286,17 @@ WSAAPI int WINAPI WSAPoll(WSAPOLLFD* sockets, ULONG count, INT timeout) {
                   false,
                   false};
   }
+  // While a test holds the tick count, a wait for sockets passes on the held
+  // clock as Sleep does: the poll looks for a moment and, when nothing is
+  // ready by then, moves the clock on by its timeout instead of waiting it out.
+  constexpr INT kHeldClockLookMs = 250;
+  const bool onHeldClock = timeout > kHeldClockLookMs && plat::TickCountHeld();
+  int wait = timeout < 0 ? -1 : timeout;
+  if (onHeldClock) wait = kHeldClockLookMs;
   int error = 0;
-  int n = plat::sock::Poll(entries, timeout < 0 ? -1 : timeout, &error);
+  int n = plat::sock::Poll(entries, wait, &error);
   if (n < 0) return Fail(error);
+  if (n == 0 && onHeldClock) Plat_AdvanceClock(static_cast<DWORD>(timeout));
   int ready = 0;
   for (ULONG i = 0; i < count; ++i) {
     SHORT r = 0;

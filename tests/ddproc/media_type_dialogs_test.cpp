@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "common/device_config_record.h"
 #include "common/sheet_record.h"
@@ -70,19 +75,30 @@ class MediaTypeDialogs : public quarten_test::StateRootTest {
   // dialog kind changed, compiled as the driver's model file.
   void LoadModel(const std::string& dialogType, const std::string& defaultType) {
     const std::string model = root() + "/model";
-    const std::string features = model + "/quartend/feature_setting.kpds";
-    std::string output;
-    ASSERT_EQ(quarten_test::RunCommand(
-                  "mkdir -p '" + model + "' && cp -r '" + quarten_test::SourceDir() +
-                      "/data/QUARTEND.kpds' '" + quarten_test::SourceDir() + "/data/quartend' '" +
-                      model + "/' && sed -i -e 's/^\\(  row Dlg_MediaType  *\\)TYPE[0-9]/\\1" +
-                      dialogType + "/' -e 's/^\\(  row Dlg_DefaultMediaType  *\\)TYPE[0-9]/\\1" +
-                      defaultType + "/' '" + features + "' && grep -q 'row Dlg_MediaType  *" +
-                      dialogType + "' '" + features + "' && '" + quarten_test::BinDir() +
-                      "/kpdc' '" + model + "/QUARTEND.kpds' '" + model + "/QUARTEND.KPD'",
-                  &output),
-              0)
-        << output;
+    // The model is compiled once a program for each pair of types: kpdc
+    // reads the whole model source, seconds a run under the sanitizers.
+    static std::map<std::pair<std::string, std::string>, std::string> compiled;
+    const auto types = std::make_pair(dialogType, defaultType);
+    if (auto found = compiled.find(types); found != compiled.end()) {
+      std::filesystem::create_directories(model);
+      std::ofstream(model + "/QUARTEND.KPD", std::ios::binary) << found->second;
+    } else {
+      const std::string features = model + "/quartend/feature_setting.kpds";
+      std::string output;
+      ASSERT_EQ(quarten_test::RunCommand(
+                    "mkdir -p '" + model + "' && cp -r '" + quarten_test::SourceDir() +
+                        "/data/QUARTEND.kpds' '" + quarten_test::SourceDir() + "/data/quartend' '" +
+                        model + "/' && sed -i -e 's/^\\(  row Dlg_MediaType  *\\)TYPE[0-9]/\\1" +
+                        dialogType + "/' -e 's/^\\(  row Dlg_DefaultMediaType  *\\)TYPE[0-9]/\\1" +
+                        defaultType + "/' '" + features + "' && grep -q 'row Dlg_MediaType  *" +
+                        dialogType + "' '" + features + "' && '" + quarten_test::BinDir() +
+                        "/kpdc' '" + model + "/QUARTEND.kpds' '" + model + "/QUARTEND.KPD'",
+                    &output),
+                0)
+          << output;
+      std::ifstream in(model + "/QUARTEND.KPD", std::ios::binary);
+      compiled[types].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     DDProc_FreeTables();
     DDProc_LoadTablesFrom(quarten_test::W(model + "/QUARTEND.KPD").c_str(), nullptr);
     const Cfg_DeviceConfig* config = DDProc_GetDeviceConfig();

@@ -108,7 +108,13 @@ TEST_F(MibRequests, a_memory_size_without_its_row_answers_nothing) {
 TEST_F(MibRequests, a_printer_that_stays_silent_leaves_the_option_empty) {
   FakeAgent agent([](const SeenRequest&, size_t) { return std::vector<Datagram>{}; });
   PointAt(agent.Port());
+  HoldClock();
+  const DWORD start = GetTickCount();
   EXPECT_EQ(Options({"OpInTray2"}), std::vector<std::string>{""});
+  // Each attempt waits out what is left of its timeout, on the held clock.
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_LE(waited, (1u + MIB_REQUEST_RETRIES) * MIB_REQUEST_TIMEOUT);
+  EXPECT_GT(waited, MIB_REQUEST_RETRIES * MIB_REQUEST_TIMEOUT);
   // One GET, asked once and again for each retry.
   EXPECT_EQ(agent.Requests().size(), 1u + MIB_REQUEST_RETRIES);
 }
@@ -265,6 +271,7 @@ TEST_F(MibRequests, a_walk_ends_when_its_time_is_spent) {
 TEST_F(MibRequests, a_silent_printer_is_asked_one_object_a_request) {
   FakeAgent agent([](const SeenRequest&, size_t) { return std::vector<Datagram>{}; });
   PointAt(agent.Port());
+  HoldClock();
   const std::vector<std::string> all = {"OpMachine", "OpMemory",  "OpMemoryCard1", "OpHDD",
                                         "OpInTray2", "OpInTray3", "OpInTray4",     "OpDuplex"};
   EXPECT_EQ(Options(all), std::vector<std::string>(all.size(), ""));

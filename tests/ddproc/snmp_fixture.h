@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_control.h"
 #include "tests/ddproc/fake_agent.h"
 #include "tests/support/snmpd_agent.h"
 #include "tests/support/state_root.h"
@@ -26,7 +27,14 @@ class SnmpTest : public StateRootTest {
   void TearDown() override {
     port_.reset();
     snmpd_.reset();
+    if (clockHeld_) Plat_HoldTickCount(FALSE);
     StateRootTest::TearDown();
+  }
+  // Holds the tick count for the rest of the case: the client's waits for a
+  // peer that stays silent then pass on the held clock, not in real time.
+  void HoldClock() {
+    Plat_HoldTickCount(TRUE);
+    clockHeld_ = true;
   }
   // Starts snmpd with these answers and points port 161 at it; false (the
   // test then fails) when it does not come up.
@@ -50,6 +58,7 @@ class SnmpTest : public StateRootTest {
  private:
   std::unique_ptr<SnmpdAgent> snmpd_;
   std::unique_ptr<AgentPort> port_;
+  bool clockHeld_ = false;
 };
 
 }  // namespace quarten_test

@@ -99,17 +99,23 @@ TEST(Quantize, rounds_to_the_nearest_multiple_halves_away_from_zero) {
 // divisor the quality scaling can produce and every dividend a transform
 // of 8-bit samples can reach, with a wide margin.
 TEST(Quantize, reciprocal_division_is_exact_over_the_whole_range) {
+  // Every position of a block has the divisor: a block quantizes 64
+  // consecutive coefficients at once.
   for (uint32_t value = 1; value <= 255; ++value) {
     Jpeg_QuantTable table{};
-    Jpeg_SetDivisor(&table, 0, static_cast<uint16_t>(value * 8));
+    for (int i = 0; i < 64; ++i) Jpeg_SetDivisor(&table, i, static_cast<uint16_t>(value * 8));
     const uint32_t d = value * 8;
-    for (int32_t c = -(1 << 14); c < (1 << 14); ++c) {
-      uint32_t t = static_cast<uint32_t>(c < 0 ? -c : c) + d / 2;
-      int32_t expected = static_cast<int32_t>(t / d) * (c < 0 ? -1 : 1);
-      int32_t coefficients[64] = {c};
+    for (int32_t first = -(1 << 14); first < (1 << 14); first += 64) {
+      int32_t coefficients[64];
+      for (int i = 0; i < 64; ++i) coefficients[i] = first + i;
       int16_t q[64];
       Jpeg_QuantizeBlock(coefficients, &table, q);
-      if (q[0] != expected) FAIL() << c << " / " << d << " gave " << q[0];
+      for (int i = 0; i < 64; ++i) {
+        const int32_t c = coefficients[i];
+        uint32_t t = static_cast<uint32_t>(c < 0 ? -c : c) + d / 2;
+        int32_t expected = static_cast<int32_t>(t / d) * (c < 0 ? -1 : 1);
+        if (q[i] != expected) FAIL() << c << " / " << d << " gave " << q[i];
+      }
     }
   }
 }
