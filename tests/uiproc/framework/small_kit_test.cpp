@@ -19,6 +19,7 @@
 #include "platform/win_user_draw.h"
 #include "tests/platform/windows/window_fixture.h"
 #include "tests/uiproc/framework/framework_fixture.h"
+#include "tests/uiproc/framework/preview_picture.h"
 #include "tools/kpdc/kpd_writer.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/preview_drawing.h"
@@ -402,24 +403,11 @@ TEST_F(ImageLibTest, preview_elements_are_masked_and_framed) {
 
 // The tile's pixels as colours, row by row.
 std::vector<COLORREF> TilePixels(HMODULE library, int id, int* width, int* height) {
-  HBITMAP tile = LoadBitmapW(library, MAKEINTRESOURCEW(id));
-  BITMAP bm{};
-  GetObjectW(tile, sizeof bm, &bm);
-  *width = bm.bmWidth;
-  *height = bm.bmHeight;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = bm.bmWidth;
-  info.bmiHeader.biHeight = -bm.bmHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  std::vector<uint32_t> bits(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
-  HDC screen = GetDC(nullptr);
-  GetDIBits(screen, tile, 0, static_cast<UINT>(bm.bmHeight), bits.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  DeleteObject(tile);
+  const framework_test::Pixels tile = framework_test::ReadBitmap(library, id);
+  *width = tile.width;
+  *height = tile.height;
   std::vector<COLORREF> colours;
-  for (uint32_t p : bits) colours.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  for (uint32_t p : tile.p) colours.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
   return colours;
 }
 
