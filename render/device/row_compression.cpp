@@ -147,7 +147,8 @@ DWORD Xl_RunLengthEncode(BYTE* out, const BYTE* row, DWORD n) {
 
 namespace {
 
-// Rows longer than the bitmap form covers: eight bytes per step.
+// Rows longer than the bitmap form covers, and the last bytes of a row in the
+// window form: eight bytes per step.
 DWORD RunLengthByWords(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   BYTE* const start = out;
   BYTE* const end = out + capacity;
@@ -294,14 +295,15 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
 // the others: about three times faster than peeling one bit at a time.
 [[gnu::target("avx2,popcnt")]] inline uint32_t* FlattenAvx2(uint32_t* p, uint64_t t,
                                                             uint32_t base) {
+  __m256i at = _mm256_set1_epi32(static_cast<int>(base));
   for (unsigned k = 0; k < 8; ++k) {
     const unsigned byte = static_cast<unsigned>(t >> (8 * k)) & 0xFF;
     const __m128i positions =
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
-    const __m256i wide = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions),
-                                          _mm256_set1_epi32(static_cast<int>(base + 8 * k)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), wide);
-    p += __builtin_popcount(byte);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), at));
+    at = _mm256_add_epi32(at, _mm256_set1_epi32(8));
+    p += kByteCounts[byte];
   }
   return p;
 }
@@ -661,6 +663,86 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
+// ---- the window form ----
+// Run-length coding of rows made mostly of long segments (photographs,
+// flat colour: literals of the full 128 bytes, long runs). Each segment is
+// found from the "repeats its predecessor" bits of the 64 bytes after its
+// start, compared on the spot, so such a row costs about one 64-byte
+// compare per segment, without a bitmap and change list of the whole row.
+// Each segment waits for the one before it, though, which rows of many
+// short segments (text, dither) feel: once the segments so far average
+// under kShortSegment bytes (after the first few), the bitmap form takes
+// the rest of the row. Either form can start at any segment's first byte,
+// since a segment is decided by the bytes from its start on.
+constexpr size_t kShortSegment = 32;
+constexpr size_t kWindowGrace = 256;  // bytes the first segments may fall short by
+
+// Bit k: p[k + 1] == p[k], for k from 0 to 63 (reads p[0] to p[64]).
+template <int kLevel>
+[[gnu::always_inline]] inline uint64_t RepeatWindow(const BYTE* p) {
+  return EqualMask64<kLevel>(p + 1, p);
+}
+
+template <int kLevel>
+[[gnu::always_inline]] inline DWORD RunLengthByWindows(BYTE* out, size_t capacity, const BYTE* row,
+                                                       size_t n) {
+  BYTE* const start = out;
+  BYTE* const end = out + capacity;
+  size_t i = 0;
+  size_t segments = 0;
+  // While a segment's whole reach (128 bytes after its first) is in the row.
+  while (i + 129 <= n) {
+    if (segments * kShortSegment > i + kWindowGrace) {
+      const DWORD rest =
+          RunLengthByBits<kLevel>(out, static_cast<size_t>(end - out), row + i, n - i);
+      return rest == 0 ? 0 : static_cast<DWORD>(out - start) + rest;
+    }
+    // Bit k: byte i + 1 + k repeats its predecessor. A run (bit 0 set) ends
+    // at the first byte past i + 1 whose bit is clear, a literal at the
+    // first whose bit is set: with the bits of a run flipped, both end at
+    // the first set bit past bit 0.
+    const uint64_t repeats = RepeatWindow<kLevel>(row + i);
+    const uint64_t flip = 0 - (repeats & 1);
+    const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
+    size_t length;
+    if (ends != 0) [[likely]] {
+      length = 1 + static_cast<size_t>(__builtin_ctzll(ends));
+    } else {
+      const uint64_t further = RepeatWindow<kLevel>(row + i + 64) ^ flip;
+      length = further != 0 ? 65 + static_cast<size_t>(__builtin_ctzll(further)) : 128;
+    }
+    if (flip != 0) {
+      if (end - out < 2) return 0;
+      out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
+      out[1] = row[i];
+      out += 2;
+    } else {
+      if (static_cast<size_t>(end - out) < length + 1) return 0;
+      *out++ = static_cast<BYTE>(length - 1);
+      // Whole 16- or 32-byte copies where the room allows (the row has
+      // 128 bytes from i): a call to memcpy costs more than the copy.
+      if (length <= 16 && end - out >= 16) {
+        std::memcpy(out, row + i, 16);
+      } else if (end - out >= 128) {
+        for (size_t k = 0; k < length; k += 32) std::memcpy(out + k, row + i + k, 32);
+      } else {
+        std::memcpy(out, row + i, length);
+      }
+      out += length;
+    }
+    i += length;
+    ++segments;
+  }
+  if (i < n) {
+    // The last segments, with less than their reach left in the row.
+    const DWORD tail =
+        RunLengthByWords(out, static_cast<size_t>(end - out), row + i, static_cast<DWORD>(n - i));
+    if (tail == 0) return 0;
+    out += tail;
+  }
+  return static_cast<DWORD>(out - start);
+}
+
 // A row of one byte value, the commonest row of a page (white paper
 // between lines of text, margins): runs of 128 bytes and the rest, written
 // without the bit lists. The check stops at the first other byte, so a row
@@ -697,7 +779,7 @@ bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, 
 }
 
 DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
-  return RunLengthByBits<0>(out, capacity, row, n);
+  return RunLengthByWindows<0>(out, capacity, row, n);
 }
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   return DeltaRowByBits<0>(row, reference, out, n);
@@ -712,7 +794,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 #define RDR_ROWS_512_TARGET RDR_ROWS_WIDE_TARGET ",avx512f,avx512bw,avx512vbmi2"
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity,
                                                           const BYTE* row, size_t n) {
-  return RunLengthByBits<1>(out, capacity, row, n);
+  return RunLengthByWindows<1>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
                                                          BYTE* out, size_t n) {
@@ -720,7 +802,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
                                                            const BYTE* row, size_t n) {
-  return RunLengthByBits<2>(out, capacity, row, n);
+  return RunLengthByWindows<2>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
                                                           BYTE* out, size_t n) {
