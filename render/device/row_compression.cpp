@@ -475,6 +475,46 @@ RowBits& ThreadBits() {
   return *p;
 }
 
+#if defined(RDR_ROWS_AVX2)
+// Eight runs in a row, each after the last, written at once: the commonest
+// stretch of a text row (white, a stroke, white, ...). c points to the
+// change that ends the run at i; the changes from there come in pairs, the
+// end of one run and, one byte later, the second byte of the next. Writes
+// the sixteen bytes of the eight runs and answers true with i moved past
+// them when the changes are so and every run is at most 128 bytes long;
+// answers false, writing nothing, otherwise. Reads four bytes from each
+// run's first, so the last run must end two bytes before the row does.
+[[gnu::target("avx2")]] inline bool PutEightRunsAvx2(const uint32_t* c, BYTE* out, const BYTE* row,
+                                                     size_t n, size_t& i) {
+  const __m256i pairsToHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i a = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), pairsToHalves);
+  const __m256i b = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 8)), pairsToHalves);
+  const __m256i ends = _mm256_permute2x128_si256(a, b, 0x20);
+  const __m256i seconds = _mm256_permute2x128_si256(a, b, 0x31);
+  const __m256i starts = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(ends, previousLane),
+                                            _mm256_set1_epi32(static_cast<int>(i)), 1);
+  const __m256i lengths = _mm256_sub_epi32(ends, starts);
+  const int following = _mm256_movemask_ps(
+      _mm256_castsi256_ps(_mm256_cmpeq_epi32(seconds, _mm256_add_epi32(ends, one))));
+  const int tooLong = _mm256_movemask_epi8(_mm256_cmpgt_epi32(lengths, _mm256_set1_epi32(128)));
+  if ((following & 0x7F) != 0x7F || tooLong != 0 || size_t{c[14]} + 2 > n) return false;
+  // Per run the header 1 - length and the byte, as a 16-bit pair, the eight
+  // pairs packed into one 16-byte store.
+  const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), starts, 1);
+  const __m256i pairs =
+      _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(one, lengths), _mm256_set1_epi32(0xFF)),
+                      _mm256_srli_epi32(_mm256_slli_epi32(bytes, 24), 16));
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+  i = c[14];
+  return true;
+}
+#endif
+
 template <int kLevel>
 [[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row,
                                                     size_t n) {
@@ -494,6 +534,15 @@ template <int kLevel>
     const size_t j = std::min<size_t>(*change, limit);
     const size_t length = j - i;
     if (bits.Test(i + 1)) {
+#if defined(RDR_ROWS_AVX2)
+      if constexpr (kLevel >= 1) {
+        if (end - out >= 16 && PutEightRunsAvx2(change, out, row, n, i)) {
+          out += 16;
+          change += 15;
+          continue;
+        }
+      }
+#endif
       if (end - out < 2) return 0;
       out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
       out[1] = row[i];

@@ -567,10 +567,12 @@ TEST_P(GeneratedRowTest, rows_of_every_width_match_the_rules) {
       {"a run at the end",
        [&](size_t i, size_t n) { return i + 1 + n % 131 >= n ? uint8_t{0x42} : noise(); }},
   };
-  // Runs of random length (1 to 140) and value, for the stripes kind.
-  auto stripes = [&](size_t n) {
+  // Runs of random value and length: from 1 to 140 bytes (stripes), from
+  // 2 to 9 (short runs, as strokes and gaps of text give), and short runs
+  // with one in eight around the 128-byte limit instead.
+  auto runsOf = [&](size_t n, const std::function<size_t()>& length) {
     Bytes row;
-    while (row.size() < n) row.insert(row.end(), 1 + random() % 140, noise());
+    while (row.size() < n) row.insert(row.end(), length(), noise());
     row.resize(n);
     return row;
   };
@@ -620,7 +622,11 @@ TEST_P(GeneratedRowTest, rows_of_every_width_match_the_rules) {
       for (size_t i = 0; i < n; ++i) row[i] = kind(i, n);
       rows.emplace_back(name, row);
     }
-    rows.emplace_back("stripes", stripes(n));
+    rows.emplace_back("stripes", runsOf(n, [&] { return 1 + random() % 140; }));
+    rows.emplace_back("short runs", runsOf(n, [&] { return 2 + random() % 8; }));
+    rows.emplace_back("short runs and long ones", runsOf(n, [&] {
+                        return random() % 8 == 0 ? 126 + random() % 6 : 2 + random() % 8;
+                      }));
     for (const auto& [name, row] : rows) {
       SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " bytes");
       const Bytes rle = RleByRule(row);
