@@ -618,6 +618,32 @@ template <int kLevel>
   return out + 1 + extra + length;
 }
 
+// Four runs of one or two changed bytes, each given as four bytes (its
+// command byte, the extra offset byte, its two bytes), packed into their
+// commands: for each pattern of bit r "run r has two bytes" and bit 4 + r
+// "run r has an extra offset byte", the shuffle that keeps the bytes they
+// use, and how many those are.
+struct ShortRunsPacking {
+  std::array<std::array<uint8_t, 16>, 256> shuffle;
+  std::array<uint8_t, 256> size;
+};
+constexpr ShortRunsPacking kShortRuns = [] {
+  ShortRunsPacking packing{};
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    unsigned at = 0;
+    for (unsigned r = 0; r < 4; ++r) {
+      packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r);
+      if ((pattern >> (4 + r)) & 1)
+        packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r + 1);
+      packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r + 2);
+      if ((pattern >> r) & 1) packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r + 3);
+    }
+    packing.size[pattern] = static_cast<uint8_t>(at);
+    while (at < 16) packing.shuffle[pattern][at++] = 0x80;
+  }
+  return packing;
+}();
+
 #if defined(RDR_ROWS_AVX2)
 // Eight runs at a time from the change list: their lengths, offsets,
 // command bytes and output steps are worked out together in vectors, so
@@ -660,7 +686,37 @@ template <int kLevel>
     const __m256i extraByte = _mm256_slli_epi32(
         _mm256_and_si256(_mm256_sub_epi32(offset, _mm256_set1_epi32(31)), _mm256_set1_epi32(0xFF)),
         8);
-    const __m256i data = _mm256_sub_epi32(one, _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(30)));
+    const __m256i extra = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(30));
+    const __m256i twoBytes = _mm256_cmpeq_epi32(length, _mm256_set1_epi32(2));
+    const int extras = _mm256_movemask_ps(_mm256_castsi256_ps(extra));
+    const int pairs = _mm256_movemask_ps(_mm256_castsi256_ps(twoBytes));
+    const int longer = _mm256_movemask_epi8(_mm256_cmpgt_epi32(length, _mm256_set1_epi32(2)));
+    if (longer == 0 && end - out >= 32) {
+      // A photograph's runs, nearly all one or two bytes long: each run's
+      // command, extra offset byte and two bytes (read as four from its
+      // first, ten or more bytes before the row's end) in one word, four
+      // runs packed by one shuffle and written with one store.
+      const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), s, 1);
+      const __m256i words =
+          _mm256_or_si256(_mm256_or_si256(command, extraByte), _mm256_slli_epi32(bytes, 16));
+      const unsigned low = static_cast<unsigned>((pairs & 0xF) | (extras & 0xF) << 4);
+      const unsigned high = static_cast<unsigned>((pairs >> 4) | (extras >> 4) << 4);
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out),
+          _mm_shuffle_epi8(
+              _mm256_castsi256_si128(words),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortRuns.shuffle[low].data()))));
+      out += kShortRuns.size[low];
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out),
+          _mm_shuffle_epi8(
+              _mm256_extracti128_si256(words, 1),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortRuns.shuffle[high].data()))));
+      out += kShortRuns.size[high];
+      ref = p[15];
+      continue;
+    }
+    const __m256i data = _mm256_sub_epi32(one, extra);
     const __m256i step = _mm256_add_epi32(data, length);
     _mm256_store_si256(reinterpret_cast<__m256i*>(starts), s);
     _mm256_store_si256(

@@ -605,6 +605,20 @@ TEST_P(GeneratedRowTest, rows_of_every_width_match_the_rules) {
          }
          return reference;
        }},
+      {"short stretches",
+       [&](const Bytes& row) {
+         // Changed stretches of 1 to 3 bytes after gaps of 1 to 40 bytes,
+         // one in eight around the 285-byte limit of one extra offset byte.
+         Bytes reference = row;
+         size_t at = random() % 40;
+         while (at < row.size()) {
+           for (size_t k = 1 + random() % 3; k > 0 && at < row.size(); --k, ++at) {
+             reference[at] = static_cast<uint8_t>(~reference[at]);
+           }
+           at += random() % 8 == 0 ? 282 + random() % 8 : 1 + random() % 40;
+         }
+         return reference;
+       }},
       {"the last bytes",
        [&](const Bytes& row) {
          const size_t last = 1 + random() % 17;
