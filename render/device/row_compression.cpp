@@ -147,7 +147,8 @@ DWORD Xl_RunLengthEncode(BYTE* out, const BYTE* row, DWORD n) {
 
 namespace {
 
-// Rows longer than the bitmap form covers: eight bytes per step.
+// Rows longer than the bitmap form covers, and the last bytes of a row in the
+// window form: eight bytes per step.
 DWORD RunLengthByWords(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   BYTE* const start = out;
   BYTE* const end = out + capacity;
@@ -294,14 +295,15 @@ inline uint32_t* FlattenSse2(uint32_t* p, uint64_t t, uint32_t base) {
 // the others: about three times faster than peeling one bit at a time.
 [[gnu::target("avx2,popcnt")]] inline uint32_t* FlattenAvx2(uint32_t* p, uint64_t t,
                                                             uint32_t base) {
+  __m256i at = _mm256_set1_epi32(static_cast<int>(base));
   for (unsigned k = 0; k < 8; ++k) {
     const unsigned byte = static_cast<unsigned>(t >> (8 * k)) & 0xFF;
     const __m128i positions =
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBytePositions[byte]));
-    const __m256i wide = _mm256_add_epi32(_mm256_cvtepu8_epi32(positions),
-                                          _mm256_set1_epi32(static_cast<int>(base + 8 * k)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), wide);
-    p += __builtin_popcount(byte);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_add_epi32(_mm256_cvtepu8_epi32(positions), at));
+    at = _mm256_add_epi32(at, _mm256_set1_epi32(8));
+    p += kByteCounts[byte];
   }
   return p;
 }
@@ -473,6 +475,46 @@ RowBits& ThreadBits() {
   return *p;
 }
 
+#if defined(RDR_ROWS_AVX2)
+// Eight runs in a row, each after the last, written at once: the commonest
+// stretch of a text row (white, a stroke, white, ...). c points to the
+// change that ends the run at i; the changes from there come in pairs, the
+// end of one run and, one byte later, the second byte of the next. Writes
+// the sixteen bytes of the eight runs and answers true with i moved past
+// them when the changes are so and every run is at most 128 bytes long;
+// answers false, writing nothing, otherwise. Reads four bytes from each
+// run's first, so the last run must end two bytes before the row does.
+[[gnu::target("avx2")]] inline bool PutEightRunsAvx2(const uint32_t* c, BYTE* out, const BYTE* row,
+                                                     size_t n, size_t& i) {
+  const __m256i pairsToHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i a = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), pairsToHalves);
+  const __m256i b = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 8)), pairsToHalves);
+  const __m256i ends = _mm256_permute2x128_si256(a, b, 0x20);
+  const __m256i seconds = _mm256_permute2x128_si256(a, b, 0x31);
+  const __m256i starts = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(ends, previousLane),
+                                            _mm256_set1_epi32(static_cast<int>(i)), 1);
+  const __m256i lengths = _mm256_sub_epi32(ends, starts);
+  const int following = _mm256_movemask_ps(
+      _mm256_castsi256_ps(_mm256_cmpeq_epi32(seconds, _mm256_add_epi32(ends, one))));
+  const int tooLong = _mm256_movemask_epi8(_mm256_cmpgt_epi32(lengths, _mm256_set1_epi32(128)));
+  if ((following & 0x7F) != 0x7F || tooLong != 0 || size_t{c[14]} + 2 > n) return false;
+  // Per run the header 1 - length and the byte, as a 16-bit pair, the eight
+  // pairs packed into one 16-byte store.
+  const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), starts, 1);
+  const __m256i pairs =
+      _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi32(one, lengths), _mm256_set1_epi32(0xFF)),
+                      _mm256_srli_epi32(_mm256_slli_epi32(bytes, 24), 16));
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+  i = c[14];
+  return true;
+}
+#endif
+
 template <int kLevel>
 [[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row,
                                                     size_t n) {
@@ -492,6 +534,15 @@ template <int kLevel>
     const size_t j = std::min<size_t>(*change, limit);
     const size_t length = j - i;
     if (bits.Test(i + 1)) {
+#if defined(RDR_ROWS_AVX2)
+      if constexpr (kLevel >= 1) {
+        if (end - out >= 16 && PutEightRunsAvx2(change, out, row, n, i)) {
+          out += 16;
+          change += 15;
+          continue;
+        }
+      }
+#endif
       if (end - out < 2) return 0;
       out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
       out[1] = row[i];
@@ -567,6 +618,32 @@ template <int kLevel>
   return out + 1 + extra + length;
 }
 
+// Four runs of one or two changed bytes, each given as four bytes (its
+// command byte, the extra offset byte, its two bytes), packed into their
+// commands: for each pattern of bit r "run r has two bytes" and bit 4 + r
+// "run r has an extra offset byte", the shuffle that keeps the bytes they
+// use, and how many those are.
+struct ShortRunsPacking {
+  std::array<std::array<uint8_t, 16>, 256> shuffle;
+  std::array<uint8_t, 256> size;
+};
+constexpr ShortRunsPacking kShortRuns = [] {
+  ShortRunsPacking packing{};
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    unsigned at = 0;
+    for (unsigned r = 0; r < 4; ++r) {
+      packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r);
+      if ((pattern >> (4 + r)) & 1)
+        packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r + 1);
+      packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r + 2);
+      if ((pattern >> r) & 1) packing.shuffle[pattern][at++] = static_cast<uint8_t>(4 * r + 3);
+    }
+    packing.size[pattern] = static_cast<uint8_t>(at);
+    while (at < 16) packing.shuffle[pattern][at++] = 0x80;
+  }
+  return packing;
+}();
+
 #if defined(RDR_ROWS_AVX2)
 // Eight runs at a time from the change list: their lengths, offsets,
 // command bytes and output steps are worked out together in vectors, so
@@ -609,7 +686,37 @@ template <int kLevel>
     const __m256i extraByte = _mm256_slli_epi32(
         _mm256_and_si256(_mm256_sub_epi32(offset, _mm256_set1_epi32(31)), _mm256_set1_epi32(0xFF)),
         8);
-    const __m256i data = _mm256_sub_epi32(one, _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(30)));
+    const __m256i extra = _mm256_cmpgt_epi32(offset, _mm256_set1_epi32(30));
+    const __m256i twoBytes = _mm256_cmpeq_epi32(length, _mm256_set1_epi32(2));
+    const int extras = _mm256_movemask_ps(_mm256_castsi256_ps(extra));
+    const int pairs = _mm256_movemask_ps(_mm256_castsi256_ps(twoBytes));
+    const int longer = _mm256_movemask_epi8(_mm256_cmpgt_epi32(length, _mm256_set1_epi32(2)));
+    if (longer == 0 && end - out >= 32) {
+      // A photograph's runs, nearly all one or two bytes long: each run's
+      // command, extra offset byte and two bytes (read as four from its
+      // first, ten or more bytes before the row's end) in one word, four
+      // runs packed by one shuffle and written with one store.
+      const __m256i bytes = _mm256_i32gather_epi32(reinterpret_cast<const int*>(row), s, 1);
+      const __m256i words =
+          _mm256_or_si256(_mm256_or_si256(command, extraByte), _mm256_slli_epi32(bytes, 16));
+      const unsigned low = static_cast<unsigned>((pairs & 0xF) | (extras & 0xF) << 4);
+      const unsigned high = static_cast<unsigned>((pairs >> 4) | (extras >> 4) << 4);
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out),
+          _mm_shuffle_epi8(
+              _mm256_castsi256_si128(words),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortRuns.shuffle[low].data()))));
+      out += kShortRuns.size[low];
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out),
+          _mm_shuffle_epi8(
+              _mm256_extracti128_si256(words, 1),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortRuns.shuffle[high].data()))));
+      out += kShortRuns.size[high];
+      ref = p[15];
+      continue;
+    }
+    const __m256i data = _mm256_sub_epi32(one, extra);
     const __m256i step = _mm256_add_epi32(data, length);
     _mm256_store_si256(reinterpret_cast<__m256i*>(starts), s);
     _mm256_store_si256(
@@ -661,6 +768,86 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
+// ---- the window form ----
+// Run-length coding of rows made mostly of long segments (photographs,
+// flat colour: literals of the full 128 bytes, long runs). Each segment is
+// found from the "repeats its predecessor" bits of the 64 bytes after its
+// start, compared on the spot, so such a row costs about one 64-byte
+// compare per segment, without a bitmap and change list of the whole row.
+// Each segment waits for the one before it, though, which rows of many
+// short segments (text, dither) feel: once the segments so far average
+// under kShortSegment bytes (after the first few), the bitmap form takes
+// the rest of the row. Either form can start at any segment's first byte,
+// since a segment is decided by the bytes from its start on.
+constexpr size_t kShortSegment = 32;
+constexpr size_t kWindowGrace = 256;  // bytes the first segments may fall short by
+
+// Bit k: p[k + 1] == p[k], for k from 0 to 63 (reads p[0] to p[64]).
+template <int kLevel>
+[[gnu::always_inline]] inline uint64_t RepeatWindow(const BYTE* p) {
+  return EqualMask64<kLevel>(p + 1, p);
+}
+
+template <int kLevel>
+[[gnu::always_inline]] inline DWORD RunLengthByWindows(BYTE* out, size_t capacity, const BYTE* row,
+                                                       size_t n) {
+  BYTE* const start = out;
+  BYTE* const end = out + capacity;
+  size_t i = 0;
+  size_t segments = 0;
+  // While a segment's whole reach (128 bytes after its first) is in the row.
+  while (i + 129 <= n) {
+    if (segments * kShortSegment > i + kWindowGrace) {
+      const DWORD rest =
+          RunLengthByBits<kLevel>(out, static_cast<size_t>(end - out), row + i, n - i);
+      return rest == 0 ? 0 : static_cast<DWORD>(out - start) + rest;
+    }
+    // Bit k: byte i + 1 + k repeats its predecessor. A run (bit 0 set) ends
+    // at the first byte past i + 1 whose bit is clear, a literal at the
+    // first whose bit is set: with the bits of a run flipped, both end at
+    // the first set bit past bit 0.
+    const uint64_t repeats = RepeatWindow<kLevel>(row + i);
+    const uint64_t flip = 0 - (repeats & 1);
+    const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
+    size_t length;
+    if (ends != 0) [[likely]] {
+      length = 1 + static_cast<size_t>(__builtin_ctzll(ends));
+    } else {
+      const uint64_t further = RepeatWindow<kLevel>(row + i + 64) ^ flip;
+      length = further != 0 ? 65 + static_cast<size_t>(__builtin_ctzll(further)) : 128;
+    }
+    if (flip != 0) {
+      if (end - out < 2) return 0;
+      out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
+      out[1] = row[i];
+      out += 2;
+    } else {
+      if (static_cast<size_t>(end - out) < length + 1) return 0;
+      *out++ = static_cast<BYTE>(length - 1);
+      // Whole 16- or 32-byte copies where the room allows (the row has
+      // 128 bytes from i): a call to memcpy costs more than the copy.
+      if (length <= 16 && end - out >= 16) {
+        std::memcpy(out, row + i, 16);
+      } else if (end - out >= 128) {
+        for (size_t k = 0; k < length; k += 32) std::memcpy(out + k, row + i + k, 32);
+      } else {
+        std::memcpy(out, row + i, length);
+      }
+      out += length;
+    }
+    i += length;
+    ++segments;
+  }
+  if (i < n) {
+    // The last segments, with less than their reach left in the row.
+    const DWORD tail =
+        RunLengthByWords(out, static_cast<size_t>(end - out), row + i, static_cast<DWORD>(n - i));
+    if (tail == 0) return 0;
+    out += tail;
+  }
+  return static_cast<DWORD>(out - start);
+}
+
 // A row of one byte value, the commonest row of a page (white paper
 // between lines of text, margins): runs of 128 bytes and the rest, written
 // without the bit lists. The check stops at the first other byte, so a row
@@ -697,7 +884,7 @@ bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, 
 }
 
 DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
-  return RunLengthByBits<0>(out, capacity, row, n);
+  return RunLengthByWindows<0>(out, capacity, row, n);
 }
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   return DeltaRowByBits<0>(row, reference, out, n);
@@ -712,7 +899,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 #define RDR_ROWS_512_TARGET RDR_ROWS_WIDE_TARGET ",avx512f,avx512bw,avx512vbmi2"
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity,
                                                           const BYTE* row, size_t n) {
-  return RunLengthByBits<1>(out, capacity, row, n);
+  return RunLengthByWindows<1>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
                                                          BYTE* out, size_t n) {
@@ -720,7 +907,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
                                                            const BYTE* row, size_t n) {
-  return RunLengthByBits<2>(out, capacity, row, n);
+  return RunLengthByWindows<2>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
                                                           BYTE* out, size_t n) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -535,6 +536,128 @@ TEST_P(GeneratedRowTest, encoders_match_the_rules) {
       const Bytes literal = DeltaByRule(g.row, everywhere);
       ASSERT_EQ(Xl_DeltaRowLiteral(r, d, static_cast<LONG>(n)), literal.size());
       ASSERT_EQ(Bytes(d, d + literal.size()), literal);
+    }
+  }
+}
+
+// Rows of every width up to 200 and a few odd longer ones, of several kinds
+// each, against reference rows that differ from them in several patterns:
+// every form of the encoders must give the bytes of the rules. The kinds
+// that turn from long segments to short ones (or back) halfway make the
+// run-length encoder change its way of working inside the row.
+TEST_P(GeneratedRowTest, rows_of_every_width_match_the_rules) {
+  std::mt19937 random(31);
+  auto noise = [&] { return static_cast<uint8_t>(random()); };
+  using RowKind = std::function<uint8_t(size_t i, size_t n)>;
+  const std::vector<std::pair<const char*, RowKind>> kinds = {
+      {"noise", [&](size_t, size_t) { return noise(); }},
+      {"three values", [&](size_t, size_t) { return static_cast<uint8_t>(random() % 3); }},
+      {"all equal", [](size_t, size_t) { return uint8_t{0x7F}; }},
+      {"all different", [](size_t i, size_t) { return static_cast<uint8_t>(i * 7 + 1); }},
+      {"alternating", [](size_t i, size_t) { return static_cast<uint8_t>(i % 2 ? 0xAA : 0x55); }},
+      {"pairs", [](size_t i, size_t) { return static_cast<uint8_t>(i / 2 * 29 + 1); }},
+      {"long literals, then busy",
+       [&](size_t i, size_t n) {
+         return i < n / 2 ? static_cast<uint8_t>(i * 7 + 1) : static_cast<uint8_t>(random() % 2);
+       }},
+      {"busy, then long literals",
+       [&](size_t i, size_t n) {
+         return i < n / 2 ? static_cast<uint8_t>(random() % 2) : static_cast<uint8_t>(i * 7 + 1);
+       }},
+      {"a run at the end",
+       [&](size_t i, size_t n) { return i + 1 + n % 131 >= n ? uint8_t{0x42} : noise(); }},
+  };
+  // Runs of random value and length: from 1 to 140 bytes (stripes), from
+  // 2 to 9 (short runs, as strokes and gaps of text give), and short runs
+  // with one in eight around the 128-byte limit instead.
+  auto runsOf = [&](size_t n, const std::function<size_t()>& length) {
+    Bytes row;
+    while (row.size() < n) row.insert(row.end(), length(), noise());
+    row.resize(n);
+    return row;
+  };
+  using ReferenceKind = std::function<Bytes(const Bytes&)>;
+  auto changeWhere = [](const Bytes& row, const std::function<bool(size_t)>& changed) {
+    Bytes reference = row;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (changed(i)) reference[i] = static_cast<uint8_t>(~reference[i]);
+    }
+    return reference;
+  };
+  const std::vector<std::pair<const char*, ReferenceKind>> references = {
+      {"equal", [](const Bytes& row) { return row; }},
+      {"all different",
+       [&](const Bytes& row) { return changeWhere(row, [](size_t) { return true; }); }},
+      {"half at random",
+       [&](const Bytes& row) {
+         return changeWhere(row, [&](size_t) { return random() % 2 == 0; });
+       }},
+      {"every third",
+       [&](const Bytes& row) { return changeWhere(row, [](size_t i) { return i % 3 == 1; }); }},
+      {"stretches",
+       [&](const Bytes& row) {
+         // Changed stretches of 1 to 20 bytes after gaps of 0 to 300.
+         Bytes reference = row;
+         for (size_t at = random() % 300; at < row.size(); at += random() % 301) {
+           for (size_t k = 1 + random() % 20; k > 0 && at < row.size(); --k, ++at) {
+             reference[at] = static_cast<uint8_t>(~reference[at]);
+           }
+         }
+         return reference;
+       }},
+      {"short stretches",
+       [&](const Bytes& row) {
+         // Changed stretches of 1 to 3 bytes after gaps of 1 to 40 bytes,
+         // one in eight around the 285-byte limit of one extra offset byte.
+         Bytes reference = row;
+         size_t at = random() % 40;
+         while (at < row.size()) {
+           for (size_t k = 1 + random() % 3; k > 0 && at < row.size(); --k, ++at) {
+             reference[at] = static_cast<uint8_t>(~reference[at]);
+           }
+           at += random() % 8 == 0 ? 282 + random() % 8 : 1 + random() % 40;
+         }
+         return reference;
+       }},
+      {"the last bytes",
+       [&](const Bytes& row) {
+         const size_t last = 1 + random() % 17;
+         return changeWhere(row, [&](size_t i) { return i + last >= row.size(); });
+       }},
+  };
+
+  std::vector<size_t> widths;
+  for (size_t n = 1; n <= 200; ++n) widths.push_back(n);
+  for (size_t n : {255u, 256u, 257u, 1001u, 4099u, 14881u}) widths.push_back(n);
+  for (size_t n : widths) {
+    std::vector<std::pair<std::string, Bytes>> rows;
+    for (const auto& [name, kind] : kinds) {
+      Bytes row(n);
+      for (size_t i = 0; i < n; ++i) row[i] = kind(i, n);
+      rows.emplace_back(name, row);
+    }
+    rows.emplace_back("stripes", runsOf(n, [&] { return 1 + random() % 140; }));
+    rows.emplace_back("short runs", runsOf(n, [&] { return 2 + random() % 8; }));
+    rows.emplace_back("short runs and long ones", runsOf(n, [&] {
+                        return random() % 8 == 0 ? 126 + random() % 6 : 2 + random() % 8;
+                      }));
+    for (const auto& [name, row] : rows) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(n) + " bytes");
+      const Bytes rle = RleByRule(row);
+      ASSERT_EQ(Rle(row), rle);
+      Bytes exact(rle.size());
+      ASSERT_EQ(
+          Xl_RunLengthEncodeBounded(exact.data(), exact.size(), row.data(), static_cast<DWORD>(n)),
+          rle.size());
+      ASSERT_EQ(exact, rle);
+      ASSERT_EQ(Xl_RunLengthEncodeBounded(exact.data(), exact.size() - 1, row.data(),
+                                          static_cast<DWORD>(n)),
+                0u);
+      for (const auto& [referenceName, makeReference] : references) {
+        const Bytes reference = makeReference(row);
+        ASSERT_EQ(Delta(row, reference), DeltaByRule(row, reference))
+            << "against a reference row changed " << referenceName;
+      }
     }
   }
 }
