@@ -53,7 +53,7 @@ std::u16string DriverPath(const char* fileName) {
 }
 
 int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = popen(("export QUARTEN_SKIP_SLEEP=1; " + command + " 2>&1").c_str(), "r");
   if (!pipe) return -1;
   std::string text;
   char buffer[4096];

@@ -24,6 +24,9 @@ std::string BinDir();
 std::string SourceDir();
 
 // Runs a command line, returns its exit status; output goes to *output.
+// The tools it starts do not wait in Sleep (QUARTEN_SKIP_SLEEP,
+// platform/plat_control.h): the driver's waits for a printer that does not
+// answer, seconds each, pass at once on their clock.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 
 // A state root made once for the cases of a suite that all start from the
