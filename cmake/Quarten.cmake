@@ -83,8 +83,10 @@ function(quarten_add_test target)
       "/bin/sh;${CMAKE_SOURCE_DIR}/tests/support/batch_case.sh;${results}")
     set(batch_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch.cmake)
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_slow.cmake "")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_cost.cmake "")
     file(GENERATE OUTPUT ${batch_script} CONTENT
 "include([==[${CMAKE_CURRENT_BINARY_DIR}/${target}_slow.cmake]==] OPTIONAL)
+include([==[${CMAKE_CURRENT_BINARY_DIR}/${target}_cost.cmake]==] OPTIONAL)
 set(filter [==[-*ChildProcess.*]==])
 set(batched \"\")
 foreach(name IN LISTS ${target}_TESTS)
@@ -100,6 +102,9 @@ if(batched)
            [==[${results}]==] [==[$<TARGET_FILE:${target}>]==] \"\${filter}\")
   set_tests_properties(${target}.batch PROPERTIES FIXTURES_SETUP ${target}.batch TIMEOUT 3600
                        WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==] LABELS ${target})
+  if(DEFINED ${target}_COST)
+    set_tests_properties(${target}.batch PROPERTIES COST \${${target}_COST})
+  endif()
   foreach(name IN LISTS batched)
     set_tests_properties(\"\${name}\" PROPERTIES FIXTURES_REQUIRED ${target}.batch)
   endforeach()
@@ -143,6 +148,49 @@ function(quarten_label_slow target)
            "  endif()\n"
            "endforeach()\n")
   endforeach()
+  file(WRITE ${script} "${content}")
+  if(NOT QUARTEN_TEST_BATCH)
+    # With the batch run, the program's batch script reads it first.
+    set_property(DIRECTORY ${dir} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
+endfunction()
+
+# quarten_test_cost(<target> <seconds> [<regex> <seconds>]...)
+# What the long tests take, in seconds of the sanitizer build, so that
+# CTest starts them first even when it has no times of an earlier run
+# (Testing/Temporary/CTestCostData.txt, absent in a fresh build folder):
+# otherwise it starts them in the order they are listed, and a run on few
+# cores can end with one long test running alone. The first figure is a
+# GoogleTest program's run of its cases together (<target>.batch); each
+# regex with its figure names cases that run by themselves (the slow
+# ones). A plain test of the current folder is named exactly instead:
+# quarten_test_cost(<test> <seconds>). A cost given here is kept over
+# the times CTest measured.
+function(quarten_test_cost target seconds)
+  if(TEST ${target})
+    set_tests_properties(${target} PROPERTIES COST ${seconds})
+    return()
+  elseif(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(script ${binary_dir}/${target}_cost.cmake)
+  set(content "set(${target}_COST ${seconds})\n")
+  set(patterns ${ARGN})
+  list(LENGTH patterns count)
+  while(count GREATER 1)
+    list(POP_FRONT patterns pattern case_seconds)
+    string(APPEND content "foreach(name IN LISTS ${target}_TESTS)\n"
+           "  if(name MATCHES [==[${pattern}]==])\n"
+           "    set_tests_properties(\"\${name}\" PROPERTIES COST ${case_seconds})\n"
+           "  endif()\n"
+           "endforeach()\n")
+    list(LENGTH patterns count)
+  endwhile()
+  if(count EQUAL 1)
+    message(FATAL_ERROR "quarten_test_cost(${target}): the regex ${patterns} has no seconds")
+  endif()
   file(WRITE ${script} "${content}")
   if(NOT QUARTEN_TEST_BATCH)
     # With the batch run, the program's batch script reads it first.

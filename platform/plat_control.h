@@ -57,6 +57,11 @@ PLATAPI void Plat_AdvanceClock(DWORD milliseconds);
 // wait either: it moves the held clock on by its milliseconds; a WSAPoll that
 // finds nothing ready within a moment moves it on by its timeout.
 PLATAPI void Plat_HoldTickCount(BOOL hold);
+// With QUARTEN_SKIP_SLEEP=1 in its environment, a process's Sleep does not
+// wait either: it moves the clock (the tick count and the local time) on by
+// its milliseconds and returns, while the clock keeps running. The tests
+// set it for the tools they start, where a wait of the driver's for a
+// printer that never answers would otherwise cost seconds of real time.
 
 // The user the process runs as: a SID text ("S-1-5-21-..."); NULL returns to
 // the default user. HKEY_CURRENT_USER is this user's hive under HKEY_USERS.

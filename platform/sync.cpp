@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -269,9 +271,19 @@ int64_t LocalMs1601() {
 }  // namespace
 
 namespace {
+// QUARTEN_SKIP_SLEEP=1 in the environment (plat_control.h).
+bool SkipsSleep() {
+  static const bool skips = [] {
+    const char* env = std::getenv("QUARTEN_SKIP_SLEEP");
+    return env && std::strcmp(env, "1") == 0;
+  }();
+  return skips;
+}
+
 bool SleepOnHeldClock(DWORD milliseconds) {
+  const bool skips = SkipsSleep();
   std::lock_guard lock(g_clockMutex);
-  if (!g_tickHeld) return false;
+  if (!g_tickHeld && !skips) return false;
   g_advanceMs += milliseconds;
   return true;
 }

@@ -12,7 +12,7 @@
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "tools/kpdc/kpd_source.h"
+#include "tests/support/compiled_model.h"
 
 namespace uicore_test {
 
@@ -61,7 +61,8 @@ void Bind(HMODULE module, const char* name, Fn* slot) {
 }  // namespace
 
 std::string ModelSource() {
-  return Expand(quarten_test::SourceDir() + "/data/QUARTEND.kpds");
+  static const std::string source = Expand(quarten_test::SourceDir() + "/data/QUARTEND.kpds");
+  return source;
 }
 
 void Replace(std::string* source, const std::string& from, const std::string& to) {
@@ -120,7 +121,7 @@ void UicoreTest::TearDown() {
 }
 
 void UicoreTest::UseModel(const std::string& source) {
-  const std::vector<uint8_t> bytes = kpdw::Kpdw_CompileSource(source).bytes;
+  const std::vector<uint8_t>& bytes = quarten_test::CompiledModel(source);
   const std::string path = folder_ + "/QUARTEND.KPD";
   unlink(path.c_str());  // a link to the shipped file must not be written through
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -179,26 +179,40 @@ class EasySetJobTest : public quarten_test::StateRootTest {
  protected:
   static constexpr char kPrinter[] = "'Office Colour MFP'";
   static constexpr int kBasicsPage = 1, kLayoutPage = 2, kFinishPage = 3;
-  static int Run(const std::string& command, std::string* output) {
-    return quarten_test::RunCommand(quarten_test::BinDir() + "/" + command + " 2>&1", output);
+
+  // Where the cases start, made once for the suite (a sheet run by uishot
+  // takes seconds) and copied into a case's root: the printer's first
+  // settings come with a first job; then A3, 2-up and staple are set in
+  // the sheet and stored as the printer's.
+  static void SetUpTestSuite() {
+    first_.Make({MainJobCommand("{root}", "first.prn")});
+    stapled_.Make({SheetCommand(kBasicsPage, "select:1000=A3 --ok --store"),
+                   SheetCommand(kLayoutPage, "click:1779 select:1025=2 --ok --store"),
+                   SheetCommand(kFinishPage, "click:1026 --ok --store")},
+                  &first_);
+  }
+  static void TearDownTestSuite() {
+    first_.Remove();
+    stapled_.Remove();
+  }
+
+  static std::string MainJobCommand(const std::string& root, const std::string& copy) {
+    return quarten_test::BinDir() + "/mainjob --printer " + kPrinter +
+           " --port 127.0.0.1 --driver-dir '" + quarten_test::DriverDir() + "' --copy-to '" + root +
+           "/" + copy + "'";
+  }
+  static std::string SheetCommand(int page, const std::string& actions) {
+    return quarten_test::BinDir() + "/uishot properties " + kPrinter + " --page " +
+           std::to_string(page) + " " + actions;
   }
   void MainJob(const std::string& copy) {
     std::string output;
-    ASSERT_EQ(
-        Run(std::string("mainjob --printer ") + kPrinter + " --port 127.0.0.1 --driver-dir '" +
-                quarten_test::DriverDir() + "' --copy-to '" + root() + "/" + copy + "'",
-            &output),
-        0)
-        << output;
+    ASSERT_EQ(quarten_test::RunCommand(MainJobCommand(root(), copy), &output), 0) << output;
   }
   void Sheet(int page, const std::string& actions) {
     std::string output;
-    ASSERT_EQ(Run(std::string("uishot properties ") + kPrinter + " --page " + std::to_string(page) +
-                      " " + actions,
-                  &output),
-              0)
-        << actions << "\n"
-        << output;
+    ASSERT_EQ(quarten_test::RunCommand(SheetCommand(page, actions), &output), 0) << actions << "\n"
+                                                                                 << output;
   }
   std::vector<uint8_t> Job(const std::string& name) {
     std::ifstream in(root() + "/" + name, std::ios::binary);
@@ -216,7 +230,10 @@ class EasySetJobTest : public quarten_test::StateRootTest {
     return reinterpret_cast<DMode_DriverDevMode*>(
         reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode);
   }
+
+  static quarten_test::SharedStateRoot first_, stapled_;
 };
+quarten_test::SharedStateRoot EasySetJobTest::first_, EasySetJobTest::stapled_;
 
 // What must be equal in two prints of the same settings: the PJL lines but
 // those of the job's name, number, user and time, and every byte of the
@@ -246,17 +263,17 @@ Masked MaskOf(const std::vector<uint8_t>& job) {
 
 TEST_F(EasySetJobTest, a_preset_picked_on_the_bar_prints_the_job_it_was_kept_from) {
   // The printer's first settings come with a first job.
-  ASSERT_NO_FATAL_FAILURE(MainJob("first.prn"));
+  ASSERT_TRUE(first_.CopyInto(root()));
   HANDLE printer = nullptr;
   PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office Colour MFP"), &printer, &all));
   std::vector<BYTE> initial = StoredInfo(printer);
   ASSERT_NE(DevModeOf(initial), nullptr);
+  ClosePrinter(printer);
 
   // A3, 2-up and staple, set in the sheet and stored as the printer's.
-  ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, "select:1000=A3 --ok --store"));
-  ASSERT_NO_FATAL_FAILURE(Sheet(kLayoutPage, "click:1779 select:1025=2 --ok --store"));
-  ASSERT_NO_FATAL_FAILURE(Sheet(kFinishPage, "click:1026 --ok --store"));
+  ASSERT_TRUE(stapled_.CopyInto(root()));
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Office Colour MFP"), &printer, &all));
   std::vector<BYTE> made = StoredInfo(printer);
   const OEMDEV settings = DevModeOf(made)->oemPrivate;
   EXPECT_EQ(settings.nPaperSize, kA3);
@@ -365,10 +382,7 @@ TEST_F(EasySetJobTest, an_exported_easy_set_imported_on_another_machine_prints_t
 
   // A3, 2-up and staple, kept by Save as the user's own (not shared) Easy
   // Set "Brochure" that brings its paper back.
-  ASSERT_NO_FATAL_FAILURE(MainJob("first.prn"));
-  ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, "select:1000=A3 --ok --store"));
-  ASSERT_NO_FATAL_FAILURE(Sheet(kLayoutPage, "click:1779 select:1025=2 --ok --store"));
-  ASSERT_NO_FATAL_FAILURE(Sheet(kFinishPage, "click:1026 --ok --store"));
+  ASSERT_TRUE(stapled_.CopyInto(root()));
   if (pictures) {
     ASSERT_NO_FATAL_FAILURE(Sheet(kBasicsPage, save + picture("easyset-save-brochure")));
   }

@@ -20,11 +20,13 @@ namespace media_type_setting_test {
 
 class MediaTypeSettingTest : public quarten_test::ToolJobTest {
  protected:
+  // The main job adds the printer the tools work on: once for the suite,
+  // into a root each case copies.
+  static void SetUpTestSuite() { printer_.Make({MainJobCommand("{root}", "first.prn")}); }
+  static void TearDownTestSuite() { printer_.Remove(); }
   void SetUp() override {
     ToolJobTest::SetUp();
-    std::string output;
-    // The main job adds the printer the tools work on.
-    ASSERT_EQ(MainJob("first.prn", &output), 0) << output;
+    ASSERT_TRUE(printer_.CopyInto(root()));
   }
   int Configure(const std::string& actions, std::string* output) {
     return Run(
@@ -52,7 +54,10 @@ class MediaTypeSettingTest : public quarten_test::ToolJobTest {
       if (l == line) return true;
     return false;
   }
+
+  static quarten_test::SharedStateRoot printer_;
 };
+quarten_test::SharedStateRoot MediaTypeSettingTest::printer_;
 
 TEST_F(MediaTypeSettingTest, opens_from_the_configure_page_with_the_lists_of_the_models_kind) {
   std::string output;

@@ -19,11 +19,15 @@ class ToolJobTest : public StateRootTest {
   static int Run(const std::string& command, std::string* output) {
     return RunCommand(BinDir() + "/" + command + " 2>&1", output);
   }
+  // The command that prints the main job in the state root at root and
+  // copies the job to <root>/copy.
+  static std::string MainJobCommand(const std::string& root, const std::string& copy) {
+    return BinDir() + "/mainjob --printer " + kPrinter + " --port 127.0.0.1 --driver-dir '" +
+           DriverDir() + "' --copy-to '" + root + "/" + copy + "'";
+  }
   // Prints the main job and copies the job to <root>/copy.
   int MainJob(const std::string& copy, std::string* output) {
-    return Run(std::string("mainjob --printer ") + kPrinter + " --port 127.0.0.1 --driver-dir '" +
-                   DriverDir() + "' --copy-to '" + root() + "/" + copy + "'",
-               output);
+    return RunCommand(MainJobCommand(root(), copy), output);
   }
 };
 
