@@ -17,6 +17,7 @@
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/pages/page_procs.h"
@@ -193,12 +194,16 @@ TEST_F(StampPopupTest, date_time_page_of_kind_2_keeps_its_start_values_in_1_to_9
   const OEMDEV before = Settings();
   RunButton(kDateTimeSetting, [&](HWND popup) {
     EXPECT_EQ(Id(popup), POP_DTP_PLAIN_TEMPLATE);
+    // No hint applies to the popup: no bulb beside an empty panel.
+    EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
+    EXPECT_FALSE(Visible(popup, UI_HINT_EDIT_CONTROL));
     EXPECT_EQ(Text(popup, POP_DTP_START_PAGE_RANGE), u"(1-9999)");
     EXPECT_EQ(Values(popup, POP_DTP_COVER_PAGES), (std::vector<int32_t>{0, 1, 2}));
     // A letter after 12 is cut off; 12 is stored.
     Type(popup, POP_DTP_START_PAGE, u"12a");
     EXPECT_EQ(Text(popup, POP_DTP_START_PAGE), u"12");
     EXPECT_EQ(Settings().DateTimePageNo.nPN_StartPage, 12);
+    EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
     EXPECT_TRUE(Picture(popup, "date-time-page"));
     Click(popup, IDCANCEL);
   });
@@ -242,6 +247,7 @@ TEST_F(StampPopupTest, kind_1_opens_the_format_and_page_number_popups_and_cancel
         EXPECT_FALSE(Visible(popup, POP_DTP_START_NUMBER));
         EXPECT_TRUE(Visible(popup, POP_DTP_PAGE_SETTING));
         EXPECT_EQ(Values(popup, POP_DTP_PAGE_POSITION).size(), 9u);
+        EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
         EXPECT_TRUE(Picture(popup, "date-time-page-kind1"));
         Click(popup, POP_DTP_PAGE_SETTING);
         EXPECT_EQ(Text(popup, POP_DTP_PAGE_SAMPLE), u"P12");
@@ -348,6 +354,7 @@ TEST_F(StampPopupTest, kind_3_shows_the_numbering_stamp_with_its_sample) {
     for (int id : {POP_DTP_NUMBERING_SAMPLE, POP_DTP_NUMBERING_SETTING, POP_DTP_NUMBERING_PAGES,
                    POP_DTP_NUMBERING_COLOR, POP_DTP_NUMBERING_POSITION, 2607})
       EXPECT_FALSE(Enabled(popup, id)) << id;
+    EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
     EXPECT_TRUE(Picture(popup, "date-time-page-kind3"));
     Click(popup, IDCANCEL);
   });
