@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/kpd_reader.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
 #include "platform/win_user_control.h"
@@ -20,6 +21,7 @@
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/stamp_popups.h"
 #include "uiproc/popups/text_mark_popups.h"
@@ -73,7 +75,7 @@ class StampPopupTest : public ModelPageTest {
     }
     Kpd_CloseFile(file);
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 97, u"Start page: %d to %d.");
-    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 447, u"Chapter: %d to %d.");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 448, u"Chapter: %d to %d.");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 544, u"Distribution number: %d to %d.");
   }
   void TearDown() override {
@@ -266,6 +268,7 @@ TEST_F(StampPopupTest, kind_1_opens_the_format_and_page_number_popups_and_cancel
         Click(popup, IDOK);
         EXPECT_TRUE(IsWindow(popup));
         EXPECT_EQ(Plat_GetMessageBoxCount(), boxes + 1);
+        EXPECT_NE(Box(boxes).second.find(u"Chapter: 1 to 100."), std::u16string::npos);
         Type(popup, POP_PNS_CHAPTER, u"3");
         ASSERT_TRUE(PickValue(popup, POP_PNS_FORMAT, 0));
         EXPECT_EQ(Text(popup, POP_PNS_PREVIEW), u"P12");
@@ -280,6 +283,47 @@ TEST_F(StampPopupTest, kind_1_opens_the_format_and_page_number_popups_and_cancel
     }
   });
   EXPECT_EQ(Differences(Settings(), before), std::vector<size_t>{});
+}
+
+// The chapter number out of its range is told in the model's own words,
+// with the range filled in.
+TEST_F(StampPopupTest, page_number_setting_tells_the_chapter_range_in_the_model_words) {
+  {
+    Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(model, nullptr);
+    auto* messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(Kpd_LoadStringPool(model, "MessageStr", messages, UI_POOL_SLOT_CHARS), 1);
+    GlobalUnlock(Ui_GetMessagePool());
+    Kpd_CloseFile(model);
+  }
+  config_->DateTimePage_DlgType = 1;
+  config_->PageNumberType = 2;
+  config_->DPE_PN_ChapterNum = 1;
+  Settings().DateTimePageNo.bPageNo = 1;
+  ASSERT_NE(OpenStampPage(), nullptr);
+  const int boxes = Plat_GetMessageBoxCount();
+  RunButton(kDateTimeSetting, [&](HWND popup) {
+    switch (Id(popup)) {
+      case POP_DTP_KIND1_TEMPLATE:
+        Click(popup, POP_DTP_PAGE_SETTING);
+        Click(popup, IDCANCEL);
+        break;
+      case POP_PNS_TEMPLATE:
+        Type(popup, POP_PNS_CHAPTER, u"101");
+        Click(popup, IDOK);
+        ASSERT_EQ(Plat_GetMessageBoxCount(), boxes + 1);
+        EXPECT_EQ(Box(boxes).first, u"Printer Driver");
+        EXPECT_EQ(Box(boxes).second,
+                  u"The value is outside the allowed range. \n"
+                  u"Enter a chapter number from 1 to 100.");
+        Click(popup, IDCANCEL);
+        break;
+    }
+  });
+  auto* messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  std::memset(messages, 0, GlobalSize(Ui_GetMessagePool()));
+  GlobalUnlock(Ui_GetMessagePool());
 }
 
 // ---- launched by other popups ----
