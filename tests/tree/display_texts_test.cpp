@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -299,6 +300,35 @@ TEST(DisplayTexts, no_access_key_stands_in_brackets_behind_the_text) {
   for (const DisplayText& t : ReadDisplayTexts())
     if (std::regex_search(t.text, bracketed)) offenders += "\n  " + Where(t);
   EXPECT_EQ(offenders, "") << "display texts with a bracketed access key:" << offenders;
+}
+
+// Every text of the model that a user reads (display texts, list items,
+// messages, hints and tips) spells "color" and "gray" as the dialog
+// templates and the rest of the sheet do: one page must not say "Full
+// colour" beside "Color Adjustment...". Comments of the sources are not
+// read.
+TEST(DisplayTexts, every_model_text_spells_color_and_gray_one_way) {
+  // A text in double quotes (escapes allowed) or in single quotes.
+  const std::regex quoted(R"re("((?:[^"\\]|\\.)*)"|'([^']*)')re");
+  const std::regex british(R"(\b(colour|grey))", std::regex::icase);
+  size_t texts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/quartend")) {
+    if (entry.path().extension() != ".kpds") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || line[start] == '#') continue;
+      for (std::sregex_iterator m(line.begin(), line.end(), quoted), end; m != end; ++m) {
+        const std::string text = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+        ++texts;
+        if (std::regex_search(text, british))
+          ADD_FAILURE() << entry.path().filename().string() << ":" << number << " \"" << text
+                        << "\"";
+      }
+    }
+  }
+  EXPECT_GT(texts, 2000u);
 }
 
 }  // namespace

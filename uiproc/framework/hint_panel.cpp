@@ -207,6 +207,13 @@ void MoveControl(HWND dialog, int controlId, const RECT& rect) {
     MoveWindow(control, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
+// A dialog without a row keeps its panel where the template put it: it is
+// hidden and shown instead of moved.
+void ShowPanelControls(HWND dialog, int command) {
+  for (int id : {UI_HINT_EDIT_CONTROL, UI_HINT_ICON_CONTROL})
+    if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, command);
+}
+
 // The layout of the id's row, recorded, locked for the length of a call.
 class LockedLayout {
  public:
@@ -452,7 +459,10 @@ void UiKit_InitHintLayout(UiKit_HintPanelLayout* layout, HWND dialog) {
 
 void UiKit_PlaceHintPanel(HWND dialog, const void* context, int dialogId) {
   LockedLayout layout(dialog, context, dialogId);
-  if (!layout.get()) return;
+  if (!layout.get()) {
+    ShowPanelControls(dialog, SW_SHOWNA);
+    return;
+  }
   MoveControl(dialog, UI_HINT_EDIT_CONTROL, layout.get()->EditRect);
   MoveControl(dialog, UI_HINT_ICON_CONTROL, layout.get()->IconRect);
 }
@@ -460,7 +470,10 @@ void UiKit_PlaceHintPanel(HWND dialog, const void* context, int dialogId) {
 void UiKit_HideHintPanel(HWND dialog, const void* context, int dialogId) {
   if (!context) return;
   LockedLayout layout(dialog, context, dialogId);
-  if (!layout.get()) return;
+  if (!layout.get()) {
+    ShowPanelControls(dialog, SW_HIDE);
+    return;
+  }
   MoveControl(dialog, UI_HINT_EDIT_CONTROL, RECT{});
   MoveControl(dialog, UI_HINT_ICON_CONTROL, RECT{});
 }

@@ -4,7 +4,8 @@
 // slots apply to which dialog; the dialog then calls DispHintControl and
 // the panel shows, one per line, the context hint of the dialog's own state
 // and the recorded hints. With nothing to show both controls move to an
-// empty rectangle, so that the dialog looks as if it had no panel.
+// empty rectangle (or, in a dialog the table has no row for, are hidden),
+// so that the dialog looks as if it had no panel.
 //
 // The hint table and its layout blocks belong to the thread that runs the
 // sheet's dialogs (ui_tables.h), so two sheets on two threads keep their
@@ -71,10 +72,11 @@ HGLOBAL UiKit_FindHintLayout(const void* context, int dialogId);
 // about its centre to at least the size of bitmap 410.
 void UiKit_InitHintLayout(UiKit_HintPanelLayout* layout, HWND dialog);
 // Moves 1016 and 1015 to the recorded rectangles (recording them first).
-// Nothing when the id has no row.
+// When the id has no row they stay where they are and are shown.
 void UiKit_PlaceHintPanel(HWND dialog, const void* context, int dialogId);
-// Moves 1016 and 1015 to (0, 0, 0, 0) (recording the layout first). Nothing
-// without a page context or without a row for the id.
+// Moves 1016 and 1015 to (0, 0, 0, 0) (recording the layout first); when
+// the id has no row they are hidden where they are. Nothing without a page
+// context.
 void UiKit_HideHintPanel(HWND dialog, const void* context, int dialogId);
 // WM_DRAWITEM of control 1015: bitmap 410 masked by 411, centred in the
 // item rectangle. Nothing when either bitmap is missing.

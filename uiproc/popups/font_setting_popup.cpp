@@ -39,8 +39,8 @@ constexpr int kPrinterLabel = 1495;
 constexpr int kTable = POP_FONT_TABLE;
 constexpr int kFace = POP_FONT_FACE;
 constexpr int kPrinterFont = POP_FONT_PRINTER_FONT;
-// Values of the download rows a sheet of the system's own leaves out.
-constexpr int32_t kAutoDownload = 0;
+// The download row a sheet of the system's own offers only when the
+// settings already hold it (a plug-in host's sheet offers it always).
 constexpr int32_t kNativeDownload = 3;
 
 const int32_t kHelpTable[] = {
@@ -92,13 +92,16 @@ const Pop_PrinterFontRow* Assigned(HWND popup, int item) {
 
 // ---- the lists ----
 
+// The download methods. The list always holds the stored one, so that it
+// opens showing it: Auto, the model's default, among them.
 void FillDownload(HWND popup, const void* context) {
   Ui_ComboResetContent(popup, kDownload);
   const bool native = Ui_IsNativeSession(context) != 0;
+  const OEMDEV* s = Ui_GetPrivateDevMode(context);
+  const int32_t stored = s ? s->nFontDownLoad : -1;
   const auto* rows = reinterpret_cast<const Cfg_TextRow*>(Cfg_GetBuiltinRows("FontDownload"));
   for (const Cfg_TextRow* row = rows; row && row->Head.Keyword[0]; ++row) {
-    if (native && (row->Head.Value == kAutoDownload || row->Head.Value == kNativeDownload))
-      continue;
+    if (native && row->Head.Value == kNativeDownload && stored != kNativeDownload) continue;
     const auto at = static_cast<int>(Ui_ComboAddString(popup, kDownload, 0, row->Text));
     Ui_ComboSetItemData(popup, kDownload, at, reinterpret_cast<LPARAM>(row));
   }

@@ -97,7 +97,9 @@ int StampDlg_NumberingColourSwatch(int index);
 #define POP_PNS_FONT_SIZE 2628
 #define POP_PNS_PREVIEW 2560
 #define POP_PNS_CHAPTER_PREVIEW 2562
-#define POP_PNS_CHAPTER_SLOT 447
+// The message slot of the chapter range, told after the heading of slot 2
+// (slot 447 tells of a refused device information password).
+#define POP_PNS_CHAPTER_SLOT 448
 
 // Copies the texts of the start-number rows (DPE_PageNumStartNum and its
 // range) of the Date / Time / Page Edit table of the model's kind (223 on

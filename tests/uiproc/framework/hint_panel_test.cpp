@@ -156,6 +156,40 @@ TEST_F(HintPanelTest, a_row_no_longer_active_hides_the_panel_unless_a_context_hi
   EXPECT_EQ(TextOf(UI_HINT_EDIT_CONTROL), u"Creasing is done on the fold line.");
 }
 
+// A dialog the hint table has no row for (the Date / Time / Page Edit
+// popups 191, 2055 and 223, the tabbed Color Adjustment 228) has no
+// recorded layout to move its panel by: with nothing to show the panel is
+// hidden where it stands, bulb and all, and a hint that applies later
+// shows it there again.
+TEST_F(HintPanelTest, a_dialog_without_a_row_hides_its_empty_panel_where_it_stands) {
+  const RECT edit = RectOf(UI_HINT_EDIT_CONTROL);
+  const RECT icon = RectOf(UI_HINT_ICON_CONTROL);
+  auto shown = [&](int id) { return IsWindowVisible(GetDlgItem(page_, id)) != FALSE; };
+  for (int dialogId : {191, 2055, 223}) {
+    ASSERT_EQ(Row(dialogId), nullptr) << dialogId;
+    Show(dialogId);
+    EXPECT_FALSE(shown(UI_HINT_ICON_CONTROL)) << dialogId;
+    EXPECT_FALSE(shown(UI_HINT_EDIT_CONTROL)) << dialogId;
+    EXPECT_EQ(Box(RectOf(UI_HINT_ICON_CONTROL)), Box(icon)) << dialogId;
+  }
+  // The tabbed Color Adjustment's own hint: blank, then given.
+  ASSERT_EQ(Row(228), nullptr);
+  SetHint(317, u"");
+  Show(228);
+  EXPECT_FALSE(shown(UI_HINT_ICON_CONTROL));
+  SetHint(317, u"Brightness applies to photographs.");
+  Show(228);
+  EXPECT_TRUE(shown(UI_HINT_ICON_CONTROL));
+  EXPECT_TRUE(shown(UI_HINT_EDIT_CONTROL));
+  EXPECT_EQ(Box(RectOf(UI_HINT_EDIT_CONTROL)), Box(edit));
+  EXPECT_EQ(TextOf(UI_HINT_EDIT_CONTROL), u"Brightness applies to photographs.");
+  // A dialog with a row still moves its panel away and back.
+  ClearRowHints();
+  Show(101);
+  EXPECT_TRUE(PanelHidden());
+  EXPECT_TRUE(shown(UI_HINT_ICON_CONTROL));
+}
+
 TEST_F(HintPanelTest, the_panel_text_is_capped_at_2048_characters) {
   std::vector<int> slots;
   for (int slot = 400; slot < 420; ++slot) {

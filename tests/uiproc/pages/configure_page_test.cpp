@@ -707,10 +707,19 @@ TEST_F(ConfigureTest, the_model_words_every_message_of_the_page) {
   ASSERT_EQ(Kpd_LoadStringPool(model, "MessageStr", messages, UI_POOL_SLOT_CHARS), 1);
   GlobalUnlock(Ui_GetMessagePool());
   Kpd_CloseFile(model);
-  for (const int slot : {7, 8, 152, 153, 154, 155, 290, 291, 292, 293, 438, 441}) {
+  for (const int slot : {7, 8, 152, 153, 154, 155, 290, 291, 292, 293, 438, 441, 447}) {
     WCHAR text[UI_POOL_SLOT_CHARS] = {};
     Ui_GetMessageText(slot, text, UI_POOL_SLOT_CHARS);
     EXPECT_NE(text[0], 0) << "slot " << slot;
+  }
+  // The refused device information password is shown alone, with nothing
+  // to fill in: it names the setting to correct.
+  {
+    WCHAR text[UI_POOL_SLOT_CHARS] = {};
+    Ui_GetMessageText(447, text, UI_POOL_SLOT_CHARS);
+    const std::u16string refused(text);
+    EXPECT_EQ(refused.find(u'%'), std::u16string::npos);
+    EXPECT_NE(refused.find(u"Device Information Password"), std::u16string::npos);
   }
   // The captions read as a title, not as a sentence.
   for (const int slot : {7, 8}) {

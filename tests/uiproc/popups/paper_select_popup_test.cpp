@@ -20,10 +20,12 @@
 #include "common/auth/store_keys.h"
 #include "common/bdc_records.h"
 #include "common/custom_paper.h"
+#include "common/device_config.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
+#include "common/section_reading.h"
 #include "common/tray_sections.h"
 #include "common/user_registry.h"
 #include "platform/plat_control.h"
@@ -762,6 +764,31 @@ TEST_F(PaperSelectTest, the_profile_list_fills_fits_and_stores_on_ok) {
     ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
   });
   EXPECT_EQ(Pop_GetPaperProfileCount(Context()), 4);
+}
+
+// The page's button says what it opens on the shipped model: that model
+// picks paper profiles, so the button is named after their popup.
+TEST_F(PaperSelectTest, the_select_button_names_the_popup_it_opens_on_the_shipped_model) {
+  {
+    Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(file, nullptr);
+    auto* shipped = static_cast<Cfg_DeviceConfig*>(Cfg_AllocBlock(sizeof(Cfg_DeviceConfig)));
+    ASSERT_NE(shipped, nullptr);
+    Cfg_ParseFeatureOptions(file, shipped);
+    config_->EntryPaperType = shipped->EntryPaperType;
+    Cfg_FreeBlock(shipped);
+    Kpd_CloseFile(file);
+  }
+  EXPECT_EQ(config_->EntryPaperType, 2);
+  ASSERT_NE(OpenBasics(), nullptr);
+  WCHAR button[128] = {};
+  GetWindowTextW(Control(kSelectButton), button, 128);
+  RunPopup(Control(kSelectButton), [&](HWND popup) {
+    WCHAR caption[128] = {};
+    GetWindowTextW(popup, caption, 128);
+    EXPECT_EQ(std::u16string(button), std::u16string(caption) + u"...");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
+  });
 }
 
 TEST_F(PaperSelectTest, long_profile_texts_widen_the_popup_to_800_pixels_at_most) {

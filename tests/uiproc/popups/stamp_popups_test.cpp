@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "common/kpd_reader.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
 #include "platform/win_user_control.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/stamp_popups.h"
 #include "uiproc/popups/text_mark_popups.h"
@@ -72,7 +75,7 @@ class StampPopupTest : public ModelPageTest {
     }
     Kpd_CloseFile(file);
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 97, u"Start page: %d to %d.");
-    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 447, u"Chapter: %d to %d.");
+    quarten_test::SetPoolSlot(Ui_GetMessagePool(), 448, u"Chapter: %d to %d.");
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), 544, u"Distribution number: %d to %d.");
   }
   void TearDown() override {
@@ -193,12 +196,16 @@ TEST_F(StampPopupTest, date_time_page_of_kind_2_keeps_its_start_values_in_1_to_9
   const OEMDEV before = Settings();
   RunButton(kDateTimeSetting, [&](HWND popup) {
     EXPECT_EQ(Id(popup), POP_DTP_PLAIN_TEMPLATE);
+    // No hint applies to the popup: no bulb beside an empty panel.
+    EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
+    EXPECT_FALSE(Visible(popup, UI_HINT_EDIT_CONTROL));
     EXPECT_EQ(Text(popup, POP_DTP_START_PAGE_RANGE), u"(1-9999)");
     EXPECT_EQ(Values(popup, POP_DTP_COVER_PAGES), (std::vector<int32_t>{0, 1, 2}));
     // A letter after 12 is cut off; 12 is stored.
     Type(popup, POP_DTP_START_PAGE, u"12a");
     EXPECT_EQ(Text(popup, POP_DTP_START_PAGE), u"12");
     EXPECT_EQ(Settings().DateTimePageNo.nPN_StartPage, 12);
+    EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
     EXPECT_TRUE(Picture(popup, "date-time-page"));
     Click(popup, IDCANCEL);
   });
@@ -242,6 +249,7 @@ TEST_F(StampPopupTest, kind_1_opens_the_format_and_page_number_popups_and_cancel
         EXPECT_FALSE(Visible(popup, POP_DTP_START_NUMBER));
         EXPECT_TRUE(Visible(popup, POP_DTP_PAGE_SETTING));
         EXPECT_EQ(Values(popup, POP_DTP_PAGE_POSITION).size(), 9u);
+        EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
         EXPECT_TRUE(Picture(popup, "date-time-page-kind1"));
         Click(popup, POP_DTP_PAGE_SETTING);
         EXPECT_EQ(Text(popup, POP_DTP_PAGE_SAMPLE), u"P12");
@@ -260,6 +268,7 @@ TEST_F(StampPopupTest, kind_1_opens_the_format_and_page_number_popups_and_cancel
         Click(popup, IDOK);
         EXPECT_TRUE(IsWindow(popup));
         EXPECT_EQ(Plat_GetMessageBoxCount(), boxes + 1);
+        EXPECT_NE(Box(boxes).second.find(u"Chapter: 1 to 100."), std::u16string::npos);
         Type(popup, POP_PNS_CHAPTER, u"3");
         ASSERT_TRUE(PickValue(popup, POP_PNS_FORMAT, 0));
         EXPECT_EQ(Text(popup, POP_PNS_PREVIEW), u"P12");
@@ -274,6 +283,47 @@ TEST_F(StampPopupTest, kind_1_opens_the_format_and_page_number_popups_and_cancel
     }
   });
   EXPECT_EQ(Differences(Settings(), before), std::vector<size_t>{});
+}
+
+// The chapter number out of its range is told in the model's own words,
+// with the range filled in.
+TEST_F(StampPopupTest, page_number_setting_tells_the_chapter_range_in_the_model_words) {
+  {
+    Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    ASSERT_NE(model, nullptr);
+    auto* messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+    ASSERT_NE(messages, nullptr);
+    EXPECT_EQ(Kpd_LoadStringPool(model, "MessageStr", messages, UI_POOL_SLOT_CHARS), 1);
+    GlobalUnlock(Ui_GetMessagePool());
+    Kpd_CloseFile(model);
+  }
+  config_->DateTimePage_DlgType = 1;
+  config_->PageNumberType = 2;
+  config_->DPE_PN_ChapterNum = 1;
+  Settings().DateTimePageNo.bPageNo = 1;
+  ASSERT_NE(OpenStampPage(), nullptr);
+  const int boxes = Plat_GetMessageBoxCount();
+  RunButton(kDateTimeSetting, [&](HWND popup) {
+    switch (Id(popup)) {
+      case POP_DTP_KIND1_TEMPLATE:
+        Click(popup, POP_DTP_PAGE_SETTING);
+        Click(popup, IDCANCEL);
+        break;
+      case POP_PNS_TEMPLATE:
+        Type(popup, POP_PNS_CHAPTER, u"101");
+        Click(popup, IDOK);
+        ASSERT_EQ(Plat_GetMessageBoxCount(), boxes + 1);
+        EXPECT_EQ(Box(boxes).first, u"Printer Driver");
+        EXPECT_EQ(Box(boxes).second,
+                  u"The value is outside the allowed range. \n"
+                  u"Enter a chapter number from 1 to 100.");
+        Click(popup, IDCANCEL);
+        break;
+    }
+  });
+  auto* messages = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  std::memset(messages, 0, GlobalSize(Ui_GetMessagePool()));
+  GlobalUnlock(Ui_GetMessagePool());
 }
 
 // ---- launched by other popups ----
@@ -348,6 +398,7 @@ TEST_F(StampPopupTest, kind_3_shows_the_numbering_stamp_with_its_sample) {
     for (int id : {POP_DTP_NUMBERING_SAMPLE, POP_DTP_NUMBERING_SETTING, POP_DTP_NUMBERING_PAGES,
                    POP_DTP_NUMBERING_COLOR, POP_DTP_NUMBERING_POSITION, 2607})
       EXPECT_FALSE(Enabled(popup, id)) << id;
+    EXPECT_FALSE(Visible(popup, UI_HINT_ICON_CONTROL));
     EXPECT_TRUE(Picture(popup, "date-time-page-kind3"));
     Click(popup, IDCANCEL);
   });

@@ -192,8 +192,8 @@ TEST_F(TextMarkPopupTest, font_setting_lists_the_faces_and_the_printer_fonts_of_
   RunButton(kFontSetting, [&](HWND popup) {
     EXPECT_EQ(GetWindowLongPtrW(popup, GWLP_ID), POP_FONT_TEMPLATE);
     EXPECT_TRUE(Picture(popup, "font-setting"));
-    // A sheet of the system's own downloads as outline or bitmap fonts.
-    EXPECT_EQ(Values(popup, POP_FONT_DOWNLOAD), (std::vector<int32_t>{1, 2}));
+    // A sheet of the system's own: automatic, outline or bitmap fonts.
+    EXPECT_EQ(Values(popup, POP_FONT_DOWNLOAD), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(ComboText(popup, POP_FONT_DOWNLOAD, ComboSelection(popup, POP_FONT_DOWNLOAD)),
               u"Download as Bitmap Font");
     EXPECT_TRUE(Checked(popup, POP_FONT_SUBSTITUTE));
@@ -221,6 +221,55 @@ TEST_F(TextMarkPopupTest, font_setting_lists_the_faces_and_the_printer_fonts_of_
     EXPECT_EQ(Text(popup, POP_FONT_FACE), faces.front());
     Click(popup, IDCANCEL);
   });
+}
+
+// The download list opens on the stored method, whichever it is: the
+// model's default (Auto) included, and in a sheet of the system's own also
+// the TrueType method that only a plug-in host's sheet offers otherwise.
+// OK with nothing touched keeps it; Default goes back to the model's.
+TEST_F(TextMarkPopupTest, font_setting_download_list_shows_the_stored_method) {
+  struct Case {
+    int32_t stored;
+    const char16_t* shown;
+  };
+  const Case cases[] = {{0, u"Auto"},
+                        {1, u"Download as Outline Font"},
+                        {2, u"Download as Bitmap Font"},
+                        {3, u"Download as TrueType Font"}};
+  const BYTE modelDefault = Ui_GetDefaultDevMode(sheet_.context())->nFontDownLoad;
+  EXPECT_EQ(int{modelDefault}, 0);
+  ASSERT_NE(OpenQuality(), nullptr);
+  for (const bool host : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << (host ? "host" : "native") << " sheet, stored " << c.stored);
+      sheet_->LayoutWord = host ? 1 : 0;
+      Settings().nFontDownLoad = static_cast<BYTE>(c.stored);
+      RunButton(kFontSetting, [&](HWND popup) {
+        const int selected = ComboSelection(popup, POP_FONT_DOWNLOAD);
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(Values(popup, POP_FONT_DOWNLOAD)[static_cast<size_t>(selected)], c.stored);
+        EXPECT_EQ(ComboText(popup, POP_FONT_DOWNLOAD, selected), c.shown);
+        // A sheet of the system's own offers the TrueType method only when
+        // it is the stored one.
+        const std::vector<int32_t> offered = Values(popup, POP_FONT_DOWNLOAD);
+        EXPECT_EQ(offered.size(), host || c.stored == 3 ? 4u : 3u);
+        Click(popup, IDOK);
+      });
+      EXPECT_EQ(int{Settings().nFontDownLoad}, c.stored);
+    }
+  }
+  // Default puts back the model's method, and the list shows it.
+  sheet_->LayoutWord = 0;
+  Settings().nFontDownLoad = 2;
+  RunButton(kFontSetting, [&](HWND popup) {
+    Click(popup, POP_ID_DEFAULT);
+    EXPECT_EQ(ComboText(popup, POP_FONT_DOWNLOAD, ComboSelection(popup, POP_FONT_DOWNLOAD)),
+              u"Auto");
+    EXPECT_TRUE(Picture(popup, "font-setting-default"));
+    Click(popup, IDOK);
+  });
+  EXPECT_EQ(Settings().nFontDownLoad, modelDefault);
 }
 
 TEST_F(TextMarkPopupTest, font_setting_ok_writes_the_pairs_in_the_table_order) {
