@@ -241,7 +241,12 @@ DWORD Kpd_FindSection(Kpd_File* file, LPCSTR name) {
     });
     file->Sections = index.release();
   }
-  const auto found = file->Sections->offsets.find(Folded(name, std::strlen(name)));
+  // The folded name in a buffer of the thread's own, grown once: a lookup
+  // allocates nothing.
+  thread_local std::string folded;
+  folded.assign(name);
+  for (char& c : folded) c = FoldA(c);
+  const auto found = file->Sections->offsets.find(folded);
   return found == file->Sections->offsets.end() ? 0 : found->second;
 }
 
