@@ -368,16 +368,25 @@ class ResourceBitmaps {
   void Keep(const BYTE* dib, size_t size, const gdi::BitmapObj& bitmap) {
     // Only a bitmap whose pixels are its own (its copy then is whole).
     if (bitmap.bits != bitmap.own.data() || bitmap.selectedIn) return;
+    const size_t bytes = size + bitmap.own.size();
+    if (bytes > kMostBytes) return;
     std::lock_guard<std::mutex> hold(lock_);
-    if (kept_.size() >= kMostKept) kept_.clear();
+    // Past the budget all are let go, and kept again as they are loaded.
+    if (keptBytes_ + bytes > kMostBytes) {
+      kept_.clear();
+      keptBytes_ = 0;
+    }
     Entry& entry = kept_[dib];
+    keptBytes_ -= entry.bytes.size() + (entry.bitmap ? entry.bitmap->own.size() : 0);
     entry.bytes.assign(dib, dib + size);
     entry.bitmap = CopyOf(bitmap);
+    keptBytes_ += bytes;
   }
 
  private:
-  // Far more pictures than one dialog shows.
-  static constexpr size_t kMostKept = 256;
+  // The resources and pixels kept: the pictures of many dialogs.
+  static constexpr size_t kMostBytes = size_t{16} << 20;
+  size_t keptBytes_ = 0;
   struct Entry {
     std::vector<BYTE> bytes;
     std::shared_ptr<const gdi::BitmapObj> bitmap;
