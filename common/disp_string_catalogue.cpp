@@ -1668,19 +1668,19 @@ const Ui_DispStringTable* Ui_FindDispStringTable(LPCSTR sectionName, int occurre
   if (!sectionName || occurrence < 0) return nullptr;
   // The tables that fill from each section, in catalogue order (a table
   // once, however often it names the section).
-  static const auto* const bySection = [] {
-    auto* index = new std::unordered_map<std::string_view, std::vector<const Ui_DispStringTable*>>;
+  // (An object of the library's own, let go when the library is.)
+  static const auto bySection = [] {
+    std::unordered_map<std::string_view, std::vector<const Ui_DispStringTable*>> index;
     for (const Ui_DispStringTable& table : kCatalogue)
       for (const char* section : table.Sections) {
         if (!section) continue;
-        auto& tables = (*index)[section];
+        auto& tables = index[section];
         if (tables.empty() || tables.back() != &table) tables.push_back(&table);
       }
     return index;
   }();
-  auto it = bySection->find(sectionName);
-  if (it == bySection->end() || static_cast<size_t>(occurrence) >= it->second.size())
-    return nullptr;
+  auto it = bySection.find(sectionName);
+  if (it == bySection.end() || static_cast<size_t>(occurrence) >= it->second.size()) return nullptr;
   return it->second[static_cast<size_t>(occurrence)];
 }
 

@@ -241,12 +241,7 @@ DWORD Kpd_FindSection(Kpd_File* file, LPCSTR name) {
     });
     file->Sections = index.release();
   }
-  // The folded name in a buffer of the thread's own, grown once: a lookup
-  // allocates nothing.
-  thread_local std::string folded;
-  folded.assign(name);
-  for (char& c : folded) c = FoldA(c);
-  const auto found = file->Sections->offsets.find(folded);
+  const auto found = file->Sections->offsets.find(Folded(name, std::strlen(name)));
   return found == file->Sections->offsets.end() ? 0 : found->second;
 }
 

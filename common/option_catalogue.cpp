@@ -117,7 +117,7 @@ class Catalogue {
 
   // The occurrence-th list of a section, the name's case ignored.
   const Cfg_BuiltinList* Find(LPCSTR section, int occurrence) const {
-    thread_local std::string folded;
+    std::string folded;
     Fold(section, &folded);
     auto it = bySection_.find(folded);
     if (it == bySection_.end() || static_cast<size_t>(occurrence) >= it->second.size())

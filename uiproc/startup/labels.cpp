@@ -96,19 +96,15 @@ Ui_Label* Ui_FindLabel(Ui_StartupState& state, LPCSTR key) {
   if (!key) return nullptr;
   // The first built-in label of each key (ASCII case folded): the labels
   // are the built-in ones in their order once reset.
-  static const auto* const byKey = [] {
-    auto* index = new std::unordered_map<std::string, size_t>;
+  static const auto byKey = [] {
+    std::unordered_map<std::string, size_t> index;
     for (size_t i = 0; i < std::size(kBuiltinLabels); ++i)
-      index->emplace(Folded(kBuiltinLabels[i].Key), i);
+      index.emplace(Folded(kBuiltinLabels[i].Key), i);
     return index;
   }();
   if (state.Labels.size() == std::size(kBuiltinLabels)) {
-    thread_local std::string folded;
-    folded.assign(key);
-    for (char& c : folded)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    auto it = byKey->find(folded);
-    if (it == byKey->end()) return nullptr;
+    auto it = byKey.find(Folded(key));
+    if (it == byKey.end()) return nullptr;
     if (state.Labels[it->second].Key == kBuiltinLabels[it->second].Key)
       return &state.Labels[it->second];
   }

@@ -171,8 +171,8 @@ struct ModelDefaults {
 };
 
 ModelDefaults& LastModelDefaults() {
-  static auto* last = new ModelDefaults;
-  return *last;
+  static ModelDefaults last;
+  return last;
 }
 
 // The whole of the file at path into *bytes (whose storage is reused);
