@@ -14,6 +14,9 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -1663,15 +1666,22 @@ const Ui_DispStringTable* Ui_GetDispStringCatalogue(size_t* count) {
 
 const Ui_DispStringTable* Ui_FindDispStringTable(LPCSTR sectionName, int occurrence) {
   if (!sectionName || occurrence < 0) return nullptr;
-  for (const Ui_DispStringTable& table : kCatalogue) {
-    for (const char* section : table.Sections) {
-      if (section && std::strcmp(section, sectionName) == 0) {
-        if (occurrence-- == 0) return &table;
-        break;
+  // The tables that fill from each section, in catalogue order (a table
+  // once, however often it names the section).
+  // (An object of the library's own, let go when the library is.)
+  static const auto bySection = [] {
+    std::unordered_map<std::string_view, std::vector<const Ui_DispStringTable*>> index;
+    for (const Ui_DispStringTable& table : kCatalogue)
+      for (const char* section : table.Sections) {
+        if (!section) continue;
+        auto& tables = index[section];
+        if (tables.empty() || tables.back() != &table) tables.push_back(&table);
       }
-    }
-  }
-  return nullptr;
+    return index;
+  }();
+  auto it = bySection.find(sectionName);
+  if (it == bySection.end() || static_cast<size_t>(occurrence) >= it->second.size()) return nullptr;
+  return it->second[static_cast<size_t>(occurrence)];
 }
 
 void Ui_ClearDispStringTexts(void) {

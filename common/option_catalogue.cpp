@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,11 @@ class Catalogue {
       store->list.Rows = store->live.get();
       lists_.push_back(store->list);
     }
+    std::string folded;
+    for (size_t i = 0; i < lists_.size(); ++i) {
+      Fold(lists_[i].Section, &folded);
+      bySection_[folded].push_back(i);
+    }
   }
 
   void Reset() {
@@ -109,9 +115,28 @@ class Catalogue {
 
   const std::vector<Cfg_BuiltinList>& lists() const { return lists_; }
 
+  // The occurrence-th list of a section, the name's case ignored.
+  const Cfg_BuiltinList* Find(LPCSTR section, int occurrence) const {
+    std::string folded;
+    Fold(section, &folded);
+    auto it = bySection_.find(folded);
+    if (it == bySection_.end() || static_cast<size_t>(occurrence) >= it->second.size())
+      return nullptr;
+    return &lists_[it->second[static_cast<size_t>(occurrence)]];
+  }
+
  private:
+  // A name as Kpd_KeywordEquals compares it: ASCII letters in upper case.
+  static void Fold(const char* name, std::string* folded) {
+    folded->assign(name);
+    for (char& c : *folded)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+
   std::vector<std::unique_ptr<ListStore>> stores_;
   std::vector<Cfg_BuiltinList> lists_;
+  // The lists of each section name (folded), in catalogue order.
+  std::unordered_map<std::string, std::vector<size_t>> bySection_;
 };
 
 ListBuilder::~ListBuilder() {
@@ -757,11 +782,7 @@ const Cfg_BuiltinList* Cfg_GetBuiltinLists(size_t* count) {
 
 const Cfg_BuiltinList* Cfg_FindBuiltinList(LPCSTR section, int occurrence) {
   if (!section || occurrence < 0) return nullptr;
-  for (const Cfg_BuiltinList& list : TheCatalogue().lists()) {
-    if (!Kpd_KeywordEquals(list.Section, section)) continue;
-    if (occurrence-- == 0) return &list;
-  }
-  return nullptr;
+  return TheCatalogue().Find(section, occurrence);
 }
 
 BYTE* Cfg_GetBuiltinRows(LPCSTR section, int occurrence) {

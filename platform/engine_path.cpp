@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -318,6 +318,27 @@ struct Painter {
   ULONG mask;
   // Paints [x0, x1) of row y without looking at the clip.
   void Run(LONG y, LONG x0, LONG x1) const {
+    // A solid colour on a 32-bit surface: the same pixels, read and written
+    // in place (pixels off the surface are left, as the calls below do).
+    if (brush && brush->iSolidColor != 0xFFFFFFFF && surface->iBitmapFormat == BMF_32BPP) {
+      if (y < 0 || y >= surface->sizlBitmap.cy) return;
+      const ULONG solid = brush->iSolidColor;
+      // The ROP3 of that colour is a function of the destination bit alone.
+      const ULONG onZero = eng::ApplyRop3(rop3, solid, 0, 0) & mask;
+      const ULONG onOne = eng::ApplyRop3(rop3, solid, 0, 0xFFFFFFFF) & mask;
+      BYTE* row =
+          static_cast<BYTE*>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
+      for (LONG x = std::max<LONG>(x0, 0); x < std::min(x1, surface->sizlBitmap.cx); ++x) {
+        BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
+        const ULONG d = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<ULONG>(at[3]) << 24);
+        const ULONG v = (onZero & ~d) | (onOne & d);
+        at[0] = static_cast<BYTE>(v);
+        at[1] = static_cast<BYTE>(v >> 8);
+        at[2] = static_cast<BYTE>(v >> 16);
+        at[3] = static_cast<BYTE>(v >> 24);
+      }
+      return;
+    }
     for (LONG x = x0; x < x1; ++x) {
       ULONG p = 0;
       eng::BrushPixel(brush, x, y, origin, &p);
@@ -344,13 +365,17 @@ Painter MakePainter(SURFOBJ* surface, CLIPOBJ* clip, BRUSHOBJ* brush, const POIN
 
 // Calls span(y, x0, x1) for the pixels whose centres lie inside the polygons.
 template <typename SpanFn>
-void Rasterise(const std::vector<std::vector<eng::EdgePoint>>& polygons, bool winding, LONG height,
+void Rasterise(std::span<const std::vector<eng::EdgePoint>> polygons, bool winding, LONG height,
                SpanFn span) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
   };
-  std::vector<Edge> edges;
+  // Working lists of the thread's own, kept from call to call: a stroke
+  // rasterises each of its pieces on its own.
+  thread_local std::vector<Edge> edges;
+  thread_local std::vector<std::pair<double, int>> crossings;
+  edges.clear();
   double top = 1e18, bottom = -1e18;
   for (const auto& poly : polygons) {
     for (size_t i = 0; i < poly.size(); ++i) {
@@ -365,7 +390,6 @@ void Rasterise(const std::vector<std::vector<eng::EdgePoint>>& polygons, bool wi
   if (edges.empty()) return;
   LONG y0 = std::max<LONG>(0, (LONG)std::floor(top)),
        y1 = std::min<LONG>(height, (LONG)std::ceil(bottom));
-  std::vector<std::pair<double, int>> crossings;
   for (LONG y = y0; y < y1; ++y) {
     double yc = y + 0.5;
     crossings.clear();
@@ -599,23 +623,32 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const
   // The pieces overlap: their union is collected first so that every pixel
   // is painted once, whatever the mix. Each row keeps the spans of the
   // pieces, joined where they meet or overlap, so that the cost is that of
-  // the spans and not of the surface's width.
+  // the spans and not of the surface's width. The spans of all rows are
+  // kept in one list, ordered by row and then by their left end.
   LONG width = painter.surface->sizlBitmap.cx, height = painter.surface->sizlBitmap.cy;
-  std::map<LONG, std::vector<std::pair<LONG, LONG>>> rows;
-  for (const auto& shape : shapes)
-    Rasterise({shape}, true, height, [&](LONG y, LONG a, LONG b) {
+  struct RowSpan {
+    LONG y, a, b;
+    bool operator<(const RowSpan& o) const {
+      return y != o.y ? y < o.y : a != o.a ? a < o.a : b < o.b;
+    }
+  };
+  std::vector<RowSpan> spans;
+  for (const auto& shape : shapes) {
+    Rasterise(std::span(&shape, 1), true, height, [&](LONG y, LONG a, LONG b) {
       const LONG from = std::max<LONG>(a, 0), to = std::min(b, width);
-      if (from < to) rows[y].emplace_back(from, to);
+      if (from < to) spans.push_back(RowSpan{y, from, to});
     });
-  for (auto& [y, spans] : rows) {
-    std::sort(spans.begin(), spans.end());
-    LONG from = spans.front().first, to = spans.front().second;
-    for (const auto& [a, b] : spans) {
-      if (a > to) {
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 0; i < spans.size();) {
+    const LONG y = spans[i].y;
+    LONG from = spans[i].a, to = spans[i].b;
+    for (; i < spans.size() && spans[i].y == y; ++i) {
+      if (spans[i].a > to) {
         painter.Span(y, from, to);
-        from = a;
+        from = spans[i].a;
       }
-      to = std::max(to, b);
+      to = std::max(to, spans[i].b);
     }
     painter.Span(y, from, to);
   }

@@ -219,6 +219,44 @@ BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
     }
     return TRUE;
   }
+  // Source and destination alone (no pattern, no mask) between two 32-bit
+  // bitmaps, with nothing to translate and the source not the target's own
+  // bits: each pixel whose source lies inside the source bitmap gets the
+  // ROP3 of the two, as in the pixel loop below, read and written in place.
+  if (fore == back && needSource && !needPattern && bits == 32 &&
+      source->iBitmapFormat == target->iBitmapFormat && (!xlate || (xlate->flXlate & XO_TRIVIAL)) &&
+      !(source->pvBits && source->pvBits == target->pvBits)) {
+    const int64_t dx = int64_t{sourcePoint->x} - area.left, dy = int64_t{sourcePoint->y} - area.top;
+    auto load = [](const BYTE* at) {
+      return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<ULONG>(at[3]) << 24);
+    };
+    // The ROP3 without a pattern is a function of the source and the
+    // destination bit: its four answers, each all ones or all zeros.
+    const ULONG ones = 0xFFFFFFFF;
+    const ULONG t00 = eng::ApplyRop3(fore, 0, 0, 0), t01 = eng::ApplyRop3(fore, 0, 0, ones);
+    const ULONG t10 = eng::ApplyRop3(fore, 0, ones, 0), t11 = eng::ApplyRop3(fore, 0, ones, ones);
+    for (const RECTL& r : eng::ClipRects(target, clip, area)) {
+      const int64_t left = std::max<int64_t>({r.left, -dx, 0});
+      const int64_t right =
+          std::min<int64_t>({r.right, source->sizlBitmap.cx - dx, target->sizlBitmap.cx});
+      const int64_t top = std::max<int64_t>({r.top, -dy, 0});
+      const int64_t bottom =
+          std::min<int64_t>({r.bottom, source->sizlBitmap.cy - dy, target->sizlBitmap.cy});
+      for (int64_t y = top; y < bottom && left < right; ++y) {
+        BYTE* to = eng::Row(target, (LONG)y) + left * 4;
+        const BYTE* from = eng::Row(source, (LONG)(y + dy)) + (left + dx) * 4;
+        for (int64_t x = left; x < right; ++x, to += 4, from += 4) {
+          const ULONG sv = load(from), dv = load(to);
+          const ULONG v = (t00 & ~sv & ~dv) | (t01 & ~sv & dv) | (t10 & sv & ~dv) | (t11 & sv & dv);
+          to[0] = (BYTE)v;
+          to[1] = (BYTE)(v >> 8);
+          to[2] = (BYTE)(v >> 16);
+          to[3] = (BYTE)(v >> 24);
+        }
+      }
+    }
+    return TRUE;
+  }
   SourceReader reader;
   reader.Init(needSource ? source : nullptr, target);
   ULONG pixelMask = eng::PixelMask(target);

@@ -238,15 +238,22 @@ std::shared_ptr<BitmapObj> ConvertBitmap(const BitmapObj& source, const RECT& ar
   const LONG x1 = static_cast<LONG>(std::min<int64_t>(w, int64_t{source.width} - area.left));
   const LONG y0 = static_cast<LONG>(std::max<int64_t>(0, -int64_t{area.top}));
   const LONG y1 = static_cast<LONG>(std::min<int64_t>(h, int64_t{source.height} - area.top));
-  if (out->format.bpp == 32 && !fromMono && !toMono) {
+  if (out->format.bpp == 32 && !toMono) {
     // Into the display's format, a row at a time: the same pixels as the
     // general loop below, without a call and a format switch per pixel
-    // for writing.
+    // for writing (nor for reading a monochrome source).
     for (LONG y = y0; y < y1; ++y) {
       const LONG sy = area.top + y;
       auto* row = static_cast<BYTE*>(out->so.pvScan0) + static_cast<ptrdiff_t>(y) * out->so.lDelta;
+      const auto* from = static_cast<const BYTE*>(source.so.pvScan0) +
+                         static_cast<ptrdiff_t>(sy) * source.so.lDelta;
       for (LONG x = x0; x < x1; ++x) {
-        const ULONG p = match(eng::ReadPixel(&source.so, area.left + x, sy));
+        const LONG sx = area.left + x;
+        ULONG p;
+        if (fromMono)
+          p = (from[sx >> 3] >> (7 - (sx & 7))) & 1 ? one : zero;
+        else
+          p = match(eng::ReadPixel(&source.so, sx, sy));
         BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
         at[0] = static_cast<BYTE>(p);
         at[1] = static_cast<BYTE>(p >> 8);

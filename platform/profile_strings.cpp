@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,12 +38,17 @@ bool IsAscii(const Text& text) {
 bool ReadText(const std::string& path, std::u16string* text, Encoding* encoding = nullptr) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The whole file in blocks, not a character at a time.
+  std::string bytes;
+  char block[8192];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.append(block, static_cast<size_t>(in.gcount()));
   if (encoding) *encoding = Encoding::kAnsi;
   if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF &&
       static_cast<BYTE>(bytes[1]) == 0xFE) {
     if (encoding) *encoding = Encoding::kUtf16;
     text->clear();
+    text->reserve(bytes.size() / 2);
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
       text->push_back(static_cast<char16_t>(static_cast<BYTE>(bytes[i]) |
                                             static_cast<BYTE>(bytes[i + 1]) << 8));
@@ -78,16 +83,17 @@ std::u16string_view Trim(std::u16string_view s) {
   return s;
 }
 
+// Views into the text read.
 struct Entry {
-  std::u16string key;
-  std::u16string value;
+  std::u16string_view key;
+  std::u16string_view value;
 };
 struct Section {
-  std::u16string name;
+  std::u16string_view name;
   std::vector<Entry> entries;
 };
 
-std::vector<Section> Parse(const std::u16string& text) {
+std::vector<Section> Parse(std::u16string_view text) {
   std::vector<Section> sections;
   size_t at = 0;
   while (at <= text.size()) {
@@ -99,7 +105,7 @@ std::vector<Section> Parse(const std::u16string& text) {
     if (line.front() == u'[') {
       size_t close = line.find(u']');
       if (close == std::u16string_view::npos) continue;
-      sections.push_back(Section{std::u16string(Trim(line.substr(1, close - 1))), {}});
+      sections.push_back(Section{Trim(line.substr(1, close - 1)), {}});
       continue;
     }
     if (sections.empty()) continue;
@@ -110,7 +116,7 @@ std::vector<Section> Parse(const std::u16string& text) {
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    sections.back().entries.push_back(Entry{std::u16string(key), std::u16string(value)});
+    sections.back().entries.push_back(Entry{key, value});
   }
   return sections;
 }
@@ -152,19 +158,27 @@ DWORD CopyList(const std::vector<std::u16string>& names, LPWSTR out, DWORD size)
 // ---- writing ----
 
 // A line of the file as it stands, with its own line end ("\r\n", "\n" or
-// none for a last line without one).
+// none for a last line without one): views into the text read, or into the
+// lines an edit made (kept in a list that does not move them).
 struct RawLine {
-  std::u16string text;
-  std::u16string end;
+  std::u16string_view text;
+  std::u16string_view end;
 };
+using MadeLines = std::deque<std::u16string>;
+constexpr std::u16string_view kCrLf = u"\r\n";
 
-std::vector<RawLine> SplitLines(const std::u16string& text) {
+std::u16string_view Made(MadeLines* made, std::u16string line) {
+  made->push_back(std::move(line));
+  return made->back();
+}
+
+std::vector<RawLine> SplitLines(std::u16string_view text) {
   std::vector<RawLine> lines;
   size_t at = 0;
   while (at < text.size()) {
     size_t newline = text.find(u'\n', at);
     RawLine line;
-    if (newline == std::u16string::npos) {
+    if (newline == std::u16string_view::npos) {
       line.text = text.substr(at);
       at = text.size();
     } else {
@@ -180,7 +194,7 @@ std::vector<RawLine> SplitLines(const std::u16string& text) {
 }
 
 // The section name of a "[name]" line, or false.
-bool SectionLine(const std::u16string& text, std::u16string_view* name) {
+bool SectionLine(std::u16string_view text, std::u16string_view* name) {
   std::u16string_view line = Trim(text);
   if (line.empty() || line.front() != u'[') return false;
   const size_t close = line.find(u']');
@@ -191,7 +205,7 @@ bool SectionLine(const std::u16string& text, std::u16string_view* name) {
 
 // The key of a "key=value" line (a line without "=" is all key), or false
 // for a blank or comment line.
-bool KeyLine(const std::u16string& text, std::u16string_view* key) {
+bool KeyLine(std::u16string_view text, std::u16string_view* key) {
   std::u16string_view line = Trim(text);
   if (line.empty() || line.front() == u';') return false;
   *key = Trim(line.substr(0, line.find(u'=')));
@@ -201,8 +215,8 @@ bool KeyLine(const std::u16string& text, std::u16string_view* key) {
 // Sets, replaces or removes (value null) key of section, or removes the
 // whole section (key null). False when nothing changed because there was
 // nothing to remove.
-bool EditLines(std::vector<RawLine>* lines, std::u16string_view section, LPCWSTR key,
-               LPCWSTR value) {
+bool EditLines(std::vector<RawLine>* lines, MadeLines* made, std::u16string_view section,
+               LPCWSTR key, LPCWSTR value) {
   // The first section of that name, as the reader finds it: [first, stop).
   size_t first = lines->size(), stop = lines->size();
   for (size_t i = 0; i < lines->size(); ++i) {
@@ -217,9 +231,10 @@ bool EditLines(std::vector<RawLine>* lines, std::u16string_view section, LPCWSTR
   const std::u16string_view keyName = plat::View(key);
   if (first == lines->size()) {
     if (!key || !value) return false;
-    if (!lines->empty() && lines->back().end.empty()) lines->back().end = u"\r\n";
-    lines->push_back({u"[" + std::u16string(section) + u"]", u"\r\n"});
-    lines->push_back({std::u16string(keyName) + u"=" + std::u16string(plat::View(value)), u"\r\n"});
+    if (!lines->empty() && lines->back().end.empty()) lines->back().end = kCrLf;
+    lines->push_back({Made(made, u"[" + std::u16string(section) + u"]"), kCrLf});
+    lines->push_back(
+        {Made(made, std::u16string(keyName) + u"=" + std::u16string(plat::View(value))), kCrLf});
     return true;
   }
   if (!key) {
@@ -235,16 +250,18 @@ bool EditLines(std::vector<RawLine>* lines, std::u16string_view section, LPCWSTR
       if (!value) {
         lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(i));
       } else {
-        (*lines)[i].text = std::u16string(keyName) + u"=" + std::u16string(plat::View(value));
+        (*lines)[i].text =
+            Made(made, std::u16string(keyName) + u"=" + std::u16string(plat::View(value)));
       }
       return true;
     }
     last = i;
   }
   if (!value) return false;
-  if ((*lines)[last].end.empty()) (*lines)[last].end = u"\r\n";
-  lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(last + 1),
-                {std::u16string(keyName) + u"=" + std::u16string(plat::View(value)), u"\r\n"});
+  if ((*lines)[last].end.empty()) (*lines)[last].end = kCrLf;
+  lines->insert(
+      lines->begin() + static_cast<std::ptrdiff_t>(last + 1),
+      {Made(made, std::u16string(keyName) + u"=" + std::u16string(plat::View(value))), kCrLf});
   return true;
 }
 
@@ -305,7 +322,7 @@ PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCW
     sections = Parse(text);
   if (!section) {
     std::vector<std::u16string> names;
-    for (const Section& s : sections) names.push_back(s.name);
+    for (const Section& s : sections) names.emplace_back(s.name);
     return CopyList(names, returned, size);
   }
   const Section* found = nullptr;
@@ -317,7 +334,7 @@ PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCW
   if (!key) {
     std::vector<std::u16string> names;
     if (found)
-      for (const Entry& e : found->entries) names.push_back(e.key);
+      for (const Entry& e : found->entries) names.emplace_back(e.key);
     return CopyList(names, returned, size);
   }
   if (found)
@@ -346,9 +363,13 @@ PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPC
   Encoding encoding = Encoding::kUtf8;
   const bool existed = ReadText(path, &text, &encoding);
   std::vector<RawLine> lines = SplitLines(text);
-  if (!EditLines(&lines, plat::View(section), key, value)) return TRUE;
+  MadeLines made;
+  if (!EditLines(&lines, &made, plat::View(section), key, value)) return TRUE;
+  size_t length = 0;
+  for (const RawLine& line : lines) length += line.text.size() + line.end.size();
   std::u16string joined;
-  for (const RawLine& line : lines) joined += line.text + line.end;
+  joined.reserve(length);
+  for (const RawLine& line : lines) joined.append(line.text).append(line.end);
   if (!ReplaceFile(path, Encode(joined, encoding))) {
     SetLastError(existed ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     return FALSE;

@@ -772,10 +772,23 @@ PLATAPI BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, D
 }
 
 // ---- printer data ----
-PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
-                                       LPDWORD pType, LPBYTE pData, DWORD nSize,
-                                       LPDWORD pcbNeeded) {
-  auto handle = PrinterOf(hPrinter);
+namespace {
+
+// A value found (its type and data) into the caller's buffer.
+DWORD AnswerPrinterData(DWORD type, const std::vector<BYTE>& data, LPDWORD pType, LPBYTE pData,
+                        DWORD nSize, LPDWORD pcbNeeded) {
+  if (data.size() > 0xFFFFFFFFu) return ERROR_NOT_ENOUGH_MEMORY;
+  *pcbNeeded = static_cast<DWORD>(data.size());
+  if (pType) *pType = type;
+  if (data.size() > nSize || (!pData && !data.empty())) return ERROR_MORE_DATA;
+  if (!data.empty()) std::memcpy(pData, data.data(), data.size());
+  return ERROR_SUCCESS;
+}
+
+// The printer first, then its value: two look-ups.
+DWORD PrinterDataInSteps(const std::shared_ptr<PrinterHandle>& handle, LPCWSTR pKeyName,
+                         LPCWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
+                         LPDWORD pcbNeeded) {
   PrinterRow row;
   if (!OpenRow(handle, row, false)) return GetLastError();
   if (!pKeyName || !pValueName || !pcbNeeded) return ERROR_INVALID_PARAMETER;
@@ -785,13 +798,36 @@ PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWST
     *pcbNeeded = 0;
     return ERROR_FILE_NOT_FOUND;
   }
-  std::vector<BYTE> data = q.Blob(1);
-  if (data.size() > 0xFFFFFFFFu) return ERROR_NOT_ENOUGH_MEMORY;
-  *pcbNeeded = static_cast<DWORD>(data.size());
-  if (pType) *pType = static_cast<DWORD>(q.Int(0));
-  if (data.size() > nSize || (!pData && !data.empty())) return ERROR_MORE_DATA;
-  if (!data.empty()) std::memcpy(pData, data.data(), data.size());
-  return ERROR_SUCCESS;
+  return AnswerPrinterData(static_cast<DWORD>(q.Int(0)), q.Blob(1), pType, pData, nSize, pcbNeeded);
+}
+
+}  // namespace
+
+PLATAPI DWORD WINAPI GetPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPCWSTR pValueName,
+                                       LPDWORD pType, LPBYTE pData, DWORD nSize,
+                                       LPDWORD pcbNeeded) {
+  auto handle = PrinterOf(hPrinter);
+  if (!handle || handle->kind != HandleKind::Printer || !pKeyName || !pValueName || !pcbNeeded)
+    return PrinterDataInSteps(handle, pKeyName, pValueName, pType, pData, nSize, pcbNeeded);
+  // The printer and its value in one look-up (drivers read their data
+  // value by value, many times over): the printer's row, with the value
+  // when the printer has it.
+  std::lock_guard lock(plat::StateLock());
+  Stmt q(
+      "SELECT d.name IS NOT NULL, d.type, d.data FROM spl_printers AS p LEFT JOIN spl_printer_data "
+      "AS d ON d.printer = p.name AND d.key = ?2 AND d.name = ?3 WHERE p.name = ?1");
+  if (!q.Bind(1, handle->name)
+           .Bind(2, plat::View(pKeyName))
+           .Bind(3, plat::View(pValueName))
+           .Row()) {
+    // No such printer (or the look-up failed): answered as the steps do.
+    return PrinterDataInSteps(handle, pKeyName, pValueName, pType, pData, nSize, pcbNeeded);
+  }
+  if (q.Int(0) == 0) {
+    *pcbNeeded = 0;
+    return ERROR_FILE_NOT_FOUND;
+  }
+  return AnswerPrinterData(static_cast<DWORD>(q.Int(1)), q.Blob(2), pType, pData, nSize, pcbNeeded);
 }
 
 PLATAPI DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPCWSTR pValueName, LPDWORD pType,

@@ -348,6 +348,65 @@ const COLORREF* Map3DColors(std::vector<COLORREF>& table, UINT flags) {
   return table.data();
 }
 
+// The bitmaps made from resources without load flags, kept by the bytes
+// of their resource: a module's pictures are loaded again and again (each
+// paint of a preview loads its pieces, some only to measure them), and
+// turning a DIB into the display's format pixel by pixel is the most of a
+// load. Such a bitmap depends on those bytes alone, so a load whose
+// resource holds the same bytes gets a copy of the kept one; the bytes are
+// compared whole, so a module loaded where another one was is read anew.
+class ResourceBitmaps {
+ public:
+  std::shared_ptr<gdi::BitmapObj> Copy(const BYTE* dib, size_t size) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = kept_.find(dib);
+    if (it == kept_.end() || it->second.bytes.size() != size ||
+        !std::equal(it->second.bytes.begin(), it->second.bytes.end(), dib))
+      return nullptr;
+    return CopyOf(*it->second.bitmap);
+  }
+  void Keep(const BYTE* dib, size_t size, const gdi::BitmapObj& bitmap) {
+    // Only a bitmap whose pixels are its own (its copy then is whole).
+    if (bitmap.bits != bitmap.own.data() || bitmap.selectedIn) return;
+    const size_t bytes = size + bitmap.own.size();
+    if (bytes > kMostBytes) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    // Past the budget all are let go, and kept again as they are loaded.
+    if (keptBytes_ + bytes > kMostBytes) {
+      kept_.clear();
+      keptBytes_ = 0;
+    }
+    Entry& entry = kept_[dib];
+    keptBytes_ -= entry.bytes.size() + (entry.bitmap ? entry.bitmap->own.size() : 0);
+    entry.bytes.assign(dib, dib + size);
+    entry.bitmap = CopyOf(bitmap);
+    keptBytes_ += bytes;
+  }
+
+ private:
+  // The resources and pixels kept: the pictures of many dialogs.
+  static constexpr size_t kMostBytes = size_t{16} << 20;
+  size_t keptBytes_ = 0;
+  struct Entry {
+    std::vector<BYTE> bytes;
+    std::shared_ptr<const gdi::BitmapObj> bitmap;
+  };
+  static std::shared_ptr<gdi::BitmapObj> CopyOf(const gdi::BitmapObj& from) {
+    auto copy = std::make_shared<gdi::BitmapObj>(from);
+    copy->bits = copy->own.data();
+    copy->so.pvBits = copy->bits;
+    copy->so.pvScan0 = copy->bits + (static_cast<const BYTE*>(from.so.pvScan0) - from.bits);
+    return copy;
+  }
+  std::mutex lock_;
+  std::map<const BYTE*, Entry> kept_;
+};
+
+ResourceBitmaps& KeptResourceBitmaps() {
+  static auto* kept = new ResourceBitmaps;
+  return *kept;
+}
+
 HBITMAP LoadBitmapImage(HINSTANCE instance, LPCWSTR name, int width, int height, UINT flags) {
   std::vector<BYTE> file;
   const BYTE* dib = nullptr;
@@ -365,12 +424,19 @@ HBITMAP LoadBitmapImage(HINSTANCE instance, LPCWSTR name, int width, int height,
     if (!ResourceBytes(instance, name, RT_BITMAP, &dib, &bytes)) return nullptr;
     size = bytes;
   }
-  std::vector<COLORREF> recolor;
-  auto bitmap = gdi::BitmapFromPackedDib(dib, size, (flags & LR_CREATEDIBSECTION) != 0,
-                                         Map3DColors(recolor, flags));
+  // A resource loaded without flags may be one made before.
+  const bool keep = flags == 0;
+  std::shared_ptr<gdi::BitmapObj> bitmap;
+  if (keep) bitmap = KeptResourceBitmaps().Copy(dib, size);
   if (!bitmap) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
+    std::vector<COLORREF> recolor;
+    bitmap = gdi::BitmapFromPackedDib(dib, size, (flags & LR_CREATEDIBSECTION) != 0,
+                                      Map3DColors(recolor, flags));
+    if (!bitmap) {
+      SetLastError(ERROR_INVALID_DATA);
+      return nullptr;
+    }
+    if (keep) KeptResourceBitmaps().Keep(dib, size, *bitmap);
   }
   if (flags & LR_CREATEDIBSECTION) bitmap->dibSection = true;
   HBITMAP handle = gdi::AddObject(bitmap);

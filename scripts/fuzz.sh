@@ -59,7 +59,10 @@ if ((${#targets[@]} == 0)); then
     [ "$name" = support ] || targets+=("$name")
   done
 fi
-cmake --build "$build" -j "${QUARTEN_FUZZ_BUILD_JOBS:-4}" --target "${targets[@]/#/fuzz_}" >/dev/null
+# The driver's libraries too: the targets that load them (the user-interface
+# core, the image library) find them in the build's driver folder.
+cmake --build "$build" -j "${QUARTEN_FUZZ_BUILD_JOBS:-4}" --target quarten_driver \
+  "${targets[@]/#/fuzz_}" >/dev/null
 
 # A quarantine of 64 MB of freed memory rather than ASan's 256 MB: the
 # targets that allocate much per input (model files, device records) lost

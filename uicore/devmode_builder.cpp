@@ -82,15 +82,20 @@ DWORD DeclaredRoom(const DEVMODEW* output) {
 // The copy of the printer's default DEVMODE, at most the driver's size.
 bool CopyStoredDevMode(HANDLE printer, DMode_DriverDevMode* destination) {
   if (!printer) return false;
+  // The printer's own DEVMODE alone (level 8), in a buffer with room for
+  // this driver's whole DEVMODE: a larger one is asked for again at the
+  // size the first call answers.
+  std::vector<BYTE> buffer(sizeof(PRINTER_INFO_8W) + sizeof(DMode_DriverDevMode) + 64);
   DWORD needed = 0;
-  if (GetPrinterW(printer, 2, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-      needed == 0)
-    return false;
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return false;
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  if (!GetPrinterW(printer, 8, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return false;
+    buffer.resize(needed);
+    if (!GetPrinterW(printer, 8, buffer.data(), needed, &needed)) return false;
+  }
+  if (needed == 0 || needed > buffer.size()) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_8W*>(buffer.data());
   const auto* stored = reinterpret_cast<const BYTE*>(info->pDevMode);
-  const BYTE* end = buffer.data() + buffer.size();
+  const BYTE* end = buffer.data() + needed;
   if (!stored || stored < buffer.data() || stored + offsetof(DEVMODEW, dmFields) > end)
     return false;
   size_t bytes = DeclaredRoom(info->pDevMode);

@@ -156,10 +156,12 @@ void MergeResolution(const Cfg_DeviceConfig* config, OEMDEV* oem, const DEVMODEW
 }
 
 bool HostRuleApplies(const OEMDEV* oem, LPCWSTR printerName) {
+  // Only settings made in that application can take the rule: the
+  // printer's switch is read for them alone.
+  if (!DMode_IsAppExcel(oem)) return false;
   ScopedPrinter printer(printerName);
   if (!printer.get()) return false;
-  return Ui_GetExcelJobCtrl(printer.get(), Cfg_GetMakerName(), Ui_GetDeviceConfig()) != 0 &&
-         DMode_IsAppExcel(oem);
+  return Ui_GetExcelJobCtrl(printer.get(), Cfg_GetMakerName(), Ui_GetDeviceConfig()) != 0;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Labels: texts of the pages kept outside the display-string tables, each
 // with a built-in text that the model file's tables may replace.
 #include <iterator>
+#include <string>
+#include <unordered_map>
 
 #include "common/kpd_reader.h"
 #include "platform/win_base.h"
@@ -75,6 +77,14 @@ const Ui_Label kBuiltinLabels[] = {
     {"MediaTypeList_Hole", u"Pre-punched", 48, {}},
 };
 
+// A key as Kpd_KeywordEquals compares it: ASCII letters in upper case.
+std::string Folded(const char* key) {
+  std::string folded(key);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
+
 }  // namespace
 
 void Ui_ResetLabels(Ui_StartupState& state) {
@@ -83,8 +93,23 @@ void Ui_ResetLabels(Ui_StartupState& state) {
 }
 
 Ui_Label* Ui_FindLabel(Ui_StartupState& state, LPCSTR key) {
+  if (!key) return nullptr;
+  // The first built-in label of each key (ASCII case folded): the labels
+  // are the built-in ones in their order once reset.
+  static const auto byKey = [] {
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < std::size(kBuiltinLabels); ++i)
+      index.emplace(Folded(kBuiltinLabels[i].Key), i);
+    return index;
+  }();
+  if (state.Labels.size() == std::size(kBuiltinLabels)) {
+    auto it = byKey.find(Folded(key));
+    if (it == byKey.end()) return nullptr;
+    if (state.Labels[it->second].Key == kBuiltinLabels[it->second].Key)
+      return &state.Labels[it->second];
+  }
   for (Ui_Label& row : state.Labels)
-    if (key && Kpd_KeywordEquals(row.Key, key)) return &row;
+    if (Kpd_KeywordEquals(row.Key, key)) return &row;
   return nullptr;
 }
 

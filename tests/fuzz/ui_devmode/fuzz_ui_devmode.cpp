@@ -82,13 +82,11 @@ const Core& TheCore() {
   return core;
 }
 
+// The printer's own DEVMODE alone (level 8): the rest of the printer's
+// record stays as it is without being read and written back.
 void StorePrinterDevMode(HANDLE printer, DEVMODEW* devmode) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return;
-  reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pDevMode = devmode;
-  SetPrinterW(printer, 2, buffer.data(), 0);
+  PRINTER_INFO_8W info{devmode};
+  SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_gdi.h"
 #include "platform/win_resource.h"
+#include "platform/win_user_draw.h"
 #include "tests/platform/resources/template_view.h"
 #include "tests/support/state_root.h"
 
@@ -244,6 +246,41 @@ TEST_F(Resources, bitmap_is_the_file_without_its_file_header) {
   ASSERT_EQ(file.size(), 70u);
   EXPECT_EQ(Bytes(RT_BITMAP, MAKEINTRESOURCEW(178)),
             std::vector<uint8_t>(file.begin() + 14, file.end()));
+}
+
+// A picture loaded again is a bitmap of its own with the resource's pixels,
+// whatever was drawn into one loaded before.
+TEST_F(Resources, each_load_of_a_bitmap_is_its_own_copy) {
+  auto pixels = [](HBITMAP bitmap) {
+    std::vector<COLORREF> out;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    for (int y = 0; y < info.bmHeight; ++y)
+      for (int x = 0; x < info.bmWidth; ++x) out.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return out;
+  };
+  HBITMAP first = LoadBitmapW(module_, MAKEINTRESOURCEW(178));
+  ASSERT_NE(first, nullptr);
+  const std::vector<COLORREF> original = pixels(first);
+  ASSERT_FALSE(original.empty());
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ previous = SelectObject(dc, first);
+  PatBlt(dc, 0, 0, 64, 64, DSTINVERT);
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  EXPECT_NE(pixels(first), original);
+  for (int load = 0; load < 2; ++load) {
+    HBITMAP again = LoadBitmapW(module_, MAKEINTRESOURCEW(178));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(pixels(again), original);
+    DeleteObject(again);
+  }
+  DeleteObject(first);
 }
 
 TEST_F(Resources, icon_file_splits_into_images_and_a_group) {

@@ -525,6 +525,34 @@ TEST_F(MyTabDefaultsTest, defaults_are_placed_by_their_numbers) {
   }
 }
 
+// The defaults of a model file are kept with its bytes: a file rewritten in
+// place, even to the same size at once, is read again.
+TEST_F(MyTabDefaultsTest, a_rewritten_model_file_is_read_again) {
+  const Values expected[] = {{10, -1, 0}, {11, -1, 0}, {-1, 12, 0}, {10, -1, 0}};
+  const std::pair<std::string, std::string> rows[] = {{"MyTab_Left01", "10"},
+                                                      {"MyTab_Left01", "11"},
+                                                      {"MyTab_Right1", "12"},
+                                                      {"MyTab_Left01", "10"}};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    WriteModel({rows[i]});
+    for (int again = 0; again < 2; ++again) {
+      std::fill(std::begin(buffer_), std::end(buffer_), 55);
+      Tab_LoadMyTabDefaults(context(), &record_);
+      EXPECT_EQ(Arrangement(), expected[i]);
+      DWORD size = 0;
+      Values shared = expected[i];
+      shared.resize(3, 0);
+      EXPECT_EQ(ForShare(&size), shared);
+    }
+  }
+  // A file cut to nothing after a good one has no defaults.
+  std::ofstream(folder_ + "/QUARTEND.KPD", std::ios::binary | std::ios::trunc);
+  std::fill(std::begin(buffer_), std::end(buffer_), 55);
+  Tab_LoadMyTabDefaults(context(), &record_);
+  EXPECT_EQ(buffer_[0], 55);
+}
+
 TEST_F(MyTabDefaultsTest, a_model_without_defaults) {
   // A section with no My Tab entries: the buffer stays, the shared form is
   // zeros.

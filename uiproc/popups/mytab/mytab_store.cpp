@@ -1,7 +1,9 @@
 #include "uiproc/popups/mytab/mytab_store.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/kpd_reader.h"
 #include "common/module_path.h"
@@ -156,6 +158,45 @@ void Place(std::vector<int32_t>* column, size_t position, int32_t id) {
     column->push_back(id);
 }
 
+// The defaults that the model file read last gave, with that file's bytes:
+// a file of the same bytes gives the same defaults without another walk
+// over its rows (every load and share of the arrangement asks for them).
+struct ModelDefaults {
+  std::mutex lock;
+  std::vector<BYTE> image;    // the bytes the defaults were read from
+  std::vector<BYTE> current;  // the file as it is now, read to compare
+  Tab_MyTabColumns columns;
+  size_t rows = 0;
+  bool found = false;
+};
+
+ModelDefaults& LastModelDefaults() {
+  static ModelDefaults last;
+  return last;
+}
+
+// The whole of the file at path into *bytes (whose storage is reused);
+// false when it cannot be opened or read to its end.
+bool ReadWholeFile(LPCWSTR path, std::vector<BYTE>* bytes) {
+  HANDLE handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(handle, &high);
+  bool read = size != INVALID_FILE_SIZE && high == 0;
+  if (read) {
+    bytes->resize(size);
+    DWORD done = 0;
+    while (read && done < size) {
+      DWORD got = 0;
+      read = ReadFile(handle, bytes->data() + done, size - done, &got, nullptr) && got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(handle);
+  return read;
+}
+
 // Reads the MyTab_Left<n> and MyTab_Right<n> entries of the FeatureSetting
 // section of QUARTEND.KPD beside the dialog-template library; *rows is the
 // number of the section's entries.
@@ -169,6 +210,13 @@ Defaults ReadModelDefaults(Tab_MyTabColumns* columns, size_t* rows) {
   WCHAR path[MAX_PATH] = {};
   if (!Cfg_BuildSiblingPath(Ui_GetDialogLibInstance(), u"QUARTEND.KPD", path, MAX_PATH))
     return Defaults::kNoFile;
+  ModelDefaults& last = LastModelDefaults();
+  std::lock_guard<std::mutex> hold(last.lock);
+  if (!last.image.empty() && ReadWholeFile(path, &last.current) && last.current == last.image) {
+    *columns = last.columns;
+    if (rows) *rows = last.rows;
+    return last.found ? Defaults::kRead : Defaults::kNoSection;
+  }
   Kpd_File* file = Kpd_OpenFileW(path);
   if (!file) return Defaults::kNoFile;
   size_t count = 0;
@@ -184,6 +232,16 @@ Defaults ReadModelDefaults(Tab_MyTabColumns* columns, size_t* rows) {
               PositionOf(keyword + (left ? kLeftLength : kRightLength)), id);
         return true;
       });
+  // Kept only for a file read whole into memory (and not empty): the walk
+  // went over exactly those bytes.
+  if (file->pImage && file->ImageSize) {
+    last.image.assign(file->pImage, file->pImage + file->ImageSize);
+    last.columns = *columns;
+    last.rows = count;
+    last.found = found;
+  } else {
+    last.image.clear();
+  }
   Kpd_CloseFile(file);
   if (rows) *rows = count;
   return found ? Defaults::kRead : Defaults::kNoSection;
