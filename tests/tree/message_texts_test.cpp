@@ -1,0 +1,245 @@
+// The message boxes of the user-interface library read their texts from the
+// model's MessageStr pool by slot number. A slot the code shows with no text
+// in the shipped model gives the user an empty or half message; a text whose
+// "%" fields do not match the values the code passes shows garbage.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/state_root.h"
+#include "tests/tree/source_tree.h"
+
+namespace quarten_test {
+namespace {
+
+constexpr const char* kMessages = "data/quartend/messages.kpds";
+
+// MessageStr's texts by slot.
+std::map<int, std::string> ReadMessageTexts() {
+  std::ifstream in(SourceDir() + "/" + kMessages);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::regex section(R"(^section\s+(\S+)\s+keywords\s*$)");
+  const std::regex entry(R"re(^\s*entry\s+Msg(\d+)\s+text\s+(["'])(.*)\2\s*$)re");
+  std::map<int, std::string> texts;
+  std::string current;
+  for (const std::string& line : Lines(all.str())) {
+    std::smatch m;
+    if (std::regex_match(line, m, section))
+      current = m[1];
+    else if (current == "MessageStr" && std::regex_match(line, m, entry))
+      texts[std::stoi(m[1])] = m[3];
+  }
+  return texts;
+}
+
+// The "%" fields of a text in order: "d" for a number, "s" for a text.
+std::string Fields(const std::string& text) {
+  std::string kinds;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) != 0)) ++j;
+    if (j < text.size() && (text[j] == 'd' || text[j] == 's')) kinds += text[j];
+    i = j;
+  }
+  return kinds;
+}
+
+struct Shown {
+  int slot;
+  const char* fields;  // the "%" fields the code fills, in order
+  bool follows;        // joined directly after another slot: starts on a new line
+  const char* where;
+};
+
+// The MessageStr slots the driver shows whatever the model holds. Boxes
+// shown only when their slot has a text are left out: 94 and 95 (copy
+// protect colours), 96 (device overlay density), 220 (custom paper length
+// below its width), 260 (copy protect with no item), 455 and the slit rules
+// 458 to 466 (slit and center staple warnings).
+const Shown kShown[] = {
+    {0, "", false, "caption of the change questions"},
+    {1, "", false, "caption of the range and entry warnings"},
+    {2, "", false, "heading of the range warnings"},
+    {3, "", false, "heading of an empty entry"},
+    {4, "", false, "heading of a name in use"},
+    {5, "", false, "caption of the deletions (Easy Set, watermark, forms, custom paper)"},
+    {6, "", false, "question of the deletions"},
+    {7, "", false, "caption of device, overlay and secure print warnings"},
+    {8, "", false, "caption of notices, profiles and envelope checks"},
+    {10, "dd", true, "basics_handlers.cpp: zoom"},
+    {11, "dd", true, "basics_handlers.cpp: copies"},
+    // The user paper popup joins a blank line itself; the bounds are texts.
+    {12, "ss", false, "user_paper_popup.cpp: width in millimetres"},
+    {13, "ss", false, "user_paper_popup.cpp: width in inches"},
+    {14, "ss", false, "user_paper_popup.cpp: length in millimetres"},
+    {15, "ss", false, "user_paper_popup.cpp: length in inches"},
+    {30, "", false, "easyset_file_dialog.cpp: imported Easy Set without a name"},
+    {31, "", false, "easyset_file_dialog.cpp: imported Easy Set name taken"},
+    {32, "", false, "copy_protect_driver_popup.cpp: empty custom text"},
+    {40, "dd", false, "binding_margin_popup.cpp: margin in millimetres"},
+    // The code turns each "%02d" into "%s" and passes the hundredths as text.
+    {41, "dddd", false, "binding_margin_popup.cpp: margin in inches"},
+    {42, "ss", false, "image shift popups: shift in millimetres"},
+    {43, "ss", false, "image shift popups: shift in inches"},
+    {44, "ss", false, "image_shift_pages_popup.cpp: interval in millimetres"},
+    {45, "ss", false, "image_shift_pages_popup.cpp: interval in inches"},
+    {46, "ss", false, "image_shift_pages_popup.cpp: outside offset in millimetres"},
+    {47, "ss", false, "image_shift_pages_popup.cpp: outside offset in inches"},
+    {50, "dd", true, "finish_page.cpp: number of sets"},
+    {51, "dd", true, "offset_setting_popup.cpp: copies"},
+    {52, "dd", true, "offset_setting_popup.cpp: sheets"},
+    {54, "dd", true, "per_page_setting_popup.cpp, cover_page.cpp: page number"},
+    {55, "dd", false, "tab_image_shift_popup.cpp: tab image shift"},
+    {57, "dd", false, "perfect_binding_popup.cpp: spine width"},
+    {60, "dd", true, "index_paper_popup.cpp: space above the first tab"},
+    {61, "dd", true, "index_paper_popup.cpp: space below the last tab"},
+    {62, "dd", true, "index_paper_popup.cpp: gap between tabs"},
+    {63, "dd", true, "index_paper_popup.cpp: text position"},
+    {64, "dd", true, "caption_detail_popup.cpp: caption size"},
+    {70, "dd", true, "watermark_popup.cpp: size"},
+    {71, "dd", true, "watermark_popup.cpp: angle"},
+    {72, "dd", true, "watermark_popup.cpp: position"},
+    {74, "dd", true, "watermark_popup.cpp: density"},
+    {79, "dd", true, "colour_adjust_popup.cpp: density"},
+    {80, "dd", true, "colour adjustment and matching: brightness"},
+    {81, "dd", true, "colour adjustment and matching: contrast"},
+    {82, "dd", true, "matching_panels.cpp: chroma"},
+    {83, "dd", true, "matching_panels.cpp: yellow balance"},
+    {84, "dd", true, "matching_panels.cpp: magenta balance"},
+    {85, "dd", true, "matching_panels.cpp: cyan balance"},
+    {86, "dd", true, "matching_panels.cpp: black balance"},
+    {87, "ss", false, "easyset_file_dialog.cpp: file of another system"},
+    {88, "ss", false, "easyset_file_dialog.cpp: file of another driver version"},
+    {89, "", false, "easyset_file_dialog.cpp: file not an Easy Set"},
+    {97, "dd", true, "date_time_page_popup.cpp: start page"},
+    {98, "dd", true, "numbering_popup.cpp, date_time_page_popup.cpp: start number"},
+    // The edit-field rules (edit_fields.kpds) name 100 to 107.
+    {100, "", false, "edit_rules.cpp: caption of the edit-field warnings"},
+    {101, "", false, "edit_rules.cpp: value refused"},
+    {102, "ss", true, "edit_rules.cpp: range"},
+    {103, "ss", true, "edit_rules.cpp: range in inches"},
+    {104, "", false, "edit_rules.cpp: length refused"},
+    {105, "dd", true, "edit_rules.cpp: characters"},
+    {106, "dd", true, "edit_rules.cpp: bytes"},
+    {107, "dd", true, "edit_rules.cpp: UTF-8 bytes"},
+    {110, "", true, "account_popups.cpp, other_page.cpp: e-mail address missing"},
+    {120, "", true, "layout_page.cpp: chapter pages empty"},
+    {130, "", true, "list_name_edit_popup.cpp: list name empty"},
+    {131, "", true, "per_page_setting_popup.cpp: row pages empty"},
+    {140, "", true, "watermark_popup.cpp: name empty"},
+    {141, "", true, "watermark_popup.cpp: text empty"},
+    {150, "", true, "acquisition_setting_popup.cpp: address missing"},
+    {152, "", false, "configure_acquisition.cpp: no way to ask the printer"},
+    {153, "", false, "device fetches: no data"},
+    {154, "", false, "device fetches: printer not reached"},
+    {155, "", false, "configure_page.cpp: Refresh question"},
+    {160, "s", true, "easyset_dialogs.cpp: Easy Set name in use"},
+    {161, "s", true, "edit_dialog.cpp: Easy Set name in use"},
+    {170, "s", true, "list_name_edit_popup.cpp: list name in use"},
+    {180, "s", true, "watermark_popup.cpp: watermark name in use"},
+    {221, "", false, "account_popups.cpp, other_page.cpp: e-mail address invalid"},
+    {230, "s", false, "per_page_setting_popup.cpp, layout_page.cpp: pages in two rows"},
+    {231, "d", false, "per_page_setting_popup.cpp: page above the maximum"},
+    {232, "", false, "per_page_setting_popup.cpp, layout_page.cpp: page list malformed"},
+    {233, "d", false, "per_page_setting_popup.cpp: too many pages"},
+    {234, "d", false, "layout_page.cpp: too many chapter pages"},
+    {235, "d", false, "layout_page.cpp: chapter page above the maximum"},
+    {240, "s", false, "custom_paper_popup.cpp: custom paper name in use"},
+    {241, "", false, "overlay_page.cpp: download manager not started"},
+    {242, "", false, "edit_dialog.cpp: Easy Set import failed"},
+    {243, "", false, "edit_dialog.cpp: Easy Set export failed"},
+    {244, "", false, "overlay_page.cpp: caption of the download manager box"},
+    {246, "", false, "initialize_page.cpp: access number"},
+    {247, "", false, "account_secrets.cpp, copy_guard_popup.cpp: password characters"},
+    {248, "", false, "account_secrets.cpp, copy_guard_popup.cpp: password too long"},
+    {254, "", false, "configure_page.cpp: caption of the Windows NT 4.0 warning"},
+    {255, "", false, "configure_page.cpp: Windows NT 4.0 warning"},
+    {256, "ss", false, "easyset_file_dialog.cpp: file of another model"},
+    {271, "", false, "shared_folder_popup.cpp: folder not found"},
+    {281, "", false, "first_show.cpp: no user for the authentication"},
+    {290, "", false, "configure_acquisition.cpp: USB printer cannot answer"},
+    {291, "", false, "configure_acquisition.cpp: printer offline"},
+    {292, "", false, "configure_acquisition.cpp: printer paused"},
+    {293, "", false, "configure_acquisition.cpp: printer busy"},
+    {294, "", false, "per_page_setting_popup.cpp: tab sheet row of one page"},
+    {295, "", false, "overlay_page.cpp: no form for host printing"},
+    {296, "", false, "device_overlay_info_popup.cpp: no side chosen"},
+    {297, "", false, "shared_folder_popup.cpp: not a network path"},
+    {298, "", false, "shared_folder_popup.cpp: folder not writable"},
+    {299, "", false, "user_setting_popups.cpp: secure print without an ID"},
+    {300, "s", true, "edit_dialog.cpp: Easy Set to delete"},
+    {310, "ss", true, "overlay_info_popup.cpp, form_management_popup.cpp: form to delete"},
+    {320, "s", true, "watermark_popup.cpp: watermark to delete"},
+    {330, "s", true, "custom_paper_popup.cpp: custom paper to delete"},
+    {400, "", false, "rule_effects.cpp: per-page notice"},
+    {410, "", false, "overlay_info_popup.cpp: download manager not started"},
+    {438, "", false, "configure_acquisition.cpp: another machine"},
+    {439, "", false, "middle_server_dialog.cpp: no login form"},
+    {440, "", false, "middle_server_dialog.cpp, form_files.cpp: form refused"},
+    {441, "", false, "page_fetches.cpp: login failed"},
+    {442, "", false, "form_files.cpp: check failed"},
+    {447, "", false, "page_fetches.cpp: device information password refused"},
+    {448, "dd", true, "page_number_start_popup.cpp: chapter number"},
+    {449, "s", false, "custom_paper_profiles.cpp: profile name in use"},
+    {450, "s", false, "custom_paper_profiles.cpp: form name in use"},
+    {451, "", false, "fixed_values.cpp: envelope size in millimetres"},
+    {452, "", false, "fixed_values.cpp: envelope size in inches"},
+    {453, "", false, "fixed_values.cpp: envelope without its fusing unit"},
+    {454, "", false, "fixed_values.cpp: envelope fusing unit fitted"},
+    // Crease positions: the range comes as one text ("50mm-260mm").
+    {468, "s", false, "crease_slit_popups.cpp: crease line 1"},
+    {469, "s", false, "crease_slit_popups.cpp: crease line 2"},
+    {470, "s", false, "crease_slit_popups.cpp: crease line 3"},
+    {471, "s", false, "crease_slit_popups.cpp: crease line 4"},
+    {543, "", false, "wait_dialog.cpp: communicating"},
+    {544, "dd", true, "share_number_popup.cpp: start number"},
+    {550, "", false, "wait_dialog.cpp: printer waking up"},
+    {600, "s", false, "print_question_popups.cpp: blank pages found"},
+    {601, "", false, "print_question_popups.cpp: print anyway?"},
+    {604, "ss", true, "cropmark_popup.cpp: corner length"},
+    {605, "ss", true, "cropmark_popup.cpp: offset X"},
+    {606, "ss", true, "cropmark_popup.cpp: offset Y"},
+};
+
+TEST(MessageTexts, every_message_the_driver_shows_has_a_text_with_the_fields_it_fills) {
+  const std::map<int, std::string> texts = ReadMessageTexts();
+  ASSERT_GT(texts.size(), 50u) << kMessages << " was not read";
+  std::string missing, mismatched, unbroken;
+  for (const Shown& s : kShown) {
+    const auto it = texts.find(s.slot);
+    const std::string where = "\n  " + std::to_string(s.slot) + " (" + s.where + ")";
+    if (it == texts.end() || it->second.empty()) {
+      missing += where;
+      continue;
+    }
+    const std::string fields = Fields(it->second);
+    if (fields != s.fields)
+      mismatched += where + ": has \"" + fields + "\", the code fills \"" + s.fields + "\"";
+    if (s.follows && it->second.rfind("\\n", 0) != 0) unbroken += where;
+  }
+  EXPECT_EQ(missing, "") << "message slots shown with no text:" << missing;
+  EXPECT_EQ(mismatched, "") << "message texts whose fields do not match the code:" << mismatched;
+  EXPECT_EQ(unbroken, "") << "texts joined after another that do not start a new line:" << unbroken;
+}
+
+TEST(MessageTexts, every_message_fits_its_slot) {
+  std::string long_texts;
+  for (const auto& [slot, text] : ReadMessageTexts())
+    if (text.size() > 289) long_texts += "\n  " + std::to_string(slot);
+  EXPECT_EQ(long_texts, "") << "message texts longer than a slot (289 characters):" << long_texts;
+}
+
+TEST(MessageTexts, fields_are_read_in_order_and_by_kind) {
+  EXPECT_EQ(Fields("from %d.%02d to %d.%02d"), "dddd");
+  EXPECT_EQ(Fields("\"%s\" and 100%"), "s");
+  EXPECT_EQ(Fields("no fields"), "");
+}
+
+}  // namespace
+}  // namespace quarten_test
