@@ -476,6 +476,26 @@ RowBits& ThreadBits() {
 }
 
 #if defined(RDR_ROWS_AVX2)
+// The sixteen entries at p, eight pairs, as the eight first and the eight
+// second entries of the pairs.
+[[gnu::target("avx2")]] inline void SplitPairsAvx2(const uint32_t* p, __m256i& firsts,
+                                                   __m256i& seconds) {
+  const __m256i pairsToHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i a = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), pairsToHalves);
+  const __m256i b = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), pairsToHalves);
+  firsts = _mm256_permute2x128_si256(a, b, 0x20);
+  seconds = _mm256_permute2x128_si256(a, b, 0x31);
+}
+
+// Each lane's predecessor in v, and before in the first lane.
+[[gnu::target("avx2")]] inline __m256i PreviousLanesAvx2(__m256i v, size_t before) {
+  const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+  return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(v, previousLane),
+                            _mm256_set1_epi32(static_cast<int>(before)), 1);
+}
+
 // Eight runs in a row, each after the last, written at once: the commonest
 // stretch of a text row (white, a stroke, white, ...). c points to the
 // change that ends the run at i; the changes from there come in pairs, the
@@ -486,17 +506,10 @@ RowBits& ThreadBits() {
 // run's first, so the last run must end two bytes before the row does.
 [[gnu::target("avx2")]] inline bool PutEightRunsAvx2(const uint32_t* c, BYTE* out, const BYTE* row,
                                                      size_t n, size_t& i) {
-  const __m256i pairsToHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i a = _mm256_permutevar8x32_epi32(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), pairsToHalves);
-  const __m256i b = _mm256_permutevar8x32_epi32(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 8)), pairsToHalves);
-  const __m256i ends = _mm256_permute2x128_si256(a, b, 0x20);
-  const __m256i seconds = _mm256_permute2x128_si256(a, b, 0x31);
-  const __m256i starts = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(ends, previousLane),
-                                            _mm256_set1_epi32(static_cast<int>(i)), 1);
+  __m256i ends, seconds;
+  SplitPairsAvx2(c, ends, seconds);
+  const __m256i starts = PreviousLanesAvx2(ends, i);
   const __m256i lengths = _mm256_sub_epi32(ends, starts);
   const int following = _mm256_movemask_ps(
       _mm256_castsi256_ps(_mm256_cmpeq_epi32(seconds, _mm256_add_epi32(ends, one))));
@@ -656,19 +669,12 @@ constexpr ShortRunsPacking kShortRuns = [] {
 [[gnu::target("avx2")]] inline BYTE* PutDeltaRunsAvx2(const uint32_t*& p, const uint32_t* fastEnd,
                                                       BYTE* out, BYTE* end, const BYTE* row,
                                                       size_t n, size_t& ref) {
-  const __m256i pairsToHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
   const __m256i one = _mm256_set1_epi32(1);
   alignas(32) uint32_t starts[8], writes[8];
   for (; fastEnd - p >= 16; p += 16) {
-    const __m256i a = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), pairsToHalves);
-    const __m256i b = _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8)), pairsToHalves);
-    const __m256i s = _mm256_permute2x128_si256(a, b, 0x20);
-    const __m256i e = _mm256_permute2x128_si256(a, b, 0x31);
-    const __m256i previousEnd = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(e, previousLane),
-                                                   _mm256_set1_epi32(static_cast<int>(ref)), 1);
+    __m256i s, e;
+    SplitPairsAvx2(p, s, e);
+    const __m256i previousEnd = PreviousLanesAvx2(e, ref);
     const __m256i length = _mm256_sub_epi32(e, s);
     const __m256i offset = _mm256_sub_epi32(s, previousEnd);
     const __m256i uncommon = _mm256_or_si256(_mm256_cmpgt_epi32(length, _mm256_set1_epi32(8)),
