@@ -37,6 +37,10 @@ depth=3  # popups opened from popups, at most this many deep
 
 QUARTEN_ROOT=$(mktemp -d)
 export QUARTEN_ROOT
+# The printer at 127.0.0.1 never answers: the sheets' waits for it pass on
+# the process's clock instead of ten seconds of real time each (the pictures
+# are the same).
+export QUARTEN_SKIP_SLEEP=1
 trap 'rm -rf "$QUARTEN_ROOT"' EXIT
 "$build/bin/quartenadm" add-printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver" \
   >/dev/null
