@@ -528,6 +528,32 @@ RowBits& ThreadBits() {
 }
 #endif
 
+// One segment of a run-length row at i of the n bytes: a run of length
+// copies of row[i], or the literal row[i .. i + length). A literal is copied
+// as one whole 16-byte copy when short (text edges), in whole 32-byte steps
+// otherwise (a photograph's, mostly the full 128 bytes), where the row and
+// the room allow: a call to memcpy costs more than the copy. Answers the
+// output after the segment, or nullptr when it does not fit before end.
+[[gnu::always_inline]] inline BYTE* PutSegment(BYTE* out, const BYTE* end, const BYTE* row,
+                                               size_t i, size_t length, size_t n, bool run) {
+  if (run) {
+    if (end - out < 2) return nullptr;
+    out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
+    out[1] = row[i];
+    return out + 2;
+  }
+  if (static_cast<size_t>(end - out) < length + 1) return nullptr;
+  *out++ = static_cast<BYTE>(length - 1);
+  if (length <= 16 && i + 16 <= n && end - out >= 16) {
+    std::memcpy(out, row + i, 16);
+  } else if (i + 128 <= n && end - out >= 128) {
+    for (size_t k = 0; k < length; k += 32) std::memcpy(out + k, row + i + k, 32);
+  } else {
+    std::memcpy(out, row + i, length);
+  }
+  return out + length;
+}
+
 template <int kLevel>
 [[gnu::always_inline]] inline DWORD RunLengthByBits(BYTE* out, size_t capacity, const BYTE* row,
                                                     size_t n) {
@@ -556,25 +582,11 @@ template <int kLevel>
         }
       }
 #endif
-      if (end - out < 2) return 0;
-      out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
-      out[1] = row[i];
-      out += 2;
+      out = PutSegment(out, end, row, i, length, n, true);
     } else {
-      if (static_cast<size_t>(end - out) < length + 1) return 0;
-      *out++ = static_cast<BYTE>(length - 1);
-      if (length <= 16 && i + 16 <= n && end - out >= 16) {
-        // Short literals (text edges) as one whole 16-byte copy.
-        std::memcpy(out, row + i, 16);
-      } else if (i + 128 <= n && end - out >= 128) {
-        // Longer ones (a photograph's, mostly the full 128 bytes) in whole
-        // 32-byte steps: a call to memcpy costs more than the copy.
-        for (size_t k = 0; k < length; k += 32) std::memcpy(out + k, row + i + k, 32);
-      } else {
-        std::memcpy(out, row + i, length);
-      }
-      out += length;
+      out = PutSegment(out, end, row, i, length, n, false);
     }
+    if (!out) return 0;
     i = j;
   }
   if (i + 1 == n) {
@@ -822,25 +834,8 @@ template <int kLevel>
       const uint64_t further = RepeatWindow<kLevel>(row + i + 64) ^ flip;
       length = further != 0 ? 65 + static_cast<size_t>(__builtin_ctzll(further)) : 128;
     }
-    if (flip != 0) {
-      if (end - out < 2) return 0;
-      out[0] = static_cast<BYTE>(1 - static_cast<int>(length));
-      out[1] = row[i];
-      out += 2;
-    } else {
-      if (static_cast<size_t>(end - out) < length + 1) return 0;
-      *out++ = static_cast<BYTE>(length - 1);
-      // Whole 16- or 32-byte copies where the room allows (the row has
-      // 128 bytes from i): a call to memcpy costs more than the copy.
-      if (length <= 16 && end - out >= 16) {
-        std::memcpy(out, row + i, 16);
-      } else if (end - out >= 128) {
-        for (size_t k = 0; k < length; k += 32) std::memcpy(out + k, row + i + k, 32);
-      } else {
-        std::memcpy(out, row + i, length);
-      }
-      out += length;
-    }
+    out = PutSegment(out, end, row, i, length, n, flip != 0);
+    if (!out) return 0;
     i += length;
     ++segments;
   }
