@@ -119,8 +119,8 @@ const Shown kShown[] = {
     {89, "", false, "easyset_file_dialog.cpp: file not an Easy Set"},
     {97, "dd", true, "date_time_page_popup.cpp: start page"},
     {98, "dd", true, "numbering_popup.cpp, date_time_page_popup.cpp: start number"},
-    // The edit-field rules (edit_fields.kpds) name 100 to 107.
-    {100, "", false, "edit_rules.cpp: caption of the edit-field warnings"},
+    {100, "", true, "easyset_dialogs.cpp: Easy Set name empty"},
+    // The edit-field rules (edit_fields.kpds) name 101 to 108.
     {101, "", false, "edit_rules.cpp: value refused"},
     {102, "ss", true, "edit_rules.cpp: range"},
     {103, "ss", true, "edit_rules.cpp: range in inches"},
@@ -128,6 +128,7 @@ const Shown kShown[] = {
     {105, "dd", true, "edit_rules.cpp: characters"},
     {106, "dd", true, "edit_rules.cpp: bytes"},
     {107, "dd", true, "edit_rules.cpp: UTF-8 bytes"},
+    {108, "", false, "edit_rules.cpp: caption of the edit-field warnings"},
     {110, "", true, "account_popups.cpp, other_page.cpp: e-mail address missing"},
     {120, "", true, "layout_page.cpp: chapter pages empty"},
     {130, "", true, "list_name_edit_popup.cpp: list name empty"},
@@ -226,6 +227,38 @@ TEST(MessageTexts, every_message_the_driver_shows_has_a_text_with_the_fields_it_
   EXPECT_EQ(missing, "") << "message slots shown with no text:" << missing;
   EXPECT_EQ(mismatched, "") << "message texts whose fields do not match the code:" << mismatched;
   EXPECT_EQ(unbroken, "") << "texts joined after another that do not start a new line:" << unbroken;
+}
+
+// A slot the field rules name is theirs alone: a box of the code that
+// shows it too reads the rules' text (a caption as the end of a sentence).
+TEST(MessageTexts, the_slots_of_the_field_rules_serve_no_other_box) {
+  std::ifstream in(SourceDir() + "/data/quartend/edit_fields.kpds");
+  std::ostringstream all;
+  all << in.rdbuf();
+  // The numeric check (112, 113, 115) and the length check (114): mode,
+  // then their slots.
+  const std::regex check(R"(^\s*u32\s+(11[2-5])\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\b.*$)");
+  std::map<int, bool> named;  // slot, whether the code shows it for the rules
+  for (const std::string& line : Lines(all.str())) {
+    std::smatch m;
+    if (!std::regex_match(line, m, check)) continue;
+    const int slots = m[1] == "114" ? 3 : 4;
+    for (int i = 0; i < slots; ++i)
+      if (const int slot = std::stoi(m[2 + i]); slot != 0) named[slot] = false;
+  }
+  ASSERT_GT(named.size(), 4u) << "edit_fields.kpds was not read";
+  std::string shared;
+  for (const Shown& s : kShown) {
+    const auto it = named.find(s.slot);
+    if (it == named.end()) continue;
+    if (std::string(s.where).rfind("edit_rules.cpp:", 0) == 0)
+      it->second = true;
+    else
+      shared += "\n  " + std::to_string(s.slot) + " (" + s.where + ")";
+  }
+  EXPECT_EQ(shared, "") << "slots of the field rules that other boxes show:" << shared;
+  for (const auto& [slot, listed] : named)
+    EXPECT_TRUE(listed) << slot << " is named by the field rules but not listed as theirs";
 }
 
 TEST(MessageTexts, every_message_fits_its_slot) {

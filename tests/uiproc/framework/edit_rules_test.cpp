@@ -159,7 +159,7 @@ TEST_F(EditRulesTest, every_row_of_the_table_finds_its_rule_in_the_shipped_model
     // check blocks: their modes and slots land only when every count holds.
     EXPECT_TRUE(desc->Numeric.Mode == UI_CHECK_FILTER || desc->Numeric.Mode == UI_CHECK_NUMERIC)
         << row->SectionName;
-    EXPECT_EQ(desc->Numeric.CaptionSlot, 100) << row->SectionName;
+    EXPECT_EQ(desc->Numeric.CaptionSlot, 108) << row->SectionName;
     EXPECT_EQ(desc->Numeric.InchFormatSlot, 103) << row->SectionName;
     EXPECT_TRUE(desc->Length.Mode == 0 || desc->Length.Mode == UI_CHECK_LENGTH) << row->SectionName;
     EXPECT_GE(desc->TextKind, UI_TEXT_KIND_CHARS);

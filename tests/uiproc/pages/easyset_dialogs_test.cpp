@@ -28,6 +28,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/preset_store.h"
+#include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
@@ -245,6 +246,45 @@ TEST_F(EasySetDialogsTest, save_checks_the_name_in_its_scope) {
   EXPECT_EQ(std::u16string(Held().szEasySetName), defaultName);
   EXPECT_FALSE(Enabled(page, kSave));
   Picture(page, "easyset-bar-after-save");
+}
+
+// With the model's own texts and field rules, as the library loads them at
+// start-up: an empty name is left to Save's own warning, which names what
+// is missing; the rules' warnings keep their caption.
+TEST_F(EasySetDialogsTest, save_warns_of_an_empty_name_in_the_model_s_words) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  {
+    Ui_LockedPool locked(Ui_GetMessagePool());
+    ASSERT_NE(locked.get(), nullptr);
+    EXPECT_EQ(Kpd_LoadStringPool(model, "MessageStr", const_cast<WCHAR*>(locked.get()),
+                                 UI_POOL_SLOT_CHARS),
+              1);
+  }
+  UiKit_LoadEditFieldDescs(model, config_);
+  Kpd_CloseFile(model);
+  struct Rules {
+    ~Rules() { UiKit_FreeEditFieldDescs(); }
+  } rules;
+  ASSERT_NO_FATAL_FAILURE(Store({}));
+  ASSERT_NE(Open(), nullptr);
+  Plat_ClearMessageBoxes();
+  RunPopup(Control(kSave), [&](HWND dialog) {
+    Click(dialog, IDOK);
+    EXPECT_EQ(Box(0),
+              (std::pair<std::u16string, std::u16string>{
+                  u"Printer Driver", u"An entry is missing. \nEnter a name for the Easy Set."}));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
+    // A comment the rules refuse.
+    Type(dialog, kName, u"Draft");
+    Type(dialog, 1906, std::u16string(128, u'c').c_str());
+    Click(dialog, IDOK);
+    EXPECT_EQ(Box(1).first, u"Input Check");
+    EXPECT_EQ(Box(1).second.substr(0, 35), u"The entry is too long or too short.");
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 2);
+  EXPECT_TRUE(Stored(EASYSET_SCOPE_PRIVATE).empty());
 }
 
 TEST_F(EasySetDialogsTest, save_without_restore_boxes_keeps_them_clear) {

@@ -94,6 +94,18 @@ class TextMarkPopupTest : public ModelPageTest {
                         reinterpret_cast<LPARAM>(text));
     return text;
   }
+  // The width of a text in the control's font.
+  static LONG TextWidth(HWND popup, int id, const std::u16string& text) {
+    HWND control = GetDlgItem(popup, id);
+    HDC dc = GetDC(control);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+  }
   static std::vector<int32_t> Values(HWND popup, int id) {
     std::vector<int32_t> values;
     for (int i = 0; i < ComboCount(popup, id); ++i) {
@@ -209,7 +221,20 @@ TEST_F(TextMarkPopupTest, font_setting_lists_the_faces_and_the_printer_fonts_of_
     EXPECT_GT(fonts, 20);
     EXPECT_LE(fonts, POP_PRINTER_FONT_ROWS);
     EXPECT_EQ(ComboCount(popup, POP_FONT_PRINTER_FONT), fonts + 1);
-    EXPECT_EQ(ComboText(popup, POP_FONT_PRINTER_FONT, 0), u"<Not use>");
+    EXPECT_EQ(ComboText(popup, POP_FONT_PRINTER_FONT, 0), u"Do not substitute");
+    // It reads whole in the closed list (the drop button takes the right of
+    // it) and in the table, from the "Printer Font" heading to the edge.
+    const std::u16string none = ComboText(popup, POP_FONT_PRINTER_FONT, 0);
+    RECT closed = {};
+    GetClientRect(GetDlgItem(popup, POP_FONT_PRINTER_FONT), &closed);
+    EXPECT_LE(TextWidth(popup, POP_FONT_PRINTER_FONT, none),
+              closed.right - GetSystemMetrics(SM_CXVSCROLL) - 6);
+    RECT column = {}, list = {};
+    GetWindowRect(GetDlgItem(popup, 1495), &column);
+    MapWindowPoints(nullptr, GetDlgItem(popup, POP_FONT_TABLE), reinterpret_cast<POINT*>(&column),
+                    2);
+    GetClientRect(GetDlgItem(popup, POP_FONT_TABLE), &list);
+    EXPECT_LE(TextWidth(popup, POP_FONT_TABLE, none), list.right - column.left - 4);
     bool times = false;
     for (int i = 0; i < fonts; ++i)
       times =
@@ -292,7 +317,7 @@ TEST_F(TextMarkPopupTest, font_setting_ok_writes_the_pairs_in_the_table_order) {
     EXPECT_EQ(ComboText(popup, POP_FONT_PRINTER_FONT, ComboSelection(popup, POP_FONT_PRINTER_FONT)),
               u"Times New Roman");
     Pair(popup, u"DejaVu Sans", u"Arial");
-    Pair(popup, u"DejaVu Sans Mono", u"<Not use>");
+    Pair(popup, u"DejaVu Sans Mono", u"Do not substitute");
     // Nothing is written before OK.
     EXPECT_EQ(Settings().SubFontEntryNum, 2);
     EXPECT_TRUE(Picture(popup, "font-setting-pairs"));
@@ -324,7 +349,7 @@ TEST_F(TextMarkPopupTest, font_setting_pairs_no_more_faces_than_the_settings_hol
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, POP_FONT_TABLE), FaceIndex(popup, u"Face A3")));
     EXPECT_TRUE(Enabled(popup, POP_FONT_PRINTER_FONT));
     // Taking one back frees a pair for another face.
-    ASSERT_TRUE(PickText(popup, POP_FONT_PRINTER_FONT, u"<Not use>"));
+    ASSERT_TRUE(PickText(popup, POP_FONT_PRINTER_FONT, u"Do not substitute"));
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(popup, POP_FONT_TABLE), FaceIndex(popup, u"Face C9")));
     EXPECT_TRUE(Enabled(popup, POP_FONT_PRINTER_FONT));
     Click(popup, IDOK);
