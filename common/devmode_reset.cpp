@@ -298,6 +298,12 @@ void DMode_CopyDefaultOemDev(OEMDEV* destination) {
   std::memcpy(destination, &DMode_DefaultOemDev, sizeof(OEMDEV));
 }
 
+void DMode_RestoreDefaultOemDev(void) {
+  static constexpr OEMDEV kBuiltIn = BuildDefaultOemDev();
+  std::lock_guard<std::mutex> hold(TemplateLock());
+  DMode_DefaultOemDev = kBuiltIn;
+}
+
 BOOL DMode_ResetDeviceSettings(DMode_DeviceSettings* settings) {
   if (!settings) return FALSE;
   std::memset(settings, 0, sizeof(*settings));

@@ -69,6 +69,9 @@ extern const COLORINFO DMode_DefaultColorInfo;
 void DMode_EditDefaultOemDev(void (*edit)(OEMDEV* oemdev, void* context), void* context);
 // Copies the default private settings, whole, into destination.
 void DMode_CopyDefaultOemDev(OEMDEV* destination);
+// Puts the compiled-in defaults back into the template, as a fresh load of
+// the library finds them, before another model's defaults are written in.
+void DMode_RestoreDefaultOemDev(void);
 
 // ---- resets ----
 

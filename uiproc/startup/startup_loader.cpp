@@ -21,6 +21,7 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/easyset/err_msg_table.h"
+#include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
@@ -69,6 +70,11 @@ void Ui_ResetStartupState(Ui_StartupState& state) {
 
 void Kpd_LoadUiConfig(HINSTANCE instance) {
   Ui_StartupState& state = Ui_StartupStateOf();
+  // Loaded again in the same process (another printer's model), the library
+  // starts from its built-in defaults, as a fresh load of the module would:
+  // the last model's values must not stay where this model sets none.
+  DMode_RestoreDefaultOemDev();
+  Pop_DefaultPerPageRow = Pop_BuiltInPerPageRow;
   WCHAR path[MAX_PATH];
   if (!Cfg_BuildSiblingPath(instance, UI_DEVICE_DESCRIPTION_FILE, path, MAX_PATH)) return;
   Kpd_File* file = Kpd_OpenFileW(path);

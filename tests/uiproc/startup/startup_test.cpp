@@ -29,6 +29,7 @@
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/header_footer.h"
 #include "uiproc/easyset/preset_marks.h"
+#include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/limit_getters.h"
@@ -757,6 +758,36 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
     }
   }
   EXPECT_EQ(faults, "");
+  Detach();
+}
+
+// The first byte at which two records differ, or -1.
+template <typename Record>
+long FirstDifference(const Record& a, const Record& b) {
+  const auto* x = reinterpret_cast<const BYTE*>(&a);
+  const auto* y = reinterpret_cast<const BYTE*>(&b);
+  const auto end = std::mismatch(x, x + sizeof(Record), y);
+  return end.first == x + sizeof(Record) ? -1 : static_cast<long>(end.first - x);
+}
+
+// A process that opens the sheets of printers of two models loads the
+// library twice: the second model's defaults are written over the built-in
+// ones, not over what the first model left.
+TEST_F(StartupTest, a_second_load_starts_from_the_built_in_defaults) {
+  ShipAll();
+  Attach();
+  const OEMDEV shipped = DMode_DefaultOemDev;
+  const Pop_PerPageRow shippedRow = Pop_DefaultPerPageRow;
+  Detach();
+  // A model with a watermark font list and nothing else.
+  WriteModel(KeywordSection("WM_Font", {{"Font0", "Face"}}, "Font0"));
+  Attach();
+  EXPECT_NE(FirstDifference(DMode_DefaultOemDev, shipped), -1);
+  Detach();
+  ShipAll();
+  Attach();
+  EXPECT_EQ(FirstDifference(DMode_DefaultOemDev, shipped), -1);
+  EXPECT_EQ(FirstDifference(Pop_DefaultPerPageRow, shippedRow), -1);
   Detach();
 }
 
