@@ -624,7 +624,9 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const
   // is painted once, whatever the mix. Each row keeps the spans of the
   // pieces, joined where they meet or overlap, so that the cost is that of
   // the spans and not of the surface's width. The spans of all rows are
-  // kept in one list, ordered by row and then by their left end.
+  // kept in one list, ordered by row and then by their left end: the spans
+  // are counted by row and placed in their row's part of the list, and the
+  // few of each row sorted there.
   LONG width = painter.surface->sizlBitmap.cx, height = painter.surface->sizlBitmap.cy;
   struct RowSpan {
     LONG y, a, b;
@@ -632,14 +634,33 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const
       return y != o.y ? y < o.y : a != o.a ? a < o.a : b < o.b;
     }
   };
-  std::vector<RowSpan> spans;
+  // Working lists of the thread's own, kept from call to call.
+  thread_local std::vector<RowSpan> found;
+  thread_local std::vector<RowSpan> spans;
+  thread_local std::vector<size_t> rowStart;
+  found.clear();
+  LONG top = height, bottom = 0;
   for (const auto& shape : shapes) {
     Rasterise(std::span(&shape, 1), true, height, [&](LONG y, LONG a, LONG b) {
       const LONG from = std::max<LONG>(a, 0), to = std::min(b, width);
-      if (from < to) spans.push_back(RowSpan{y, from, to});
+      if (from < to) {
+        found.push_back(RowSpan{y, from, to});
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
     });
   }
-  std::sort(spans.begin(), spans.end());
+  if (found.empty()) return;
+  rowStart.assign(static_cast<size_t>(bottom - top) + 1, 0);
+  for (const RowSpan& s : found) ++rowStart[static_cast<size_t>(s.y - top) + 1];
+  for (size_t row = 1; row < rowStart.size(); ++row) rowStart[row] += rowStart[row - 1];
+  spans.resize(found.size());
+  for (const RowSpan& s : found) spans[rowStart[static_cast<size_t>(s.y - top)]++] = s;
+  // Each row's start has moved on to the next row's: its spans end there.
+  for (size_t row = 0, from = 0; row + 1 < rowStart.size(); ++row) {
+    std::sort(spans.begin() + from, spans.begin() + rowStart[row]);
+    from = rowStart[row];
+  }
   for (size_t i = 0; i < spans.size();) {
     const LONG y = spans[i].y;
     LONG from = spans[i].a, to = spans[i].b;
