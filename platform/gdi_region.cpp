@@ -166,8 +166,8 @@ Region Region::Intersect(const Region& other) const {
   if (rects_.size() == 1 && other.rects_.size() == 1) {
     const RECT& a = rects_[0];
     const RECT& b = other.rects_[0];
-    return Region(RECT{std::max(a.left, b.left), std::max(a.top, b.top),
-                       std::min(a.right, b.right), std::min(a.bottom, b.bottom)});
+    return Region(RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                       std::min(a.bottom, b.bottom)});
   }
   return Combine(other, RGN_AND);
 }
