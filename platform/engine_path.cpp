@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -328,14 +330,14 @@ struct Painter {
       const ULONG onOne = eng::ApplyRop3(rop3, solid, 0, 0xFFFFFFFF) & mask;
       BYTE* row =
           static_cast<BYTE*>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
+      // A pixel is one 32-bit word, worked on bit by bit: the order of its
+      // bytes in the word does not matter.
       for (LONG x = std::max<LONG>(x0, 0); x < std::min(x1, surface->sizlBitmap.cx); ++x) {
         BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
-        const ULONG d = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<ULONG>(at[3]) << 24);
-        const ULONG v = (onZero & ~d) | (onOne & d);
-        at[0] = static_cast<BYTE>(v);
-        at[1] = static_cast<BYTE>(v >> 8);
-        at[2] = static_cast<BYTE>(v >> 16);
-        at[3] = static_cast<BYTE>(v >> 24);
+        std::uint32_t d;
+        std::memcpy(&d, at, sizeof d);
+        const std::uint32_t v = (onZero & ~d) | (onOne & d);
+        std::memcpy(at, &v, sizeof v);
       }
       return;
     }
@@ -519,14 +521,26 @@ std::vector<eng::Figure> Dashed(const std::vector<eng::Figure>& figures,
 void WidePieces(const eng::Figure& f, const StrokeForm& form,
                 std::vector<std::vector<eng::EdgePoint>>* shapes) {
   const double h = form.width / 2;
-  auto disc = [&](const eng::EdgePoint& c) {
-    std::vector<eng::EdgePoint> poly;
-    const int steps = h > 8 ? 48 : 16;
-    for (int k = 0; k < steps; ++k) {
-      double a = k * 2 * M_PI / steps;
-      poly.push_back(eng::EdgePoint{c.x + h * std::cos(a), c.y + h * std::sin(a)});
+  // The corners of a disc: the cosines and sines of its angles, worked out
+  // once for the two sizes of disc.
+  struct Turns {
+    std::vector<double> cos, sin;
+    explicit Turns(int steps) {
+      for (int k = 0; k < steps; ++k) {
+        double a = k * 2 * M_PI / steps;
+        cos.push_back(std::cos(a));
+        sin.push_back(std::sin(a));
+      }
     }
-    shapes->push_back(poly);
+  };
+  static const Turns small(16), large(48);
+  auto disc = [&](const eng::EdgePoint& c) {
+    const Turns& turns = h > 8 ? large : small;
+    std::vector<eng::EdgePoint> poly;
+    poly.reserve(turns.cos.size());
+    for (size_t k = 0; k < turns.cos.size(); ++k)
+      poly.push_back(eng::EdgePoint{c.x + h * turns.cos[k], c.y + h * turns.sin[k]});
+    shapes->push_back(std::move(poly));
   };
   // The figure without repeated points.
   std::vector<eng::EdgePoint> p;
