@@ -205,7 +205,16 @@ const COLORINFO DMode_DefaultColorInfo = {
 DWORD DMode_ComputeChecksum(const OEMDEV* oemdev) {
   const auto* bytes = reinterpret_cast<const BYTE*>(oemdev);
   DWORD sum = 0;
-  for (size_t i = 0; i < OEMDEV_CHECKSUM_DWORDS; ++i) {
+  // The dwords are read a block at a time: a record is summed on every
+  // build of a DEVMODE, and a step per dword is what the sum costs.
+  constexpr size_t kBlock = 16;
+  size_t i = 0;
+  for (; i + kBlock <= OEMDEV_CHECKSUM_DWORDS; i += kBlock) {
+    DWORD words[kBlock];
+    std::memcpy(words, bytes + 4 * i, sizeof words);
+    for (DWORD word : words) sum += word;
+  }
+  for (; i < OEMDEV_CHECKSUM_DWORDS; ++i) {
     DWORD word;
     std::memcpy(&word, bytes + 4 * i, sizeof(word));
     sum += word;

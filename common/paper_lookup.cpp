@@ -57,24 +57,27 @@ int ModelRowCount(const Cfg_DeviceConfig* config) {
 }
 
 void AddCustomEntry(std::vector<DMode_PaperEntry>& out, const Cfg_DeviceConfig* config,
-                    const Cfg_CustomPaperEntry& source) {
+                    const Cfg_CustomPaperEntry& source, bool names) {
   DMode_PaperEntry entry{};
   entry.PaperId = source.wPaperId;
-  CopyWide(entry.Name, 64, source.szName, CFG_CUSTOM_PAPER_NAME_CHARS);
+  if (names) CopyWide(entry.Name, 64, source.szName, CFG_CUSTOM_PAPER_NAME_CHARS);
   entry.Width = ThousandthsToTenths(source.nWidth);
   entry.Length = ThousandthsToTenths(source.nLength);
   ConfigMargins(config, entry.Margins);
   out.push_back(entry);
 }
 
+// The entries of the list in their order; without `names` their names are
+// left empty (for the callers that want only the ids or the count).
 void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
                     const DMode_DeviceSettings* settings, HANDLE printer,
-                    std::vector<DMode_PaperEntry>& out) {
+                    std::vector<DMode_PaperEntry>& out, bool names) {
+  out.reserve(static_cast<size_t>(ModelRowCount(config)));
   if (config && config->PaperSize) {
     for (const Cfg_PaperSizeRow* row = config->PaperSize; row->Head.Keyword[0]; ++row) {
       DMode_PaperEntry entry{};
       entry.PaperId = row->Head.Value;
-      CopyWide(entry.Name, 64, row->DisplayName[0], 48);
+      if (names) CopyWide(entry.Name, 64, row->DisplayName[0], 48);
       entry.Width = static_cast<LONG>(row->Width);
       entry.Length = static_cast<LONG>(row->Length);
       if (entry.PaperId == CFG_PAPER_ID_USER && oemdev) {
@@ -92,10 +95,10 @@ void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
   Cfg_ReadCustomPaperData(handle, &data);  // a failed read leaves the all-zero record
   int n = 0, m = 0;
   Cfg_CustomPaperCounts(&data, &n, &m);
-  for (int i = 0; i < n; ++i) AddCustomEntry(out, config, data.Entries[i]);
+  for (int i = 0; i < n; ++i) AddCustomEntry(out, config, data.Entries[i], names);
   if (config->SetCustomPaper_Device) {
     if (config->DeviceCustomPaperDlgOpen == 2) {
-      for (int i = n; i < n + m; ++i) AddCustomEntry(out, config, data.Entries[i]);
+      for (int i = n; i < n + m; ++i) AddCustomEntry(out, config, data.Entries[i], names);
     } else {
       Cfg_DevicePaperData block;
       if (Cfg_ReadDevicePaperData(handle, &block)) {
@@ -103,7 +106,7 @@ void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
         for (int i = 0; i < rows; ++i) {
           DMode_PaperEntry entry{};
           entry.PaperId = block.Rows[i].wPaperId;
-          Cfg_DevicePaperName(&block.Rows[i], entry.Name, 63);
+          if (names) Cfg_DevicePaperName(&block.Rows[i], entry.Name, 63);
           entry.Width = block.Rows[i].nWidth;
           entry.Length = block.Rows[i].nLength;
           ConfigMargins(config, entry.Margins);
@@ -120,7 +123,7 @@ void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
         if (!Cfg_FormFits(config, &data, &form, nullptr)) continue;
         DMode_PaperEntry entry{};
         entry.PaperId = CFG_PAPER_ID_FORM_BASE + static_cast<int>(i) + 1;
-        CopyWide(entry.Name, 64, form.pName, 64);
+        if (names) CopyWide(entry.Name, 64, form.pName, 64);
         entry.Width = ThousandthsToTenths(form.Size.cx);
         entry.Length = ThousandthsToTenths(form.Size.cy);
         ConfigMargins(config, entry.Margins);
@@ -132,9 +135,10 @@ void CollectEntries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
 }
 
 std::vector<DMode_PaperEntry> Entries(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
-                                      const DMode_DeviceSettings* settings, HANDLE printer) {
+                                      const DMode_DeviceSettings* settings, HANDLE printer,
+                                      bool names = true) {
   std::vector<DMode_PaperEntry> entries;
-  CollectEntries(config, oemdev, settings, printer, entries);
+  CollectEntries(config, oemdev, settings, printer, entries, names);
   return entries;
 }
 
@@ -356,7 +360,7 @@ int DMode_FindPaperInList(const DMode_PaperList* list, int paperId) {
 int DMode_CountPapers(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
                       const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
                       const void* /*context*/, HANDLE printer) {
-  return static_cast<int>(Entries(config, oemdev, settings, printer).size());
+  return static_cast<int>(Entries(config, oemdev, settings, printer, false).size());
 }
 
 int DMode_GetPaperCount(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
@@ -368,7 +372,7 @@ int DMode_GetPaperCount(const Cfg_DeviceConfig* config, const DEVMODEW* devmode,
 int DMode_GetPaperIdAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
                        const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
                        const void* /*context*/, HANDLE printer, int index) {
-  std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
+  std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer, false);
   if (index >= 0 && static_cast<size_t>(index) < entries.size())
     return entries[static_cast<size_t>(index)].PaperId;
   return oemdev ? oemdev->nPaperSize : 0;
@@ -377,7 +381,7 @@ int DMode_GetPaperIdAt(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode
 int DMode_FindPaperIndex(const Cfg_DeviceConfig* config, const DEVMODEW* /*devmode*/,
                          const OEMDEV* oemdev, const DMode_DeviceSettings* settings,
                          const void* /*context*/, HANDLE printer, int paperId) {
-  std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer);
+  std::vector<DMode_PaperEntry> entries = Entries(config, oemdev, settings, printer, false);
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].PaperId == paperId) return static_cast<int>(i);
   return -1;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -230,8 +231,10 @@ int BusyTimeoutMs() {
 // Prepared statements handed back, by their text, ready to run again: the
 // spooler and the registry run the same few statements over and over, and
 // preparing one costs more than running it. Guarded by g_stateMutex.
-std::unordered_multimap<std::string, sqlite3_stmt*>& IdleStatements() {
-  static auto* idle = new std::unordered_multimap<std::string, sqlite3_stmt*>;
+// Each is found by its own text (sqlite3_sql, which lives as long as the
+// statement), so that a look-up copies no text.
+std::unordered_multimap<std::string_view, sqlite3_stmt*>& IdleStatements() {
+  static auto* idle = new std::unordered_multimap<std::string_view, sqlite3_stmt*>;
   return *idle;
 }
 // Idle statements kept for each text; more are finalized when handed back.
@@ -552,7 +555,7 @@ sqlite3_stmt* PrepareStatement(const char* sql) {
   sqlite3* db = StateDb();
   if (!db || !sql) return nullptr;
   auto& idle = IdleStatements();
-  if (auto found = idle.find(sql); found != idle.end()) {
+  if (auto found = idle.find(std::string_view(sql)); found != idle.end()) {
     sqlite3_stmt* stmt = found->second;
     idle.erase(found);
     return stmt;
@@ -573,8 +576,9 @@ void ReleaseStatement(sqlite3_stmt* stmt) {
   auto& idle = IdleStatements();
   const char* sql = sqlite3_sql(stmt);
   // A statement of a connection closed since is not kept.
-  if (g_db && sqlite3_db_handle(stmt) == g_db && sql && idle.count(sql) < kIdlePerText) {
-    idle.emplace(sql, stmt);
+  if (g_db && sqlite3_db_handle(stmt) == g_db && sql &&
+      idle.count(std::string_view(sql)) < kIdlePerText) {
+    idle.emplace(std::string_view(sql), stmt);
     return;
   }
   sqlite3_finalize(stmt);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -328,14 +330,14 @@ struct Painter {
       const ULONG onOne = eng::ApplyRop3(rop3, solid, 0, 0xFFFFFFFF) & mask;
       BYTE* row =
           static_cast<BYTE*>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
+      // A pixel is one 32-bit word, worked on bit by bit: the order of its
+      // bytes in the word does not matter.
       for (LONG x = std::max<LONG>(x0, 0); x < std::min(x1, surface->sizlBitmap.cx); ++x) {
         BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
-        const ULONG d = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<ULONG>(at[3]) << 24);
-        const ULONG v = (onZero & ~d) | (onOne & d);
-        at[0] = static_cast<BYTE>(v);
-        at[1] = static_cast<BYTE>(v >> 8);
-        at[2] = static_cast<BYTE>(v >> 16);
-        at[3] = static_cast<BYTE>(v >> 24);
+        std::uint32_t d;
+        std::memcpy(&d, at, sizeof d);
+        const std::uint32_t v = (onZero & ~d) | (onOne & d);
+        std::memcpy(at, &v, sizeof v);
       }
       return;
     }
@@ -519,14 +521,26 @@ std::vector<eng::Figure> Dashed(const std::vector<eng::Figure>& figures,
 void WidePieces(const eng::Figure& f, const StrokeForm& form,
                 std::vector<std::vector<eng::EdgePoint>>* shapes) {
   const double h = form.width / 2;
-  auto disc = [&](const eng::EdgePoint& c) {
-    std::vector<eng::EdgePoint> poly;
-    const int steps = h > 8 ? 48 : 16;
-    for (int k = 0; k < steps; ++k) {
-      double a = k * 2 * M_PI / steps;
-      poly.push_back(eng::EdgePoint{c.x + h * std::cos(a), c.y + h * std::sin(a)});
+  // The corners of a disc: the cosines and sines of its angles, worked out
+  // once for the two sizes of disc.
+  struct Turns {
+    std::vector<double> cos, sin;
+    explicit Turns(int steps) {
+      for (int k = 0; k < steps; ++k) {
+        double a = k * 2 * M_PI / steps;
+        cos.push_back(std::cos(a));
+        sin.push_back(std::sin(a));
+      }
     }
-    shapes->push_back(poly);
+  };
+  static const Turns small(16), large(48);
+  auto disc = [&](const eng::EdgePoint& c) {
+    const Turns& turns = h > 8 ? large : small;
+    std::vector<eng::EdgePoint> poly;
+    poly.reserve(turns.cos.size());
+    for (size_t k = 0; k < turns.cos.size(); ++k)
+      poly.push_back(eng::EdgePoint{c.x + h * turns.cos[k], c.y + h * turns.sin[k]});
+    shapes->push_back(std::move(poly));
   };
   // The figure without repeated points.
   std::vector<eng::EdgePoint> p;
@@ -624,7 +638,9 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const
   // is painted once, whatever the mix. Each row keeps the spans of the
   // pieces, joined where they meet or overlap, so that the cost is that of
   // the spans and not of the surface's width. The spans of all rows are
-  // kept in one list, ordered by row and then by their left end.
+  // kept in one list, ordered by row and then by their left end: the spans
+  // are counted by row and placed in their row's part of the list, and the
+  // few of each row sorted there.
   LONG width = painter.surface->sizlBitmap.cx, height = painter.surface->sizlBitmap.cy;
   struct RowSpan {
     LONG y, a, b;
@@ -632,14 +648,33 @@ void Stroke(const Painter& painter, const std::vector<eng::Figure>& solid, const
       return y != o.y ? y < o.y : a != o.a ? a < o.a : b < o.b;
     }
   };
-  std::vector<RowSpan> spans;
+  // Working lists of the thread's own, kept from call to call.
+  thread_local std::vector<RowSpan> found;
+  thread_local std::vector<RowSpan> spans;
+  thread_local std::vector<size_t> rowStart;
+  found.clear();
+  LONG top = height, bottom = 0;
   for (const auto& shape : shapes) {
     Rasterise(std::span(&shape, 1), true, height, [&](LONG y, LONG a, LONG b) {
       const LONG from = std::max<LONG>(a, 0), to = std::min(b, width);
-      if (from < to) spans.push_back(RowSpan{y, from, to});
+      if (from < to) {
+        found.push_back(RowSpan{y, from, to});
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
     });
   }
-  std::sort(spans.begin(), spans.end());
+  if (found.empty()) return;
+  rowStart.assign(static_cast<size_t>(bottom - top) + 1, 0);
+  for (const RowSpan& s : found) ++rowStart[static_cast<size_t>(s.y - top) + 1];
+  for (size_t row = 1; row < rowStart.size(); ++row) rowStart[row] += rowStart[row - 1];
+  spans.resize(found.size());
+  for (const RowSpan& s : found) spans[rowStart[static_cast<size_t>(s.y - top)]++] = s;
+  // Each row's start has moved on to the next row's: its spans end there.
+  for (size_t row = 0, from = 0; row + 1 < rowStart.size(); ++row) {
+    std::sort(spans.begin() + from, spans.begin() + rowStart[row]);
+    from = rowStart[row];
+  }
   for (size_t i = 0; i < spans.size();) {
     const LONG y = spans[i].y;
     LONG from = spans[i].a, to = spans[i].b;

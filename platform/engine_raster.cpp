@@ -227,8 +227,12 @@ BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
       source->iBitmapFormat == target->iBitmapFormat && (!xlate || (xlate->flXlate & XO_TRIVIAL)) &&
       !(source->pvBits && source->pvBits == target->pvBits)) {
     const int64_t dx = int64_t{sourcePoint->x} - area.left, dy = int64_t{sourcePoint->y} - area.top;
+    // A pixel is read and written as one 32-bit word: the ROP3 works bit by
+    // bit, so the order of its bytes in the word does not matter.
     auto load = [](const BYTE* at) {
-      return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<ULONG>(at[3]) << 24);
+      std::uint32_t v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
     };
     // The ROP3 without a pattern is a function of the source and the
     // destination bit: its four answers, each all ones or all zeros.
@@ -247,11 +251,9 @@ BOOL Blt(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
         const BYTE* from = eng::Row(source, (LONG)(y + dy)) + (left + dx) * 4;
         for (int64_t x = left; x < right; ++x, to += 4, from += 4) {
           const ULONG sv = load(from), dv = load(to);
-          const ULONG v = (t00 & ~sv & ~dv) | (t01 & ~sv & dv) | (t10 & sv & ~dv) | (t11 & sv & dv);
-          to[0] = (BYTE)v;
-          to[1] = (BYTE)(v >> 8);
-          to[2] = (BYTE)(v >> 16);
-          to[3] = (BYTE)(v >> 24);
+          const std::uint32_t v =
+              (t00 & ~sv & ~dv) | (t01 & ~sv & dv) | (t10 & sv & ~dv) | (t11 & sv & dv);
+          std::memcpy(to, &v, sizeof v);
         }
       }
     }

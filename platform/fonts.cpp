@@ -265,6 +265,10 @@ struct Font {
   bool fileRead = false;
   LONG ascentPixels = 0;
   LONG descentPixels = 0;
+  // What made the font (the request, the resolution and the catalogue's
+  // generation) and its FONTOBJ as made, for handing it out again.
+  std::string request;
+  FONTOBJ made{};
 };
 
 eng::Registry<FONTOBJ, Font>& Fonts() {
@@ -272,6 +276,32 @@ eng::Registry<FONTOBJ, Font>& Fonts() {
   return registry;
 }
 std::atomic<ULONG> g_fontUniq{1};
+
+void DestroyFont(Font* f) {
+  for (auto& [hg, g] : f->glyphs)
+    if (g.outline) eng::DeletePath(g.outline);
+  Eng_DeleteXform(f->xform);
+  FT_Done_Face(f->face);
+  delete f;
+}
+
+// Fonts deleted lately, kept whole with the glyphs they loaded: a caller
+// that makes and deletes the same font for each drawing would otherwise
+// open and size the face and load its glyphs again every time. A request
+// of the same font, at the same resolution and with the same catalogue,
+// takes one back under a number of its own. Guarded by FtMutex.
+constexpr size_t kKeptFonts = 8;
+std::deque<Font*>& KeptFonts() {
+  static auto* kept = new std::deque<Font*>;
+  return *kept;
+}
+
+std::string FontRequest(const LOGFONTW* lf, ULONG dpi, ULONGLONG generation) {
+  std::string request(reinterpret_cast<const char*>(lf), sizeof *lf);
+  request.append(reinterpret_cast<const char*>(&dpi), sizeof dpi);
+  request.append(reinterpret_cast<const char*>(&generation), sizeof generation);
+  return request;
+}
 
 void PutName(std::vector<ULONG>& block, size_t& used, PTRDIFF* field, const std::u16string& name) {
   *field = (PTRDIFF)used;
@@ -659,6 +689,17 @@ PLATAPI FONTOBJ* Fnt_CreateFont(const LOGFONTW* lf, ULONG dpi) {
   if (dpi == 0) dpi = 600;
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
   EnsureScanned();
+  std::string request = FontRequest(lf, dpi, Faces().generation);
+  auto& kept = KeptFonts();
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    Font* again = *it;
+    if (again->request != request) continue;
+    kept.erase(it);
+    again->fo = again->made;
+    again->fo.iUniq = again->fo.iTTUniq = g_fontUniq++;
+    Fonts().Add(&again->fo, again);
+    return &again->fo;
+  }
   size_t nameLength = 0;
   while (nameLength < LF_FACESIZE && lf->lfFaceName[nameLength]) ++nameLength;
   std::u16string name(lf->lfFaceName, nameLength);
@@ -730,6 +771,8 @@ PLATAPI FONTOBJ* Fnt_CreateFont(const LOGFONTW* lf, ULONG dpi) {
   fo.iFile = (ULONG_PTR)pick + 1;
   fo.sizLogResPpi = SIZE{(LONG)dpi, (LONG)dpi};
   fo.pvProducer = font.get();
+  font->request = std::move(request);
+  font->made = fo;
   Font* raw = font.release();
   Fonts().Add(&raw->fo, raw);
   return &raw->fo;
@@ -740,11 +783,12 @@ PLATAPI void Fnt_DeleteFont(FONTOBJ* fo) {
   if (!f) return;
   Fonts().Remove(fo);
   std::lock_guard<std::recursive_mutex> lock(FtMutex());
-  for (auto& [hg, g] : f->glyphs)
-    if (g.outline) eng::DeletePath(g.outline);
-  Eng_DeleteXform(f->xform);
-  FT_Done_Face(f->face);
-  delete f;
+  auto& kept = KeptFonts();
+  kept.push_back(f);
+  if (kept.size() > kKeptFonts) {
+    DestroyFont(kept.front());
+    kept.pop_front();
+  }
 }
 
 PLATAPI BOOL Fnt_GetFontFilePath(FONTOBJ* fo, char* path, DWORD size) {

@@ -2,6 +2,7 @@
 // device-dependent bitmaps, DIB sections, packed DIBs (resources, files,
 // StretchDIBits sources), reading and writing their bits.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -242,6 +243,16 @@ std::shared_ptr<BitmapObj> ConvertBitmap(const BitmapObj& source, const RECT& ar
     // Into the display's format, a row at a time: the same pixels as the
     // general loop below, without a call and a format switch per pixel
     // for writing (nor for reading a monochrome source).
+    // A pixel goes in as one 32-bit word, its low byte first.
+    static_assert(std::endian::native == std::endian::little);
+    // An indexed source of more pixels than values has its whole table
+    // made at once, and its values read straight from the row.
+    const int64_t pixels = int64_t{std::max<LONG>(0, x1 - x0)} * std::max<LONG>(0, y1 - y0);
+    const ULONG bpp = source.format.bpp;
+    const bool byTable = !fromMono && indexed && (bpp == 1 || bpp == 4 || bpp == 8) &&
+                         pixels > static_cast<int64_t>(table.size());
+    if (byTable)
+      for (ULONG v = 0; v < table.size(); ++v) table[v] = match(v);
     for (LONG y = y0; y < y1; ++y) {
       const LONG sy = area.top + y;
       auto* row = static_cast<BYTE*>(out->so.pvScan0) + static_cast<ptrdiff_t>(y) * out->so.lDelta;
@@ -249,16 +260,16 @@ std::shared_ptr<BitmapObj> ConvertBitmap(const BitmapObj& source, const RECT& ar
                          static_cast<ptrdiff_t>(sy) * source.so.lDelta;
       for (LONG x = x0; x < x1; ++x) {
         const LONG sx = area.left + x;
-        ULONG p;
-        if (fromMono)
-          p = (from[sx >> 3] >> (7 - (sx & 7))) & 1 ? one : zero;
-        else
+        std::uint32_t p;
+        if (fromMono || (byTable && bpp == 1)) {
+          const ULONG bit = (from[sx >> 3] >> (7 - (sx & 7))) & 1;
+          p = fromMono ? (bit ? one : zero) : table[bit];
+        } else if (byTable) {
+          p = table[bpp == 8 ? from[sx] : (sx & 1) ? from[sx >> 1] & 0x0F : from[sx >> 1] >> 4];
+        } else {
           p = match(eng::ReadPixel(&source.so, sx, sy));
-        BYTE* at = row + 4 * static_cast<ptrdiff_t>(x);
-        at[0] = static_cast<BYTE>(p);
-        at[1] = static_cast<BYTE>(p >> 8);
-        at[2] = static_cast<BYTE>(p >> 16);
-        at[3] = static_cast<BYTE>(p >> 24);
+        }
+        std::memcpy(row + 4 * static_cast<ptrdiff_t>(x), &p, sizeof p);
       }
     }
     return out;

@@ -154,6 +154,21 @@ Region Region::Combine(const Region& other, int mode) const {
 }
 
 Region Region::Intersect(const Region& other) const {
+  // A rectangle that holds the other operand whole leaves it as it is (a
+  // region is always in its one banded form); two rectangles meet in one.
+  auto holds = [](const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+  };
+  if (Empty() || other.Empty()) return Region();
+  if (other.rects_.size() == 1 && holds(other.rects_[0], Bounds())) return *this;
+  if (rects_.size() == 1 && holds(rects_[0], other.Bounds())) return other;
+  if (rects_.size() == 1 && other.rects_.size() == 1) {
+    const RECT& a = rects_[0];
+    const RECT& b = other.rects_[0];
+    return Region(RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                       std::min(a.bottom, b.bottom)});
+  }
   return Combine(other, RGN_AND);
 }
 Region Region::Union(const Region& other) const {

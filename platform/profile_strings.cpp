@@ -1,6 +1,7 @@
 // Initialisation files: GetPrivateProfileStringW reads "[section]" and
 // "key=value" lines of a text file; WritePrivateProfileStringW changes one
-// line and keeps every other line, and the file's encoding, as they were.
+// line, WritePrivateProfileSectionW the lines of one section, and both keep
+// every other line, and the file's encoding, as they were.
 #include <unistd.h>
 
 #include <cstdio>
@@ -265,6 +266,42 @@ bool EditLines(std::vector<RawLine>* lines, MadeLines* made, std::u16string_view
   return true;
 }
 
+// Gives the first section of that name the lines of a list ("key=value"
+// strings, each NUL-terminated, an empty one ending the list) in place of
+// all it held, or adds it at the end with them.
+void SetSectionLines(std::vector<RawLine>* lines, MadeLines* made, std::u16string_view section,
+                     LPCWSTR list) {
+  size_t first = lines->size(), stop = lines->size();
+  for (size_t i = 0; i < lines->size(); ++i) {
+    std::u16string_view name;
+    if (!SectionLine((*lines)[i].text, &name)) continue;
+    if (first < lines->size()) {
+      stop = i;
+      break;
+    }
+    if (plat::EqualsNoCase(name, section)) first = i;
+  }
+  std::vector<RawLine> fresh;
+  for (const WCHAR* at = list; *at;) {
+    const std::u16string_view line = plat::View(at);
+    fresh.push_back({Made(made, std::u16string(line)), kCrLf});
+    at += line.size() + 1;
+  }
+  if (first == lines->size()) {
+    if (!lines->empty() && lines->back().end.empty()) lines->back().end = kCrLf;
+    lines->push_back({Made(made, u"[" + std::u16string(section) + u"]"), kCrLf});
+    lines->insert(lines->end(), fresh.begin(), fresh.end());
+    return;
+  }
+  // The header keeps its own text; a header that ended the file gets a
+  // line end before the lines that now follow it.
+  if (!fresh.empty() && (*lines)[first].end.empty()) (*lines)[first].end = kCrLf;
+  lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(first + 1),
+               lines->begin() + static_cast<std::ptrdiff_t>(stop));
+  lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(first + 1), fresh.begin(),
+                fresh.end());
+}
+
 std::string Encode(const std::u16string& text, Encoding encoding) {
   std::string bytes;
   if (encoding == Encoding::kUtf16) {
@@ -346,25 +383,23 @@ PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCW
   return CopyValue(fallback, returned, size);
 }
 
-PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
-                                               LPCWSTR fileName) {
-  if (!fileName || !*fileName) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  // A null section only flushes the system's cache: there is none.
-  if (!section) return TRUE;
+namespace {
+
+// Reads the file (a new one is UTF-8 with its mark, which holds any text),
+// lets edit change its lines (false: nothing changed, nothing written) and
+// writes it back whole in its own encoding.
+template <typename Edit>
+BOOL EditFile(LPCWSTR fileName, Edit edit) {
   std::u16string_view name = plat::View(fileName);
   const std::string path = ProfilePath(name);
   if (name.find_first_of(u"\\/:") == std::u16string_view::npos)
     plat::MakeDirs(plat::StateRoot() + "/windows");
   std::u16string text;
-  // A new file is UTF-8 with its mark, which holds any text.
   Encoding encoding = Encoding::kUtf8;
   const bool existed = ReadText(path, &text, &encoding);
   std::vector<RawLine> lines = SplitLines(text);
   MadeLines made;
-  if (!EditLines(&lines, &made, plat::View(section), key, value)) return TRUE;
+  if (!edit(&lines, &made)) return TRUE;
   size_t length = 0;
   for (const RawLine& line : lines) length += line.text.size() + line.end.size();
   std::u16string joined;
@@ -375,6 +410,32 @@ PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPC
     return FALSE;
   }
   return TRUE;
+}
+
+}  // namespace
+
+PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
+                                               LPCWSTR fileName) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  // A null section only flushes the system's cache: there is none.
+  if (!section) return TRUE;
+  return EditFile(fileName, [&](std::vector<RawLine>* lines, MadeLines* made) {
+    return EditLines(lines, made, plat::View(section), key, value);
+  });
+}
+
+PLATAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName) {
+  if (!fileName || !*fileName || !section || !lines) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return EditFile(fileName, [&](std::vector<RawLine>* all, MadeLines* made) {
+    SetSectionLines(all, made, plat::View(section), lines);
+    return true;
+  });
 }
 
 PLATAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue,

@@ -21,7 +21,13 @@ namespace {
 
 struct Res_Registration {
   std::string modulePath;  // real path of the module's file
-  const PlatResourceDirectory* directory;
+  const PlatResourceDirectory* directory = nullptr;
+  // The entries of a numbered type, in the order of (type, named before
+  // numbered, number, place in the directory), made at the first look-up:
+  // a look-up of a number among the module's many resources reads only the
+  // entries of its type.
+  std::vector<DWORD> numbered;
+  bool indexed = false;
 };
 
 std::mutex g_resMutex;
@@ -57,11 +63,10 @@ bool Res_ModulePath(HMODULE module, std::string& path) {
     path = Res_ProgramPath();
     return !path.empty();
   }
-  std::u16string wide(PATH_MAX, u'\0');
-  DWORD n = GetModuleFileNameW(module, wide.data(), static_cast<DWORD>(wide.size()));
-  if (n == 0 || n >= wide.size()) return false;
-  wide.resize(n);
-  path = plat::ToU8(wide);
+  WCHAR wide[PATH_MAX];
+  DWORD n = GetModuleFileNameW(module, wide, PATH_MAX);
+  if (n == 0 || n >= PATH_MAX) return false;
+  path = plat::ToU8(std::u16string_view(reinterpret_cast<const char16_t*>(wide), n));
   return true;
 }
 
@@ -113,6 +118,39 @@ int Res_LanguageRank(WORD have, WORD want) {
   return 3;
 }
 
+// The key an entry of a numbered type is ordered by in the index.
+struct Res_Key {
+  WORD type;
+  bool numbered;
+  WORD id;
+  auto operator<=>(const Res_Key&) const = default;
+};
+
+Res_Key Res_KeyOf(const PlatResourceEntry& entry) {
+  return Res_Key{entry.typeId, !entry.name, entry.name ? WORD{0} : entry.id};
+}
+
+// The entries of a numbered type: [first, last) of the index.
+std::pair<const DWORD*, const DWORD*> Res_OfType(Res_Registration& registration, WORD type) {
+  const PlatResourceDirectory* directory = registration.directory;
+  if (!registration.indexed) {
+    for (DWORD i = 0; i < directory->count; ++i)
+      if (!directory->entries[i].typeName) registration.numbered.push_back(i);
+    std::stable_sort(registration.numbered.begin(), registration.numbered.end(),
+                     [directory](DWORD a, DWORD b) {
+                       return Res_KeyOf(directory->entries[a]) < Res_KeyOf(directory->entries[b]);
+                     });
+    registration.indexed = true;
+  }
+  const DWORD* begin = registration.numbered.data();
+  const DWORD* end = begin + registration.numbered.size();
+  const DWORD* first = std::partition_point(
+      begin, end, [directory, type](DWORD i) { return directory->entries[i].typeId < type; });
+  const DWORD* last = std::partition_point(
+      first, end, [directory, type](DWORD i) { return directory->entries[i].typeId == type; });
+  return {first, last};
+}
+
 HRSRC Res_Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
   std::string path;
   if (!Res_ModulePath(module, path)) {
@@ -126,20 +164,41 @@ HRSRC Res_Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
   bool typeSeen = false;
   const PlatResourceEntry* best = nullptr;
   int bestRank = 4;
-  for (const Res_Registration& registration : g_registrations) {
+  auto consider = [&](const PlatResourceEntry& entry) {
+    if (!Res_Matches(wantedName, entry.name, entry.id)) return;
+    int rank = Res_LanguageRank(entry.language, language);
+    if (rank < bestRank || (rank == bestRank && best && entry.language < best->language)) {
+      best = &entry;
+      bestRank = rank;
+    }
+  };
+  for (Res_Registration& registration : g_registrations) {
     if (registration.modulePath != path) continue;
     anyDirectory = true;
     const PlatResourceDirectory* directory = registration.directory;
+    if (wantedType.numeric) {
+      // The entries of the type in the directory's order where their names
+      // are alike, which is all the choice of the best looks at.
+      auto [first, last] = Res_OfType(registration, wantedType.id);
+      typeSeen = typeSeen || first != last;
+      if (wantedName.numeric) {
+        const Res_Key key{wantedType.id, true, wantedName.id};
+        first = std::lower_bound(first, last, key, [directory](DWORD a, const Res_Key& k) {
+          return Res_KeyOf(directory->entries[a]) < k;
+        });
+      }
+      for (; first != last; ++first) {
+        const PlatResourceEntry& entry = directory->entries[*first];
+        if (wantedName.numeric && (entry.name || entry.id != wantedName.id)) break;
+        consider(entry);
+      }
+      continue;
+    }
     for (DWORD i = 0; i < directory->count; ++i) {
       const PlatResourceEntry& entry = directory->entries[i];
       if (!Res_Matches(wantedType, entry.typeName, entry.typeId)) continue;
       typeSeen = true;
-      if (!Res_Matches(wantedName, entry.name, entry.id)) continue;
-      int rank = Res_LanguageRank(entry.language, language);
-      if (rank < bestRank || (rank == bestRank && best && entry.language < best->language)) {
-        best = &entry;
-        bestRank = rank;
-      }
+      consider(entry);
     }
   }
   if (!best) {
@@ -193,7 +252,10 @@ PLATAPI void Plat_RegisterResources(const PlatResourceDirectory* directory) {
   std::string owner = Res_OwnerPath(directory);
   if (owner.empty()) return;
   std::lock_guard lock(g_resMutex);
-  g_registrations.push_back({std::move(owner), directory});
+  Res_Registration registration;
+  registration.modulePath = std::move(owner);
+  registration.directory = directory;
+  g_registrations.push_back(std::move(registration));
 }
 
 PLATAPI void Plat_UnregisterResources(const PlatResourceDirectory* directory) {

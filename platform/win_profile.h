@@ -22,6 +22,12 @@ PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCW
 // mark. The file is replaced whole, so a failed write leaves it as it was.
 PLATAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value,
                                                LPCWSTR fileName);
+// Gives section the lines of a list ("key=value" strings, each terminated,
+// the list ending with a second NUL): the first section of that name loses
+// every line it held and takes these, or the section is added at the end
+// with them. Every other line, and the file's encoding, stay as with
+// WritePrivateProfileStringW; one write for a whole section.
+PLATAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileName);
 // The value of key as a decimal number (optional sign, digits up to the
 // first other character; no digits read as 0); defaultValue when the key
 // is missing.

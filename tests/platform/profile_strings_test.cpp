@@ -1,12 +1,14 @@
 // Initialisation files read by GetPrivateProfileStringW: values, defaults,
 // the lists of sections and keys, cut results and the three encodings; and
-// changed by WritePrivateProfileStringW, which keeps the rest of the file.
+// changed by WritePrivateProfileStringW and WritePrivateProfileSectionW,
+// which keep the rest of the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/win_base.h"
 #include "platform/win_profile.h"
@@ -128,6 +130,62 @@ TEST_F(ProfileStrings, writes_change_one_line_and_keep_the_rest) {
     EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, file.c_str()));
     EXPECT_EQ(Bytes(file), "\xEF\xBB\xBF" + c.expected);
   }
+}
+
+// A section write puts its lines in place of all the first section of the
+// name held (comments and blank lines included), or adds the section at the
+// end; the rest of the file stays byte for byte.
+TEST_F(ProfileStrings, section_writes_replace_the_lines_of_one_section) {
+  const std::string original =
+      "\xEF\xBB\xBF; settings\r\n"
+      "[MyTab_Arrangement]\r\n"
+      "MyTab_Left01=5\r\n"
+      "; old\r\n"
+      "\r\n"
+      "[Tail]\r\n"
+      "X=1\r\n"
+      "[MyTab_Arrangement]\r\n"
+      "MyTab_Left02=6";
+  struct Case {
+    const char* what;
+    const char16_t* section;
+    std::vector<std::u16string> lines;
+    std::string expected;  // the file after the write, without its mark
+  } cases[] = {
+      {"replace the first",
+       u"mytab_arrangement",
+       {u"Is_MyTab_Arrangement=1", u"A=2"},
+       "; settings\r\n[MyTab_Arrangement]\r\nIs_MyTab_Arrangement=1\r\nA=2\r\n[Tail]\r\nX=1\r\n"
+       "[MyTab_Arrangement]\r\nMyTab_Left02=6"},
+      {"empty it",
+       u"Tail",
+       {},
+       "; settings\r\n[MyTab_Arrangement]\r\nMyTab_Left01=5\r\n; old\r\n\r\n[Tail]\r\n"
+       "[MyTab_Arrangement]\r\nMyTab_Left02=6"},
+      {"add at the end",
+       u"MyTab_Management",
+       {u"Type=2"},
+       original.substr(3) + "\r\n[MyTab_Management]\r\nType=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string file = Write("s.ini", original);
+    std::u16string list;  // each line terminated; c_str() ends the list
+    for (const std::u16string& line : c.lines) list.append(line).push_back(u'\0');
+    EXPECT_TRUE(WritePrivateProfileSectionW(c.section, list.c_str(), file.c_str()));
+    EXPECT_EQ(Bytes(file), "\xEF\xBB\xBF" + c.expected);
+  }
+  // A header that ends the file gets a line end before its new lines; the
+  // file keeps its UTF-16 form.
+  const std::u16string wide = Write("u.ini", std::string("\xFF\xFE[\0S\0]\0", 8));
+  EXPECT_TRUE(WritePrivateProfileSectionW(u"S", u"K=1\0", wide.c_str()));
+  EXPECT_EQ(Bytes(wide), std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0001\0\r\0\n\0", 22));
+  EXPECT_EQ(Read(wide, u"S", u"K", u"x"), u"1");
+
+  EXPECT_FALSE(WritePrivateProfileSectionW(nullptr, u"", wide.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"S", nullptr, wide.c_str()));
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"S", u"", nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(ProfileStrings, written_values_read_back_in_every_encoding) {

@@ -971,7 +971,13 @@ bool MediaTypeFollowsTray(const Plan& plan, const OEMDEV& record) {
 class SectionMover {
  public:
   SectionMover(SetFile_Text* text, OEMDEV* record, const Plan& plan)
-      : text_(text), record_(record), bytes_(reinterpret_cast<BYTE*>(record)), plan_(plan) {}
+      : text_(text),
+        record_(record),
+        bytes_(reinterpret_cast<BYTE*>(record)),
+        plan_(plan),
+        // A text without the section holds none of its keys: a read then
+        // looks none of them up.
+        sectionThere_(plan.direction != SETFILE_READ || SetFile_HasSection(text, kSection)) {}
 
   void Run() {
     bool imageShiftDone = false;
@@ -1019,7 +1025,7 @@ class SectionMover {
         record_->nMediaType = record_->PTInfoEach[tray].nPaperType2;
       return;
     }
-    if (ReadField(text_, bytes_, row, index, &outcome_)) ++keysRead_;
+    if (sectionThere_ && ReadField(text_, bytes_, row, index, &outcome_)) ++keysRead_;
   }
 
   // An output paper that follows the document's takes the document's size.
@@ -1036,6 +1042,7 @@ class SectionMover {
   OEMDEV* record_;
   BYTE* bytes_;
   Plan plan_;
+  bool sectionThere_;
   SetFile_Outcome outcome_;
   int keysRead_ = 0;
 };

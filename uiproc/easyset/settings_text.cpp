@@ -56,9 +56,10 @@ bool IsCommentLine(std::u16string_view line) {
 }
 
 // Builds a line record by the grammar: comment, key line or blank line.
-std::unique_ptr<SetFile_Line> NewLine(std::u16string_view textOfLine) {
+std::unique_ptr<SetFile_Line> NewLine(std::u16string ownText) {
   auto line = std::make_unique<SetFile_Line>();
-  line->text.assign(textOfLine);
+  line->text = std::move(ownText);
+  const std::u16string_view textOfLine = line->text;
   if (IsCommentLine(textOfLine)) {
     line->kind = SETFILE_LINE_COMMENT;
     return line;
@@ -121,7 +122,7 @@ void AddTextLine(SetFile_Text* text, SetFile_Section** current, std::u16string_v
     return;
   }
   if (!*current) *current = AppendSection(text, u"");
-  AppendLine(text, *current, NewLine(line));
+  AppendLine(text, *current, NewLine(std::u16string(line)));
 }
 
 const SetFile_Section* FindSection(const SetFile_Text* text, LPCWSTR name) {
@@ -543,7 +544,11 @@ BOOL SetFile_SetValue(SetFile_Text* text, LPCWSTR section, LPCWSTR key, LPCWSTR 
   if (!text || Empty(section) || Empty(key) || Empty(value)) return Fail(ERROR_INVALID_PARAMETER);
   return Guarded(
       [&]() -> BOOL {
-        std::u16string lineText = std::u16string(key) + u"=" + value;
+        const std::u16string_view keyText(key);
+        const std::u16string_view valueText(value);
+        std::u16string lineText;
+        lineText.reserve(keyText.size() + 1 + valueText.size());
+        lineText.append(keyText).append(u"=").append(valueText);
         // A CR LF would end the line early, a "]" end the header early: the
         // text read back would not hold what was set.
         std::u16string_view name(section);
@@ -552,7 +557,7 @@ BOOL SetFile_SetValue(SetFile_Text* text, LPCWSTR section, LPCWSTR key, LPCWSTR 
             name.find(u']') != std::u16string_view::npos ||
             name.size() > SETFILE_SECTION_NAME_CHARS)
           return Fail(ERROR_INVALID_PARAMETER);
-        std::unique_ptr<SetFile_Line> fresh = NewLine(lineText);
+        std::unique_ptr<SetFile_Line> fresh = NewLine(std::move(lineText));
         auto* s = const_cast<SetFile_Section*>(FindSection(text, section));
         if (!s) s = AppendSection(text, section);
         SetFile_Line* old = FindKeyLine(s, key);
@@ -568,14 +573,10 @@ BOOL SetFile_SetValue(SetFile_Text* text, LPCWSTR section, LPCWSTR key, LPCWSTR 
         }
         if (fresh->kind != SETFILE_LINE_KEY || fresh->key != old->key)
           return Fail(ERROR_INVALID_PARAMETER);
-        SetFile_Line* line = fresh.release();
-        line->previous = old->previous;
-        line->next = old->next;
-        (old->previous ? old->previous->next : s->firstLine) = line;
-        (old->next ? old->next->previous : s->lastLine) = line;
-        s->keyLines.erase(std::u16string_view(old->key));
-        s->keyLines.emplace(std::u16string_view(line->key), line);
-        delete old;
+        // The same key: the line takes the new text and value in place and
+        // stays where it is in the section and in its index.
+        old->text = std::move(fresh->text);
+        old->value = std::move(fresh->value);
         return TRUE;
       },
       FALSE);

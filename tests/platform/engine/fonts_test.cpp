@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -253,6 +254,41 @@ TEST_F(EngineTest, glyph_bitmaps_and_outlines_come_from_the_face) {
   HGLYPH none;
   Fnt_GetGlyphIndices(font.get(), u"\u3042", 1, &none);
   EXPECT_EQ(none, 0xFFFFu);
+}
+
+// A font made again after it was deleted is the same font under a number of
+// its own: the same glyphs, and nothing a consumer hung on the deleted one;
+// another size is another font.
+TEST_F(EngineTest, a_font_made_again_is_the_same_font_with_a_new_number) {
+  auto glyphOf = [](FONTOBJ* font) {
+    HGLYPH glyph = 0;
+    Fnt_GetGlyphIndices(font, u"H", 1, &glyph);
+    GLYPHDATA* data = nullptr;
+    EXPECT_EQ(FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &glyph, reinterpret_cast<PVOID*>(&data)),
+              1u);
+    const GLYPHBITS* gb = data->gdf.pgb;
+    const size_t bytes = static_cast<size_t>((gb->sizlBitmap.cx + 7) / 8) * gb->sizlBitmap.cy;
+    return std::make_pair(data->fxD, std::vector<BYTE>(gb->aj, gb->aj + bytes));
+  };
+  Font first = MakeFont(u"DejaVu Sans", -40, FW_BOLD);
+  ASSERT_NE(first, nullptr);
+  const ULONG firstNumber = first->iUniq;
+  const auto firstGlyph = glyphOf(first.get());
+  first->pvConsumer = &first;
+  first.reset();
+
+  for (LONG height : {-40, -41}) {
+    SCOPED_TRACE(height);
+    Font again = MakeFont(u"DejaVu Sans", height, FW_BOLD);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->iUniq, firstNumber);
+    EXPECT_EQ(again->iTTUniq, again->iUniq);
+    EXPECT_EQ(again->pvConsumer, nullptr);
+    if (height == -40)
+      EXPECT_EQ(glyphOf(again.get()), firstGlyph);
+    else
+      EXPECT_NE(glyphOf(again.get()).first, firstGlyph.first);
+  }
 }
 
 TEST_F(EngineTest, japanese_glyph_renders_from_ipa_gothic) {

@@ -657,6 +657,15 @@ TEST_F(MyTabSettingsFileTest, export_replaces_an_old_arrangement) {
             (std::vector<std::u16string>{u"Is_MyTab_Arrangement"}));
   EXPECT_EQ(Value(file, u"MyTab_Arrangement", u"Is_MyTab_Arrangement"), u"0");
 
+  // A second section of the name keeps none of its old keys: an import would
+  // read them as part of the arrangement.
+  std::ofstream(root() + "/temp/old.ini", std::ios::binary)
+      << "[MyTab_Arrangement]\r\nMyTab_Left01=5\r\n"
+         "[MyTab_Arrangement]\r\nMyTab_Left01=7\r\nMyTab_Left02=8\r\n";
+  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, file.c_str(), &device()), 1);
+  EXPECT_EQ(Keys(file, u"MyTab_Arrangement"),
+            (std::vector<std::u16string>{u"Is_MyTab_Arrangement"}));
+
   config_->MyTab_Management = 0;
   const std::u16string none = File("none.ini");
   EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, none.c_str(), &device()), 1);

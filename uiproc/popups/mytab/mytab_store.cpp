@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/kpd_reader.h"
@@ -261,10 +262,16 @@ std::u16string NumberedKey(const char16_t* format, int n) {
   return key;
 }
 
-void WriteColumn(const std::vector<int32_t>& ids, const char16_t* format, LPCWSTR fileName) {
+// A "key=value" line of a number, terminated, added to a section's list.
+void AddIniLine(std::u16string* lines, std::u16string_view key, int value) {
+  WCHAR text[16];
+  Plat_FormatW(text, 16, u"%d", value);
+  lines->append(key).append(u"=").append(text).push_back(u'\0');
+}
+
+void AddColumn(std::u16string* lines, const std::vector<int32_t>& ids, const char16_t* format) {
   int n = 0;
-  for (int32_t id : ids)
-    WriteIniNumber(kArrangementSection, NumberedKey(format, ++n).c_str(), id, fileName);
+  for (int32_t id : ids) AddIniLine(lines, NumberedKey(format, ++n), id);
 }
 
 // Ids from the first key numbered 01 to the first that is missing or 0;
@@ -557,10 +564,15 @@ int Tab_ExportMyTabToIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName,
   Tab_MyTabColumns columns;
   const bool read = ParseBlock(block, size, &columns);
   if (block) GlobalFree(block);
-  WriteIniNumber(kArrangementSection, kArrangementFlag, read ? 1 : 0, fileName);
-  if (!read) return 1;
-  WriteColumn(columns.Left, kLeftKey, fileName);
-  WriteColumn(columns.Right, kRightKey, fileName);
+  // The section in one write, the flag first and then the columns: each
+  // write of a key writes the whole file again.
+  std::u16string lines;
+  AddIniLine(&lines, kArrangementFlag, read ? 1 : 0);
+  if (read) {
+    AddColumn(&lines, columns.Left, kLeftKey);
+    AddColumn(&lines, columns.Right, kRightKey);
+  }
+  WritePrivateProfileSectionW(kArrangementSection, lines.c_str(), fileName);
   return 1;
 }
 
