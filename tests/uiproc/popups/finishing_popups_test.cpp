@@ -626,12 +626,12 @@ struct CoverCheckScript {
 };
 CoverCheckScript g_coverChecks;
 
-int32_t WINAPI ScriptedMaximum(const void*, const void*) {
+int32_t WINAPI ScriptedMaximum(const Cfg_DeviceOptionRow*, const DWORD*) {
   return g_coverChecks.maximum;
 }
-int WINAPI ScriptedCoverTrayCheck(const void*, const void*, int32_t tray, int32_t, int32_t control,
-                                  int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
-                                  int32_t*, int32_t*, int32_t, int32_t*) {
+int WINAPI ScriptedCoverTrayCheck(const void*, const Pop_PerPageList*, int32_t tray, int32_t,
+                                  int32_t control, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                                  int32_t*, int32_t*, int32_t*, int32_t, int32_t*) {
   g_coverChecks.controls.push_back(control);
   return std::find(g_coverChecks.stopping.begin(), g_coverChecks.stopping.end(), tray) !=
                  g_coverChecks.stopping.end()
