@@ -188,11 +188,24 @@ HWND MakeHost(FileDialog& d) {
   return host;
 }
 
+// The procedure of the caller's child dialog: the caller's hook, called
+// through its own type (it answers UINT_PTR where a dialog procedure
+// answers INT_PTR; a call through another type is undefined). The child's
+// parent, or its owner when its template is not a child's, is the standard
+// part, which knows the dialog.
+INT_PTR CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND host = GetAncestor(child, GA_PARENT);
+  if (!host) host = GetWindow(child, GW_OWNER);
+  auto* d = host ? reinterpret_cast<FileDialog*>(GetWindowLongPtrW(host, GWLP_USERDATA)) : nullptr;
+  if (!d || d->host != host) return FALSE;
+  return static_cast<INT_PTR>(d->ofn->lpfnHook(child, message, wParam, lParam));
+}
+
 // The caller's child dialog under the standard part; false when its
 // template cannot be had.
 bool MakeChild(FileDialog& d) {
   const OPENFILENAMEW& o = *d.ofn;
-  DLGPROC hook = reinterpret_cast<DLGPROC>(o.lpfnHook);
+  DLGPROC hook = ChildProc;
   LPARAM param = reinterpret_cast<LPARAM>(d.ofn);
   if (o.Flags & OFN_ENABLETEMPLATEHANDLE) {
     d.child = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(o.hInstance),

@@ -32,11 +32,12 @@ for path in "$@"; do
     files+=("$top/$path")
   fi
 done
-# The test programs use a header precompiled by the compiler, which
-# clang-tidy cannot read; where a source is also compiled into a test
-# program, its commands go to clang-tidy without the precompiled header.
+# The sources of the test build start from headers the compiler
+# precompiled, which clang-tidy cannot read (gcc's) or reads only while they
+# match the sources (clang's); its commands go to clang-tidy without them.
 commands=$(mktemp -d)
 trap 'rm -rf "$commands"' EXIT
-sed -E 's# -Winvalid-pch -include [^ "]*cmake_pch\.hxx##g' "$build/compile_commands.json" \
-  >"$commands/compile_commands.json"
+sed -E -e 's# -Winvalid-pch -include [^ "]*cmake_pch\.hxx##g' \
+  -e 's# -Winvalid-pch -Xclang -include-pch -Xclang [^ "]*cmake_pch\.hxx\.pch -Xclang -include -Xclang [^ "]*cmake_pch\.hxx##g' \
+  "$build/compile_commands.json" >"$commands/compile_commands.json"
 "$tidy" -quiet -p "$commands" -j "$jobs" "${files[@]}"

@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviourSanitizer, and
 # runs every test. QUARTEN_WERROR=ON makes warnings errors (CI sets it).
+# The test build is compiled with clang, whose sanitizer build costs about
+# a third of gcc's; the other builds keep the default compiler.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARTEN_TEST_BUILD:-$top/build-test}
 "$top/scripts/setup.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARTEN_SANITIZE=ON -DQUARTEN_TESTS=ON \
-  -DQUARTEN_WERROR="${QUARTEN_WERROR:-OFF}" >/dev/null
+# A build folder keeps the compiler it was first configured with. One made
+# with another compiler (an earlier gcc test build) is configured afresh:
+# its cache, with whatever was given to its configure, starts over.
+fresh=()
+if [ -f "$build/CMakeCache.txt" ]; then
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if ! "$compiler" --version 2>/dev/null | grep -q clang; then
+    echo "run-tests: $build was configured with ${compiler:-another compiler}; configuring it afresh with clang"
+    fresh=(--fresh)
+  fi
+fi
+CC=clang CXX=clang++ cmake "${fresh[@]}" -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DQUARTEN_SANITIZE=ON -DQUARTEN_TESTS=ON -DQUARTEN_WERROR="${QUARTEN_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

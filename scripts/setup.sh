@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, only what is missing.
+# Installs what the build and the tests need, only what is missing. The test
+# build (run-tests.sh) compiles with clang and its sanitizer runtimes
+# (libclang-rt-dev); the other builds with g++.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsqlite3-dev googletest libgtest-dev libgmock-dev
           libfreetype-dev libjpeg62-turbo-dev libpng-dev libbenchmark-dev nettle-dev fonts-dejavu-core fonts-ipafont-gothic
-          snmpd snmp clang-format clang-tidy mold)
+          snmpd snmp clang libclang-rt-dev clang-format clang-tidy mold)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -25,7 +25,7 @@ typedef BOOL(WINAPI* PFN_Prc_RegDefWMarkW)(LPCWSTR printerName);
 typedef void(WINAPI* PFN_SetUIAesKeyInfo)(HANDLE printer);
 // The device answer cache of the device query chain.
 typedef LPVOID(WINAPI* PFN_XAPICom_Create)(void);
-typedef void(WINAPI* PFN_XAPICom_Delete)(LPVOID cache);
+typedef int(WINAPI* PFN_XAPICom_Delete)(LPVOID cache);
 // The device query chain without UI at printer initialisation; 0 on success.
 typedef int(WINAPI* PFN_Bidi_PrnterEvent_Initialize)(HANDLE printer, LPCWSTR printerName,
                                                      LPVOID cache, OEMDEV* oemdev,

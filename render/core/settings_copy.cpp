@@ -22,7 +22,8 @@ namespace {
 constexpr BYTE kOutputSecurePrint = 3;
 constexpr BYTE kOutputPrint = 0;
 
-typedef void(WINAPI* ResetSelfDModeFn)(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR printerName);
+// As QUARTENC exports it; what it answers is not needed here.
+typedef BOOL(WINAPI* ResetSelfDModeFn)(Udc_WorkDevMode* work, HANDLE printer, LPCWSTR printerName);
 
 // The printer's own DEVMODE when it is this driver's and valid.
 bool ReadPrinterDevMode(HANDLE printer, DMode_DriverDevMode* out) {

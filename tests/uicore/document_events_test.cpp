@@ -651,10 +651,10 @@ class AuthAtPrintTest : public DocumentEventsTest {
     Load();
     HMODULE fakeModule = GetModuleHandleW(u"QUARTENU.DLL");
     ASSERT_NE(fakeModule, nullptr);
-    auto counts = reinterpret_cast<FakeCounts*(WINAPI*)(void)>(
-        GetProcAddress(fakeModule, "FakeUiProc_Counts"));
+    auto counts =
+        reinterpret_cast<void*(WINAPI*)(void)>(GetProcAddress(fakeModule, "FakeUiProc_Counts"));
     ASSERT_NE(counts, nullptr) << "the stand-in QUARTENU is loaded";
-    counts_ = counts();
+    counts_ = static_cast<FakeCounts*>(counts());
     *counts_ = {};
   }
 

@@ -4,6 +4,8 @@
 // the driver called.
 #include <cstring>
 
+#include "common/devmode_records.h"
+#include "common/oemdev.h"
 #include "platform/win_types.h"
 
 namespace {
@@ -19,7 +21,8 @@ int g_cache = 0;
 
 }  // namespace
 
-DLLEXPORT Counts* WINAPI FakeUiProc_Counts(void) {
+// Untyped: the tests that read the counts have their own copy of the struct.
+DLLEXPORT void* WINAPI FakeUiProc_Counts(void) {
   return &g_counts;
 }
 
@@ -35,21 +38,24 @@ DLLEXPORT LPVOID WINAPI XAPICom_Create(void) {
   return &g_cache;
 }
 
-DLLEXPORT void WINAPI XAPICom_Delete(LPVOID) {}
+DLLEXPORT int WINAPI XAPICom_Delete(LPVOID) {
+  return 1;
+}
 
-DLLEXPORT int WINAPI Popup_UserAuthenticDlg(HANDLE, void*, void*, LPVOID) {
+DLLEXPORT int WINAPI Popup_UserAuthenticDlg(HANDLE, OEMDEV*, DMode_DeviceOptionBlock*, LPVOID) {
   ++g_counts.popups;
   return 1;  // IDOK
 }
 
 // The secure-print popup: a user without a stored password is asked for
 // one; confirmed.
-DLLEXPORT int WINAPI Popup_UserSettingSecurityDlg(HANDLE, void*, void*) {
+DLLEXPORT int WINAPI Popup_UserSettingSecurityDlg(HANDLE, OEMDEV*, DMode_DeviceOptionBlock*) {
   return 1;
 }
 
-DLLEXPORT int WINAPI Bidi_PrintStart_VerifyAndEncryptKey(HANDLE, LPCSTR, LPVOID, void*, void*,
-                                                         LPSTR errorText, int size, int) {
+DLLEXPORT int WINAPI Bidi_PrintStart_VerifyAndEncryptKey(HANDLE, LPCSTR, LPVOID, OEMDEV*,
+                                                         DMode_DeviceOptionBlock*, LPSTR errorText,
+                                                         int size, int) {
   ++g_counts.verifications;
   if (g_counts.failuresLeft <= 0) return 0;
   --g_counts.failuresLeft;
@@ -58,7 +64,8 @@ DLLEXPORT int WINAPI Bidi_PrintStart_VerifyAndEncryptKey(HANDLE, LPCSTR, LPVOID,
   return 5;
 }
 
-DLLEXPORT int WINAPI Bidi_PrintStart_GetEncryptionKey(HANDLE, LPCSTR, LPVOID, void*, void*) {
+DLLEXPORT int WINAPI Bidi_PrintStart_GetEncryptionKey(HANDLE, LPCSTR, LPVOID, OEMDEV*,
+                                                      DMode_DeviceOptionBlock*) {
   ++g_counts.encryptionKeys;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/auth/auth_store.h"
@@ -186,8 +187,9 @@ TEST_F(PrintStartTest, a_device_that_accepts_the_user_gives_the_job_its_key) {
   // The key reached the job, encoded and marked as the user's own.
   EXPECT_EQ(jobOptions_.nEncryptionKey, 1);
   EXPECT_GT(jobOptions_.nEncryptionKeyLen, 0);
+  const std::string_view key = "K3Y-0F";
   EXPECT_EQ(std::search(std::begin(jobOptions_.szEncryptionKey),
-                        std::end(jobOptions_.szEncryptionKey), "K3Y-0F", "K3Y-0F" + 6),
+                        std::end(jobOptions_.szEncryptionKey), key.begin(), key.end()),
             std::end(jobOptions_.szEncryptionKey))
       << "the key is not kept in clear";
   DWORD status = 0;

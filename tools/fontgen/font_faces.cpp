@@ -617,6 +617,7 @@ std::string TrimRight(std::string s) {
 }
 
 void WriteFontDiff(ByteWriter& w, const FaceFigures& g, bool bold, bool italic) {
+  const size_t at = w.size();
   w.Zeros(4);
   w.U16(bold ? 700 : g.weight);
   w.U16(static_cast<uint16_t>((bold ? kSelBold : 0) | (italic ? kSelItalic : 0) |
@@ -625,6 +626,7 @@ void WriteFontDiff(ByteWriter& w, const FaceFigures& g, bool bold, bool italic) 
   w.I16(bold ? g.maxWidth + 20 : g.maxWidth);
   w.I32(italic ? 1 : 0);  // caret run and rise: a slant of about 11 degrees
   w.I32(italic ? 5 : 1);
+  if (w.size() - at != kFontDiffSize) throw std::logic_error("FONTDIFF layout");
 }
 
 // The IFIMETRICS block as the graphics engine lays it out, followed by its

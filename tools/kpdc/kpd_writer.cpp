@@ -154,8 +154,7 @@ Expr operator/(Expr a, Expr b) {
 // ---------------------------------------------------------------------------
 // Blocks
 
-Block::Block(size_t fixed_size, int line)
-    : fixed_size_(fixed_size), fixed_line_(line), line_(line) {}
+Block::Block(size_t fixed_size, int line) : fixed_size_(fixed_size), line_(line) {}
 
 Block& Block::Line(int line) {
   line_ = line;

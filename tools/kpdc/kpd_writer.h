@@ -133,7 +133,6 @@ class Block {
   std::vector<Field> fields_;
   std::vector<Label> labels_;
   std::optional<size_t> fixed_size_;
-  int fixed_line_ = 0;
   int line_ = 0;
 };
 

@@ -9,21 +9,24 @@
 #include <cstdint>
 
 #include "common/device_config.h"
+#include "common/device_options.h"
 #include "common/devmode_records.h"
 #include "common/oemdev.h"
 #include "platform/win_types.h"
 #include "uiproc/constraints/constraint_pass.h"
 
+struct Pop_PerPageList;
+
 // The model-dependent checks of QUARTEND that these steps ask; a check the
 // library does not offer counts as not stopping.
 typedef int(WINAPI* PFN_DDProc_CheckStopEntryPaper)(int32_t mediaWeight, int32_t paperSource,
                                                     int32_t control, int32_t mode, int32_t* slot,
-                                                    int32_t perfectBinding, BYTE autoSource);
+                                                    int32_t perfectBinding, int32_t autoSource);
 typedef int(WINAPI* PFN_DDProc_Chk_AvailableStaple)(const void* context, int32_t extra,
                                                     int32_t first, int32_t second);
 typedef int(WINAPI* PFN_DDProc_Chk_AvailablePunch)(const void* context, int32_t kind, int32_t first,
                                                    int32_t second, int32_t extra,
-                                                   const void* deviceOptions);
+                                                   const Cfg_DeviceOptionRow* deviceOptions);
 // 0 when the staple or punch change is made without a message; the two
 // values are the paper and output paper held before the change.
 typedef int(WINAPI* PFN_DDProc_Chk_ChangeMessage_Staple)(const void* context, int32_t control,
@@ -37,14 +40,14 @@ typedef int(WINAPI* PFN_DDProc_CheckPPSSettingChangeCBTray)(int32_t paperSource)
 // messages of the tray's failed tests and, when no tray suits (found tray
 // 31), those of all trays; the first suitable tray in *foundTray.
 typedef int(WINAPI* PFN_DDProc_CheckStopPBCoverTray)(
-    const void* context, const void* perPageList, int32_t tray, int32_t kind, int32_t control,
-    int32_t* weightSlot, int32_t* punchedSlot, int32_t* perPageSlot, int32_t* paperTypeSlot,
-    int32_t* allWeightSlot, int32_t* allPunchedSlot, int32_t* allPerPageSlot,
-    int32_t* allPaperTypeSlot, int32_t trayCount, int32_t* foundTray);
+    const void* context, const Pop_PerPageList* perPageList, int32_t tray, int32_t kind,
+    int32_t control, int32_t* weightSlot, int32_t* punchedSlot, int32_t* perPageSlot,
+    int32_t* paperTypeSlot, int32_t* allWeightSlot, int32_t* allPunchedSlot,
+    int32_t* allPerPageSlot, int32_t* allPaperTypeSlot, int32_t trayCount, int32_t* foundTray);
 // How many cover trays the check above looks at (0: none), from the
 // installed tray options.
-typedef int32_t(WINAPI* PFN_DDProc_lGetMaxCheckValue)(const void* deviceOptions,
-                                                      const void* selections);
+typedef int32_t(WINAPI* PFN_DDProc_lGetMaxCheckValue)(const Cfg_DeviceOptionRow* deviceOptions,
+                                                      const DWORD* selections);
 
 // The per-row checks of the model.
 #define CST_ROW_CHECK_STAPLE 3

@@ -40,16 +40,14 @@ static_assert(sizeof(Tab_EncryptionAnswer) == sizeof(XapiEncryptionSetting) &&
 namespace {
 
 typedef UsbStatusTable* (*GetStatusUsbFn)(HANDLE printer);
-typedef void (*DeleteStatusUsbFn)(UsbStatusTable* table);
+using DeleteStatusUsbFn = PFN_DDProc_DeletePrinterStatus_USB;
 typedef int (*IsSupportModelUsbFn)(HANDLE printer, const UsbStatusTable* table);
 typedef int (*OptionRequestUsbFn)(HANDLE printer, const UsbStatusTable* table, int count,
                                   MibOptionAnswerRow* rows);
 typedef int (*TrayStatusUsbFn)(HANDLE printer, const UsbStatusTable* table, int count,
                                Bdc_TrayAnswerRow* rows);
 typedef int (*IsEnableBdcLibFn)(void);
-typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, int* supported,
-                             int optionCount, MibOptionAnswerRow* options, int trayCount,
-                             Bdc_TrayAnswerRow* trays, LPCSTR community, Bdc_WaitRequest* wait);
+using PrinterInfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
 
 // Options, paper and trays asked of the device.
 constexpr DWORD kInfoRequest = 887;

@@ -33,7 +33,6 @@ namespace {
 constexpr int kEntryChars = 64;   // text, user-name and password entries
 constexpr int kNumberChars = 11;  // number entries
 constexpr int kDateDigits[] = {4, 2, 2, 2, 2};
-constexpr int kDropEntries = 5;
 constexpr int kMessageChars = UI_POOL_SLOT_CHARS;
 // The longest text a control hands over: a note of 400 bytes.
 constexpr int kControlChars = 400;

@@ -9,8 +9,21 @@
 #define CFG_DEVICE_LIB_FILE_NAME u"QUARTEND.DLL"
 #define CFG_DEVICE_LIB_FUNCTIONS 37
 
+struct Bdc_TrayAnswerRow;
+struct Bdc_WaitRequest;
+struct MibOptionAnswerRow;
+struct UsbStatusTable;
+
 // The entries in the order in which they are bound. Callers cast an entry to
-// the signature its own code expects.
+// the signature its own code expects: exactly the export's type, as a call
+// through a pointer of any other type is undefined. The types of the entries
+// that several callers share:
+typedef int (*PFN_DDProc_GetPrinterInfo_MIB2)(DWORD flags, int skipModelCheck, LPCSTR address,
+                                              int* supported, int optionCount,
+                                              MibOptionAnswerRow* options, int trayCount,
+                                              Bdc_TrayAnswerRow* trays, LPCSTR community,
+                                              Bdc_WaitRequest* wait);
+typedef void (*PFN_DDProc_DeletePrinterStatus_USB)(UsbStatusTable* table);
 struct Cfg_DeviceLibFunctions {
   FARPROC DrawPrinterView;
   FARPROC MIB_IsAccessOK;

@@ -341,9 +341,7 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
 }
 
 int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered) {
-  typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, int* answered,
-                               int optionCount, void* options, int trayCount, void* trays,
-                               LPCSTR community, const Bdc_WaitRequest* wait);
+  using PrinterInfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
   constexpr DWORD kAllDeviceInformation = 0x3FF;
   int ignored = 0;
   if (!answered) answered = &ignored;

@@ -28,7 +28,7 @@
 #define PRV_WEB_ADDRESS_CHARS 80
 
 // DrawPrinterView of the model-specific library.
-typedef void(WINAPI* PFN_DrawPrinterView)(HDC dc, const RECT* rect,
+typedef BOOL(WINAPI* PFN_DrawPrinterView)(HDC dc, const RECT* rect,
                                           const Prv_PrinterViewRequest* request);
 
 // The view control of a page id (1235, 1104 or 1236), 0 for none.

@@ -244,7 +244,7 @@ void Ui_ReadPostcardUnitUsb(Ui_PageState* state, HANDLE printer, OEMDEV* oemdev)
 void Ui_ReadPostcardUnitNetwork(Ui_PageState* state, LPCSTR address, OEMDEV* oemdev,
                                 LPCSTR community) {
   if (!state) return;
-  using InfoFn = int (*)(DWORD, int, LPCSTR, int*, int, void*, int, void*, LPCSTR, void*);
+  using InfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
   using FeederFn = int (*)(LPCSTR, LPCSTR);
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   auto info = reinterpret_cast<InfoFn>(lib->DDProc_GetPrinterInfo_MIB2);

@@ -933,7 +933,8 @@ void ConfigureDestroy(HWND page, const void* context) {
   if (!state) return;
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   if (state->pUsbStatus && lib && lib->DDProc_DeletePrinterStatus_USB)
-    reinterpret_cast<void (*)(void*)>(lib->DDProc_DeletePrinterStatus_USB)(state->pUsbStatus);
+    reinterpret_cast<PFN_DDProc_DeletePrinterStatus_USB>(lib->DDProc_DeletePrinterStatus_USB)(
+        static_cast<UsbStatusTable*>(state->pUsbStatus));
   state->pUsbStatus = nullptr;
   if (HWND list = GetDlgItem(page, TAB_CFG_TRAY_LIST); list && state->pConfigureTrayListProc)
     SetWindowLongPtrW(list, GWLP_WNDPROC,

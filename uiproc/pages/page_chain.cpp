@@ -99,7 +99,7 @@ const KindRow& RowOf(Tab_PageKind kind) {
   return kKinds[index < std::size(kKinds) ? index : 0];
 }
 
-typedef int (*LogoPainter)(HDC dc, HWND window, const RECT* client, int logo);
+typedef void(WINAPI* LogoPainter)(HDC dc, HWND window, const RECT* client, int logo);
 
 const void* ContextOf(HWND page) {
   return reinterpret_cast<const void*>(GetWindowLongPtrW(page, DWLP_USER));

@@ -39,7 +39,6 @@ constexpr int kHelp = 9;
 constexpr int kDefault = 1032;
 constexpr int kAutoAcquisition = 1851;
 constexpr int kPortDevice = 1852;
-constexpr int kDestinationGroup = 1853;
 constexpr int kNamedDevice = 1855;
 constexpr int kAddress = 1857;
 constexpr int kPasswordStop = 3283;

@@ -44,7 +44,6 @@ constexpr int kModeIdAndPassword = 3493;
 
 // User Authentication Settings.
 constexpr int kAuthDialog = 3467;
-constexpr int kAuthGroup = 3468;
 constexpr int kVerify = 2189;
 constexpr int kVerifyStop = 2534;
 constexpr int kPopupAuth = 2190;

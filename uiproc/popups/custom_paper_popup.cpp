@@ -758,10 +758,7 @@ void OnDelete(HWND d) {
 
 // ---- the device's papers ----
 
-typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, int* answered,
-                             int optionCount, void* options, int trayCount,
-                             Bdc_TrayAnswerRow* trays, LPCSTR community,
-                             const Bdc_WaitRequest* wait);
+using PrinterInfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
 
 constexpr DWORD kAllDeviceInformation = 1023;
 constexpr int32_t kAutomaticTray = 7;

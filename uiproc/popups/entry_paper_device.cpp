@@ -28,10 +28,7 @@ namespace {
 
 typedef int (*EntryStatusFn)(LPCSTR address, int* count, Bdc_EntryPaperNameRow* rows,
                              LPCSTR community);
-typedef int (*PrinterInfoFn)(DWORD flags, int skipModelCheck, LPCSTR address, int* answered,
-                             int optionCount, void* options, int trayCount,
-                             Bdc_TrayAnswerRow* trays, LPCSTR community,
-                             const Bdc_WaitRequest* wait);
+using PrinterInfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
 
 constexpr uint16_t kWarningIcon = 32515;
 constexpr int kAutomaticTray = 7;

@@ -260,7 +260,7 @@ bool CoverTrayStops(const void* context, int32_t tray, int32_t control, int32_t 
   const OEMDEV* s = S(context);
   if (!check || !s) return false;
   const Ui_PageState* state = Ui_GetPageState(context);
-  const void* list = nullptr;
+  const Pop_PerPageList* list = nullptr;
   const int number = s->CoverMFP.nPerPageList;
   if (state && number >= 1 && number <= UI_PER_PAGE_LISTS) list = state->pPerPageLists[number - 1];
   int32_t slots[8] = {};

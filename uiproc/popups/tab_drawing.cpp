@@ -10,7 +10,6 @@ namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
 
 // Lengths of the picture at the tab's scale, in tenths of a millimetre.
 constexpr float kSlant = 20.0F;    // the slanted end of the tab

@@ -59,7 +59,7 @@ struct Script {
 Script g_script;
 
 int WINAPI ScriptedEntryStop(int32_t weight, int32_t tray, int32_t, int32_t kind, int32_t* slot,
-                             int32_t, BYTE) {
+                             int32_t, int32_t) {
   g_script.entryKinds.push_back(kind);
   g_script.entryTray = tray;
   g_script.entryWeight = weight;
@@ -69,9 +69,10 @@ int WINAPI ScriptedEntryStop(int32_t weight, int32_t tray, int32_t, int32_t kind
 int WINAPI ScriptedTrayGroup(int32_t) {
   return g_script.trayGroup;
 }
-int WINAPI ScriptedCoverStop(const void*, const void*, int32_t, int32_t kind, int32_t code,
-                             int32_t* s0, int32_t* s1, int32_t* s2, int32_t* s3, int32_t* s4,
-                             int32_t* s5, int32_t* s6, int32_t* s7, int32_t trays, int32_t* found) {
+int WINAPI ScriptedCoverStop(const void*, const Pop_PerPageList*, int32_t, int32_t kind,
+                             int32_t code, int32_t* s0, int32_t* s1, int32_t* s2, int32_t* s3,
+                             int32_t* s4, int32_t* s5, int32_t* s6, int32_t* s7, int32_t trays,
+                             int32_t* found) {
   g_script.coverKinds.push_back(kind);
   g_script.coverCodes.push_back(code);
   g_script.coverTrays = trays;
@@ -81,7 +82,7 @@ int WINAPI ScriptedCoverStop(const void*, const void*, int32_t, int32_t kind, in
   if (found) *found = g_script.coverTray;
   return g_script.coverStops;
 }
-int32_t WINAPI ScriptedMaxTray(const void*, const void*) {
+int32_t WINAPI ScriptedMaxTray(const Cfg_DeviceOptionRow*, const DWORD*) {
   return 6;
 }
 

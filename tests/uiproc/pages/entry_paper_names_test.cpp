@@ -358,7 +358,7 @@ struct StopScript {
 StopScript g_stops;
 
 int WINAPI ScriptedStop(int32_t weight, int32_t, int32_t control, int32_t mode, int32_t* slot,
-                        int32_t perfectBinding, BYTE) {
+                        int32_t perfectBinding, int32_t) {
   ++g_stops.calls;
   g_stops.lastControl = control;
   g_stops.lastMode = mode;

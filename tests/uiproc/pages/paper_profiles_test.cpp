@@ -331,8 +331,8 @@ struct DeviceScript {
 };
 DeviceScript g_device;
 
-int ScriptedInfo(DWORD, int, LPCSTR address, int* answered, int, void*, int, Bdc_TrayAnswerRow*,
-                 LPCSTR community, const Bdc_WaitRequest*) {
+int ScriptedInfo(DWORD, int, LPCSTR address, int* answered, int, MibOptionAnswerRow*, int,
+                 Bdc_TrayAnswerRow*, LPCSTR community, Bdc_WaitRequest*) {
   ++g_device.infoCalls;
   g_device.address = address ? address : "";
   g_device.community = community ? community : "";

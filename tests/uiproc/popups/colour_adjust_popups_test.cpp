@@ -104,8 +104,8 @@ struct ScriptedDevice {
 };
 ScriptedDevice g_device;
 
-int ScriptedInfo(DWORD, int, LPCSTR, int* answered, int, void*, int, void*, LPCSTR,
-                 const Bdc_WaitRequest*) {
+int ScriptedInfo(DWORD, int, LPCSTR, int* answered, int, MibOptionAnswerRow*, int,
+                 Bdc_TrayAnswerRow*, LPCSTR, Bdc_WaitRequest*) {
   if (answered) *answered = g_device.answered;
   return g_device.infoOk;
 }

@@ -567,12 +567,16 @@ TEST_F(FinishingPopupTest, perfect_binding_rows_follow_the_model_and_the_cover_m
   EXPECT_TRUE(Same(Settings(), before));
   // 1.0 and 30.0 are taken.
   Settings().nCoverMode = 3;
-  for (const auto& [typed, stored] : {std::pair{u"1.0", 10}, std::pair{u"30.0", 300}}) {
+  struct Width {
+    const char16_t* typed;
+    int stored;
+  };
+  for (const Width& width : {Width{u"1.0", 10}, Width{u"30.0", 300}}) {
     RunButton(kPerfectBindingSettings, [&](HWND popup) {
-      Type(popup, 2319, typed);
+      Type(popup, 2319, width.typed);
       Click(popup, IDOK);
     });
-    EXPECT_EQ(Settings().nSpinWidth_mm, stored);
+    EXPECT_EQ(Settings().nSpinWidth_mm, width.stored);
   }
   EXPECT_EQ(Plat_GetMessageBoxCount(), 2);
 }
@@ -622,12 +626,12 @@ struct CoverCheckScript {
 };
 CoverCheckScript g_coverChecks;
 
-int32_t WINAPI ScriptedMaximum(const void*, const void*) {
+int32_t WINAPI ScriptedMaximum(const Cfg_DeviceOptionRow*, const DWORD*) {
   return g_coverChecks.maximum;
 }
-int WINAPI ScriptedCoverTrayCheck(const void*, const void*, int32_t tray, int32_t, int32_t control,
-                                  int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
-                                  int32_t*, int32_t*, int32_t, int32_t*) {
+int WINAPI ScriptedCoverTrayCheck(const void*, const Pop_PerPageList*, int32_t tray, int32_t,
+                                  int32_t control, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*,
+                                  int32_t*, int32_t*, int32_t*, int32_t, int32_t*) {
   g_coverChecks.controls.push_back(control);
   return std::find(g_coverChecks.stopping.begin(), g_coverChecks.stopping.end(), tray) !=
                  g_coverChecks.stopping.end()

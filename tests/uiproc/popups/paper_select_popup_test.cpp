@@ -227,8 +227,8 @@ struct DeviceScript {
 };
 DeviceScript g_device;
 
-int ScriptedInfo(DWORD, int, LPCSTR, int* answered, int, void*, int trayCount,
-                 Bdc_TrayAnswerRow* trays, LPCSTR, const Bdc_WaitRequest*) {
+int ScriptedInfo(DWORD, int, LPCSTR, int* answered, int, MibOptionAnswerRow*, int trayCount,
+                 Bdc_TrayAnswerRow* trays, LPCSTR, Bdc_WaitRequest*) {
   ++g_device.infoCalls;
   if (answered) *answered = g_device.answered;
   if (trays && !g_device.trayOk) return 0;

@@ -50,7 +50,6 @@ const PanelTitle kTitles[] = {{COLOR_PANEL_MATCHING, u"Color Matching"},
                               {COLOR_PANEL_GRAY_COMP, u"Others"},
                               {COLOR_PANEL_FIGURE, u"Figure"},
                               {COLOR_PANEL_ICC, u"ICC Profile"}};
-constexpr int kMostTabs = 3;
 
 const int32_t kHelpTable[] = {1740, 6160, 1741, 6160, 1739, 6170, 1528, 6335, 1393, 6336, 1877, -1,
                               1890, -1, 0, 0,

@@ -64,7 +64,7 @@ const Tab_HelpPair kHelp[] = {{2267, 6330}, {2268, 6330}, {2518, 6330}, {2269, 6
                               {2520, 6333}, {2275, 6334}, {2276, 6334}, {2521, 6334}, {1069, -1},
                               {1032, 9510}, {0, 0}};
 const int kDisable[] = {2267, 2268, 2269, 2270, 2272, 2273, 2274, 2275, 2276, 1032, 0};
-const int kStops[] = {2271, 2518, 2519, 2520, 2521};
+const int kStops[] = {2271, 2518, 2519, kPaperColorStop, kGrayStop};
 
 const void* ContextOf(HWND panel) {
   return reinterpret_cast<const void*>(GetWindowLongPtrW(panel, DWLP_USER));

@@ -35,7 +35,6 @@
 namespace {
 
 constexpr int kDefault = 1032;
-constexpr int kTypeLabel = 1742;
 constexpr int kTypeList = 1744;
 constexpr int kTypeStop = 2281;
 constexpr int kBalanceStop = 2226;

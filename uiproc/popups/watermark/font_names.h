@@ -18,7 +18,7 @@ struct Tab_FontNameNode {
 
 // Destroyed through its one virtual operation, with flags 1 (bit 0 frees
 // the list object itself, else only its nodes go).
-class Tab_FontNameList {
+class Tab_FontNameList final {
  public:
   virtual void Destroy(UINT flags);
   Tab_FontNameNode* pHead = nullptr;
