@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviourSanitizer, and
 # runs every test. QUARTEN_WERROR=ON makes warnings errors (CI sets it).
-# The test build is compiled with clang, whose sanitizer build costs about
-# a third of gcc's; the other builds keep the default compiler.
+# The test build is compiled with clang, whose sanitizer build takes about
+# half the processor time of gcc's; the other builds keep the default compiler.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARTEN_TEST_BUILD:-$top/build-test}
