@@ -213,22 +213,30 @@ bool KeyLine(std::u16string_view text, std::u16string_view* key) {
   return true;
 }
 
+// The lines of the first section of that name, as the reader finds it:
+// [first, stop), from its header to the next header or the end; first is
+// the count of lines when there is none.
+void FindSection(const std::vector<RawLine>& lines, std::u16string_view section, size_t* first,
+                 size_t* stop) {
+  *first = *stop = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::u16string_view name;
+    if (!SectionLine(lines[i].text, &name)) continue;
+    if (*first < lines.size()) {
+      *stop = i;
+      return;
+    }
+    if (plat::EqualsNoCase(name, section)) *first = i;
+  }
+}
+
 // Sets, replaces or removes (value null) key of section, or removes the
 // whole section (key null). False when nothing changed because there was
 // nothing to remove.
 bool EditLines(std::vector<RawLine>* lines, MadeLines* made, std::u16string_view section,
                LPCWSTR key, LPCWSTR value) {
-  // The first section of that name, as the reader finds it: [first, stop).
-  size_t first = lines->size(), stop = lines->size();
-  for (size_t i = 0; i < lines->size(); ++i) {
-    std::u16string_view name;
-    if (!SectionLine((*lines)[i].text, &name)) continue;
-    if (first < lines->size()) {
-      stop = i;
-      break;
-    }
-    if (plat::EqualsNoCase(name, section)) first = i;
-  }
+  size_t first = 0, stop = 0;
+  FindSection(*lines, section, &first, &stop);
   const std::u16string_view keyName = plat::View(key);
   if (first == lines->size()) {
     if (!key || !value) return false;
@@ -271,16 +279,8 @@ bool EditLines(std::vector<RawLine>* lines, MadeLines* made, std::u16string_view
 // all it held, or adds it at the end with them.
 void SetSectionLines(std::vector<RawLine>* lines, MadeLines* made, std::u16string_view section,
                      LPCWSTR list) {
-  size_t first = lines->size(), stop = lines->size();
-  for (size_t i = 0; i < lines->size(); ++i) {
-    std::u16string_view name;
-    if (!SectionLine((*lines)[i].text, &name)) continue;
-    if (first < lines->size()) {
-      stop = i;
-      break;
-    }
-    if (plat::EqualsNoCase(name, section)) first = i;
-  }
+  size_t first = 0, stop = 0;
+  FindSection(*lines, section, &first, &stop);
   std::vector<RawLine> fresh;
   for (const WCHAR* at = list; *at;) {
     const std::u16string_view line = plat::View(at);
