@@ -8,7 +8,7 @@
 #   scripts/photo-page.sh [--runs N] [--pages N]
 #
 # Builds nothing: it takes the tools of a Release build, $QUARTEN_BUILD or
-# build-rel/ (cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release). Installs
+# build-rel/ (scripts/build-release.sh). Installs
 # Ghostscript with apt-get when it is missing (a peer to measure against;
 # the tests never need it). Each measurement is the best of --runs runs
 # (3 unless given), the two programs taking turns. Everything lands in
@@ -25,7 +25,7 @@ while (($#)); do
   esac
 done
 if [ ! -x "$build/bin/photojob" ]; then
-  echo "photo-page: no $build/bin/photojob: build a Release tree first" >&2
+  echo "photo-page: no $build/bin/photojob: build a Release tree first (scripts/build-release.sh)" >&2
   exit 2
 fi
 if ! command -v gs >/dev/null; then

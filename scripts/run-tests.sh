@@ -7,19 +7,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARTEN_TEST_BUILD:-$top/build-test}
 "$top/scripts/setup.sh"
-# A build folder keeps the compiler it was first configured with. One made
-# with another compiler (an earlier gcc test build) is configured afresh:
-# its cache, with whatever was given to its configure, starts over.
-fresh=()
-if [ -f "$build/CMakeCache.txt" ]; then
-  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
-  if ! "$compiler" --version 2>/dev/null | grep -q clang; then
-    echo "run-tests: $build was configured with ${compiler:-another compiler}; configuring it afresh with clang"
-    fresh=(--fresh)
-  fi
-fi
-CC=clang CXX=clang++ cmake "${fresh[@]}" -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQUARTEN_SANITIZE=ON -DQUARTEN_TESTS=ON -DQUARTEN_WERROR="${QUARTEN_WERROR:-OFF}" >/dev/null
+"$top/scripts/configure-clang.sh" "$build" -DCMAKE_BUILD_TYPE=Debug -DQUARTEN_SANITIZE=ON \
+  -DQUARTEN_TESTS=ON -DQUARTEN_WERROR="${QUARTEN_WERROR:-OFF}"
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
