@@ -2,7 +2,8 @@
 # Sets up, builds with AddressSanitizer and UndefinedBehaviourSanitizer, and
 # runs every test. QUARTEN_WERROR=ON makes warnings errors (CI sets it).
 # The test build is compiled with clang, whose sanitizer build takes about
-# half the processor time of gcc's; the other builds keep the default compiler.
+# half the processor time of gcc's (as is build-release.sh's); the main job's
+# build keeps the default compiler.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARTEN_TEST_BUILD:-$top/build-test}
