@@ -828,11 +828,22 @@ template <int kLevel>
     const uint64_t flip = 0 - (repeats & 1);
     const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
     size_t length;
-    if (ends != 0) [[likely]] {
+    if (ends != 0) {
       length = 1 + static_cast<size_t>(__builtin_ctzll(ends));
     } else {
       const uint64_t further = RepeatWindow<kLevel>(row + i + 64) ^ flip;
-      length = further != 0 ? 65 + static_cast<size_t>(__builtin_ctzll(further)) : 128;
+      if ((further << 1) == 0) {
+        // A whole segment of 128 bytes, the commonest in a photograph or a
+        // flat colour: its length comes from a branch rather than from the
+        // bits, so the next segment's compare starts before this one's
+        // ends, instead of after a load, a compare and a bit scan.
+        out = PutSegment(out, end, row, i, 128, n, flip != 0);
+        if (!out) return 0;
+        i += 128;
+        ++segments;
+        continue;
+      }
+      length = 65 + static_cast<size_t>(__builtin_ctzll(further));
     }
     out = PutSegment(out, end, row, i, length, n, flip != 0);
     if (!out) return 0;
