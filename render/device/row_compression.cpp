@@ -860,28 +860,65 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
-// A row of one byte value, the commonest row of a page (white paper
-// between lines of text, margins): runs of 128 bytes and the rest, written
-// without the bit lists. The check stops at the first other byte, so a row
-// that is not one value costs only the bytes up to it (most rows: the
-// first 32). Answers false when the row is not one value; with encoded set
-// to 0 when it is but does not fit in capacity.
-bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, DWORD* encoded) {
+#if defined(RDR_ROWS_AVX2)
+// Whether each of the first `blocks` blocks of 128 bytes at p is all c:
+// four compares joined before a single test a block.
+[[gnu::target("avx2")]] inline bool AllOfAvx2(const BYTE* p, size_t blocks, BYTE c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  for (size_t k = 0; k < blocks; ++k, p += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+    const __m256i other =
+        _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(a, all), _mm256_xor_si256(b, all)),
+                        _mm256_or_si256(_mm256_xor_si256(d, all), _mm256_xor_si256(e, all)));
+    if (!_mm256_testz_si256(other, other)) return false;
+  }
+  return true;
+}
+#endif
+
+// Whether the n bytes of row are all row[0]. The first 32 are looked at on
+// their own, so a row that is not one value costs only those (most rows).
+template <int kLevel>
+[[gnu::always_inline]] inline bool IsOneValue(const BYTE* row, size_t n) {
   const BYTE c = row[0];
   const uint64_t pattern = kLowBits * c;
+  const auto other32 = [&](size_t i) {
+    return (LoadWord(row + i) ^ pattern) | (LoadWord(row + i + 8) ^ pattern) |
+           (LoadWord(row + i + 16) ^ pattern) | (LoadWord(row + i + 24) ^ pattern);
+  };
   size_t i = 0;
+  if (n >= 32) {
+    if (other32(0) != 0) return false;
+    i = 32;
+  }
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kLevel >= 1) {
+    const size_t blocks = (n - i) / 128;
+    if (!AllOfAvx2(row + i, blocks, c)) return false;
+    i += 128 * blocks;
+  }
+#endif
   for (; i + 32 <= n; i += 32) {
-    const uint64_t other = (LoadWord(row + i) ^ pattern) | (LoadWord(row + i + 8) ^ pattern) |
-                           (LoadWord(row + i + 16) ^ pattern) | (LoadWord(row + i + 24) ^ pattern);
-    if (other != 0) return false;
+    if (other32(i) != 0) return false;
   }
   for (; i < n; ++i) {
     if (row[i] != c) return false;
   }
+  return true;
+}
+
+// A row of one byte value, the commonest row of a page (white paper
+// between lines of text, margins): runs of 128 bytes and the rest, written
+// without the bit lists. Answers the bytes written, 0 when they do not fit
+// in capacity.
+DWORD RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+  const BYTE c = row[0];
   const size_t whole = n / 128, rest = n % 128;
   const size_t size = 2 * whole + (rest != 0 ? 2 : 0);
-  *encoded = 0;
-  if (size > capacity) return true;
+  if (size > capacity) return 0;
   for (size_t k = 0; k < whole; ++k) {
     out[2 * k] = static_cast<BYTE>(1 - 128);
     out[2 * k + 1] = c;
@@ -891,12 +928,19 @@ bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, 
     out[2 * whole] = static_cast<BYTE>(rest == 1 ? 0 : 1 - static_cast<int>(rest));
     out[2 * whole + 1] = c;
   }
-  *encoded = static_cast<DWORD>(size);
-  return true;
+  return static_cast<DWORD>(size);
+}
+
+// A row of one value the short way, any other by the windows.
+template <int kLevel>
+[[gnu::always_inline]] inline DWORD RunLengthRow(BYTE* out, size_t capacity, const BYTE* row,
+                                                 size_t n) {
+  if (IsOneValue<kLevel>(row, n)) return RunLengthOfOneValue(out, capacity, row, n);
+  return RunLengthByWindows<kLevel>(out, capacity, row, n);
 }
 
 DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
-  return RunLengthByWindows<0>(out, capacity, row, n);
+  return RunLengthRow<0>(out, capacity, row, n);
 }
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   return DeltaRowByBits<0>(row, reference, out, n);
@@ -911,7 +955,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 #define RDR_ROWS_512_TARGET RDR_ROWS_WIDE_TARGET ",avx512f,avx512bw,avx512vbmi2"
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity,
                                                           const BYTE* row, size_t n) {
-  return RunLengthByWindows<1>(out, capacity, row, n);
+  return RunLengthRow<1>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
                                                          BYTE* out, size_t n) {
@@ -919,7 +963,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
                                                            const BYTE* row, size_t n) {
-  return RunLengthByWindows<2>(out, capacity, row, n);
+  return RunLengthRow<2>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
                                                           BYTE* out, size_t n) {
@@ -977,9 +1021,9 @@ RowPath& Path() {
 
 DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   if (out == nullptr || row == nullptr || n == 0) return 0;
-  if (DWORD encoded = 0; RunLengthOfOneValue(out, capacity, row, n, &encoded)) return encoded;
-  return n <= kBitmapBytes ? Path().runLength(out, capacity, row, n)
-                           : RunLengthByWords(out, capacity, row, n);
+  if (n <= kBitmapBytes) return Path().runLength(out, capacity, row, n);
+  if (IsOneValue<0>(row, n)) return RunLengthOfOneValue(out, capacity, row, n);
+  return RunLengthByWords(out, capacity, row, n);
 }
 
 DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG n) {
