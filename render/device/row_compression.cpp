@@ -449,7 +449,9 @@ template <int kLevel>
   ListChanges<kLevel>(bits, wordCount);
 }
 
-// Bit i: row[i] != reference[i]. Answers the end of the change list.
+// Bit i: row[i] != reference[i]. Answers the end of the change list. A
+// row equal to its reference (blank paper, flat colour, the next row of
+// an unchanged band) skips the listing.
 template <int kLevel>
 [[gnu::always_inline]] inline const uint32_t* BuildChangeBits(RowBits& bits, const BYTE* row,
                                                               const BYTE* reference, size_t n) {
@@ -457,11 +459,22 @@ template <int kLevel>
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
   size_t w = 0;
+  uint64_t any = 0;
   for (; j + 64 <= n; j += 64) {
-    words[w++] = ~EqualMask64<kLevel>(row + j, reference + j);
+    const uint64_t changed = ~EqualMask64<kLevel>(row + j, reference + j);
+    words[w++] = changed;
+    any |= changed;
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
-  for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
+  for (; j < n; ++j) {
+    const uint64_t changed = static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
+    words[j >> 6] |= changed;
+    any |= changed;
+  }
+  if (any == 0) {
+    bits.changes[0] = kNoChange;
+    return bits.changes;
+  }
   return ListChanges<kLevel>(bits, wordCount);
 }
 
