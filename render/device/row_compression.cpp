@@ -819,6 +819,67 @@ template <int kLevel>
   return EqualMask64<kLevel>(p + 1, p);
 }
 
+#if defined(RDR_ROWS_AVX2)
+[[gnu::target("avx2")]] inline __m256i LoadAvx2(const BYTE* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2")]] inline uint64_t EqualMask32Avx2(__m256i x, __m256i y) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
+}
+
+// SegmentAt with both windows' compares in registers: a whole literal is
+// written from the registers its compare loaded.
+[[gnu::target("avx2")]] inline size_t SegmentAvx2(BYTE*& out, const BYTE* p, bool& run) {
+  const __m256i a0 = LoadAvx2(p), a1 = LoadAvx2(p + 32);
+  const uint64_t repeats =
+      EqualMask32Avx2(a0, LoadAvx2(p + 1)) | EqualMask32Avx2(a1, LoadAvx2(p + 33)) << 32;
+  const uint64_t flip = 0 - (repeats & 1);
+  run = flip != 0;
+  const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
+  if (ends != 0) return 1 + static_cast<size_t>(__builtin_ctzll(ends));
+  const __m256i a2 = LoadAvx2(p + 64), a3 = LoadAvx2(p + 96);
+  const uint64_t further =
+      (EqualMask32Avx2(a2, LoadAvx2(p + 65)) | EqualMask32Avx2(a3, LoadAvx2(p + 97)) << 32) ^ flip;
+  if ((further << 1) != 0) return 65 + static_cast<size_t>(__builtin_ctzll(further));
+  if (run) {
+    out[0] = static_cast<BYTE>(1 - 128);
+    out[1] = p[0];
+    out += 2;
+    return 0;
+  }
+  out[0] = 127;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1), a0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 33), a1);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 65), a2);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 97), a3);
+  out += 129;
+  return 0;
+}
+#endif
+
+// The segment at p, with its whole reach (129 bytes) readable there: its
+// length, and in run whether it is a run. A whole segment of 128 bytes is
+// written here, with room for 129 bytes at out, and answers 0.
+template <int kLevel>
+[[gnu::always_inline]] inline size_t SegmentAt(BYTE*& out, const BYTE* p, bool& run) {
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kLevel >= 1) return SegmentAvx2(out, p, run);
+#endif
+  // Bit k: byte 1 + k repeats its predecessor. A run (bit 0 set) ends at
+  // the first byte past 1 whose bit is clear, a literal at the first whose
+  // bit is set: with the bits of a run flipped, both end at the first set
+  // bit past bit 0.
+  const uint64_t repeats = RepeatWindow<kLevel>(p);
+  const uint64_t flip = 0 - (repeats & 1);
+  run = flip != 0;
+  const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
+  if (ends != 0) return 1 + static_cast<size_t>(__builtin_ctzll(ends));
+  const uint64_t further = RepeatWindow<kLevel>(p + 64) ^ flip;
+  if ((further << 1) != 0) return 65 + static_cast<size_t>(__builtin_ctzll(further));
+  out = PutSegment(out, out + 129, p, 0, 128, 129, run);
+  return 0;
+}
+
 template <int kLevel>
 [[gnu::always_inline]] inline DWORD RunLengthByWindows(BYTE* out, size_t capacity, const BYTE* row,
                                                        size_t n) {
@@ -828,40 +889,26 @@ template <int kLevel>
   size_t segments = 0;
   // While a segment's whole reach (128 bytes after its first) is in the row.
   while (i + 129 <= n) {
-    if (segments * kShortSegment > i + kWindowGrace) {
+    // The bitmap form takes the rest of a row of short segments, and the
+    // rest of any row once the room left is under a whole literal's.
+    if (segments * kShortSegment > i + kWindowGrace || end - out < 129) {
       const DWORD rest =
           RunLengthByBits<kLevel>(out, static_cast<size_t>(end - out), row + i, n - i);
       return rest == 0 ? 0 : static_cast<DWORD>(out - start) + rest;
     }
-    // Bit k: byte i + 1 + k repeats its predecessor. A run (bit 0 set) ends
-    // at the first byte past i + 1 whose bit is clear, a literal at the
-    // first whose bit is set: with the bits of a run flipped, both end at
-    // the first set bit past bit 0.
-    const uint64_t repeats = RepeatWindow<kLevel>(row + i);
-    const uint64_t flip = 0 - (repeats & 1);
-    const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
-    size_t length;
-    if (ends != 0) {
-      length = 1 + static_cast<size_t>(__builtin_ctzll(ends));
-    } else {
-      const uint64_t further = RepeatWindow<kLevel>(row + i + 64) ^ flip;
-      if ((further << 1) == 0) {
-        // A whole segment of 128 bytes, the commonest in a photograph or a
-        // flat colour: its length comes from a branch rather than from the
-        // bits, so the next segment's compare starts before this one's
-        // ends, instead of after a load, a compare and a bit scan.
-        out = PutSegment(out, end, row, i, 128, n, flip != 0);
-        if (!out) return 0;
-        i += 128;
-        ++segments;
-        continue;
-      }
-      length = 65 + static_cast<size_t>(__builtin_ctzll(further));
-    }
-    out = PutSegment(out, end, row, i, length, n, flip != 0);
-    if (!out) return 0;
-    i += length;
+    bool run;
+    const size_t length = SegmentAt<kLevel>(out, row + i, run);
     ++segments;
+    if (length == 0) {
+      // A whole segment of 128 bytes, the commonest in a photograph or a
+      // flat colour: its length comes from a branch rather than from the
+      // bits, so the next segment's compare starts before this one's
+      // ends, instead of after a load, a compare and a bit scan.
+      i += 128;
+      continue;
+    }
+    out = PutSegment(out, end, row, i, length, n, run);
+    i += length;
   }
   if (i < n) {
     // The last segments, with less than their reach left in the row.
