@@ -449,7 +449,9 @@ template <int kLevel>
   ListChanges<kLevel>(bits, wordCount);
 }
 
-// Bit i: row[i] != reference[i]. Answers the end of the change list.
+// Bit i: row[i] != reference[i]. Answers the end of the change list. A
+// row equal to its reference (blank paper, flat colour, the next row of
+// an unchanged band) skips the listing.
 template <int kLevel>
 [[gnu::always_inline]] inline const uint32_t* BuildChangeBits(RowBits& bits, const BYTE* row,
                                                               const BYTE* reference, size_t n) {
@@ -457,11 +459,22 @@ template <int kLevel>
   const size_t wordCount = (n + 63) / 64 + 1;
   size_t j = 0;
   size_t w = 0;
+  uint64_t any = 0;
   for (; j + 64 <= n; j += 64) {
-    words[w++] = ~EqualMask64<kLevel>(row + j, reference + j);
+    const uint64_t changed = ~EqualMask64<kLevel>(row + j, reference + j);
+    words[w++] = changed;
+    any |= changed;
   }
   for (size_t k = w; k < wordCount; ++k) words[k] = 0;
-  for (; j < n; ++j) words[j >> 6] |= static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
+  for (; j < n; ++j) {
+    const uint64_t changed = static_cast<uint64_t>(row[j] != reference[j]) << (j & 63);
+    words[j >> 6] |= changed;
+    any |= changed;
+  }
+  if (any == 0) {
+    bits.changes[0] = kNoChange;
+    return bits.changes;
+  }
   return ListChanges<kLevel>(bits, wordCount);
 }
 
@@ -806,6 +819,67 @@ template <int kLevel>
   return EqualMask64<kLevel>(p + 1, p);
 }
 
+#if defined(RDR_ROWS_AVX2)
+[[gnu::target("avx2")]] inline __m256i LoadAvx2(const BYTE* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2")]] inline uint64_t EqualMask32Avx2(__m256i x, __m256i y) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
+}
+
+// SegmentAt with both windows' compares in registers: a whole literal is
+// written from the registers its compare loaded.
+[[gnu::target("avx2")]] inline size_t SegmentAvx2(BYTE*& out, const BYTE* p, bool& run) {
+  const __m256i a0 = LoadAvx2(p), a1 = LoadAvx2(p + 32);
+  const uint64_t repeats =
+      EqualMask32Avx2(a0, LoadAvx2(p + 1)) | EqualMask32Avx2(a1, LoadAvx2(p + 33)) << 32;
+  const uint64_t flip = 0 - (repeats & 1);
+  run = flip != 0;
+  const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
+  if (ends != 0) return 1 + static_cast<size_t>(__builtin_ctzll(ends));
+  const __m256i a2 = LoadAvx2(p + 64), a3 = LoadAvx2(p + 96);
+  const uint64_t further =
+      (EqualMask32Avx2(a2, LoadAvx2(p + 65)) | EqualMask32Avx2(a3, LoadAvx2(p + 97)) << 32) ^ flip;
+  if ((further << 1) != 0) return 65 + static_cast<size_t>(__builtin_ctzll(further));
+  if (run) {
+    out[0] = static_cast<BYTE>(1 - 128);
+    out[1] = p[0];
+    out += 2;
+    return 0;
+  }
+  out[0] = 127;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1), a0);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 33), a1);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 65), a2);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 97), a3);
+  out += 129;
+  return 0;
+}
+#endif
+
+// The segment at p, with its whole reach (129 bytes) readable there: its
+// length, and in run whether it is a run. A whole segment of 128 bytes is
+// written here, with room for 129 bytes at out, and answers 0.
+template <int kLevel>
+[[gnu::always_inline]] inline size_t SegmentAt(BYTE*& out, const BYTE* p, bool& run) {
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kLevel >= 1) return SegmentAvx2(out, p, run);
+#endif
+  // Bit k: byte 1 + k repeats its predecessor. A run (bit 0 set) ends at
+  // the first byte past 1 whose bit is clear, a literal at the first whose
+  // bit is set: with the bits of a run flipped, both end at the first set
+  // bit past bit 0.
+  const uint64_t repeats = RepeatWindow<kLevel>(p);
+  const uint64_t flip = 0 - (repeats & 1);
+  run = flip != 0;
+  const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
+  if (ends != 0) return 1 + static_cast<size_t>(__builtin_ctzll(ends));
+  const uint64_t further = RepeatWindow<kLevel>(p + 64) ^ flip;
+  if ((further << 1) != 0) return 65 + static_cast<size_t>(__builtin_ctzll(further));
+  out = PutSegment(out, out + 129, p, 0, 128, 129, run);
+  return 0;
+}
+
 template <int kLevel>
 [[gnu::always_inline]] inline DWORD RunLengthByWindows(BYTE* out, size_t capacity, const BYTE* row,
                                                        size_t n) {
@@ -815,40 +889,26 @@ template <int kLevel>
   size_t segments = 0;
   // While a segment's whole reach (128 bytes after its first) is in the row.
   while (i + 129 <= n) {
-    if (segments * kShortSegment > i + kWindowGrace) {
+    // The bitmap form takes the rest of a row of short segments, and the
+    // rest of any row once the room left is under a whole literal's.
+    if (segments * kShortSegment > i + kWindowGrace || end - out < 129) {
       const DWORD rest =
           RunLengthByBits<kLevel>(out, static_cast<size_t>(end - out), row + i, n - i);
       return rest == 0 ? 0 : static_cast<DWORD>(out - start) + rest;
     }
-    // Bit k: byte i + 1 + k repeats its predecessor. A run (bit 0 set) ends
-    // at the first byte past i + 1 whose bit is clear, a literal at the
-    // first whose bit is set: with the bits of a run flipped, both end at
-    // the first set bit past bit 0.
-    const uint64_t repeats = RepeatWindow<kLevel>(row + i);
-    const uint64_t flip = 0 - (repeats & 1);
-    const uint64_t ends = (repeats ^ flip) & ~uint64_t{1};
-    size_t length;
-    if (ends != 0) {
-      length = 1 + static_cast<size_t>(__builtin_ctzll(ends));
-    } else {
-      const uint64_t further = RepeatWindow<kLevel>(row + i + 64) ^ flip;
-      if ((further << 1) == 0) {
-        // A whole segment of 128 bytes, the commonest in a photograph or a
-        // flat colour: its length comes from a branch rather than from the
-        // bits, so the next segment's compare starts before this one's
-        // ends, instead of after a load, a compare and a bit scan.
-        out = PutSegment(out, end, row, i, 128, n, flip != 0);
-        if (!out) return 0;
-        i += 128;
-        ++segments;
-        continue;
-      }
-      length = 65 + static_cast<size_t>(__builtin_ctzll(further));
-    }
-    out = PutSegment(out, end, row, i, length, n, flip != 0);
-    if (!out) return 0;
-    i += length;
+    bool run;
+    const size_t length = SegmentAt<kLevel>(out, row + i, run);
     ++segments;
+    if (length == 0) {
+      // A whole segment of 128 bytes, the commonest in a photograph or a
+      // flat colour: its length comes from a branch rather than from the
+      // bits, so the next segment's compare starts before this one's
+      // ends, instead of after a load, a compare and a bit scan.
+      i += 128;
+      continue;
+    }
+    out = PutSegment(out, end, row, i, length, n, run);
+    i += length;
   }
   if (i < n) {
     // The last segments, with less than their reach left in the row.
@@ -860,28 +920,65 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
-// A row of one byte value, the commonest row of a page (white paper
-// between lines of text, margins): runs of 128 bytes and the rest, written
-// without the bit lists. The check stops at the first other byte, so a row
-// that is not one value costs only the bytes up to it (most rows: the
-// first 32). Answers false when the row is not one value; with encoded set
-// to 0 when it is but does not fit in capacity.
-bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, DWORD* encoded) {
+#if defined(RDR_ROWS_AVX2)
+// Whether each of the first `blocks` blocks of 128 bytes at p is all c:
+// four compares joined before a single test a block.
+[[gnu::target("avx2")]] inline bool AllOfAvx2(const BYTE* p, size_t blocks, BYTE c) {
+  const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
+  for (size_t k = 0; k < blocks; ++k, p += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+    const __m256i other =
+        _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(a, all), _mm256_xor_si256(b, all)),
+                        _mm256_or_si256(_mm256_xor_si256(d, all), _mm256_xor_si256(e, all)));
+    if (!_mm256_testz_si256(other, other)) return false;
+  }
+  return true;
+}
+#endif
+
+// Whether the n bytes of row are all row[0]. The first 32 are looked at on
+// their own, so a row that is not one value costs only those (most rows).
+template <int kLevel>
+[[gnu::always_inline]] inline bool IsOneValue(const BYTE* row, size_t n) {
   const BYTE c = row[0];
   const uint64_t pattern = kLowBits * c;
+  const auto other32 = [&](size_t i) {
+    return (LoadWord(row + i) ^ pattern) | (LoadWord(row + i + 8) ^ pattern) |
+           (LoadWord(row + i + 16) ^ pattern) | (LoadWord(row + i + 24) ^ pattern);
+  };
   size_t i = 0;
+  if (n >= 32) {
+    if (other32(0) != 0) return false;
+    i = 32;
+  }
+#if defined(RDR_ROWS_AVX2)
+  if constexpr (kLevel >= 1) {
+    const size_t blocks = (n - i) / 128;
+    if (!AllOfAvx2(row + i, blocks, c)) return false;
+    i += 128 * blocks;
+  }
+#endif
   for (; i + 32 <= n; i += 32) {
-    const uint64_t other = (LoadWord(row + i) ^ pattern) | (LoadWord(row + i + 8) ^ pattern) |
-                           (LoadWord(row + i + 16) ^ pattern) | (LoadWord(row + i + 24) ^ pattern);
-    if (other != 0) return false;
+    if (other32(i) != 0) return false;
   }
   for (; i < n; ++i) {
     if (row[i] != c) return false;
   }
+  return true;
+}
+
+// A row of one byte value, the commonest row of a page (white paper
+// between lines of text, margins): runs of 128 bytes and the rest, written
+// without the bit lists. Answers the bytes written, 0 when they do not fit
+// in capacity.
+DWORD RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
+  const BYTE c = row[0];
   const size_t whole = n / 128, rest = n % 128;
   const size_t size = 2 * whole + (rest != 0 ? 2 : 0);
-  *encoded = 0;
-  if (size > capacity) return true;
+  if (size > capacity) return 0;
   for (size_t k = 0; k < whole; ++k) {
     out[2 * k] = static_cast<BYTE>(1 - 128);
     out[2 * k + 1] = c;
@@ -891,12 +988,19 @@ bool RunLengthOfOneValue(BYTE* out, size_t capacity, const BYTE* row, size_t n, 
     out[2 * whole] = static_cast<BYTE>(rest == 1 ? 0 : 1 - static_cast<int>(rest));
     out[2 * whole + 1] = c;
   }
-  *encoded = static_cast<DWORD>(size);
-  return true;
+  return static_cast<DWORD>(size);
+}
+
+// A row of one value the short way, any other by the windows.
+template <int kLevel>
+[[gnu::always_inline]] inline DWORD RunLengthRow(BYTE* out, size_t capacity, const BYTE* row,
+                                                 size_t n) {
+  if (IsOneValue<kLevel>(row, n)) return RunLengthOfOneValue(out, capacity, row, n);
+  return RunLengthByWindows<kLevel>(out, capacity, row, n);
 }
 
 DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
-  return RunLengthByWindows<0>(out, capacity, row, n);
+  return RunLengthRow<0>(out, capacity, row, n);
 }
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   return DeltaRowByBits<0>(row, reference, out, n);
@@ -911,7 +1015,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 #define RDR_ROWS_512_TARGET RDR_ROWS_WIDE_TARGET ",avx512f,avx512bw,avx512vbmi2"
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD RunLengthAvx2(BYTE* out, size_t capacity,
                                                           const BYTE* row, size_t n) {
-  return RunLengthByWindows<1>(out, capacity, row, n);
+  return RunLengthRow<1>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
                                                          BYTE* out, size_t n) {
@@ -919,7 +1023,7 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
                                                            const BYTE* row, size_t n) {
-  return RunLengthByWindows<2>(out, capacity, row, n);
+  return RunLengthRow<2>(out, capacity, row, n);
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD DeltaRowAvx512(const BYTE* row, const BYTE* reference,
                                                           BYTE* out, size_t n) {
@@ -977,9 +1081,9 @@ RowPath& Path() {
 
 DWORD Xl_RunLengthEncodeBounded(BYTE* out, size_t capacity, const BYTE* row, DWORD n) {
   if (out == nullptr || row == nullptr || n == 0) return 0;
-  if (DWORD encoded = 0; RunLengthOfOneValue(out, capacity, row, n, &encoded)) return encoded;
-  return n <= kBitmapBytes ? Path().runLength(out, capacity, row, n)
-                           : RunLengthByWords(out, capacity, row, n);
+  if (n <= kBitmapBytes) return Path().runLength(out, capacity, row, n);
+  if (IsOneValue<0>(row, n)) return RunLengthOfOneValue(out, capacity, row, n);
+  return RunLengthByWords(out, capacity, row, n);
 }
 
 DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG n) {

@@ -540,6 +540,22 @@ TEST_P(GeneratedRowTest, encoders_match_the_rules) {
   }
 }
 
+// A row of one value but for one byte, at each place in turn (the first
+// bytes, every lane of the wide checks, the tail): never taken for a row
+// of one value. The row of one value itself is.
+TEST_P(GeneratedRowTest, one_other_byte_anywhere_breaks_a_row_of_one_value) {
+  for (size_t n : {300u, 1000u}) {
+    Bytes row(n, 0x00);
+    EXPECT_EQ(Rle(row), RleByRule(row));
+    for (size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, other byte at " + std::to_string(at));
+      row[at] = 0x80;
+      ASSERT_EQ(Rle(row), RleByRule(row));
+      row[at] = 0x00;
+    }
+  }
+}
+
 // Rows of every width up to 200 and a few odd longer ones, of several kinds
 // each, against reference rows that differ from them in several patterns:
 // every form of the encoders must give the bytes of the rules. The kinds
