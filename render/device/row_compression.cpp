@@ -397,16 +397,16 @@ inline uint32_t EqualMask16(const BYTE* a, const BYTE* b) {
 }
 
 #if defined(RDR_ROWS_AVX2)
+[[gnu::target("avx2")]] inline __m256i LoadAvx2(const BYTE* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::target("avx2")]] inline uint64_t EqualMask32Avx2(__m256i x, __m256i y) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
+}
+
 [[gnu::target("avx2")]] inline uint64_t EqualMask64Avx2(const BYTE* a, const BYTE* b) {
-  const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-  const __m256i y0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-  const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
-  const __m256i y1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
-  return static_cast<uint64_t>(
-             static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x0, y0)))) |
-         static_cast<uint64_t>(
-             static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x1, y1))))
-             << 32;
+  return EqualMask32Avx2(LoadAvx2(a), LoadAvx2(b)) |
+         EqualMask32Avx2(LoadAvx2(a + 32), LoadAvx2(b + 32)) << 32;
 }
 #endif
 
@@ -820,13 +820,6 @@ template <int kLevel>
 }
 
 #if defined(RDR_ROWS_AVX2)
-[[gnu::target("avx2")]] inline __m256i LoadAvx2(const BYTE* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-[[gnu::target("avx2")]] inline uint64_t EqualMask32Avx2(__m256i x, __m256i y) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
-}
-
 // SegmentAt with both windows' compares in registers: a whole literal is
 // written from the registers its compare loaded.
 [[gnu::target("avx2")]] inline size_t SegmentAvx2(BYTE*& out, const BYTE* p, bool& run) {
@@ -926,10 +919,7 @@ template <int kLevel>
 [[gnu::target("avx2")]] inline bool AllOfAvx2(const BYTE* p, size_t blocks, BYTE c) {
   const __m256i all = _mm256_set1_epi8(static_cast<char>(c));
   for (size_t k = 0; k < blocks; ++k, p += 128) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64));
-    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96));
+    const __m256i a = LoadAvx2(p), b = LoadAvx2(p + 32), d = LoadAvx2(p + 64), e = LoadAvx2(p + 96);
     const __m256i other =
         _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(a, all), _mm256_xor_si256(b, all)),
                         _mm256_or_si256(_mm256_xor_si256(d, all), _mm256_xor_si256(e, all)));
