@@ -39,8 +39,10 @@ struct Rdr_CarriedField {
   Rdr_CarryKind kind;
 };
 
-#define RDR_CARRIED(member, kind) \
-  Rdr_CarriedField { #member, offsetof(Rdr_Pdev, member), sizeof(Rdr_Pdev::member), kind }
+#define RDR_CARRIED(member, kind)                                       \
+  Rdr_CarriedField {                                                    \
+#member, offsetof(Rdr_Pdev, member), sizeof(Rdr_Pdev::member), kind \
+  }
 
 // Rows up to kRdrCarriedSpanRows tile the span; the rest lie elsewhere.
 inline constexpr Rdr_CarriedField kRdrCarriedFields[] = {

@@ -117,7 +117,8 @@ void CopyCarriedFields(const Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev, bool insideJo
   const auto* from = reinterpret_cast<const BYTE*>(oldPdev);
   auto* to = reinterpret_cast<BYTE*>(newPdev);
   for (const Rdr_CarriedField& field : kRdrCarriedFields) {
-    const bool copy = field.kind == RDR_CARRY_COPY || (field.kind == RDR_CARRY_COPY_IN_JOB && insideJob);
+    const bool copy =
+        field.kind == RDR_CARRY_COPY || (field.kind == RDR_CARRY_COPY_IN_JOB && insideJob);
     if (copy) std::memcpy(to + field.dwOffset, from + field.dwOffset, field.dwWidth);
   }
 }

@@ -40,8 +40,7 @@ std::vector<Side> SidesOf(const xl::Operators& ops) {
       if (op.Has("MediaSource")) source = op.Int("MediaSource");
       sides.push_back({{}, source});
     }
-    if (op.name == "SetPenWidth" && op.Int("PenWidth") > sequence_test::kMarkBase &&
-        !sides.empty())
+    if (op.name == "SetPenWidth" && op.Int("PenWidth") > sequence_test::kMarkBase && !sides.empty())
       sides.back().pages.push_back(static_cast<int>(op.Int("PenWidth") - sequence_test::kMarkBase));
   }
   return sides;
@@ -67,7 +66,8 @@ TEST_F(CoversTest, a_chosen_cover_is_a_cover_sheet_or_the_header_line_never_neit
   for (bool back : {false, true})
     for (bool printed : {false, true})
       for (bool booklet : {false, true})
-        for (bool driverPrints : {true, false}) cases.push_back({back, printed, booklet, driverPrints});
+        for (bool driverPrints : {true, false})
+          cases.push_back({back, printed, booklet, driverPrints});
   int number = 0;
   for (const Case& c : cases) {
     const std::string name = std::string(c.back ? "back" : "front") +

@@ -77,9 +77,7 @@ TEST_F(SequenceTest, hold_decision_follows_the_job_settings) {
        0},
       // The shipped model prints covers in the driver: the last pages may
       // go onto the back cover.
-      {"cover_sheets",
-       0,
-       0,
+      {"cover_sheets", 0, 0,
        [](OEMDEV* o) {
          o->bBackCover = 1;
          o->nBackCoverMode = 1;
