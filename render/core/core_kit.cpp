@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "render/device/inserted_sheets.h"
 #include "render/device/pdev.h"
 #include "render/device/render_config.h"
 
@@ -109,12 +110,27 @@ int Rdr_IsOhpInterleave(const OEMDEV* oemdev) {
   return oemdev->bOHP != 0 && Rdr_GetConfigValue(RDR_CFG_OHP_PRINT) != 0;
 }
 
+// The core writes the cover sheet exactly when the job header does not ask
+// the printer for it.
 int Rdr_IsFrontCover(const OEMDEV* oemdev) {
-  return oemdev->bFrontCover != 0 && Rdr_GetConfigValue(RDR_CFG_FRONT_COVER_PRINT) != 0;
+  return Rdr_IsSheetAsked(oemdev, RDR_INSERT_FRONT_COVER) &&
+                 Rdr_DriverWritesSheet(Rdr_GetConfig(), RDR_INSERT_FRONT_COVER)
+             ? 1
+             : 0;
 }
 
 int Rdr_IsBackCover(const OEMDEV* oemdev) {
-  return oemdev->bBackCover != 0 && Rdr_GetConfigValue(RDR_CFG_BACK_COVER_PRINT) != 0;
+  return Rdr_IsSheetAsked(oemdev, RDR_INSERT_BACK_COVER) &&
+                 Rdr_DriverWritesSheet(Rdr_GetConfig(), RDR_INSERT_BACK_COVER)
+             ? 1
+             : 0;
+}
+
+int Rdr_HasDriverCovers(const OEMDEV* oemdev) {
+  return (Rdr_IsFrontCover(oemdev) && oemdev->nFrontCoverMode != 0) ||
+                 (Rdr_IsBackCover(oemdev) && oemdev->nBackCoverMode != 0)
+             ? 1
+             : 0;
 }
 
 int Rdr_IsImageShift(const OEMDEV* oemdev) {

@@ -45,6 +45,9 @@ int Rdr_IsSheetLayout(const OEMDEV* oemdev);
 int Rdr_IsOhpInterleave(const OEMDEV* oemdev);
 int Rdr_IsFrontCover(const OEMDEV* oemdev);
 int Rdr_IsBackCover(const OEMDEV* oemdev);
+// A front or back cover sheet the core writes into the job: the job's pages
+// are held, so that the last pages can go onto the back cover.
+int Rdr_HasDriverCovers(const OEMDEV* oemdev);
 int Rdr_IsImageShift(const OEMDEV* oemdev);
 // The job creates an overlay form (only its first page is kept).
 int Rdr_IsFormCreation(const OEMDEV* oemdev);

@@ -98,6 +98,9 @@ class Assembly {
   bool BookletRun(DWORD start, DWORD end);
   bool BookletWithCovers(DWORD fc, int bm, DWORD e);
   bool BookletSides(std::vector<Spl_Part>& records, BYTE sheetOrientation);
+  bool OrdinaryWithCovers(DWORD fc, int bm, DWORD e);
+  bool CoverSheet(DWORD first, DWORD end, SHORT tray, bool blank, const BYTE* block);
+  bool RecordPages(std::vector<Spl_Part>& records);
   bool HeldPages(DWORD start, DWORD end);
   bool PosterPage(DWORD start);
   void BlankSide(const BYTE* block);
@@ -205,6 +208,63 @@ bool Assembly::BookletWithCovers(DWORD fc, int bm, DWORD e) {
   if (blankCover) pdev_->dwBlankPage = 1;
   const bool ok = BookletSides(records, BlockOf(0)[RDR_INFO_ORIENTATION]);
   pdev_->dwBlankPage = 0;
+  return ok;
+}
+
+// The covers of a job that is not a booklet, each a sheet of its own from
+// the cover tray: the front cover before the body (blank, or the first one
+// or two pages), the back cover after it (blank, or the last one or two
+// pages). A printed two-page cover is printed on both sides.
+bool Assembly::OrdinaryWithCovers(DWORD fc, int bm, DWORD e) {
+  Apply(BlockOf(0));
+  const OEMDEV* o = SettingsOf(pdev_);
+  const bool front = Rdr_IsFrontCover(o) && o->nFrontCoverMode != 0;
+  const bool blankFront = o->nFrontCoverMode == 1;
+  const SHORT frontTray = o->nFrontCoverTray;
+  const bool back = Rdr_IsBackCover(o) && bm != 0;
+  const SHORT backTray = o->nBackCoverTray;
+  if (front && !CoverSheet(0, fc, frontTray, blankFront, BlockOf(0))) return false;
+  if (!BodyPages(fc, e)) return false;
+  pdev_->wSheetPosition = 0;
+  if (back && !CoverSheet(e, count_, backTray, bm == 1, BlockOf(e > 0 ? e - 1 : 0))) return false;
+  return true;
+}
+
+// One cover sheet of the pages first to end - 1, or blank (with `block` as
+// its settings) when there are none.
+bool Assembly::CoverSheet(DWORD first, DWORD end, SHORT tray, bool blank, const BYTE* block) {
+  std::vector<Spl_Part> records(parts_ + first, parts_ + end);
+  if (records.empty()) records.push_back(BlankRecord(block));
+  const bool twoSided = records.size() == 2;
+  for (Spl_Part& record : records) {
+    std::memcpy(record.Info + RDR_INFO_PAPER_SOURCE, &tray, sizeof tray);
+    BYTE& duplex = record.Info[RDR_INFO_DUPLEX];
+    if (!twoSided)
+      duplex = 1;
+    else if (duplex == 1)
+      duplex = 2;
+  }
+  // A two-sided cover begins on a front side: the sheet before it ends
+  // with its blank back.
+  if (twoSided && Pjl_IsPageSideCounterOdd(pdev_)) BlankSide(block);
+  pdev_->wSheetPosition = 0;
+  // A blank cover carries no copy-protect pattern.
+  if (blank) pdev_->dwBlankPage = 1;
+  const bool ok = RecordPages(records);
+  pdev_->dwBlankPage = 0;
+  return ok;
+}
+
+// The held-page emission over records of the assembly's own instead of the
+// job's page parts.
+bool Assembly::RecordPages(std::vector<Spl_Part>& records) {
+  Spl_Part* const jobParts = parts_;
+  const DWORD jobCount = count_;
+  parts_ = records.data();
+  count_ = static_cast<DWORD>(records.size());
+  const bool ok = HeldPages(0, count_);
+  parts_ = jobParts;
+  count_ = jobCount;
   return ok;
 }
 
@@ -349,7 +409,7 @@ bool Assembly::HeldPages(DWORD start, DWORD end) {
         Rdr_PlaceInSheet(pdev_, pdev_->wSheetPosition);
         ++pdev_->wSheetPosition;
       }
-      if (!CopyOut(parts_[j])) return false;
+      if (parts_[j].dwStore != 0 && !CopyOut(parts_[j])) return false;
       if (sheetLayout) {
         if (SettingsOf(pdev_)->bNupBorder_ui == 1) Rdr_DrawCellBorder(pdev_, pdev_->wSheetPosition);
         if (pdev_->wSheetPosition % p == 0) pdev_->dwSheetBegun = 0;
@@ -395,7 +455,7 @@ bool Assembly::CoversAndBody() {
   DWORD e = n;
   if (bm == 2) e = std::max<DWORD>(n - 1, fc);
   if (bm == 3) e = std::max<DWORD>(n >= 2 ? n - 2 : 0, fc);
-  if (!Rdr_IsBookletMode(o)) return BodyPages(0, n);
+  if (!Rdr_IsBookletMode(o)) return OrdinaryWithCovers(fc, bm, e);
   if (Rdr_IsFrontCover(o) || Rdr_IsBackCover(o))
     return BookletWithCovers(fc, bm, e) && BodyPages(fc, e);
   return BodyPages(0, n);

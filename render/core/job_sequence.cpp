@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win_base.h"
+#include "render/core/carried_state.h"
 #include "render/core/core_kit.h"
 #include "render/core/held_assembly.h"
 #include "render/core/overlay_forms.h"
@@ -111,6 +112,48 @@ void TakePageValues(OEMDEV* to, const OEMDEV* from) {
   to->WmkInfo = from->WmkInfo;
 }
 
+// The fields of the carried-state table that are copied as they stand.
+void CopyCarriedFields(const Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev, bool insideJob) {
+  const auto* from = reinterpret_cast<const BYTE*>(oldPdev);
+  auto* to = reinterpret_cast<BYTE*>(newPdev);
+  for (const Rdr_CarriedField& field : kRdrCarriedFields) {
+    const bool copy =
+        field.kind == RDR_CARRY_COPY || (field.kind == RDR_CARRY_COPY_IN_JOB && insideJob);
+    if (copy) std::memcpy(to + field.dwOffset, from + field.dwOffset, field.dwWidth);
+  }
+}
+
+// Stores, part lists and the cell order move: one record frees them. The
+// per-page list moves with the document (DrvResetPDEV).
+void MoveHeldState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
+  Rdr_PdevLive* from = Rdr_LiveOf(oldPdev);
+  Rdr_PdevLive* to = Rdr_LiveOf(newPdev);
+  if (to->pCellOrder == nullptr) {
+    Rdr_SetSlot(newPdev->pCellOrder, to->pCellOrder, from->pCellOrder);
+    Rdr_SetSlot(oldPdev->pCellOrder, from->pCellOrder, static_cast<void*>(nullptr));
+  }
+  Spl_FreeStore(static_cast<Spl_Store*>(to->pPageStore));
+  Spl_FreeStore(static_cast<Spl_Store*>(to->pJobStore));
+  Spl_FreePartList(static_cast<Spl_Part*>(to->pJobParts));
+  Spl_FreePartList(static_cast<Spl_Part*>(to->pPageParts));
+  Rdr_SetSlot(newPdev->pPageStore, to->pPageStore, from->pPageStore);
+  Rdr_SetSlot(newPdev->pJobStore, to->pJobStore, from->pJobStore);
+  Rdr_SetSlot(newPdev->pJobParts, to->pJobParts, from->pJobParts);
+  Rdr_SetSlot(newPdev->pPageParts, to->pPageParts, from->pPageParts);
+  newPdev->dwJobPartCount = oldPdev->dwJobPartCount;
+  newPdev->dwPagePartCount = oldPdev->dwPagePartCount;
+  // Whether the job part list begins with the prologue goes with the list:
+  // without it the assembly would write the prologue as the epilogue.
+  newPdev->byPrologueSaved = oldPdev->byPrologueSaved;
+  Rdr_SetSlot(oldPdev->pPageStore, from->pPageStore, static_cast<void*>(nullptr));
+  Rdr_SetSlot(oldPdev->pJobStore, from->pJobStore, static_cast<void*>(nullptr));
+  Rdr_SetSlot(oldPdev->pJobParts, from->pJobParts, static_cast<void*>(nullptr));
+  Rdr_SetSlot(oldPdev->pPageParts, from->pPageParts, static_cast<void*>(nullptr));
+  oldPdev->dwJobPartCount = 0;
+  oldPdev->dwPagePartCount = 0;
+  oldPdev->byPrologueSaved = 0;
+}
+
 }  // namespace
 
 // ---- steps ----
@@ -135,7 +178,7 @@ int Rdr_HoldDecision(const OEMDEV* oemdev) {
   const bool poster =
       oemdev->bNup != 0 && (oemdev->nNup == 7 || oemdev->nNup == 8 || oemdev->nNup == 9);
   const bool assemble = oemdev->bStopBlankPaper != 0 || Rdr_IsBookletMode(oemdev) || formCreation ||
-                        overlayUse || poster;
+                        overlayUse || poster || Rdr_HasDriverCovers(oemdev);
   const bool blankRatio =
       config != nullptr && config->ChkBlankRatio != 0 && oemdev->bChkBlankRatio != 0;
   int decision = 0;
@@ -248,75 +291,11 @@ void Rdr_CarryJobState(Rdr_Pdev* oldPdev, Rdr_Pdev* newPdev) {
     Rdr_RemoveDownloadedFonts(oldPdev);
     if (Rdr_IsHolding(oldPdev)) Spl_AppendToLastPagePart(oldPdev);
   }
-  Rdr_PdevLive* from = Rdr_LiveOf(oldPdev);
-  Rdr_PdevLive* to = Rdr_LiveOf(newPdev);
-  newPdev->wSheetPosition = oldPdev->wSheetPosition;
-  newPdev->dwSheetBegun = oldPdev->dwSheetBegun;
-  std::memcpy(newPdev->CellOrigins, oldPdev->CellOrigins, sizeof newPdev->CellOrigins);
-  newPdev->lCellWidth = oldPdev->lCellWidth;
-  newPdev->lCellHeight = oldPdev->lCellHeight;
-  newPdev->lCellScaleX = oldPdev->lCellScaleX;
-  newPdev->lCellScaleY = oldPdev->lCellScaleY;
-  newPdev->lContentWidth = oldPdev->lContentWidth;
-  newPdev->lContentHeight = oldPdev->lContentHeight;
-  newPdev->lCentreX = oldPdev->lCentreX;
-  newPdev->lCentreY = oldPdev->lCentreY;
-  newPdev->dwHold = oldPdev->dwHold;
-  newPdev->dwAssembly = oldPdev->dwAssembly;
-  // Stores, part lists and the cell order move: one record frees them.
-  if (to->pCellOrder == nullptr) {
-    Rdr_SetSlot(newPdev->pCellOrder, to->pCellOrder, from->pCellOrder);
-    Rdr_SetSlot(oldPdev->pCellOrder, from->pCellOrder, static_cast<void*>(nullptr));
-  }
-  Spl_FreeStore(static_cast<Spl_Store*>(to->pPageStore));
-  Spl_FreeStore(static_cast<Spl_Store*>(to->pJobStore));
-  Spl_FreePartList(static_cast<Spl_Part*>(to->pJobParts));
-  Spl_FreePartList(static_cast<Spl_Part*>(to->pPageParts));
-  Rdr_SetSlot(newPdev->pPageStore, to->pPageStore, from->pPageStore);
-  Rdr_SetSlot(newPdev->pJobStore, to->pJobStore, from->pJobStore);
-  Rdr_SetSlot(newPdev->pJobParts, to->pJobParts, from->pJobParts);
-  Rdr_SetSlot(newPdev->pPageParts, to->pPageParts, from->pPageParts);
-  newPdev->dwJobPartCount = oldPdev->dwJobPartCount;
-  newPdev->dwPagePartCount = oldPdev->dwPagePartCount;
-  // Whether the job part list begins with the prologue goes with the list:
-  // without it the assembly would write the prologue as the epilogue.
-  newPdev->byPrologueSaved = oldPdev->byPrologueSaved;
-  Rdr_SetSlot(oldPdev->pPageStore, from->pPageStore, static_cast<void*>(nullptr));
-  Rdr_SetSlot(oldPdev->pJobStore, from->pJobStore, static_cast<void*>(nullptr));
-  Rdr_SetSlot(oldPdev->pJobParts, from->pJobParts, static_cast<void*>(nullptr));
-  Rdr_SetSlot(oldPdev->pPageParts, from->pPageParts, static_cast<void*>(nullptr));
-  oldPdev->dwJobPartCount = 0;
-  oldPdev->dwPagePartCount = 0;
-  oldPdev->byPrologueSaved = 0;
-  newPdev->wMediaSource = oldPdev->wMediaSource;
-  newPdev->wMediaType = oldPdev->wMediaType;
-  newPdev->byLastDuplex = oldPdev->byLastDuplex;
-  newPdev->byLastDuplexWritten = oldPdev->byLastDuplexWritten;
-  newPdev->dwImpressions = oldPdev->dwImpressions;
-  newPdev->dwSideCounter = oldPdev->dwSideCounter;
-  newPdev->byFirstCellOrientation = oldPdev->byFirstCellOrientation;
-  newPdev->byFirstCellRotate180 = oldPdev->byFirstCellRotate180;
-  std::memcpy(newPdev->Binding, oldPdev->Binding, sizeof newPdev->Binding);
-  newPdev->wSheetOrientation = oldPdev->wSheetOrientation;
-  newPdev->bySheetOrientation = oldPdev->bySheetOrientation;
-  newPdev->dwHostTabCounter = oldPdev->dwHostTabCounter;
-  newPdev->dwLastTab1 = oldPdev->dwLastTab1;
-  newPdev->dwLastTab2 = oldPdev->dwLastTab2;
-  std::memcpy(newPdev->TabProc, oldPdev->TabProc, sizeof newPdev->TabProc);
-  std::memcpy(newPdev->TabSaved, oldPdev->TabSaved, sizeof newPdev->TabSaved);
-  newPdev->dwTabRow = oldPdev->dwTabRow;
-  std::memcpy(newPdev->szHostId, oldPdev->szHostId, sizeof newPdev->szHostId);
-  std::memcpy(newPdev->szDate, oldPdev->szDate, sizeof newPdev->szDate);
-  newPdev->dwDiscard = oldPdev->dwDiscard;
-  newPdev->dwNoOutput = oldPdev->dwNoOutput;
+  CopyCarriedFields(oldPdev, newPdev, insideJob);
+  MoveHeldState(oldPdev, newPdev);
   OEMDEV* oldSettings = SettingsOf(oldPdev);
   OEMDEV* newSettings = SettingsOf(newPdev);
   if (!insideJob) return;
-
-  // The copy-protect pattern the job defined stays defined in its session:
-  // the new record runs it instead of defining it a second time.
-  newPdev->dwTileWidth = oldPdev->dwTileWidth;
-  newPdev->dwTileHeight = oldPdev->dwTileHeight;
 
   // The job-level private values and device options stay those the job
   // began with; a reset between documents takes the new ones.

@@ -287,10 +287,12 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
     return FALSE;
   }
   if ((oldPdev->dwOutputState & RDR_STATE_PAGE_BEGUN) != 0) Rdr_PageEndStep(oldPdev);
+  // Asked before the carry, which hands the document job id on.
+  const bool documentOpenInOldOnly = oldPdev->dwDocJobId != 0 && newPdev->dwDocJobId == 0;
   Rdr_CarryJobState(oldPdev, newPdev);
 
   // A reset inside a document must not lose the job's secure-print values.
-  if (oldPdev->dwDocJobId != 0 && newPdev->dwDocJobId == 0) {
+  if (documentOpenInOldOnly) {
     const OEMDEV& from = oldPdev->Settings.DevMode.oemPrivate;
     OEMDEV& to = newPdev->Settings.DevMode.oemPrivate;
     std::memcpy(to.szSecurePrintID, from.szSecurePrintID, sizeof to.szSecurePrintID);
@@ -311,9 +313,7 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
     std::memcpy(newPdev->szReservedText, oldPdev->szReservedText, sizeof newPdev->szReservedText);
   }
   if (oldPdev->dwJobId != 0) newPdev->dwJobId = oldPdev->dwJobId;
-  newPdev->dwDocJobId = oldPdev->dwDocJobId;
   std::memcpy(newPdev->AuthRecord, oldPdev->AuthRecord, sizeof newPdev->AuthRecord);
-  newPdev->byJobStarted = oldPdev->byJobStarted;
   // The per-page list moves: only one record may free it.
   Rdr_PdevLive* oldLive = Rdr_LiveOf(oldPdev);
   Rdr_SetSlot(newPdev->pPerPageList, Rdr_LiveOf(newPdev)->pPerPageList, oldLive->pPerPageList);

@@ -9,6 +9,7 @@
 #include "common/custom_paper.h"
 #include "common/paper_lookup.h"
 #include "common/tray_sections.h"
+#include "render/device/inserted_sheets.h"
 #include "render/device/paper_resolution.h"
 #include "render/pjl/header_items.h"
 #include "render/pjl/job_header.h"
@@ -178,9 +179,15 @@ void TabImageShift(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
 
 // ---- covers and inserted pages ----
 
+// A sheet the user asked for that the rendering core does not write: the
+// header asks the printer for it.
+bool PrinterInsertsSheet(const Pjl_HeaderState* state, Rdr_InsertedSheet sheet) {
+  return Rdr_IsSheetAsked(state->Settings, sheet) && !Rdr_DriverWritesSheet(state->Config, sheet);
+}
+
 void FrontCover(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
   const OEMDEV& s = S(state);
-  if (!s.bFrontCover || Switch(state, &Cfg_DeviceConfig::FCoverPrint)) {
+  if (!PrinterInsertsSheet(state, RDR_INSERT_FRONT_COVER)) {
     WriteRow(pdev, state, "FrontCoverOFF");
     return;
   }
@@ -190,7 +197,7 @@ void FrontCover(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
 
 void BackCover(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
   const OEMDEV& s = S(state);
-  if (!s.bBackCover || Switch(state, &Cfg_DeviceConfig::BCoverPrint)) {
+  if (!PrinterInsertsSheet(state, RDR_INSERT_BACK_COVER)) {
     WriteRow(pdev, state, "BackCoverOFF");
     return;
   }
@@ -199,12 +206,12 @@ void BackCover(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
 }
 
 void FrontCoverUserMediaName(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
-  if (S(state).bFrontCover && !Switch(state, &Cfg_DeviceConfig::FCoverPrint))
+  if (PrinterInsertsSheet(state, RDR_INSERT_FRONT_COVER))
     WriteRow(pdev, state, "FrontCoverUserMediaName");
 }
 
 void BackCoverUserMediaName(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
-  if (S(state).bBackCover && !Switch(state, &Cfg_DeviceConfig::BCoverPrint))
+  if (PrinterInsertsSheet(state, RDR_INSERT_BACK_COVER))
     WriteRow(pdev, state, "BackCoverUserMediaName");
 }
 

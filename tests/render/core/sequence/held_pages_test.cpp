@@ -75,6 +75,14 @@ TEST_F(SequenceTest, hold_decision_follows_the_job_settings) {
          o->nNup = 2;
        },
        0},
+      // The shipped model prints covers in the driver: the last pages may
+      // go onto the back cover.
+      {"cover_sheets", 0, 0,
+       [](OEMDEV* o) {
+         o->bBackCover = 1;
+         o->nBackCoverMode = 1;
+       },
+       3},
       {"blank_ratio", 0, 1, [](OEMDEV* o) { o->bChkBlankRatio = 1; }, 1},
       {"blank_ratio_not_configured", 0, 0, [](OEMDEV* o) { o->bChkBlankRatio = 1; }, 0},
   };
@@ -90,6 +98,8 @@ TEST_F(SequenceTest, hold_decision_follows_the_job_settings) {
     oemdev.nFormListPos = -1;
     oemdev.bNup = 0;
     oemdev.bChkBlankRatio = 0;
+    oemdev.bFrontCover = 0;
+    oemdev.bBackCover = 0;
     c.edit(&oemdev);
     EXPECT_EQ(Rdr_HoldDecision(&oemdev), c.decision) << c.name;
   }

@@ -1,0 +1,22 @@
+// Sheets a job carries besides its pages, from a tray of their own: the
+// front and back covers. Each is written by exactly one side: either the
+// rendering core puts the sheet into the job itself (the model prints it in
+// the driver), or the job header asks the printer to insert it. Both sides
+// ask the one decision here, so that a cover the user chose is never lost
+// between them nor printed twice.
+#pragma once
+
+#include "common/device_config_record.h"
+#include "common/oemdev.h"
+
+enum Rdr_InsertedSheet {
+  RDR_INSERT_FRONT_COVER,
+  RDR_INSERT_BACK_COVER,
+};
+
+// The user asked for the sheet on the job.
+bool Rdr_IsSheetAsked(const OEMDEV* oemdev, Rdr_InsertedSheet sheet);
+
+// The model prints the sheet in the driver: the core writes it and the
+// header leaves it off. Without a configuration the printer is asked.
+bool Rdr_DriverWritesSheet(const Cfg_DeviceConfig* config, Rdr_InsertedSheet sheet);
