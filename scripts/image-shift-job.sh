@@ -9,14 +9,18 @@
 # pixel) right of the unshifted page's, at the same height. Pictures of the
 # popup and the rendered pages go to the output folder.
 #
+# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
+# the one PXL_RENDER names.
+#
 #   scripts/image-shift-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 out=${2:-$PWD}
 mkdir -p "$out"
 printer="Office Colour MFP"
 page=2 # My Tab, Basics, Layout
-render=${PXL_RENDER:-/work/shared/tools/pxl-render.sh}
+render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
 dpi=100
 job() {
   local result

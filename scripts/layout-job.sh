@@ -9,8 +9,13 @@
 # folder; with the independent interpreter built, the job's pages are
 # rendered there too (layout-job/page-NNN.png).
 #
+# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
+# the one PXL_RENDER names.
+#
 #   scripts/layout-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
 build=$1
 out=${2:-$PWD}
 mkdir -p "$out"
@@ -50,8 +55,8 @@ if ! grep -q 'DUPLEX=ON' <<<"$pjl"; then
   echo "layout-job: the job header does not ask for two-sided booklet printing" >&2
   fail=1
 fi
-if [[ -x ${PXL_RENDER:-/work/shared/tools/pxl-render.sh} ]]; then
-  "${PXL_RENDER:-/work/shared/tools/pxl-render.sh}" "$job" "$out/layout-job" 150 ||
+if [[ -x $render ]]; then
+  "$render" "$job" "$out/layout-job" 150 ||
     echo "layout-job: the interpreter did not render the job (see above)" >&2
 fi
 [[ $fail == 0 ]] || exit 1

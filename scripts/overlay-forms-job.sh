@@ -12,8 +12,13 @@
 # form under each page is told by its band colour: red on page 1, blue on
 # the later pages.
 #
+# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
+# the one PXL_RENDER names.
+#
 #   scripts/overlay-forms-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
 build=$1
 out=${2:-$PWD}
 mkdir -p "$out"
@@ -99,9 +104,9 @@ if [[ -z $first || $first == "$rest" || $(tr ' ' '\n' <<<"$rest" | sort -u | wc 
   echo "overlay-forms-job: page 1 must run one form, every later page the other" >&2
   fail=1
 fi
-if [[ -x ${PXL_RENDER:-/work/shared/tools/pxl-render.sh} ]]; then
+if [[ -x $render ]]; then
   rm -rf "$out/overlay-forms-job"
-  "${PXL_RENDER:-/work/shared/tools/pxl-render.sh}" "$job" "$out/overlay-forms-job" 50 ||
+  "$render" "$job" "$out/overlay-forms-job" 50 ||
     echo "overlay-forms-job: the interpreter did not render the job (see above)" >&2
   # The form under each page, told by its band colour: the pixels of the
   # letterhead's red and of the invoice's blue on the rendered page.

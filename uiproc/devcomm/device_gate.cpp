@@ -56,6 +56,39 @@ bool PortNameIs(HKEY key, LPCWSTR portName) {
   return SameText(value, portName);
 }
 
+// A job that has printed (or was deleted) and that the queue still lists,
+// as it does for a printer set to keep printed documents, waits for
+// nothing: only a job still spooling, waiting or printing stands between
+// a status job and the device.
+bool IsUnfinished(const JOB_INFO_1W& job) {
+  return (job.Status & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE | JOB_STATUS_DELETED)) == 0;
+}
+
+// Whether the printer's queue holds a job that is not finished. The list
+// is read with the size asked first; when it grows between the question
+// and the read, it is asked again a few times, then taken as busy.
+bool HasUnfinishedJob(HANDLE printer) {
+  constexpr DWORD kEveryJob = 0xFFFFFFFF;
+  constexpr int kTries = 4;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    DWORD needed = 0;
+    DWORD count = 0;
+    if (EnumJobsW(printer, 0, kEveryJob, 1, nullptr, 0, &needed, &count)) return false;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return false;
+    std::vector<BYTE> buffer(needed);
+    if (!EnumJobsW(printer, 0, kEveryJob, 1, buffer.data(), needed, &needed, &count)) {
+      if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) continue;
+      return false;
+    }
+    const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+    count = std::min<DWORD>(count, static_cast<DWORD>(buffer.size() / sizeof(JOB_INFO_1W)));
+    for (DWORD i = 0; i < count; ++i)
+      if (IsUnfinished(jobs[i])) return true;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int Bidi_FindUsbPrintPort(LPCWSTR portName) {
@@ -104,14 +137,7 @@ int Bidi_GetPrinterState(HANDLE printer, DWORD* status, DWORD* attributes, int* 
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   if (status) *status = info->Status;
   if (attributes) *attributes = info->Attributes;
-  if (jobsQueued) {
-    DWORD jobBytes = 0;
-    DWORD jobs = 0;
-    *jobsQueued = !EnumJobsW(printer, 0, 1, 1, nullptr, 0, &jobBytes, &jobs) &&
-                          GetLastError() == ERROR_INSUFFICIENT_BUFFER
-                      ? 1
-                      : 0;
-  }
+  if (jobsQueued) *jobsQueued = HasUnfinishedJob(printer) ? 1 : 0;
   return 1;
 }
 

@@ -16,7 +16,7 @@ enum Bidi_GateResult {
   BIDI_GATE_USB_NO_BIDI = 5,       // USB printer without bidirectional support
   BIDI_GATE_USB_OFFLINE = 6,       // USB printer offline or set to work offline
   BIDI_GATE_USB_PAUSED = 7,        // USB printer paused
-  BIDI_GATE_USB_BUSY = 8,          // USB printer with jobs in its queue
+  BIDI_GATE_USB_BUSY = 8,          // USB printer with unfinished jobs in its queue
 };
 
 // The longest address the device library gives, without its NUL.
@@ -37,8 +37,9 @@ int Bidi_FindUsbPrintPort(LPCWSTR portName);
 int Bidi_IsUsbPrintPort(LPCWSTR portName);
 // 1 when the printer's port is a USB printing port.
 int Bidi_IsUsbPrinter(HANDLE printer);
-// The printer's status and attribute bits and whether jobs wait in its
-// queue; 1 when they were read.
+// The printer's status and attribute bits and whether its queue holds a
+// job still spooling, waiting or printing (a printed job the queue keeps
+// does not count); 1 when they were read.
 int Bidi_GetPrinterState(HANDLE printer, DWORD* status, DWORD* attributes, int* jobsQueued);
 
 // The printer's stored SNMP read community (printer data

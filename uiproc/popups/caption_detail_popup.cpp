@@ -35,6 +35,7 @@
 #include "uiproc/framework/preview_drawing.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/shift_ranges.h"
 #include "uiproc/popups/tab_drawing.h"
@@ -111,9 +112,6 @@ const Pop_ClipItem kClipItems[] = {{kOrientation, UI_CLIP_COMBO_ITEMS, u"TabText
                                    {IDCANCEL, UI_CLIP_PUSH_BUTTON, nullptr},
                                    {POP_ID_HELP, UI_CLIP_PUSH_BUTTON, nullptr},
                                    {}};
-
-// The caption a new row gets, and the Default button.
-const char16_t kDefaultFace[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
 
 struct PopupState {
   // The private settings as the popup found them. A popup opened from a
@@ -376,8 +374,9 @@ INT_PTR DefaultCaption(HWND popup) {
     caption->nOrient = 0;
     caption->nPositionV = 1;
     caption->nPositionH = 1;
+    // The face a new row gets: the one of the model's language.
     WCHAR face[32] = {};
-    std::memcpy(face, kDefaultFace, sizeof kDefaultFace);
+    lstrcpynW(face, Ui_GetDefaultTabFontFace(), 32);
     std::memcpy(caption->szFontName, face, sizeof face);
     caption->nStyle = 0;
     caption->dwSize = 12;

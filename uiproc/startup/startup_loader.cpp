@@ -104,6 +104,11 @@ void Kpd_LoadUiConfig(HINSTANCE instance) {
   Ui_BuildModelDefaultDevMode();
   Ui_TraceStartupStep("Ui_BuildModelDefaultDevMode");
   Ui_InitFontDefaults(config);
+  // A new page range's caption is written in the face of the model's
+  // language.
+  WCHAR face[32] = {};
+  lstrcpynW(face, Ui_GetDefaultTabFontFace(), 32);
+  std::memcpy(Pop_DefaultPerPageRow.TabText.szFontName, face, sizeof face);
 }
 
 void Ui_FreeStartupLoad(void) {

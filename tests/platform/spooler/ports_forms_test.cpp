@@ -315,9 +315,13 @@ TEST_F(PortsForms, driver_information_names_the_files_in_the_printer_driver_fold
   EXPECT_FALSE(GetPrinterDriverW(printer, u"Windows IA64", 1, buffer.data(), 512, &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ENVIRONMENT));
 
-  // Without a folder of its own the printer uses the driver folder of the build.
+  // Without a folder of its own the printer uses the driver folder of the
+  // build, wherever the build lies: the answer's size is asked first.
   ASSERT_TRUE(Plat_SetPrinterDriverDir(kPrinter, ""));
-  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, buffer.data(), 512, &needed));
+  EXPECT_FALSE(GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  buffer.assign(needed, 0);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, buffer.data(), needed, &needed));
   std::string path = U8(reinterpret_cast<DRIVER_INFO_2W*>(buffer.data())->pDriverPath);
   std::string expected = quarten_test::DriverDir() + "/QUARTENX.DLL";
   for (char& c : expected)

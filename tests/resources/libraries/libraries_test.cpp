@@ -473,7 +473,8 @@ struct IdRange {
   UINT first, last;
 };
 
-// Every text the Part lists by range, 8001 to 8975 apart (groups inside it).
+// The string ids the driver's libraries look up, by range; the paper names
+// (8001 to 8975, in groups) are counted apart.
 const IdRange kStringRanges[] = {
     {1, 17},      {2001, 2051}, {4008, 4009}, {4026, 4029}, {4039, 4047}, {6027, 6039},
     {6054, 6058}, {6061, 6061}, {6063, 6065}, {6073, 6076}, {6078, 6088}, {6101, 6111},

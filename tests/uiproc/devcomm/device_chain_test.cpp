@@ -281,7 +281,9 @@ namespace device_chain_test {
 
 // The page fetches against the shipped device library (the address of the
 // printer's port) and the stand-in device: each shows at most one message,
-// after its wait dialog stopped, and only where the Part's table says.
+// after its wait dialog stopped, and only where the user has something to
+// learn: a device not reached when the caller reports it, a login or a
+// driver password the device refused.
 TEST_F(DeviceChainTest, page_fetches_tell_the_user_at_most_once) {
   HMODULE deviceLib = LoadLibraryW(quarten_test::DriverPath("QUARTEND.DLL").c_str());
   ASSERT_NE(deviceLib, nullptr);

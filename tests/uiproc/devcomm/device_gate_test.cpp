@@ -75,13 +75,23 @@ class DeviceGateTest : public quarten_test::StateRootTest {
     ASSERT_TRUE(
         SetPrinterW(usb_, 0, reinterpret_cast<LPBYTE>(&status), PRINTER_CONTROL_SET_STATUS));
   }
-  void QueueJob() {
+  // A job of the printer; a finished one stays listed as printed.
+  void QueueJob(bool finished) {
     DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Letter"), nullptr, const_cast<LPWSTR>(u"RAW")};
     const DWORD job = StartDocPrinterW(usb_, 1, reinterpret_cast<LPBYTE>(&doc));
     ASSERT_NE(job, 0u);
     DWORD written = 0;
     ASSERT_TRUE(WritePrinter(usb_, const_cast<char*>("page"), 4, &written));
-    ASSERT_TRUE(EndDocPrinter(usb_));
+    if (finished) ASSERT_TRUE(EndDocPrinter(usb_));
+  }
+  void PauseJobs() {
+    DWORD needed = 0, count = 0;
+    EnumJobsW(usb_, 0, 100, 1, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(EnumJobsW(usb_, 0, 100, 1, buffer.data(), needed, &needed, &count));
+    for (DWORD i = 0; i < count; ++i)
+      ASSERT_TRUE(SetJobW(usb_, reinterpret_cast<JOB_INFO_1W*>(buffer.data())[i].JobId, 0, nullptr,
+                          JOB_CONTROL_PAUSE));
   }
 
   HMODULE library_ = nullptr;
@@ -144,9 +154,30 @@ TEST_F(DeviceGateTest, gate_codes) {
       {"USB printer paused",
        then(usbDevice, [](DeviceGateTest& t) { t.SetStatus(PRINTER_STATUS_PAUSED); }), 1,
        kUsbPrinter, true, true, 7, 0, nullptr},
-      {"USB printer with a job in its queue",
-       then(usbDevice, [](DeviceGateTest& t) { t.QueueJob(); }), 1, kUsbPrinter, true, true, 8, 0,
-       nullptr},
+      {"USB printer with a job being spooled",
+       then(usbDevice, [](DeviceGateTest& t) { t.QueueJob(false); }), 1, kUsbPrinter, true, true, 8,
+       0, nullptr},
+      {"USB printer with a paused job",
+       then(usbDevice,
+            [](DeviceGateTest& t) {
+              t.QueueJob(false);
+              t.PauseJobs();
+            }),
+       1, kUsbPrinter, true, true, 8, 0, nullptr},
+      {"USB printer whose queue keeps printed jobs",
+       then(usbDevice,
+            [](DeviceGateTest& t) {
+              t.QueueJob(true);
+              t.QueueJob(true);
+            }),
+       1, kUsbPrinter, true, true, 0, 1, ""},
+      {"USB printer with a printed job and one being spooled",
+       then(usbDevice,
+            [](DeviceGateTest& t) {
+              t.QueueJob(true);
+              t.QueueJob(false);
+            }),
+       1, kUsbPrinter, true, true, 8, 0, nullptr},
   };
   for (const GateCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -793,7 +793,9 @@ TEST_F(ConfigureTest, refresh_tells_once_why_the_printer_gave_nothing) {
 // A bidirectional USB printer is asked through a status job, whose reply
 // the port monitor writes: a supported machine's reply names its options;
 // another machine's reply is told once (153) and changes nothing. The page
-// holds the reply's table until it closes.
+// holds the reply's table until it closes. The status jobs stay listed as
+// printed, as do finished print jobs: the printer is asked again each time,
+// and each ask takes the printer's answer of that moment.
 TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
   UseShippedLibrary();
   UseOptions(kDeviceOptions);
@@ -831,6 +833,10 @@ TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
        "[PrinterStatus]\r\nMODEL=60KT-7\r\nSTAPLEKIT=ENABLE\r\nPUNCHKIT=HT-957(4H)\r\n"
        "SADDLEKIT=VC-372\r\n",
        kAnswered, 1},
+      {"the same machine with another punch kit and no stapler or saddle kit",
+       "[PrinterStatus]\r\nMODEL=60KT-7\r\nPUNCHKIT=HT-957(3H)\r\n",
+       {0, 1, 0},
+       1},
       {"another machine", "[PrinterStatus]\r\nMODEL=Other\r\nSTAPLEKIT=ENABLE\r\n", {0, 0, 0}, 2},
   };
   for (const auto& c : cases) {
@@ -853,8 +859,6 @@ TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
     }
     DestroyWindow(sheet_window_);
     EXPECT_EQ(State().pUsbStatus, nullptr) << "freed with the page";
-    // The status job has ended; the queue is empty for the next ask.
-    ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE));
   }
 
   // A USB printer that cannot be asked now says why, once.
@@ -879,15 +883,14 @@ TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
        [&] { attributes(PRINTER_ATTRIBUTE_ENABLE_BIDI); }, 290},
       {"offline", [&] { status(0x80); }, [&] { status(0); }, 291},
       {"paused", [&] { status(0x1); }, [&] { status(0); }, 292},
-      {"a job in its queue",
+      {"a job in its queue still being spooled",
        [&] {
          DOC_INFO_1W doc = {const_cast<LPWSTR>(u"Letter"), nullptr, const_cast<LPWSTR>(u"RAW")};
          ASSERT_NE(StartDocPrinterW(usb, 1, reinterpret_cast<LPBYTE>(&doc)), 0u);
          DWORD written = 0;
          ASSERT_TRUE(WritePrinter(usb, const_cast<char*>("page"), 4, &written));
-         ASSERT_TRUE(EndDocPrinter(usb));
        },
-       [&] { ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PURGE)); }, 293},
+       [&] { ASSERT_TRUE(EndDocPrinter(usb)); }, 293},
   };
   for (int slot : {290, 291, 292, 293})
     quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot,
@@ -910,6 +913,22 @@ TEST_F(ConfigureTest, a_usb_printer_is_asked_through_its_status_job) {
     state.undo();
     DestroyWindow(sheet_window_);
   }
+
+  // The queue now lists the status jobs and the letter, all printed: the
+  // printer is asked, and answers.
+  DWORD listedBytes = 0, listed = 0;
+  EnumJobsW(usb, 0, 100, 1, nullptr, 0, &listedBytes, &listed);
+  EXPECT_GT(listedBytes, 0u) << "the printed jobs stay listed";
+  ASSERT_TRUE(Plat_SetPortStatusReply(u"USB001", cases[0].reply));
+  session_ = &NewSession(usb, UDC_MODE_PRINTER);
+  for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+  ASSERT_NE(Open(), nullptr);
+  Plat_ClearMessageBoxes();
+  Plat_PushMessageBoxAnswer(IDYES);
+  ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+  EXPECT_EQ(FirstOptions(Block()), kAnswered);
+  DestroyWindow(sheet_window_);
   ClosePrinter(usb);
   Plat_ResetSpoolerControls();
   Plat_HoldTickCount(FALSE);

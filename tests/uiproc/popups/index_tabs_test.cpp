@@ -23,6 +23,7 @@
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/inter_sheet_rows.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/framework/ui_tables.h"
 #include "uiproc/pages/cover/cover_lists.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/index_paper_popup.h"
@@ -268,6 +269,7 @@ constexpr int kFace = 1669;
 constexpr int kColour = 3295;
 constexpr int kColourTitle = 3294;
 constexpr int kCaptionSize = 1672;
+constexpr int kDefault = 1032;
 
 class IndexTabPopupTest : public ModelPageTest {
  protected:
@@ -524,6 +526,36 @@ TEST_F(IndexTabPopupTest, caption_detail_edits_the_row_and_cancel_puts_it_back) 
     Plat_UserClick(GetDlgItem(popup, IDCANCEL));
     EXPECT_EQ(std::memcmp(&row.TabText, &before, sizeof before), 0);
   });
+}
+
+// Default puts the caption back into the face of the model's language:
+// Arial for a model whose texts are English (the shipped one), the Japanese
+// face for a Japanese model.
+TEST_F(IndexTabPopupTest, default_gives_the_caption_the_face_of_the_models_language) {
+  struct Case {
+    int32_t country;
+    std::u16string face;
+  };
+  for (const Case& c : {Case{savedCountry_, u"Arial"}, Case{9, u"Arial"},
+                        Case{17, u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"}}) {
+    SCOPED_TRACE(c.country);
+    config_->Country = c.country;
+    Ui_InitFontDefaults(config_);
+    GiveList(kA4Five, u"A");
+    RunFromPerPage(
+        kCaptionDetailButton,
+        [&](HWND popup) {
+          Plat_UserClick(GetDlgItem(popup, kDefault));
+          WCHAR face[32] = {};
+          std::memcpy(face, Cst_PerPageInputs()->RowCopy.TabText.szFontName, sizeof face);
+          EXPECT_EQ(std::u16string(face), c.face);
+          Plat_UserClick(GetDlgItem(popup, IDCANCEL));
+        },
+        IDCANCEL);
+    if (HWND s = GetAncestor(page, GA_ROOT)) DestroyWindow(s);
+  }
+  config_->Country = savedCountry_;
+  Ui_InitFontDefaults(config_);
 }
 
 TEST_F(IndexTabPopupTest, vertical_captions_are_offered_where_fonts_have_them) {

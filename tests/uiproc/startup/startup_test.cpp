@@ -770,6 +770,44 @@ long FirstDifference(const Record& a, const Record& b) {
   return end.first == x + sizeof(Record) ? -1 : static_cast<long>(end.first - x);
 }
 
+// The face of a new page range's caption follows the model's language: the
+// shipped model's texts are English, so its captions are in Arial; a
+// Japanese model's in its Japanese face. The Caption Detail popup's
+// Default button gives the same face (caption_detail_test).
+TEST_F(StartupTest, a_new_caption_takes_the_face_of_the_models_language) {
+  auto face = [](const Pop_PerPageRow& row) {
+    WCHAR copy[32] = {};
+    std::memcpy(copy, row.TabText.szFontName, sizeof copy);
+    copy[31] = 0;
+    return U8(copy);
+  };
+  ShipAll();
+  Attach();
+  ASSERT_NE(Ui_GetDeviceConfig(), nullptr);
+  EXPECT_EQ(Ui_GetDeviceConfig()->Country, 9) << "the shipped model's texts are English";
+  EXPECT_EQ(U8(Ui_GetDefaultTabFontFace()), "Arial");
+  EXPECT_EQ(face(Pop_DefaultPerPageRow), "Arial");
+  Detach();
+
+  const struct {
+    int country;
+    const char16_t* face;
+  } cases[] = {{17, u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF"}, {9, u"Arial"}, {7, u"Arial"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    WriteModel(
+        "section Country raw\n  count 1\n  table @country_table\n  label country_table\n"
+        "  u32 @country_block\n  label country_block\n  u32 " +
+        std::to_string(c.country) + " 0\nend\n");
+    Attach();
+    ASSERT_NE(Ui_GetDeviceConfig(), nullptr);
+    EXPECT_EQ(Ui_GetDeviceConfig()->Country, c.country);
+    EXPECT_EQ(U8(Ui_GetDefaultTabFontFace()), U8(c.face));
+    EXPECT_EQ(face(Pop_DefaultPerPageRow), U8(c.face));
+    Detach();
+  }
+}
+
 // A process that opens the sheets of printers of two models loads the
 // library twice: the second model's defaults are written over the built-in
 // ones, not over what the first model left.

@@ -128,6 +128,40 @@ TEST_F(SequenceTest, job_header_names_the_media_type_of_the_paper_source_once) {
   }
 }
 
+// The job header tells the printer the language of the model's texts, so
+// that its messages about the job come in that language: the shipped
+// model's texts are English.
+TEST_F(SequenceTest, job_header_names_the_language_of_the_model) {
+  ASSERT_NE(OpenRecord(), nullptr);
+  Cfg_DeviceConfig* config = Rdr_GetConfig();
+  ASSERT_NE(config, nullptr);
+  const int32_t shipped = config->Country;
+  CloseRecord();
+  const struct {
+    int32_t country;
+    const char* line;
+  } cases[] = {
+      {shipped, "@PJL SET DRIVERLANGUAGE=USA"},
+      {17, "@PJL SET DRIVERLANGUAGE=JAPANESE"},
+      {7, "@PJL SET DRIVERLANGUAGE=GERMAN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    ASSERT_NE(OpenRecord(), nullptr);
+    Rdr_GetConfig()->Country = c.country;
+    ASSERT_NE(EnableSurface(), nullptr);
+    StartDoc();
+    Page();
+    const auto job = DecodeJob(EndDoc());
+    Rdr_GetConfig()->Country = shipped;
+    std::vector<std::string> language;
+    for (const std::string& line : job.parts.header_lines)
+      if (line.find("DRIVERLANGUAGE") != std::string::npos) language.push_back(line);
+    EXPECT_EQ(language, (std::vector<std::string>{c.line}));
+    CloseRecord();
+  }
+}
+
 TEST_F(SequenceTest, a_page_never_sent_is_ended_by_the_job_end) {
   ASSERT_NE(OpenRecord(), nullptr);
   ASSERT_NE(EnableSurface(), nullptr);
