@@ -253,7 +253,43 @@ const char* MapMediaType(const UsbStatusTable* table, int number) {
 
 }  // namespace
 
+bool DDProc_UsbReplyPathBytes(LPCWSTR path, std::string* bytes) {
+  if (bytes) bytes->clear();
+  if (!path || !*path || !bytes) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  // A line break, an escape or a quote would end the comment's value and
+  // let the rest of the path speak PJL to the printer.
+  for (LPCWSTR c = path; *c; ++c)
+    if (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || *c == u'"') {
+      SetLastError(ERROR_INVALID_NAME);
+      return false;
+    }
+  // A character the code page lacks would reach the port monitor as "?",
+  // the name of another file.
+  BOOL defaulted = FALSE;
+  const int n =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, nullptr, 0, nullptr, &defaulted);
+  if (n <= 1 || defaulted) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+  }
+  std::string text(static_cast<size_t>(n), '\0');
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, text.data(), n, nullptr,
+                          &defaulted) != n ||
+      defaulted) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+  }
+  text.resize(static_cast<size_t>(n - 1));
+  *bytes = std::move(text);
+  return true;
+}
+
 std::string DDProc_UsbStatusJob(const std::string& replyPath) {
+  for (char c : replyPath)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"') return {};
   std::string job;
   job += "\x1B%-12345X@PJL \r\n";
   job += "@PJL INFO ZLOPTSTATUS\r\n";
@@ -451,10 +487,14 @@ DLLEXPORT UsbStatusTable* DDProc_GetPrinterStatus_USB(HANDLE printer) {
   const DWORD n = GetTempPathW(MAX_PATH, folder);
   if (n == 0 || n >= MAX_PATH || !GetTempFileNameW(folder, u"dat", 0, reply)) return nullptr;
   DeleteFileW(reply);
-  CHAR path[MAX_PATH * 2] = {};
-  if (!WideCharToMultiByte(CP_ACP, 0, reply, -1, path, sizeof path, nullptr, nullptr))
-    return nullptr;
+  // A path the job cannot carry as it is sends no job.
+  std::string path;
+  if (!DDProc_UsbReplyPathBytes(reply, &path)) return nullptr;
   const std::string job = DDProc_UsbStatusJob(path);
+  if (job.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return nullptr;
+  }
 
   std::u16string document = u"Printer Configuration", datatype = u"RAW";
   DOC_INFO_1W info = {document.data(), nullptr, datatype.data()};

@@ -26,8 +26,15 @@
 #define USB_REPLY_LOOKS 5
 #define USB_REPLY_LOOK_MILLISECONDS 1000
 
+// The reply file's path as the status job names it: in the ANSI code page,
+// every character mapped. False, with ERROR_INVALID_NAME, for a path that
+// holds a control character or a double quote (it would end the job's
+// comment line or value), and with ERROR_NO_UNICODE_TRANSLATION for one
+// with a character the code page lacks.
+bool DDProc_UsbReplyPathBytes(LPCWSTR path, std::string* bytes);
 // The status job's bytes for a reply file at replyPath (8-bit, as written
-// into the job).
+// into the job); empty for a path with a control character or a double
+// quote.
 std::string DDProc_UsbStatusJob(const std::string& replyPath);
 
 // The records of the reply's "PrinterStatus" section, in the order of the
@@ -46,7 +53,9 @@ int DDProc_UsbOptionRequest(const UsbStatusTable* table, int count, MibOptionAns
 int DDProc_UsbInputTrayStatus(const UsbStatusTable* table, int count, Bdc_TrayAnswerRow* rows);
 
 // The exports. The status table belongs to the caller, who frees it with
-// DDProc_DeletePrinterStatus_USB.
+// DDProc_DeletePrinterStatus_USB. A temporary folder whose path the job
+// cannot carry (DDProc_UsbReplyPathBytes) sends no job: null with that
+// error.
 DLLEXPORT UsbStatusTable* DDProc_GetPrinterStatus_USB(HANDLE printer);
 DLLEXPORT void DDProc_DeletePrinterStatus_USB(UsbStatusTable* table);
 DLLEXPORT int DDProc_IsSupportModel_USB(HANDLE printer, const UsbStatusTable* table);

@@ -208,6 +208,11 @@ std::vector<const char*>& Schemas() {
   return *list;
 }
 
+std::vector<void (*)()>& StartWork() {
+  static auto* list = new std::vector<void (*)()>;
+  return *list;
+}
+
 std::string DefaultRoot() {
   if (const char* env = std::getenv("QUARTEN_ROOT"); env && *env) return env;
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
@@ -466,6 +471,10 @@ SchemaRegistration::SchemaRegistration(const char* sql) {
   Schemas().push_back(sql);
 }
 
+StartRegistration::StartRegistration(void (*run)()) {
+  StartWork().push_back(run);
+}
+
 std::recursive_mutex& StateLock() {
   return g_stateMutex;
 }
@@ -509,6 +518,7 @@ sqlite3* StateDb() {
   }
   g_dbProblem.clear();
   g_openError = 0;
+  for (void (*run)() : StartWork()) run();
   return g_db;
 }
 

@@ -59,6 +59,14 @@ bool MakeDirs(const std::string& path);
 struct SchemaRegistration {
   explicit SchemaRegistration(const char* sql);
 };
+// Work a module does when a process starts using a root: run each time the
+// root's database is opened (the first use in a process, and again after
+// Plat_SetStateRoot), once its tables exist, on the opening thread with the
+// state lock held. It must not fail the opening: what it cannot do it
+// leaves for the next start.
+struct StartRegistration {
+  explicit StartRegistration(void (*run)());
+};
 // The connection of the current root, opened on first use. Callers hold
 // StateLock() across a statement sequence.
 sqlite3* StateDb();

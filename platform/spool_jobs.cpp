@@ -13,6 +13,7 @@
 // The database keeps the job's state, not each write: WritePrinter only
 // appends to the file. While a job spools, its size is what its file holds;
 // the size is stored when the job ends, printed or failed.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/spool_control.h"
 #include "platform/spool_internal.h"
@@ -115,6 +117,47 @@ void FailAbandonedJobs() {
   for (DWORD id : spooling)
     if (WriterGone(id)) FailJob(id);
 }
+
+// The job id of a job file's name "<id>.spl"; 0 for any other name.
+DWORD JobIdOfFileName(const char* name) {
+  uint64_t id = 0;
+  const char* p = name;
+  for (; *p >= '0' && *p <= '9' && id <= 0xFFFFFFFFu; ++p)
+    id = id * 10 + static_cast<DWORD>(*p - '0');
+  if (p == name || id == 0 || id > 0xFFFFFFFFu || std::strcmp(p, ".spl") != 0) return 0;
+  return static_cast<DWORD>(id);
+}
+
+// True when a job record owns the file of that id: a job printed or still
+// spooling. A failed job has no file, and a deleted one no record.
+bool JobOwnsFile(DWORD id) {
+  Stmt q("SELECT status FROM spl_jobs WHERE id = ?");
+  if (!q.Bind(1, int64_t{id}).Row()) return q.Failed();  // unsure: keep the file
+  return (static_cast<DWORD>(q.Int(0)) & JOB_STATUS_ERROR) == 0;
+}
+
+// When a process starts using a root: the jobs whose writer died are
+// failed (their partial bytes go, their record gets the size they reached),
+// and job files that no record owns are removed: those of a writer killed
+// before its job was listed, or after its job failed or was deleted but
+// before the file went. The folder is read inside a write transaction, so
+// the file of a job another process is creating (made inside its own
+// transaction) is never among them; a file somebody holds stays.
+void SweepJobFiles() {
+  FailAbandonedJobs();
+  plat::StateTxn txn;
+  if (!txn.ok()) return;
+  DIR* folder = opendir((plat::StateRoot() + "/spool").c_str());
+  if (!folder) return;
+  std::vector<DWORD> found;
+  while (const dirent* entry = readdir(folder))
+    if (DWORD id = JobIdOfFileName(entry->d_name)) found.push_back(id);
+  closedir(folder);
+  for (DWORD id : found)
+    if (!JobOwnsFile(id) && WriterGone(id)) unlink(JobFile(id).c_str());
+}
+
+const plat::StartRegistration kSweepAtStart(SweepJobFiles);
 
 bool UpdateJob(const char* sql, DWORD id, int64_t value) {
   plat::StateTxn txn;

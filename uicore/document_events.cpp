@@ -10,6 +10,7 @@
 #include "common/auth/auth_store.h"
 #include "common/auth/middle_server.h"
 #include "common/auth/user_fields.h"
+#include "common/crypt/wiped_buffer.h"
 #include "common/device_options.h"
 #include "common/form_file_params.h"
 #include "common/inter_sheet_list.h"
@@ -511,11 +512,9 @@ void Udc_SendStoredJobAuthData(HANDLE printer, HDC dc) {
   HKEY key = nullptr;
   if (!Udc_OpenJobStoreKey(printer, &key)) return;
   auto send = [&](LPCWSTR name, ULONG code, DWORD size, bool skipMissing) {
-    std::vector<BYTE> value(size);
+    Crypt_WipedBuffer<BYTE> value(size);
     if (!ReadExact(key, name, value.data(), size)) return skipMissing;
-    const bool sent = Udc_Escape(dc, code, value.data(), size);
-    std::fill(value.begin(), value.end(), 0);
-    return sent;
+    return Udc_Escape(dc, code, value.data(), size);
   };
   DWORD flag = 0;
   bool go = true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/crypt/wiped_buffer.h"
 #include "common/custom_paper.h"
 #include "render/device/output_sink.h"
 #include "render/pjl/placeholder.h"
@@ -79,8 +80,9 @@ int Pjl_WriteTemplateLine(Rdr_Pdev* pdev, LPCSTR text) {
   if (!text) return 0;
   if (!text[0]) return 1;
   std::vector<char> unescaped(PJL_VALUE_CAPACITY + 1, 0);
-  std::vector<char> value(PJL_VALUE_CAPACITY, 0);
-  std::vector<char> line(PJL_LINE_SIZE, 0);
+  // A value, and the line it goes into, may carry a password in the clear.
+  Crypt_WipedBuffer<char> value(PJL_VALUE_CAPACITY);
+  Crypt_WipedBuffer<char> line(PJL_LINE_SIZE);
   size_t quotedEnd = 0;
   size_t n = Pjl_UnescapeTemplate(text, unescaped.data(), PJL_VALUE_CAPACITY, &quotedEnd);
   bool omit = IsOmitLine(text, quotedEnd);
@@ -97,7 +99,7 @@ int Pjl_WriteTemplateLine(Rdr_Pdev* pdev, LPCSTR text) {
     std::memcpy(line.data() + used, unescaped.data() + at, literal);
     used += literal;
 
-    std::fill(value.begin(), value.end(), 0);
+    value.Wipe();
     DWORD length = 0;
     BYTE cipher = 0;
     int result =

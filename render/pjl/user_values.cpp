@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
+#include "common/crypt/wiped_buffer.h"
 #include "platform/win_base.h"
 #include "render/device/render_config.h"
 #include "render/device/template_text.h"
@@ -47,13 +48,11 @@ int PasswordValue(Rdr_Pdev* pdev, int apiForm, int utf8, BYTE cipher, const BYTE
                   size_t size, WORD storedLength, CHAR* value, DWORD maximum) {
   if (apiForm || !pdev) return 0;
   if (cipher == PJL_CIPHER_FIELD_NONE) return 0;
-  std::vector<BYTE> work(size + 1, 0);
-  std::memcpy(work.data(), field, size);
+  Crypt_WipedBuffer<BYTE> work(field, size, size + 1);
   DWORD length = storedLength < size ? storedLength : static_cast<DWORD>(size);
   DWORD clear = Crypt_DecryptSecret(PrinterOf(pdev), work.data(), length, static_cast<DWORD>(size));
   work[clear < size ? clear : size] = 0;
   int result = Pjl_PutValueText(reinterpret_cast<const char*>(work.data()), utf8, value, maximum);
-  std::fill(work.begin(), work.end(), 0);
   LineBreaksToBackslashes(value, maximum);
   return result;
 }
@@ -110,18 +109,16 @@ const InterimUIAnswer* CurrentAnswer(Rdr_Pdev* pdev) {
   return &Pjl_GetInterimAnswers(pdev)->Answers[index];
 }
 
-// An answer text decoded into a terminated string.
+// An answer text decoded into a terminated string, wiped when it goes.
 struct DecodedText {
-  std::vector<char> text;
+  Crypt_WipedBuffer<char> text;
   DecodedText(Rdr_Pdev* pdev, const BYTE* field, size_t size, WORD storedLength)
-      : text(size + 1, 0) {
-    std::memcpy(text.data(), field, size);
+      : text(reinterpret_cast<const char*>(field), size, size + 1) {
     DWORD length = storedLength < size ? storedLength : static_cast<DWORD>(size);
     DWORD clear = Crypt_DecryptAesText(PrinterOf(pdev), reinterpret_cast<BYTE*>(text.data()),
                                        length, static_cast<DWORD>(size));
     text[clear < size ? clear : size] = 0;
   }
-  ~DecodedText() { std::fill(text.begin(), text.end(), 0); }
   const char* c_str() const { return text.data(); }
   bool empty() const { return text[0] == 0; }
   LONG decimal() const { return Rdr_DecimalToInt(text.data()); }

@@ -66,6 +66,10 @@ class UsbStatusTest : public quarten_test::StateRootTest {
     StateRootTest::SetUp();
     // The five looks for the reply move the held clock on instead of waiting.
     Plat_HoldTickCount(TRUE);
+    AddDesk();
+  }
+  // The USB printer "Desk" in the current state root, opened.
+  void AddDesk() {
     ASSERT_TRUE(Plat_AddPort(u"USB001", u"USB Monitor", kLocalPort, nullptr, nullptr));
     std::u16string name = u"Desk", port = u"USB001", driver = u"Quarten PCL XL";
     PRINTER_INFO_2W info{};
@@ -155,6 +159,52 @@ TEST_F(UsbStatusTest, the_status_job_is_exact_and_the_reply_is_read_and_removed)
   EXPECT_EQ(reinterpret_cast<BYTE*>(table->Records), reinterpret_cast<BYTE*>(table.get() + 1))
       << "the records follow the header";
   EXPECT_EQ(DDProc_IsSupportModel_USB(nullptr, table.get()), 1);
+}
+
+// The reply's path travels inside the job's quoted comment: a temporary
+// folder whose path would end that line or value (and go on as PJL of its
+// own) or would reach the port monitor as another file's name sends no job
+// and says why; a path the code page holds goes as its bytes.
+TEST_F(UsbStatusTest, a_temporary_folder_the_job_cannot_carry_sends_no_job) {
+  const struct {
+    const char* what;
+    const char* folder;  // UTF-8
+    DWORD error;         // 0: the job goes and is answered
+  } cases[] = {
+      {"CR LF and a PJL command", "t\r\n@PJL SET JOBNAME=x", ERROR_INVALID_NAME},
+      {"a double quote", "t\" x", ERROR_INVALID_NAME},
+      {"an escape and a second UEL", "t\x1B%-12345X", ERROR_INVALID_NAME},
+      {"a character outside code page 1252", "t\xE4\xB8\xAD", ERROR_NO_UNICODE_TRANSLATION},
+      {"a character of code page 1252", "caf\xC3\xA9", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClosePrinter(printer_);
+    printer_ = nullptr;
+    const std::string hostile = root() + "/" + c.folder;
+    ASSERT_EQ(mkdir(hostile.c_str(), 0700), 0);
+    ASSERT_TRUE(Plat_SetStateRoot(hostile.c_str()));
+    AddDesk();
+    ASSERT_TRUE(Plat_SetPortStatusReply(u"USB001", kReply));
+    SetLastError(0);
+    Table table(DDProc_GetPrinterStatus_USB(printer_));
+    if (c.error) {
+      EXPECT_EQ(table, nullptr);
+      EXPECT_EQ(GetLastError(), c.error);
+      EXPECT_TRUE(Jobs().empty()) << "no job is sent";
+    } else {
+      ASSERT_NE(table, nullptr);
+      const std::vector<Job> jobs = Jobs();
+      ASSERT_EQ(jobs.size(), 1u);
+      EXPECT_NE(JobBytes(jobs[0].id).find("caf\xE9/temp/dat"), std::string::npos)
+          << "the path in the code page's bytes";
+    }
+    EXPECT_TRUE(TempFiles().empty()) << "no file is left in the temporary folder";
+  }
+  // The job's own text never carries such a path either.
+  EXPECT_EQ(DDProc_UsbStatusJob("C:\\t\r\n@PJL x\\dat1.tmp"), "");
+  EXPECT_EQ(DDProc_UsbStatusJob("C:\\t\"\\dat1.tmp"), "");
+  EXPECT_EQ(DDProc_UsbStatusJob("C:\\t\x1B%-12345X\\dat1.tmp"), "");
 }
 
 TEST_F(UsbStatusTest, a_reply_that_never_comes_is_looked_for_five_times) {

@@ -11,6 +11,7 @@
 #include "common/auth/middle_server.h"
 #include "common/crypt/cipher.h"
 #include "common/crypt/library_cipher.h"
+#include "common/crypt/wiped_buffer.h"
 #include "platform/win_base.h"
 #include "uiproc/devcomm/device_state.h"
 #include "uiproc/devcomm/login_inputs.h"
@@ -68,16 +69,14 @@ void Utf8Of(const WCHAR* text, size_t chars, CHAR* out, size_t size) {
 // code page 1252 into UTF-8.
 void PasswordOf(HANDLE printer, const BYTE* stored, size_t storedSize, WORD length, DWORD capacity,
                 CHAR* out, size_t size) {
-  std::unique_ptr<BYTE[]> clear(new BYTE[capacity + 1]());
-  std::memcpy(clear.get(), stored, storedSize < capacity ? storedSize : capacity);
-  const DWORD n = length ? Crypt_DecryptSecret(printer, clear.get(), length, capacity) : 0;
+  Crypt_WipedBuffer<BYTE> clear(stored, storedSize < capacity ? storedSize : capacity,
+                                size_t{capacity} + 1);
+  const DWORD n = length ? Crypt_DecryptSecret(printer, clear.data(), length, capacity) : 0;
   clear[n < capacity ? n : capacity] = 0;
-  std::u16string wide(capacity + 1, u'\0');
-  const int w = MultiByteToWideChar(1252, 0, reinterpret_cast<const CHAR*>(clear.get()), -1,
+  Crypt_WipedBuffer<WCHAR> wide(size_t{capacity} + 1);
+  const int w = MultiByteToWideChar(1252, 0, reinterpret_cast<const CHAR*>(clear.data()), -1,
                                     wide.data(), static_cast<int>(wide.size()));
-  Crypt_Wipe(clear.get(), capacity + 1);
-  Utf8Of(wide.c_str(), w > 0 ? static_cast<size_t>(w) : 0, out, size);
-  Crypt_Wipe(wide.data(), wide.size() * sizeof(char16_t));
+  Utf8Of(wide.data(), w > 0 ? static_cast<size_t>(w) : 0, out, size);
 }
 
 // Stores a value of a device option by name; 1 when it changed.

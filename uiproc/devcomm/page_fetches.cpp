@@ -318,14 +318,15 @@ int Bidi_VerifyLogin(HWND window, HANDLE printer, void* answerCache,
   if (errorText && size > 0) std::memset(errorText, 0, static_cast<size_t>(size));
   const Fetch f{window, printer, answerCache, options, settings, nullptr, 0, nullptr, false};
   CHAR address[BIDI_ADDRESS_MOST_CHARS + 1] = {};
-  if (!options || !Gate(f, address, sizeof address)) return 0;
+  // A device that cannot be found was not asked: that is no success.
+  if (!options || !Gate(f, address, sizeof address)) return BIDI_VERIFY_NO_SESSION;
   const double version =
       XAPI_GetDeviceApiVersion(Ui_GetDeviceConfig(), options, Ui_GetDeviceOptionList());
   WaitDialog dialog;
   Bidi_WaitDialogInit(&dialog, printer, BIDI_WAIT_MESSAGE, BIDI_WAIT_ANIMATION);
   if (version != 0) Bidi_WaitDialogStart(&dialog, window);
   XapiSession* s = XAPI_SessionOpen(version, answerCache, address);
-  if (!s) return 1;
+  if (!s) return BIDI_VERIFY_NO_SESSION;
   Auth_WriteUpdateFlag(printer, nullptr, BIDI_UPDATE_FLAG_VERIFY);
   int result;
   if (Bidi_UsesDriverAccount(s) ||
@@ -334,11 +335,13 @@ int Bidi_VerifyLogin(HWND window, HANDLE printer, void* answerCache,
     if (errorText && size > 0)
       std::memcpy(errorText, s->pLastError, strnlen(s->pLastError, static_cast<size_t>(size - 1)));
     result = s->nLastResult;
-    if (!loggedIn && result == XAPI_RESULT_OK) result = 1;
-    Auth_WriteUpdateFlag(printer, nullptr, BIDI_UPDATE_FLAG_IDLE);
+    if (!loggedIn && result == XAPI_RESULT_OK) result = BIDI_VERIFY_NO_SESSION;
   } else {
-    result = s->nLastResult != XAPI_RESULT_OK ? s->nLastResult : 1;
+    result = s->nLastResult != XAPI_RESULT_OK ? s->nLastResult : BIDI_VERIFY_NO_SESSION;
   }
+  // The verification mark goes whatever the answer: a mark left behind
+  // would keep later synchronisations from refreshing the login form.
+  Auth_WriteUpdateFlag(printer, nullptr, BIDI_UPDATE_FLAG_IDLE);
   XAPI_Cleanup(s);
   return result;
 }

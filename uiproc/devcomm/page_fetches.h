@@ -50,9 +50,10 @@ void Bidi_RefreshDeviceAuth(HWND window, HANDLE printer, void* answerCache,
                             DMode_DeviceOptionBlock* options, Ui_PageState* state,
                             OEMDEV* settings);
 // Has the device verify the credentials in settings; the device's error
-// text into errorText (size - 1). The device's result code (0 accepted; 1
-// when no session could be opened); 0 without a login when the printer
-// has no network address.
+// text into errorText (size - 1). The device's result code (0 accepted);
+// BIDI_VERIFY_NO_SESSION when the device could not be asked: no network
+// address, no session, or an answer that carries no code of its own.
+#define BIDI_VERIFY_NO_SESSION 1
 int Bidi_VerifyLogin(HWND window, HANDLE printer, void* answerCache,
                      DMode_DeviceOptionBlock* options, OEMDEV* settings, LPSTR errorText, int size,
                      int middleServer);

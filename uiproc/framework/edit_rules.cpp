@@ -1,9 +1,9 @@
 #include "uiproc/framework/edit_rules.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
+#include "common/crypt/wiped_buffer.h"
 #include "common/decimal_text.h"
 #include "common/safe_format.h"
 #include "common/ui_controls.h"
@@ -162,12 +162,21 @@ bool AllDigits(LPCWSTR text, int n) {
 }
 
 // A field's text as the checks read it: at most UI_EDIT_TEXT_CHARS
-// characters and its ANSI form.
+// characters and its ANSI form. Password and PIN fields are checked too, so
+// both forms are wiped when the check is done.
 struct FieldText {
   WCHAR wide[UI_EDIT_TEXT_CHARS + 1] = {};
   int wideLength = 0;
   CHAR ansi[kAnsiChars] = {};
   int ansiLength = 0;
+
+  FieldText() = default;
+  ~FieldText() {
+    Crypt_Wipe(wide, sizeof wide);
+    Crypt_Wipe(ansi, sizeof ansi);
+  }
+  FieldText(const FieldText&) = delete;
+  FieldText& operator=(const FieldText&) = delete;
 
   void Read(HWND dialog, int controlId) {
     GetDlgItemTextW(dialog, controlId, wide, UI_EDIT_TEXT_CHARS + 1);
@@ -549,17 +558,20 @@ void UiKit_ClampNumericEdit(HWND dialog, const UiKit_EditFieldDesc* desc, int co
   FieldText* field = &read;
   field->Read(dialog, controlId);
   const bool digits = AllDigits(field->wide, field->wideLength);
-  std::u16string typed(field->wide);
+  // The field may hold a PIN: the copy as typed is wiped like the field's.
+  const Crypt_WipedBuffer<WCHAR> typed(field->wide, static_cast<size_t>(field->wideLength),
+                                       static_cast<size_t>(field->wideLength) + 1);
+  const bool hadText = field->wideLength > 0;
   int removed = 0;
   UiKit_FilterEditChars(&removed, desc, field->ansi, &field->ansiLength, field->wide,
                         &field->wideLength);
-  if (!typed.empty() && removed == 0 && (skipDigitTest || digits)) {
+  if (hadText && removed == 0 && (skipDigitTest || digits)) {
     LONG bound = 0;
     bool clamp = false;
-    if (!Unit_CheckLowerBound(desc->MinValue, typed.c_str(), boundUnit, editUnit)) {
+    if (!Unit_CheckLowerBound(desc->MinValue, typed.data(), boundUnit, editUnit)) {
       bound = InEditUnit(desc->MinValue, UI_BOUND_LOWER, boundUnit, editUnit);
       clamp = true;
-    } else if (!Unit_CheckUpperBound(desc->MaxValue, typed.c_str(), boundUnit, editUnit)) {
+    } else if (!Unit_CheckUpperBound(desc->MaxValue, typed.data(), boundUnit, editUnit)) {
       bound = InEditUnit(desc->MaxValue, UI_BOUND_UPPER, boundUnit, editUnit);
       clamp = true;
     }

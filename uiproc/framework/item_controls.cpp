@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
+#include "common/crypt/wiped_buffer.h"
 #include "common/devinfo_sections.h"
 #include "common/oemdev.h"
 #include "common/option_catalogue.h"
@@ -378,9 +379,8 @@ void Combo_DrawCopyGuardItem(HWND, const DRAWITEMSTRUCT* item) {
 void UiKit_DecryptPasswordToWide(HANDLE printer, const BYTE* stored, DWORD storedLength,
                                  DWORD fieldSize, LPWSTR destination) {
   if (!stored || !destination || fieldSize == 0) return;
-  std::vector<BYTE> clear(fieldSize, 0);
-  std::vector<WCHAR> wide(fieldSize, 0);
-  std::memcpy(clear.data(), stored, fieldSize);
+  Crypt_WipedBuffer<BYTE> clear(stored, fieldSize, fieldSize);
+  Crypt_WipedBuffer<WCHAR> wide(fieldSize);
   DWORD length =
       Crypt_DecryptSecret(printer, clear.data(), std::min(storedLength, fieldSize), fieldSize);
   length = std::min<DWORD>(length, fieldSize);
@@ -391,6 +391,4 @@ void UiKit_DecryptPasswordToWide(HANDLE printer, const BYTE* stored, DWORD store
   // The field's last character stays the end of the text.
   wide[fieldSize - 1] = 0;
   std::memcpy(destination, wide.data(), fieldSize * sizeof(WCHAR));
-  Crypt_Wipe(clear.data(), clear.size());
-  Crypt_Wipe(wide.data(), wide.size() * sizeof(WCHAR));
 }

@@ -229,10 +229,13 @@ std::string StoredKey(const void* context) {
   const DWORD stored = block->nEncryptionKeyLen < kKeyBytes ? block->nEncryptionKeyLen : kKeyBytes;
   const DWORD length =
       Crypt_DecryptSecret(Ui_GetPrinterHandle(context), buffer, stored, sizeof buffer);
+  // Cut before the copy is made: a cut copy would leave the whole key in
+  // the block it was cut from. The caller wipes the one copy it gets.
+  const size_t most = length < TAB_CFG_KEY_CHARS ? length : TAB_CFG_KEY_CHARS;
   std::string key(reinterpret_cast<const char*>(buffer),
-                  strnlen(reinterpret_cast<const char*>(buffer), length));
+                  strnlen(reinterpret_cast<const char*>(buffer), most));
   Crypt_Wipe(buffer, sizeof buffer);
-  return key.substr(0, TAB_CFG_KEY_CHARS);
+  return key;
 }
 
 // The key edit's text in the ANSI code page, at most capacity - 1 bytes.
@@ -250,9 +253,9 @@ void SetKeyText(HWND page, const CHAR* text) {
   Crypt_Wipe(wide, sizeof wide);
 }
 
-void CopyKey(CHAR (&destination)[21], const std::string& key) {
+void CopyKey(CHAR (&destination)[21], const char* key, size_t length) {
   std::memset(destination, 0, sizeof destination);
-  std::memcpy(destination, key.data(), key.size() < 20 ? key.size() : 20);
+  std::memcpy(destination, key, length < 20 ? length : 20);
 }
 
 // Step 12: the answered key when the device gave one, else the stored one.
@@ -283,7 +286,7 @@ void StoreKey(HWND page, const void* context) {
   if (!block || !state) return;
   CHAR text[kKeyBytes] = {};
   GetKeyText(page, text, sizeof text);
-  CopyKey(state->szEncKeyShown, std::string(text, strnlen(text, TAB_CFG_KEY_CHARS)));
+  CopyKey(state->szEncKeyShown, text, strnlen(text, TAB_CFG_KEY_CHARS));
   std::memset(block->szEncryptionKey, 0, sizeof block->szEncryptionKey);
   std::memcpy(block->szEncryptionKey, text, sizeof text - 1);
   const DWORD length =
@@ -513,7 +516,7 @@ INT_PTR ConfigureRefresh(HWND page) {
   DoConstraints(0, page, ToolWnd(context), 0, SelectedOption(page), 0);
   DispHintControl(page, context, kPageId);
   std::string stored = StoredKey(context);
-  CopyKey(state->szEncKeyShown, stored);
+  CopyKey(state->szEncKeyShown, stored.data(), stored.size());
   Crypt_Wipe(stored.data(), stored.size());
   ShowKeyCheck(page, context);
   ShowKey(page, context);
@@ -1062,8 +1065,7 @@ void Tab_ApplyEncryptionAnswer(HWND page, const void* context, const Tab_DevOpti
   if (Switch(&Cfg_DeviceConfig::EncryptionKey) && answered) {
     state->nEncMode = static_cast<SHORT>(Tab_EncryptionModeOf(query->pEncryption->Mode));
     state->bEncAnswerValid = 1;
-    CopyKey(state->szEncKeyAnswer,
-            std::string(query->pEncryption->Key, strnlen(query->pEncryption->Key, 20)));
+    CopyKey(state->szEncKeyAnswer, query->pEncryption->Key, strnlen(query->pEncryption->Key, 20));
     const SHORT use = state->nEncMode == TAB_ENC_MODE_USER_DEFINED ? 1 : 0;
     if (block->nEncryptionKey != use) {
       block->nEncryptionKey = use;

@@ -1,10 +1,10 @@
 #include "uiproc/popups/account_secrets.h"
 
 #include <cstring>
-#include <vector>
 
 #include "common/crypt/cipher.h"
 #include "common/crypt/library_cipher.h"
+#include "common/crypt/wiped_buffer.h"
 #include "common/ui_controls.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
@@ -14,21 +14,6 @@ namespace {
 
 constexpr UINT kDeviceCodePage = 1252;
 constexpr int kCaptionSlot = 1;
-
-// A buffer wiped when it goes.
-template <typename T>
-class WipedBuffer {
- public:
-  explicit WipedBuffer(size_t count) : data_(count, T{}) {}
-  ~WipedBuffer() { Crypt_Wipe(data_.data(), data_.size() * sizeof(T)); }
-  WipedBuffer(const WipedBuffer&) = delete;
-  WipedBuffer& operator=(const WipedBuffer&) = delete;
-  T* data() { return data_.data(); }
-  size_t size() const { return data_.size(); }
-
- private:
-  std::vector<T> data_;
-};
 
 BOOL Refuse(HWND dialog, int editId, int slot) {
   Ui_MessageBoxPool(dialog, kCaptionSlot, slot, 0, MB_ICONWARNING, 0, 0);
@@ -45,7 +30,7 @@ void Tab_ClearStoredSecret(Tab_StoredSecret secret) {
 
 void Tab_ShowStoredSecret(HWND dialog, int editId, HANDLE printer, Tab_StoredSecret secret) {
   if (!secret.Bytes || !secret.Length) return;
-  WipedBuffer<BYTE> clear(secret.Capacity + 1);
+  Crypt_WipedBuffer<BYTE> clear(secret.Capacity + 1);
   const size_t stored = *secret.Length < secret.Capacity ? *secret.Length : secret.Capacity;
   std::memcpy(clear.data(), secret.Bytes, stored);
   DWORD length = stored ? Crypt_DecryptSecret(printer, clear.data(), static_cast<DWORD>(stored),
@@ -53,7 +38,7 @@ void Tab_ShowStoredSecret(HWND dialog, int editId, HANDLE printer, Tab_StoredSec
                         : 0;
   if (length > secret.Capacity) length = 0;
   length = static_cast<DWORD>(strnlen(reinterpret_cast<const char*>(clear.data()), length));
-  WipedBuffer<WCHAR> wide(secret.Capacity + 1);
+  Crypt_WipedBuffer<WCHAR> wide(secret.Capacity + 1);
   if (length)
     MultiByteToWideChar(kDeviceCodePage, 0, reinterpret_cast<LPCSTR>(clear.data()),
                         static_cast<int>(length), wide.data(), static_cast<int>(secret.Capacity));
@@ -62,7 +47,7 @@ void Tab_ShowStoredSecret(HWND dialog, int editId, HANDLE printer, Tab_StoredSec
 
 BOOL Tab_StoreSecretFromEdit(HWND dialog, int editId, HANDLE printer, Tab_StoredSecret secret) {
   if (!secret.Bytes || !secret.Length || secret.Capacity == 0) return FALSE;
-  WipedBuffer<WCHAR> text(secret.Capacity + 1);
+  Crypt_WipedBuffer<WCHAR> text(secret.Capacity + 1);
   const int chars = GetDlgItemTextW(dialog, editId, text.data(), static_cast<int>(text.size()));
   if (chars <= 0) {
     Tab_ClearStoredSecret(secret);
@@ -74,7 +59,7 @@ BOOL Tab_StoreSecretFromEdit(HWND dialog, int editId, HANDLE printer, Tab_Stored
   if (needed <= 0 || defaulted) return Refuse(dialog, editId, TAB_MSG_PASSWORD_CHARSET);
   if (static_cast<size_t>(needed) >= secret.Capacity)
     return Refuse(dialog, editId, TAB_MSG_PASSWORD_TOO_LONG);
-  WipedBuffer<BYTE> buffer(secret.Capacity);
+  Crypt_WipedBuffer<BYTE> buffer(secret.Capacity);
   WideCharToMultiByte(kDeviceCodePage, WC_NO_BEST_FIT_CHARS, text.data(), chars,
                       reinterpret_cast<LPSTR>(buffer.data()), needed, nullptr, nullptr);
   const DWORD encoded =

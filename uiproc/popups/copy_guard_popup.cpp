@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
+#include "common/crypt/wiped_buffer.h"
 #include "common/device_config.h"
 #include "common/devmode_reset.h"
 #include "common/disp_string_catalogue.h"
@@ -59,21 +60,6 @@ bool Refused(int32_t answer) {
 void DisableAll(HWND dialog, const int32_t* ids) {
   for (; *ids; ++ids) Ui_EnableControl(dialog, *ids, FALSE);
 }
-
-// A buffer wiped before it is freed: it holds a clear password.
-template <typename T>
-class Wiped {
- public:
-  explicit Wiped(size_t n) : data_(n) {}
-  ~Wiped() { Crypt_Wipe(data_.data(), data_.size() * sizeof(T)); }
-  Wiped(const Wiped&) = delete;
-  Wiped& operator=(const Wiped&) = delete;
-  T* data() { return data_.data(); }
-  size_t size() const { return data_.size(); }
-
- private:
-  std::vector<T> data_;
-};
 
 // ---- page 213: what is printed ----
 
@@ -499,7 +485,7 @@ void FrameEnables(HWND popup, const void* context) {
 void ShowPassword(HWND popup, const void* context) {
   const OEMDEV* s = Settings(context);
   if (!s) return;
-  Wiped<WCHAR> clear(sizeof s->byPassCopyPass + 1);
+  Crypt_WipedBuffer<WCHAR> clear(sizeof s->byPassCopyPass + 1);
   UiKit_DecryptPasswordToWide(Ui_GetPrinterHandle(context), s->byPassCopyPass, s->nPassCopyPassLen,
                               sizeof s->byPassCopyPass, clear.data());
   SetDlgItemTextW(popup, CSE_PASSWORD, clear.data());
@@ -565,9 +551,9 @@ BOOL StorePassword(HWND popup, const void* context) {
   OEMDEV* s = Settings(context);
   if (!s) return TRUE;
   constexpr size_t kBytes = sizeof s->byPassCopyPass;  // 73 with the terminator
-  Wiped<WCHAR> text(CSE_PASSWORD_CHARS + 1);
+  Crypt_WipedBuffer<WCHAR> text(CSE_PASSWORD_CHARS + 1);
   const int chars = GetDlgItemTextW(popup, CSE_PASSWORD, text.data(), CSE_PASSWORD_CHARS + 1);
-  Wiped<BYTE> buffer(kBytes);
+  Crypt_WipedBuffer<BYTE> buffer(kBytes);
   if (chars > 0) {
     BOOL defaulted = FALSE;
     const int written = WideCharToMultiByte(kDeviceCodePage, WC_NO_BEST_FIT_CHARS, text.data(),

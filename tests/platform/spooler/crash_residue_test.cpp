@@ -8,6 +8,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "platform/plat_control.h"
 #include "tests/platform/spooler/spooler_fixture.h"
 
 using namespace spool_test;
@@ -104,3 +105,63 @@ TEST_F(SpoolerTest, a_live_writer_keeps_its_job_spooling) {
 }
 
 }  // namespace
+
+namespace crash_residue_test {
+
+std::string Spooled(const std::string& root, const char* name) {
+  return (fs::path(root) / "spool" / name).string();
+}
+
+// What a killed writer leaves in spool/ goes when the spooler next starts
+// (a process opens the root), before anyone lists a job: the partial file
+// of a job still marked spooling (its record failed with the bytes it
+// reached), and a file no record has at all (a writer killed before its
+// job was listed). A printed job's file and the file of a job still being
+// written stay.
+TEST_F(SpoolerTest, the_next_start_removes_job_files_no_record_owns) {
+  HANDLE printer = Open(PRINTER_ACCESS_USE);
+  std::u16string name = u"Kept";
+  DOC_INFO_1W doc{name.data(), nullptr, nullptr};
+  const DWORD printed = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(printed, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(printer, const_cast<char*>("whole"), 5, &written));
+  ASSERT_TRUE(EndDocPrinter(printer));
+
+  std::string output;
+  EXPECT_NE(quarten_test::RunCommand(
+                std::string(SPOOL_KILLED_WRITER) + " " + Quote("Office MFP") + " 5000", &output),
+            0);
+  const size_t at = output.find("job ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const DWORD killed = static_cast<DWORD>(std::stoul(output.substr(at + 4)));
+  const std::string partial = Spooled(root(), (std::to_string(killed) + ".spl").c_str());
+  ASSERT_EQ(fs::file_size(partial), 5000u);
+
+  const std::string orphan = Spooled(root(), "4711.spl");
+  std::ofstream(orphan, std::ios::binary) << "left by a writer killed before its job was listed";
+
+  HANDLE live = Open(PRINTER_ACCESS_USE);
+  const DWORD spooling = StartDocPrinterW(live, 1, reinterpret_cast<LPBYTE>(&doc));
+  ASSERT_NE(spooling, 0u);
+  ASSERT_TRUE(WritePrinter(live, const_cast<char*>("abc"), 3, &written));
+
+  // This process starts on the root again; nothing lists a job.
+  ASSERT_TRUE(Plat_SetStateRoot(root().c_str()));
+  ASSERT_EQ(Plat_GetStateProblem(), nullptr);
+  EXPECT_FALSE(fs::exists(partial)) << "the killed job's partial bytes";
+  EXPECT_FALSE(fs::exists(orphan)) << "the file without a record";
+  EXPECT_EQ(fs::file_size(Spooled(root(), (std::to_string(printed) + ".spl").c_str())), 5u);
+  EXPECT_EQ(fs::file_size(Spooled(root(), (std::to_string(spooling) + ".spl").c_str())), 3u);
+
+  DWORD status = 0, size = 0;
+  ASSERT_TRUE(Plat_GetJobStatus(killed, &status, &size));
+  EXPECT_EQ(status, static_cast<DWORD>(JOB_STATUS_ERROR));
+  EXPECT_EQ(size, 5000u) << "the record says what the job reached";
+  ASSERT_TRUE(EndDocPrinter(live));
+  ASSERT_TRUE(Plat_GetJobStatus(spooling, &status, &size));
+  EXPECT_EQ(status, static_cast<DWORD>(JOB_STATUS_PRINTED));
+  EXPECT_EQ(size, 3u);
+}
+
+}  // namespace crash_residue_test

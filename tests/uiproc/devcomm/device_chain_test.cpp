@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/auth/auth_messages.h"
 #include "common/auth/middle_server.h"
 #include "common/device_config.h"
 #include "common/device_options.h"
@@ -382,13 +383,15 @@ TEST_F(DeviceChainTest, nothing_to_ask_contacts_no_device) {
                                               address, sizeof address),
             1);
   EXPECT_STREQ(address, "");
-  // A printer without a network address: no login, no message, result 0.
+  // A printer without a network address: no login, no message here, and
+  // a result that says the device was not asked, never the accepted 0.
   block_.byFixedAddress = 2;
   std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
   Plat_ClearMessageBoxes();
   char error[64] = {};
   EXPECT_EQ(
-      Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings, error, sizeof error, 0), 0);
+      Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings, error, sizeof error, 0),
+      BIDI_VERIFY_NO_SESSION);
   EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
   // Secure print needs the key; with nothing of it the key is not asked.
   block_.nAutoAcquisition = 1;
@@ -602,16 +605,22 @@ TEST_F(SheetChainTest, the_credential_check_gives_the_devices_answer) {
     const char* what;
     int configResult;
     int loginResult;
+    int requestResult;
     const char* detail;
     int result;
+    int logins;
   } cases[] = {
-      {"accepted", 0, 0, "", 0},
-      {"wrong password", 0, 4, "GeneralPasswordMismatch", 4},
-      {"the device does not answer", 7, 0, "", 1},
+      {"accepted", 0, 0, 0, "", 0, 1},
+      {"wrong password", 0, 4, 0, "GeneralPasswordMismatch", 4, 1},
+      {"the device does not answer", 7, 0, 0, "", 1, 0},
+      // The session opens but the device gives no capability: no login,
+      // and the verification mark does not stay behind.
+      {"no capability", 0, 0, 9, "", 9, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Device(c.configResult, 1, c.loginResult);
+    device_->RequestResult = c.requestResult;
     device_->Detail = c.detail;
     Auth_WriteUpdateFlag(printer(), nullptr, 1);
     char error[64] = "old";
@@ -619,10 +628,33 @@ TEST_F(SheetChainTest, the_credential_check_gives_the_devices_answer) {
         Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings_, error, sizeof error, 0),
         c.result);
     EXPECT_STREQ(error, c.detail);
-    EXPECT_EQ(Calls("XAPILogin"), c.configResult ? 0 : 1);
+    EXPECT_EQ(Calls("XAPILogin"), c.logins);
     EXPECT_EQ(Flag(Auth_ReadUpdateFlag), 1u);
     EXPECT_TRUE(Messages().empty());
   }
+}
+
+// A verification the device never saw is told as one that could not be
+// checked: the printer's address cannot be found, so the answer must not
+// read as the accepted one.
+TEST_F(SheetChainTest, a_device_that_cannot_be_found_is_not_told_as_accepted) {
+  Device(0, 1);
+  quarten_test::KpdPtr model(Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str()));
+  ASSERT_TRUE(model);
+  ASSERT_EQ(Auth_LoadMessageTexts(model.get()), 1);
+  block_.byFixedAddress = 2;
+  std::memset(block_.szFixedAddress, 0, sizeof block_.szFixedAddress);
+  Auth_WriteUpdateFlag(printer(), nullptr, 1);
+  char error[64] = {};
+  const int result =
+      Bidi_VerifyLogin(nullptr, printer(), nullptr, &block_, &settings_, error, sizeof error, 0);
+  EXPECT_TRUE(device_->Calls.empty()) << "nothing was asked";
+  const WCHAR* told = Auth_GetDeviceMessage(result, error);
+  ASSERT_NE(told, nullptr);
+  EXPECT_NE(std::u16string(told), std::u16string(Auth_GetMessageText(420)));
+  EXPECT_EQ(std::u16string(told), std::u16string(Auth_GetMessageText(AUTH_MESSAGE_DEFAULT_ID)));
+  EXPECT_EQ(Flag(Auth_ReadUpdateFlag), 1u);
+  Auth_FreeMessageTexts();
 }
 
 // The Easy Set fetch brings what a preset uses into the sheet; a refused
