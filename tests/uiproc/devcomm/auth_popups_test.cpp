@@ -391,6 +391,7 @@ TEST_F(AuthPopupsTest, the_password_takes_what_is_typed_and_a_refused_character_
     Type(dialog, kDeptPassword, u"12a4");
     departmentBeeps = Plat_GetBeepCount() - beeps;
     department = Text(dialog, kDeptPassword);
+    KeepPicture(dialog, "authentication-typed.png");
     Click(dialog, IDOK);
   }});
   EXPECT_EQ(result, IDOK);
