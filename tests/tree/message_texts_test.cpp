@@ -465,15 +465,17 @@ TEST(MessageTexts, a_hint_names_only_buttons_its_dialogs_have) {
   const std::regex click(R"(\b[Cc]lick ([A-Z][\w ]*?)(?:[,.;:]| to | and |$))");
   std::string strays;
   for (const Shows& s : kShows) {
-    const auto text = texts.find(s.slot);
-    if (text == texts.end()) continue;
-    for (std::sregex_iterator m(text->second.begin(), text->second.end(), click), end; m != end;
-         ++m) {
+    const auto found = texts.find(s.slot);
+    if (found == texts.end()) continue;
+    // A line break ("\n" in the source) separates words.
+    std::string text = found->second;
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, " ");
+    for (std::sregex_iterator m(text.begin(), text.end(), click), end; m != end; ++m) {
       const std::string named = (*m)[1];
       for (int id : s.templates) {
-        const auto found = buttons.find(id);
-        const bool has = found != buttons.end() &&
-                         std::any_of(found->second.begin(), found->second.end(),
+        const auto dialog = buttons.find(id);
+        const bool has = dialog != buttons.end() &&
+                         std::any_of(dialog->second.begin(), dialog->second.end(),
                                      [&](const std::string& b) { return b.rfind(named, 0) == 0; });
         if (!has)
           strays += "\n  " + std::to_string(s.slot) + " names \"" + named + "\", which dialog " +
