@@ -86,6 +86,13 @@ constexpr OEMDEV BuildDefaultOemDev() {
   d.nCrease_Tri_Pos_IN = 355;
   d.nCrease_For_Pos_MM = 100;
   d.nCrease_For_Pos_IN = 394;
+  // The slit positions start at the least their ranges allow (5.0 mm top
+  // and bottom; the inch values the least whole thousandths at or above)
+  // and the cover slit difference at none.
+  d.nTopSlitPostionMM = 50;
+  d.nTopSlitPostionIN = 197;
+  d.nBottomSlitPostionMM = 50;
+  d.nBottomSlitPostionIN = 197;
   // The lists whose values start at 1 start on their first choice: the
   // N-up border frames each page, the first per-page list and the first
   // header/footer setting of the device.

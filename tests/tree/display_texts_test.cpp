@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -329,6 +330,44 @@ TEST(DisplayTexts, every_model_text_spells_color_and_gray_one_way) {
     }
   }
   EXPECT_GT(texts, 2000u);
+}
+
+// The choices of the model's lists are written the same way wherever they
+// show: one list must not say "Not set" and another "Not Set", nor one
+// "Same as body" and the next "Same as Body". Texts of more than one word
+// are compared without regard to case. Labels, captions and the summary's
+// row names (disp_strings.kpds, easy_show_texts.kpds) are headings, written
+// in title case, and messages are sentences: they are not compared.
+TEST(DisplayTexts, the_choices_of_the_lists_are_written_in_one_case) {
+  const std::regex shown(R"re((?:\btext\s+|&)u?"((?:[^"\\]|\\.)*)")re");
+  std::map<std::string, std::map<std::string, std::string>> spellings;  // folded, text, where
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/quartend")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".kpds" || name == "disp_strings.kpds" ||
+        name == "easy_show_texts.kpds" || name == "messages.kpds")
+      continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || line[start] == '#') continue;
+      for (std::sregex_iterator m(line.begin(), line.end(), shown), end; m != end; ++m) {
+        const std::string text = (*m)[1];
+        if (text.find(' ') == std::string::npos) continue;
+        std::string folded = text;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        spellings[folded].emplace(text, name + ":" + std::to_string(number));
+      }
+    }
+  }
+  EXPECT_GT(spellings.size(), 300u);
+  std::string mixed;
+  for (const auto& [folded, texts] : spellings) {
+    if (texts.size() < 2) continue;
+    mixed += "\n ";
+    for (const auto& [text, where] : texts) mixed += " \"" + text + "\" (" + where + ")";
+  }
+  EXPECT_EQ(mixed, "") << "texts written in more than one case:" << mixed;
 }
 
 }  // namespace

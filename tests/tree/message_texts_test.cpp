@@ -4,9 +4,13 @@
 // "%" fields do not match the values the code passes shows garbage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -57,11 +61,10 @@ struct Shown {
   const char* where;
 };
 
-// The MessageStr slots the driver shows whatever the model holds. Boxes
-// shown only when their slot has a text are left out: 94 and 95 (copy
-// protect colours), 96 (device overlay density), 220 (custom paper length
-// below its width), 260 (copy protect with no item), 455 and the slit rules
-// 458 to 466 (slit and center staple warnings).
+// Every MessageStr slot a dialog of the driver can show, whichever model
+// switches bring the dialog up. A box that the code shows only when its
+// slot has a text is listed too: without the text the dialog refuses OK
+// with no word said.
 const Shown kShown[] = {
     {0, "", false, "caption of the change questions"},
     {1, "", false, "caption of the range and entry warnings"},
@@ -117,6 +120,9 @@ const Shown kShown[] = {
     {87, "ss", false, "easyset_file_dialog.cpp: file of another system"},
     {88, "ss", false, "easyset_file_dialog.cpp: file of another driver version"},
     {89, "", false, "easyset_file_dialog.cpp: file not an Easy Set"},
+    {94, "dd", true, "copy_protect_colour_popups.cpp: density"},
+    {95, "dd", true, "copy_protect_colour_popups.cpp: contrast"},
+    {96, "dd", true, "device_overlay_info_popup.cpp: density"},
     {97, "dd", true, "date_time_page_popup.cpp: start page"},
     {98, "dd", true, "numbering_popup.cpp, date_time_page_popup.cpp: start number"},
     {100, "", true, "easyset_dialogs.cpp: Easy Set name empty"},
@@ -144,6 +150,7 @@ const Shown kShown[] = {
     {161, "s", true, "edit_dialog.cpp: Easy Set name in use"},
     {170, "s", true, "list_name_edit_popup.cpp: list name in use"},
     {180, "s", true, "watermark_popup.cpp: watermark name in use"},
+    {220, "", false, "custom_paper_popup.cpp: length below the width"},
     {221, "", false, "account_popups.cpp, other_page.cpp: e-mail address invalid"},
     {230, "s", false, "per_page_setting_popup.cpp, layout_page.cpp: pages in two rows"},
     {231, "d", false, "per_page_setting_popup.cpp: page above the maximum"},
@@ -162,6 +169,7 @@ const Shown kShown[] = {
     {254, "", false, "configure_page.cpp: caption of the Windows NT 4.0 warning"},
     {255, "", false, "configure_page.cpp: Windows NT 4.0 warning"},
     {256, "ss", false, "easyset_file_dialog.cpp: file of another model"},
+    {260, "", false, "copy protect pages: no item ticked"},
     {271, "", false, "shared_folder_popup.cpp: folder not found"},
     {281, "", false, "first_show.cpp: no user for the authentication"},
     {290, "", false, "configure_acquisition.cpp: USB printer cannot answer"},
@@ -193,6 +201,19 @@ const Shown kShown[] = {
     {452, "", false, "fixed_values.cpp: envelope size in inches"},
     {453, "", false, "fixed_values.cpp: envelope without its fusing unit"},
     {454, "", false, "fixed_values.cpp: envelope fusing unit fitted"},
+    {455, "dd", true, "center_staple_popup.cpp: fold intensity; crease_slit_popups.cpp: shown"},
+    {456, "", false, "crease_slit_popups.cpp: slit positions apart in millimetres"},
+    {457, "", false, "crease_slit_popups.cpp: slit positions apart in inches"},
+    {458, "", true, "crease_slit_popups.cpp: top slit position in millimetres"},
+    {459, "", true, "crease_slit_popups.cpp: top slit position in inches"},
+    {460, "", true, "crease_slit_popups.cpp: bottom slit position in millimetres"},
+    {461, "", true, "crease_slit_popups.cpp: bottom slit position in inches"},
+    {462, "", true, "crease_slit_popups.cpp: cover slit difference in millimetres"},
+    {463, "", true, "crease_slit_popups.cpp: cover slit difference in inches"},
+    {464, "s", false, "crease_slit_popups.cpp: width left too large, millimetres"},
+    {465, "s", false, "crease_slit_popups.cpp: width left too large, inches"},
+    {466, "s", false, "crease_slit_popups.cpp: width left too small, millimetres"},
+    {467, "s", false, "crease_slit_popups.cpp: width left too small, inches"},
     // Crease positions: the range comes as one text ("50mm-260mm").
     {468, "s", false, "crease_slit_popups.cpp: crease line 1"},
     {469, "s", false, "crease_slit_popups.cpp: crease line 2"},
@@ -229,6 +250,71 @@ TEST(MessageTexts, every_message_the_driver_shows_has_a_text_with_the_fields_it_
   EXPECT_EQ(unbroken, "") << "texts joined after another that do not start a new line:" << unbroken;
 }
 
+bool IsLibraryCode(const SourceFile& file) {
+  return file.path.rfind("uiproc/", 0) == 0 || file.path.rfind("uicore/", 0) == 0 ||
+         file.path.rfind("ddproc/", 0) == 0;
+}
+
+// The numbers the user-interface code gives its names: `#define NAME 96`
+// and `constexpr int kName = 455;`. Lines are looked at only when they can
+// hold one (a regular expression over whole files takes minutes under the
+// sanitizers).
+std::map<std::string, int> NamedNumbers() {
+  const std::regex named(R"(^\s*(?:#define\s+|constexpr\s+int\s+)(\w+)\s*=?\s*(\d+)\b.*$)");
+  std::map<std::string, int> numbers;
+  for (const SourceFile& file : SourceFiles()) {
+    if (!IsLibraryCode(file)) continue;
+    for (const std::string& line : Lines(file.text)) {
+      if (line.find("#define") == std::string::npos &&
+          line.find("constexpr int") == std::string::npos)
+        continue;
+      std::smatch m;
+      if (std::regex_match(line, m, named)) numbers.emplace(m[1], std::stoi(m[2]));
+    }
+  }
+  return numbers;
+}
+
+// The code decides whether to show some boxes by whether their slot holds a
+// text. Each such slot must be among those listed above (so the model gives
+// it a text): a box left out shows nothing while its dialog still refuses.
+// A slot the code computes (a parameter, a rule's field) is listed by hand.
+TEST(MessageTexts, every_slot_the_code_asks_for_a_text_is_listed) {
+  const std::regex asked(
+      R"((?:Ui_HasMessageText|Ui_GetPoolSlotText\(\s*Ui_GetMessagePool\(\)\s*,)\s*(\w+)\s*\))");
+  const std::map<std::string, int> numbers = NamedNumbers();
+  std::set<int> listed;
+  for (const Shown& s : kShown) listed.insert(s.slot);
+  std::string unlisted, unresolved;
+  int asks = 0;
+  for (const SourceFile& file : SourceFiles()) {
+    if (!IsLibraryCode(file)) continue;
+    for (const std::string& line : Lines(file.text)) {
+      if (line.find("Ui_HasMessageText(") == std::string::npos &&
+          line.find("Ui_GetMessagePool(),") == std::string::npos)
+        continue;
+      for (std::sregex_iterator m(line.begin(), line.end(), asked), end; m != end; ++m) {
+        const std::string name = (*m)[1];
+        ++asks;
+        int slot = -1;
+        if (std::isdigit(static_cast<unsigned char>(name[0])) != 0)
+          slot = std::stoi(name);
+        else if (const auto it = numbers.find(name); it != numbers.end())
+          slot = it->second;
+        else if (std::islower(static_cast<unsigned char>(name[0])) != 0)
+          continue;  // a value of the moment: a parameter or a variable
+        if (slot < 0)
+          unresolved += "\n  " + file.path + ": " + name;
+        else if (!listed.contains(slot))
+          unlisted += "\n  " + file.path + ": " + std::to_string(slot);
+      }
+    }
+  }
+  EXPECT_GT(asks, 5) << "no asks found: the pattern no longer matches the code";
+  EXPECT_EQ(unlisted, "") << "slots whose box depends on their text, not listed:" << unlisted;
+  EXPECT_EQ(unresolved, "") << "slot names whose number was not found:" << unresolved;
+}
+
 // A slot the field rules name is theirs alone: a box of the code that
 // shows it too reads the rules' text (a caption as the end of a sentence).
 TEST(MessageTexts, the_slots_of_the_field_rules_serve_no_other_box) {
@@ -259,6 +345,145 @@ TEST(MessageTexts, the_slots_of_the_field_rules_serve_no_other_box) {
   EXPECT_EQ(shared, "") << "slots of the field rules that other boxes show:" << shared;
   for (const auto& [slot, listed] : named)
     EXPECT_TRUE(listed) << slot << " is named by the field rules but not listed as theirs";
+}
+
+// HintStr's texts by slot.
+std::map<int, std::string> ReadHintTexts() {
+  std::ifstream in(SourceDir() + "/" + kMessages);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::regex section(R"(^section\s+(\S+)\s+keywords\s*$)");
+  const std::regex entry(R"re(^\s*entry\s+Hint(\d+)\s+text\s+(["'])(.*)\2\s*$)re");
+  std::map<int, std::string> texts;
+  std::string current;
+  for (const std::string& line : Lines(all.str())) {
+    std::smatch m;
+    if (std::regex_match(line, m, section))
+      current = m[1];
+    else if (current == "HintStr" && std::regex_match(line, m, entry))
+      texts[std::stoi(m[1])] = m[3];
+  }
+  return texts;
+}
+
+const SourceFile* FindSource(const std::string& path) {
+  for (const SourceFile& file : SourceFiles())
+    if (file.path == path) return &file;
+  return nullptr;
+}
+
+// The hint panel's own hints of each dialog (its context hints): every slot
+// the panel shows, read from its code (the numbers of `hint.Always`,
+// `hint.IfTextSlot` and the slot of `hint.InControl`, and the preset
+// slots), has a text.
+TEST(MessageTexts, every_hint_the_panel_shows_has_a_text) {
+  const SourceFile* panel = FindSource("uiproc/framework/hint_panel.cpp");
+  ASSERT_NE(panel, nullptr);
+  const std::map<std::string, int> numbers = NamedNumbers();
+  const std::regex call(R"(hint\.(Always|IfTextSlot|InControl)\(([^;]*)\);)");
+  const std::regex pushed(R"(slots\.push_back\((\d+)\))");
+  const std::regex word(R"(\b(\d+|k\w+)\b)");
+  std::set<int> slots;
+  const std::vector<std::string> lines = Lines(panel->text);
+  for (const std::string& line : lines) {
+    if (line.find("hint.") == std::string::npos) continue;
+    std::smatch m;
+    if (!std::regex_search(line, m, call)) continue;
+    std::string arguments = m[2];
+    // The slot is InControl's last argument, the others' first; a choice
+    // between two slots gives both.
+    if (const size_t choice = arguments.rfind('?'); choice != std::string::npos)
+      arguments = arguments.substr(choice + 1);
+    else if (m[1] == "InControl")
+      arguments = arguments.substr(arguments.rfind(',') + 1);
+    else if (const size_t comma = arguments.find(','); comma != std::string::npos)
+      arguments = arguments.substr(0, comma);
+    for (std::sregex_iterator w(arguments.begin(), arguments.end(), word), end; w != end; ++w) {
+      const std::string name = (*w)[1];
+      if (std::isdigit(static_cast<unsigned char>(name[0])) != 0)
+        slots.insert(std::stoi(name));
+      else if (const auto it = numbers.find(name); it != numbers.end())
+        slots.insert(it->second);
+    }
+  }
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (line.find("push_back(") != std::string::npos && std::regex_search(line, m, pushed))
+      slots.insert(std::stoi(m[1]));
+  }
+  ASSERT_GT(slots.size(), 20u) << "the hint panel's slots were not read";
+  const std::map<int, std::string> texts = ReadHintTexts();
+  std::string missing;
+  for (int slot : slots)
+    if (const auto it = texts.find(slot); it == texts.end() || it->second.empty())
+      missing += " " + std::to_string(slot);
+  EXPECT_EQ(missing, "") << "hint slots the panel shows with no text:" << missing;
+}
+
+// The buttons of each dialog template, by their texts without the access
+// key's "&".
+std::map<int, std::vector<std::string>> TemplateButtons() {
+  const std::regex dialog(R"(^dialog\s+(\d+)\s*$)");
+  const std::regex button(R"re(^\s*control\s+button\s+\d+\s+"([^"]*)")re");
+  std::map<int, std::vector<std::string>> buttons;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(SourceDir() + "/resources/dialogs")) {
+    if (entry.path().extension() != ".rsrc") continue;
+    std::ifstream in(entry.path());
+    int current = -1;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (std::regex_match(line, m, dialog)) {
+        current = std::stoi(m[1]);
+      } else if (current >= 0 && std::regex_search(line, m, button)) {
+        std::string text = m[1];
+        std::erase(text, '&');
+        buttons[current].push_back(text);
+      }
+    }
+  }
+  return buttons;
+}
+
+// A hint that tells the user to click a button names a button of the
+// dialogs that show it.
+TEST(MessageTexts, a_hint_names_only_buttons_its_dialogs_have) {
+  struct Shows {
+    int slot;
+    std::vector<int> templates;
+  };
+  // The dialogs of the hint panel's table (the form management popup is
+  // template 127 or, with the second manager type, 194).
+  const Shows kShows[] = {
+      {200, {127, 194}}, {201, {127}},  {202, {127, 194}}, {203, {127, 194}}, {204, {127, 194}},
+      {304, {207}},      {305, {207}},  {308, {3467}},     {315, {230}},      {316, {231}},
+      {317, {228}},      {285, {3490}}, {290, {2225}},     {291, {2225}},     {295, {3002}},
+  };
+  const std::map<int, std::string> texts = ReadHintTexts();
+  const std::map<int, std::vector<std::string>> buttons = TemplateButtons();
+  ASSERT_GT(buttons.size(), 50u) << "dialog templates not read";
+  const std::regex click(R"(\b[Cc]lick ([A-Z][\w ]*?)(?:[,.;:]| to | and |$))");
+  std::string strays;
+  for (const Shows& s : kShows) {
+    const auto found = texts.find(s.slot);
+    if (found == texts.end()) continue;
+    // A line break ("\n" in the source) separates words.
+    std::string text = found->second;
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, " ");
+    for (std::sregex_iterator m(text.begin(), text.end(), click), end; m != end; ++m) {
+      const std::string named = (*m)[1];
+      for (int id : s.templates) {
+        const auto dialog = buttons.find(id);
+        const bool has = dialog != buttons.end() &&
+                         std::any_of(dialog->second.begin(), dialog->second.end(),
+                                     [&](const std::string& b) { return b.rfind(named, 0) == 0; });
+        if (!has)
+          strays += "\n  " + std::to_string(s.slot) + " names \"" + named + "\", which dialog " +
+                    std::to_string(id) + " does not have";
+      }
+    }
+  }
+  EXPECT_EQ(strays, "") << "hints naming a button their dialog lacks:" << strays;
 }
 
 TEST(MessageTexts, every_message_fits_its_slot) {

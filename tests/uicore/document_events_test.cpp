@@ -811,16 +811,17 @@ TEST_F(DocumentEventsTest, a_document_prints_on_its_paper_or_on_the_chosen_outpu
 // application does) prints on that size: the job asks the printer for the
 // user size with those dimensions, and the application draws on the whole
 // sheet less the margins. A size outside the model's custom range (90 x 148
-// to 320 x 457 mm) is held at the nearest limit on each side.
+// to 320 x 1200 mm, long sheets included) is held at the nearest limit on
+// each side.
 TEST_F(DocumentEventsTest, a_document_prints_on_its_custom_size_within_the_model_range) {
   const struct {
     const char* name;
     short width, length;        // asked for
     short widthOut, lengthOut;  // printed
   } cases[] = {
-      {"200 x 300 mm", 2000, 3000, 2000, 3000},     {"the smallest size", 900, 1480, 900, 1480},
-      {"the largest size", 3200, 4570, 3200, 4570}, {"below the range", 500, 1000, 900, 1480},
-      {"above the range", 4000, 6000, 3200, 4570},  {"narrow and long", 100, 9000, 900, 4570},
+      {"200 x 300 mm", 2000, 3000, 2000, 3000},      {"the smallest size", 900, 1480, 900, 1480},
+      {"the largest size", 3200, 4570, 3200, 4570},  {"below the range", 500, 1000, 900, 1480},
+      {"above the range", 4000, 13000, 3200, 12000}, {"a long sheet", 2970, 6000, 2970, 6000},
   };
   UseSettings(nullptr);
   for (const auto& c : cases) {

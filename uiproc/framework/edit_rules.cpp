@@ -448,6 +448,9 @@ int UiKit_FilterEditText(HWND dialog, int maxLength, const UiKit_EditFieldDesc* 
     if (UiKit_FilterEditChars(&removed, desc, field->ansi, &field->ansiLength, field->wide,
                               &field->wideLength)) {
       if (mode == UI_CHECK_FILTER) {
+        // A character the field does not take is never dropped unnoticed:
+        // the edit beeps as it does for a key it refuses itself.
+        MessageBeep(MB_OK);
         start = start > static_cast<DWORD>(removed) ? start - removed : 0;
         end = end > static_cast<DWORD>(removed) ? end - removed : 0;
         SetDlgItemTextW(dialog, controlId, field->wide);

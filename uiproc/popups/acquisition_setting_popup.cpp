@@ -244,7 +244,11 @@ void OnOk(HWND dialog) {
   }
   const bool community = HasCommunityRow();
   const bool password = HasPasswordRow();
-  if (!UiKit_CheckEditField(dialog, context, kAddress, FALSE, 0, 0, kAddressChars) ||
+  // The address is read only for the named device; while the printer's
+  // own port is chosen its field is closed and whatever it holds (nothing,
+  // on a new printer) is not the user's entry, so its rule does not apply.
+  const bool named = block->byFixedAddress == kDestinationNamed;
+  if ((named && !UiKit_CheckEditField(dialog, context, kAddress, FALSE, 0, 0, kAddressChars)) ||
       (community &&
        !UiKit_CheckEditField(dialog, context, kCommunity, FALSE, 0, 0, kCommunityChars)) ||
       (password && !UiKit_CheckEditField(dialog, context, kPassword, FALSE, 0, 0, kPasswordChars)))

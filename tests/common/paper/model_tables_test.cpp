@@ -49,7 +49,7 @@ TEST_F(ModelTablesTest, paper_sizes_and_custom_size_limits) {
   EXPECT_EQ(c.UserPaperMinWidth, 900);
   EXPECT_EQ(c.UserPaperMaxWidth, 3200);
   EXPECT_EQ(c.UserPaperMinLength, 1480);
-  EXPECT_EQ(c.UserPaperMaxLength, 4570);
+  EXPECT_EQ(c.UserPaperMaxLength, 12000);  // long sheets included
   EXPECT_EQ(c.UserPaperMargins[0], 42);
   EXPECT_EQ(c.UserPaperResolutionMargins[1][0], 1200);
   EXPECT_EQ(c.UserPaperWidthMin, 900);

@@ -118,8 +118,9 @@ TEST_F(PersonalInfoTest, keys_land_in_their_fields) {
          EXPECT_EQ(o.nUserPasswordLen, 0);
          EXPECT_EQ(o.bAttestation, 0);
        }},
-      {"a password that breaks its rule (digits only) is skipped", named,
-       "[PersonalInfo]\r\nZLUserName=Ana\r\nZLUserKey=Us3r-Pa55\r\n",
+      {"a password that breaks its rule (64 characters at most) is skipped", named,
+       "[PersonalInfo]\r\nZLUserName=Ana\r\nZLUserKey="
+       "Us3r-Pa55-Us3r-Pa55-Us3r-Pa55-Us3r-Pa55-Us3r-Pa55-Us3r-Pa55-Us3r-Pa55\r\n",
        [](PersonalInfoTest&, const OEMDEV&, const OEMDEV& o) {
          EXPECT_EQ(o.nUserPasswordLen, 0);
          EXPECT_EQ(o.bAttestation, 0);

@@ -370,6 +370,38 @@ TEST_F(AuthPopupsTest, ok_keeps_the_entries_with_the_passwords_encoded) {
   EXPECT_EQ(all.find("1234"), std::string::npos);
 }
 
+// With the model's own field rules: the user password takes letters,
+// digits and signs as typed, as its stored field can hold them; a
+// character a field does not take (the department password takes digits)
+// is refused with a beep, never dropped unnoticed.
+TEST_F(AuthPopupsTest, the_password_takes_what_is_typed_and_a_refused_character_beeps) {
+  SetOption("DevAccountTrack", "DevAccountTrack_Ena");
+  settings_.byUserKind = 0;
+  std::u16string password, department;
+  int passwordBeeps = -1, departmentBeeps = -1;
+  const int result = Run({[&](HWND dialog) {
+    Click(dialog, kRecordUser);
+    Type(dialog, kUserName, u"ann");
+    int beeps = Plat_GetBeepCount();
+    Type(dialog, kPassword, u"pass1 Word!");
+    passwordBeeps = Plat_GetBeepCount() - beeps;
+    password = Text(dialog, kPassword);
+    Type(dialog, kDeptName, u"42");
+    beeps = Plat_GetBeepCount();
+    Type(dialog, kDeptPassword, u"12a4");
+    departmentBeeps = Plat_GetBeepCount() - beeps;
+    department = Text(dialog, kDeptPassword);
+    KeepPicture(dialog, "authentication-typed.png");
+    Click(dialog, IDOK);
+  }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(password, u"pass1 Word!");
+  EXPECT_EQ(passwordBeeps, 0);
+  EXPECT_EQ(Decode(settings_.szUserPassword, settings_.nUserPasswordLen), "pass1 Word!");
+  EXPECT_EQ(department, u"124");
+  EXPECT_GT(departmentBeeps, 0) << "the refused letter is told";
+}
+
 TEST_F(AuthPopupsTest, a_refused_entry_keeps_the_popup_open_and_cancel_restores_every_byte) {
   SetOption("DevAccountTrack", "DevAccountTrack_Ena");
   settings_.byUserKind = 1;

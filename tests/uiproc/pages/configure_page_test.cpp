@@ -46,6 +46,7 @@
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/device_paper_block.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
@@ -1096,6 +1097,9 @@ class AcquisitionTest : public ConfigureTest {
     ASSERT_NE(model, nullptr);
     Kpd_LoadDispStringTable(model, "Dlg_AcquisitionSetting",
                             Ui_FindDispStringTable("Dlg_AcquisitionSetting", 0)->Rows);
+    // The model's own rules of the address, community and password fields,
+    // as the library loads them when it attaches.
+    UiKit_LoadEditFieldDescs(model, config_);
     Kpd_CloseFile(model);
     config_->SnmpSetting = 1;
     config_->XAPIDriverUserPassword = 1;
@@ -1120,6 +1124,7 @@ class AcquisitionTest : public ConfigureTest {
   }
   void TearDown() override {
     Plat_SetDialogIdleHandler(nullptr, nullptr);
+    UiKit_FreeEditFieldDescs();
     config_->MachineInfo = savedMachines_;
     config_->MachineInfoCount = savedMachineCount_;
     ConfigureTest::TearDown();
@@ -1288,6 +1293,65 @@ TEST_F(AcquisitionTest, the_community_is_stored_encoded_only_when_changed) {
             IDOK);
   EXPECT_EQ(StoredCommunity(), "-");
   EXPECT_EQ(std::u16string(State().szDrvAccountPassword), u"");
+}
+
+// OK with the model's own field rules, on a new printer (the device of the
+// printer's port, no address): whatever happens to the read community (a new
+// one typed, left as it was, emptied by Default), OK keeps the choice; only
+// the named device without an address is refused, with a warning and the
+// focus on the address.
+TEST_F(AcquisitionTest, ok_keeps_the_choice_with_the_models_own_field_rules) {
+  UseOptions(kTrayOptions);
+  enum Destination { kPort, kNamedEmpty, kNamedAddress };
+  enum Community { kChanged, kUnchanged, kEmptiedByDefault };
+  const char* const destinations[] = {"port device", "named device, no address",
+                                      "named device with an address"};
+  const char* const communities[] = {"community changed", "community unchanged",
+                                     "community emptied by Default"};
+  for (Destination destination : {kPort, kNamedEmpty, kNamedAddress}) {
+    for (Community community : {kChanged, kUnchanged, kEmptiedByDefault}) {
+      SCOPED_TRACE(std::string(destinations[destination]) + ", " + communities[community]);
+      Block().nAutoAcquisition = 1;
+      Block().byFixedAddress = 0;
+      SetText(Block().szFixedAddress, 64, u"");
+      SetText(State().szReadCommunity, 65, u"public");
+      DeletePrinterDataW(printer_, const_cast<LPWSTR>(u"SNMPReadCommunityName"));
+      Plat_ClearMessageBoxes();
+      bool stayed = false, focusOnAddress = false;
+      const INT_PTR result = Popup([&](HWND popup) {
+        if (community == kChanged) {
+          SetDlgItemTextW(popup, 3476, u"");
+          Plat_UserType(GetDlgItem(popup, 3476), u"lab");
+        } else if (community == kEmptiedByDefault) {
+          Plat_UserClick(GetDlgItem(popup, 1032));
+        }
+        if (destination != kPort) Plat_UserClick(GetDlgItem(popup, 1855));
+        if (destination == kNamedAddress) Plat_UserType(GetDlgItem(popup, 1857), u"10.1.2.3");
+        Plat_UserClick(GetDlgItem(popup, IDOK));
+        stayed = IsWindow(popup) && IsWindowVisible(popup);
+        focusOnAddress = stayed && GetFocus() == GetDlgItem(popup, 1857);
+      });
+      if (destination == kNamedEmpty) {
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(focusOnAddress);
+        EXPECT_EQ(Plat_GetMessageBoxCount(), 1);
+        EXPECT_EQ(StoredCommunity(), "-") << "nothing is stored";
+        continue;
+      }
+      EXPECT_EQ(result, IDOK);
+      EXPECT_FALSE(stayed);
+      EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+      EXPECT_EQ(Block().byFixedAddress, destination == kPort ? 0 : 2);
+      EXPECT_EQ(std::u16string(Block().szFixedAddress), destination == kPort ? u"" : u"10.1.2.3");
+      const char16_t* community_text = community == kChanged     ? u"lab"
+                                       : community == kUnchanged ? u"public"
+                                                                 : u"";
+      EXPECT_EQ(std::u16string(State().szReadCommunity), community_text);
+      if (community == kChanged) EXPECT_EQ(StoredCommunity(), "lab");
+      if (community == kUnchanged) EXPECT_EQ(StoredCommunity(), "-");
+    }
+  }
 }
 
 // From the Configure page: the user sets the device's address and its

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/kpd_reader.h"
 #include "common/page_context.h"
 #include "common/printer_names.h"
 #include "common/user_registry.h"
@@ -21,7 +22,9 @@
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "tests/uiproc/popups/overlay/form_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/upper_services.h"
 #include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
@@ -467,6 +470,40 @@ TEST_F(DeviceOverlayTest, ok_checks_the_sides_and_densities_and_cancel_restores)
     DestroyWindow(sheet);
     sheet = nullptr;
   }
+}
+
+// With the shipped model's own messages: a density below the range on a
+// side that prints is refused with a warning that names the range, not by
+// a popup that stays open without a word.
+TEST_F(DeviceOverlayTest, a_refused_density_says_the_range_in_the_models_words) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  auto* pool = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  ASSERT_NE(pool, nullptr);
+  Kpd_LoadStringPool(model, "MessageStr", pool, UI_POOL_SLOT_CHARS);
+  GlobalUnlock(Ui_GetMessagePool());
+  Kpd_CloseFile(model);
+  Info().bDevOvlSurfacePrint = 1;
+  Info().bDevOvlBackPrint = 0;
+  ASSERT_NE(OpenOverlayPage(), nullptr);
+  Plat_ClearMessageBoxes();
+  bool stayed = false;
+  OpenInfo([&](HWND popup) {
+    SetDlgItemTextW(popup, OVL_DEVINFO_FRONT_DENSITY, u"");
+    Plat_UserType(GetDlgItem(popup, OVL_DEVINFO_FRONT_DENSITY), u"5");
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDOK)));
+    stayed = IsWindow(popup) && IsWindowVisible(popup);
+    if (stayed) ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
+  });
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 1) << "the refusal is told";
+  const std::string text = Narrow(Box(0).second);
+  EXPECT_NE(text.find("Enter a density from " + std::to_string(UiKit_GetDevOvlSurfaceDensityMin()) +
+                      " to " + std::to_string(UiKit_GetDevOvlSurfaceDensityMax()) + "."),
+            std::string::npos)
+      << text;
+  DestroyWindow(sheet);
+  sheet = nullptr;
 }
 
 // "Get Printer Info" fills the list of the two overlays from the printer's

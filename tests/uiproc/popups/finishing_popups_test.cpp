@@ -481,6 +481,46 @@ TEST_F(FinishingPopupTest, slit_positions_are_checked_at_ok_and_the_bottom_follo
   EXPECT_EQ(Settings().nBottomSlitPostionMM, 120);
 }
 
+// A new document on a model with the slit: the popup opens on the
+// model's defaults, which lie in the ranges it shows, so OK takes them and
+// Default puts them back; a position out of range is refused with the
+// model's own words.
+TEST_F(FinishingPopupTest, the_slit_popup_opens_in_range_and_tells_a_refusal_in_the_models_words) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  auto* pool = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  ASSERT_NE(pool, nullptr);
+  Kpd_LoadStringPool(model, "MessageStr", pool, UI_POOL_SLOT_CHARS);
+  GlobalUnlock(Ui_GetMessagePool());
+  Kpd_CloseFile(model);
+  Settings().bSlit = 1;
+  ASSERT_NE(OpenFinish(), nullptr);
+  Plat_ClearMessageBoxes();
+  RunButton(kSlitSettings, [&](HWND popup) {
+    EXPECT_EQ(Text(popup, 3658), u"5.0");
+    EXPECT_EQ(Text(popup, 3662), u"5.0");
+    EXPECT_EQ(Text(popup, 3667), u"0.0");
+    Click(popup, IDOK);
+    EXPECT_FALSE(IsWindowVisible(popup)) << "OK takes the defaults";
+  });
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  EXPECT_EQ(Settings().nTopSlitPostionMM, 50);
+  EXPECT_EQ(Settings().nBottomSlitPostionMM, 50);
+  RunButton(kSlitSettings, [&](HWND popup) {
+    Type(popup, 3658, u"30.0");
+    Click(popup, IDOK);
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 1) << "the refusal is told";
+    EXPECT_NE(Box(0).second.find(u"Enter a top slit position from 5.0 mm to 26.0 mm."),
+              std::u16string::npos);
+    Click(popup, 1032);
+    EXPECT_EQ(Text(popup, 3658), u"5.0");
+    EXPECT_EQ(Text(popup, 3662), u"5.0");
+    Click(popup, IDOK);
+    EXPECT_FALSE(IsWindowVisible(popup)) << "OK takes what Default put back";
+  });
+  EXPECT_EQ(Settings().nTopSlitPostionMM, 50);
+}
+
 // ---- Perfect Binding Setting ----
 
 TEST(PerfectBindingSummary, pairs_duplex_and_cover_mode) {
@@ -599,7 +639,7 @@ TEST_F(FinishingPopupTest, cancelled_user_cover_size_keeps_the_previous_cover_si
     if (seen.size() > 1) return;
     ASSERT_TRUE(Visible(popup, 3324));
     EXPECT_FALSE(Visible(popup, 3017));
-    EXPECT_EQ(Texts(popup, 3324), (std::vector<std::u16string>{u"Not Set", u"Custom Size"}));
+    EXPECT_EQ(Texts(popup, 3324), (std::vector<std::u16string>{u"Not set", u"Custom size"}));
     EXPECT_EQ(SendDlgItemMessageW(popup, 3324, CB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(Plat_UserSelect(GetDlgItem(popup, 3324), 1));
     EXPECT_EQ(SendDlgItemMessageW(popup, 3324, CB_GETCURSEL, 0, 0), 0);

@@ -736,7 +736,7 @@ TEST_F(PerPageSettingTest, output_sizes_add_custom_sizes_and_the_user_paper_asks
         });
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names[names.size() - 2], "Poster");
-    EXPECT_EQ(names.back(), "Custom Size");
+    EXPECT_EQ(names.back(), "Custom size");
     EXPECT_EQ(userPopups, c.popups);
     const int16_t a4 = [&] {
       for (const Cfg_ShortTextExtraRow* r = config_->PerPageListOutPaperSize; r->Head.Keyword[0];

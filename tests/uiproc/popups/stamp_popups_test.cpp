@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/devinfo_sections.h"
 #include "common/kpd_reader.h"
 #include "common/option_catalogue.h"
 #include "common/option_lists.h"
@@ -348,6 +349,42 @@ TEST_F(StampPopupTest, distribution_number_previews_eight_digits_and_cancel_rest
     Click(popup, IDCANCEL);
   });
   EXPECT_EQ(Differences(Settings(), before), std::vector<size_t>{});
+}
+
+// With the model's range and words: the warning names the range the
+// popup's label shows and its check keeps (1 to 99999999), and a number of
+// eight digits is taken.
+TEST_F(StampPopupTest, distribution_number_warns_with_the_range_it_takes) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  const int32_t savedMin = config_->CPEStartNumberMin, savedMax = config_->CPEStartNumberMax;
+  Cfg_ParseCPE_StartNumber(model, config_);
+  auto* pool = static_cast<WCHAR*>(GlobalLock(Ui_GetMessagePool()));
+  ASSERT_NE(pool, nullptr);
+  Kpd_LoadStringPool(model, "MessageStr", pool, UI_POOL_SLOT_CHARS);
+  GlobalUnlock(Ui_GetMessagePool());
+  Kpd_CloseFile(model);
+  ASSERT_NE(OpenStampPage(), nullptr);
+  const INT_PTR answer = RunLauncher(UiKit_OpenShareNumber, [&](HWND popup) {
+    EXPECT_EQ(Text(popup, 2166), u"(1-99999999)");
+    Type(popup, POP_SHARE_START, u"12345678");
+    Click(popup, IDOK);
+  });
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_EQ(Settings().dwStartNumber, 12345678);
+  Plat_ClearMessageBoxes();
+  RunLauncher(UiKit_OpenShareNumber, [&](HWND popup) {
+    Type(popup, POP_SHARE_START, u"");
+    Click(popup, IDOK);
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(0, &box));
+    EXPECT_NE(std::u16string(box.text).find(u"from 1 to 99999999."), std::u16string::npos)
+        << quarten_test::U8(box.text);
+    Click(popup, IDCANCEL);
+  });
+  config_->CPEStartNumberMin = savedMin;
+  config_->CPEStartNumberMax = savedMax;
 }
 
 TEST_F(StampPopupTest, numbering_of_kind_3_sets_style_start_and_size) {

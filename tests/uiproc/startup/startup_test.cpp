@@ -35,6 +35,7 @@
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/framework/upper_services.h"
@@ -644,9 +645,93 @@ bool Holds(const std::vector<int32_t>& values, int32_t value) {
   return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+// The shipped model's source, its includes expanded in place.
+std::string ExpandedSource(const std::string& path) {
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  std::ifstream in(path);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start != std::string::npos && line.compare(start, 8, "include ") == 0) {
+      const size_t open = line.find('"'), close = line.rfind('"');
+      out += ExpandedSource(folder + line.substr(open + 1, close - open - 1));
+      continue;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The models the dialogs are tried with: the shipped one, and one that
+// switches on what the shipped one hides (the slit, the tabbed colour
+// adjustment, the second overlay form manager, paper fed long edge first).
+struct ModelCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> rows;  // shipped row, variant row
+};
+const ModelCase kModelCases[] = {
+    {"shipped", {}},
+    {"variant",
+     {{"row Slit                           Disable", "row Slit                           Enable"},
+      {"row Dlg_ColorAdjust                TYPE2", "row Dlg_ColorAdjust                TYPE3"},
+      {"row PrinterOverlay_MgrType         TYPE1", "row PrinterOverlay_MgrType         TYPE2"},
+      {"row Paper_L_LargerThan_W           Disable", "row Paper_L_LargerThan_W           Enable"}}},
+};
+
+// The slots of the message boxes a popup shows only when the slot has a
+// text (else it refuses OK without a word): copy protect density and
+// contrast, device overlay density, custom paper shorter than wide, copy
+// protect with no item, the centre staple's fold intensity and the Trim
+// Settings popup's warnings.
+constexpr int kTextDependentSlots[] = {94,  95,  96,  220, 260, 455, 456, 457, 458,
+                                       459, 460, 461, 462, 463, 464, 465, 466, 467};
+
+// Every MessageStr slot that the loaded model's field rules and the
+// text-dependent boxes show, without its text.
+std::string MissingMessageTexts() {
+  std::string missing;
+  auto need = [&](int slot, const std::string& who) {
+    if (slot > 0 && !Ui_HasMessageText(slot))
+      missing += "slot " + std::to_string(slot) + " (" + who + ") has no text\n";
+  };
+  for (const UiKit_EditFieldRule* rule = UiKit_GetEditFieldRules(); rule->ControlId; ++rule) {
+    const UiKit_EditFieldDesc* d = rule->pDesc;
+    if (!d) continue;
+    if (d->Numeric.Mode == UI_CHECK_FILTER || d->Numeric.Mode == UI_CHECK_NUMERIC)
+      for (int slot : {d->Numeric.CaptionSlot, d->Numeric.MessageSlot, d->Numeric.MetricFormatSlot,
+                       d->Numeric.InchFormatSlot})
+        need(slot, rule->SectionName);
+    if (d->Length.Mode == UI_CHECK_LENGTH)
+      for (int slot : {d->Length.CaptionSlot, d->Length.MessageSlot, d->Length.FormatSlot})
+        need(slot, rule->SectionName);
+  }
+  for (int slot : kTextDependentSlots) need(slot, "a popup's warning");
+  return missing;
+}
+
+std::string DefaultsOutsideTheirControls();
+
 TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in_their_ranges) {
-  ShipAll();
-  Attach();
+  for (const ModelCase& model : kModelCases) {
+    SCOPED_TRACE(model.name);
+    ShipAll();
+    if (!model.rows.empty()) {
+      std::string source = ExpandedSource(quarten_test::SourceDir() + "/data/QUARTEND.kpds");
+      for (const auto& [from, to] : model.rows) {
+        const size_t at = source.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        source.replace(at, from.size(), to);
+      }
+      WriteModel(source);
+    }
+    Attach();
+    EXPECT_EQ(DefaultsOutsideTheirControls(), "");
+    EXPECT_EQ(MissingMessageTexts(), "");
+    Detach();
+  }
+}
+
+std::string DefaultsOutsideTheirControls() {
   const OEMDEV& d = DMode_DefaultOemDev;
   std::string faults;
 
@@ -712,7 +797,10 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
   };
   for (const RangeCase& c : rangeCases) {
     int32_t minimum = 0, maximum = 0;
-    ASSERT_TRUE(Ui_GetValueRange(c.section, &minimum, &maximum)) << c.section;
+    if (!Ui_GetValueRange(c.section, &minimum, &maximum)) {
+      faults += std::string(c.section) + " has no range\n";
+      continue;
+    }
     if (c.value < minimum || c.value > maximum)
       faults += std::string(c.section) + " is " + std::to_string(c.value) + ", outside [" +
                 std::to_string(minimum) + ".." + std::to_string(maximum) + "]\n";
@@ -757,7 +845,48 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
         faults += where + " is " + std::to_string(inch) + " thousandths\n";
     }
   }
-  EXPECT_EQ(faults, "");
+
+  // The Trim Settings popup's three lengths, in millimetres and in inches:
+  // top and bottom 5.0 to 26.0 mm, the cover difference -1.0 to 1.0 mm.
+  struct SlitCase {
+    const char* name;
+    int32_t mm, inch, minimum, maximum;
+  };
+  const SlitCase slitCases[] = {
+      {"top slit position", d.nTopSlitPostionMM, d.nTopSlitPostionIN, 50, 260},
+      {"bottom slit position", d.nBottomSlitPostionMM, d.nBottomSlitPostionIN, 50, 260},
+      {"cover slit difference", d.nBodySlitPostionMM, d.nBodySlitPostionIN, -10, 10},
+  };
+  for (const SlitCase& c : slitCases) {
+    int32_t inchLow = 0, inchHigh = 0;
+    Pop_MmRangeToInch(1, &inchLow, &inchHigh, c.minimum, c.maximum);
+    if (c.mm < c.minimum || c.mm > c.maximum)
+      faults += std::string(c.name) + " is " + std::to_string(c.mm) + " tenths of a mm\n";
+    if (c.inch < inchLow || c.inch > inchHigh)
+      faults += std::string(c.name) + " is " + std::to_string(c.inch) + " thousandths\n";
+  }
+  return faults;
+}
+
+// The shipped model offers long custom paper (457.1 to 1200.0 mm long, 210.0
+// to 320.0 mm wide): the custom size's overall limits let a user reach it,
+// the length field takes it and such a size is long paper.
+TEST_F(StartupTest, long_custom_paper_is_within_the_shipped_models_limits) {
+  ShipAll();
+  Attach();
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(config->UseLongLengthPaper, 0);
+  SIZE minimum{}, maximum{};
+  Ui_GetUserPaperRange(config, &minimum, &maximum);
+  EXPECT_EQ(maximum.cy, config->UserLongLengthPaperLengthMax);
+  EXPECT_EQ(maximum.cy, 12000);
+  const UiKit_EditFieldDesc* length = UiKit_GetEditFieldDesc("UserPaper_Length");
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length->MaxValue, 12000);
+  EXPECT_EQ(Ui_ClassifyUserPaperSize(config, 2100, 6000), UI_USER_PAPER_LONG);
+  EXPECT_EQ(Ui_ClassifyUserPaperSize(config, 2100, 12000), UI_USER_PAPER_LONG);
+  EXPECT_EQ(Ui_ClassifyUserPaperSize(config, 2100, 12001), UI_USER_PAPER_NONE);
   Detach();
 }
 
