@@ -16,6 +16,7 @@
 #include "platform/files_control.h"
 #include "platform/internal.h"
 #include "platform/win_base.h"
+#include "platform/win_file_info.h"
 #include "platform/win_temp_file.h"
 
 namespace {
@@ -284,6 +285,19 @@ PLATAPI DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   return static_cast<DWORD>(st.st_size & 0xFFFFFFFF);
 }
 
+PLATAPI DWORD WINAPI GetFileType(HANDLE file) {
+  auto object = FileOf(file);
+  struct stat st {};
+  if (!object || fstat(object->fd, &st) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(NO_ERROR);
+  if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_CHAR;
+}
+
 PLATAPI BOOL WINAPI FlushFileBuffers(HANDLE file) {
   auto object = FileOf(file);
   if (!object) {
@@ -327,6 +341,10 @@ PLATAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) attributes |= FILE_ATTRIBUTE_DEVICE;
+  struct stat link {};
+  if (lstat(plat::MapPath(plat::View(fileName)).c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
@@ -404,6 +422,13 @@ PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }
+  }
+  // A device, pipe or socket is no file a move can replace.
+  struct stat there {};
+  if (lstat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode) &&
+      !S_ISDIR(there.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
   }
   if (rename(source.c_str(), target.c_str()) != 0) {
     SetLastError(plat::ErrorFromErrno(errno));

@@ -2,11 +2,24 @@
 // "key=value" lines of a text file; WritePrivateProfileStringW changes one
 // line, WritePrivateProfileSectionW the lines of one section, and both keep
 // every other line, and the file's encoding, as they were.
+//
+// The files are named by callers and may sit in folders other users can
+// write to: a file is read only when it is a regular file of at most
+// PLAT_PROFILE_MAX_BYTES (a pipe or a device is never opened for reading
+// whole), and a rewrite goes through a new file of a name no one can
+// guess, created exclusively and owner-only, that is renamed over the old
+// one; what stands at the name and is not a regular file is left alone.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
-#include <fstream>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,19 +49,80 @@ bool IsAscii(const Text& text) {
   return true;
 }
 
-bool ReadText(const std::string& path, std::u16string* text, Encoding* encoding = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // The whole file in blocks, not a character at a time.
+// Clears memory that may have held a password before it is given back.
+void Wipe(void* data, size_t size) {
+  if (data && size) explicit_bzero(data, size);
+}
+
+struct WipedBytes {
   std::string bytes;
+  ~WipedBytes() { Wipe(bytes.data(), bytes.size()); }
+};
+
+// What reading a file found.
+enum class Read {
+  kRead,     // a regular file, read whole
+  kMissing,  // nothing stands at the name
+  kRefused,  // something stands there that is not read: the error says why
+};
+
+// The whole of a regular file of at most PLAT_PROFILE_MAX_BYTES, and its
+// permission bits. A pipe, a device, a folder or a larger file is refused
+// without reading it (opening does not wait for a pipe's writer).
+Read ReadFileBytes(const std::string& path, std::string* bytes, mode_t* mode) {
+  bytes->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Read::kMissing;
+    SetLastError(plat::ErrorFromErrno(errno));
+    return Read::kRefused;
+  }
+  struct stat st {};
+  Read result = Read::kRead;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    result = Read::kRefused;
+  } else if (static_cast<unsigned long long>(st.st_size) > PLAT_PROFILE_MAX_BYTES) {
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    result = Read::kRefused;
+  }
+  if (mode) *mode = st.st_mode & 07777;
+  // The size is read again as the bytes come: a file that grows while it
+  // is read is refused at the bound all the same.
   char block[8192];
-  while (in.read(block, sizeof block) || in.gcount() > 0)
-    bytes.append(block, static_cast<size_t>(in.gcount()));
+  while (result == Read::kRead) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      SetLastError(ERROR_READ_FAULT);
+      result = Read::kRefused;
+      break;
+    }
+    if (n == 0) break;
+    if (bytes->size() + static_cast<size_t>(n) > PLAT_PROFILE_MAX_BYTES) {
+      SetLastError(ERROR_FILE_TOO_LARGE);
+      result = Read::kRefused;
+      break;
+    }
+    bytes->append(block, static_cast<size_t>(n));
+  }
+  Wipe(block, sizeof block);
+  ::close(fd);
+  if (result != Read::kRead) {
+    Wipe(bytes->data(), bytes->size());
+    bytes->clear();
+  }
+  return result;
+}
+
+// The text of a file's bytes: UTF-16 with its mark, UTF-8 with its mark,
+// else the ANSI code page. False when the bytes do not convert.
+bool DecodeText(const std::string& bytes, std::u16string* text, Encoding* encoding = nullptr) {
   if (encoding) *encoding = Encoding::kAnsi;
+  text->clear();
   if (bytes.size() >= 2 && static_cast<BYTE>(bytes[0]) == 0xFF &&
       static_cast<BYTE>(bytes[1]) == 0xFE) {
     if (encoding) *encoding = Encoding::kUtf16;
-    text->clear();
     text->reserve(bytes.size() / 2);
     for (size_t i = 2; i + 1 < bytes.size(); i += 2)
       text->push_back(static_cast<char16_t>(static_cast<BYTE>(bytes[i]) |
@@ -63,7 +137,6 @@ bool ReadText(const std::string& path, std::u16string* text, Encoding* encoding 
     if (encoding) *encoding = Encoding::kUtf8;
   }
   const int length = static_cast<int>(bytes.size() - start);
-  text->clear();
   if (length == 0) return true;
   // Plain ASCII is the same in UTF-8 and UTF-16: no converter needed.
   if (codePage == CP_UTF8 && IsAscii(std::string_view(bytes).substr(start))) {
@@ -328,35 +401,92 @@ std::string Encode(const std::u16string& text, Encoding encoding) {
   return bytes;
 }
 
-// Writes the file whole beside itself and renames it into place, so that
-// a failed write leaves the old file as it was.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".profile-" + std::to_string(::getpid()) + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
+// A name beside path for the new file: 128 random bits, so that no one
+// can put anything at it beforehand.
+bool TemporaryName(const std::string& path, std::string* name) {
+  unsigned char random[16];
+  size_t filled = 0;
+  while (filled < sizeof random) {
+    const ssize_t n = getrandom(random + filled, sizeof random - filled, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    filled += static_cast<size_t>(n);
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
+  static const char kDigits[] = "0123456789abcdef";
+  *name = path + ".profile-";
+  for (unsigned char c : random) {
+    name->push_back(kDigits[c >> 4]);
+    name->push_back(kDigits[c & 15]);
   }
+  *name += ".tmp";
   return true;
 }
 
-}  // namespace
+// Writes the file whole into a new file beside it and renames that into
+// place, so that a failed write leaves the old file as it was. The new
+// file is made exclusively (never through a link or over a file someone
+// put there) with the old file's permission bits, owner-only for a file
+// that did not exist. False with the error set.
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode) {
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+    if (!TemporaryName(path, &temporary)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return false;
+    }
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    SetLastError(plat::ErrorFromErrno(errno));
+    return false;
+  }
+  bool written = fchmod(fd, mode & 0777) == 0;
+  size_t done = 0;
+  while (written && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      SetLastError(n < 0 ? plat::ErrorFromErrno(errno) : ERROR_WRITE_FAULT);
+      written = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    SetLastError(plat::ErrorFromErrno(errno));
+    written = false;
+  }
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
 
-PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
-                                              LPWSTR returned, DWORD size, LPCWSTR fileName) {
+// The sections of a file's text; the text is kept for the views into it,
+// and wiped when it goes.
+struct ProfileText {
   std::u16string text;
   std::vector<Section> sections;
-  if (fileName && *fileName && ReadText(ProfilePath(plat::View(fileName)), &text))
-    sections = Parse(text);
+  ~ProfileText() { Wipe(text.data(), text.size() * sizeof(char16_t)); }
+};
+
+// The file's text and sections; a file that is missing or refused, or
+// whose bytes do not convert, has none.
+void LoadProfile(LPCWSTR fileName, ProfileText* profile) {
+  if (!fileName || !*fileName) return;
+  WipedBytes read;
+  if (ReadFileBytes(ProfilePath(plat::View(fileName)), &read.bytes, nullptr) != Read::kRead) return;
+  if (!DecodeText(read.bytes, &profile->text)) {
+    profile->text.clear();
+    return;
+  }
+  profile->sections = Parse(profile->text);
+}
+
+// A lookup of GetPrivateProfileStringW in sections already parsed.
+DWORD Lookup(const std::vector<Section>& sections, LPCWSTR section, LPCWSTR key,
+             LPCWSTR defaultValue, LPWSTR returned, DWORD size) {
   if (!section) {
     std::vector<std::u16string> names;
     for (const Section& s : sections) names.emplace_back(s.name);
@@ -383,33 +513,109 @@ PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCW
   return CopyValue(fallback, returned, size);
 }
 
+}  // namespace
+
+struct Plat_ProfileText {
+  ProfileText profile;
+};
+
+PLATAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValue,
+                                              LPWSTR returned, DWORD size, LPCWSTR fileName) {
+  try {
+    ProfileText profile;
+    LoadProfile(fileName, &profile);
+    return Lookup(profile.sections, section, key, defaultValue, returned, size);
+  } catch (const std::bad_alloc&) {
+    // The answer of an empty file, without the names a list would hold.
+    const DWORD copied = section && key ? Lookup({}, section, key, defaultValue, returned, size)
+                                        : CopyList({}, returned, size);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return copied;
+  }
+}
+
+PLATAPI Plat_ProfileText* WINAPI Plat_ParseProfileText(const BYTE* bytes, SIZE_T size) {
+  if ((!bytes && size) || size > PLAT_PROFILE_MAX_BYTES) {
+    SetLastError(bytes || !size ? ERROR_FILE_TOO_LARGE : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  try {
+    auto parsed = std::make_unique<Plat_ProfileText>();
+    WipedBytes copy;
+    if (size) copy.bytes.assign(reinterpret_cast<const char*>(bytes), size);
+    if (!DecodeText(copy.bytes, &parsed->profile.text)) {
+      SetLastError(ERROR_INVALID_DATA);
+      return nullptr;
+    }
+    parsed->profile.sections = Parse(parsed->profile.text);
+    return parsed.release();
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+PLATAPI DWORD WINAPI Plat_GetProfileTextString(const Plat_ProfileText* text, LPCWSTR section,
+                                               LPCWSTR key, LPCWSTR defaultValue, LPWSTR returned,
+                                               DWORD size) {
+  try {
+    static const std::vector<Section> kNone;
+    return Lookup(text ? text->profile.sections : kNone, section, key, defaultValue, returned,
+                  size);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return CopyList({}, returned, size);
+  }
+}
+
+PLATAPI void WINAPI Plat_FreeProfileText(Plat_ProfileText* text) {
+  delete text;
+}
+
 namespace {
 
 // Reads the file (a new one is UTF-8 with its mark, which holds any text),
 // lets edit change its lines (false: nothing changed, nothing written) and
-// writes it back whole in its own encoding.
+// writes it back whole in its own encoding. Only a missing file starts
+// empty: one that cannot be read, is no regular file, is past the bound or
+// does not convert is refused as it is.
 template <typename Edit>
 BOOL EditFile(LPCWSTR fileName, Edit edit) {
   std::u16string_view name = plat::View(fileName);
   const std::string path = ProfilePath(name);
   if (name.find_first_of(u"\\/:") == std::u16string_view::npos)
     plat::MakeDirs(plat::StateRoot() + "/windows");
-  std::u16string text;
-  Encoding encoding = Encoding::kUtf8;
-  const bool existed = ReadText(path, &text, &encoding);
-  std::vector<RawLine> lines = SplitLines(text);
-  MadeLines made;
-  if (!edit(&lines, &made)) return TRUE;
-  size_t length = 0;
-  for (const RawLine& line : lines) length += line.text.size() + line.end.size();
-  std::u16string joined;
-  joined.reserve(length);
-  for (const RawLine& line : lines) joined.append(line.text).append(line.end);
-  if (!ReplaceFile(path, Encode(joined, encoding))) {
-    SetLastError(existed ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+  try {
+    WipedBytes read;
+    mode_t mode = 0600;
+    const Read state = ReadFileBytes(path, &read.bytes, &mode);
+    if (state == Read::kRefused) return FALSE;
+    ProfileText current;
+    Encoding encoding = Encoding::kUtf8;
+    if (state == Read::kRead && !DecodeText(read.bytes, &current.text, &encoding)) {
+      SetLastError(ERROR_INVALID_DATA);
+      return FALSE;
+    }
+    std::vector<RawLine> lines = SplitLines(current.text);
+    MadeLines made;
+    if (!edit(&lines, &made)) return TRUE;
+    size_t length = 0;
+    for (const RawLine& line : lines) length += line.text.size() + line.end.size();
+    ProfileText joined;
+    joined.text.reserve(length);
+    for (const RawLine& line : lines) joined.text.append(line.text).append(line.end);
+    WipedBytes encoded;
+    encoded.bytes = Encode(joined.text, encoding);
+    if (!ReplaceFile(path, encoded.bytes, mode)) {
+      if (state == Read::kMissing && GetLastError() == ERROR_FILE_NOT_FOUND)
+        SetLastError(ERROR_PATH_NOT_FOUND);
+      return FALSE;
+    }
+    return TRUE;
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  return TRUE;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // uiproc/easyset/deployment_store.h.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "uiproc/easyset/deployment_store.h"
 #include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/easyset/list_sections.h"
+#include "uiproc/easyset/oemdev_section.h"
 #include "uiproc/easyset/section_drivers.h"
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/host_queries.h"
@@ -111,6 +113,44 @@ BOOL SaveForms(void* forms) {
 
 bool HasSection(const SetFile_Text* text, const char16_t* name) {
   return text->sections.find(name) != text->sections.end();
+}
+
+// The sections an export of this driver writes whatever the settings, after
+// the header's, in their order; the My Tab sections follow when the model
+// manages My Tab.
+constexpr const char16_t* kExportSections[] = {
+    SETFILE_OEMDEV_SECTION, u"ExcelJobCtrl",   u"DeviceOption", u"SourceTraySetting",
+    u"AcquistionSetting",   u"InitialSetting", u"Lanternix",    u"CustomPaper",
+};
+constexpr const char16_t* kMyTabSections[] = {u"MyTab_Management", u"MyTab_Arrangement"};
+
+bool SameText(const WCHAR* field, size_t units, const char16_t* text) {
+  size_t i = 0;
+  for (; i < units && field[i]; ++i)
+    if (field[i] != text[i]) return false;
+  return i < units && text[i] == 0;
+}
+
+// Whether the text is an export of this very driver version that lacks a
+// section such an export always writes: a file cut short, which would
+// otherwise import as a whole one with part of the settings. Files of other
+// versions, Easy Set files and files named otherwise (written by hand) may
+// hold fewer sections and are taken as they are.
+bool CutShort(const SetFile_Text* text, const SetFile_Header* header) {
+  WCHAR version[sizeof(SetFile_Header::DriverVersion) / sizeof(WCHAR)];
+  WCHAR name[sizeof(SetFile_Header::Name) / sizeof(WCHAR)];
+  std::memcpy(version, header->DriverVersion, sizeof version);
+  std::memcpy(name, header->Name, sizeof name);
+  if (!SameText(version, std::size(version), SETFILE_DRIVER_VERSION_TEXT) ||
+      !SameText(name, std::size(name), kExportName))
+    return false;
+  for (const char16_t* section : kExportSections)
+    if (!HasSection(text, section)) return true;
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
+  if (config && config->MyTab_Management)
+    for (const char16_t* section : kMyTabSections)
+      if (!HasSection(text, section)) return true;
+  return false;
 }
 
 template <size_t N>
@@ -218,17 +258,22 @@ BOOL WriteBinary(HANDLE printer, LPCWSTR name, const void* bytes, DWORD size) {
 
 // ---- fixed settings ----
 
+struct ProfileTextDeleter {
+  void operator()(Plat_ProfileText* t) const { Plat_FreeProfileText(t); }
+};
+using ProfileTextPtr = std::unique_ptr<Plat_ProfileText, ProfileTextDeleter>;
+
 // The key names of [FixSetting], each terminated, the list ended by a
 // second terminator; empty when the section has none. False when memory
 // runs out.
-bool FixSettingKeys(LPCWSTR path, std::vector<WCHAR>* keys) {
+bool FixSettingKeys(const Plat_ProfileText* ini, std::vector<WCHAR>* keys) {
   constexpr DWORD kStep = 260;
   try {
     DWORD size = kStep;
     for (;;) {
       keys->assign(size, 0);
       const DWORD got =
-          GetPrivateProfileStringW(u"FixSetting", nullptr, u"", keys->data(), size, path);
+          Plat_GetProfileTextString(ini, u"FixSetting", nullptr, u"", keys->data(), size);
       if (got < size - 2) return true;
       if (size > 0x100000) return true;  // a list this long is cut, never grown for ever
       size += kStep;
@@ -315,10 +360,12 @@ DLLEXPORT int WINAPI SPRINST_SettingExport(LPCSTR printerName, LPCSTR fileName) 
   if (code != SPRINST_OK) return code;
   TextPtr text(SetFile_Create());
   if (!text) return SPRINST_ERR_MEMORY;
+  // The My Tab sections join the text, which is then written once: the
+  // file is never rewritten after it stands at its name.
   if (!SetFile_AllSections(SETFILE_WRITE, text.get(), h, record.get()) ||
+      !Tab_ExportMyTabToIni(h, names.printer, text.get(), &record->DeviceOptions) ||
       !SetFile_Save(text.get(), names.file))
     return SPRINST_ERR_FILE_WRITE;
-  Tab_ExportMyTabToIni(h, names.printer, names.file, &record->DeviceOptions);
   return SPRINST_OK;
 }
 
@@ -355,11 +402,14 @@ DLLEXPORT int WINAPI SPRINST_SettingImport(LPCSTR printerName, LPCSTR fileName) 
   std::unique_ptr<OEMDEV, LocalBlock> incomingBlock(incoming);
   *incoming = *settings;
   record->pSettings = incoming;
+  // The file is read once: everything below, My Tab included, comes from
+  // this one text.
   TextPtr text(SetFile_Load(names.file));
   if (!text || !SetFile_AllSections(SETFILE_READ, text.get(), h, record.get()))
     return SPRINST_ERR_FILE_READ;
   code = SetFile_CheckModelVersion(&record->Header, names.driver);
   if (code != SPRINST_OK) return code;
+  if (CutShort(text.get(), &record->Header)) return SPRINST_ERR_FILE_READ;
   *settings = *incoming;
   record->pSettings = settings;
   const DWORD forms = StoreLists(record.get(), text.get(), h, names, fullAccess);
@@ -367,7 +417,7 @@ DLLEXPORT int WINAPI SPRINST_SettingImport(LPCSTR printerName, LPCSTR fileName) 
   StoredWatermarkCounts(h, names, &shared, &user);
   EasySet_ClampListIndexes(settings, forms, shared, user);
   Prc_UpdateCmnDModeArea(devmode, settings, nullptr, nullptr, names.printer);
-  Tab_ImportMyTabFromIni(h, names.printer, names.file, &record->DeviceOptions);
+  Tab_ImportMyTabFromIni(h, names.printer, text.get(), &record->DeviceOptions);
   if (fullAccess) {
     code = SPRINST_WriteDeviceOptions(h, &record->DeviceOptions);
     if (code != SPRINST_OK) return code;
@@ -403,6 +453,7 @@ DLLEXPORT int WINAPI SPRINST_DefaultSetting(LPCSTR printerName, LPCSTR fileName)
     return SPRINST_ERR_FILE_READ;
   code = SetFile_CheckModelVersion(&record->Header, names.driver);
   if (code != SPRINST_OK) return code;
+  if (CutShort(text.get(), &record->Header)) return SPRINST_ERR_FILE_READ;
   DWORD excel = record->nExcelJobCtrl;
   if (SetPrinterDataW(h, u"DefaultExcelJobCtrl", REG_DWORD, reinterpret_cast<LPBYTE>(&excel),
                       sizeof excel) != ERROR_SUCCESS)
@@ -427,7 +478,13 @@ DLLEXPORT int WINAPI SPRINST_FixSetting(LPCSTR printerName, LPCSTR fileName) {
   if (!SPRINST_ToWide(fileName, names.file)) return SPRINST_ERR_FILE_READ;
   PrinterPtr printer(OpenWith(names.printer, PRINTER_ALL_ACCESS));
   if (!printer) return SPRINST_ERR_PRINTER;
-  if (!SPRINST_CanReadFile(names.file)) return SPRINST_ERR_FILE_READ;
+  // The file is read once, from a regular file of bounded size, and every
+  // key comes from that copy.
+  std::vector<BYTE> bytes;
+  if (!SetFile_ReadFileBytes(names.file, &bytes)) return SPRINST_ERR_FILE_READ;
+  ProfileTextPtr ini(Plat_ParseProfileText(bytes.data(), bytes.size()));
+  if (!ini)
+    return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_ERR_MEMORY : SPRINST_ERR_FILE_READ;
   HANDLE h = printer.get();
   DEVMODEW* devmode = nullptr;
   OEMDEV* settings = nullptr;
@@ -438,11 +495,11 @@ DLLEXPORT int WINAPI SPRINST_FixSetting(LPCSTR printerName, LPCSTR fileName) {
   std::unique_ptr<Cfg_FixSettingList, LocalBlock> listBlock(list);
   if (!list) return SPRINST_ERR_MEMORY;
   std::vector<WCHAR> keys;
-  if (!FixSettingKeys(names.file, &keys)) return SPRINST_ERR_MEMORY;
+  if (!FixSettingKeys(ini.get(), &keys)) return SPRINST_ERR_MEMORY;
   for (const WCHAR* key = keys.data(); *key && list->Count < CFG_FIX_SETTING_NAMES;
        key += lstrlenW(key) + 1) {
     WCHAR value[kNameChars] = {};
-    GetPrivateProfileStringW(u"FixSetting", key, u"", value, kNameChars, names.file);
+    Plat_GetProfileTextString(ini.get(), u"FixSetting", key, u"", value, kNameChars);
     if (!value[0]) continue;
     CHAR name[kFixNameBytes] = {};
     ToAnsiField(key, name);

@@ -23,6 +23,7 @@
 #include "platform/win_spool.h"
 #include "uiproc/easyset/deployment_store.h"
 #include "uiproc/easyset/ini_reader.h"
+#include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 
@@ -124,15 +125,19 @@ bool FeatureOn(Feature feature, const Cfg_DeviceConfig* config) {
   return false;
 }
 
+struct ProfileTextDeleter {
+  void operator()(Plat_ProfileText* t) const { Plat_FreeProfileText(t); }
+};
+
 // The key names of the section, in a list of terminated names ended by a
 // second terminator. False when memory runs out.
-bool SectionKeys(LPCWSTR path, std::vector<WCHAR>* keys) {
+bool SectionKeys(const Plat_ProfileText* ini, std::vector<WCHAR>* keys) {
   constexpr DWORD kStep = 260;
   try {
     DWORD size = kStep;
     for (;;) {
       keys->assign(size, 0);
-      const DWORD got = GetPrivateProfileStringW(kSection, nullptr, u"", keys->data(), size, path);
+      const DWORD got = Plat_GetProfileTextString(ini, kSection, nullptr, u"", keys->data(), size);
       if (got < size - 2 || size > 0x100000) return true;
       size += kStep;
     }
@@ -195,11 +200,24 @@ DLLEXPORT int WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR fileN
   if (!SPRINST_ToWide(printerName, printerW)) return SPRINST_ERR_PRINTER;
   if (!SPRINST_ToWide(fileName, path)) return SPRINST_ERR_FILE_READ;
 
+  HANDLE opened = nullptr;
+  if (!OpenPrinterW(printerW, &opened, nullptr)) return SPRINST_ERR_PRINTER;
+  std::unique_ptr<void, PrinterCloser> printer(opened);
+  // The file is read once, from a regular file of bounded size; the key
+  // list, every value and the user password all come from this copy, which
+  // is wiped when it goes (it may hold passwords in clear).
+  WipedBuffer<BYTE> bytes;
+  if (!SetFile_ReadFileBytes(path, &bytes.data)) return SPRINST_ERR_FILE_READ;
+  std::unique_ptr<Plat_ProfileText, ProfileTextDeleter> ini(
+      Plat_ParseProfileText(bytes.data.data(), bytes.data.size()));
+  if (!ini)
+    return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_ERR_MEMORY : SPRINST_ERR_FILE_READ;
+
   // The keys the file holds, each counted for the first name of the table
   // it begins.
   bool present[kKeyCount] = {};
   std::vector<WCHAR> names;
-  if (!SectionKeys(path, &names)) return SPRINST_ERR_MEMORY;
+  if (!SectionKeys(ini.get(), &names)) return SPRINST_ERR_MEMORY;
   for (const WCHAR* name = names.data(); *name; name += lstrlenW(name) + 1)
     for (size_t k = 0; k < kKeyCount; ++k)
       if (IsPrefixOf(name, kKeys[k].key)) {
@@ -207,10 +225,6 @@ DLLEXPORT int WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR fileN
         break;
       }
 
-  HANDLE opened = nullptr;
-  if (!OpenPrinterW(printerW, &opened, nullptr)) return SPRINST_ERR_PRINTER;
-  std::unique_ptr<void, PrinterCloser> printer(opened);
-  if (!SPRINST_CanReadFile(path)) return SPRINST_ERR_FILE_READ;
   DEVMODEW* devmode = nullptr;
   OEMDEV* settings = nullptr;
   int code = SPRINST_GetUserDevMode(opened, printerW, &devmode, &settings);
@@ -218,24 +232,27 @@ DLLEXPORT int WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR fileN
   if (code != SPRINST_OK) return code;
 
   WipedBuffer<WCHAR> value;
-  SetFile_IniReader reader;
   try {
     value.data.assign(kValueChars, 0);
   } catch (const std::bad_alloc&) {
     return SPRINST_ERR_MEMORY;
   }
+  // The user password keeps the bytes the tool wrote: code page 1252. A
+  // file the reader refuses is refused whole, not read without it.
+  SetFile_IniReader reader;
+  if (present[kUserKey] &&
+      !reader.LoadBytes(bytes.data.data(), bytes.data.size(), kPasswordCodePage))
+    return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? SPRINST_ERR_MEMORY : SPRINST_ERR_FILE_READ;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   for (size_t k = 0; k < kKeyCount; ++k) {
     const InfoKey& key = kKeys[k];
     if (!present[k] || !FeatureOn(key.feature, config)) continue;
     std::fill(value.data.begin(), value.data.end(), 0);
     if (k == kUserKey) {
-      // The user password keeps the bytes the tool wrote: code page 1252.
-      if (reader.Load(path, kPasswordCodePage))
-        reader.GetValue(kSection, key.key, u"", value.data.data(), kValueChars);
+      reader.GetValue(kSection, key.key, u"", value.data.data(), kValueChars);
       reader.Clear();
     } else {
-      GetPrivateProfileStringW(kSection, key.key, u"", value.data.data(), kValueChars, path);
+      Plat_GetProfileTextString(ini.get(), kSection, key.key, u"", value.data.data(), kValueChars);
     }
     const WCHAR* text = value.data.data();
     if (!text[0]) continue;

@@ -3,7 +3,11 @@
 // changed by WritePrivateProfileStringW and WritePrivateProfileSectionW,
 // which keep the rest of the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "platform/win_file_info.h"
 #include "platform/win_profile.h"
 #include "tests/support/state_root.h"
 
@@ -240,6 +245,112 @@ TEST_F(ProfileStrings, a_failed_write_leaves_the_file_whole) {
     ++files;
   }
   EXPECT_EQ(files, 1u);  // no temporary file left behind
+}
+
+// A rewrite goes through a new file whose name no one can know: a link
+// planted at the name the writer once used (the process id) is neither
+// written through nor replaced. The new file is owner-only; a rewrite keeps
+// the file's own permission bits.
+TEST_F(ProfileStrings, rewrites_follow_no_planted_link_and_keep_the_permissions) {
+  const mode_t saved = umask(0);
+  const std::string victim = root() + "/temp/victim.txt";
+  std::ofstream(victim, std::ios::binary) << "not yours\n";
+  const std::string path = root() + "/temp/p.ini";
+  const std::string planted = path + ".profile-" + std::to_string(getpid()) + ".tmp";
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  const std::u16string file = W(path);
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    return lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
+  };
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"1", file.c_str()));
+  EXPECT_EQ(mode(path) & 07777, 0600u) << "a new file";
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  EXPECT_TRUE(WritePrivateProfileSectionW(u"T", u"A=2\0", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"3", file.c_str()));
+  EXPECT_EQ(mode(path) & 07777, 0640u) << "a rewrite";
+  EXPECT_TRUE(S_ISREG(mode(path)));
+  EXPECT_EQ(Bytes(file), "\xEF\xBB\xBF[S]\r\nK=3\r\n[T]\r\nA=2\r\n");
+  EXPECT_EQ(Bytes(W(victim)), "not yours\n");
+  EXPECT_TRUE(S_ISLNK(mode(planted)));
+  umask(saved);
+}
+
+// Only a regular file of at most PLAT_PROFILE_MAX_BYTES is read: a pipe
+// (whose open would wait for a writer), a device, endless bytes behind a
+// link and a larger file read as a missing file, and a write leaves each as
+// it was. Devices are made in the test's own folder, never one of the
+// system's.
+TEST_F(ProfileStrings, only_regular_files_of_bounded_size_are_read_or_rewritten) {
+  const std::string folder = root() + "/temp/";
+  struct Case {
+    const char* what;
+    std::string path;
+    bool made;
+  };
+  std::vector<Case> cases;
+  cases.push_back(
+      {"a pipe", folder + "pipe.ini", mkfifo((folder + "pipe.ini").c_str(), 0600) == 0});
+  cases.push_back({"a link to endless bytes", folder + "zero.ini",
+                   symlink("/dev/zero", (folder + "zero.ini").c_str()) == 0});
+  cases.push_back({"a device", folder + "null.ini",
+                   mknod((folder + "null.ini").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0});
+  const std::string large = "[S]\r\nK=v\r\n;" + std::string(PLAT_PROFILE_MAX_BYTES, 'x');
+  std::ofstream(folder + "large.ini", std::ios::binary) << large;
+  cases.push_back({"a file past the bound", folder + "large.ini", true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.made) {
+      ASSERT_EQ(errno, EPERM) << "only a device may be out of reach here";
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(c.path.c_str(), &before), 0);
+    const std::u16string file = W(c.path);
+    EXPECT_EQ(Read(file, u"S", u"K", u"none"), u"none");
+    EXPECT_EQ(GetPrivateProfileIntW(u"S", u"K", 7, file.c_str()), 7u);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"w", file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSectionW(u"S", u"K=w\0", file.c_str()));
+    struct stat after {};
+    ASSERT_EQ(lstat(c.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+  }
+  // A file at the bound is read.
+  const std::u16string bounded = Write("bounded.ini", large.substr(0, PLAT_PROFILE_MAX_BYTES));
+  EXPECT_EQ(Read(bounded, u"S", u"K", u"none"), u"v");
+  size_t leftovers = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root() + "/temp"))
+    leftovers += entry.path().extension() == ".tmp";
+  EXPECT_EQ(leftovers, 0u);
+}
+
+// The reader over bytes read once answers as the reader of the file.
+TEST_F(ProfileStrings, text_read_once_answers_as_the_file) {
+  const std::string bytes = "\xEF\xBB\xBF[One]\r\nA = 1\r\nQ=\"q\"\r\n[Two]\r\nB=\xE6\x97\xA5\r\n";
+  const std::u16string file = Write("once.ini", bytes);
+  Plat_ProfileText* text =
+      Plat_ParseProfileText(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+  ASSERT_NE(text, nullptr);
+  struct Case {
+    const char16_t* section;
+    const char16_t* key;
+  } cases[] = {{nullptr, nullptr}, {u"one", nullptr}, {u"ONE", u"a"}, {u"One", u"Q"},
+               {u"Two", u"B"},     {u"Two", u"X"},    {u"None", u"A"}};
+  for (const Case& c : cases) {
+    WCHAR fromText[64] = {}, fromFile[64] = {};
+    const DWORD n = Plat_GetProfileTextString(text, c.section, c.key, u"d", fromText, 64);
+    EXPECT_EQ(n, GetPrivateProfileStringW(c.section, c.key, u"d", fromFile, 64, file.c_str()));
+    EXPECT_EQ(std::u16string(fromText, n), std::u16string(fromFile, n));
+  }
+  Plat_FreeProfileText(text);
+  WCHAR out[8] = {u'x'};
+  EXPECT_EQ(Plat_GetProfileTextString(nullptr, u"One", u"A", u"d", out, 8), 1u);
+  EXPECT_EQ(std::u16string(out), u"d");
+  const std::string large(PLAT_PROFILE_MAX_BYTES + 1, ' ');
+  EXPECT_EQ(Plat_ParseProfileText(reinterpret_cast<const BYTE*>(large.data()), large.size()),
+            nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
 }
 
 }  // namespace

@@ -60,15 +60,6 @@ BOOL SPRINST_ToWide(LPCSTR text, WCHAR (&destination)[SPRINST_NAME_CHARS]) {
   return TRUE;
 }
 
-BOOL SPRINST_CanReadFile(LPCWSTR path) {
-  if (!path || !path[0]) return FALSE;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (!file || file == INVALID_HANDLE_VALUE) return FALSE;
-  CloseHandle(file);
-  return TRUE;
-}
-
 int SPRINST_GetUserDevMode(HANDLE printer, LPWSTR printerName, DEVMODEW** devmode,
                            OEMDEV** settings) {
   *devmode = nullptr;

@@ -43,11 +43,6 @@ DLLEXPORT OEMDEV* WINAPI FindOEMDevPtr(DEVMODEW* devmode);
 // null or empty argument or one longer than SPRINST_NAME_CHARS - 1.
 BOOL SPRINST_ToWide(LPCSTR text, WCHAR (&destination)[SPRINST_NAME_CHARS]);
 
-// Whether the INI file opens for reading: the system's profile reader
-// answers a missing or unreadable file as one without keys, which the
-// exports must not take for an empty file.
-BOOL SPRINST_CanReadFile(LPCWSTR path);
-
 // The user's DEVMODE of the printer through DocumentPropertiesW (the size,
 // then the DEVMODE), in a new zero-filled block freed with LocalFree, and
 // the private settings in it. SPRINST_OK, SPRINST_ERR_DEVMODE (size 0 or

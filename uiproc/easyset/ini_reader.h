@@ -21,8 +21,8 @@
 #include "platform/win_types.h"
 
 // Bounds on a file the reader takes: far above any INI a deployment tool
-// writes.
-#define SETFILE_INI_MAX_BYTES (1024u * 1024u)
+// writes; the bytes are those every import of a file takes.
+#define SETFILE_INI_MAX_BYTES (16u * 1024u * 1024u)
 #define SETFILE_INI_MAX_LINES 65536u
 
 class SetFile_IniReader {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/win_base.h"
+#include "platform/win_com.h"
+#include "platform/win_file_info.h"
 
 namespace {
 
@@ -255,15 +257,26 @@ bool WriteAll(HANDLE file, const void* data, size_t size) {
   return true;
 }
 
-// A name for the new file beside path that does not exist yet, created
-// exclusively.
+// A name for the new file beside path that no one can guess (a random
+// identifier), created exclusively: a file or link someone put at the name
+// makes the create fail, never a write through it. The platform creates it
+// readable by its owner only.
 FilePtr CreateSibling(LPCWSTR path, std::u16string* siblingPath) {
-  static LONG counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    WCHAR suffix[40];
-    Plat_FormatW(suffix, 40, u".%x-%x.tmp", static_cast<unsigned>(GetCurrentProcessId()),
-                 static_cast<unsigned>(InterlockedIncrement(&counter)));
-    *siblingPath = std::u16string(path) + suffix;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    GUID id = {};
+    if (CoCreateGuid(&id) != S_OK) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    BYTE bytes[sizeof id];
+    std::memcpy(bytes, &id, sizeof bytes);
+    static const char16_t kDigits[] = u"0123456789abcdef";
+    *siblingPath = std::u16string(path) + u".";
+    for (BYTE b : bytes) {
+      siblingPath->push_back(kDigits[b >> 4]);
+      siblingPath->push_back(kDigits[b & 15]);
+    }
+    *siblingPath += u".tmp";
     HANDLE h = CreateFileW(siblingPath->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return OpenFile(h);
@@ -272,6 +285,17 @@ FilePtr CreateSibling(LPCWSTR path, std::u16string* siblingPath) {
   }
   SetLastError(ERROR_FILE_EXISTS);
   return nullptr;
+}
+
+// Whether path names nothing yet or a regular file: what else stands there
+// (a device, a pipe, a link, a folder) is never replaced.
+bool WritableTarget(LPCWSTR path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes &
+      (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT))
+    return Fail(ERROR_BAD_FILE_TYPE);
+  return true;
 }
 
 template <typename F>
@@ -393,40 +417,47 @@ SetFile_Text* SetFile_ParseFileBytes(const BYTE* bytes, size_t size) {
       nullptr);
 }
 
-SetFile_Text* SetFile_Load(LPCWSTR path) {
-  if (Empty(path)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
+BOOL SetFile_ReadFileBytes(LPCWSTR path, std::vector<BYTE>* bytes) {
+  bytes->clear();
+  if (Empty(path)) return Fail(ERROR_INVALID_PARAMETER);
   FilePtr file = OpenFile(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return nullptr;
+  if (!file) return FALSE;
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return Fail(ERROR_BAD_FILE_TYPE);
   DWORD high = 0;
   DWORD low = GetFileSize(file.get(), &high);
-  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return nullptr;
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return FALSE;
   uint64_t size = (static_cast<uint64_t>(high) << 32) | low;
-  if (size > SETFILE_MAX_FILE_BYTES) {
-    SetLastError(ERROR_FILE_TOO_LARGE);
-    return nullptr;
-  }
+  if (size > SETFILE_MAX_FILE_BYTES) return Fail(ERROR_FILE_TOO_LARGE);
   return Guarded(
-      [&]() -> SetFile_Text* {
-        std::vector<BYTE> bytes(static_cast<size_t>(size));
+      [&]() -> BOOL {
+        // One byte more than the size: a file that grew since is refused.
+        bytes->resize(static_cast<size_t>(size) + 1);
         size_t have = 0;
-        while (have < bytes.size()) {
+        for (;;) {
           DWORD got = 0;
-          if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have),
-                        &got, nullptr))
-            return nullptr;
-          if (got == 0) {
-            SetLastError(ERROR_HANDLE_EOF);
-            return nullptr;
+          if (!ReadFile(file.get(), bytes->data() + have, static_cast<DWORD>(bytes->size() - have),
+                        &got, nullptr)) {
+            bytes->clear();
+            return FALSE;
           }
           have += got;
+          if (got == 0 || have == bytes->size()) break;
         }
-        return SetFile_ParseFileBytes(bytes.data(), bytes.size());
+        if (have != size) {
+          bytes->clear();
+          return Fail(have > size ? ERROR_FILE_TOO_LARGE : ERROR_HANDLE_EOF);
+        }
+        bytes->resize(have);
+        return TRUE;
       },
-      nullptr);
+      FALSE);
+}
+
+SetFile_Text* SetFile_Load(LPCWSTR path) {
+  std::vector<BYTE> bytes;
+  if (!SetFile_ReadFileBytes(path, &bytes)) return nullptr;
+  return SetFile_ParseFileBytes(bytes.data(), bytes.size());
 }
 
 void* SetFile_Serialize(const SetFile_Text* text, DWORD* sizeBytes) {
@@ -492,6 +523,7 @@ BOOL SetFile_Save(const SetFile_Text* text, LPCWSTR path) {
         int length = WideCharToMultiByte(CP_UTF8, 0, source, chars, utf8.data(),
                                          static_cast<int>(utf8.size()), nullptr, nullptr);
         if (length <= 0) return FALSE;
+        if (!WritableTarget(path)) return FALSE;
         std::u16string sibling;
         FilePtr file = CreateSibling(path, &sibling);
         if (!file) return FALSE;

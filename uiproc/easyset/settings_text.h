@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -113,7 +114,16 @@ SetFile_Text* SetFile_ParseBuffer(const void* chars, size_t bytes);
 // every file the driver writes does: a file cut short, or one whose line
 // ends were changed (ERROR_HANDLE_EOF).
 SetFile_Text* SetFile_ParseFileBytes(const BYTE* bytes, size_t size);
-// Reads a settings file whole and parses it as SetFile_ParseFileBytes does.
+// Reads a file that came from outside whole, once, into bytes (whose
+// storage is reused): only a regular file of at most SETFILE_MAX_FILE_BYTES
+// is read. FALSE with the reason as the last error: the file does not open,
+// is a device or a pipe (ERROR_BAD_FILE_TYPE), is larger
+// (ERROR_FILE_TOO_LARGE) or a read fails or ends early (ERROR_HANDLE_EOF).
+// Every import reads its file with it and works from that one copy: a file
+// changed while an import runs cannot give it two different texts.
+BOOL SetFile_ReadFileBytes(LPCWSTR path, std::vector<BYTE>* bytes);
+// Reads a settings file whole (SetFile_ReadFileBytes) and parses it as
+// SetFile_ParseFileBytes does.
 SetFile_Text* SetFile_Load(LPCWSTR path);
 
 // The whole text as UTF-16 with CR LF line ends, no byte-order mark and no
@@ -123,8 +133,13 @@ SetFile_Text* SetFile_Load(LPCWSTR path);
 void* SetFile_Serialize(const SetFile_Text* text, DWORD* sizeBytes);
 // Writes the text as UTF-8 with a byte-order mark. The bytes go to a new
 // file beside path, which then replaces path in one step: when any step
-// fails, path is left as it was and the new file is removed. A text that
-// serialises to nothing is refused (ERROR_INVALID_PARAMETER).
+// fails, path is left as it was and the new file is removed. The new file
+// has a name no one can guess, is created exclusively (never through a
+// link someone put there) and is readable by its owner only, as the file
+// that replaces path stays: settings files carry secrets. Only a new file
+// or an existing regular file is written: a device, a pipe, a link or a
+// folder at path is refused (ERROR_BAD_FILE_TYPE) and left alone. A text
+// that serialises to nothing is refused (ERROR_INVALID_PARAMETER).
 BOOL SetFile_Save(const SetFile_Text* text, LPCWSTR path);
 
 // ---- lookups ----

@@ -156,21 +156,38 @@ void WriteSecrets(SetFile_Text* text, HANDLE printer, SetFile_Outcome* outcome) 
   Crypt_Wipe(community, sizeof community);
 }
 
+// A value that does not decode marks the file as damaged and is not taken:
+// the printer keeps the secret it has (an import would otherwise store an
+// empty one in its place).
 void ReadSecrets(SetFile_Text* text, EasySet_DeviceSecrets* secrets, SetFile_Outcome* outcome) {
   if (SetFile_HasValue(text, u"AcquistionSetting", u"CrossAPIDrvUserPass")) {
-    Crypt_Wipe(secrets->Account, sizeof secrets->Account);
-    const int count = DecodeHex(text, u"CrossAPIDrvUserPass", kAccountDigits, secrets->Account,
-                                EASYSET_ACCOUNT_LENGTH_AT - 1, outcome);
-    const auto length = static_cast<int16_t>(count < 0 ? 0 : count);
-    std::memcpy(secrets->Account + EASYSET_ACCOUNT_LENGTH_AT, &length, sizeof length);
-    secrets->bAccountRead = TRUE;
+    BYTE account[EASYSET_ACCOUNT_LENGTH_AT - 1] = {};
+    const int count =
+        DecodeHex(text, u"CrossAPIDrvUserPass", kAccountDigits, account, sizeof account, outcome);
+    if (count < 0) {
+      outcome->Note(Failed(ERROR_INVALID_DATA));
+    } else {
+      Crypt_Wipe(secrets->Account, sizeof secrets->Account);
+      std::memcpy(secrets->Account, account, static_cast<size_t>(count));
+      const auto length = static_cast<int16_t>(count);
+      std::memcpy(secrets->Account + EASYSET_ACCOUNT_LENGTH_AT, &length, sizeof length);
+      secrets->bAccountRead = TRUE;
+    }
+    Crypt_Wipe(account, sizeof account);
   }
   if (SetFile_HasValue(text, u"AcquistionSetting", u"ReadCommunityName")) {
-    Crypt_Wipe(secrets->Community, sizeof secrets->Community);
-    const int count = DecodeHex(text, u"ReadCommunityName", kCommunityDigits, secrets->Community,
-                                sizeof secrets->Community, outcome);
-    secrets->nCommunityBytes = count < 0 ? 0 : static_cast<DWORD>(count);
-    secrets->bCommunityRead = TRUE;
+    BYTE community[sizeof secrets->Community] = {};
+    const int count = DecodeHex(text, u"ReadCommunityName", kCommunityDigits, community,
+                                sizeof community, outcome);
+    if (count < 0) {
+      outcome->Note(Failed(ERROR_INVALID_DATA));
+    } else {
+      Crypt_Wipe(secrets->Community, sizeof secrets->Community);
+      std::memcpy(secrets->Community, community, static_cast<size_t>(count));
+      secrets->nCommunityBytes = static_cast<DWORD>(count);
+      secrets->bCommunityRead = TRUE;
+    }
+    Crypt_Wipe(community, sizeof community);
   }
 }
 

@@ -10,7 +10,7 @@
 // four switch bytes, then the user's arrangement, the shared arrangement,
 // the user's guide switch and the settings file, each a piece written when
 // its flag is set. What an input writes to the registry and the printer is
-// rolled back, and the settings file removed, before the entry returns.
+// rolled back before the entry returns.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,13 +24,14 @@
 #include "platform/win_spool.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "tools/sheet_session/sheet_session.h"
+#include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/mytab/mytab_store.h"
 
 namespace {
 
-// The settings file is read key by key: a bounded file keeps a run fast.
+// The settings text is read key by key: a bounded text keeps a run fast.
 constexpr size_t kMostIniBytes = 4096;
 
 enum Flag : uint8_t {
@@ -51,7 +52,6 @@ struct Fixture {
   Tab_MyTabRecord record = {};
   int32_t buffer[300] = {};
   std::u16string userKey;
-  std::string iniPath;
 };
 
 Fixture& Get() {
@@ -71,7 +71,6 @@ Fixture& Get() {
     WCHAR path[512] = {};
     Tab_FormatMyTabUserKey(f->printer, path, 512);
     f->userKey = path;
-    f->iniPath = quarten_fuzz::StateRoot() + "/temp/mytab.ini";
     return f;
   }();
   return *fixture;
@@ -138,13 +137,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & kSave) Tab_SaveMyTabArrangement(context);
   Tab_SyncSharedMyTabArrangement(context, (flags & kApply) ? TRUE : FALSE);
 
-  const std::u16string ini16 = quarten_fuzz::Wide(f.iniPath);
   if (flags & kIniFile) {
-    quarten_fuzz::WriteFile(f.iniPath, ini.data(), ini.size());
-    Tab_ImportMyTabFromIni(f.printer, quarten_fuzz::FuzzPrinterName(), ini16.c_str(), &device);
+    // Every settings file the driver writes ends its last line: one that
+    // does not is read as if it did, so that the sections still reach the
+    // import.
+    if (ini.size() < 2 || ini[ini.size() - 2] != '\r' || ini.back() != '\n') {
+      ini.push_back('\r');
+      ini.push_back('\n');
+    }
+    if (SetFile_Text* text = SetFile_ParseFileBytes(ini.data(), ini.size())) {
+      Tab_ImportMyTabFromIni(f.printer, quarten_fuzz::FuzzPrinterName(), text, &device);
+      SetFile_Free(text);
+    }
   }
-  Tab_ExportMyTabToIni(f.printer, quarten_fuzz::FuzzPrinterName(), ini16.c_str(), &device);
-
-  DeleteFileW(ini16.c_str());
+  if (SetFile_Text* text = SetFile_Create()) {
+    Tab_ExportMyTabToIni(f.printer, quarten_fuzz::FuzzPrinterName(), text, &device);
+    SetFile_Free(text);
+  }
   return 0;
 }

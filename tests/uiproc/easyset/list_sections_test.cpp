@@ -319,34 +319,52 @@ TEST_F(AcquisitionTest, stored_secrets_are_written_as_upper_case_hexadecimal) {
   EXPECT_EQ(Written().substr(0, 9), "<missing>");
 }
 
+// A value that does not decode marks the section as damaged and is not
+// taken: the printer keeps what it has. Two quotes are the export's form of
+// a secret the printer did not have.
 TEST_F(AcquisitionTest, read_secrets_reach_the_printer_only_when_stored) {
   struct Case {
     std::u16string digits;
-    std::vector<BYTE> account;  // the bytes decoded, empty when refused
+    std::vector<BYTE> account;  // the bytes decoded
+    bool refused;
   };
   const Case cases[] = {
-      {u"abcdef", {0xAB, 0xCD, 0xEF}},
-      {u"0A1b", {0x0A, 0x1B}},
-      {u"abc", {}},
-      {u"", {}},
-      {u"zz", {}},
-      {std::u16string(146, u'f'), std::vector<BYTE>(73, 0xFF)},
-      {std::u16string(164, u'f'), {}},
+      {u"abcdef", {0xAB, 0xCD, 0xEF}, false},
+      {u"0A1b", {0x0A, 0x1B}, false},
+      {u"abc", {}, true},
+      {u"", {}, false},
+      {u"zz", {}, true},
+      {std::u16string(146, u'f'), std::vector<BYTE>(73, 0xFF), false},
+      {std::u16string(164, u'f'), {}, true},
   };
-  StoreAccount({1, 2, 3}, 3);
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.digits));
-    const std::string before = Stored(EASYSET_ACCOUNT_VALUE);
+    StoreAccount({1, 2, 3}, 3);
+    const BYTE community[] = {7, 8};
+    ASSERT_EQ(SetPrinterDataW(printer_, EASYSET_COMMUNITY_VALUE, REG_BINARY,
+                              const_cast<BYTE*>(community), sizeof community),
+              ERROR_SUCCESS);
+    const std::string account = Stored(EASYSET_ACCOUNT_VALUE);
     TextPtr text = Parse(
         u"[AcquistionSetting]\r\nAutoAcquisition=2\r\nIPAddress=\"mfp.local\"\r\n"
         u"CrossAPIDrvUserPass=\"" +
         c.digits + u"\"\r\nReadCommunityName=\"" + c.digits + u"\"\r\n");
     RecordPtr record = NewRecord();
-    SetFile_AcquisitionSection(text.get(), record.get(), SETFILE_READ, printer_);
+    SetLastError(0);
+    EXPECT_EQ(SetFile_AcquisitionSection(text.get(), record.get(), SETFILE_READ, printer_),
+              c.refused ? FALSE : TRUE);
+    if (c.refused) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     EXPECT_EQ(V(record->DeviceOptions.nAutoAcquisition), 2);
     // Nothing reaches the printer while reading.
-    EXPECT_EQ(Stored(EASYSET_ACCOUNT_VALUE), before);
-    ASSERT_TRUE(record->Secrets.bAccountRead);
+    EXPECT_EQ(Stored(EASYSET_ACCOUNT_VALUE), account);
+    EXPECT_EQ(record->Secrets.bAccountRead, c.refused ? FALSE : TRUE);
+    EXPECT_EQ(record->Secrets.bCommunityRead, c.refused ? FALSE : TRUE);
+    ASSERT_TRUE(SetFile_StoreDeviceSecrets(printer_, record.get()));
+    if (c.refused) {
+      EXPECT_EQ(Stored(EASYSET_ACCOUNT_VALUE), account);
+      EXPECT_EQ(Stored(EASYSET_COMMUNITY_VALUE), std::string("\x07\x08"));
+      continue;
+    }
     std::vector<BYTE> expected(EASYSET_ACCOUNT_BYTES, 0);
     std::copy(c.account.begin(), c.account.end(), expected.begin());
     expected[EASYSET_ACCOUNT_LENGTH_AT] = static_cast<BYTE>(c.account.size());
@@ -354,7 +372,6 @@ TEST_F(AcquisitionTest, read_secrets_reach_the_printer_only_when_stored) {
         std::vector<BYTE>(record->Secrets.Account, record->Secrets.Account + EASYSET_ACCOUNT_BYTES),
         expected);
     EXPECT_EQ(record->Secrets.nCommunityBytes, c.account.size());
-    ASSERT_TRUE(SetFile_StoreDeviceSecrets(printer_, record.get()));
     EXPECT_EQ(Stored(EASYSET_ACCOUNT_VALUE),
               std::string(reinterpret_cast<const char*>(expected.data()), expected.size()));
     EXPECT_EQ(Stored(EASYSET_COMMUNITY_VALUE), std::string(c.account.begin(), c.account.end()));

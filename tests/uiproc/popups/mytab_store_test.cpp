@@ -589,24 +589,31 @@ TEST_F(MyTabDefaultsTest, a_model_without_defaults) {
 
 class MyTabSettingsFileTest : public MyTabStoreTest {
  protected:
-  std::u16string File(const std::string& name) { return W(root() + "/temp/" + name); }
-  std::u16string Value(const std::u16string& file, const char16_t* section, const char16_t* key) {
-    WCHAR text[64] = {};
-    GetPrivateProfileStringW(section, key, u"(none)", text, 64, file.c_str());
-    return text;
+  using TextPtr = std::unique_ptr<SetFile_Text, void (*)(SetFile_Text*)>;
+  static TextPtr NewText() { return TextPtr(SetFile_Create(), SetFile_Free); }
+  static TextPtr Parsed(const std::string& utf8) {
+    return TextPtr(SetFile_ParseFileBytes(reinterpret_cast<const BYTE*>(utf8.data()), utf8.size()),
+                   SetFile_Free);
   }
-  std::vector<std::u16string> Keys(const std::u16string& file, const char16_t* section) {
-    WCHAR list[2048] = {};
-    const DWORD n = GetPrivateProfileStringW(section, nullptr, u"", list, 2048, file.c_str());
+  static std::u16string Value(const SetFile_Text* text, const char16_t* section,
+                              const char16_t* key) {
+    WCHAR value[64] = {};
+    SetFile_GetRawValue(text, section, key, u"(none)", value, 64);
+    return value;
+  }
+  // The keys of the section's key lines, in order.
+  static std::vector<std::u16string> Keys(const SetFile_Text* text, const char16_t* section) {
     std::vector<std::u16string> keys;
-    for (const WCHAR* k = list; k < list + n && *k; k += std::char_traits<char16_t>::length(k) + 1)
-      keys.push_back(k);
+    for (const SetFile_Section* s = text->firstSection; s; s = s->next)
+      if (s->name == section)
+        for (const SetFile_Line* line = s->firstLine; line; line = line->next)
+          if (line->kind == SETFILE_LINE_KEY) keys.push_back(line->key);
     return keys;
   }
 };
 
-// The export writes both sections; the arrangement is the shared one when
-// the arrangement is shared, else the user's own.
+// The export adds both sections to the text; the arrangement is the shared
+// one when the arrangement is shared, else the user's own.
 TEST_F(MyTabSettingsFileTest, export_writes_the_switches_and_the_arrangement) {
   StoreUser(BytesOf({1001, 1014, -1, 1296, 0}));
   StoreShared(BytesOf({1779, -1, 1063, 1026, 0}));
@@ -627,57 +634,48 @@ TEST_F(MyTabSettingsFileTest, export_writes_the_switches_and_the_arrangement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::u16string file = File(std::string(c.what) + ".ini");
+    TextPtr text = NewText();
     Switches(1, c.share, 0, 1);
-    EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, file.c_str(), &device()), 1);
-    EXPECT_EQ(Keys(file, u"MyTab_Management"),
+    EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, text.get(), &device()), 1);
+    EXPECT_EQ(Keys(text.get(), u"MyTab_Management"),
               (std::vector<std::u16string>{u"Type", u"MT_MngOpen", u"MT_MngShare", u"MT_MngEdit",
                                            u"MT_MngGuide"}));
     std::vector<std::u16string> switches;
-    for (const auto& key : Keys(file, u"MyTab_Management"))
-      switches.push_back(Value(file, u"MyTab_Management", key.c_str()));
+    for (const auto& key : Keys(text.get(), u"MyTab_Management"))
+      switches.push_back(Value(text.get(), u"MyTab_Management", key.c_str()));
     EXPECT_EQ(switches,
               (std::vector<std::u16string>{u"2", u"1", c.share ? u"1" : u"0", u"0", u"1"}));
-    EXPECT_EQ(Keys(file, u"MyTab_Arrangement"), c.keys);
+    EXPECT_EQ(Keys(text.get(), u"MyTab_Arrangement"), c.keys);
     std::vector<std::u16string> values;
-    for (const auto& key : c.keys) values.push_back(Value(file, u"MyTab_Arrangement", key.c_str()));
+    for (const auto& key : c.keys)
+      values.push_back(Value(text.get(), u"MyTab_Arrangement", key.c_str()));
     EXPECT_EQ(values, c.values);
   }
 }
 
-// The old arrangement section goes, even when there is nothing to write;
-// a model without management writes nothing; missing arguments fail.
-TEST_F(MyTabSettingsFileTest, export_replaces_an_old_arrangement) {
-  const std::u16string file = File("old.ini");
-  std::ofstream(root() + "/temp/old.ini", std::ios::binary)
-      << "[MyTab_Arrangement]\r\nIs_MyTab_Arrangement=1\r\nMyTab_Left01=5\r\nMyTab_Left02=6\r\n";
+// Without an arrangement only the flag is written; a model without
+// management writes nothing; missing arguments fail.
+TEST_F(MyTabSettingsFileTest, export_without_an_arrangement_writes_the_flag_only) {
+  TextPtr text = NewText();
   Switches(1, 0, 1, 1);
-  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, file.c_str(), &device()), 1);
-  EXPECT_EQ(Keys(file, u"MyTab_Arrangement"),
+  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, text.get(), &device()), 1);
+  EXPECT_EQ(Keys(text.get(), u"MyTab_Arrangement"),
             (std::vector<std::u16string>{u"Is_MyTab_Arrangement"}));
-  EXPECT_EQ(Value(file, u"MyTab_Arrangement", u"Is_MyTab_Arrangement"), u"0");
-
-  // A second section of the name keeps none of its old keys: an import would
-  // read them as part of the arrangement.
-  std::ofstream(root() + "/temp/old.ini", std::ios::binary)
-      << "[MyTab_Arrangement]\r\nMyTab_Left01=5\r\n"
-         "[MyTab_Arrangement]\r\nMyTab_Left01=7\r\nMyTab_Left02=8\r\n";
-  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, file.c_str(), &device()), 1);
-  EXPECT_EQ(Keys(file, u"MyTab_Arrangement"),
-            (std::vector<std::u16string>{u"Is_MyTab_Arrangement"}));
+  EXPECT_EQ(Value(text.get(), u"MyTab_Arrangement", u"Is_MyTab_Arrangement"), u"0");
 
   config_->MyTab_Management = 0;
-  const std::u16string none = File("none.ini");
-  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, none.c_str(), &device()), 1);
-  EXPECT_EQ(GetFileAttributesW(none.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, file.c_str(), &device()), 1);
+  TextPtr none = NewText();
+  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, none.get(), &device()), 1);
+  EXPECT_EQ(none->firstSection, nullptr);
+  EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, text.get(), &device()), 1);
   config_->MyTab_Management = 1;
 
-  EXPECT_EQ(Tab_ExportMyTabToIni(nullptr, kPrinter, file.c_str(), &device()), 0);
-  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, nullptr, file.c_str(), &device()), 0);
+  EXPECT_EQ(Tab_ExportMyTabToIni(nullptr, kPrinter, text.get(), &device()), 0);
+  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, nullptr, text.get(), &device()), 0);
   EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, nullptr, &device()), 0);
-  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, file.c_str(), nullptr), 0);
-  EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, file.c_str(), nullptr), 0);
+  EXPECT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, text.get(), nullptr), 0);
+  EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, text.get(), nullptr), 0);
+  EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, nullptr, &device()), 0);
 }
 
 // Each column is read from its key 01 up to the first missing or 0 key; the
@@ -708,13 +706,13 @@ TEST_F(MyTabSettingsFileTest, import_reads_each_column_up_to_its_first_missing_o
       WCHAR path[512] = {};
       ASSERT_EQ(Tab_FormatMyTabUserKey(printer_, path, 512), 1);
       RegDeleteKeyW(HKEY_CURRENT_USER, path);
-      std::ofstream(root() + "/temp/in.ini", std::ios::binary | std::ios::trunc)
-          << "[MyTab_Management]\r\nType=2\r\nMT_MngShare=" << share
-          << "\r\nMT_MngGuide=0\r\n[MyTab_Arrangement]\r\n"
-          << c.arrangement;
+      // An empty value counts as missing, as in every section of the file.
+      TextPtr text = Parsed(
+          "[MyTab_Management]\r\nType=2\r\nMT_MngEdit=\r\nMT_MngShare=" + std::to_string(share) +
+          "\r\nMT_MngGuide=0\r\n[MyTab_Arrangement]\r\n" + c.arrangement);
+      ASSERT_NE(text, nullptr);
       Switches(1, 7, 1, 7);
-      const std::u16string file = File("in.ini");
-      EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, file.c_str(), &device()), 1);
+      EXPECT_EQ(Tab_ImportMyTabFromIni(printer_, kPrinter, text.get(), &device()), 1);
       // Keys present set their switch; the others keep theirs.
       EXPECT_EQ(device().MT_MngOpen, 1);
       EXPECT_EQ(device().MT_MngShare, share);
@@ -730,29 +728,26 @@ TEST_F(MyTabSettingsFileTest, import_reads_each_column_up_to_its_first_missing_o
 // it: the file still loads, and the import on another printer gives the
 // same switches and arrangement.
 TEST_F(MyTabSettingsFileTest, export_and_import_go_through_a_saved_settings_file) {
-  const std::u16string file = File("settings.txt");
-  const std::u16string header = u"[Header]\r\nModel=Office MFP\r\n";
-  SetFile_Text* text = SetFile_ParseText(header.c_str(), header.size());
-  ASSERT_NE(text, nullptr);
-  ASSERT_TRUE(SetFile_Save(text, file.c_str()));
-  SetFile_Free(text);
+  const std::u16string file = W(root() + "/temp/settings.txt");
+  TextPtr text = NewText();
+  ASSERT_TRUE(SetFile_SetString(text.get(), u"Header", u"Model", u"Office MFP"));
   StoreUser(BytesOf({1063, 1001, -1, 1779, 0}));
   Switches(1, 0, 0, 1);
-  ASSERT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, file.c_str(), &device()), 1);
-  SetFile_Text* loaded = SetFile_Load(file.c_str());
+  ASSERT_EQ(Tab_ExportMyTabToIni(printer_, kPrinter, text.get(), &device()), 1);
+  ASSERT_TRUE(SetFile_Save(text.get(), file.c_str()));
+  TextPtr loaded(SetFile_Load(file.c_str()), SetFile_Free);
   ASSERT_NE(loaded, nullptr);
   WCHAR model[32] = {};
-  EXPECT_TRUE(SetFile_GetString(loaded, u"Header", u"Model", model, 32));
+  EXPECT_TRUE(SetFile_GetString(loaded.get(), u"Header", u"Model", model, 32));
   EXPECT_EQ(std::u16string(model), u"Office MFP");
   int32_t left = 0;
-  EXPECT_TRUE(SetFile_GetInt(loaded, u"MyTab_Arrangement", u"MyTab_Left02", &left));
+  EXPECT_TRUE(SetFile_GetInt(loaded.get(), u"MyTab_Arrangement", u"MyTab_Left02", &left));
   EXPECT_EQ(left, 1001);
-  SetFile_Free(loaded);
 
   HANDLE other = quarten_test::OpenTestPrinter({.name = u"Second MFP", .port = u"IP_127.1.2.4"});
   ASSERT_NE(other, nullptr);
   DMode_DeviceOptionBlock imported = {};
-  EXPECT_EQ(Tab_ImportMyTabFromIni(other, u"Second MFP", file.c_str(), &imported), 1);
+  EXPECT_EQ(Tab_ImportMyTabFromIni(other, u"Second MFP", loaded.get(), &imported), 1);
   EXPECT_EQ((std::vector<int>{imported.MT_MngOpen, imported.MT_MngShare, imported.MT_MngEdit,
                               imported.MT_MngGuide}),
             (std::vector<int>{1, 0, 0, 1}));

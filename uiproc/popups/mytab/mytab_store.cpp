@@ -16,6 +16,7 @@
 #include "platform/win_profile.h"
 #include "platform/win_registry.h"
 #include "platform/win_spool.h"
+#include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/text_utils.h"
@@ -250,37 +251,31 @@ Defaults ReadModelDefaults(Tab_MyTabColumns* columns, size_t* rows) {
 
 // ---- settings files ----
 
-void WriteIniNumber(LPCWSTR section, LPCWSTR key, int value, LPCWSTR fileName) {
-  WCHAR text[16];
-  Plat_FormatW(text, 16, u"%d", value);
-  WritePrivateProfileStringW(section, key, text, fileName);
-}
-
 std::u16string NumberedKey(const char16_t* format, int n) {
   WCHAR key[32];
   Plat_FormatW(key, 32, format, n);
   return key;
 }
 
-// A "key=value" line of a number, terminated, added to a section's list.
-void AddIniLine(std::u16string* lines, std::u16string_view key, int value) {
-  WCHAR text[16];
-  Plat_FormatW(text, 16, u"%d", value);
-  lines->append(key).append(u"=").append(text).push_back(u'\0');
+// The export's result: false once a key could not be set.
+void SetNumber(SetFile_Text* text, LPCWSTR section, LPCWSTR key, int value, bool* ok) {
+  if (!SetFile_SetInt(text, section, key, value)) *ok = false;
 }
 
-void AddColumn(std::u16string* lines, const std::vector<int32_t>& ids, const char16_t* format) {
+void AddColumn(SetFile_Text* text, const std::vector<int32_t>& ids, const char16_t* format,
+               bool* ok) {
   int n = 0;
-  for (int32_t id : ids) AddIniLine(lines, NumberedKey(format, ++n), id);
+  for (int32_t id : ids)
+    SetNumber(text, kArrangementSection, NumberedKey(format, ++n).c_str(), id, ok);
 }
 
 // Ids from the first key numbered 01 to the first that is missing or 0;
 // values below 1 name no item and are left out.
-std::vector<int32_t> ReadColumn(const char16_t* format, LPCWSTR fileName) {
+std::vector<int32_t> ReadColumn(const char16_t* format, const SetFile_Text* text) {
   std::vector<int32_t> ids;
   for (int n = 1; n <= kMostImportedIds; ++n) {
-    const int32_t id = static_cast<int32_t>(
-        GetPrivateProfileIntW(kArrangementSection, NumberedKey(format, n).c_str(), 0, fileName));
+    int32_t id = 0;
+    SetFile_GetInt(text, kArrangementSection, NumberedKey(format, n).c_str(), &id);
     if (id == 0) break;
     if (id > 0) ids.push_back(id);
   }
@@ -550,45 +545,46 @@ BYTE* Tab_LoadMyTabDefaultsForShare(DWORD* size) {
 
 // ---- settings files ----
 
-int Tab_ExportMyTabToIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName,
+int Tab_ExportMyTabToIni(HANDLE printer, LPCWSTR printerName, SetFile_Text* text,
                          const DMode_DeviceOptionBlock* device) {
-  if (!printer || !printerName || !fileName || !device) return 0;
+  if (!printer || !printerName || !text || !device) return 0;
   if (!ModelManagesMyTab()) return 1;
-  WriteIniNumber(kManagementSection, u"Type", kManagementType, fileName);
+  bool ok = true;
+  SetNumber(text, kManagementSection, u"Type", kManagementType, &ok);
   for (const SwitchKey& s : kSwitchKeys)
-    WriteIniNumber(kManagementSection, s.key, device->*s.field ? 1 : 0, fileName);
-  WritePrivateProfileStringW(kArrangementSection, nullptr, nullptr, fileName);
+    SetNumber(text, kManagementSection, s.key, device->*s.field ? 1 : 0, &ok);
   DWORD size = 0;
   BYTE* block = device->MT_MngShare ? Tab_ReadMyTabPrinterData(printer, TAB_MYTAB_DATA, &size)
                                     : ReadUserValue(printer, printerName, TAB_MYTAB_DATA, &size);
   Tab_MyTabColumns columns;
   const bool read = ParseBlock(block, size, &columns);
   if (block) GlobalFree(block);
-  // The section in one write, the flag first and then the columns: each
-  // write of a key writes the whole file again.
-  std::u16string lines;
-  AddIniLine(&lines, kArrangementFlag, read ? 1 : 0);
+  SetNumber(text, kArrangementSection, kArrangementFlag, read ? 1 : 0, &ok);
   if (read) {
-    AddColumn(&lines, columns.Left, kLeftKey);
-    AddColumn(&lines, columns.Right, kRightKey);
+    AddColumn(text, columns.Left, kLeftKey, &ok);
+    AddColumn(text, columns.Right, kRightKey, &ok);
   }
-  WritePrivateProfileSectionW(kArrangementSection, lines.c_str(), fileName);
-  return 1;
+  return ok ? 1 : 0;
 }
 
-int Tab_ImportMyTabFromIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName,
+int Tab_ImportMyTabFromIni(HANDLE printer, LPCWSTR printerName, const SetFile_Text* text,
                            DMode_DeviceOptionBlock* device) {
-  if (!printer || !printerName || !fileName || !device) return 0;
+  if (!printer || !printerName || !text || !device) return 0;
   if (!ModelManagesMyTab()) return 1;
   for (const SwitchKey& s : kSwitchKeys)
-    if (Ui_IniKeyExists(kManagementSection, s.key, fileName))
-      device->*s.field = GetPrivateProfileIntW(kManagementSection, s.key, 0, fileName) ? 1 : 0;
+    if (SetFile_HasValue(text, kManagementSection, s.key)) {
+      int32_t value = 0;
+      SetFile_GetInt(text, kManagementSection, s.key, &value);
+      device->*s.field = value ? 1 : 0;
+    }
   const Tab_MyTabInfo info = {device->MT_MngGuide ? 0u : 1u};
   WriteUserValue(printer, printerName, &info, sizeof info, TAB_MYTAB_INFO);
-  if (!GetPrivateProfileIntW(kArrangementSection, kArrangementFlag, 0, fileName)) return 1;
+  int32_t flag = 0;
+  SetFile_GetInt(text, kArrangementSection, kArrangementFlag, &flag);
+  if (!flag) return 1;
   Tab_MyTabColumns columns;
-  columns.Left = ReadColumn(kLeftKey, fileName);
-  columns.Right = ReadColumn(kRightKey, fileName);
+  columns.Left = ReadColumn(kLeftKey, text);
+  columns.Right = ReadColumn(kRightKey, text);
   const std::vector<int32_t> values = StoredForm(columns);
   const DWORD bytes = static_cast<DWORD>(values.size() * sizeof(int32_t));
   if (device->MT_MngShare)

@@ -21,6 +21,8 @@
 #include "common/mytab_record.h"
 #include "platform/win_types.h"
 
+struct SetFile_Text;
+
 // ---- the stored records ----
 
 // MyTabData (REG_BINARY): little-endian signed 32-bit values: the item ids
@@ -146,17 +148,21 @@ BYTE* Tab_LoadMyTabDefaultsForShare(DWORD* size);
 
 // ---- settings files ----
 
-// Writes the sections MyTab_Management and MyTab_Arrangement into the
-// settings file when the model manages My Tab: the four switches of device
-// and the arrangement (the shared one when MT_MngShare is 1, else the
-// user's). 0 when an argument is missing, else 1.
-int Tab_ExportMyTabToIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName,
+// Adds the sections MyTab_Management and MyTab_Arrangement to a settings
+// text being built for export (which holds neither yet), when the model
+// manages My Tab: the four switches of device and the arrangement (the
+// shared one when MT_MngShare is 1, else the user's). The export then
+// writes the whole text once. 0 when an argument is missing or a key
+// cannot be set, else 1.
+int Tab_ExportMyTabToIni(HANDLE printer, LPCWSTR printerName, SetFile_Text* text,
                          const DMode_DeviceOptionBlock* device);
-// Reads them back into device and the stores: each switch key present sets
-// its byte, the user's MyTabInfo follows MT_MngGuide, and an arrangement
-// in the file goes to the printer's data when shared, else to the user.
-// 0 when an argument is missing, else 1.
-int Tab_ImportMyTabFromIni(HANDLE printer, LPCWSTR printerName, LPCWSTR fileName,
+// Reads them back from the text an import read from its file into device
+// and the stores: each switch key with a value sets its byte (as every
+// reader of a settings text, a key without a value is missing), the
+// user's MyTabInfo follows MT_MngGuide, and an arrangement in the text
+// goes to the printer's data when shared, else to the user. 0 when an
+// argument is missing, else 1.
+int Tab_ImportMyTabFromIni(HANDLE printer, LPCWSTR printerName, const SetFile_Text* text,
                            DMode_DeviceOptionBlock* device);
 
 // ---- the switches ----
