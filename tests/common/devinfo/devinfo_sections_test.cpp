@@ -446,7 +446,7 @@ TEST_F(DevInfoSectionsTest, model_description_fills_every_option_and_device_tabl
   EXPECT_EQ(c.DevInfoStaple, 1);
   EXPECT_GT(c.PrintRatePPM, 0);
   EXPECT_GT(c.PrintableWidth, 0);
-  EXPECT_EQ(c.Country, 17);
+  EXPECT_EQ(c.Country, 9);  // English, the language of its texts
   EXPECT_GE(c.CopiesMin, 1);
   EXPECT_GE(c.CopiesMax, 999);
   EXPECT_GE(c.ZoomMin, 25);
