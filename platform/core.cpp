@@ -447,7 +447,9 @@ std::string WithNameAsStored(std::string native) {
   struct stat st {};
   if (lstat(native.c_str(), &st) == 0) return native;
   const size_t slash = native.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : native.substr(0, slash);
   const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return native;
   DIR* dir = opendir(folder.c_str());

@@ -232,13 +232,26 @@ class ReferencePages : public Sample_Device {
 // The paper a page's MediaSize value names, as a person says it.
 std::string PaperInWords(std::optional<int64_t> size) {
   static const std::pair<int, const char*> kPapers[] = {
-      {0, "Letter"},         {1, "Legal"},           {2, "A4"},
-      {3, "Executive"},      {4, "Ledger"},          {5, "A3"},
-      {6, "Envelope #10"},   {7, "Monarch envelope"}, {8, "C5 envelope"},
-      {9, "DL envelope"},    {10, "B4 (JIS)"},       {11, "B5 (JIS)"},
-      {12, "B5 envelope"},   {14, "postcard"},       {15, "double postcard"},
-      {16, "A5"},            {17, "A6"},             {18, "B6 (JIS)"},
-      {20, "16K"},           {21, "Executive (JIS)"},
+      {0, "Letter"},
+      {1, "Legal"},
+      {2, "A4"},
+      {3, "Executive"},
+      {4, "Ledger"},
+      {5, "A3"},
+      {6, "Envelope #10"},
+      {7, "Monarch envelope"},
+      {8, "C5 envelope"},
+      {9, "DL envelope"},
+      {10, "B4 (JIS)"},
+      {11, "B5 (JIS)"},
+      {12, "B5 envelope"},
+      {14, "postcard"},
+      {15, "double postcard"},
+      {16, "A5"},
+      {17, "A6"},
+      {18, "B6 (JIS)"},
+      {20, "16K"},
+      {21, "Executive (JIS)"},
   };
   if (!size) return "paper not named";
   for (const auto& [value, name] : kPapers)

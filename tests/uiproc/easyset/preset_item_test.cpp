@@ -68,8 +68,8 @@ std::vector<bool> DrawnRow(const std::u16string& name, int width, int height) {
 // that line, not the top of a cut letter.
 TEST_F(PresetItemTest, a_name_too_long_for_its_row_ends_with_an_ellipsis) {
   constexpr int kWidth = 150, kHeight = 16;
-  for (const std::u16string& name :
-       {std::u16string(u"WIDE WAVE WHEW WIDOW WOW"), std::u16string(u"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM")}) {
+  for (const std::u16string& name : {std::u16string(u"WIDE WAVE WHEW WIDOW WOW"),
+                                     std::u16string(u"MMMMMMMMMMMMMMMMMMMMMMMMMMMMMM")}) {
     SCOPED_TRACE(quarten_test::U8(name));
     const std::vector<bool> ink = DrawnRow(name, kWidth, kHeight);
     ASSERT_EQ(ink.size(), static_cast<size_t>(kWidth * kHeight));
