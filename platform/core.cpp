@@ -1,4 +1,5 @@
 // Handle table, last error, state root and state database.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -443,7 +444,34 @@ bool StateRootUsable() {
   return g_rootProblem.empty();
 }
 
-std::string MapPath(std::u16string_view path) {
+namespace {
+
+// The entry of the folder that `native` names regardless of case, when
+// `native` names nothing as written; else `native` itself.
+std::string WithNameAsStored(std::string native) {
+  struct stat st {};
+  if (lstat(native.c_str(), &st) == 0) return native;
+  const size_t slash = native.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : native.substr(0, slash);
+  const std::string name = slash == std::string::npos ? native : native.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return native;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return native;
+  std::string found;
+  while (const dirent* entry = readdir(dir)) {
+    if (EqualsNoCase(std::string_view(entry->d_name), std::string_view(name))) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  if (found.empty()) return native;
+  return slash == std::string::npos ? found : native.substr(0, slash + 1) + found;
+}
+
+std::string MapPathAsWritten(std::u16string_view path) {
   std::string text = ToU8(path);
   for (char& c : text)
     if (c == '\\') c = '/';
@@ -465,6 +493,12 @@ std::string MapPath(std::u16string_view path) {
     return uncRoot + "/" + text.substr(2);
   }
   return text;
+}
+
+}  // namespace
+
+std::string MapPath(std::u16string_view path) {
+  return WithNameAsStored(MapPathAsWritten(path));
 }
 
 SchemaRegistration::SchemaRegistration(const char* sql) {

@@ -22,7 +22,7 @@ echo "state root: ${QUARTEN_ROOT:-default}"
 result=$("$build/bin/mainjob" --printer "$printer" --port 127.0.0.1 --driver-dir "$build/driver")
 echo "$result"
 first=$(grep '^first page:' <<<"$result" || true)
-if [[ $first == *"MediaSize 5,"* && $first == *"Orientation 1,"* && $first == *"PageCopies 3" ]]; then
+if [[ $first == *"A3 paper, landscape, 3 copies (MediaSize 5, Orientation 1, PageCopies 3)" ]]; then
   echo "basics-job: the job prints A3 (MediaSize 5), landscape, 3 copies"
 else
   echo "basics-job: the job does not print A3, landscape, 3 copies: ${first:-no page}" >&2

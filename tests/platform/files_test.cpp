@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include <string>
@@ -46,6 +47,45 @@ TEST_F(Files, write_truncate_and_read_back) {
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_FALSE(CloseHandle(file));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// A file's name is found whatever the case it is written in, as on the
+// Windows file system: the name as written first, then a name of its
+// folder that differs only in case. A name neither finds is still missing,
+// and a new file keeps the case it was created with.
+TEST_F(Files, names_are_found_regardless_of_case) {
+  const std::string folder = root() + "/temp";
+  std::ofstream(folder + "/brochure.zsf") << "lower";
+  std::ofstream(folder + "/Brochure.ZSF") << "upper";
+  std::ofstream(folder + "/poster.Zsf") << "mixed";
+  const auto read = [&](const std::string& name) {
+    HANDLE file = CreateFileW(W(folder + "/" + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string("missing");
+    char text[16] = {};
+    DWORD n = 0;
+    ReadFile(file, text, sizeof text - 1, &n, nullptr);
+    CloseHandle(file);
+    return std::string(text, n);
+  };
+  EXPECT_EQ(read("brochure.zsf"), "lower") << "the name as written comes first";
+  EXPECT_EQ(read("Brochure.ZSF"), "upper");
+  EXPECT_EQ(read("POSTER.ZSF"), "mixed");
+  EXPECT_EQ(read("poster.zsf"), "mixed");
+  EXPECT_EQ(read("leaflet.zsf"), "missing");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_NE(GetFileAttributesW(W(folder + "/POSTER.zSF").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(W(folder + "/POSTER").c_str()), INVALID_FILE_ATTRIBUTES);
+  HANDLE made = CreateFileW(W(folder + "/New.ZSF").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/New.ZSF"));
+  EXPECT_EQ(CreateFileW(W(folder + "/new.zsf").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr),
+            INVALID_HANDLE_VALUE)
+      << "the same name in another case is the same file";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
 }
 
 TEST_F(Files, open_errors_answer_windows_codes) {

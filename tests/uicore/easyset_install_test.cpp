@@ -66,9 +66,17 @@ class EasySetInstallTest : public uicore_test::UicoreTest {
     std::ofstream(folder() + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
   }
 
-  // The shipped model with these sections added.
+  // The shipped model with its own Easy Sets replaced by these sections.
   void UseSections(const std::string& sections) {
-    UseModel(uicore_test::ModelSource() + "\n" + sections);
+    std::string source = uicore_test::ModelSource();
+    for (const char* shipped : {"section EasySet keywords", "section EasySetName_"}) {
+      for (size_t at; (at = source.find(shipped)) != std::string::npos;) {
+        const size_t end = source.find("\nend\n", at);
+        ASSERT_NE(end, std::string::npos);
+        source.erase(at, end + 5 - at);
+      }
+    }
+    UseModel(source + "\n" + sections);
   }
 
   void LoadUiProc() {
@@ -181,6 +189,31 @@ TEST_F(EasySetInstallTest, the_models_presets_become_locked_shared_presets) {
   DWORD type = 0;
   EXPECT_TRUE(InstalledMark(&type));
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+}
+
+// The model as shipped: its preset files lie beside the libraries, and a
+// printer gets them with the names and comments of the model's language;
+// none is the default, so the first settings stay the model's own.
+TEST_F(EasySetInstallTest, the_shipped_models_presets_are_installed) {
+  LoadUiProc();
+  ASSERT_TRUE(byHandle_(printer()));
+  const std::vector<Stored> presets = SharedPresets();
+  ASSERT_EQ(Names(), "2-Sided,2 Pages per Sheet, 2-Sided,Grayscale");
+  const char* const settings[] = {"nDuplex=2", "bNup=1", "nColorMode=1"};
+  for (size_t i = 0; i < presets.size(); ++i) {
+    SCOPED_TRACE(presets[i].name);
+    EXPECT_EQ(presets[i].defaultFlag, 1) << "locked";
+    EXPECT_NE(presets[i].text.find(settings[i]), std::string::npos) << presets[i].text;
+    EXPECT_NE(presets[i].text.find("language=\""), std::string::npos) << presets[i].text;
+    EXPECT_EQ(presets[i].text.find("language=\"\""), std::string::npos)
+        << "named in the model's language, and marked so: " << presets[i].text;
+  }
+  EXPECT_NE(presets[1].text.find("comment=\"Saves paper: two pages on each side of a sheet,\\r\\n"
+                                 "printed on both sides.\""),
+            std::string::npos)
+      << presets[1].text;
+  std::vector<BYTE> first;
+  EXPECT_FALSE(ReadData(u"EasySetFirstOEMDev", &first)) << "no preset is the default";
 }
 
 // Once installed, the exports do nothing but answer 1.

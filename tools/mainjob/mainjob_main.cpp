@@ -21,10 +21,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/devmode_records.h"
@@ -226,6 +229,49 @@ class ReferencePages : public Sample_Device {
   std::string error_;
 };
 
+// The paper a page's MediaSize value names, as a person says it.
+std::string PaperInWords(std::optional<int64_t> size) {
+  static const std::pair<int, const char*> kPapers[] = {
+      {0, "Letter"},
+      {1, "Legal"},
+      {2, "A4"},
+      {3, "Executive"},
+      {4, "Ledger"},
+      {5, "A3"},
+      {6, "Envelope #10"},
+      {7, "Monarch envelope"},
+      {8, "C5 envelope"},
+      {9, "DL envelope"},
+      {10, "B4 (JIS)"},
+      {11, "B5 (JIS)"},
+      {12, "B5 envelope"},
+      {14, "postcard"},
+      {15, "double postcard"},
+      {16, "A5"},
+      {17, "A6"},
+      {18, "B6 (JIS)"},
+      {20, "16K"},
+      {21, "Executive (JIS)"},
+  };
+  if (!size) return "paper not named";
+  for (const auto& [value, name] : kPapers)
+    if (value == *size) return std::string(name) + " paper";
+  return "paper of size code " + std::to_string(*size);
+}
+
+std::string OrientationInWords(std::optional<int64_t> orientation) {
+  static const char* const kNames[] = {"portrait", "landscape", "portrait upside down",
+                                       "landscape upside down"};
+  if (!orientation) return "orientation not named";
+  if (*orientation >= 0 && *orientation < 4) return kNames[*orientation];
+  return "orientation code " + std::to_string(*orientation);
+}
+
+std::string CopiesInWords(std::optional<int64_t> copies) {
+  if (!copies) return "copies not named";
+  return std::to_string(*copies) + (*copies == 1 ? " copy" : " copies");
+}
+
 // Reads the job back and prints the summary; false when it does not read.
 bool Summarise(const std::vector<uint8_t>& job) {
   try {
@@ -242,22 +288,29 @@ bool Summarise(const std::vector<uint8_t>& job) {
                 parts.stream_header.class_major, parts.stream_header.class_minor, ops.size(),
                 parts.stream.size());
     // The first page as the printer takes it: its paper, its orientation
-    // and how many copies it prints.
+    // and how many copies it prints, in words, then as the page's
+    // attributes say it.
     for (size_t i = 0; i < ops.size(); ++i) {
       if (ops[i].name != "BeginPage") continue;
-      const auto number = [](const xl::Operator& op, const char* attr) {
-        return op.Has(attr) && op.Get(attr).size() == 1 ? std::to_string(op.Int(attr))
-                                                        : std::string("-");
+      const auto value = [](const xl::Operator& op, const char* attr) -> std::optional<int64_t> {
+        if (op.Has(attr) && op.Get(attr).size() == 1) return op.Int(attr);
+        return std::nullopt;
       };
-      std::string copies = "-";
+      const auto number = [](std::optional<int64_t> v) {
+        return v ? std::to_string(*v) : std::string("-");
+      };
+      std::optional<int64_t> copies;
       for (size_t j = i + 1; j < ops.size(); ++j)
         if (ops[j].name == "EndPage") {
-          copies = number(ops[j], "PageCopies");
+          copies = value(ops[j], "PageCopies");
           break;
         }
-      std::printf("first page:    MediaSize %s, Orientation %s, PageCopies %s\n",
-                  number(ops[i], "MediaSize").c_str(), number(ops[i], "Orientation").c_str(),
-                  copies.c_str());
+      const std::optional<int64_t> size = value(ops[i], "MediaSize");
+      const std::optional<int64_t> orientation = value(ops[i], "Orientation");
+      std::printf("first page:    %s, %s, %s (MediaSize %s, Orientation %s, PageCopies %s)\n",
+                  PaperInWords(size).c_str(), OrientationInWords(orientation).c_str(),
+                  CopiesInWords(copies).c_str(), number(size).c_str(), number(orientation).c_str(),
+                  number(copies).c_str());
       break;
     }
     return true;

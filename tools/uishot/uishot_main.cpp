@@ -93,8 +93,62 @@ int Usage() {
       "       uishot login PRINTER --items ITEM[,ITEM...] [--public] [--out FILE]\n"
       "         ITEM: TYPE[.VARIANT][!][~] (type 1 to 10; ! required, ~ disabled)\n"
       "       uishot popup PRINTER blank|docname|secure|usersetting [--out FILE]\n"
-      "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n");
+      "       uishot paper MODULE [NAME=VALUE...] [--out FILE]\n"
+      "       uishot --help   what each form does, and how to change the settings\n"
+      "                       the main job prints with\n");
   return 2;
+}
+
+// The whole story, for --help: what each form pictures and how a change
+// made in the sheet reaches the main job.
+int Help() {
+  std::fputs(
+      "uishot renders the driver's windows to PNG pictures, as a user would see them.\n"
+      "\n"
+      "uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
+      "                  [--controls] [--out FILE]\n"
+      "  Opens the document properties of PRINTER (--device: the printer's own\n"
+      "  properties) with page N (from 0) in front, does the actions in order on\n"
+      "  the window in front, and pictures the window in front at the end:\n"
+      "    select:ID=TEXT  picks the item of list ID (a tab of a tab control, a row\n"
+      "                    of a list view) whose text begins with TEXT\n"
+      "    type:ID=TEXT    types TEXT into field ID\n"
+      "    click:ID        clicks button ID; a popup it opens comes in front, and\n"
+      "                    the popup's OK or Cancel hands the actions left back\n"
+      "    file:ID=PATH    clicks button ID and picks PATH in the file dialog\n"
+      "  --controls lists the controls of the window in front (their ids).\n"
+      "  Without --ok the sheet is closed with Cancel: whatever the actions chose\n"
+      "  is forgotten and the picture is all that is left.\n"
+      "  --ok     closes the sheet with OK, as the user accepts the settings, and\n"
+      "           says whether the driver took them.\n"
+      "  --store  (with --ok, document properties only) keeps the accepted\n"
+      "           settings as the printer's own document settings. The main job\n"
+      "           (mainjob, scripts/run-main-job.sh) prints with the printer's\n"
+      "           settings: this is how to change what it prints. For example\n"
+      "             uishot properties \"Office Colour MFP\" --page 1 select:1000=A3 \\\n"
+      "               --ok --store --out basics.png\n"
+      "           makes the next main job print on A3 (scripts/basics-job.sh does\n"
+      "           the same with copies and landscape too).\n"
+      "\n"
+      "uishot dialog MODULE ID [--out FILE]\n"
+      "  A dialog template of a resource library, with no procedure behind it.\n"
+      "uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
+      "  A property sheet whose pages are the library's templates.\n"
+      "uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]\n"
+      "  The wait dialog the driver shows while it waits for the device.\n"
+      "uishot login PRINTER --items ITEM[,ITEM...] [--public] [--out FILE]\n"
+      "  The middle-server login dialog for a sample form (ITEM: TYPE[.VARIANT][!][~],\n"
+      "  type 1 to 10, ! required, ~ disabled).\n"
+      "uishot popup PRINTER blank|docname|secure|usersetting [--out FILE]\n"
+      "  A popup a printing document opens.\n"
+      "uishot paper MODULE [NAME=VALUE...] [--out FILE]\n"
+      "  The paper picture of the preview pane for the settings named.\n"
+      "\n"
+      "MODULE is a library path, or a file name found in the driver folder beside\n"
+      "the tool. The printers and their settings live in the state root\n"
+      "($QUARTEN_ROOT, by default ~/.local/state/quarten).\n",
+      stdout);
+  return 0;
 }
 
 std::u16string Wide(const std::string& s) {
@@ -409,6 +463,8 @@ int Popup(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
+    return Help();
   if (argc >= 4 && std::string(argv[1]) == "popup") return Popup(argc, argv);
   if (argc >= 2 && std::string(argv[1]) == "wait") return Wait(argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "login") return Login(argc, argv);

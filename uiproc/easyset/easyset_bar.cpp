@@ -350,7 +350,7 @@ void EasySet_DrawPresetItem(HWND, const DRAWITEMSTRUCT* item, int itemDataKind) 
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT area = item->rcItem;
     area.left = textLeft;
-    DrawTextW(dc, text, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawTextW(dc, text, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColour);
   }

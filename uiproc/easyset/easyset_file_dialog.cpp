@@ -221,7 +221,7 @@ bool AcceptImport(HWND hook, EasySet_FileDialogRequest* request) {
     Tell(hook, EASYSET_MSG_FILE_UNREADABLE, MB_OK | MB_ICONWARNING);
     return false;
   }
-  if (!request->Name[0]) {
+  if (EasySet_IsBlankName(request->Name)) {
     Tell(hook, EASYSET_MSG_NAME_EMPTY, MB_OK | MB_ICONWARNING);
     return false;
   }

@@ -80,6 +80,12 @@ LPCWSTR EasySet_GetUntitledName(void) {
   return Names().untitledName;
 }
 
+BOOL EasySet_IsBlankName(LPCWSTR name) {
+  for (const WCHAR* c = name; c && *c; ++c)
+    if (*c != u' ' && *c != u'\t' && *c != u'\u3000' && *c != u'\u00A0') return FALSE;
+  return TRUE;
+}
+
 EasySet_Preset* EasySet_AllocPreset(DWORD textBytes) {
   auto* entry =
       static_cast<EasySet_Preset*>(GlobalAlloc(GPTR, sizeof(EasySet_Preset) + SIZE_T{textBytes}));

@@ -95,6 +95,11 @@ void EasySet_SetEntryNames(LPCWSTR defaultName, LPCWSTR untitledName);
 LPCWSTR EasySet_GetDefaultName(void);
 LPCWSTR EasySet_GetUntitledName(void);
 
+// Whether a typed preset name names nothing: empty, or nothing but blanks
+// (spaces, tabs, the wide and the no-break space), which would show as an
+// empty row of the list.
+BOOL EasySet_IsBlankName(LPCWSTR name);
+
 // ---- entries ----
 
 // A new zero-filled unlinked entry with room for a text of textBytes bytes

@@ -1,5 +1,7 @@
 #include "uiproc/framework/stop_icons.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -123,7 +125,20 @@ void UiKit_DrawMaskedBitmapInControl(HWND dialog, int controlId, const DRAWITEMS
     EnableWindow(control, FALSE);
     return;
   }
-  MoveWindow(control, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+  // An icon whose place runs over the dialog's edge would show cut: it
+  // moves back inside, keeping its size.
+  RECT place = *rect;
+  RECT client{};
+  if (GetClientRect(dialog, &client)) {
+    const LONG width = place.right - place.left, height = place.bottom - place.top;
+    if (place.right > client.right) place.left = client.right - width;
+    if (place.bottom > client.bottom) place.top = client.bottom - height;
+    place.left = std::max(place.left, client.left);
+    place.top = std::max(place.top, client.top);
+    place.right = place.left + width;
+    place.bottom = place.top + height;
+  }
+  MoveWindow(control, place.left, place.top, place.right - place.left, place.bottom - place.top,
              TRUE);
   Ui_EnableWindowIfVisible(control, TRUE);
   DRAWITEMSTRUCT own{};

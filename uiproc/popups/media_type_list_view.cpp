@@ -356,7 +356,8 @@ void Pop_DrawMediaListItem(HWND dialog, const DRAWITEMSTRUCT* item, int columnCo
       if (images && image >= 0) ImageList_Draw(images, image, dc, cell.left, cell.top, ILD_NORMAL);
       textRect.left += kIconSize;
     }
-    DrawTextW(dc, text, -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text, -1, &textRect,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   DeleteObject(brush);
   if (drawFocus && (item->itemState & ODS_FOCUS) && GetFocus() == view)

@@ -585,7 +585,8 @@ void Pop_DrawTrayListRow(HWND dialog, const DRAWITEMSTRUCT* item) {
   RECT textRect = label;
   textRect.left += 20;
   textRect.top += 1;
-  DrawTextW(dc, text, -1, &textRect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
+  DrawTextW(dc, text, -1, &textRect,
+            DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER | DT_END_ELLIPSIS);
   int left = label.right;
   for (int column = 1;; ++column) {
     const auto width = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0));

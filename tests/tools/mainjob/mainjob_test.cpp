@@ -50,6 +50,11 @@ TEST_F(MainJobTest, prints_the_sample_document_into_a_job_that_reads_back) {
   EXPECT_NE(output.find("settings:      the model's defaults stored"), std::string::npos) << output;
   EXPECT_NE(output.find("job file:      " + root() + "/spool/"), std::string::npos) << output;
   EXPECT_NE(output.find("pages:         4\n"), std::string::npos) << output;
+  // The first page in a person's words, then in the page's attributes.
+  EXPECT_NE(output.find("first page:    A4 paper, portrait, 1 copy (MediaSize 2, Orientation 0, "
+                        "PageCopies 1)\n"),
+            std::string::npos)
+      << output;
 
   const std::vector<uint8_t> job = Read(copy);
   ASSERT_FALSE(job.empty());

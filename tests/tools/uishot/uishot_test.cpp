@@ -359,6 +359,24 @@ TEST_F(UishotPropertiesTest, lists_open_on_the_stored_choice) {
   }
 }
 
+// A printer added with the driver folder as shipped offers the model's own
+// Easy Sets: each can be chosen in the Easy Set box of a page.
+TEST_F(UishotPropertiesTest, a_new_printer_offers_the_models_presets) {
+  for (const char* preset : {"2-Sided", "2 Pages per Sheet, 2-Sided", "Grayscale"}) {
+    SCOPED_TRACE(preset);
+    std::string output;
+    ASSERT_EQ(Properties(std::string("--page 1 'select:1132=") + preset + "' --controls --out '" +
+                             Out("easyset.png") + "'",
+                         &output),
+              0)
+        << output;
+    const size_t at = output.find("control 1132 ComboBox ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(line.find(std::string("\"") + preset + "\""), std::string::npos) << line;
+  }
+}
+
 // A chain of popups: each popup a button of the one in front opens comes
 // in front, one level up, and is pictured as the user sees it.
 TEST_F(UishotPropertiesTest, a_chain_of_popups_is_pictured_from_its_last) {
@@ -407,6 +425,19 @@ TEST_F(UishotPropertiesTest, the_wait_dialog_as_the_driver_shows_it) {
   EXPECT_EQ(Run("wait 'No such printer' --out '" + Out("x.png") + "'", &output), 1);
   EXPECT_NE(output.find("no printer of that name"), std::string::npos) << output;
   EXPECT_EQ(Run("wait --bogus", &output), 2);
+}
+
+// --help tells a newcomer how a change made in the sheet reaches the main
+// job: --ok accepts the settings, --store keeps them as the printer's.
+TEST_F(UishotTest, help_explains_how_to_change_what_the_main_job_prints) {
+  std::string output;
+  ASSERT_EQ(Run("--help", &output), 0) << output;
+  for (const char* said :
+       {"--ok     closes the sheet with OK", "--store  (with --ok, document properties only) keeps",
+        "The main job", "prints with the printer's", "select:ID=TEXT", "--controls lists"})
+    EXPECT_NE(output.find(said), std::string::npos) << said << "\n" << output;
+  EXPECT_EQ(Run("", &output), 2);
+  EXPECT_NE(output.find("uishot --help"), std::string::npos) << output;
 }
 
 TEST_F(UishotTest, says_why_there_is_no_picture) {

@@ -286,17 +286,23 @@ TEST_F(EasySetFileDialogTest, windows_9x_gets_the_template_as_a_handle) {
   EXPECT_EQ(CommDlgExtendedError(), 0u) << "the child dialog was made from the block";
 }
 
-// A name typed without its extension finds the Easy Set file: the fields
+// A name typed without its extension finds the Easy Set file whatever the
+// case of its extension, as the Windows file system finds it: the fields
 // show its name and comment, and the file taken is the ZSF file.
 TEST_F(EasySetFileDialogTest, a_name_without_extension_finds_the_zsf_file) {
-  WriteFile("brochure.ZSF");
-  EasySet_FileDialogRequest r = Request(EASYSET_FILE_IMPORT);
-  Plat_PushFileDialogAnswer(PathOf("brochure").c_str());
-  ASSERT_EQ(EasySet_RunFileDialog(&r), 1);
-  EXPECT_EQ(std::u16string(r.Path), PathOf("brochure.ZSF"));
-  EXPECT_EQ(std::u16string(r.Name), u"Brochure") << "shown on selection, taken on OK";
-  EXPECT_EQ(std::u16string(r.Comment), u"Two-sided, stapled");
-  EXPECT_TRUE(Boxes().empty());
+  for (const auto& [file, typed] : std::vector<std::pair<const char*, const char*>>{
+           {"brochure.ZSF", "brochure"}, {"leaflet.zsf", "leaflet"}, {"Poster.Zsf", "POSTER"}}) {
+    SCOPED_TRACE(file);
+    Plat_ClearMessageBoxes();
+    WriteFile(file);
+    EasySet_FileDialogRequest r = Request(EASYSET_FILE_IMPORT);
+    Plat_PushFileDialogAnswer(PathOf(typed).c_str());
+    ASSERT_EQ(EasySet_RunFileDialog(&r), 1);
+    EXPECT_EQ(std::u16string(r.Path), PathOf((std::string(typed) + ".ZSF").c_str()));
+    EXPECT_EQ(std::u16string(r.Name), u"Brochure") << "shown on selection, taken on OK";
+    EXPECT_EQ(std::u16string(r.Comment), u"Two-sided, stapled");
+    EXPECT_TRUE(Boxes().empty());
+  }
 }
 
 // Each check of an imported file: the message it shows (the model's words,
@@ -318,6 +324,12 @@ TEST_F(EasySetFileDialogTest, each_refused_import_tells_why_and_takes_nothing) {
       {"no such file", "missing.ZSF", {}, EASYSET_MSG_FILE_UNREADABLE, MB_ICONWARNING, {}},
       {"not a settings file", "garbage.ZSF", {}, EASYSET_MSG_FILE_UNREADABLE, MB_ICONWARNING, {}},
       {"no name", "noname.ZSF", {.name = u""}, EASYSET_MSG_NAME_EMPTY, MB_ICONWARNING, {}},
+      {"a name of blanks only",
+       "blanks.ZSF",
+       {.name = u" \u3000 "},
+       EASYSET_MSG_NAME_EMPTY,
+       MB_ICONWARNING,
+       {}},
       {"a private preset's name",
        "mine.ZSF",
        {.name = u"Mine"},

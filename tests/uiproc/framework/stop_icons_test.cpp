@@ -103,6 +103,35 @@ TEST_F(StopIconTest, the_shown_flag_places_or_hides_each_icon) {
   EXPECT_EQ(Box(RowOf(1110).Rect), Box(RECT{}));
 }
 
+// An icon whose place runs over the dialog's right or bottom edge is moved
+// back inside whole, keeping its size, instead of showing cut.
+TEST_F(StopIconTest, an_icon_at_the_dialogs_edge_shows_whole) {
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(page_, &client));
+  const RECT recorded = RowOf(kStapleStop).Rect;
+  const LONG w = recorded.right - recorded.left, h = recorded.bottom - recorded.top;
+  ASSERT_GT(w, 0);
+  struct Case {
+    const char* what;
+    RECT place, shown;
+  };
+  const Case cases[] = {
+      {"inside", RECT{10, 10, 10 + w, 10 + h}, RECT{10, 10, 10 + w, 10 + h}},
+      {"over the right edge", RECT{client.right - w / 2, 10, client.right - w / 2 + w, 10 + h},
+       RECT{client.right - w, 10, client.right, 10 + h}},
+      {"over the bottom corner",
+       RECT{client.right - 2, client.bottom - 3, client.right - 2 + w, client.bottom - 3 + h},
+       RECT{client.right - w, client.bottom - h, client.right, client.bottom}},
+  };
+  RowOf(kStapleStop).Shown = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RowOf(kStapleStop).Rect = c.place;
+    ReqDrawStopInfoIconExp(page_, kStapleStop, nullptr);
+    EXPECT_EQ(Box(RectOf(kStapleStop)), Box(c.shown));
+  }
+}
+
 TEST_F(StopIconTest, icons_are_drawn_from_their_bitmap_pairs) {
   RowOf(kStapleStop).Shown = 1;
   RowOf(kPunchInfo).Shown = 1;

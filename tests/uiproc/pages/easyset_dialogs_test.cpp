@@ -270,20 +270,27 @@ TEST_F(EasySetDialogsTest, save_warns_of_an_empty_name_in_the_model_s_words) {
   ASSERT_NE(Open(), nullptr);
   Plat_ClearMessageBoxes();
   RunPopup(Control(kSave), [&](HWND dialog) {
-    Click(dialog, IDOK);
-    EXPECT_EQ(Box(0),
-              (std::pair<std::u16string, std::u16string>{
-                  u"Printer Driver", u"An entry is missing. \nEnter a name for the Easy Set."}));
-    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
+    // No name, and a name of blanks only, which would show as an empty row.
+    int box = 0;
+    for (const char16_t* name : {u"", u"   ", u" \t\u3000"}) {
+      SCOPED_TRACE(quarten_test::U8(name));
+      Type(dialog, kName, name);
+      Click(dialog, IDOK);
+      ASSERT_EQ(Plat_GetMessageBoxCount(), box + 1);
+      EXPECT_EQ(Box(box++),
+                (std::pair<std::u16string, std::u16string>{
+                    u"Printer Driver", u"An entry is missing. \nEnter a name for the Easy Set."}));
+      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kName));
+    }
     // A comment the rules refuse.
     Type(dialog, kName, u"Draft");
     Type(dialog, 1906, std::u16string(128, u'c').c_str());
     Click(dialog, IDOK);
-    EXPECT_EQ(Box(1).first, u"Input Check");
-    EXPECT_EQ(Box(1).second.substr(0, 35), u"The entry is too long or too short.");
+    EXPECT_EQ(Box(box).first, u"Input Check");
+    EXPECT_EQ(Box(box).second.substr(0, 35), u"The entry is too long or too short.");
     Click(dialog, IDCANCEL);
   });
-  EXPECT_EQ(Plat_GetMessageBoxCount(), 2);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 4);
   EXPECT_TRUE(Stored(EASYSET_SCOPE_PRIVATE).empty());
 }
 
@@ -438,6 +445,10 @@ TEST_F(EasySetDialogsTest, edit_renames_reorders_and_checks_names) {
     ASSERT_TRUE(Plat_UserSelect(GetDlgItem(dialog, kList), 1));
     EXPECT_EQ(Box(0).second, u"In use.[edit Mine]");
     EXPECT_EQ(SendDlgItemMessageW(dialog, kList, LB_GETCURSEL, 0, 0), 2);
+    // A name of blanks only is no name: the row cannot be left with it.
+    Type(dialog, kName, u"  ");
+    EXPECT_FALSE(Enabled(dialog, IDOK));
+    EXPECT_FALSE(Enabled(dialog, kList));
     // Renamed, shared, moved up, and kept.
     Type(dialog, kName, u"Renamed");
     ASSERT_TRUE(Enabled(dialog, kSharing));
@@ -583,6 +594,8 @@ TEST_F(EasySetDialogsTest, a_refused_or_cancelled_import_stores_nothing) {
   const std::vector<Case> cases = {
       {"not a settings file", "\xEF\xBB\xBFnot a settings file", EASYSET_MSG_FILE_UNREADABLE, IDOK},
       {"no name", WithValue(renamed, "EasySetName", "name", "\"\""), EASYSET_MSG_NAME_EMPTY, IDOK},
+      {"a name of blanks only", WithValue(renamed, "EasySetName", "name", "\"   \""),
+       EASYSET_MSG_NAME_EMPTY, IDOK},
       {"a private preset's name", file, EASYSET_MSG_NAME_TAKEN, IDOK},
       {"another model", WithValue(renamed, "DriverInfo", "model", "\"Other PCL XL\""),
        EASYSET_MSG_OTHER_MODEL, IDOK},

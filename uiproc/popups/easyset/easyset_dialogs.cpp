@@ -14,6 +14,7 @@
 #include "platform/win_shell.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
+#include "uiproc/easyset/preset_list.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/dialog_box.h"
@@ -216,7 +217,7 @@ void SaveOk(HWND dialog) {
       Checked(dialog, EASYSET_DLG_SHARING) ? EASYSET_SCOPE_SHARED : EASYSET_SCOPE_PRIVATE;
   WCHAR name[EASYSET_NAME_CHARS + 1] = {};
   GetDlgItemTextW(dialog, EASYSET_DLG_NAME, name, EASYSET_NAME_CHARS + 1);
-  if (!name[0]) {
+  if (EasySet_IsBlankName(name)) {
     Ui_MessageBoxPool(dialog, kCaptionSlot, kMissingSlot, kMissingWhichSlot, MB_ICONWARNING | MB_OK,
                       0, 0);
     Ui_FocusControl(dialog, EASYSET_DLG_NAME);

@@ -16,6 +16,7 @@
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/easyset_file_dialog.h"
+#include "uiproc/easyset/preset_list.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/easyset/section_drivers.h"
 #include "uiproc/easyset/settings_text.h"
@@ -286,7 +287,7 @@ bool Commit(HWND dialog) {
   if (item->pEntry->Header.DefaultFlag || item->pEntry->Builtin) return true;
   WCHAR name[EASYSET_NAME_CHARS + 1] = {};
   GetDlgItemTextW(dialog, EASYSET_DLG_NAME, name, EASYSET_NAME_CHARS + 1);
-  bool clash = name[0] == 0;
+  bool clash = EasySet_IsBlankName(name) != FALSE;
   for (int i = 0; !clash && i < Rows(dialog); ++i) {
     const EasySet_EditItem* other = Row(dialog, i);
     if (i == state->current || !other || ScopeOf(other->pEntry) != ScopeOf(item->pEntry)) continue;
@@ -634,7 +635,7 @@ void NameChanged(HWND dialog) {
   WCHAR name[EASYSET_NAME_CHARS + 1] = {};
   GetDlgItemTextW(dialog, EASYSET_DLG_NAME, name, EASYSET_NAME_CHARS + 1);
   CopyName(item->pEntry->Header.Name, name, EASYSET_NAME_CHARS);
-  const bool empty = name[0] == 0;
+  const bool empty = EasySet_IsBlankName(name) != FALSE;
   for (int id : {EASYSET_DLG_LIST, EASYSET_DLG_UP, EASYSET_DLG_DOWN, IDOK})
     Ui_EnableControl(dialog, id, !empty);
   if (!empty) EnableControls(dialog);
