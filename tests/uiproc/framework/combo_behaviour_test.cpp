@@ -30,7 +30,6 @@ constexpr int kStoreJob = 1138;  // a narrow combo with a margin of its own
 constexpr int kPaper = 1000;     // a narrow combo without one
 constexpr int kSimple = 1400;    // CBS_SIMPLE
 constexpr int kOk = 1500;
-constexpr int kComboKinds[] = {kDuplex, kStoreJob, kPaper};
 
 constexpr const char16_t* kLongJob = u"Secure Print with Document Password and PIN";
 
