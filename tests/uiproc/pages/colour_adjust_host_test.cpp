@@ -30,7 +30,6 @@ namespace colour_adjust_host_test {
 constexpr int kColorAdjust = 1295;
 constexpr int kBrightnessEdit = 1453, kBrightnessSlider = 1733, kBrightnessSample = 2024;
 constexpr int kContrastEdit = 1459, kContrastSample = 2025;
-constexpr int kChromaSample = 2026;
 constexpr int kTypeList = 1744;
 constexpr int kCyanEdit = 1756;
 

@@ -44,7 +44,6 @@ constexpr int kPerPageList = TAB_COVER_PER_PAGE_LIST;
 constexpr int kPerPageEdit = 1215;
 constexpr int kPIFront = TAB_COVER_PI_FRONT;
 constexpr int kPIFrontTray = TAB_COVER_PI_FRONT_TRAY;
-constexpr int kPIBack = TAB_COVER_PI_BACK;
 constexpr int kFrontInsert = 2290;
 constexpr int kFrontInsertSpin = 2291;
 constexpr int kFrontInsertRange = 2292;

@@ -43,15 +43,10 @@ namespace pages_test {
 namespace finishing_popups_test {
 
 // Buttons and boxes of the Finish page.
-constexpr int kCenterStaple = 1780;
 constexpr int kCenterStapleSettings = 3501;
-constexpr int kSlit = 3504;
 constexpr int kSlitSettings = 3506;
-constexpr int kCrease = 3508;
 constexpr int kCreaseSettings = 3511;
-constexpr int kRingBinding = 3479;
 constexpr int kRingBindingSettings = 3480;
-constexpr int kPerfectBinding = 2304;
 constexpr int kPerfectBindingSettings = 2305;
 
 class FinishingPopupTest : public ModelPageTest {

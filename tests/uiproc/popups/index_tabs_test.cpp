@@ -252,7 +252,6 @@ TEST(IndexPaper, picture_labels_name_every_tab_or_the_first_and_last_two) {
 
 // ---- the popups in a real sheet ----
 
-constexpr int kPerPageBox = TAB_COVER_PER_PAGE;
 constexpr int kPerPageEdit = 1215;
 constexpr int kIndexPaperButton = 1109;
 constexpr int kCaptionDetailButton = 1620;

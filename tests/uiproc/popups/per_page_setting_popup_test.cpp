@@ -48,7 +48,6 @@ constexpr int kPages = 1614;
 constexpr int kSettings = 1609;
 constexpr int kValues = 1610;
 constexpr int kInsert = 2300;
-constexpr int kCaption = 1146;
 constexpr int kNameEdit = 1626;
 constexpr int kPunchList = 1050;
 constexpr int kDefault = 1032;
