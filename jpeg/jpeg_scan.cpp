@@ -184,8 +184,8 @@ struct Scan {
   void SumBand(uint32_t my) const {
     if (s->capture)
       Jpeg_SumCaptureBand(s->capture, s->input->base + s->sourceStart, s->rowStride,
-                          static_cast<uint64_t>(s->width) * bytesPerPixel, s->height,
-                          s->mcuHeight, my);
+                          static_cast<uint64_t>(s->width) * bytesPerPixel, s->height, s->mcuHeight,
+                          my);
   }
 
   // Hands the rest of the scan, from the current MCU, to the block coder.

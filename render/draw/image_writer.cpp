@@ -172,8 +172,8 @@ class DeltaBlockWriter {
     const BYTE* seed = rows_ > 0 ? plain - stride_ : seed_.get();
     BYTE* out = coded_.get() + codedLength_;
     const LONG n = static_cast<LONG>(stride_);
-    const DWORD length = seeded_ ? Xl_DeltaRowEncode(row, seed, out + 2, n)
-                                 : Xl_DeltaRowLiteral(row, out + 2, n);
+    const DWORD length =
+        seeded_ ? Xl_DeltaRowEncode(row, seed, out + 2, n) : Xl_DeltaRowLiteral(row, out + 2, n);
     // A row's count has two bytes: a longer row cannot be coded.
     if (length > 0xFFFF) tooLong_ = true;
     out[0] = static_cast<BYTE>(length);
