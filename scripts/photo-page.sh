@@ -62,25 +62,34 @@ export QUARTEN_ROOT=$out/state
   done
 } >"$out/photo.ps"
 
-# "seconds peak-MiB bytes" of one whole process, the job written to $2.
+# "seconds peak-MiB" of one whole process.
 measure() {
-  local log=$1 job=$2
-  shift 2
+  local log=$1
+  shift
   "${pin[@]}" /usr/bin/time -f '%e %M' -o "$log.time" "$@" >"$log" 2>&1
   read -r seconds kib <"$log.time"
-  echo "$seconds $(echo "$kib / 1024" | bc -l | xargs printf '%.1f') $(stat -c %s "$job")"
+  echo "$seconds $(echo "$kib / 1024" | bc -l | xargs printf '%.1f')"
 }
+# "seconds peak-MiB bytes" of each program in a mode; the job lands in out/.
 driver() {  # mode
-  local flag=() job=$out/driver-$1.prn
+  local flag=() job=$out/driver-$1.prn log=$out/driver-$1.log
   [ "$1" = jpeg ] && flag=(--jpeg)
-  measure "$out/driver-$1.log" "$job" "$build/bin/photojob" "${flag[@]}" --pages "$pages" \
-    --from "$out/photo.rgb" --copy-to "$job"
+  local line
+  line=$(measure "$log" "$build/bin/photojob" "${flag[@]}" --pages "$pages" --from "$out/photo.rgb")
+  # The spooled job is moved out afterwards, so that no copy of it is part
+  # of the process measured.
+  local spooled
+  spooled=$(sed -n 's/^job file: *//p' "$log")
+  mv "$spooled" "$job"
+  echo "$line $(stat -c %s "$job")"
 }
 peer() {  # mode
   local flag=() job=$out/gs-$1.pxl
   [ "$1" = jpeg ] && flag=(-dCompressMode=2)
-  measure "$out/gs-$1.log" "$job" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 \
-    "${flag[@]}" -sOutputFile="$job" "$out/photo.ps"
+  local line
+  line=$(measure "$out/gs-$1.log" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 \
+    "${flag[@]}" -sOutputFile="$job" "$out/photo.ps")
+  echo "$line $(stat -c %s "$job")"
 }
 # The median of the lines' field $1.
 median() { cut -d' ' -f"$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
