@@ -520,6 +520,36 @@ TEST_F(ImageTest, a_jpeg_image_is_encoded_by_the_library_beside_the_driver_and_d
   EXPECT_LE(worst, 12);
 }
 
+TEST_F(ImageTest, a_jpeg_stream_not_shorter_than_the_rows_leaves_the_image_to_the_row_coder) {
+  HMODULE sibling = LoadLibraryW(W(DriverDir() + "/QUARTENJ.DLL").c_str());
+  ASSERT_NE(sibling, nullptr);
+  Rdr_SetModuleInstance(sibling);
+  pdev()->lCompression = XL_COMPRESS_JPEG;
+  pdev()->dwJpegSampling = 2;
+  Settings()->nCompressMode = RDR_COMPRESS_MODE_JPEG_ALWAYS;
+  // Grain coded at quality 100 takes more than three bytes a pixel; the
+  // same grain at quality 20 takes far less.
+  const LONG w = 64, h = 16;
+  Surface source(w, h, BMF_24BPP, 24, true);
+  uint32_t state = 11;
+  for (LONG y = 0; y < h; ++y) Grain(source.Row(y), static_cast<size_t>(w) * 3, state);
+  struct Case {
+    DWORD quality;
+    int64_t mode;
+  };
+  for (const Case& c : {Case{100, XL_COMPRESS_NONE}, Case{20, XL_COMPRESS_JPEG}}) {
+    pdev()->dwJpegQuality = c.quality;
+    const auto ops = Write(source, w, h, {0, 0}, {0, 0, w, h}, nullptr, 0);
+    const auto reads = Reads(ops);
+    ASSERT_FALSE(reads.empty()) << c.quality;
+    EXPECT_EQ(reads[0]->Int("CompressMode"), c.mode) << c.quality;
+    EXPECT_LE(DataBytes(reads), static_cast<size_t>(w) * 3 * h) << c.quality;
+    EXPECT_EQ(xl::FindAll(ops, "BeginImage").size(), 1u) << c.quality;
+  }
+  Rdr_SetModuleInstance(nullptr);
+  FreeLibrary(sibling);
+}
+
 TEST_F(ImageTest, without_the_jpeg_library_the_rows_go_out_compressed_otherwise) {
   Rdr_SetModuleInstance(nullptr);
   pdev()->lCompression = XL_COMPRESS_JPEG;
