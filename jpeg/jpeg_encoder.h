@@ -96,6 +96,11 @@ struct Jpeg_ScanCapture {
   bool abandoned;
   uint32_t bitAccumulator;
   uint32_t bitCount;
+  // The checksum of the source rows, summed band by band as the scan codes
+  // them (Jpeg_SumCaptureBand).
+  uint64_t sumLanes[4];
+  uint64_t sumBytes;
+  uint32_t bandsSummed;
 };
 
 enum : uint16_t {
@@ -204,6 +209,12 @@ void Jpeg_EndCapture(Jpeg_ScanCapture* capture, bool keep);
 const Jpeg_ScanCapture* Jpeg_FindCapture(const Jpeg_Params* params, const uint8_t* source,
                                          uint32_t sourceSize);
 void Jpeg_ReleaseCapture();
+// Folds the rows of MCU row `band` (mcuHeight rows high, the top one first;
+// rows stored bottom-up from source) into the capture's checksum, while the
+// scan that just coded them still has them in the cache. A capture is kept
+// only when every band of the image was summed, in order.
+void Jpeg_SumCaptureBand(Jpeg_ScanCapture* capture, const uint8_t* source, uint64_t rowStride,
+                         uint64_t rowBytes, uint32_t height, uint32_t mcuHeight, uint32_t band);
 void Jpeg_ReleaseAllCaptures();
 // Largest coded scan a thread keeps (0 keeps none); returns the previous
 // limit.

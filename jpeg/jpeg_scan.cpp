@@ -180,6 +180,14 @@ struct Scan {
     CodeBlock(out.writer(), s->components[component], p.q[which], p.masks[which], zigzag);
   }
 
+  // The size pass sums the MCU row just coded into its capture's checksum.
+  void SumBand(uint32_t my) const {
+    if (s->capture)
+      Jpeg_SumCaptureBand(s->capture, s->input->base + s->sourceStart, s->rowStride,
+                          static_cast<uint64_t>(s->width) * bytesPerPixel, s->height, s->mcuHeight,
+                          my);
+  }
+
   // Hands the rest of the scan, from the current MCU, to the block coder.
   int ByBlock() {
     out.Finish();
@@ -219,6 +227,7 @@ struct Scan {
         ++s->mcuIndex;
         ++mx;
       }
+      SumBand(my);
     }
     out.Finish();
     return 1;
@@ -318,6 +327,7 @@ struct Scan {
           }
         }
       }
+      SumBand(my);
     }
     out.Finish();
     return 1;

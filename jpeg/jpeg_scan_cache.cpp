@@ -4,7 +4,10 @@
 // the image again when all of them still match. Any change to a pixel read
 // between the two calls changes the checksum, and the encode pass then
 // codes the image afresh. The checksum is keyed with a secret drawn once
-// per process, so no image can be made to collide on purpose.
+// per process, so no image can be made to collide on purpose. It runs over
+// the image's MCU rows top first, each band's bytes in memory order: the
+// size pass sums each band right after coding it, from the cache, so only
+// the encode pass walks the source once more.
 #include <sys/random.h>
 
 #include <atomic>
@@ -55,6 +58,7 @@ struct ThreadCache {
   Jpeg_ScanCapture capture{};
   CacheKey key{};
   Jpeg_Checksum checksum{};
+  uint32_t bands = 0;  // MCU rows of the captured image
   bool valid = false;
   ThreadCache* prev = nullptr;
   ThreadCache* next = nullptr;
@@ -121,20 +125,73 @@ const uint64_t* Secret() {
   return r.secret;
 }
 
-Jpeg_Checksum ChecksumOf(const uint8_t* data, size_t bytes) {
+void StartSum(uint64_t* lanes) {
   const uint64_t* secret = Secret();
-  uint64_t lanes[4] = {secret[20], secret[21], secret[22], secret[23]};
+  for (int i = 0; i < 4; ++i) lanes[i] = secret[20 + i];
+}
+
+// One band's bytes, the partial last block padded with zeros.
+void AddToSum(uint64_t* lanes, const uint8_t* data, size_t bytes) {
+  const uint64_t* secret = Secret();
   const size_t whole = bytes / kChecksumBlock * kChecksumBlock;
   Jpeg_ActiveKernels().checksumBlocks(lanes, data, whole, secret);
+  if (whole == bytes) return;
   alignas(32) uint8_t tail[kChecksumBlock] = {};
   std::memcpy(tail, data + whole, bytes - whole);
   Jpeg_ActiveKernels().checksumBlocks(lanes, tail, kChecksumBlock, secret);
+}
+
+Jpeg_Checksum EndSum(const uint64_t* lanes, uint64_t bytes) {
+  const uint64_t* secret = Secret();
   Jpeg_Checksum sum;
   sum.low = Avalanche(Fold(lanes[0] ^ secret[0], lanes[1] ^ secret[1]) +
                       Fold(lanes[2] ^ secret[2], lanes[3] ^ secret[3]) + bytes);
   sum.high = Avalanche(Fold(lanes[0] ^ secret[4], lanes[2] ^ secret[5]) +
                        Fold(lanes[1] ^ secret[6], lanes[3] ^ secret[7]) + (bytes << 7));
   return sum;
+}
+
+// Where MCU row `band` lies: from the first byte of its bottom row to the
+// last pixel of its top row.
+void BandBytes(uint64_t rowStride, uint64_t rowBytes, uint32_t height, uint32_t mcuHeight,
+               uint32_t band, uint64_t* offset, uint64_t* length) {
+  const uint64_t top = static_cast<uint64_t>(band) * mcuHeight;
+  const uint64_t bottom = top + mcuHeight < height ? top + mcuHeight - 1 : height - 1;
+  *offset = (height - 1 - bottom) * rowStride;
+  *length = (bottom - top) * rowStride + rowBytes;
+}
+
+uint32_t McuHeightOf(const Jpeg_Params* params) {
+  return params->bitsPerPixel != 8 && params->sampling == 0 ? 16 : 8;
+}
+
+uint32_t BandsOf(const Jpeg_Params* params) {
+  const uint32_t mcuHeight = McuHeightOf(params);
+  return static_cast<uint32_t>((static_cast<uint64_t>(params->height) + mcuHeight - 1) / mcuHeight);
+}
+
+uint64_t RowBytesOf(const Jpeg_Params* params) {
+  return static_cast<uint64_t>(params->width) * params->bitsPerPixel / 8;
+}
+
+uint64_t RowStrideOf(const Jpeg_Params* params) {
+  return (static_cast<uint64_t>(params->width) * params->bitsPerPixel + 31) / 32 * 4;
+}
+
+// The checksum of every band of the source, as the size pass sums them.
+Jpeg_Checksum ChecksumOf(const Jpeg_Params* params, const uint8_t* source) {
+  uint64_t lanes[4];
+  StartSum(lanes);
+  uint64_t total = 0;
+  const uint32_t bands = BandsOf(params);
+  for (uint32_t band = 0; band < bands; ++band) {
+    uint64_t offset, length;
+    BandBytes(RowStrideOf(params), RowBytesOf(params), params->height, McuHeightOf(params), band,
+              &offset, &length);
+    AddToSum(lanes, source + offset, length);
+    total += length;
+  }
+  return EndSum(lanes, total);
 }
 
 CacheKey KeyOf(const Jpeg_Params* params, uint32_t sourceSize) {
@@ -169,15 +226,31 @@ Jpeg_ScanCapture* Jpeg_BeginCapture(const Jpeg_Params* params, const uint8_t* so
   const size_t extent = SourceExtent(params, sourceSize);
   if (!limit || !source || !extent) return nullptr;
   cache.key = KeyOf(params, sourceSize);
-  cache.checksum = ChecksumOf(source, extent);
+  cache.bands = BandsOf(params);
   cache.capture.limit = limit;
+  StartSum(cache.capture.sumLanes);
   return &cache.capture;
+}
+
+void Jpeg_SumCaptureBand(Jpeg_ScanCapture* capture, const uint8_t* source, uint64_t rowStride,
+                         uint64_t rowBytes, uint32_t height, uint32_t mcuHeight, uint32_t band) {
+  if (!capture || capture->abandoned) return;
+  if (band != capture->bandsSummed) {
+    capture->abandoned = true;
+    return;
+  }
+  uint64_t offset, length;
+  BandBytes(rowStride, rowBytes, height, mcuHeight, band, &offset, &length);
+  AddToSum(capture->sumLanes, source + offset, length);
+  capture->sumBytes += length;
+  ++capture->bandsSummed;
 }
 
 void Jpeg_EndCapture(Jpeg_ScanCapture* capture, bool keep) {
   if (!capture) return;
   ThreadCache& cache = Local();
-  if (keep && !capture->abandoned) {
+  if (keep && !capture->abandoned && capture->bandsSummed == cache.bands) {
+    cache.checksum = EndSum(capture->sumLanes, capture->sumBytes);
     cache.valid = true;
   } else {
     cache.Drop();
@@ -189,7 +262,7 @@ const Jpeg_ScanCapture* Jpeg_FindCapture(const Jpeg_Params* params, const uint8_
   ThreadCache& cache = Local();
   if (!cache.valid || !source || !(cache.key == KeyOf(params, sourceSize))) return nullptr;
   const size_t extent = SourceExtent(params, sourceSize);
-  if (!extent || !(ChecksumOf(source, extent) == cache.checksum)) return nullptr;
+  if (!extent || !(ChecksumOf(params, source) == cache.checksum)) return nullptr;
   return &cache.capture;
 }
 

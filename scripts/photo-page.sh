@@ -2,26 +2,33 @@
 # A full-page photograph (4,488 x 6,300 pixels) printed through the driver
 # and through Ghostscript's pxlcolor device, on the same page in one run:
 # default settings against pxlcolor's default, JPEG for every image against
-# pxlcolor's JPEG mode. Prints the seconds, the peak memory and the job
-# bytes of each, and the ratios (driver / Ghostscript: below 1 is faster).
+# pxlcolor's JPEG mode. Both are timed as whole processes (start-up, reading
+# the photograph, printing, exit) from the same pixels in one file: the
+# driver's photojob reads the raw pixels (--from), Ghostscript a PostScript
+# page that holds the same bytes. Prints, per mode, the median seconds and
+# the median peak resident memory of each whole process (/usr/bin/time),
+# the job bytes, and the ratio of the medians (driver / Ghostscript: below 1
+# is faster).
 #
-#   scripts/photo-page.sh [--runs N] [--pages N]
+#   scripts/photo-page.sh [--runs N] [--pages N] [--core N]
 #
 # Builds nothing: it takes the tools of a Release build, $QUARTEN_BUILD or
 # build-rel/ (scripts/build-release.sh). Installs
 # Ghostscript with apt-get when it is missing (a peer to measure against;
-# the tests never need it). Each measurement is the best of --runs runs
-# (3 unless given), the two programs taking turns. Everything lands in
-# out/photo-page/.
+# the tests never need it). Each figure is the median of --runs runs (5
+# unless given), the two programs taking turns run by run; --core pins both
+# to one processor (taskset), which steadies the figures on a busy machine.
+# Everything lands in out/photo-page/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUARTEN_BUILD:-$top/build-rel}
-runs=3 pages=1
+runs=5 pages=1 pin=()
 while (($#)); do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --pages) pages=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--pages N]" >&2; exit 2 ;;
+    --core) pin=(taskset -c "$2"); shift 2 ;;
+    *) echo "usage: $0 [--runs N] [--pages N] [--core N]" >&2; exit 2 ;;
   esac
 done
 if [ ! -x "$build/bin/photojob" ]; then
@@ -54,42 +61,43 @@ export QUARTEN_ROOT=$out/state
     printf '\ngrestore showpage\n'
   done
 } >"$out/photo.ps"
-rm -f "$out/photo.rgb"
 
-# "seconds peak-KiB bytes" of one command, the job written to $2.
+# "seconds peak-MiB" of one whole process.
 measure() {
-  local log=$1 job=$2
-  shift 2
-  /usr/bin/time -f '%e %M' -o "$log.time" "$@" >"$log" 2>&1
-  echo "$(cat "$log.time") $(stat -c %s "$job")"
+  local log=$1
+  shift
+  "${pin[@]}" /usr/bin/time -f '%e %M' -o "$log.time" "$@" >"$log" 2>&1
+  read -r seconds kib <"$log.time"
+  echo "$seconds $(echo "$kib / 1024" | bc -l | xargs printf '%.1f')"
 }
+# "seconds peak-MiB bytes" of each program in a mode; the job lands in out/.
 driver() {  # mode
-  local flag=() job=$out/driver-$1.prn
+  local flag=() job=$out/driver-$1.prn log=$out/driver-$1.log
   [ "$1" = jpeg ] && flag=(--jpeg)
   local line
-  line=$(measure "$out/driver-$1.log" "$job" "$build/bin/photojob" "${flag[@]}" --pages "$pages" \
-    --copy-to "$job")
-  # The tool's own clock and memory, without making the photograph.
-  local seconds above
-  seconds=$(sed -n 's/^print seconds: *//p' "$out/driver-$1.log")
-  above=$(sed -n 's/^peak memory:.*(\([0-9.]*\) MiB above.*/\1/p' "$out/driver-$1.log")
-  echo "$seconds $above $(echo "$line" | cut -d' ' -f3)"
+  line=$(measure "$log" "$build/bin/photojob" "${flag[@]}" --pages "$pages" --from "$out/photo.rgb")
+  # The spooled job is moved out afterwards, so that no copy of it is part
+  # of the process measured.
+  local spooled
+  spooled=$(sed -n 's/^job file: *//p' "$log")
+  mv "$spooled" "$job"
+  echo "$line $(stat -c %s "$job")"
 }
 peer() {  # mode
   local flag=() job=$out/gs-$1.pxl
   [ "$1" = jpeg ] && flag=(-dCompressMode=2)
   local line
-  line=$(measure "$out/gs-$1.log" "$job" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 \
+  line=$(measure "$out/gs-$1.log" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 \
     "${flag[@]}" -sOutputFile="$job" "$out/photo.ps")
-  # Ghostscript reads the picture from its page: its peak less the page's
-  # own bitmap is what it took beside it.
-  echo "$line" | awk '{ printf "%s %.1f %s\n", $1, $2 / 1024, $3 }'
+  echo "$line $(stat -c %s "$job")"
 }
-best() { sort -n | head -1; }
+# The median of the lines' field $1.
+median() { cut -d' ' -f"$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 "$build/bin/photojob" --pages 1 >/dev/null  # sets the printer up
-printf 'photo page, %d page(s), best of %d runs\n' "$pages" "$runs"
-printf '%-8s %12s %12s %12s %12s %14s %14s %7s\n' mode driver_s gs_s driver_MiB gs_MiB \
+printf 'photo page, %d page(s), whole processes, medians of %d runs taking turns%s\n' "$pages" \
+  "$runs" "${pin:+, pinned to core ${pin[2]}}"
+printf '%-8s %10s %10s %11s %11s %14s %14s %7s\n' mode driver_s gs_s driver_MiB gs_MiB \
   driver_bytes gs_bytes ratio
 for mode in default jpeg; do
   d=() g=()
@@ -97,11 +105,12 @@ for mode in default jpeg; do
     d+=("$(driver $mode)")
     g+=("$(peer $mode)")
   done
-  dbest=$(printf '%s\n' "${d[@]}" | best)
-  gbest=$(printf '%s\n' "${g[@]}" | best)
-  read -r ds dm db <<<"$dbest"
-  read -r gsec gm gb <<<"$gbest"
-  printf '%-8s %12s %12s %12s %12s %14s %14s %7.2f\n' "$mode" "$ds" "$gsec" "$dm" "$gm" "$db" "$gb" \
+  ds=$(printf '%s\n' "${d[@]}" | median 1) dm=$(printf '%s\n' "${d[@]}" | median 2)
+  gsec=$(printf '%s\n' "${g[@]}" | median 1) gm=$(printf '%s\n' "${g[@]}" | median 2)
+  db=$(printf '%s\n' "${d[@]}" | tail -1 | cut -d' ' -f3)
+  gb=$(printf '%s\n' "${g[@]}" | tail -1 | cut -d' ' -f3)
+  printf '%-8s %10s %10s %11s %11s %14s %14s %7.2f\n' "$mode" "$ds" "$gsec" "$dm" "$gm" "$db" "$gb" \
     "$(echo "$ds / $gsec" | bc -l)"
 done
-echo "driver_MiB: peak memory of the printing beyond the photograph; gs_MiB: Ghostscript's whole peak"
+echo "photograph: $(stat -c %s "$out/photo.rgb") bytes of pixels;" \
+  "MiB: each whole process's peak resident memory"

@@ -147,6 +147,74 @@ class BlockWriter {
   std::vector<BYTE> block_;
 };
 
+// Delta-row rows gathered into ReadImage blocks. A block whose coded rows
+// are not shorter than its rows as they are goes out plain (CompressMode
+// 0), so that an image's data is never larger than its pixels and the
+// block heads. What the printer keeps as seed over a plain block is not
+// relied on: the first row of the next coded block replaces every byte.
+class DeltaBlockWriter {
+ public:
+  DeltaBlockWriter(Rdr_Pdev* pdev, DWORD stride, DWORD rowsPerBlock)
+      : pdev_(pdev),
+        stride_(stride),
+        rowsPerBlock_(rowsPerBlock),
+        rowRoom_(Xl_DeltaRowBound(stride) + 2),
+        coded_(new (std::nothrow) BYTE[rowRoom_ * rowsPerBlock]),
+        plain_(new (std::nothrow) BYTE[static_cast<size_t>(stride) * rowsPerBlock]),
+        seed_(new (std::nothrow) BYTE[stride]) {}
+
+  bool Ready() const { return coded_ != nullptr && plain_ != nullptr && seed_ != nullptr; }
+
+  bool Add(const BYTE* row, DWORD line) {
+    if (rows_ == rowsPerBlock_ && !Flush()) return false;
+    if (rows_ == 0) start_ = line;
+    BYTE* plain = plain_.get() + static_cast<size_t>(rows_) * stride_;
+    const BYTE* seed = rows_ > 0 ? plain - stride_ : seed_.get();
+    BYTE* out = coded_.get() + codedLength_;
+    const LONG n = static_cast<LONG>(stride_);
+    const DWORD length =
+        seeded_ ? Xl_DeltaRowEncode(row, seed, out + 2, n) : Xl_DeltaRowLiteral(row, out + 2, n);
+    // A row's count has two bytes: a longer row cannot be coded.
+    if (length > 0xFFFF) tooLong_ = true;
+    out[0] = static_cast<BYTE>(length);
+    out[1] = static_cast<BYTE>(length >> 8);
+    codedLength_ += 2 + static_cast<size_t>(length);
+    std::memcpy(plain, row, stride_);
+    seeded_ = true;
+    ++rows_;
+    return true;
+  }
+
+  bool Flush() {
+    if (rows_ == 0) return true;
+    const size_t plainLength = static_cast<size_t>(rows_) * stride_;
+    const bool plain = tooLong_ || codedLength_ >= plainLength;
+    const BOOL ok =
+        plain ? Xl_ReadImageBlock(pdev_, plain_.get(), start_, rows_,
+                                  static_cast<DWORD>(plainLength), XL_COMPRESS_NONE)
+              : Xl_ReadImageBlock(pdev_, coded_.get(), start_, rows_,
+                                  static_cast<DWORD>(codedLength_), XL_COMPRESS_DELTA_ROW);
+    std::memcpy(seed_.get(), plain_.get() + plainLength - stride_, stride_);
+    seeded_ = !plain;
+    tooLong_ = false;
+    codedLength_ = 0;
+    rows_ = 0;
+    return ok != FALSE;
+  }
+
+ private:
+  Rdr_Pdev* pdev_;
+  DWORD stride_;
+  DWORD rowsPerBlock_;
+  size_t rowRoom_;
+  std::unique_ptr<BYTE[]> coded_, plain_, seed_;
+  size_t codedLength_ = 0;
+  DWORD rows_ = 0;
+  DWORD start_ = 0;
+  bool seeded_ = false;  // the first row of an image has no seed
+  bool tooLong_ = false;
+};
+
 }  // namespace
 
 int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, LONG height,
@@ -227,9 +295,11 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
   const DWORD stride = ((static_cast<DWORD>(width) * outBits + 31) / 32) * 4;
   const DWORD packedLength = (static_cast<DWORD>(width) * outBits + 7) / 8;
   const DWORD rowsPerBlock = stride > 32766 ? 1 : std::max<DWORD>(1, (65532 / stride) / 2);
-  std::vector<BYTE> row(stride + 1), previous(stride), compressed;
-  compressed.resize(std::max(Xl_RunLengthBound(stride), Xl_DeltaRowBound(stride)) + 2);
+  std::vector<BYTE> row(stride + 1), compressed;
+  if (method == XL_COMPRESS_RLE) compressed.resize(Xl_RunLengthBound(stride));
   BlockWriter blocks(pdev, rowsPerBlock);
+  DeltaBlockWriter deltaBlocks(pdev, stride, method == XL_COMPRESS_DELTA_ROW ? rowsPerBlock : 0);
+  if (method == XL_COMPRESS_DELTA_ROW && !deltaBlocks.Ready()) return 0;
 
   const bool inkTest = InkTestWanted(pdev);
   const bool areaTest = AreaListWanted(pdev);
@@ -280,6 +350,10 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
       if (ink) areaInk = true;
     }
 
+    if (method == XL_COMPRESS_DELTA_ROW) {
+      if (!deltaBlocks.Add(row.data(), static_cast<DWORD>(r))) return 0;
+      continue;
+    }
     const BYTE* data = row.data();
     DWORD length = stride;
     BYTE mode = XL_COMPRESS_NONE;
@@ -288,21 +362,12 @@ int Draw_WriteImage(Rdr_Pdev* pdev, CLIPOBJ* clip, SURFOBJ* source, LONG width, 
       if (n > 0 && n <= stride) {
         data = compressed.data(), length = n, mode = XL_COMPRESS_RLE;
       }
-    } else if (method == XL_COMPRESS_DELTA_ROW) {
-      const DWORD n =
-          r == 0 ? Xl_DeltaRowLiteral(row.data(), compressed.data() + 2, static_cast<LONG>(stride))
-                 : Xl_DeltaRowEncode(row.data(), previous.data(), compressed.data() + 2,
-                                     static_cast<LONG>(stride));
-      compressed[0] = static_cast<BYTE>(n);
-      compressed[1] = static_cast<BYTE>(n >> 8);
-      data = compressed.data(), length = n + 2, mode = XL_COMPRESS_DELTA_ROW;
-      std::memcpy(previous.data(), row.data(), stride);
     }
     if (!blocks.Add(data, length, mode, static_cast<DWORD>(r))) return 0;
   }
 
   // 11. The rest of the rows; the image ends.
-  const bool flushed = blocks.Flush();
+  const bool flushed = blocks.Flush() && deltaBlocks.Flush();
   Xl_EndImage(pdev);
   if (!flushed) return 0;
 
@@ -390,6 +455,13 @@ int Draw_JpegCompressImage(Rdr_Pdev* pdev, SURFOBJ* source, LONG x, LONG y, LONG
   Jpeg_LiveBuffers buffers{pixels, nullptr};
   params.outputSize = 0;
   if ((encode(&params, Jpeg_ModeMeasure, &buffers) & 0xFFFF) != 0 || params.outputSize == 0) {
+    release();
+    return 0;
+  }
+  // A stream not shorter than the image's 24-bit rows is left to the row
+  // coder, whose blocks are never larger than the rows.
+  const uint64_t rowsLength = static_cast<uint64_t>(height) * (((width * 24ULL) + 31) / 32 * 4);
+  if (params.outputSize >= rowsLength) {
     release();
     return 0;
   }

@@ -1,6 +1,7 @@
 #include "tools/photojob/photo_print.h"
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "common/devmode_records.h"
@@ -13,23 +14,46 @@
 #include "tools/common/printer_setup.h"
 #include "tools/sample_images/synthetic_photo.h"
 
-Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height) {
+namespace {
+
+Photo_Bitmap EmptyBitmap(LONG width, LONG height) {
   Photo_Bitmap bitmap;
   bitmap.width = width;
   bitmap.height = height;
   bitmap.stride = (width * 3 + 3) & ~3;
   bitmap.bits.assign(static_cast<size_t>(bitmap.stride) * height, 0);
-  const std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(width, height, 2.0f);
-  for (LONG y = 0; y < height; ++y) {
-    const uint8_t* from = &rgb[static_cast<size_t>(y) * width * 3];
-    uint8_t* row = &bitmap.bits[static_cast<size_t>(height - 1 - y) * bitmap.stride];
-    for (LONG x = 0; x < width; ++x) {
-      row[3 * x] = from[3 * x + 2];
-      row[3 * x + 1] = from[3 * x + 1];
-      row[3 * x + 2] = from[3 * x];
-    }
-  }
   return bitmap;
+}
+
+// Row y (from the top) of red, green, blue triples into the DIB.
+void PutRow(Photo_Bitmap* bitmap, LONG y, const uint8_t* from) {
+  uint8_t* row = &bitmap->bits[static_cast<size_t>(bitmap->height - 1 - y) * bitmap->stride];
+  for (LONG x = 0; x < bitmap->width; ++x) {
+    row[3 * x] = from[3 * x + 2];
+    row[3 * x + 1] = from[3 * x + 1];
+    row[3 * x + 2] = from[3 * x];
+  }
+}
+
+}  // namespace
+
+Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height) {
+  Photo_Bitmap bitmap = EmptyBitmap(width, height);
+  const std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(width, height, 2.0f);
+  for (LONG y = 0; y < height; ++y) PutRow(&bitmap, y, &rgb[static_cast<size_t>(y) * width * 3]);
+  return bitmap;
+}
+
+bool Photo_ReadTopDownRgb(const std::string& path, LONG width, LONG height, Photo_Bitmap* bitmap) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  *bitmap = EmptyBitmap(width, height);
+  std::vector<char> row(static_cast<size_t>(width) * 3);
+  for (LONG y = 0; y < height; ++y) {
+    if (!file.read(row.data(), static_cast<std::streamsize>(row.size()))) return false;
+    PutRow(bitmap, y, reinterpret_cast<const uint8_t*>(row.data()));
+  }
+  return file.peek() == std::char_traits<char>::eof();
 }
 
 std::vector<uint8_t> Photo_TopDownRgb(const Photo_Bitmap& bitmap) {

@@ -24,6 +24,9 @@ Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height);
 
 // The photograph's pixels as red, green, blue triples, top row first.
 std::vector<uint8_t> Photo_TopDownRgb(const Photo_Bitmap& bitmap);
+// The DIB of a file of such pixels (exactly width x height triples), read a
+// row at a time; false when the file is not that.
+bool Photo_ReadTopDownRgb(const std::string& path, LONG width, LONG height, Photo_Bitmap* bitmap);
 
 // Which settings the document prints with: the printer's own, or those
 // with JPEG for every image.

@@ -3,14 +3,17 @@
 // the printing took and how much memory it took beyond the photograph.
 //
 //   photojob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]
-//            [--pages N] [--jpeg] [--copy-to FILE] [--rgb FILE]
+//            [--pages N] [--jpeg] [--copy-to FILE] [--rgb FILE] [--from FILE]
 //
 // The printer is set up as the main job sets it up (QUARTEN_ROOT is the
 // state root). --jpeg prints with JPEG for every image, else with the
 // printer's settings; --pages prints the photograph on N pages of one
 // document; --copy-to copies the job; --rgb writes the photograph's pixels
 // (red, green, blue, top row first) to FILE and prints nothing, for
-// printing the same page elsewhere. Exit status 0 when the job was printed,
+// printing the same page elsewhere; --from prints the pixels of such a file
+// instead of making the photograph, so that a whole run of this program
+// and of another printing the same file start from the same input. Exit
+// status 0 when the job was printed,
 // 1 otherwise, 2 for a wrong command line.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +38,7 @@ namespace {
 
 const char kUsage[] =
     "usage: photojob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]\n"
-    "                [--pages N] [--jpeg] [--copy-to FILE] [--rgb FILE]\n"
+    "                [--pages N] [--jpeg] [--copy-to FILE] [--rgb FILE] [--from FILE]\n"
     "The state root is taken from QUARTEN_ROOT.\n";
 
 struct Options {
@@ -44,6 +47,7 @@ struct Options {
   std::string port = "127.0.0.1";
   std::string copyTo;
   std::string rgb;
+  std::string from;
   int pages = 1;
   bool jpeg = false;
 };
@@ -76,6 +80,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
                           : arg == "--port"       ? &options->port
                           : arg == "--copy-to"    ? &options->copyTo
                           : arg == "--rgb"        ? &options->rgb
+                          : arg == "--from"       ? &options->from
                                                   : nullptr;
     if (target == nullptr || i + 1 >= argc) return false;
     *target = argv[++i];
@@ -107,7 +112,16 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const Photo_Bitmap bitmap = Photo_MakeBitmap(PHOTO_PAGE_WIDTH, PHOTO_PAGE_HEIGHT);
+  Photo_Bitmap bitmap;
+  if (!options.from.empty()) {
+    if (!Photo_ReadTopDownRgb(options.from, PHOTO_PAGE_WIDTH, PHOTO_PAGE_HEIGHT, &bitmap)) {
+      std::fprintf(stderr, "photojob: %s is not a photograph of %d x %d pixels\n",
+                   options.from.c_str(), PHOTO_PAGE_WIDTH, PHOTO_PAGE_HEIGHT);
+      return 1;
+    }
+  } else {
+    bitmap = Photo_MakeBitmap(PHOTO_PAGE_WIDTH, PHOTO_PAGE_HEIGHT);
+  }
   if (!options.rgb.empty()) {
     const std::vector<uint8_t> rgb = Photo_TopDownRgb(bitmap);
     std::string error;

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/engine_control.h"
@@ -223,6 +226,135 @@ TEST_F(ImageTest, delta_rows_carry_their_two_byte_lengths) {
   EXPECT_EQ(rows, 3u);
 }
 
+// ---- plain blocks ----
+
+// The rows a printer rebuilds from the ReadImage blocks: delta rows against
+// the seed (the row before), plain rows as they are. Over a plain block the
+// seed is made junk: a coded block after one must not lean on it.
+std::vector<Bytes> RebuildRows(const std::vector<const xl::Operator*>& reads, size_t stride) {
+  std::vector<Bytes> rows;
+  Bytes seed(stride, 0);
+  for (const xl::Operator* read : reads) {
+    const Bytes data = read->Data();
+    const auto height = static_cast<size_t>(read->Int("BlockHeight"));
+    const int64_t mode = read->Int("CompressMode");
+    if (mode == XL_COMPRESS_NONE) {
+      EXPECT_EQ(data.size(), height * stride);
+      for (size_t r = 0; r < height && (r + 1) * stride <= data.size(); ++r)
+        rows.emplace_back(data.begin() + static_cast<ptrdiff_t>(r * stride),
+                          data.begin() + static_cast<ptrdiff_t>((r + 1) * stride));
+      seed.assign(stride, 0xA5);
+      continue;
+    }
+    EXPECT_EQ(mode, XL_COMPRESS_DELTA_ROW);
+    size_t at = 0;
+    for (size_t r = 0; r < height && at + 2 <= data.size(); ++r) {
+      const size_t end = at + 2 + (data[at] | data[at + 1] << 8);
+      size_t i = at + 2, x = 0;
+      while (i < end && end <= data.size()) {
+        const size_t count = (data[i] >> 5) + 1;
+        size_t offset = data[i++] & 31u;
+        if (offset == 31) {
+          while (data[i] == 255) offset += data[i++];
+          offset += data[i++];
+        }
+        x += offset;
+        for (size_t k = 0; k < count && x < stride; ++k) seed[x++] = data[i++];
+      }
+      rows.push_back(seed);
+      at = end;
+    }
+    EXPECT_EQ(at, data.size());
+  }
+  return rows;
+}
+
+size_t DataBytes(const std::vector<const xl::Operator*>& reads) {
+  size_t n = 0;
+  for (const xl::Operator* read : reads) n += read->Data().size();
+  return n;
+}
+
+// Grainy bytes: a delta row of them is longer than the row.
+void Grain(BYTE* row, size_t n, uint32_t& state) {
+  for (size_t i = 0; i < n; ++i) {
+    state = state * 1664525u + 1013904223u;
+    row[i] = static_cast<BYTE>(state >> 24);
+  }
+}
+
+TEST_F(ImageTest, a_delta_block_goes_out_plain_unless_its_coded_rows_are_shorter) {
+  pdev()->lCompression = XL_COMPRESS_DELTA_ROW;
+  // Two rows of 16 bytes (32 plain): the first row's literal costs 18 + 2,
+  // so the second row's commands decide. Bytes 0-7 changed: one command of
+  // 9 bytes, 31 in all. Bytes 0-6 and 8: 8 + 2 bytes, 32 in all.
+  struct Case {
+    std::vector<int> changed;
+    size_t coded;
+    int64_t mode;
+  };
+  const Case cases[] = {{{0, 1, 2, 3, 4, 5, 6, 7}, 31, XL_COMPRESS_DELTA_ROW},
+                        {{0, 1, 2, 3, 4, 5, 6, 8}, 32, XL_COMPRESS_NONE}};
+  for (const Case& c : cases) {
+    Surface source(16, 2, BMF_8BPP, 8);
+    for (int x = 0; x < 16; ++x) source.Row(0)[x] = source.Row(1)[x] = static_cast<BYTE>(x);
+    for (int x : c.changed) source.Row(1)[x] = 200;
+    BYTE commands[64];
+    const size_t coded = 2 + Xl_DeltaRowLiteral(source.Row(0), commands, 16) + 2 +
+                         Xl_DeltaRowEncode(source.Row(1), source.Row(0), commands, 16);
+    ASSERT_EQ(coded, c.coded);
+
+    const auto ops = Write(source, 16, 2, {0, 0}, {0, 0, 16, 2});
+    const auto reads = Reads(ops);
+    ASSERT_EQ(reads.size(), 1u) << c.coded;
+    EXPECT_EQ(reads[0]->Int("CompressMode"), c.mode) << c.coded;
+    EXPECT_EQ(DataBytes(reads), std::min<size_t>(c.coded, 32)) << c.coded;
+    const std::vector<Bytes> rows = RebuildRows(reads, 16);
+    ASSERT_EQ(rows.size(), 2u);
+    for (LONG y = 0; y < 2; ++y)
+      EXPECT_EQ(rows[y], Bytes(source.Row(y), source.Row(y) + 16)) << c.coded << " row " << y;
+  }
+}
+
+TEST_F(ImageTest, flat_and_grainy_blocks_of_one_image_each_take_the_shorter_form) {
+  pdev()->lCompression = XL_COMPRESS_DELTA_ROW;
+  // 4,000 pixels of 24 bits: 12,000 bytes a row, two rows a block.
+  constexpr LONG kWidth = 4000;
+  constexpr size_t kStride = kWidth * 3;
+  struct Case {
+    const char* name;
+    std::string blocks;  // g: grainy, f: flat, per block of two rows
+    std::vector<int64_t> modes;
+  };
+  const Case cases[] = {
+      {"mixed", "fgfgg", {3, 0, 3, 0, 0}},
+      {"grainy", "ggg", {0, 0, 0}},
+      {"flat", "fff", {3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    const auto height = static_cast<LONG>(c.blocks.size() * 2);
+    Surface source(kWidth, height, BMF_24BPP, 24);
+    uint32_t state = 7;
+    for (LONG y = 0; y < height; ++y) {
+      if (c.blocks[y / 2] == 'g')
+        Grain(source.Row(y), kStride, state);
+      else
+        std::memset(source.Row(y), 0x60 + static_cast<int>(y / 2), kStride);
+    }
+    const auto ops = Write(source, kWidth, height, {0, 0}, {0, 0, kWidth, height});
+    const auto reads = Reads(ops);
+    std::vector<int64_t> modes;
+    for (const auto* read : reads) modes.push_back(read->Int("CompressMode"));
+    EXPECT_EQ(modes, c.modes) << c.name;
+    EXPECT_LE(DataBytes(reads), kStride * height) << c.name;
+    const std::vector<Bytes> rows = RebuildRows(reads, kStride);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(height)) << c.name;
+    for (LONG y = 0; y < height; ++y)
+      EXPECT_TRUE(rows[y] == Bytes(source.Row(y), source.Row(y) + kStride))
+          << c.name << " row " << y;
+  }
+}
+
 TEST_F(ImageTest, a_negative_source_origin_cuts_the_image) {
   Surface source(20, 20, BMF_24BPP, 24);
   const auto ops = Write(source, 20, 20, {-5, -5}, {0, 0, 20, 20});
@@ -386,6 +518,36 @@ TEST_F(ImageTest, a_jpeg_image_is_encoded_by_the_library_beside_the_driver_and_d
       for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(got[c] - want[c]));
     }
   EXPECT_LE(worst, 12);
+}
+
+TEST_F(ImageTest, a_jpeg_stream_not_shorter_than_the_rows_leaves_the_image_to_the_row_coder) {
+  HMODULE sibling = LoadLibraryW(W(DriverDir() + "/QUARTENJ.DLL").c_str());
+  ASSERT_NE(sibling, nullptr);
+  Rdr_SetModuleInstance(sibling);
+  pdev()->lCompression = XL_COMPRESS_JPEG;
+  pdev()->dwJpegSampling = 2;
+  Settings()->nCompressMode = RDR_COMPRESS_MODE_JPEG_ALWAYS;
+  // Grain coded at quality 100 takes more than three bytes a pixel; the
+  // same grain at quality 20 takes far less.
+  const LONG w = 64, h = 16;
+  Surface source(w, h, BMF_24BPP, 24, true);
+  uint32_t state = 11;
+  for (LONG y = 0; y < h; ++y) Grain(source.Row(y), static_cast<size_t>(w) * 3, state);
+  struct Case {
+    DWORD quality;
+    int64_t mode;
+  };
+  for (const Case& c : {Case{100, XL_COMPRESS_NONE}, Case{20, XL_COMPRESS_JPEG}}) {
+    pdev()->dwJpegQuality = c.quality;
+    const auto ops = Write(source, w, h, {0, 0}, {0, 0, w, h}, nullptr, 0);
+    const auto reads = Reads(ops);
+    ASSERT_FALSE(reads.empty()) << c.quality;
+    EXPECT_EQ(reads[0]->Int("CompressMode"), c.mode) << c.quality;
+    EXPECT_LE(DataBytes(reads), static_cast<size_t>(w) * 3 * h) << c.quality;
+    EXPECT_EQ(xl::FindAll(ops, "BeginImage").size(), 1u) << c.quality;
+  }
+  Rdr_SetModuleInstance(nullptr);
+  FreeLibrary(sibling);
 }
 
 TEST_F(ImageTest, without_the_jpeg_library_the_rows_go_out_compressed_otherwise) {
