@@ -76,3 +76,10 @@ int Pop_ClearPaperProfileValueIfSet(OemDev_PaperProfile* value);
 // selection popup; with showMessages a failure is reported to the user.
 // Non-zero when they were fetched.
 int Pop_AcquirePaperProfiles(HWND window, const void* context, BOOL showMessages);
+// The sheet's own ask when it is first shown with an empty store: nobody
+// waits for it, so it never holds the sheet up for long. No ask for a
+// printer without a network address, or while a failed ask of the printer
+// is remembered (Pop_IsPaperProfileAskResting); otherwise one plain ask,
+// without the wake-up wait, whose failure is remembered. Non-zero when
+// the profiles were fetched.
+int Pop_AskPaperProfilesForSheet(HWND window, const void* context);
