@@ -3,8 +3,7 @@
 // until the sheet is on the screen: the host shows its first page and, at
 // its first idle moment, the sheet is cancelled. The printers differ only
 // in what answers at their address when the sheet asks for the paper
-// profiles: snmpd on loopback (when the tests' support is built), a port
-// that is silent (a bound socket that never answers), a port that is closed
+// profiles: a port that is silent (a bound socket that never answers), a port that is closed
 // (the loopback answers "port unreachable"), and a printer on a parallel
 // port, without a network address. "first" opens the sheet as the first
 // one of the printer (nothing of an earlier ask kept), "later" as the
@@ -28,9 +27,6 @@
 #include "platform/win_user_control.h"
 #include "platform/win_winsock.h"
 #include "tools/common/printer_setup.h"
-#ifdef QUARTEN_BENCH_SNMPD
-#include "tests/support/snmpd_agent.h"
-#endif
 
 namespace {
 
@@ -86,7 +82,7 @@ struct Bench {
     std::filesystem::remove_all(Root());
     setenv("QUARTEN_ROOT", Root().c_str(), 1);
     Plat_SetStateRoot(Root().c_str());
-    for (const char* printer : {"Answering MFP", "Silent MFP", "Closed MFP"})
+    for (const char* printer : {"Silent MFP", "Closed MFP"})
       if (!Tool_SetUpPrinter({"bench_sheet_open", printer, "127.0.0.1", QUARTEN_DRIVER_DIR}))
         return;
     // A printer on a parallel port: no network address at all.
@@ -164,22 +160,6 @@ void OpenSheet(benchmark::State& state, const char16_t* printerName, WORD agentP
   Plat_RedirectUdpPort(kSnmpPort, 0);
   ClosePrinter(printer);
 }
-
-#ifdef QUARTEN_BENCH_SNMPD
-void BM_SheetOpen_AgentAnswers(benchmark::State& state) {
-  quarten_test::SnmpdAgent agent(Root() + "/snmpd", "public", {});
-  if (!agent.Ready()) {
-    state.SkipWithError("snmpd did not start");
-    return;
-  }
-  OpenSheet(state, u"Answering MFP", agent.Port(), state.range(0) != 0);
-}
-BENCHMARK(BM_SheetOpen_AgentAnswers)
-    ->ArgName("first")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-#endif
 
 void BM_SheetOpen_Silent(benchmark::State& state) {
   SilentPort silent;
