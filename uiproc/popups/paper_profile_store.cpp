@@ -27,7 +27,6 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_list_stores.h"
 
 namespace {
 
