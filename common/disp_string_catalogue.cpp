@@ -10,17 +10,18 @@
 // no control for it (yet): it is then never applied to a dialog. The My Tab
 // context menu's rows all carry the menu's id 900, and the interim
 // authentication date and time parts are numbered 1 to 8.
+//
+// Each table is named after the first section that fills it; a section's
+// second and later tables carry their number after the name
+// (g_Dlg_ColorAdjust_2). The lookups are in disp_string_tables.cpp.
 #include "common/disp_string_catalogue.h"
 
-#include <cstring>
+#include <cstddef>
 #include <iterator>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
-Cfg_DispStringRow g_table000[] = {
+Cfg_DispStringRow g_Property_0[] = {
     {{1130}, {}, "ViewPrinter"},
     {{1130}, {}, "ViewPaper"},
     {{1130}, {}, "ViewCover"},
@@ -42,13 +43,13 @@ Cfg_DispStringRow g_table000[] = {
     {},
 };
 
-Cfg_DispStringRow g_table001[] = {
+Cfg_DispStringRow g_Dlg_SaveEasySet[] = {
     {{167}, {}, "Dlg_SaveEasySet"},   {{1900}, {}, "SaveEasy_Name"},
     {{1905}, {}, "SaveEasy_Comment"}, {{1902}, {}, "SaveEasy_Icon"},
     {{1904}, {}, "SaveEasy_Sharing"}, {},
 };
 
-Cfg_DispStringRow g_table002[] = {
+Cfg_DispStringRow g_Dlg_SaveEasySet2[] = {
     {{220}, {}, "Dlg_SaveEasySet2"},
     {{1900}, {}, "SaveEasy2_Name"},
     {{1905}, {}, "SaveEasy2_Comment"},
@@ -68,7 +69,7 @@ Cfg_DispStringRow g_table002[] = {
     {},
 };
 
-Cfg_DispStringRow g_table003[] = {
+Cfg_DispStringRow g_Dlg_EditEasySet[] = {
     {{168}, {}, "Dlg_EditEasySet"},
     {{1917}, {}, "EditEasy_List"},
     {{-1}, {}, "EditEasy_Num"},
@@ -90,7 +91,7 @@ Cfg_DispStringRow g_table003[] = {
     {},
 };
 
-Cfg_DispStringRow g_table004[] = {
+Cfg_DispStringRow g_Dlg_EasySetOpt[] = {
     {{170}, {}, "Dlg_EasySetOpt"},
     {{1919}, {}, "EasyOpt_CallItem"},
     {{1920}, {}, "EasyOpt_Paper"},
@@ -106,7 +107,7 @@ Cfg_DispStringRow g_table004[] = {
     {},
 };
 
-Cfg_DispStringRow g_table005[] = {
+Cfg_DispStringRow g_Dlg_ImportEasySet[] = {
     {{169}, {}, "Dlg_ImportEasySet"},
     {{-1}, {}, "ImportEasyFile_Name"},
     {{-1}, {}, "ImportEasyFile_Comment"},
@@ -114,7 +115,7 @@ Cfg_DispStringRow g_table005[] = {
     {},
 };
 
-Cfg_DispStringRow g_table006[] = {
+Cfg_DispStringRow g_Dlg_ExportEasySet[] = {
     {{169}, {}, "Dlg_ExportEasySet"},
     {{-1}, {}, "ExportEasyFile_Name"},
     {{-1}, {}, "ExportEasyFile_Comment"},
@@ -122,7 +123,7 @@ Cfg_DispStringRow g_table006[] = {
     {},
 };
 
-Cfg_DispStringRow g_table007[] = {
+Cfg_DispStringRow g_Dlg_DefaultMediaType[] = {
     {{3154}, {}, "Dlg_DefaultMediaType"},
     {{-1}, {}, "MediaInfo"},
     {{-1}, {}, "MediaTypeTab"},
@@ -136,7 +137,7 @@ Cfg_DispStringRow g_table007[] = {
     {},
 };
 
-Cfg_DispStringRow g_table008[] = {
+Cfg_DispStringRow g_Property_MT1[] = {
     {{800}, {}, "Prop_MyTab1"},
     {{811}, {}, "MT_Setting"},
     {{813}, {}, "MT_MoreInfo"},
@@ -144,7 +145,7 @@ Cfg_DispStringRow g_table008[] = {
     {},
 };
 
-Cfg_DispStringRow g_table009[] = {
+Cfg_DispStringRow g_Dlg_MyTab_Setting[] = {
     {{820}, {}, "Dlg_MyTab_Setting"},
     {{821}, {}, "MT_ControlList"},
     {{823}, {}, "MT_LeftList"},
@@ -158,24 +159,24 @@ Cfg_DispStringRow g_table009[] = {
     {},
 };
 
-Cfg_DispStringRow g_table010[] = {
+Cfg_DispStringRow g_PgBar_MyTab_Waiting[] = {
     {{840}, {}, "Dlg_MyTab_Waiting"},
     {{841}, {}, "MT_WaitingMessage"},
     {},
 };
 
-Cfg_DispStringRow g_table011[] = {
+Cfg_DispStringRow g_MyTab_Right_Menu[] = {
     {{900}, {}, "MRM_Help"},     {{900}, {}, "MRM_MyTab"},  {{900}, {}, "MRM_AddLeft"},
     {{900}, {}, "MRM_AddRight"}, {{900}, {}, "MRM_Delete"}, {{900}, {}, "MRM_Up"},
     {{900}, {}, "MRM_Down"},     {{900}, {}, "MRM_Move"},   {},
 };
 
-Cfg_DispStringRow g_table012[] = {
+Cfg_DispStringRow g_Dlg_MyTab_Management[] = {
     {{861}, {}, "Dlg_MyTab_Management"}, {{862}, {}, "MT_MngOpen"},  {{863}, {}, "MT_MngShare"},
     {{864}, {}, "MT_MngEdit"},           {{865}, {}, "MT_MngGuide"}, {},
 };
 
-Cfg_DispStringRow g_table013[] = {
+Cfg_DispStringRow g_Dlg_OffsetSetting[] = {
     {{217}, {}, "Dlg_OffsetSetting"},
     {{-1}, {}, "Offset_SortOn"},
     {{-1}, {}, "Offset_SortOnCopies"},
@@ -194,7 +195,7 @@ Cfg_DispStringRow g_table013[] = {
 };
 
 // The Basics page: the rows name the controls of its template.
-Cfg_DispStringRow g_table014[] = {
+Cfg_DispStringRow g_Property_1[] = {
     {{200}, {}, "Prop_Basic"},
     {{1001}, {}, "PaperSize"},
     {{1036}, {}, "OutPaperSize"},
@@ -224,7 +225,7 @@ Cfg_DispStringRow g_table014[] = {
     {},
 };
 
-Cfg_DispStringRow g_table015[] = {
+Cfg_DispStringRow g_Dlg_UserPaper[] = {
     {{151}, {}, "Dlg_UserPaper"},
     {{-1}, {}, "UserPaper_Width"},
     {{-1}, {}, "UserPaper_Length"},
@@ -234,7 +235,7 @@ Cfg_DispStringRow g_table015[] = {
     {},
 };
 
-Cfg_DispStringRow g_table016[] = {
+Cfg_DispStringRow g_Dlg_PB_UserPaper[] = {
     {{226}, {}, "Dlg_PB_UserPaper"},
     {{-1}, {}, "PB_UserPaper_Width"},
     {{-1}, {}, "PB_UserPaper_Length"},
@@ -244,7 +245,7 @@ Cfg_DispStringRow g_table016[] = {
     {},
 };
 
-Cfg_DispStringRow g_table017[] = {
+Cfg_DispStringRow g_Dlg_PPS_UserPaper[] = {
     {{3312}, {}, "Dlg_PPS_UserPaper"},
     {{-1}, {}, "PPS_UserPaper_Width"},
     {{-1}, {}, "PPS_UserPaper_Length"},
@@ -254,20 +255,20 @@ Cfg_DispStringRow g_table017[] = {
     {},
 };
 
-Cfg_DispStringRow g_table018[] = {
+Cfg_DispStringRow g_Dlg_MediaTypeAuto[] = {
     {{164}, {}, "Dlg_MediaTypeAuto"}, {{1845}, {}, "MediaInfo"},
     {{1005}, {}, "MediaType"},        {{1084}, {}, "MediaWeight"},
     {{1089}, {}, "MediaColor"},       {{1097}, {}, "MediaPrePunched"},
     {{-1}, {}, "DevStatusCopy"},      {},
 };
 
-Cfg_DispStringRow g_table019[] = {
+Cfg_DispStringRow g_Dlg_MediaType[] = {
     {{130}, {}, "Dlg_MediaType"},    {{1845}, {}, "MediaInfo"},     {{1846}, {}, "MediaSettings"},
     {{1005}, {}, "MediaType"},       {{1084}, {}, "MediaWeight"},   {{1089}, {}, "MediaColor"},
     {{1097}, {}, "MediaPrePunched"}, {{1899}, {}, "DevStatusCopy"}, {},
 };
 
-Cfg_DispStringRow g_table020[] = {
+Cfg_DispStringRow g_Dlg_UserSetting[] = {
     {{132}, {}, "Dlg_UserSetting"},
     {{-1}, {}, "SecurePrintSetting"},
     {{-1}, {}, "SecurePrintId"},
@@ -287,14 +288,14 @@ Cfg_DispStringRow g_table020[] = {
     {},
 };
 
-Cfg_DispStringRow g_table021[] = {
+Cfg_DispStringRow g_Dlg_DocFileName[] = {
     {{3362}, {}, "Dlg_DocFileName"},
     {{-1}, {}, "DocFileName"},
     {{-1}, {}, "DocFileNameRange"},
     {},
 };
 
-Cfg_DispStringRow g_table022[] = {
+Cfg_DispStringRow g_Dlg_AuthenticationSetting[] = {
     {{2171}, {}, "Dlg_AuthenticationSetting"},
     {{2172}, {}, "UserAuthentication_M"},
     {{1871}, {}, "PublicUser"},
@@ -309,7 +310,7 @@ Cfg_DispStringRow g_table022[] = {
     {},
 };
 
-Cfg_DispStringRow g_table023[] = {
+Cfg_DispStringRow g_Dlg_AuthenticationSVSetting[] = {
     {{2178}, {}, "Dlg_AuthenticationSVSetting"},
     {{2179}, {}, "ServerSetting"},
     {{2181}, {}, "TreeDomainName"},
@@ -318,7 +319,7 @@ Cfg_DispStringRow g_table023[] = {
     {},
 };
 
-Cfg_DispStringRow g_table024[] = {
+Cfg_DispStringRow g_Dlg_InterimAuthenticSetting[] = {
     {{188}, {}, "Dlg_InterimAuthenticSetting"},
     {{-1}, {}, "InterimPublicUser"},
     {{-1}, {}, "InterimVerify"},
@@ -327,13 +328,13 @@ Cfg_DispStringRow g_table024[] = {
     {},
 };
 
-Cfg_DispStringRow g_table025[] = {
+Cfg_DispStringRow g_Dlg_InterimAuthenticSetting_2[] = {
     {{1}, {}, "InterimDATCDateY"}, {{2}, {}, "InterimDATCDateM"}, {{3}, {}, "InterimDATCDateD"},
     {{4}, {}, "InterimDATCTimeH"}, {{5}, {}, "InterimDATCTimeM"}, {{6}, {}, "InterimDATCTimeZone"},
     {{7}, {}, "InterimDATCSlush"}, {{8}, {}, "InterimDATCColon"}, {},
 };
 
-Cfg_DispStringRow g_table026[] = {
+Cfg_DispStringRow g_Property_2[] = {
     {{201}, {}, "Prop_Layout"},
     {{1779}, {}, "Nup"},
     {{1124}, {}, "SetNupStyle"},
@@ -356,20 +357,20 @@ Cfg_DispStringRow g_table026[] = {
     {},
 };
 
-Cfg_DispStringRow g_table027[] = {
+Cfg_DispStringRow g_Dlg_SetNupStyle[] = {
     {{116}, {}, "Dlg_SetNupStyle"}, {{-1}, {}, "Nup"},
     {{-1}, {}, "NupStyle"},         {{-1}, {}, "BorderLine"},
     {{-1}, {}, "PosterMarginLine"}, {},
 };
 
-Cfg_DispStringRow g_table028[] = {
+Cfg_DispStringRow g_Dlg_SetBookletStyle[] = {
     {{134}, {}, "Dlg_SetBookletStyle"},
     {{-1}, {}, "BookletBinding"},
     {{-1}, {}, "BookletBorder"},
     {},
 };
 
-Cfg_DispStringRow g_table029[] = {
+Cfg_DispStringRow g_Dlg_SetBindShift[] = {
     {{117}, {}, "Dlg_SetBindShift"},
     {{-1}, {}, "BindShift_Mode"},
     {{-1}, {}, "BindShift_Parallel"},
@@ -383,7 +384,7 @@ Cfg_DispStringRow g_table029[] = {
     {},
 };
 
-Cfg_DispStringRow g_table030[] = {
+Cfg_DispStringRow g_Dlg_SetImgShiftMFP[] = {
     {{136}, {}, "Dlg_SetImgShiftMFP"},
     {{-1}, {}, "ImgShiftMFP_Setup"},
     {{-1}, {}, "ImgShiftMFP_Driver"},
@@ -417,7 +418,7 @@ Cfg_DispStringRow g_table030[] = {
     {},
 };
 
-Cfg_DispStringRow g_table031[] = {
+Cfg_DispStringRow g_ImgShiftPOD_Tab1[] = {
     {{3366}, {}, "Dlg_SetImgShiftPOD"},
     {{-1}, {}, "ImgShiftMFP_Unit"},
     {{-1}, {}, "ImgShiftMFP_MM"},
@@ -441,13 +442,13 @@ Cfg_DispStringRow g_table031[] = {
     {},
 };
 
-Cfg_DispStringRow g_table032[] = {
+Cfg_DispStringRow g_Dlg_PrintPosition[] = {
     {{163}, {}, "Dlg_PrintPosition"},  {{-1}, {}, "PrnPos_TopEdge"},
     {{-1}, {}, "PrnPos_Center"},       {{-1}, {}, "PrnPos_BackEdge"},
     {{-1}, {}, "PrnPos_Direction_ST"}, {},
 };
 
-Cfg_DispStringRow g_table033[] = {
+Cfg_DispStringRow g_Property_12[] = {
     {{202}, {}, "Prop_Finisher"},
     {{1026}, {}, "Staple"},
     {{3496}, {}, "StapleWidth"},
@@ -477,14 +478,14 @@ Cfg_DispStringRow g_table033[] = {
     {},
 };
 
-Cfg_DispStringRow g_table034[] = {
+Cfg_DispStringRow g_Dlg_RingBinding[] = {
     {{232}, {}, "Dlg_RingBinding"},  {{3482}, {}, "RB_FrontFace"},
     {{3483}, {}, "RB_FrontFaceOut"}, {{3484}, {}, "RB_FrontFaceIn"},
     {{3486}, {}, "RB_BackFace"},     {{3488}, {}, "RB_BackFaceOut"},
     {{3487}, {}, "RB_BackFaceIn"},   {},
 };
 
-Cfg_DispStringRow g_table035[] = {
+Cfg_DispStringRow g_Dlg_PerfectBinding[] = {
     {{2309}, {}, "Dlg_PerfectBinding"},
     {{2310}, {}, "PBCoverMode"},
     {{2312}, {}, "PBCoverTray"},
@@ -499,14 +500,14 @@ Cfg_DispStringRow g_table035[] = {
     {},
 };
 
-Cfg_DispStringRow g_table036[] = {
+Cfg_DispStringRow g_Dlg_TABImageShift[] = {
     {{2322}, {}, "Dlg_TABImageShift"},
     {{-1}, {}, "TABImageShiftValue"},
     {{-1}, {}, "TABImageShiftRange"},
     {},
 };
 
-Cfg_DispStringRow g_table037[] = {
+Cfg_DispStringRow g_Dlg_SetCenterStaple[] = {
     {{3600}, {}, "Dlg_SetCenterStaple"},
     {{3601}, {}, "CenterStapleCount"},
     {{3603}, {}, "SquareFold"},
@@ -514,7 +515,7 @@ Cfg_DispStringRow g_table037[] = {
     {},
 };
 
-Cfg_DispStringRow g_table038[] = {
+Cfg_DispStringRow g_Dlg_CreaseSetting[] = {
     {{3700}, {}, "Dlg_CreaseSetting"},
     {{3704}, {}, "Crease_Unit"},
     {{3705}, {}, "Crease_MM"},
@@ -532,7 +533,7 @@ Cfg_DispStringRow g_table038[] = {
     {},
 };
 
-Cfg_DispStringRow g_table039[] = {
+Cfg_DispStringRow g_Dlg_SlitSetting[] = {
     {{3650}, {}, "Dlg_SlitSetting"},
     {{-1}, {}, "TrimPostion"},
     {{-1}, {}, "SlitGroup"},
@@ -546,7 +547,7 @@ Cfg_DispStringRow g_table039[] = {
     {},
 };
 
-Cfg_DispStringRow g_table040[] = {
+Cfg_DispStringRow g_Property_3[] = {
     {{203}, {}, "Prop_CoverPage"},
     {{-1}, {}, "PerPageSetting"},
     {{-1}, {}, "PerPageEdit"},
@@ -569,7 +570,7 @@ Cfg_DispStringRow g_table040[] = {
     {},
 };
 
-Cfg_DispStringRow g_table041[] = {
+Cfg_DispStringRow g_Dlg_PerPageSetting[] = {
     {{2297}, {}, "Dlg_PerPageSetting"},
     {{-1}, {}, "PerPageSettingList"},
     {{-1}, {}, "PerPageListName"},
@@ -615,25 +616,25 @@ Cfg_DispStringRow g_table041[] = {
     {},
 };
 
-Cfg_DispStringRow g_table042[] = {
+Cfg_DispStringRow g_Dlg_PerPageEditListName[] = {
     {{138}, {}, "Dlg_PerPageListName"},
     {{-1}, {}, "PerPageEditListName"},
     {},
 };
 
-Cfg_DispStringRow g_table043[] = {
+Cfg_DispStringRow g_Dlg_PerPagePunch[] = {
     {{139}, {}, "Dlg_PerPagePunch"},
     {{-1}, {}, "PerPagePunch"},
     {},
 };
 
-Cfg_DispStringRow g_table044[] = {
+Cfg_DispStringRow g_Dlg_PerPageStaple[] = {
     {{153}, {}, "Dlg_PerPageStaple"},
     {{-1}, {}, "PerPageStaple"},
     {},
 };
 
-Cfg_DispStringRow g_table045[] = {
+Cfg_DispStringRow g_Dlg_TabPaperSettings[] = {
     {{140}, {}, "Dlg_TabPaperSettings"}, {{-1}, {}, "TabPaperType"},
     {{-1}, {}, "TabPaperSettings"},      {{-1}, {}, "TabPaperListName"},
     {{-1}, {}, "TabPaperPaper"},         {{-1}, {}, "TabPaperPaperSize"},
@@ -647,7 +648,7 @@ Cfg_DispStringRow g_table045[] = {
     {{-1}, {}, "PPView_TabPositionNUM"}, {},
 };
 
-Cfg_DispStringRow g_table046[] = {
+Cfg_DispStringRow g_Dlg_TabTextDetails[] = {
     {{141}, {}, "Dlg_TabTextDetails"},
     {{-1}, {}, "TabText"},
     {{-1}, {}, "TabTextOrientation"},
@@ -661,7 +662,7 @@ Cfg_DispStringRow g_table046[] = {
     {},
 };
 
-Cfg_DispStringRow g_table047[] = {
+Cfg_DispStringRow g_Property_4[] = {
     {{204}, {}, "Prop_WatermarksForms"},
     {{-1}, {}, "Watermark"},
     {{-1}, {}, "WM_AddEdit"},
@@ -685,7 +686,7 @@ Cfg_DispStringRow g_table047[] = {
     {},
 };
 
-Cfg_DispStringRow g_table048[] = {
+Cfg_DispStringRow g_Property_4_2[] = {
     {{190}, {}, "Prop_WatermarksForms"},
     {{-1}, {}, "Watermark"},
     {{-1}, {}, "WM_AddEdit"},
@@ -699,7 +700,7 @@ Cfg_DispStringRow g_table048[] = {
     {},
 };
 
-Cfg_DispStringRow g_table049[] = {
+Cfg_DispStringRow g_Dlg_CropMark[] = {
     {{225}, {}, "Dlg_CropMark"},
     {{2634}, {}, "CM_Position"},
     {{2636}, {}, "CM_CornerType"},
@@ -715,7 +716,7 @@ Cfg_DispStringRow g_table049[] = {
     {},
 };
 
-Cfg_DispStringRow g_table050[] = {
+Cfg_DispStringRow g_Dlg_HeaderFooter[] = {
     {{142}, {}, "Dlg_HeaderFooter"},
     {{-1}, {}, "HF_Numbering"},
     {{-1}, {}, "HF_Type"},
@@ -734,14 +735,14 @@ Cfg_DispStringRow g_table050[] = {
     {},
 };
 
-Cfg_DispStringRow g_table051[] = {
+Cfg_DispStringRow g_Dlg_HeaderFooter_2[] = {
     {{143}, {}, "Dlg_HeaderFooter"}, {{1579}, {}, "HF_Numbering"},
     {{1705}, {}, "HF_Type"},         {{1710}, {}, "HF_PagetoPrint"},
     {{1712}, {}, "HF_StartNumber"},  {{1716}, {}, "HF_PageStartNumRange"},
     {{1717}, {}, "HF_Color"},        {},
 };
 
-Cfg_DispStringRow g_table052[] = {
+Cfg_DispStringRow g_Dlg_HeaderFooterEdit[] = {
     {{185}, {}, "Dlg_HeaderFooterEdit"}, {{-1}, {}, "HFE_DevSetting"},
     {{-1}, {}, "HFE_Detail_PrintItem"},  {{-1}, {}, "HFE_Detail_Header"},
     {{-1}, {}, "HFE_Detail_Footer"},     {{-1}, {}, "HFE_Detail_String"},
@@ -756,14 +757,14 @@ Cfg_DispStringRow g_table052[] = {
     {{-1}, {}, "HFE_RefreshOption"},     {},
 };
 
-Cfg_DispStringRow g_table053[] = {
+Cfg_DispStringRow g_Dlg_NumberingEdit[] = {
     {{193}, {}, "Dlg_NumberingEdit"},   {{-1}, {}, "NME_Type"},
     {{-1}, {}, "NME_PagetoPrint"},      {{-1}, {}, "NME_StartNumber"},
     {{-1}, {}, "NME_StartNumberRange"}, {{-1}, {}, "NME_Color"},
     {{-1}, {}, "NME_Density"},          {},
 };
 
-Cfg_DispStringRow g_table054[] = {
+Cfg_DispStringRow g_Dlg_CopyProtect[] = {
     {{144}, {}, "Dlg_CopyProtect"},
     {{-1}, {}, "CopyProtectType"},
     {{-1}, {}, "CP_StampText"},
@@ -783,7 +784,7 @@ Cfg_DispStringRow g_table054[] = {
     {},
 };
 
-Cfg_DispStringRow g_table055[] = {
+Cfg_DispStringRow g_Dlg_CopyProtectEdit[] = {
     {{2124}, {}, "Dlg_CopyProtectEdit"},
     {{-1}, {}, "CPE_PrintItem"},
     {{-1}, {}, "CPE_Type"},
@@ -817,7 +818,7 @@ Cfg_DispStringRow g_table055[] = {
     {},
 };
 
-Cfg_DispStringRow g_table056[] = {
+Cfg_DispStringRow g_Dlg_CopyProtectDrvEdit[] = {
     {{3270}, {}, "Dlg_CopyProtectDrvEdit"},
     {{-1}, {}, "CPDE_Effect"},
     {{-1}, {}, "CPDE_Placement"},
@@ -831,14 +832,14 @@ Cfg_DispStringRow g_table056[] = {
     {},
 };
 
-Cfg_DispStringRow g_table057[] = {
+Cfg_DispStringRow g_Dlg_CopyProtectEdit_2[] = {
     {{198}, {}, "Dlg_CopyProtectEdit"},
     {{-1}, {}, "CPE_CP_Pattern"},
     {{-1}, {}, "CPE_String"},
     {},
 };
 
-Cfg_DispStringRow g_table058[] = {
+Cfg_DispStringRow g_Dlg_CopyProtect2Edit[] = {
     {{215}, {}, "Dlg_CopyProtect2Edit"},
     {{-1}, {}, "CopyProtect_op"},
     {{-1}, {}, "CSE_Password"},
@@ -865,19 +866,19 @@ Cfg_DispStringRow g_table058[] = {
     {},
 };
 
-Cfg_DispStringRow g_table059[] = {
+Cfg_DispStringRow g_Dlg_CreateOvlForm[] = {
     {{108}, {}, "Dlg_CreateOvlForm"},
     {{-1}, {}, "OvlCreate_FormName"},
     {},
 };
 
-Cfg_DispStringRow g_table060[] = {
+Cfg_DispStringRow g_Dlg_ImportOvlForm[] = {
     {{108}, {}, "Dlg_ImportOvlForm"},
     {{-1}, {}, "OvlImport_FormName"},
     {},
 };
 
-Cfg_DispStringRow g_table061[] = {
+Cfg_DispStringRow g_Dlg_ManageOvlForm[] = {
     {{127}, {}, "Dlg_ManageOvlForm"},
     {{-1}, {}, "OvlForm_Available"},
     {{-1}, {}, "OvlForm_DrvList"},
@@ -895,7 +896,7 @@ Cfg_DispStringRow g_table061[] = {
     {},
 };
 
-Cfg_DispStringRow g_table062[] = {
+Cfg_DispStringRow g_Dlg_OverlayInfo[] = {
     {{119}, {}, "Dlg_OverlayInfo"},   {{-1}, {}, "Ovl_SelectForm"},
     {{-1}, {}, "OvlInfo_Info"},       {{-1}, {}, "OvlInfo_FormName"},
     {{-1}, {}, "OvlInfo_FileName"},   {{-1}, {}, "OvlInfo_Folder"},
@@ -909,7 +910,7 @@ Cfg_DispStringRow g_table062[] = {
     {{-1}, {}, "OvlInfo_OtherPages"}, {},
 };
 
-Cfg_DispStringRow g_table063[] = {
+Cfg_DispStringRow g_Dlg_DevOverlayInfo[] = {
     {{3108}, {}, "Dlg_DevOverlayInfo"},
     {{-1}, {}, "DevOverlayInfoList"},
     {{-1}, {}, "DevOvlSurface"},
@@ -976,7 +977,7 @@ Cfg_DispStringRow g_table063[] = {
     {},
 };
 
-Cfg_DispStringRow g_table064[] = {
+Cfg_DispStringRow g_Dlg_DevOvlDevFile[] = {
     {{3141}, {}, "Dlg_DevOvlDevFile"}, {{-1}, {}, "DevOvlDevFileList"},
     {{-1}, {}, "DevOvlDevListNO"},     {{-1}, {}, "DevOvlDevListName"},
     {{-1}, {}, "DevOvlDevListPaper"},  {{-1}, {}, "DevOvlDevListOrientation"},
@@ -984,7 +985,7 @@ Cfg_DispStringRow g_table064[] = {
     {{-1}, {}, "DevOvlDevListDate"},   {},
 };
 
-Cfg_DispStringRow g_table065[] = {
+Cfg_DispStringRow g_Dlg_Watermark[] = {
     {{111}, {}, "Dlg_Watermark"},
     {{1450}, {}, "WM_Current"},
     {{1682}, {}, "WM_Name"},
@@ -1015,7 +1016,7 @@ Cfg_DispStringRow g_table065[] = {
     {},
 };
 
-Cfg_DispStringRow g_table066[] = {
+Cfg_DispStringRow g_Dlg_DateTimeFormat[] = {
     {{2083}, {}, "Dlg_DateTimeFormat"},
     {{2084}, {}, "DateFormat"},
     {{2086}, {}, "TimeFormat"},
@@ -1025,7 +1026,7 @@ Cfg_DispStringRow g_table066[] = {
     {},
 };
 
-Cfg_DispStringRow g_table067[] = {
+Cfg_DispStringRow g_Dlg_DateTimePageEdit[] = {
     {{2055}, {}, "Dlg_DateTimePageEdit"},  {{-1}, {}, "DPE_DateTime"},
     {{-1}, {}, "DPE_DateTimeFormat"},      {{-1}, {}, "DPE_DateTimeEdit"},
     {{-1}, {}, "DPE_DateTimePagetoPrint"}, {{-1}, {}, "DPE_DateTimeColor"},
@@ -1037,7 +1038,7 @@ Cfg_DispStringRow g_table067[] = {
     {{-1}, {}, "DPE_PageNumPosition"},     {},
 };
 
-Cfg_DispStringRow g_table068[] = {
+Cfg_DispStringRow g_Dlg_DateTimePageEdit_2[] = {
     {{223}, {}, "Dlg_DateTimePageEdit"},     {{-1}, {}, "DPE_DateTime"},
     {{-1}, {}, "DPE_DateTimeFormat"},        {{-1}, {}, "DPE_DateTimeEdit"},
     {{-1}, {}, "DPE_DateTimePagetoPrint"},   {{-1}, {}, "DPE_DateTimeColor"},
@@ -1051,7 +1052,7 @@ Cfg_DispStringRow g_table068[] = {
     {{-1}, {}, "DPE_NumberingPosition"},     {},
 };
 
-Cfg_DispStringRow g_table069[] = {
+Cfg_DispStringRow g_Dlg_DateTimePageEdit_3[] = {
     {{191}, {}, "Dlg_DateTimePageEdit"},   {{-1}, {}, "DPE_DateTime"},
     {{-1}, {}, "DPE_DateTimePagetoPrint"}, {{-1}, {}, "DPE_PageNumber"},
     {{-1}, {}, "DPE_PageNumStartPage"},    {{-1}, {}, "DPE_PageNumStartPageRange"},
@@ -1059,13 +1060,13 @@ Cfg_DispStringRow g_table069[] = {
     {{-1}, {}, "DPE_PageNumSkipPages"},    {},
 };
 
-Cfg_DispStringRow g_table070[] = {
+Cfg_DispStringRow g_Dlg_NumberingEdit2[] = {
     {{224}, {}, "Dlg_NumberingEdit2"}, {{-1}, {}, "NME2_Style"},
     {{-1}, {}, "NME2_StartNumber"},    {{-1}, {}, "NME2_StartNumberRange"},
     {{-1}, {}, "NME2_FontSize"},       {},
 };
 
-Cfg_DispStringRow g_table071[] = {
+Cfg_DispStringRow g_Dlg_PageNumStartNum[] = {
     {{2551}, {}, "Dlg_PageNumStartNum"},
     {{-1}, {}, "DPE_PN_PageNumFormat"},
     {{-1}, {}, "DPE_PN_ChapterNum"},
@@ -1079,7 +1080,7 @@ Cfg_DispStringRow g_table071[] = {
     {},
 };
 
-Cfg_DispStringRow g_table072[] = {
+Cfg_DispStringRow g_Dlg_CPE_CP_ColorSetting[] = {
     {{2090}, {}, "Dlg_CPE_CP_DensitySetting"},
     {{-1}, {}, "CPE_CP_Color"},
     {{-1}, {}, "CPE_CP_Density"},
@@ -1093,7 +1094,7 @@ Cfg_DispStringRow g_table072[] = {
     {},
 };
 
-Cfg_DispStringRow g_table073[] = {
+Cfg_DispStringRow g_Dlg_CPE_SS_ColorSetting[] = {
     {{2103}, {}, "Dlg_CPE_SS_DensitySetting"},
     {{-1}, {}, "CPE_SS_Color"},
     {{-1}, {}, "CPE_SS_Density"},
@@ -1103,7 +1104,7 @@ Cfg_DispStringRow g_table073[] = {
     {},
 };
 
-Cfg_DispStringRow g_table074[] = {
+Cfg_DispStringRow g_Dlg_CSE_CP_ColorSetting[] = {
     {{216}, {}, "Dlg_CSE_CP_ColorSetting"},
     {{-1}, {}, "CSE_CP_Color"},
     {{-1}, {}, "CSE_CP_Density"},
@@ -1117,7 +1118,7 @@ Cfg_DispStringRow g_table074[] = {
     {},
 };
 
-Cfg_DispStringRow g_table075[] = {
+Cfg_DispStringRow g_Dlg_DistributionNumEdit[] = {
     {{183}, {}, "Dlg_DistributionNumEdit"},
     {{-1}, {}, "StartNumber"},
     {{-1}, {}, "StartNumberRange"},
@@ -1127,7 +1128,7 @@ Cfg_DispStringRow g_table075[] = {
     {},
 };
 
-Cfg_DispStringRow g_table076[] = {
+Cfg_DispStringRow g_Property_6[] = {
     {{205}, {}, "Prop_Quality"},      {{-1}, {}, "SelectColor_RB"},
     {{-1}, {}, "FullColor"},          {{-1}, {}, "Grayscale"},
     {{1832}, {}, "SelectColor"},      {{-1}, {}, "TwoColors"},
@@ -1144,7 +1145,7 @@ Cfg_DispStringRow g_table076[] = {
     {{3285}, {}, "ThinningArea"},     {},
 };
 
-Cfg_DispStringRow g_table077[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust[] = {
     {{146}, {}, "Dlg_ColorAdjust"},
     {{-1}, {}, "ColAdj_ColMatching"},
     {{-1}, {}, "ColAdj_ColBalance"},
@@ -1158,13 +1159,13 @@ Cfg_DispStringRow g_table077[] = {
     {},
 };
 
-Cfg_DispStringRow g_table078[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_2[] = {
     {{147}, {}, "ColAdj_ColMatching"}, {{-1}, {}, "ColAdj_ColorMatchType"},
     {{-1}, {}, "ColAdj_Brightness"},   {{-1}, {}, "ColAdj_Contrast"},
     {{-1}, {}, "ColAdj_Saturation"},   {},
 };
 
-Cfg_DispStringRow g_table079[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_3[] = {
     {{189}, {}, "ColAdj_IccProf"},
     {{-1}, {}, "ColAdj_RGBProf"},
     {{-1}, {}, "ColAdj_DestinationProf"},
@@ -1174,12 +1175,12 @@ Cfg_DispStringRow g_table079[] = {
     {},
 };
 
-Cfg_DispStringRow g_table080[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_4[] = {
     {{148}, {}, "ColAdj_ColBalance"}, {{-1}, {}, "ColAdj_Cyan"},  {{-1}, {}, "ColAdj_Magenta"},
     {{-1}, {}, "ColAdj_Yellow"},      {{-1}, {}, "ColAdj_Black"}, {},
 };
 
-Cfg_DispStringRow g_table081[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_5[] = {
     {{149}, {}, "ColAdj_ColOther"},
     {{-1}, {}, "ColAdj_PureBlack"},
     {{-1}, {}, "ColAdj_Screen"},
@@ -1187,7 +1188,7 @@ Cfg_DispStringRow g_table081[] = {
     {},
 };
 
-Cfg_DispStringRow g_table082[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_6[] = {
     {{145}, {}, "Dlg_ColorAdjust"},
     {{-1}, {}, "ColAdj_Brightness"},
     {{-1}, {}, "ColAdj_Contrast"},
@@ -1195,14 +1196,14 @@ Cfg_DispStringRow g_table082[] = {
     {},
 };
 
-Cfg_DispStringRow g_table083[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_7[] = {
     {{162}, {}, "Dummy"},
     {{-1}, {}, "ColAdj_MatchBalance"},
     {{-1}, {}, "ColAdj_ScreenSmooth"},
     {},
 };
 
-Cfg_DispStringRow g_table084[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_T1[] = {
     {{197}, {}, "Dlg_ColorAdjust_T1"},
     {{2357}, {}, "Dnst_Density"},
     {{1452}, {}, "ColAdj_Brightness"},
@@ -1210,7 +1211,7 @@ Cfg_DispStringRow g_table084[] = {
     {},
 };
 
-Cfg_DispStringRow g_table085[] = {
+Cfg_DispStringRow g_Dlg_ICM[] = {
     {{129}, {}, "Dlg_ICM"},
     {{-1}, {}, "ICM_Method"},
     {{-1}, {}, "ICM_Host"},
@@ -1224,7 +1225,7 @@ Cfg_DispStringRow g_table085[] = {
     {},
 };
 
-Cfg_DispStringRow g_table086[] = {
+Cfg_DispStringRow g_Dlg_ColorSetting[] = {
     {{122, 123, 124, 125, 128, 2505, 2506, 2507, 2508, 2529, 2530, 2589, 2590},
      {},
      "Dlg_ColorSetting"},
@@ -1263,7 +1264,7 @@ Cfg_DispStringRow g_table086[] = {
     {},
 };
 
-Cfg_DispStringRow g_table087[] = {
+Cfg_DispStringRow g_Dlg_ManageProfile[] = {
     {{126}, {}, "Dlg_ManageProfile"}, {{-1}, {}, "Prof_RGBColor"},
     {{-1}, {}, "Prof_Simulation"},    {{-1}, {}, "Prof_Destination"},
     {{-1}, {}, "Prof_Available"},     {{-1}, {}, "Prof_Add"},
@@ -1275,14 +1276,14 @@ Cfg_DispStringRow g_table087[] = {
     {{-1}, {}, "Prof_Location"},      {},
 };
 
-Cfg_DispStringRow g_table088[] = {
+Cfg_DispStringRow g_Dlg_Outline[] = {
     {{227}, {}, "Dlg_Outline"},  {{3343}, {}, "OutlineSelect"},
     {{2344}, {}, "Smoothing"},   {{3344}, {}, "Thinning"},
     {{3346}, {}, "EdgeType"},    {{3156}, {}, "AutoTrapping"},
     {{3349}, {}, "OutlineArea"}, {},
 };
 
-Cfg_DispStringRow g_table089[] = {
+Cfg_DispStringRow g_Dlg_ColorAdjust_8[] = {
     {{228}, {}, "Dlg_ColorAdjust"},
     {{3450}, {}, "ColAdj_RefreshOption"},
     {{-1}, {}, "ColAdj_ColSettingTab1"},
@@ -1297,7 +1298,7 @@ Cfg_DispStringRow g_table089[] = {
     {},
 };
 
-Cfg_DispStringRow g_table090[] = {
+Cfg_DispStringRow g_Dlg_ColorConfDetail[] = {
     {{229}, {}, "Dlg_ColorConfDetail"},  {{3399}, {}, "CCD_Info"},
     {{3404}, {}, "CCD_RGBConv"},         {{3429}, {}, "CCD_RGBSrcProf"},
     {{3402}, {}, "CCD_RGBRender"},       {{3427}, {}, "CCD_RGBRender_Img"},
@@ -1310,7 +1311,7 @@ Cfg_DispStringRow g_table090[] = {
     {{-1}, {}, "CCD_Info_Default"},      {},
 };
 
-Cfg_DispStringRow g_table091[] = {
+Cfg_DispStringRow g_Dlg_FontSetting[] = {
     {{121}, {}, "Dlg_FontSetting"},
     {{1490}, {}, "FontDownload"},
     {{1492}, {}, "FontSubstitute"},
@@ -1324,7 +1325,7 @@ Cfg_DispStringRow g_table091[] = {
     {},
 };
 
-Cfg_DispStringRow g_table092[] = {
+Cfg_DispStringRow g_Property_Other[] = {
     {{206}, {}, "Prop_Other"},           {{2263}, {}, "ExcelJobCtrl"},
     {{2261}, {}, "OverlayForPPT"},       {{1218}, {}, "EmailNotify"},
     {{2527}, {}, "RectOutMode"},         {{2597}, {}, "ChkBlankRatio"},
@@ -1332,55 +1333,55 @@ Cfg_DispStringRow g_table092[] = {
     {{-1}, {}, "EntryPaperNameSetting"}, {},
 };
 
-Cfg_DispStringRow g_table093[] = {
+Cfg_DispStringRow g_Dlg_VersionInfo[] = {
     {{186}, {}, "Dlg_VersionInfo"},    {{-1}, {}, "Version_Driver"},
     {{-1}, {}, "Version_Core"},        {{-1}, {}, "Version_Sub"},
     {{-1}, {}, "Version_KPD"},         {{-1}, {}, "DriverInfo"},
     {{2265}, {}, "VersionInfo_Close"}, {},
 };
 
-Cfg_DispStringRow g_table094[] = {
+Cfg_DispStringRow g_Pop_ChkBlankRatio[] = {
     {{3229}, {}, "ChkBlankRatio"},
     {{-1}, {}, "pop_ChkBlankRatio_Yes"},
     {{-1}, {}, "pop_ChkBlankRatio_No"},
     {},
 };
 
-Cfg_DispStringRow g_table095[] = {
+Cfg_DispStringRow g_Dlg_Overlay_SharedFolder[] = {
     {{221}, {}, "Dlg_Overlay_SharedFolder"},
     {{-1}, {}, "OSF_Folder_Edit"},
     {{-1}, {}, "OSF_Folder_Button"},
     {},
 };
 
-Cfg_DispStringRow g_table096[] = {
+Cfg_DispStringRow g_Dlg_Overlay_SharedFolderEdit[] = {
     {{222}, {}, "Dlg_Overlay_SharedFolderEdit"},
     {{-1}, {}, "OSFF_Folder_Select"},
     {},
 };
 
-Cfg_DispStringRow g_table097[] = {
+Cfg_DispStringRow g_Dlg_EntryNameSelect[] = {
     {{3002}, {}, "Dlg_EntryNameSelect"},
     {{-1}, {}, "EntryName_RefreshOption"},
     {{-1}, {}, "SelectViewName"},
     {},
 };
 
-Cfg_DispStringRow g_table098[] = {
+Cfg_DispStringRow g_Dlg_UpdatePaperProFile[] = {
     {{3002}, {}, "Dlg_UpdatePaperProfile"},
     {{-1}, {}, "PaperProfile_RefreshOption"},
     {{-1}, {}, "PaperProfileViewName"},
     {},
 };
 
-Cfg_DispStringRow g_table099[] = {
+Cfg_DispStringRow g_Dlg_DeviceCustomPaper[] = {
     {{3002}, {}, "Dlg_DeviceCustomPaper"},
     {{-1}, {}, "PaperProfile_RefreshOption"},
     {{-1}, {}, "PaperProfileViewName"},
     {},
 };
 
-Cfg_DispStringRow g_table100[] = {
+Cfg_DispStringRow g_Property_13[] = {
     {{161}, {}, "Prop_Initialize"},
     {{1866}, {}, "UserAuthentication"},
     {{1867}, {}, "UserAuthenticationSetting"},
@@ -1394,7 +1395,7 @@ Cfg_DispStringRow g_table100[] = {
     {},
 };
 
-Cfg_DispStringRow g_table101[] = {
+Cfg_DispStringRow g_Dlg_UserAuthenticationSetting[] = {
     {{158}, {}, "Dlg_UserAuthenticationSetting"},
     {{1871}, {}, "PublicUser"},
     {{1872}, {}, "RecipientUser"},
@@ -1403,7 +1404,7 @@ Cfg_DispStringRow g_table101[] = {
     {},
 };
 
-Cfg_DispStringRow g_table102[] = {
+Cfg_DispStringRow g_Dlg_AccountTrackSetting[] = {
     {{160}, {}, "Dlg_AccountTrackSetting"},
     {{1876}, {}, "DepartmentName"},
     {{1340}, {}, "DepartmentPassword"},
@@ -1413,13 +1414,13 @@ Cfg_DispStringRow g_table102[] = {
     {},
 };
 
-Cfg_DispStringRow g_table103[] = {
+Cfg_DispStringRow g_Dlg_EmailAddressSetting[] = {
     {{159}, {}, "Dlg_EmailAddressSetting"},
     {{1879}, {}, "EmailAddress"},
     {},
 };
 
-Cfg_DispStringRow g_table104[] = {
+Cfg_DispStringRow g_Property_10[] = {
     {{207}, {}, "Prop_Configure"},
     {{1329}, {}, "DeviceOption"},
     {{1079}, {}, "OptionSetting"},
@@ -1454,7 +1455,7 @@ Cfg_DispStringRow g_table104[] = {
     {},
 };
 
-Cfg_DispStringRow g_table105[] = {
+Cfg_DispStringRow g_Dlg_PaperSourceTraySetting[] = {
     {{155}, {}, "Dlg_PaperSourceTraySetting"},
     {{-1}, {}, "MediaType_Info"},
     {{-1}, {}, "MediaTypeList_Tray"},
@@ -1476,7 +1477,7 @@ Cfg_DispStringRow g_table105[] = {
     {},
 };
 
-Cfg_DispStringRow g_table106[] = {
+Cfg_DispStringRow g_Dlg_AcquisitionSetting[] = {
     {{154}, {}, "Dlg_AcquisitionSetting"}, {{1851}, {}, "AutoAcquisition"},
     {{1853}, {}, "DestCustomize"},         {{1852}, {}, "DestPrinterPort"},
     {{1855}, {}, "DestPrinterName"},       {{3475}, {}, "ReadCommunityName"},
@@ -1485,7 +1486,7 @@ Cfg_DispStringRow g_table106[] = {
 
 // The Settings page's switches and buttons carry their own ids; four keys
 // name no control of the page.
-Cfg_DispStringRow g_table107[] = {
+Cfg_DispStringRow g_Property_11[] = {
     {{208}, {}, "Prop_Settings"},         {{2266}, {}, "EMFSpool"},
     {{1106}, {}, "DisplayConstMsg"},      {{1238}, {}, "UseServerForm"},
     {{1864}, {}, "FirstSheetAll"},        {{1863}, {}, "HardSecurityMode"},
@@ -1497,7 +1498,7 @@ Cfg_DispStringRow g_table107[] = {
     {{1232}, {}, "SetCustomPaper"},       {},
 };
 
-Cfg_DispStringRow g_table108[] = {
+Cfg_DispStringRow g_Dlg_SecurePrintSetting[] = {
     {{3490}, {}, "Dlg_SecurePrintSetting"},
     {{2583}, {}, "FixSecurePrint"},
     {{2585}, {}, "PopupUserSettingDlg"},
@@ -1507,14 +1508,14 @@ Cfg_DispStringRow g_table108[] = {
     {},
 };
 
-Cfg_DispStringRow g_table109[] = {
+Cfg_DispStringRow g_Dlg_AuthenticSetting[] = {
     {{3467}, {}, "Dlg_AuthenticSetting"}, {{3468}, {}, "AuthenticAtPrint"},
     {{2189}, {}, "VerifyAuthentic"},      {{2190}, {}, "PopupAuthenticDlg"},
     {{3469}, {}, "AuthenticPermission"},  {{3471}, {}, "ChkFixUserName"},
     {{3472}, {}, "ChkFixPassword"},       {},
 };
 
-Cfg_DispStringRow g_table110[] = {
+Cfg_DispStringRow g_Dlg_CustomPaper[] = {
     {{210}, {}, "Dlg_CustomPaper"},
     {{3147}, {}, "Custom_RefreshOption"},
     {{1546}, {}, "CustomPaperList"},
@@ -1532,7 +1533,7 @@ Cfg_DispStringRow g_table110[] = {
 
 // The Consumables popup: row n's label is control 1784 + 4 (n - 1); the
 // status texts are read by code.
-Cfg_DispStringRow g_table111[] = {
+Cfg_DispStringRow g_Dlg_Consumables[] = {
     {{152}, {}, "Dlg_Consumables"}, {{1784}, {}, "Consumable1"},   {{1788}, {}, "Consumable2"},
     {{1792}, {}, "Consumable3"},    {{1796}, {}, "Consumable4"},   {{1800}, {}, "Consumable5"},
     {{1804}, {}, "Consumable6"},    {{1808}, {}, "Consumable7"},   {{1812}, {}, "Consumable8"},
@@ -1542,119 +1543,127 @@ Cfg_DispStringRow g_table111[] = {
     {{1783}, {}, "Velmshop"},       {{1782}, {}, "RefreshConsum"}, {},
 };
 
-const Ui_DispStringTable kCatalogue[] = {
-    {{"Property_0"}, g_table000, 18},
-    {{"Dlg_SaveEasySet"}, g_table001, 5},
-    {{"Dlg_SaveEasySet2"}, g_table002, 16},
-    {{"Dlg_EditEasySet"}, g_table003, 18},
-    {{"Dlg_EasySetOpt"}, g_table004, 12},
-    {{"Dlg_ImportEasySet"}, g_table005, 4},
-    {{"Dlg_ExportEasySet"}, g_table006, 4},
-    {{"Dlg_DefaultMediaType"}, g_table007, 10},
-    {{"Property_MT1"}, g_table008, 4},
-    {{"Dlg_MyTab_Setting"}, g_table009, 10},
-    {{"PgBar_MyTab_Waiting"}, g_table010, 2},
-    {{"MyTab_Right_Menu"}, g_table011, 8},
-    {{"Dlg_MyTab_Management"}, g_table012, 5},
-    {{"Dlg_OffsetSetting"}, g_table013, 14},
-    {{"Property_1"}, g_table014, 26},
-    {{"Dlg_UserPaper"}, g_table015, 6},
-    {{"Dlg_PB_UserPaper"}, g_table016, 6},
-    {{"Dlg_PPS_UserPaper"}, g_table017, 6},
-    {{"Dlg_MediaTypeAuto"}, g_table018, 7},
-    {{"Dlg_MediaType"}, g_table019, 8},
-    {{"Dlg_UserSetting"}, g_table020, 16},
-    {{"Dlg_DocFileName"}, g_table021, 3},
-    {{"Dlg_AuthenticationSetting"}, g_table022, 11},
-    {{"Dlg_AuthenticationSVSetting"}, g_table023, 5},
-    {{"Dlg_InterimAuthenticSetting"}, g_table024, 5},
-    {{"Dlg_InterimAuthenticSetting"}, g_table025, 8},
-    {{"Property_2"}, g_table026, 19},
-    {{"Dlg_SetNupStyle", "Property_2"}, g_table027, 5},
-    {{"Dlg_SetBookletStyle"}, g_table028, 3},
-    {{"Dlg_SetBindShift"}, g_table029, 10},
-    {{"Dlg_SetImgShiftMFP"}, g_table030, 30},
-    {{"ImgShiftPOD_Tab1", "ImgShiftPOD_Tab2", "Dlg_SetImgShiftPOD"}, g_table031, 20},
-    {{"Dlg_PrintPosition"}, g_table032, 5},
-    {{"Property_12"}, g_table033, 26},
-    {{"Dlg_RingBinding"}, g_table034, 7},
-    {{"Dlg_PerfectBinding"}, g_table035, 11},
-    {{"Dlg_TABImageShift"}, g_table036, 3},
-    {{"Dlg_SetCenterStaple"}, g_table037, 4},
-    {{"Dlg_CreaseSetting"}, g_table038, 14},
-    {{"Dlg_SlitSetting"}, g_table039, 10},
-    {{"Property_3"}, g_table040, 19},
-    {{"Dlg_PerPageSetting"}, g_table041, 42},
-    {{"Dlg_PerPageEditListName"}, g_table042, 2},
-    {{"Dlg_PerPagePunch"}, g_table043, 2},
-    {{"Dlg_PerPageStaple"}, g_table044, 2},
-    {{"Dlg_TabPaperSettings"}, g_table045, 21},
-    {{"Dlg_TabTextDetails"}, g_table046, 10},
-    {{"Property_4"}, g_table047, 20},
-    {{"Property_4"}, g_table048, 10},
-    {{"Dlg_CropMark"}, g_table049, 12},
-    {{"Dlg_HeaderFooter"}, g_table050, 15},
-    {{"Dlg_HeaderFooter"}, g_table051, 7},
-    {{"Dlg_HeaderFooterEdit"}, g_table052, 23},
-    {{"Dlg_NumberingEdit"}, g_table053, 7},
-    {{"Dlg_CopyProtect"}, g_table054, 16},
-    {{"Dlg_CopyProtectEdit"}, g_table055, 30},
-    {{"Dlg_CopyProtectDrvEdit"}, g_table056, 10},
-    {{"Dlg_CopyProtectEdit"}, g_table057, 3},
-    {{"Dlg_CopyProtect2Edit"}, g_table058, 23},
-    {{"Dlg_CreateOvlForm"}, g_table059, 2},
-    {{"Dlg_ImportOvlForm"}, g_table060, 2},
-    {{"Dlg_ManageOvlForm"}, g_table061, 14},
-    {{"Dlg_OverlayInfo"}, g_table062, 21},
-    {{"Dlg_DevOverlayInfo"}, g_table063, 63},
-    {{"Dlg_DevOvlDevFile"}, g_table064, 9},
-    {{"Dlg_Watermark"}, g_table065, 27},
-    {{"Dlg_DateTimeFormat"}, g_table066, 6},
-    {{"Dlg_DateTimePageEdit"}, g_table067, 17},
-    {{"Dlg_DateTimePageEdit"}, g_table068, 21},
-    {{"Dlg_DateTimePageEdit"}, g_table069, 9},
-    {{"Dlg_NumberingEdit2"}, g_table070, 5},
-    {{"Dlg_PageNumStartNum"}, g_table071, 10},
-    {{"Dlg_CPE_CP_ColorSetting"}, g_table072, 10},
-    {{"Dlg_CPE_SS_ColorSetting"}, g_table073, 6},
-    {{"Dlg_CSE_CP_ColorSetting"}, g_table074, 10},
-    {{"Dlg_DistributionNumEdit"}, g_table075, 6},
-    {{"Property_6"}, g_table076, 27},
-    {{"Dlg_ColorAdjust"}, g_table077, 10},
-    {{"Dlg_ColorAdjust"}, g_table078, 5},
-    {{"Dlg_ColorAdjust"}, g_table079, 6},
-    {{"Dlg_ColorAdjust"}, g_table080, 5},
-    {{"Dlg_ColorAdjust"}, g_table081, 4},
-    {{"Dlg_ColorAdjust"}, g_table082, 4},
-    {{"Dlg_ColorAdjust"}, g_table083, 3},
-    {{"Dlg_ColorAdjust_T1"}, g_table084, 4},
-    {{"Dlg_ICM"}, g_table085, 10},
-    {{"Dlg_ColorSetting"}, g_table086, 33},
-    {{"Dlg_ManageProfile"}, g_table087, 17},
-    {{"Dlg_Outline"}, g_table088, 7},
-    {{"Dlg_ColorAdjust"}, g_table089, 11},
-    {{"Dlg_ColorConfDetail"}, g_table090, 19},
-    {{"Dlg_FontSetting"}, g_table091, 10},
-    {{"Property_Other"}, g_table092, 9},
-    {{"Dlg_VersionInfo"}, g_table093, 7},
-    {{"Pop_ChkBlankRatio"}, g_table094, 3},
-    {{"Dlg_Overlay_SharedFolder"}, g_table095, 3},
-    {{"Dlg_Overlay_SharedFolderEdit"}, g_table096, 2},
-    {{"Dlg_EntryNameSelect"}, g_table097, 3},
-    {{"Dlg_UpdatePaperProFile"}, g_table098, 3},
-    {{"Dlg_DeviceCustomPaper"}, g_table099, 3},
-    {{"Property_13"}, g_table100, 10},
-    {{"Dlg_UserAuthenticationSetting"}, g_table101, 5},
-    {{"Dlg_AccountTrackSetting"}, g_table102, 6},
-    {{"Dlg_EmailAddressSetting"}, g_table103, 2},
-    {{"Property_10"}, g_table104, 31},
-    {{"Dlg_PaperSourceTraySetting"}, g_table105, 18},
-    {{"Dlg_AcquisitionSetting"}, g_table106, 7},
-    {{"Property_11"}, g_table107, 17},
-    {{"Dlg_SecurePrintSetting"}, g_table108, 6},
-    {{"Dlg_AuthenticSetting"}, g_table109, 7},
-    {{"Dlg_CustomPaper"}, g_table110, 12},
-    {{"Dlg_Consumables"}, g_table111, 20},
+// A table filled from the sections named (at most UI_DISP_TABLE_SECTIONS),
+// its rows counted without the closing all-zero row.
+template <size_t N, typename... Sections>
+constexpr Ui_DispStringTable Table(Cfg_DispStringRow (&rows)[N], Sections... sections) {
+  static_assert(sizeof...(Sections) >= 1 && sizeof...(Sections) <= UI_DISP_TABLE_SECTIONS);
+  return {{sections...}, rows, static_cast<int>(N) - 1};
+}
+
+constexpr Ui_DispStringTable kCatalogue[] = {
+    Table(g_Property_0, "Property_0"),
+    Table(g_Dlg_SaveEasySet, "Dlg_SaveEasySet"),
+    Table(g_Dlg_SaveEasySet2, "Dlg_SaveEasySet2"),
+    Table(g_Dlg_EditEasySet, "Dlg_EditEasySet"),
+    Table(g_Dlg_EasySetOpt, "Dlg_EasySetOpt"),
+    Table(g_Dlg_ImportEasySet, "Dlg_ImportEasySet"),
+    Table(g_Dlg_ExportEasySet, "Dlg_ExportEasySet"),
+    Table(g_Dlg_DefaultMediaType, "Dlg_DefaultMediaType"),
+    Table(g_Property_MT1, "Property_MT1"),
+    Table(g_Dlg_MyTab_Setting, "Dlg_MyTab_Setting"),
+    Table(g_PgBar_MyTab_Waiting, "PgBar_MyTab_Waiting"),
+    Table(g_MyTab_Right_Menu, "MyTab_Right_Menu"),
+    Table(g_Dlg_MyTab_Management, "Dlg_MyTab_Management"),
+    Table(g_Dlg_OffsetSetting, "Dlg_OffsetSetting"),
+    Table(g_Property_1, "Property_1"),
+    Table(g_Dlg_UserPaper, "Dlg_UserPaper"),
+    Table(g_Dlg_PB_UserPaper, "Dlg_PB_UserPaper"),
+    Table(g_Dlg_PPS_UserPaper, "Dlg_PPS_UserPaper"),
+    Table(g_Dlg_MediaTypeAuto, "Dlg_MediaTypeAuto"),
+    Table(g_Dlg_MediaType, "Dlg_MediaType"),
+    Table(g_Dlg_UserSetting, "Dlg_UserSetting"),
+    Table(g_Dlg_DocFileName, "Dlg_DocFileName"),
+    Table(g_Dlg_AuthenticationSetting, "Dlg_AuthenticationSetting"),
+    Table(g_Dlg_AuthenticationSVSetting, "Dlg_AuthenticationSVSetting"),
+    Table(g_Dlg_InterimAuthenticSetting, "Dlg_InterimAuthenticSetting"),
+    Table(g_Dlg_InterimAuthenticSetting_2, "Dlg_InterimAuthenticSetting"),
+    Table(g_Property_2, "Property_2"),
+    Table(g_Dlg_SetNupStyle, "Dlg_SetNupStyle", "Property_2"),
+    Table(g_Dlg_SetBookletStyle, "Dlg_SetBookletStyle"),
+    Table(g_Dlg_SetBindShift, "Dlg_SetBindShift"),
+    Table(g_Dlg_SetImgShiftMFP, "Dlg_SetImgShiftMFP"),
+    Table(g_ImgShiftPOD_Tab1, "ImgShiftPOD_Tab1", "ImgShiftPOD_Tab2", "Dlg_SetImgShiftPOD"),
+    Table(g_Dlg_PrintPosition, "Dlg_PrintPosition"),
+    Table(g_Property_12, "Property_12"),
+    Table(g_Dlg_RingBinding, "Dlg_RingBinding"),
+    Table(g_Dlg_PerfectBinding, "Dlg_PerfectBinding"),
+    Table(g_Dlg_TABImageShift, "Dlg_TABImageShift"),
+    Table(g_Dlg_SetCenterStaple, "Dlg_SetCenterStaple"),
+    Table(g_Dlg_CreaseSetting, "Dlg_CreaseSetting"),
+    Table(g_Dlg_SlitSetting, "Dlg_SlitSetting"),
+    Table(g_Property_3, "Property_3"),
+    Table(g_Dlg_PerPageSetting, "Dlg_PerPageSetting"),
+    Table(g_Dlg_PerPageEditListName, "Dlg_PerPageEditListName"),
+    Table(g_Dlg_PerPagePunch, "Dlg_PerPagePunch"),
+    Table(g_Dlg_PerPageStaple, "Dlg_PerPageStaple"),
+    Table(g_Dlg_TabPaperSettings, "Dlg_TabPaperSettings"),
+    Table(g_Dlg_TabTextDetails, "Dlg_TabTextDetails"),
+    Table(g_Property_4, "Property_4"),
+    Table(g_Property_4_2, "Property_4"),
+    Table(g_Dlg_CropMark, "Dlg_CropMark"),
+    Table(g_Dlg_HeaderFooter, "Dlg_HeaderFooter"),
+    Table(g_Dlg_HeaderFooter_2, "Dlg_HeaderFooter"),
+    Table(g_Dlg_HeaderFooterEdit, "Dlg_HeaderFooterEdit"),
+    Table(g_Dlg_NumberingEdit, "Dlg_NumberingEdit"),
+    Table(g_Dlg_CopyProtect, "Dlg_CopyProtect"),
+    Table(g_Dlg_CopyProtectEdit, "Dlg_CopyProtectEdit"),
+    Table(g_Dlg_CopyProtectDrvEdit, "Dlg_CopyProtectDrvEdit"),
+    Table(g_Dlg_CopyProtectEdit_2, "Dlg_CopyProtectEdit"),
+    Table(g_Dlg_CopyProtect2Edit, "Dlg_CopyProtect2Edit"),
+    Table(g_Dlg_CreateOvlForm, "Dlg_CreateOvlForm"),
+    Table(g_Dlg_ImportOvlForm, "Dlg_ImportOvlForm"),
+    Table(g_Dlg_ManageOvlForm, "Dlg_ManageOvlForm"),
+    Table(g_Dlg_OverlayInfo, "Dlg_OverlayInfo"),
+    Table(g_Dlg_DevOverlayInfo, "Dlg_DevOverlayInfo"),
+    Table(g_Dlg_DevOvlDevFile, "Dlg_DevOvlDevFile"),
+    Table(g_Dlg_Watermark, "Dlg_Watermark"),
+    Table(g_Dlg_DateTimeFormat, "Dlg_DateTimeFormat"),
+    Table(g_Dlg_DateTimePageEdit, "Dlg_DateTimePageEdit"),
+    Table(g_Dlg_DateTimePageEdit_2, "Dlg_DateTimePageEdit"),
+    Table(g_Dlg_DateTimePageEdit_3, "Dlg_DateTimePageEdit"),
+    Table(g_Dlg_NumberingEdit2, "Dlg_NumberingEdit2"),
+    Table(g_Dlg_PageNumStartNum, "Dlg_PageNumStartNum"),
+    Table(g_Dlg_CPE_CP_ColorSetting, "Dlg_CPE_CP_ColorSetting"),
+    Table(g_Dlg_CPE_SS_ColorSetting, "Dlg_CPE_SS_ColorSetting"),
+    Table(g_Dlg_CSE_CP_ColorSetting, "Dlg_CSE_CP_ColorSetting"),
+    Table(g_Dlg_DistributionNumEdit, "Dlg_DistributionNumEdit"),
+    Table(g_Property_6, "Property_6"),
+    Table(g_Dlg_ColorAdjust, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_2, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_3, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_4, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_5, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_6, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_7, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorAdjust_T1, "Dlg_ColorAdjust_T1"),
+    Table(g_Dlg_ICM, "Dlg_ICM"),
+    Table(g_Dlg_ColorSetting, "Dlg_ColorSetting"),
+    Table(g_Dlg_ManageProfile, "Dlg_ManageProfile"),
+    Table(g_Dlg_Outline, "Dlg_Outline"),
+    Table(g_Dlg_ColorAdjust_8, "Dlg_ColorAdjust"),
+    Table(g_Dlg_ColorConfDetail, "Dlg_ColorConfDetail"),
+    Table(g_Dlg_FontSetting, "Dlg_FontSetting"),
+    Table(g_Property_Other, "Property_Other"),
+    Table(g_Dlg_VersionInfo, "Dlg_VersionInfo"),
+    Table(g_Pop_ChkBlankRatio, "Pop_ChkBlankRatio"),
+    Table(g_Dlg_Overlay_SharedFolder, "Dlg_Overlay_SharedFolder"),
+    Table(g_Dlg_Overlay_SharedFolderEdit, "Dlg_Overlay_SharedFolderEdit"),
+    Table(g_Dlg_EntryNameSelect, "Dlg_EntryNameSelect"),
+    Table(g_Dlg_UpdatePaperProFile, "Dlg_UpdatePaperProFile"),
+    Table(g_Dlg_DeviceCustomPaper, "Dlg_DeviceCustomPaper"),
+    Table(g_Property_13, "Property_13"),
+    Table(g_Dlg_UserAuthenticationSetting, "Dlg_UserAuthenticationSetting"),
+    Table(g_Dlg_AccountTrackSetting, "Dlg_AccountTrackSetting"),
+    Table(g_Dlg_EmailAddressSetting, "Dlg_EmailAddressSetting"),
+    Table(g_Property_10, "Property_10"),
+    Table(g_Dlg_PaperSourceTraySetting, "Dlg_PaperSourceTraySetting"),
+    Table(g_Dlg_AcquisitionSetting, "Dlg_AcquisitionSetting"),
+    Table(g_Property_11, "Property_11"),
+    Table(g_Dlg_SecurePrintSetting, "Dlg_SecurePrintSetting"),
+    Table(g_Dlg_AuthenticSetting, "Dlg_AuthenticSetting"),
+    Table(g_Dlg_CustomPaper, "Dlg_CustomPaper"),
+    Table(g_Dlg_Consumables, "Dlg_Consumables"),
 };
 
 }  // namespace
@@ -1662,37 +1671,4 @@ const Ui_DispStringTable kCatalogue[] = {
 const Ui_DispStringTable* Ui_GetDispStringCatalogue(size_t* count) {
   if (count) *count = std::size(kCatalogue);
   return kCatalogue;
-}
-
-const Ui_DispStringTable* Ui_FindDispStringTable(LPCSTR sectionName, int occurrence) {
-  if (!sectionName || occurrence < 0) return nullptr;
-  // The tables that fill from each section, in catalogue order (a table
-  // once, however often it names the section).
-  // (An object of the library's own, let go when the library is.)
-  static const auto bySection = [] {
-    std::unordered_map<std::string_view, std::vector<const Ui_DispStringTable*>> index;
-    for (const Ui_DispStringTable& table : kCatalogue)
-      for (const char* section : table.Sections) {
-        if (!section) continue;
-        auto& tables = index[section];
-        if (tables.empty() || tables.back() != &table) tables.push_back(&table);
-      }
-    return index;
-  }();
-  auto it = bySection.find(sectionName);
-  if (it == bySection.end() || static_cast<size_t>(occurrence) >= it->second.size()) return nullptr;
-  return it->second[static_cast<size_t>(occurrence)];
-}
-
-void Ui_ClearDispStringTexts(void) {
-  // Only texts that hold something are written: the tables sit in the
-  // library's initialised data, and a page never written stays shared with
-  // the file instead of being copied for the process (most rows are empty
-  // at attach and many are never filled).
-  static constexpr WCHAR kEmpty[CFG_DISP_TEXT_CHARS] = {};
-  for (const Ui_DispStringTable& table : kCatalogue)
-    for (int row = 0; row < table.RowCount; ++row) {
-      WCHAR* text = table.Rows[row].Text;
-      if (std::memcmp(text, kEmpty, sizeof kEmpty) != 0) std::memset(text, 0, sizeof kEmpty);
-    }
 }

@@ -11,6 +11,7 @@
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/pass_context.h"
 #include "uiproc/constraints/popup_inputs.h"
+#include "uiproc/constraints/rule_controls.h"
 #include "uiproc/constraints/rule_effects.h"
 #include "uiproc/constraints/rule_eval.h"
 #include "uiproc/constraints/rule_index.h"
@@ -77,8 +78,9 @@ int32_t EvalWithPopupMedia(HWND dialog, int32_t changed, int row, int mediaPass,
   return result;
 }
 
-// The truth of a dependent-value rule of kind 1022 while the Default Paper
-// Setting popup edits a tray; false when the row does not apply.
+// The truth of a dependent-value rule (CST_RULE_KIND_DEPENDENT) while the
+// Default Paper Setting popup edits a tray; false when the row does not
+// apply.
 bool TrayPopupRuleHolds(HWND dialog, int32_t changed, int row, int deviceSheet, int interactive,
                         const Cst_PassContext& pass, int32_t* truth) {
   const Cst_Item* items = Cst_GetItems();
@@ -103,7 +105,8 @@ bool TrayPopupRuleHolds(HWND dialog, int32_t changed, int row, int deviceSheet, 
     if (!media) return false;
     return EvalWithPopupMedia(dialog, changed, row, interactive, nullptr, truth) == CST_EVAL_DONE;
   }
-  if (control == 1003 || control == 1086 || control == 1094) {
+  if (control == CST_CTL_MEDIA_TYPE || control == CST_CTL_MEDIA_WEIGHT ||
+      control == CST_CTL_MEDIA_PRE_PUNCHED) {
     const int changedItem = Cst_FindChangedItem(dialog, changed);
     const Cst_Item* item = changedItem == CST_NO_ITEM ? nullptr : &items[changedItem];
     const bool sameFeature =
@@ -112,7 +115,7 @@ bool TrayPopupRuleHolds(HWND dialog, int32_t changed, int row, int deviceSheet, 
       return EvalWithPopupMedia(dialog, changed, row, interactive, item, truth) == CST_EVAL_DONE;
     return Cst_EvalRule(dialog, changed, row, interactive, nullptr, truth) == CST_EVAL_DONE;
   }
-  if (control == 1006) return false;
+  if (control == CST_CTL_IN_TRAY) return false;
   return Cst_EvalRule(dialog, changed, row, interactive, nullptr, truth) == CST_EVAL_DONE;
 }
 
@@ -174,7 +177,7 @@ void ApplyPerPageTrays(HWND dialog, const Cst_DeferredValue& record) {
     Pop_PerPageRow& row = list->pRows[i];
     if (row.fgUseTabPaper == 0 || row.fgUseTabPaper != key) continue;
     row.nPaperSource = popup->RowCopy.nPaperSource;
-    if (HWND view = GetDlgItem(dialog, 1539)) InvalidateRect(view, nullptr, FALSE);
+    if (HWND view = GetDlgItem(dialog, CST_CTL_PER_PAGE_LIST)) InvalidateRect(view, nullptr, FALSE);
   }
 }
 
@@ -182,7 +185,7 @@ void ApplyPerPageTrays(HWND dialog, const Cst_DeferredValue& record) {
 
 int Cst_CollectForbidMessages(HWND dialog, int32_t changedControl, int deviceSheet, WCHAR* text,
                               int capacity) {
-  if ((changedControl & 0xFFFF) == 1539 || !text) return 0;
+  if ((changedControl & 0xFFFF) == CST_CTL_PER_PAGE_LIST || !text) return 0;
   Cst_Item* items = Cst_GetItems();
   if (!items) return 0;
   Ui_LockedPool pool(Ui_GetConstraintMessagePool());
@@ -217,7 +220,10 @@ int Cst_CollectForbidMessages(HWND dialog, int32_t changedControl, int deviceShe
         match = Cst_IsUserPaperClass(pass->PageContext, item.Feature, option, pass->Settings,
                                      nullptr) != 0;
       const int32_t control = changedControl & 0xFFFF;
-      if ((control == 3020 || control == 3023) && current == 270) current = 256;
+      if ((control == CST_CTL_FRONT_COVER_ENTRY_PAPER ||
+           control == CST_CTL_BACK_COVER_ENTRY_PAPER) &&
+          current == 270)
+        current = 256;
       if (!match) match = current == forbidden || Cst_AreUserPaperValues(&item, current, forbidden);
       if (match) Cst_AppendPoolMessage(text, capacity, pool.get(), pairs[p].Slot, &added);
     }
@@ -233,8 +239,8 @@ int Cst_CheckMediaTrayConflicts(HWND dialog, int32_t changedControl, int deviceS
   if (!items || !pass || !conflictFlags) return 0;
   Ui_LockedPool pool(Ui_GetChangeMessagePool());
   Cst_SlotSet added = {};
-  const bool trayPopup =
-      GetDlgItem(dialog, 1003) && pass->PageState && pass->PageState->bDefaultPaperPopup;
+  const bool trayPopup = GetDlgItem(dialog, CST_CTL_MEDIA_TYPE) && pass->PageState &&
+                         pass->PageState->bDefaultPaperPopup;
   const int32_t control = changedControl & 0xFFFF;
   int result = 0;
   for (const int32_t kind : {CST_KIND_DEPENDENT, CST_KIND_PAGE_DEPENDENT}) {
@@ -251,14 +257,15 @@ int Cst_CheckMediaTrayConflicts(HWND dialog, int32_t changedControl, int deviceS
         if (Cst_EvalRule(dialog, changedControl, row, interactive, nullptr, &truth) !=
             CST_EVAL_DONE)
           continue;
-      } else if (GetDlgItem(dialog, 1539)) {
-        if (control != 1610 || Cst_EvalRule(dialog, changedControl, row, interactive, nullptr,
-                                            &truth) != CST_EVAL_DONE)
+      } else if (GetDlgItem(dialog, CST_CTL_PER_PAGE_LIST)) {
+        if (control != CST_CTL_PER_PAGE_VALUE ||
+            Cst_EvalRule(dialog, changedControl, row, interactive, nullptr, &truth) !=
+                CST_EVAL_DONE)
           continue;
       } else {
         const int32_t target = Cst_RuleTargetItem(items, 0, row);
-        if ((control != 1159 && control != 1222) || target < 0 ||
-            items[target].Kind == CST_KIND_PER_PAGE_COLUMN)
+        if ((control != CST_CTL_PER_PAGE_SETTING && control != CST_CTL_PER_PAGE_SETTING_OP) ||
+            target < 0 || items[target].Kind == CST_KIND_PER_PAGE_COLUMN)
           continue;
         truth = Cst_CheckPerPageLists(dialog, changedControl, 0);
       }
@@ -289,16 +296,195 @@ int Cst_CheckMediaTrayConflicts(HWND dialog, int32_t changedControl, int deviceS
   return result;
 }
 
+namespace {
+
+// The controls after whose change the device-option rules run. Copies,
+// collation and the OHP interleave as well: interleaved OHP sheets cannot
+// go with uncollated copies.
+constexpr int32_t kDeviceOptionTriggers[] = {
+    CST_CTL_PAPER_SIZE,
+    CST_CTL_IN_TRAY,
+    CST_CTL_COPIES,
+    CST_CTL_COLLATE,
+    CST_CTL_JOB_OFFSET,
+    CST_CTL_OUT_PAPER_SIZE,
+    CST_CTL_COLOUR_MODE_1,
+    CST_CTL_COLOUR_MODE_2,
+    CST_CTL_OPTION_LIST,
+    CST_CTL_OPTION_SETTING,
+    CST_CTL_MEDIA_WEIGHT,
+    CST_CTL_MEDIA_PRE_PUNCHED,
+    CST_CTL_OUTPUT_METHOD,
+    CST_CTL_UNPLACED_TRIGGER,
+    CST_CTL_COPY_PROTECT,
+    CST_CTL_OUTPUT_TRAY,
+    CST_CTL_WATERMARK,
+    CST_CTL_OHP_INTERLEAVE,
+    CST_CTL_ZOOM_AUTO,
+    CST_CTL_ZOOM_MANUAL,
+    CST_CTL_ADHESIVE_BIND,
+    CST_CTL_FRONT_COVER_TRAY,
+    CST_CTL_BACK_COVER_TRAY,
+    CST_CTL_PER_PAGE_VALUE,
+    CST_CTL_NUP,
+    CST_CTL_CENTER_STAPLE,
+    CST_CTL_SELECT_COLOUR,
+    CST_CTL_VERIFY_AUTHENTICATION,
+    CST_CTL_POPUP_AUTHENTICATION,
+    CST_CTL_EMF_SPOOL,
+    CST_CTL_PERFECT_BINDING,
+    CST_CTL_PB_COVER_MODE,
+    CST_CTL_PB_COVER_TRAY,
+    CST_CTL_FULL_BLEED,
+    CST_CTL_FIX_SECURE_PRINT,
+    CST_CTL_POPUP_USER_SETTING,
+    CST_CTL_OVERLAY_OTHER_PAGES,
+    CST_CTL_PAPER_PROFILE,
+    CST_CTL_FEED_DIRECTION,
+    CST_CTL_SLIT,
+};
+
+// How a deferred value reaches its setting and its control.
+enum class DeferredWrite {
+  kCheckBox,           // the item's setting, and the check box shows it
+  kListEntry,          // the item's setting, and the list selects its entry
+  kCopyProtectEntry,   // as kListEntry, on models whose copy protection the driver draws
+  kByteListEntry,      // the byte at the record, and the list selects its entry
+  kZoomAuto,           // the item's setting, and the automatic zoom button is chosen
+  kPerPageTrays,       // the per-page rows that use the edited tab paper
+  kPerPageSource,      // the current per-page row's paper source
+  kClearEntryName,     // the entry paper record is cleared
+  kClearPaperProfile,  // the paper profile record is cleared
+  kRowOutPaper,        // the per-page row's 16-bit output paper
+  kRowPaperProfile,    // the per-page row's 16-bit paper profile index
+  kUpDown,             // the 16-bit setting, and the up-down's buddy shows it
+};
+
+struct DeferredControl {
+  int32_t Control;
+  DeferredWrite Write;
+};
+
+constexpr DeferredControl kDeferredControls[] = {
+    {CST_CTL_STAPLE, DeferredWrite::kCheckBox},
+    {CST_CTL_HOLE_PUNCH, DeferredWrite::kCheckBox},
+    {CST_CTL_FOLDING, DeferredWrite::kCheckBox},
+    {CST_CTL_PER_PAGE_SETTING, DeferredWrite::kCheckBox},
+    {CST_CTL_OVERLAY, DeferredWrite::kCheckBox},
+    {CST_CTL_OHP_INTERLEAVE, DeferredWrite::kCheckBox},
+    {CST_CTL_OVERLAY_CREATE, DeferredWrite::kCheckBox},
+    {CST_CTL_NUP, DeferredWrite::kCheckBox},
+    {CST_CTL_CENTER_STAPLE, DeferredWrite::kCheckBox},
+    {CST_CTL_VERIFY_AUTHENTICATION, DeferredWrite::kCheckBox},
+    {CST_CTL_POPUP_AUTHENTICATION, DeferredWrite::kCheckBox},
+    {CST_CTL_EMF_SPOOL, DeferredWrite::kCheckBox},
+    {CST_CTL_PERFECT_BINDING, DeferredWrite::kCheckBox},
+    {CST_CTL_FULL_BLEED, DeferredWrite::kCheckBox},
+    {CST_CTL_POPUP_USER_SETTING, DeferredWrite::kCheckBox},
+    {CST_CTL_CHECK_BLANK_RATIO, DeferredWrite::kCheckBox},
+    {CST_CTL_SLIT, DeferredWrite::kCheckBox},
+    {CST_CTL_CREASE, DeferredWrite::kCheckBox},
+    {CST_CTL_COPY_PROTECT_COLOUR, DeferredWrite::kCopyProtectEntry},
+    {CST_CTL_NUP_OP, DeferredWrite::kListEntry},
+    {CST_CTL_OUT_PAPER_SIZE, DeferredWrite::kListEntry},
+    {CST_CTL_STAPLE_OP, DeferredWrite::kListEntry},
+    {CST_CTL_HOLE_PUNCH_OP, DeferredWrite::kListEntry},
+    {CST_CTL_OPTION_SETTING, DeferredWrite::kListEntry},
+    {CST_CTL_OVERLAY_PAGES, DeferredWrite::kListEntry},
+    {CST_CTL_OVERLAY_SWITCH, DeferredWrite::kListEntry},
+    {CST_CTL_SCREEN_IMAGE, DeferredWrite::kListEntry},
+    {CST_CTL_SCREEN_TEXT_GRAPHICS, DeferredWrite::kListEntry},
+    {CST_BINDING_EDGE_CONTROL, DeferredWrite::kByteListEntry},
+    {CST_CTL_FOLDING_OP, DeferredWrite::kByteListEntry},
+    {CST_CTL_OUTPUT_TRAY, DeferredWrite::kByteListEntry},
+    {CST_CTL_PB_COVER_MODE, DeferredWrite::kByteListEntry},
+    {CST_CTL_PB_COVER_TRAY, DeferredWrite::kByteListEntry},
+    {CST_CTL_CREASE_COMBO, DeferredWrite::kByteListEntry},
+    {CST_CTL_ZOOM_AUTO, DeferredWrite::kZoomAuto},
+    {CST_CTL_PER_PAGE_LIST, DeferredWrite::kPerPageTrays},
+    {CST_CTL_PER_PAGE_VALUE, DeferredWrite::kPerPageSource},
+    {CST_CTL_ENTRY_PAPER_NAME, DeferredWrite::kClearEntryName},
+    {CST_CTL_PB_ENTRY_PAPER_NAME, DeferredWrite::kClearEntryName},
+    {CST_CTL_FRONT_COVER_ENTRY_PAPER, DeferredWrite::kClearEntryName},
+    {CST_CTL_BACK_COVER_ENTRY_PAPER, DeferredWrite::kClearEntryName},
+    {CST_CTL_PAPER_PROFILE, DeferredWrite::kClearPaperProfile},
+    {CST_CTL_PER_PAGE_OUT_PAPER, DeferredWrite::kRowOutPaper},
+    {CST_CTL_PER_PAGE_PAPER_PROFILE, DeferredWrite::kRowPaperProfile},
+    {CST_CTL_TOP_SLIT_POSITION, DeferredWrite::kUpDown},
+    {CST_CTL_BOTTOM_SLIT_POSITION, DeferredWrite::kUpDown},
+    {CST_CTL_CREASE_POSITION, DeferredWrite::kUpDown},
+};
+
+// The way the control's deferred value is written; null for a control
+// whose values are not written here.
+const DeferredWrite* DeferredWriteOf(int32_t control) {
+  for (const DeferredControl& row : kDeferredControls)
+    if (row.Control == control) return &row.Write;
+  return nullptr;
+}
+
+void ApplyDeferredValue(HWND dialog, const Cst_DeferredValue& r, DeferredWrite write,
+                        const Cfg_DeviceConfig* config) {
+  const int32_t control = r.ControlId;
+  switch (write) {
+    case DeferredWrite::kCheckBox:
+      WriteThroughItem(r);
+      if (GetDlgItem(dialog, control))
+        CheckDlgButton(dialog, control, r.Value ? BST_CHECKED : BST_UNCHECKED);
+      break;
+    case DeferredWrite::kCopyProtectEntry:
+      // Only on models whose copy protection the driver draws; the values
+      // after this one are still written.
+      if (!config || config->CopyProtect != 256) break;
+      [[fallthrough]];
+    case DeferredWrite::kListEntry:
+      WriteThroughItem(r);
+      SelectEntryOfValue(dialog, control, r.Value);
+      break;
+    case DeferredWrite::kByteListEntry:
+      if (r.Setting) *static_cast<BYTE*>(r.Setting) = static_cast<BYTE>(r.Value);
+      SelectEntryOfValue(dialog, control, r.Value);
+      break;
+    case DeferredWrite::kZoomAuto:
+      WriteThroughItem(r);
+      if (GetDlgItem(dialog, CST_CTL_ZOOM_AUTO))
+        CheckDlgButton(dialog, CST_CTL_ZOOM_AUTO, BST_CHECKED);
+      if (GetDlgItem(dialog, CST_CTL_ZOOM_MANUAL))
+        CheckDlgButton(dialog, CST_CTL_ZOOM_MANUAL, BST_UNCHECKED);
+      break;
+    case DeferredWrite::kPerPageTrays:
+      ApplyPerPageTrays(dialog, r);
+      break;
+    case DeferredWrite::kPerPageSource:
+      ApplyPerPageSource(r);
+      break;
+    case DeferredWrite::kClearEntryName:
+      // The page shows the entry of the value when it refills its list.
+      if (r.Setting) std::memset(r.Setting, 0, sizeof(OemDev_EntryName));
+      break;
+    case DeferredWrite::kClearPaperProfile:
+      if (r.Setting) std::memset(r.Setting, 0, kPaperProfileRecordBytes);
+      break;
+    case DeferredWrite::kRowOutPaper:
+      Store16(r.Setting, offsetof(Pop_PerPageRow, nOutPaperSize), r.Value);
+      break;
+    case DeferredWrite::kRowPaperProfile:
+      Store16(r.Setting, offsetof(Pop_PerPageRow, nPaperProFileInfoIndex), r.Value);
+      break;
+    case DeferredWrite::kUpDown:
+      Store16(r.Setting, 0, r.Value);
+      if (GetDlgItem(dialog, control))
+        SetDlgItemInt(dialog, control, static_cast<UINT>(r.Value & 0xFFFF), FALSE);
+      break;
+  }
+}
+
+}  // namespace
+
 int Cst_IsDeviceOptionTrigger(HWND dialog, int32_t changedControl) {
-  // Copies (1011), collation (1014) and the OHP interleave (1214) as well:
-  // interleaved OHP sheets cannot go with uncollated copies.
-  static const int32_t kTriggers[] = {1000, 1006, 1011, 1014, 1018, 1040, 1060, 1061, 1078, 1081,
-                                      1086, 1094, 1138, 1149, 1164, 1179, 1208, 1214, 1227, 1228,
-                                      1230, 1311, 1316, 1610, 1779, 1780, 1833, 2189, 2190, 2266,
-                                      2304, 2311, 2313, 2500, 2583, 2585, 3168, 3339, 3353, 3504};
   const int32_t control = changedControl & 0xFFFF;
   if (control == 0) return 0;
-  for (int32_t id : kTriggers)
+  for (int32_t id : kDeviceOptionTriggers)
     if (id == control) return 1;
   return Cst_IsLayoutTriggerControl(dialog, control);
 }
@@ -306,96 +492,9 @@ int Cst_IsDeviceOptionTrigger(HWND dialog, int32_t changedControl) {
 int Cst_ApplyDeferredValues(HWND dialog, int32_t changedControl, const Cst_DeferredValue* list) {
   (void)changedControl;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
-  for (const Cst_DeferredValue* r = list; r && r->ControlId != 0; ++r) {
-    const int32_t control = r->ControlId;
-    switch (control) {
-      case 1026:
-      case 1029:
-      case 1037:
-      case 1159:
-      case 1205:
-      case 1214:
-      case 1276:
-      case 1779:
-      case 1780:
-      case 2189:
-      case 2190:
-      case 2266:
-      case 2304:
-      case 2500:
-      case 2585:
-      case 2597:
-      case 3504:
-      case 3508:
-        WriteThroughItem(*r);
-        if (GetDlgItem(dialog, control))
-          CheckDlgButton(dialog, control, r->Value ? BST_CHECKED : BST_UNCHECKED);
-        break;
-      case 2157:
-        // Only on models whose copy protection the driver draws; the
-        // values after this one are still written.
-        if (!config || config->CopyProtect != 256) break;
-        [[fallthrough]];
-      case 1025:
-      case 1040:
-      case 1047:
-      case 1050:
-      case 1081:
-      case 1272:
-      case 3104:
-      case 3397:
-      case 3445:
-        WriteThroughItem(*r);
-        SelectEntryOfValue(dialog, control, r->Value);
-        break;
-      case 1046:
-      case 1053:
-      case 1179:
-      case 2311:
-      case 2313:
-      case 3709:
-        if (r->Setting) *static_cast<BYTE*>(r->Setting) = static_cast<BYTE>(r->Value);
-        SelectEntryOfValue(dialog, control, r->Value);
-        break;
-      case 1227:
-        WriteThroughItem(*r);
-        if (GetDlgItem(dialog, 1227)) CheckDlgButton(dialog, 1227, BST_CHECKED);
-        if (GetDlgItem(dialog, 1228)) CheckDlgButton(dialog, 1228, BST_UNCHECKED);
-        break;
-      case 1539:
-        ApplyPerPageTrays(dialog, *r);
-        break;
-      case 1610:
-        ApplyPerPageSource(*r);
-        break;
-      case 3014:
-      case 3017:
-      case 3020:
-      case 3023:
-        // The entry paper record is cleared; the page shows the entry of
-        // the value when it refills its list.
-        if (r->Setting) std::memset(r->Setting, 0, sizeof(OemDev_EntryName));
-        break;
-      case 3339:
-        if (r->Setting) std::memset(r->Setting, 0, kPaperProfileRecordBytes);
-        break;
-      case 3459:
-        Store16(r->Setting, 1056, r->Value);
-        break;
-      case 3460:
-        Store16(r->Setting, 1075, r->Value);
-        break;
-      case 3659:
-      case 3663:
-      case 3712:
-        Store16(r->Setting, 0, r->Value);
-        if (GetDlgItem(dialog, control))
-          SetDlgItemInt(dialog, control, static_cast<UINT>(r->Value & 0xFFFF), FALSE);
-        break;
-      default:
-        break;
-    }
-  }
+  for (const Cst_DeferredValue* r = list; r && r->ControlId != 0; ++r)
+    if (const DeferredWrite* write = DeferredWriteOf(r->ControlId))
+      ApplyDeferredValue(dialog, *r, *write, config);
   return 1;
 }
 

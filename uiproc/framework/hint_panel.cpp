@@ -16,9 +16,11 @@
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
+#include "uiproc/framework/dialog_box.h"
 #include "uiproc/framework/file_name_lists.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
+#include "uiproc/framework/page_kinds.h"
 #include "uiproc/framework/preview_drawing.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
@@ -53,30 +55,31 @@ constexpr int kUserSettingHintChars = 350;
 constexpr int kLongHintChars = 500;
 constexpr int kJoinedMessageChars = 290;
 
-// Page ids and the hint groups their panels show.
+// Page ids and the hint groups their panels show; any other id is its own
+// group.
+struct PageHintGroup {
+  int PageId;
+  int GroupId;
+};
+constexpr PageHintGroup kPageHintGroups[] = {
+    {TAB_PAGE_BASICS, TAB_GROUP_BASICS},     {TAB_PAGE_LAYOUT, TAB_GROUP_LAYOUT},
+    {TAB_PAGE_FINISH, TAB_GROUP_FINISH},     {TAB_PAGE_COVER_PAGE, TAB_GROUP_COVER_PAGE},
+    {TAB_PAGE_OVERLAY, TAB_GROUP_OVERLAY},   {UI_HINT_PAGE_QUALITY_SECOND, TAB_GROUP_QUALITY},
+    {TAB_PAGE_OTHER, TAB_GROUP_OTHER},       {TAB_PAGE_CONFIGURE, TAB_GROUP_CONFIGURE},
+    {TAB_PAGE_SETTINGS, TAB_GROUP_SETTINGS},
+};
+
 int HintGroupOf(int pageId) {
-  switch (pageId) {
-    case 100:
-      return 200;
-    case 101:
-      return 201;
-    case 110:
-      return 202;
-    case 2288:
-      return 203;
-    case 104:
-      return 204;
-    case 105:
-      return 205;
-    case 187:
-      return 206;
-    case 156:
-      return 207;
-    case 157:
-      return 208;
-    default:
-      return pageId;
-  }
+  for (const PageHintGroup& row : kPageHintGroups)
+    if (row.PageId == pageId) return row.GroupId;
+  return pageId;
+}
+
+// The dialogs whose hint goes to a control of their own: they keep their
+// panel even when it is blank.
+bool HasOwnHintControl(int groupId) {
+  return groupId == UI_TEMPLATE_USER_SETTING || groupId == UI_HINT_USER_SETTING_HDD ||
+         groupId == UI_HINT_USER_SETTING_NOTE || groupId == UI_HINT_COLOUR_NOTE;
 }
 
 UiKit_HintTableRow* FindHintRow(int dialogId) {
@@ -145,7 +148,7 @@ int32_t ConfigSwitch(int32_t Cfg_DeviceConfig::*field) {
   return config ? config->*field : 0;
 }
 
-void UserSettingHint(const void* context, ContextHint& hint) {
+void UserSettingHint(HWND, const void* context, ContextHint& hint) {
   const Ui_PageState* state = Ui_GetPageState(context);
   if (!state) {
     hint.Always(57);
@@ -171,7 +174,7 @@ void EditEasySetHint(HWND dialog, const void* context, ContextHint& hint) {
     hint.Always(slot);
 }
 
-void FinishHint(const void* context, ContextHint& hint) {
+void FinishHint(HWND, const void* context, ContextHint& hint) {
   const OEMDEV* o = Ui_GetPrivateDevMode(context);
   if (!o) return;
   const bool foldBooklet = o->nFoldingMode == 13 || o->nFoldingMode == 14;
@@ -181,7 +184,7 @@ void FinishHint(const void* context, ContextHint& hint) {
   if (o->bSlit && o->bFolding && foldBooklet) hint.IfTextSlot(319);
 }
 
-void OverlayFileHint(HWND dialog, ContextHint& hint) {
+void OverlayFileHint(HWND dialog, const void*, ContextHint& hint) {
   const std::u16string name = ControlText(dialog, kOverlayFileName, MAX_PATH - 1);
   if (name.empty()) {
     hint.Always(202);
@@ -193,11 +196,110 @@ void OverlayFileHint(HWND dialog, ContextHint& hint) {
   }
 }
 
-void SecurePrintHint(const void* context, ContextHint& hint) {
+void SecurePrintHint(HWND, const void* context, ContextHint& hint) {
   if (ConfigSwitch(&Cfg_DeviceConfig::FixSecurePrint) != 1) return;
   const DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(context);
   if (block && block->nFixSecurePrint == 1 && block->nPopupUserSettingDlg == 0)
     hint.IfTextSlot(285);
+}
+
+// The context hint of a dialog, from its state.
+using ContextHintOf = void (*)(HWND dialog, const void* context, ContextHint& hint);
+
+void ConfigurePageHint(HWND, const void* context, ContextHint& hint) {
+  const Ui_PageState* state = Ui_GetPageState(context);
+  if (state && state->bDeviceSilent) hint.IfTextSlot(kDeviceSilentHint);
+  hint.IfTextSlot(304);
+}
+
+void NupCoversHint(HWND, const void* context, ContextHint& hint) {
+  const OEMDEV* o = Ui_GetPrivateDevMode(context);
+  if (o && o->bNup && (o->bFrontCover || o->bBackCover)) hint.Always(130);
+}
+
+void PrintTimeUserSettingHint(HWND, const void*, ContextHint& hint) {
+  hint.Always(54, kUserSettingHintChars);
+  hint.Always(55, kUserSettingHintChars);
+}
+
+void CustomPaperSettingHint(HWND dialog, const void* context, ContextHint& hint) {
+  const Ui_PageState* state = Ui_GetPageState(context);
+  if (state && state->nCustomPaperCount >= 1) {
+    const std::u16string name = ControlText(dialog, kCustomPaperName, 35);
+    if (name.empty() || UiKit_IsAllBlanks(name.c_str(), static_cast<int>(name.size())))
+      hint.Always(291);
+  }
+}
+
+void SharedFolderHint(HWND, const void*, ContextHint& hint) {
+  hint.IfText(HintLongText(), kLongHintChars);
+}
+
+void UserSettingNoteHint(HWND dialog, const void*, ContextHint& hint) {
+  hint.InControl(dialog, kUserSettingText, 315);
+}
+
+void ColourNoteHint(HWND dialog, const void*, ContextHint& hint) {
+  hint.InControl(dialog, kColourNoteText, 316);
+}
+
+void CustomPaperListHint(HWND, const void* context, ContextHint& hint) {
+  const Ui_PageState* state = Ui_GetPageState(context);
+  if (state && state->nCustomPaperCount <= 8) hint.Always(290);
+}
+
+void OverlayFormsOpenHint(HWND dialog, const void*, ContextHint& hint) {
+  HWND list = GetDlgItem(dialog, kOverlayFormList);
+  hint.Always(list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? 201 : 200);
+}
+
+void UserAuthenticationHint(HWND, const void*, ContextHint& hint) {
+  if (ConfigSwitch(&Cfg_DeviceConfig::FixUserNamePassword) != 0) hint.IfTextSlot(308);
+}
+
+// A dialog's context hint: the HintStr slot it shows when that slot holds
+// a text, or the function that makes it from the dialog's state.
+struct DialogContextHint {
+  int DialogId;
+  int Slot;
+  ContextHintOf Hint;
+};
+
+constexpr DialogContextHint kContextHints[] = {
+    {UI_HINT_CONFIGURE_LIKE_1, 304, nullptr},
+    {UI_HINT_CONFIGURE_LIKE_2, 304, nullptr},
+    {TAB_GROUP_CONFIGURE, 0, ConfigurePageHint},
+    {UI_HINT_NUP_COVERS, 0, NupCoversHint},
+    {UI_TEMPLATE_USER_SETTING, 0, UserSettingHint},
+    {UI_HINT_USER_SETTING_HDD, 0, UserSettingHint},
+    {UI_HINT_USER_PAPER_1, 306, nullptr},
+    {UI_HINT_USER_PAPER_2, 306, nullptr},
+    {UI_HINT_USER_PAPER_3, 306, nullptr},
+    {UI_HINT_EDIT_EASY_SET, 0, EditEasySetHint},
+    {UI_TEMPLATE_USER_SETTING_SECURITY, 0, PrintTimeUserSettingHint},
+    {TAB_GROUP_FINISH, 0, FinishHint},
+    {UI_HINT_CUSTOM_PAPER_SETTING, 0, CustomPaperSettingHint},
+    {UI_HINT_OVERLAY_SHARED_FOLDER, 0, SharedFolderHint},
+    {UI_HINT_COLOUR_ADJUSTMENT, 317, nullptr},
+    {UI_HINT_USER_SETTING_NOTE, 0, UserSettingNoteHint},
+    {UI_HINT_COLOUR_NOTE, 0, ColourNoteHint},
+    {UI_HINT_CUSTOM_PAPER_LIST, 0, CustomPaperListHint},
+    {UI_HINT_OVERLAY_FORMS_OPEN, 0, OverlayFormsOpenHint},
+    {UI_HINT_OVERLAY_FORMS_CHECKED, 0, OverlayFileHint},
+    {UI_HINT_ENTRY_NAME_SELECT, 295, nullptr},
+    {UI_HINT_EACH_TRAY, 60, nullptr},
+    {UI_HINT_AUTO_TRAY, kAutoTrayHint, nullptr},
+    {UI_HINT_FIXED_HINT_1, 100, nullptr},
+    {UI_HINT_FIXED_HINT_2, 101, nullptr},
+    {UI_HINT_USER_AUTHENTICATION, 0, UserAuthenticationHint},
+    {UI_HINT_SECURE_PRINT, 0, SecurePrintHint},
+};
+
+// The context hint row of the dialog id, null when it has none.
+const DialogContextHint* ContextHintFor(int dialogId) {
+  for (const DialogContextHint& row : kContextHints)
+    if (row.DialogId == dialogId) return &row;
+  return nullptr;
 }
 
 // Moves a control to rect, repainting.
@@ -289,10 +391,12 @@ void UiKit_ShowHintPanel(HWND dialog, const void* context, int dialogId, BOOL ov
   const int contextHint = UiKit_GetDialogHintText(dialog, context, groupId, panel.data());
 
   int rowId = groupId;
-  if (rowId == 2225) {
-    rowId = 210;
-  } else if (rowId == 2516 || rowId == 2517) {
-    rowId = ConfigSwitch(&Cfg_DeviceConfig::PrinterOverlay_MgrType) == kType2 ? 194 : 127;
+  if (rowId == UI_HINT_CUSTOM_PAPER_LIST) {
+    rowId = UI_HINT_CUSTOM_PAPER_SETTING;
+  } else if (rowId == UI_HINT_OVERLAY_FORMS_OPEN || rowId == UI_HINT_OVERLAY_FORMS_CHECKED) {
+    rowId = ConfigSwitch(&Cfg_DeviceConfig::PrinterOverlay_MgrType) == kType2
+                ? UI_HINT_OVERLAY_FORM_FILES_TYPE2
+                : UI_HINT_OVERLAY_FORM_FILES;
   }
   const UiKit_HintTableRow* row = FindHintRow(rowId);
   if (row && row->Active) {
@@ -301,7 +405,7 @@ void UiKit_ShowHintPanel(HWND dialog, const void* context, int dialogId, BOOL ov
       return;
     }
   } else if (contextHint) {
-    if (groupId == 132 || groupId == 3356)
+    if (groupId == UI_TEMPLATE_USER_SETTING || groupId == UI_HINT_USER_SETTING_HDD)
       UiKit_SetControlTextEx(dialog, kUserSettingText, HintText(55).c_str(),
                              UI_HINT_CONTROL_TEXT_BYTES);
   } else {
@@ -311,8 +415,7 @@ void UiKit_ShowHintPanel(HWND dialog, const void* context, int dialogId, BOOL ov
   // Hints whose texts the model leaves empty are nothing to show: the icon
   // never stands alone. The dialogs whose hint has a control of its own
   // keep their panel.
-  const bool ownControl = groupId == 132 || groupId == 3356 || groupId == 230 || groupId == 231;
-  if (!ownControl && IsBlank(panel.data())) {
+  if (!HasOwnHintControl(groupId) && IsBlank(panel.data())) {
     UiKit_HideHintPanel(dialog, context, rowId);
     return;
   }
@@ -323,99 +426,11 @@ void UiKit_ShowHintPanel(HWND dialog, const void* context, int dialogId, BOOL ov
 int UiKit_GetDialogHintText(HWND dialog, const void* context, int dialogId, WCHAR* panel) {
   if (!panel) return 0;
   ContextHint hint(panel);
-  switch (dialogId) {
-    case 102:
-    case 177:
-      hint.IfTextSlot(304);
-      break;
-    case 207: {
-      const Ui_PageState* state = Ui_GetPageState(context);
-      if (state && state->bDeviceSilent) hint.IfTextSlot(kDeviceSilentHint);
-      hint.IfTextSlot(304);
-      break;
-    }
-    case 112: {
-      const OEMDEV* o = Ui_GetPrivateDevMode(context);
-      if (o && o->bNup && (o->bFrontCover || o->bBackCover)) hint.Always(130);
-      break;
-    }
-    case 132:
-    case 3356:
-      UserSettingHint(context, hint);
-      break;
-    case 151:
-    case 226:
-    case 3312:
-      hint.IfTextSlot(306);
-      break;
-    case 168:
-      EditEasySetHint(dialog, context, hint);
-      break;
-    case 199:
-      hint.Always(54, kUserSettingHintChars);
-      hint.Always(55, kUserSettingHintChars);
-      break;
-    case 202:
-      FinishHint(context, hint);
-      break;
-    case 210: {
-      const Ui_PageState* state = Ui_GetPageState(context);
-      if (state && state->nCustomPaperCount >= 1) {
-        const std::u16string name = ControlText(dialog, kCustomPaperName, 35);
-        if (name.empty() || UiKit_IsAllBlanks(name.c_str(), static_cast<int>(name.size())))
-          hint.Always(291);
-      }
-      break;
-    }
-    case 221:
-      hint.IfText(HintLongText(), kLongHintChars);
-      break;
-    case 228:
-      hint.IfTextSlot(317);
-      break;
-    case 230:
-      hint.InControl(dialog, kUserSettingText, 315);
-      break;
-    case 231:
-      hint.InControl(dialog, kColourNoteText, 316);
-      break;
-    case 2225: {
-      const Ui_PageState* state = Ui_GetPageState(context);
-      if (state && state->nCustomPaperCount <= 8) hint.Always(290);
-      break;
-    }
-    case 2516: {
-      HWND list = GetDlgItem(dialog, kOverlayFormList);
-      hint.Always(list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? 201 : 200);
-      break;
-    }
-    case 2517:
-      OverlayFileHint(dialog, hint);
-      break;
-    case 3002:
-      hint.IfTextSlot(295);
-      break;
-    case 3154:
-      hint.IfTextSlot(60);
-      break;
-    case 3155:
-      // The Auto Tray page has no list of trays: its own words.
-      hint.IfTextSlot(kAutoTrayHint);
-      break;
-    case 3376:
-      hint.IfTextSlot(100);
-      break;
-    case 3377:
-      hint.IfTextSlot(101);
-      break;
-    case 3467:
-      if (ConfigSwitch(&Cfg_DeviceConfig::FixUserNamePassword) != 0) hint.IfTextSlot(308);
-      break;
-    case 3490:
-      SecurePrintHint(context, hint);
-      break;
-    default:
-      break;
+  if (const DialogContextHint* row = ContextHintFor(dialogId)) {
+    if (row->Hint)
+      row->Hint(dialog, context, hint);
+    else
+      hint.IfTextSlot(row->Slot);
   }
   return hint.found();
 }

@@ -32,6 +32,38 @@
 // Capacity of a context hint in the panel (some dialogs allow more).
 #define UI_HINT_CONTEXT_CHARS 290
 
+// The dialog ids the hint panel knows a dialog by, besides the pages and
+// their groups (page_kinds.h) and the popup templates of dialog_box.h.
+// Several are template ids; some are ids a dialog shows its hints under.
+enum UiKit_HintDialog {
+  UI_HINT_PAGE_QUALITY_SECOND = 105,  // a second id of the Quality page: its group's hints
+  UI_HINT_CONFIGURE_LIKE_1 = 102,     // shows the Configure page's hint
+  UI_HINT_CONFIGURE_LIKE_2 = 177,     // shows the Configure page's hint
+  UI_HINT_NUP_COVERS = 112,           // warns that N-up and covers do not go together
+  UI_HINT_OVERLAY_FORM_FILES = 127,   // "Overlay Form File Management"
+  UI_HINT_USER_PAPER_1 = 151,         // "User Defined Paper"
+  UI_HINT_EDIT_EASY_SET = 168,
+  UI_HINT_OVERLAY_FORM_FILES_TYPE2 = 194,  // the same on TYPE2 form managers
+  UI_HINT_CUSTOM_PAPER_SETTING = 210,
+  UI_HINT_OVERLAY_SHARED_FOLDER = 221,
+  UI_HINT_USER_PAPER_2 = 226,  // "User Defined Paper"
+  UI_HINT_COLOUR_ADJUSTMENT = 228,
+  UI_HINT_USER_SETTING_NOTE = 230,   // its hint goes to its own text control
+  UI_HINT_COLOUR_NOTE = 231,         // its hint goes to its own text control
+  UI_HINT_CUSTOM_PAPER_LIST = 2225,  // the custom paper list; rows of 210
+  UI_HINT_OVERLAY_FORMS_OPEN = 2516,
+  UI_HINT_OVERLAY_FORMS_CHECKED = 2517,
+  UI_HINT_ENTRY_NAME_SELECT = 3002,
+  UI_HINT_EACH_TRAY = 3154,
+  UI_HINT_AUTO_TRAY = 3155,
+  UI_HINT_USER_PAPER_3 = 3312,      // "User Defined Paper"
+  UI_HINT_USER_SETTING_HDD = 3356,  // "User Setting" with the hard-disk save
+  UI_HINT_FIXED_HINT_1 = 3376,      // one fixed hint
+  UI_HINT_FIXED_HINT_2 = 3377,      // one fixed hint
+  UI_HINT_USER_AUTHENTICATION = 3467,
+  UI_HINT_SECURE_PRINT = 3490,
+};
+
 // Where the panel of one hint-table row lies, recorded from the template
 // the first time a dialog with that id places or hides its panel; kept in
 // the row's movable block.
