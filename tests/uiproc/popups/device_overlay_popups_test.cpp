@@ -22,6 +22,7 @@
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "tests/uiproc/popups/overlay/form_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
+#include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
@@ -502,6 +503,31 @@ TEST_F(DeviceOverlayTest, a_refused_density_says_the_range_in_the_models_words) 
                       " to " + std::to_string(UiKit_GetDevOvlSurfaceDensityMax()) + "."),
             std::string::npos)
       << text;
+  DestroyWindow(sheet);
+  sheet = nullptr;
+}
+
+// As the popup opens with nothing to hint, its hint icon does not stand
+// beside an empty panel: it is hidden or has no room.
+TEST_F(DeviceOverlayTest, the_hint_icon_opens_only_beside_a_hint) {
+  ASSERT_NE(OpenOverlayPage(), nullptr);
+  bool checked = false;
+  OpenInfo([&](HWND popup) {
+    if (IsFilePopup(popup)) return;
+    checked = true;
+    WCHAR text[UI_HINT_PANEL_CHARS] = {};
+    GetDlgItemTextW(popup, UI_HINT_EDIT_CONTROL, text, UI_HINT_PANEL_CHARS);
+    const std::string hint = Narrow(text);
+    HWND icon = GetDlgItem(popup, UI_HINT_ICON_CONTROL);
+    ASSERT_NE(icon, nullptr);
+    RECT r{};
+    GetWindowRect(icon, &r);
+    const bool iconShows = IsWindowVisible(icon) && r.right > r.left && r.bottom > r.top;
+    const bool hintShown = hint.find_first_not_of(" \r\n") != std::string::npos;
+    EXPECT_EQ(iconShows, hintShown) << "hint text: '" << hint << "'";
+    ASSERT_TRUE(Plat_UserClick(GetDlgItem(popup, IDCANCEL)));
+  });
+  EXPECT_TRUE(checked);
   DestroyWindow(sheet);
   sheet = nullptr;
 }

@@ -619,10 +619,13 @@ void Prepare(HWND popup, const void*) {
 }
 
 // After the lists are filled and selected (the pattern's initialisation):
-// the overlays, a first check, the enable rules and the fetch button.
+// the overlays, a first check and its hints, the enable rules and the fetch
+// button. The hint panel is placed from the first check: left as the
+// template draws it, its icon would stand beside an empty text.
 void Finish(HWND popup, const void* context) {
   ShowOverlays(popup, context);
   DoConstraints(0, popup, g_popup.Hints, 0, -1, 0);
+  DispHintControl(popup, context, kTemplate);
   Refresh(popup, context);
   if (XAPI_GetDeviceApiVersion(Ui_GetDeviceConfig(), Ui_GetDeviceSettings(context),
                                Ui_GetDeviceOptionList()) == 0)
