@@ -45,6 +45,7 @@
 #include "tools/common/output_file.h"
 #include "tools/common/printer_setup.h"
 #include "tools/common/rgb_png.h"
+#include "tools/common/tool_options.h"
 #include "tools/mainjob/reference_pages.h"
 #include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
@@ -84,29 +85,17 @@ std::string DefaultDriverDir(const char* argv0) {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--overwrite") {
-      options->overwrite = true;
-      continue;
-    }
-    if (arg == "--dpi") {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      const unsigned long dpi = std::strtoul(argv[++i], &end, 10);
-      if (*end != '\0' || dpi < 10 || dpi > 1200) return false;
-      options->dpi = static_cast<unsigned>(dpi);
-      continue;
-    }
-    std::string* target = arg == "--printer"      ? &options->printer
-                          : arg == "--driver-dir" ? &options->driverDir
-                          : arg == "--port"       ? &options->port
-                          : arg == "--copy-to"    ? &options->copyTo
-                          : arg == "--reference"  ? &options->reference
-                                                  : nullptr;
-    if (target == nullptr || i + 1 >= argc) return false;
-    *target = argv[++i];
-  }
+  long dpi = options->dpi;
+  if (!Tool_ParseOptions(argc, argv,
+                         {{.name = "--printer", .text = &options->printer},
+                          {.name = "--driver-dir", .text = &options->driverDir},
+                          {.name = "--port", .text = &options->port},
+                          {.name = "--copy-to", .text = &options->copyTo},
+                          {.name = "--overwrite", .flag = &options->overwrite},
+                          {.name = "--reference", .text = &options->reference},
+                          {.name = "--dpi", .number = &dpi, .low = 10, .high = 1200}}))
+    return false;
+  options->dpi = static_cast<unsigned>(dpi);
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
   if (options->overwrite && options->copyTo.empty()) return false;
   return !options->printer.empty() && !options->port.empty();
