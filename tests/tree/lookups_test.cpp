@@ -74,6 +74,7 @@ const LookupSite kSites[] = {
     {"ddproc/media_type_dialogs.cpp", "ui", "QUARTENU.DLL"},
     {"tools/common/printer_setup.cpp", "core", "QUARTENC.DLL"},
     {"tools/uishot/properties_shot.cpp", "core", "QUARTENC.DLL"},
+    {"benchmarks/sheet/sheet_open_bench.cpp", "core", "QUARTENC.DLL"},
     {"tools/quartenadm/quartenadm_main.cpp", "library", "QUARTENC.DLL"},
 };
 
