@@ -32,6 +32,7 @@
 #include "tools/common/input_file.h"
 #include "tools/common/output_file.h"
 #include "tools/common/printer_setup.h"
+#include "tools/common/tool_options.h"
 #include "tools/photojob/photo_print.h"
 
 namespace {
@@ -61,30 +62,18 @@ std::string DefaultDriverDir() {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--jpeg") {
-      options->jpeg = true;
-      continue;
-    }
-    if (arg == "--pages") {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      const long pages = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || pages < 1 || pages > 1000) return false;
-      options->pages = static_cast<int>(pages);
-      continue;
-    }
-    std::string* target = arg == "--printer"      ? &options->printer
-                          : arg == "--driver-dir" ? &options->driverDir
-                          : arg == "--port"       ? &options->port
-                          : arg == "--copy-to"    ? &options->copyTo
-                          : arg == "--rgb"        ? &options->rgb
-                          : arg == "--from"       ? &options->from
-                                                  : nullptr;
-    if (target == nullptr || i + 1 >= argc) return false;
-    *target = argv[++i];
-  }
+  long pages = options->pages;
+  if (!Tool_ParseOptions(argc, argv,
+                         {{.name = "--printer", .text = &options->printer},
+                          {.name = "--driver-dir", .text = &options->driverDir},
+                          {.name = "--port", .text = &options->port},
+                          {.name = "--pages", .number = &pages, .low = 1, .high = 1000},
+                          {.name = "--jpeg", .flag = &options->jpeg},
+                          {.name = "--copy-to", .text = &options->copyTo},
+                          {.name = "--rgb", .text = &options->rgb},
+                          {.name = "--from", .text = &options->from}}))
+    return false;
+  options->pages = static_cast<int>(pages);
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir();
   return true;
 }

@@ -645,37 +645,6 @@ LRESULT CALLBACK Tab_MyTabItemHostProc(HWND control, UINT message, WPARAM wParam
   return saved ? CallWindowProcW(saved, control, message, wParam, lParam) : 0;
 }
 
-// ---- the waiting dialog ----
-
-DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabWaitingProc(HWND dialog, UINT message, WPARAM,
-                                                   LPARAM lParam) {
-  if (message != WM_INITDIALOG) return 0;
-  const bool vista = Ui_GetWindowsVersionCode() >= UI_WINDOWS_LATER;
-  SendDlgItemMessageW(dialog, 842, PBM_SETRANGE, 0, MAKELPARAM(0, vista ? 100 : 1000));
-  SendDlgItemMessageW(dialog, 842, PBM_SETSTEP, 10, 0);
-  SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-  ReplaceDlgDispStringCmnItem(dialog, TableOf("Property_0"), TAB_MYTAB_WAITING_TEMPLATE, 0);
-  if (const Cfg_DispStringRow* table = TableOf("PgBar_MyTab_Waiting"))
-    ReplaceDlgDispString(dialog, table);
-  return 0;
-}
-
-void Tab_RunMyTabProgress(HWND waiting, DWORD controls) {
-  if (!waiting || !controls) return;
-  if (Ui_GetWindowsVersionCode() >= UI_WINDOWS_LATER) {
-    for (int i = 0; i < 100; ++i) {
-      SendDlgItemMessageW(waiting, 842, PBM_SETPOS, 100, 0);
-      Sleep(1);
-    }
-    return;
-  }
-  const int step = std::max<int>(1, 1000 / static_cast<int>(controls));
-  for (int position = 0; position < 1000; position += step) {
-    SendDlgItemMessageW(waiting, 842, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-    Sleep(1);
-  }
-}
-
 // ---- the child's procedure ----
 
 DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabChildProc(HWND child, UINT message, WPARAM wParam,

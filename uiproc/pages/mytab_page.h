@@ -16,11 +16,12 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/popups/mytab/mytab_edit_popup.h"
 #include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/popups/mytab/mytab_waiting_popup.h"
 
 // Templates of the dialog-template library (the Edit My Tab popup and the
-// context menu: uiproc/popups/mytab/mytab_edit_popup.h).
+// context menu: uiproc/popups/mytab/mytab_edit_popup.h; the wait dialog:
+// uiproc/popups/mytab/mytab_waiting_popup.h).
 #define TAB_MYTAB_CHILD_TEMPLATE 802
-#define TAB_MYTAB_WAITING_TEMPLATE 840
 
 // Controls of the page (800); its Default button is TAB_MYTAB_DEFAULT.
 #define TAB_MYTAB_EDIT_BUTTON 811
@@ -73,8 +74,6 @@ struct Tab_MyTabTemplates {
 // ---- exported procedures ----
 DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabChildProc(HWND child, UINT message, WPARAM wParam,
                                                  LPARAM lParam);
-DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabWaitingProc(HWND dialog, UINT message, WPARAM wParam,
-                                                   LPARAM lParam);
 
 // ---- the page ----
 // Creates the child (create), rebuilds its items in place (rebuild) or
@@ -112,7 +111,6 @@ bool Tab_FindMyTabItem(const int32_t* table, int32_t itemId, const int32_t** fir
 // them.
 void Tab_PrepareMyTabTemplates(Tab_MyTabRecord* record);
 LRESULT CALLBACK Tab_MyTabItemHostProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-void Tab_RunMyTabProgress(HWND waiting, DWORD controls);
 // Every page's update of enable states on the child.
 void Tab_UpdateMyTabPages(HWND child, const void* context);
 // The child's help table (pairs ended by 0), null when none.

@@ -6,6 +6,7 @@
 // edit and wiped buffers.
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "uiproc/popups/account_secrets.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/tab_pages.h"
+#include "uiproc/popups/copy_protect_items.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/stamp_popups.h"
 
@@ -63,10 +65,7 @@ void DisableAll(HWND dialog, const int32_t* ids) {
 
 // ---- page 213: what is printed ----
 
-struct ItemBox {
-  int32_t Id;
-  BYTE OEMDEV::*Field;
-};
+using ItemBox = Pop_StampItemBox;
 constexpr ItemBox kTypeBoxes[] = {{CSE_STRING_CHECK, &OEMDEV::bStamp},
                                   {CSE_DATE_CHECK, &OEMDEV::bTimeDate},
                                   {CSE_SERIAL_CHECK, &OEMDEV::bSerialNo},
@@ -162,19 +161,9 @@ void TypeInit(HWND page, const void* context) {
 }
 
 LRESULT TypeCheck(HWND page, const void* context) {
-  int checked = 0;
-  for (const ItemBox& b : kTypeBoxes)
-    if (IsDlgButtonChecked(page, b.Id) == BST_CHECKED) ++checked;
-  const bool warn = !Ui_GetPoolSlotText(Ui_GetMessagePool(), CPE_NO_ITEM_CAPTION_SLOT).empty() &&
-                    !Ui_GetPoolSlotText(Ui_GetMessagePool(), CPE_NO_ITEM_TEXT_SLOT).empty();
-  if (checked > 0 || !warn) return 0;
-  Ui_MessageBoxPool(page, CPE_NO_ITEM_CAPTION_SLOT, CPE_NO_ITEM_TEXT_SLOT, 0, MB_ICONWARNING, 0, 0);
-  const int32_t id = g_type.LastUnchecked == -1 ? CSE_STRING_CHECK : g_type.LastUnchecked;
-  OEMDEV* s = Settings(context);
-  for (const ItemBox& b : kTypeBoxes)
-    if (b.Id == id && s) s->*b.Field = 1;
-  Ui_FocusControl(page, id);
-  CheckDlgButton(page, id, BST_CHECKED);
+  if (!Pop_KeepOneStampItem(page, context, kTypeBoxes, std::size(kTypeBoxes), g_type.LastUnchecked,
+                            CSE_STRING_CHECK))
+    return 0;
   TypeEnables(page, context);
   return 1;
 }
@@ -219,13 +208,7 @@ INT_PTR TypeCommand(HWND page, const void* context, WPARAM wParam) {
   if (code != BN_CLICKED) return FALSE;
   for (const ItemBox& b : kTypeBoxes)
     if (b.Id == id) {
-      const BYTE old = s->*b.Field;
-      s->*b.Field = IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0;
-      if (Refused(DoConstraints(0, page, g_type.Hints, id, -1, 0))) {
-        s->*b.Field = old;
-        CheckDlgButton(page, id, old ? BST_CHECKED : BST_UNCHECKED);
-      }
-      g_type.LastUnchecked = s->*b.Field ? -1 : id;
+      Pop_StampItemClicked(page, g_type.Hints, s, b, &g_type.LastUnchecked);
       TypeEnables(page, context);
       return TRUE;
     }

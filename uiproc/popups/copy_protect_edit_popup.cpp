@@ -34,6 +34,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/tab_pages.h"
+#include "uiproc/popups/copy_protect_items.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/stamp_popups.h"
 
@@ -119,10 +120,7 @@ void ChangeList(HWND dialog, const void* context, const ListField& l) {
 constexpr ListField kSize = {CPE_SIZE_LIST, "CPE_TextSize", POP_FIELD(nPatternSize)};
 constexpr ListField kAngle = {CPE_ANGLE_LIST, "CPE_TextAngle", POP_FIELD(nAngle)};
 
-struct ItemBox {
-  int32_t Id;
-  BYTE OEMDEV::*Field;
-};
+using ItemBox = Pop_StampItemBox;
 constexpr ItemBox kItemBoxes[] = {{CPE_STRING_CHECK, &OEMDEV::bStamp},
                                   {CPE_DATE_CHECK, &OEMDEV::bTimeDate},
                                   {CPE_SERIAL_CHECK, &OEMDEV::bSerialNo},
@@ -212,13 +210,7 @@ void ItemRefresh(HWND page, const void* context) {
 void ItemBoxClicked(HWND page, const void* context, const ItemBox& b) {
   OEMDEV* s = Settings(context);
   if (!s) return;
-  const BYTE old = s->*b.Field;
-  s->*b.Field = IsDlgButtonChecked(page, b.Id) == BST_CHECKED ? 1 : 0;
-  if (Refused(DoConstraints(0, page, OverlayHints(context), b.Id, -1, 0))) {
-    s->*b.Field = old;
-    CheckDlgButton(page, b.Id, old ? BST_CHECKED : BST_UNCHECKED);
-  }
-  g_lastUnchecked = s->*b.Field ? -1 : b.Id;
+  Pop_StampItemClicked(page, OverlayHints(context), s, b, &g_lastUnchecked);
   ItemEnables(page, context);
 }
 
@@ -248,22 +240,11 @@ void ItemStore(HWND page, const void* context) {
 
 // 1 keeps the page: no item checked and the warning could be shown.
 LRESULT ItemCheck(HWND page, const void* context) {
-  int checked = 0;
-  for (const ItemBox& b : kItemBoxes)
-    if (IsDlgButtonChecked(page, b.Id) == BST_CHECKED) ++checked;
-  const bool warn = !Ui_GetPoolSlotText(Ui_GetMessagePool(), CPE_NO_ITEM_CAPTION_SLOT).empty() &&
-                    !Ui_GetPoolSlotText(Ui_GetMessagePool(), CPE_NO_ITEM_TEXT_SLOT).empty();
-  if (checked > 0 || !warn) {
+  if (!Pop_KeepOneStampItem(page, context, kItemBoxes, std::size(kItemBoxes), g_lastUnchecked,
+                            CPE_STRING_CHECK)) {
     ItemStore(page, context);
     return 0;
   }
-  Ui_MessageBoxPool(page, CPE_NO_ITEM_CAPTION_SLOT, CPE_NO_ITEM_TEXT_SLOT, 0, MB_ICONWARNING, 0, 0);
-  const int32_t id = g_lastUnchecked == -1 ? CPE_STRING_CHECK : g_lastUnchecked;
-  OEMDEV* s = Settings(context);
-  for (const ItemBox& b : kItemBoxes)
-    if (b.Id == id && s) s->*b.Field = 1;
-  Ui_FocusControl(page, id);
-  CheckDlgButton(page, id, BST_CHECKED);
   ItemEnables(page, context);
   return 1;
 }

@@ -8,6 +8,11 @@
 // (where the constraint rules and the child popups read them); OK hands
 // copies back to the sheet, Cancel puts back the lists and the settings as
 // they were at the opening.
+//
+// Its parts beside it: the setting kinds (per_page_setting_kinds.cpp),
+// the page-range checks (per_page_ranges.cpp), what the rules keep
+// (per_page_rules_store.cpp), the working lists (per_page_working_lists.cpp)
+// and the drawing (per_page_drawing.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +27,12 @@
 #include "common/page_context.h"
 #include "common/page_range.h"
 #include "common/page_state.h"
-#include "common/sheet_feed.h"
 #include "common/tray_sections.h"
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
-#include "uiproc/constraints/constraint_items.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/constraints/paper_predicates.h"
 #include "uiproc/constraints/rule_operands.h"
@@ -41,13 +44,10 @@
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/hint_panel.h"
-#include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/inter_sheet_rows.h"
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/page_kinds.h"
-#include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
@@ -58,107 +58,11 @@
 #include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/popups/per_page_list.h"
 #include "uiproc/popups/per_page_list_view.h"
+#include "uiproc/popups/per_page_popup_shared.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/per_page_preview.h"
-#include "uiproc/popups/staple_punch_marks.h"
 
-namespace {
-
-constexpr int kTemplate = 2297;
-constexpr int kPicture = 1235;
-constexpr int kListName = 1092;
-constexpr int kListNameEdit = 1095;
-constexpr int kView = POP_PER_PAGE_LIST_VIEW;
-constexpr int kUp = 1612;
-constexpr int kDown = 1105;
-constexpr int kAdd = 1102;
-constexpr int kDelete = 1098;
-constexpr int kDeleteAll = 2298;
-constexpr int kIndexPaper = 1109;
-constexpr int kPunch = 1107;
-constexpr int kStaple = 1100;
-constexpr int kPages = 1614;
-constexpr int kSettings = 1609;
-constexpr int kValues = 1610;
-constexpr int kInsertLabel = 2299;
-constexpr int kInsert = 2300;
-constexpr int kInsertSpin = 2301;
-constexpr int kInsertRange = 2302;
-constexpr int kPositionLabel = 1674;
-constexpr int kPosition = 1676;
-constexpr int kCaptionLabel = 1618;
-constexpr int kCaption = 1146;
-constexpr int kCaptionDetail = 1620;
-constexpr int kStops[] = {2532, 2538, 2545, 2546, 3463};
-constexpr int kScrollToSelection = WM_USER + 256;
-constexpr int kDeltaPos = -722;
-constexpr int32_t kUserPaper = 256;  // the output size "user paper"
-// The list view's images: blank sheet, one-sided, two-sided, blank and
-// printed tab sheet, the warning, the two feed directions.
-constexpr int kWarningImage = 5;
-constexpr int kShortEdgeImage = 6;
-constexpr int kLongEdgeImage = 7;
-constexpr int kShortEdgeIcon = 1139;
-constexpr int kLongEdgeIcon = 1140;
-constexpr int kWarningIcon = 32515;  // the system's warning icon
-
-// Message slots: caption, headings, and the page-range and name warnings.
-constexpr int kCaptionSlot = 1;
-constexpr int kRangeHeadingSlot = 2;
-constexpr int kEmptyHeadingSlot = 3;
-constexpr int kInsertRangeSlot = 54;
-constexpr int kEmptyRangeSlot = 131;
-constexpr int kSharedPagesSlot = 230;
-constexpr int kAboveMaxSlot = 231;
-constexpr int kSyntaxSlot = 232;
-constexpr int kTooManySlot = 233;
-constexpr int kTabRangeSlot = 294;
-
-// Setting kinds of the list's columns and of the setting list.
-enum Kind {
-  kPageNumber = -1,
-  kPrintType = 1,
-  kPaperSource = 2,
-  kStapleKind = 3,
-  kStapleEnd = 4,
-  kHolePunch = 5,
-  kTabPaper = 6,
-  kCaptionKind = 7,
-  kCaptionPosition = 8,
-  kInsertPages = 9,
-  kEntryPaper = 10,
-  kOutputSize = 11,
-  kPaperProfile = 12,
-  kGlossy = 13,
-  kFeedDirection = 14,
-  kStapleWidth = 15,
-};
-
-struct KindInfo {
-  int32_t Kind;
-  const char* Key;   // display string of its title
-  LPCWSTR Fallback;  // title without the display string
-  bool InSettingList;
-};
-// In column order.
-const KindInfo kKinds[] = {
-    {kPageNumber, "PerPageListNum", u"Page", false},
-    {kPrintType, "PerPageListPrintType", u"Print Type", true},
-    {kTabPaper, "PerPageListTabPaper", u"Tab Paper", true},
-    {kPaperSource, "PerPageListPaperSrc", u"Paper Source", true},
-    {kEntryPaper, "PPSListEntryPaperName", u"Entry Paper Name", true},
-    {kOutputSize, "PerPageListOutPaperSize", u"Output Paper Size", true},
-    {kPaperProfile, "PerPageListPaperProfile", u"Paper Profile", true},
-    {kFeedDirection, "PerPageListFeedDirection", u"Feed Direction", true},
-    {kStapleKind, "PerPageListStaple", u"Staple", true},
-    {kStapleWidth, "PerPageListStapleWidth", u"Staple Width", true},
-    {kStapleEnd, "PerPageListStapleEnd", u"End of Staple", true},
-    {kHolePunch, "PerPageListHolePunch", u"Punch", true},
-    {kGlossy, "PerPageListGlossyMode", u"Glossy Mode", true},
-    {kCaptionKind, "PerPageListCaption", u"Caption", false},
-    {kCaptionPosition, "PerPageListCapPos", u"Caption Position", false},
-    {kInsertPages, "PPSListInsertPage", u"Inserted Sheets", false},
-};
+namespace per_page_popup {
 
 const int32_t kHelpTable[] = {
     1139, 3210, 1539, 3210, 1087, 3220, 1092, 3220, 1095, 3230, 1612, 3240, 1105, 3250, 1102, 3255,
@@ -193,32 +97,6 @@ const Pop_ClipItem kClipItems[] = {{1139, UI_CLIP_STATIC, nullptr},
                                    {POP_ID_HELP, UI_CLIP_PUSH_BUTTON, nullptr},
                                    {}};
 
-// What the popup keeps besides the rules' input record (one popup per
-// process).
-struct Working {
-  Pop_PerPageList* Backups[POP_PER_PAGE_LISTS] = {};
-  int Chosen = 0;    // 0..9
-  int Current = -1;  // the selected item, -1 none
-  int Kind = kPrintType;
-  int32_t Positions[POP_TAB_NUMBERING_ROWS] = {};
-  BOOL Continued[POP_TAB_NUMBERING_ROWS] = {};
-  // The output sizes a row may choose: the model's, the registered custom
-  // sizes, the user paper last; ends with a zero row. Empty when the model
-  // has no per-page output sizes.
-  std::vector<Cfg_ShortTextExtraRow> OutSizes;
-  // What the rules kept of the rows and lists at the opening, for Cancel.
-  std::vector<Ui_PageListSlot> SlotBackups[POP_PER_PAGE_LISTS];
-  int32_t ListMarks[POP_PER_PAGE_LISTS] = {};
-  WNDPROC ViewProc = nullptr;   // the list view's own procedure
-  HIMAGELIST Images = nullptr;  // the list view's small images
-  bool Updating = false;        // the lists below are being filled
-  bool Adding = false;          // a row is being added (or the view rebuilt)
-  bool Pending = false;         // a refused click's selection still to undo
-  bool Enter = false;           // toggled by each notification of one Enter key
-  bool KeyDown = false;         // a key is down on the list view
-  bool InPass = false;          // the rules are running
-  bool Open = false;
-};
 Working g;
 
 Pop_PerPagePopupState& State() {
@@ -252,278 +130,6 @@ std::u16string DisplayString(const char* key, LPCWSTR fallback) {
   if (Ui_GetDisplayString(PopupStrings(), key, text, 64) && text[0]) return text;
   return fallback;
 }
-
-// ---- the setting kinds ----
-
-bool Available(int kind) {
-  const Cfg_DeviceConfig* c = Config();
-  if (!c) return kind == kPageNumber || kind == kPrintType;
-  switch (kind) {
-    case kPageNumber:
-    case kPrintType:
-      return true;
-    case kTabPaper:
-      return c->PPS_TabPaperSetting == 1 || c->PPS_TabPaperSetting == 2;
-    case kPaperSource:
-      return c->PPS_PaperSrc != 0;
-    case kEntryPaper:
-      // Models of the first entry paper kind choose a row's paper by its
-      // entry name, the others by paper profile.
-      return c->EntryPaperType == 1 && c->PPS_EntryPaperName != 0;
-    case kOutputSize:
-      return c->PPS_OutPaperSize != 0;
-    case kPaperProfile:
-      return c->EntryPaperType != 1 && c->PPS_PaperProfile != 0;
-    case kFeedDirection:
-      return c->PPS_FeedDirection != 0;
-    case kStapleKind:
-      return c->PPS_Staple != 0;
-    case kStapleWidth:
-      return c->PPS_StapleWidth != 0;
-    case kStapleEnd:
-      return c->PPS_FinishStapling != 0;
-    case kHolePunch:
-      return c->PPS_HolePunch != 0;
-    case kGlossy:
-      return c->PPS_GlossyMode != 0;
-    case kCaptionKind:
-      return c->PPS_TabPaper != 0;
-    case kCaptionPosition:
-      return c->PPS_TabPosition != 0;
-    case kInsertPages:
-      return c->PPS_InsertPage != 0;
-  }
-  return false;
-}
-
-// The option rows of a kind: first row and row size; null for kinds
-// without option rows.
-const BYTE* OptionRows(int kind, size_t* rowSize) {
-  const Cfg_DeviceConfig* c = Config();
-  *rowSize = 0;
-  auto rows = [&](const void* first, size_t size) -> const BYTE* {
-    *rowSize = size;
-    return static_cast<const BYTE*>(first);
-  };
-  switch (kind) {
-    case kPrintType:
-      return c ? rows(c->PerPageListPrintType, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
-    case kPaperSource:
-      return c ? rows(c->PerPageListPaperSrc, sizeof(Cfg_TextRow)) : nullptr;
-    case kStapleKind:
-      return c ? rows(c->PerPageListStaple, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
-    case kOutputSize:
-      if (!g.OutSizes.empty()) return rows(g.OutSizes.data(), sizeof(Cfg_ShortTextExtraRow));
-      return c ? rows(c->PerPageListOutPaperSize, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
-    case kGlossy:
-      return c ? rows(c->PerPageListGlossyMode, sizeof(Cfg_ShortTextExtraRow)) : nullptr;
-    case kFeedDirection:
-      return c ? rows(c->PerPageListFeedDirection, sizeof(Cfg_TextExtraRow)) : nullptr;
-    case kStapleWidth:
-      return c ? rows(c->PerPageListStapleWidth, sizeof(Cfg_TextExtraRow)) : nullptr;
-    case kStapleEnd:
-      return rows(Cfg_GetBuiltinRows("PerPageListStapleEnd"), sizeof(Cfg_TextRow));
-    case kHolePunch:
-      return rows(Cfg_GetBuiltinRows("PerPageListHolePunch"), sizeof(Cfg_TextRow));
-    case kTabPaper:
-      return rows(Cfg_GetBuiltinRows("PerPageListTabPaper"), sizeof(Cfg_TextRow));
-  }
-  return nullptr;
-}
-
-Cfg_OptionRow HeadOf(const BYTE* row) {
-  Cfg_OptionRow head = {};
-  std::memcpy(&head, row, sizeof head);
-  return head;
-}
-std::u16string TextOf(const BYTE* row, size_t rowSize) {
-  const size_t chars = rowSize == sizeof(Cfg_ShortTextExtraRow) ? 32 : 48;
-  WCHAR text[49] = {};
-  std::memcpy(text, row + sizeof(Cfg_OptionRow), chars * sizeof(WCHAR));
-  text[chars] = 0;
-  return text;
-}
-
-// The row's value of a kind with option rows.
-int32_t ValueOf(const Pop_PerPageRow& row, int kind) {
-  switch (kind) {
-    case kPrintType:
-      return row.nPrintType;
-    case kPaperSource:
-      return row.nPaperSource;
-    case kStapleKind:
-      return Pop_PerPageStapleCode(row.nStaple);
-    case kStapleEnd:
-      return row.fgStapleEnd;
-    case kHolePunch:
-      return row.nHolePunch;
-    case kTabPaper:
-      return row.fgUseTabPaper;
-    case kOutputSize:
-      return row.nOutPaperSize;
-    case kGlossy:
-      return row.nPPSGlossyMode;
-    case kFeedDirection:
-      return row.nFeedDirection;
-    case kStapleWidth:
-      return row.nStapleWidth;
-    case kInsertPages:
-      return row.nPPSInsertPage;
-    case kPaperProfile:
-      return row.nPaperProFileInfoIndex;
-    case kEntryPaper:
-      return row.nPPSEntryNameIndex;
-  }
-  return 0;
-}
-void SetValue(Pop_PerPageRow* row, int kind, int32_t value) {
-  switch (kind) {
-    case kPrintType:
-      row->nPrintType = value;
-      break;
-    case kPaperSource:
-      row->nPaperSource = value;
-      break;
-    case kStapleKind:
-      row->nStaple = static_cast<int16_t>(value);
-      break;
-    case kStapleEnd:
-      row->fgStapleEnd = value;
-      break;
-    case kHolePunch:
-      row->nHolePunch = static_cast<int16_t>(value);
-      break;
-    case kTabPaper:
-      row->fgUseTabPaper = value;
-      if (value == 0) std::memset(row->TabText.szText, 0, sizeof row->TabText.szText);
-      break;
-    case kOutputSize:
-      row->nOutPaperSize = static_cast<int16_t>(value);
-      break;
-    case kGlossy:
-      row->nPPSGlossyMode = value;
-      break;
-    case kFeedDirection:
-      row->nFeedDirection = value;
-      break;
-    case kStapleWidth:
-      row->nStapleWidth = value;
-      break;
-  }
-}
-
-// The option row of a kind with the value, null when the list has none.
-const BYTE* FindOption(int kind, int32_t value, size_t* rowSize) {
-  const BYTE* rows = OptionRows(kind, rowSize);
-  for (const BYTE* r = rows; r && HeadOf(r).Keyword[0]; r += *rowSize)
-    if (HeadOf(r).Value == value) return r;
-  return nullptr;
-}
-
-bool UsesTabSheet(const Pop_PerPageRow& row) {
-  return row.fgUseTabPaper != 0;
-}
-// A row that inserts sheets: no tab sheet, paper from an inserter tray.
-bool InsertsSheets(const Pop_PerPageRow& row) {
-  return !UsesTabSheet(row) && row.nPaperSource >= 1001 && row.nPaperSource <= 1005;
-}
-
-// A range text: its first two "%d" become the two numbers.
-std::u16string RangeText(LPCWSTR format, int32_t low, int32_t high) {
-  std::u16string out;
-  int used = 0;
-  for (const WCHAR* p = format; p && *p; ++p) {
-    if (p[0] == u'%' && p[1] == u'd' && used < 2) {
-      char number[16];
-      std::snprintf(number, sizeof number, "%d", static_cast<int>(used++ == 0 ? low : high));
-      for (const char* c = number; *c; ++c) out += static_cast<char16_t>(*c);
-      ++p;
-      continue;
-    }
-    out += *p;
-  }
-  return out;
-}
-
-std::u16string Narrowed(const char* text) {
-  std::u16string out;
-  for (const char* p = text; *p; ++p) out += static_cast<char16_t>(static_cast<unsigned char>(*p));
-  return out;
-}
-
-}  // namespace
-
-int Pop_PerPageRowImage(const Pop_PerPageRow& row, int documentDuplex) {
-  const int32_t type = row.nPrintType;
-  if (UsesTabSheet(row)) return type == 0 || type == 4 ? 3 : type == 1 ? 4 : -1;
-  switch (type) {
-    case 0:
-    case 4:
-      return 0;
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    case 3:
-      return documentDuplex == 1 ? 1 : 2;
-  }
-  return -1;
-}
-
-// The text of a row's column; empty for a column without text.
-std::u16string Pop_PerPageRowColumnText(int kind, const Pop_PerPageRow& row) {
-  switch (kind) {
-    case kPageNumber: {
-      WCHAR text[POP_PER_PAGE_RANGE_CHARS];
-      std::memcpy(text, row.szPageNumber, sizeof text);
-      text[POP_PER_PAGE_RANGE_CHARS - 1] = 0;
-      return text;
-    }
-    case kCaptionKind: {
-      WCHAR text[POP_PER_PAGE_CAPTION_CHARS];
-      std::memcpy(text, row.TabText.szText, sizeof text);
-      text[POP_PER_PAGE_CAPTION_CHARS - 1] = 0;
-      std::u16string caption = text;
-      std::replace(caption.begin(), caption.end(), u'\r', u' ');
-      std::replace(caption.begin(), caption.end(), u'\n', u' ');
-      return caption;
-    }
-    case kInsertPages: {
-      if (!InsertsSheets(row)) return u"   ";
-      char text[16];
-      std::snprintf(text, sizeof text, "%3d", static_cast<int>(row.nPPSInsertPage));
-      return Narrowed(text);
-    }
-    case kPaperProfile: {
-      WCHAR text[65] = {};
-      std::memcpy(text, &row.nPPSPPFValue.szPPFName, 64 * sizeof(WCHAR));
-      return text;
-    }
-    case kEntryPaper: {
-      WCHAR text[129] = {};
-      std::memcpy(text, &row.szPPSEntryName, 128 * sizeof(WCHAR));
-      return text;
-    }
-    case kCaptionPosition: {
-      const Pop_PerPageList* list = Cst_PerPageInputs()->CurrentList;
-      if (!UsesTabSheet(row) || !list || !list->pRows) return u"";
-      const ptrdiff_t index = &row - list->pRows;
-      if (index < 0 || index >= static_cast<ptrdiff_t>(list->Head.nRowCount) ||
-          index >= POP_TAB_NUMBERING_ROWS || g.Positions[index] <= 0)
-        return u"";
-      const Pop_TabSetting* tabs = Pop_TabSettingOfRow(&list->Head, &row);
-      WCHAR text[24] = {};
-      Pop_FormatTabPosition(g.Positions[index], g.Continued[index], tabs ? tabs->nTabsPerSet : 0,
-                            text, 24);
-      return text;
-    }
-  }
-  size_t size = 0;
-  const BYTE* option = FindOption(kind, ValueOf(row, kind), &size);
-  return option ? TextOf(option, size) : u"";
-}
-
-namespace {
 
 // ---- the list view ----
 
@@ -779,8 +385,6 @@ void ShowCaption(HWND popup) {
 
 // ---- the lists below ----
 
-void MarkOutSizes(const void* context);
-
 void FillSettings(HWND popup) {
   g.Updating = true;
   const auto kept = static_cast<int>(Ui_ListGetCurSel(popup, kSettings));
@@ -956,75 +560,6 @@ void Repaint(HWND popup) {
   InvalidateRect(GetDlgItem(popup, kPicture), nullptr, FALSE);
 }
 
-// ---- page-range checks ----
-
-void RangeMessage(HWND popup, int result, LPCWSTR overlap) {
-  const int32_t maximum = UiKit_GetPerPageNumberMax();
-  switch (result) {
-    case PAGELIST_ERR_OVERLAP:
-      Ui_MessageBoxPoolWithText(popup, kCaptionSlot, kSharedPagesSlot, 0, MB_ICONWARNING, overlap,
-                                nullptr);
-      break;
-    case PAGELIST_ERR_ABOVE_MAX:
-      Ui_MessageBoxPool(popup, kCaptionSlot, kAboveMaxSlot, 0, MB_ICONWARNING, maximum, 0);
-      break;
-    case PAGELIST_ERR_TOO_MANY:
-      Ui_MessageBoxPool(popup, kCaptionSlot, kTooManySlot, 0, MB_ICONWARNING, maximum, 0);
-      break;
-    default:
-      Ui_MessageBoxPool(popup, kCaptionSlot, kSyntaxSlot, 0, MB_ICONWARNING, 0, 0);
-      break;
-  }
-}
-
-bool Refused(int result) {
-  return (result >= PAGELIST_ERR_OVERLAP && result <= PAGELIST_ERR_TOO_MANY) ||
-         result == PAGELIST_ERR_SINGLE_PAGE;
-}
-
-// All rows of the list together; passing rewrites them in normal form.
-bool CheckAllRows(HWND popup) {
-  LPWSTR overlap = nullptr;
-  const int result =
-      Pop_CheckPerPageRanges(List()->pRows, static_cast<int32_t>(RowCount()), &overlap);
-  const bool refused = Refused(result);
-  if (refused) RangeMessage(popup, result, overlap);
-  Cfg_FreePageRangeBuffer(overlap);
-  return !refused;
-}
-
-// Before another row, a move, or after a deletion.
-bool CheckRow(HWND popup) {
-  const int row = SelectedRow(popup);
-  if (row < 0 || !List()) return true;
-  const bool conflict = Editor().fgPPSConflict || List()->pRows[row].fgPPSConflict;
-  if (conflict && !IsWindowEnabled(GetDlgItem(popup, kPages))) return true;
-  if (PagesText(popup).empty()) {
-    Ui_MessageBoxPool(popup, kCaptionSlot, kEmptyHeadingSlot, kEmptyRangeSlot, MB_ICONWARNING, 0,
-                      0);
-    return false;
-  }
-  return CheckAllRows(popup);
-}
-
-void LoadSelected(HWND popup, const void* context);
-
-// Before OK, Add or another list.
-bool CheckList(HWND popup, const void* context) {
-  if (!List()) return true;
-  for (uint32_t n = 1; n <= RowCount(); ++n) {
-    Pop_PerPageRow* row = RowOfItem(popup, static_cast<int>(n));
-    if (!row || row->szPageNumber[0]) continue;
-    SelectItem(popup, static_cast<int>(n));
-    LoadSelected(popup, context);
-    Ui_MessageBoxPool(popup, kCaptionSlot, kEmptyHeadingSlot, kEmptyRangeSlot, MB_ICONWARNING, 0,
-                      0);
-    return false;
-  }
-  return CheckAllRows(popup);
-}
-
-// The editor from the selected item (or the default row), with the lists.
 void LoadSelected(HWND popup, const void* context) {
   const int row = SelectedRow(popup);
   if (row >= 0) {
@@ -1041,8 +576,6 @@ void LoadSelected(HWND popup, const void* context) {
   ShowInsert(popup);
 }
 
-void UpdateMarks(HWND popup, const void* context);
-
 // The rules over the popup's controls, then the marks the rules do not
 // set, and the hints. While they run, items they refresh in the list view
 // start no check of their own.
@@ -1058,292 +591,6 @@ void RunChecks(HWND popup, const void* context, int control, int32_t* result = n
   UpdateMarks(popup, context);
   DispHintControl(popup, context, kTemplate);
   if (result) *result = r;
-}
-
-// ---- the lists of the sheet ----
-
-// The output sizes a row may choose: the model's (the user paper left
-// out), then each custom size registered for the page's output paper, then
-// the user paper.
-void BuildOutputSizes(const void* context) {
-  g.OutSizes.clear();
-  const Cfg_DeviceConfig* c = Config();
-  if (!c || !c->PPS_OutPaperSize || !c->PerPageListOutPaperSize) return;
-  const Cfg_ShortTextExtraRow* user = nullptr;
-  for (const Cfg_ShortTextExtraRow* r = c->PerPageListOutPaperSize; r->Head.Keyword[0]; ++r) {
-    if (r->Head.Value == kUserPaper)
-      user = r;
-    else
-      g.OutSizes.push_back(*r);
-  }
-  const Cfg_PaperListRow* custom = Cfg_GetOutPaperSizeList(context);
-  const int count = Cfg_GetOutPaperSizeListCount(context);
-  for (int i = 0; custom && i < count; ++i) {
-    const Cfg_PaperListRow& paper = custom[i];
-    if (std::strncmp(paper.Head.Keyword, "OutCustomPaper", sizeof paper.Head.Keyword) != 0)
-      continue;
-    Cfg_ShortTextExtraRow row = {};
-    row.Head.RowSize = sizeof row;
-    std::memcpy(row.Head.Keyword, paper.Head.Keyword, sizeof row.Head.Keyword - 1);
-    row.Head.Value = paper.nPaperId;
-    std::memcpy(row.Text, paper.szName, (std::size(row.Text) - 1) * sizeof(WCHAR));
-    g.OutSizes.push_back(row);
-  }
-  if (user) g.OutSizes.push_back(*user);
-  g.OutSizes.push_back(Cfg_ShortTextExtraRow{});
-}
-
-void MakeWorkingLists(const void* context) {
-  Ui_PageState* page = Ui_GetPageState(context);
-  Pop_PerPagePopupState& state = State();
-  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
-    const Pop_PerPageList* kept = page ? page->pPerPageLists[n] : nullptr;
-    Pop_PerPageList empty = {};
-    Pop_PerPageList* list = Cfg_CopyInterSheetList(kept ? kept : &empty);
-    if (list) Pop_InitPerPageListDefaults(&list->Head, n + 1);
-    state.WorkingLists[n] = list;
-    g.Backups[n] = list ? Cfg_CopyInterSheetList(list) : nullptr;
-    for (uint32_t i = 0; list && i < list->Head.nRowCount; ++i) {
-      Pop_PerPageRow& row = list->pRows[i];
-      if (row.nPPSEntryNameIndex == 0) {
-        WCHAR text[128] = {};
-        Pop_GetNoEntryPaperText(text);
-        std::memcpy(row.szPPSEntryName, text, sizeof row.szPPSEntryName);
-      }
-      // A size no longer offered (a custom size since removed) becomes
-      // "not set". A tab sheet row keeps the tab paper's size the index
-      // paper popup gave it, which no list offers.
-      size_t size = 0;
-      if (!g.OutSizes.empty() && !UsesTabSheet(row) &&
-          !FindOption(kOutputSize, row.nOutPaperSize, &size))
-        row.nOutPaperSize = 0;
-      if (row.nPaperProFileInfoIndex == 0) {
-        WCHAR text[64] = {};
-        Pop_GetNoPaperProfileText(text);
-        std::memcpy(&row.nPPSPPFValue.szPPFName, text, sizeof text);
-      }
-    }
-  }
-}
-
-// ---- what the rules keep ----
-
-// The mark of list n (0..9) in the built-in list table, null without one.
-BYTE* ListMark(int n) {
-  BYTE* entry = Cst_FindBuiltinOptionList("PerPageSetting_op");
-  for (int i = 0; entry && Cst_ReadEntryHead(entry).Keyword[0]; ++i) {
-    if (i == n) return entry;
-    entry = const_cast<BYTE*>(Cst_NextEntry(entry));
-  }
-  return nullptr;
-}
-
-void BackUpRuleState() {
-  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
-    size_t count = 0;
-    const Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(n), &count);
-    g.SlotBackups[n].assign(slots, slots ? slots + count : slots);
-    const BYTE* mark = ListMark(n);
-    g.ListMarks[n] = mark ? Cst_ReadEntryHead(mark).Disabled : 0;
-  }
-}
-
-void RestoreRuleState() {
-  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
-    size_t count = 0;
-    Ui_PageListSlot* slots = Ui_GetPageListSlots(static_cast<size_t>(n), &count);
-    for (size_t i = 0; slots && i < count && i < g.SlotBackups[n].size(); ++i)
-      slots[i] = g.SlotBackups[n][i];
-    if (BYTE* mark = ListMark(n)) Cst_SetEntryDisabled(mark, g.ListMarks[n]);
-  }
-}
-
-// The list's mark goes when none of its rows breaks a rule any more.
-void ClearListMarkUnlessConflict() {
-  for (uint32_t i = 0; i < RowCount(); ++i)
-    if (List()->pRows[i].fgPPSConflict) return;
-  if (BYTE* mark = ListMark(g.Chosen)) Cst_SetEntryDisabled(mark, 0);
-}
-
-// The availability marks the rules do not set: per-page staples that the
-// finisher cannot make at the binding edge, and the blank sheet in front
-// of page 1.
-void UpdateMarks(HWND popup, const void* context) {
-  const Cfg_DeviceConfig* cc = Config();
-  if (!cc) return;
-  auto* c = const_cast<Cfg_DeviceConfig*>(cc);
-  const OEMDEV* s = Ui_GetPrivateDevMode(context);
-  if (c->PPS_Staple && c->PerPageListStaple && s) {
-    static const struct {
-      const char* PerPage;
-      const char* Finisher;
-    } kStaples[] = {
-        {"PPSOneStapleLTop", "OneStapleLeftTop"}, {"PPSOneStapleRTop", "OneStapleRightTop"},
-        {"PPSTwoStaplesL", "TwoStaplesLeft"},     {"PPSTwoStaplesR", "TwoStaplesRight"},
-        {"PPSTwoStaplesTop", "TwoStaplesTop"},    {"PPSTwoStaplesCenter", "TwoStaplesCenter"}};
-    const int edge = Ui_GetEffectiveFeedCode(c, s->nOrientation, s);
-    for (Cfg_ShortTextExtraRow* r = c->PerPageListStaple; r->Head.Keyword[0]; ++r)
-      for (const auto& pair : kStaples) {
-        if (std::strncmp(r->Head.Keyword, pair.PerPage, sizeof r->Head.Keyword) != 0) continue;
-        uint32_t unavailable = 0;
-        if (edge >= UI_FEED_LONG_LEFT && edge <= UI_FEED_TOP)
-          for (const Cfg_StaplePunchRow* t = Tab_StaplePositionTable(); t && t->Keyword[0]; ++t)
-            if (std::strncmp(t->Keyword, pair.Finisher, sizeof t->Keyword) == 0)
-              unavailable = t->Values[(edge - UI_FEED_LONG_LEFT) * 4] ? 1 : 0;
-        r->Head.IconFlag = unavailable;
-      }
-  }
-  if (c->PerPageListPrintType) {
-    const bool firstPage = PagesText(popup) == u"1";
-    for (Cfg_ShortTextExtraRow* r = c->PerPageListPrintType; r->Head.Keyword[0]; ++r)
-      if (std::strncmp(r->Head.Keyword, "PPSInsertBlankFront", sizeof r->Head.Keyword) == 0)
-        r->Head.IconFlag = firstPage ? 1 : 0;
-  }
-  MarkOutSizes(context);
-  InvalidateRect(GetDlgItem(popup, kValues), nullptr, FALSE);
-}
-
-// The output sizes a tab sheet row may not take, marked while the output
-// size is the setting being edited (no marks otherwise).
-void MarkOutSizes(const void* context) {
-  if (g.OutSizes.empty()) return;
-  Cst_PassSelectors selectors = Cst_GetPassSelectors();
-  selectors.PerPageColumn = g.Kind;
-  Cst_SetPassSelectors(selectors);
-  for (Cfg_ShortTextExtraRow& r : g.OutSizes) {
-    if (!r.Head.Keyword[0]) break;
-    r.Head.IconFlag = Cst_CheckTabOutPaper(context, r.Head.Value, nullptr) ? 1 : 0;
-    if (!r.Head.IconId) r.Head.IconId = kWarningIcon;
-  }
-}
-
-// Clears the staple marks before the first check.
-void ClearStapleMarks() {
-  const Cfg_DeviceConfig* c = Config();
-  if (!c || !c->PerPageListStaple) return;
-  for (auto* r = const_cast<Cfg_ShortTextExtraRow*>(c->PerPageListStaple); r->Head.Keyword[0]; ++r)
-    r->Head.IconFlag = 0;
-}
-
-void FreeWorkingLists() {
-  Pop_PerPagePopupState& state = State();
-  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
-    Cfg_FreeInterSheetList(state.WorkingLists[n]);
-    state.WorkingLists[n] = nullptr;
-    Cfg_FreeInterSheetList(g.Backups[n]);
-    g.Backups[n] = nullptr;
-  }
-  state.CurrentList = nullptr;
-  state.CurrentRow = 0;
-}
-
-// The sheet's list of number n + 1 becomes a copy of source.
-void HandTo(const void* context, int n, const Pop_PerPageList* source) {
-  Ui_PageState* page = Ui_GetPageState(context);
-  if (!page || !source) return;
-  Pop_PerPageList* copy = Cfg_CopyInterSheetList(source);
-  if (!copy) return;
-  Cfg_FreeInterSheetList(page->pPerPageLists[n]);
-  page->pPerPageLists[n] = copy;
-}
-
-void FillListNames(HWND popup) {
-  Ui_ComboResetContent(popup, kListName);
-  const OEMDEV* s = Ui_GetPrivateDevMode(Pop_Context(popup));
-  int chosen = -1;
-  for (int n = 0; n < POP_PER_PAGE_LISTS; ++n) {
-    WCHAR name[POP_PER_PAGE_NAME_CHARS] = {};
-    if (const Pop_PerPageList* list = State().WorkingLists[n])
-      std::memcpy(name, list->Head.szName, sizeof name);
-    name[POP_PER_PAGE_NAME_CHARS - 1] = 0;
-    Ui_ComboAddString(popup, kListName, 0, name);
-    Ui_ComboSetItemData(popup, kListName, n, n + 1);
-    if (s && s->CoverMFP.nPerPageList == n + 1) chosen = n;
-  }
-  Ui_ComboSetCurSel(popup, kListName, chosen);
-}
-
-void UseList(HWND popup, const void* context, int n) {
-  g.Chosen = n;
-  State().CurrentList = State().WorkingLists[n];
-  State().CurrentRow = 0;
-  if (List()) {
-    SortByIndex();
-    Renumber();
-  }
-  NumberTabs();
-  FillView(popup, context);
-  ResetEditor(popup, context);
-  SelectItem(popup, 0);
-}
-
-// Before a child popup: the chosen list goes to the sheet, numbered.
-void HandOver(HWND popup, const void* context) {
-  if (!List()) return;
-  Renumber();
-  const int row = SelectedRow(popup);
-  State().CurrentRow = row >= 0 ? row + 1 : 0;
-  HandTo(context, g.Chosen, List());
-}
-
-// ---- the list view's subclass ----
-
-// Owner-drawn rows paint across all columns: what the list view is about to
-// paint is widened to its whole client width first. The key-down flag tells
-// a selection made by a key from one made by a click.
-LRESULT CALLBACK Pop_PerPageListPaintProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      RECT update = {};
-      if (GetUpdateRect(view, &update, FALSE)) {
-        RECT client = {};
-        GetClientRect(view, &client);
-        update.left = client.left;
-        update.right = client.right;
-        InvalidateRect(view, &update, FALSE);
-      }
-      break;
-    }
-    case WM_KEYDOWN:
-      g.KeyDown = true;
-      break;
-    case WM_KEYUP:
-      g.KeyDown = false;
-      break;
-  }
-  return g.ViewProc ? CallWindowProcW(g.ViewProc, view, message, wParam, lParam)
-                    : DefWindowProcW(view, message, wParam, lParam);
-}
-
-void MakeImages(HWND popup) {
-  g.Images = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 8, 0);
-  if (!g.Images) return;
-  HINSTANCE images = GetImgResInst();
-  for (int id : {453, 454, 456, 1122, 1123, 0, kShortEdgeIcon, kLongEdgeIcon}) {
-    HICON icon = id ? LoadIconW(images, MAKEINTRESOURCEW(id)) : LoadIconW(nullptr, IDI_WARNING);
-    ImageList_AddIcon(g.Images, icon);
-  }
-  SendMessageW(View(popup), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(g.Images));
-}
-void FreeImages(HWND popup) {
-  if (!g.Images) return;
-  SendMessageW(View(popup), LVM_SETIMAGELIST, LVSIL_SMALL, 0);
-  ImageList_Destroy(g.Images);
-  g.Images = nullptr;
-}
-
-void Subclass(HWND popup) {
-  HWND view = View(popup);
-  if (!view) return;
-  g.ViewProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Pop_PerPageListPaintProc)));
-}
-
-void Unsubclass(HWND popup) {
-  HWND view = View(popup);
-  if (view && g.ViewProc)
-    SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g.ViewProc));
-  g.ViewProc = nullptr;
 }
 
 // ---- the handlers ----
@@ -1888,162 +1135,6 @@ void CancelLists(const void* context) {
   RestoreRuleState();
 }
 
-// ---- drawing ----
-
-void DrawRow(HWND popup, const DRAWITEMSTRUCT* item) {
-  HDC dc = item->hDC;
-  HWND view = item->hwndItem;
-  const bool disabled = !IsWindowEnabled(popup) || (item->itemState & ODS_DISABLED);
-  const bool selected = item->itemState & ODS_SELECTED;
-  const COLORREF back = GetSysColor(disabled   ? COLOR_BTNFACE
-                                    : selected ? COLOR_HIGHLIGHT
-                                               : COLOR_WINDOW);
-  const COLORREF text = GetSysColor(disabled   ? COLOR_GRAYTEXT
-                                    : selected ? COLOR_HIGHLIGHTTEXT
-                                               : COLOR_WINDOWTEXT);
-  RECT client = {};
-  GetClientRect(view, &client);
-  RECT whole = item->rcItem;
-  whole.right = std::max(whole.right, client.right);
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &whole, brush);
-  DeleteObject(brush);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, text);
-  const int index = static_cast<int>(item->itemID);
-  const bool isRow = index >= 1 && static_cast<uint32_t>(index) <= RowCount();
-  const Pop_PerPageRow* row =
-      isRow ? reinterpret_cast<const Pop_PerPageRow*>(item->itemData) : nullptr;
-  const OEMDEV* s = Ui_GetPrivateDevMode(Pop_Context(popup));
-  // The start and end items' label in italics, a little smaller than the
-  // icon area is wide.
-  HFONT italic = nullptr;
-  if (!row) {
-    RECT icon = {};
-    icon.left = LVIR_ICON;
-    SendMessageW(view, LVM_GETITEMRECT, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(&icon));
-    auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(view, WM_GETFONT, 0, 0));
-    if (!font) font = GetCurrentObject(dc, OBJ_FONT);
-    LOGFONTW face = {};
-    if (font && GetObjectW(font, sizeof face, &face)) {
-      face.lfItalic = TRUE;
-      if (icon.right - icon.left > 4) face.lfHeight = icon.right - icon.left - 4;
-      italic = CreateFontIndirectW(&face);
-    }
-  }
-  int column = 0;
-  for (const KindInfo& k : kKinds) {
-    if (!Available(k.Kind)) continue;
-    RECT cell = {};
-    cell.top = column;
-    cell.left = LVIR_BOUNDS;
-    if (!SendMessageW(view, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index),
-                      reinterpret_cast<LPARAM>(&cell)))
-      break;
-    if (column == 0) cell.left = item->rcItem.left;
-    WCHAR buffer[POP_PER_PAGE_CAPTION_CHARS] = {};
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.pszText = buffer;
-    lv.cchTextMax = POP_PER_PAGE_CAPTION_CHARS;
-    SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&lv));
-    std::u16string shown = buffer;
-    RECT textRect = cell;
-    const int top = cell.top + (cell.bottom - cell.top - 16) / 2;
-    HGDIOBJ before = nullptr;
-    if (column == 0) {
-      // Rows: the warning and the print type in front of the pages; the
-      // document's start and end: one- or two-sided.
-      if (row) {
-        const int image = Pop_PerPageRowImage(*row, s ? s->nDuplex : 1);
-        if (row->fgPPSConflict && g.Images)
-          ImageList_Draw(g.Images, kWarningImage, dc, cell.left + 3, top, ILD_TRANSPARENT);
-        if (image >= 0 && g.Images)
-          ImageList_Draw(g.Images, image, dc, cell.left + 19, top, ILD_TRANSPARENT);
-        textRect.left += 36;
-      } else {
-        if (g.Images)
-          ImageList_Draw(g.Images, static_cast<int>(item->itemData), dc, cell.left + 3, top,
-                         ILD_TRANSPARENT);
-        textRect.left += 20;
-        if (italic) before = SelectObject(dc, italic);
-      }
-    } else if (k.Kind == kFeedDirection) {
-      // Long or short edge first, in front of a row's own output size, and
-      // of the document's feed at its start and end.
-      const int32_t feed =
-          row ? (row->nOutPaperSize ? row->nFeedDirection : 0) : (s ? s->nFeedDirection : 0);
-      const int image = feed == 1 ? kLongEdgeImage : feed == 2 ? kShortEdgeImage : -1;
-      if (image >= 0 && g.Images) {
-        ImageList_Draw(g.Images, image, dc, cell.left + 3, top, ILD_TRANSPARENT);
-        textRect.left += 18;
-      }
-    }
-    textRect.left += 4;
-    textRect.right -= 2;
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &textRect,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    if (before) SelectObject(dc, before);
-    ++column;
-  }
-  if (italic) DeleteObject(italic);
-  if ((item->itemState & ODS_FOCUS) && GetFocus() == view) DrawFocusRect(dc, &item->rcItem);
-}
-
-// An item of the value list, the caption positions or the list names: its
-// text, with the icon of its mark. List names: the list's own mark (a row
-// the rules changed). Entry papers: their warning word. Feed directions:
-// the mark's icon, else long or short edge first. Other options: the
-// mark's icon.
-void DrawValue(const DRAWITEMSTRUCT* item) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto id = static_cast<int>(item->CtlID);
-  const bool values = id == kValues;
-  if (values && g.Kind != kPaperProfile && g.Kind != kEntryPaper && g.Kind != kFeedDirection) {
-    Pop_DrawIconButton(item);
-    return;
-  }
-  if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    Ui_FillItemBackground(item, 0);
-    WCHAR text[160] = {};
-    SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
-    if (id == kListName) {
-      int icon = 0;
-      if (const BYTE* mark = ListMark(static_cast<int>(item->itemID)))
-        if (Cst_ReadEntryHead(mark).Disabled)
-          icon = HeadOf(mark).IconId ? HeadOf(mark).IconId : kWarningIcon;
-      if (!text[0]) {
-        // A list without a name of its own: the built-in name.
-        if (const BYTE* mark = ListMark(static_cast<int>(item->itemID))) {
-          const std::u16string name = TextOf(mark, sizeof(Cfg_TextRow));
-          std::memcpy(text, name.c_str(), std::min<size_t>(name.size(), 159) * sizeof(WCHAR));
-        }
-      }
-      Ui_DrawIconTextItem(item, icon, text);
-    } else if (values && g.Kind == kEntryPaper && item->itemData) {
-      const auto* row = reinterpret_cast<const Pop_EntryPaperRow*>(item->itemData);
-      Ui_DrawIconTextItem(item, row->WarningBits ? row->IconId : 0, text);
-    } else if (values && g.Kind == kFeedDirection && item->itemData) {
-      const Cfg_OptionRow head = HeadOf(reinterpret_cast<const BYTE*>(item->itemData));
-      if (head.IconFlag)
-        Ui_DrawIconTextItem(item, head.IconId, text);
-      else
-        Ui_DrawModuleIconTextItem(item, GetImgResInst(),
-                                  head.Value == 1   ? kLongEdgeIcon
-                                  : head.Value == 2 ? kShortEdgeIcon
-                                                    : 0,
-                                  text);
-    } else {
-      Ui_DrawIconTextItem(item, 0, text);
-    }
-  }
-  if (item->itemAction == ODA_FOCUS || (item->itemState & ODS_FOCUS)) Ui_DrawItemFocus(item, 0);
-}
-
 INT_PTR Own(HWND popup, UINT message, WPARAM wParam, LPARAM lParam, BOOL* handled) {
   const void* context = Pop_Context(popup);
   switch (message) {
@@ -2209,7 +1300,9 @@ Pop_PopupDesc MakeDesc() {
 }
 const Pop_PopupDesc kDesc = MakeDesc();
 
-}  // namespace
+}  // namespace per_page_popup
+
+using namespace per_page_popup;
 
 Pop_PerPagePopupState* Pop_GetPerPagePopupState(void) {
   return Cst_PerPageInputs();

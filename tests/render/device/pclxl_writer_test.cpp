@@ -248,6 +248,9 @@ TEST(WriterTables, operators_carry_the_protocol_bytes) {
   EXPECT_FALSE(Xl_IsKnownOperator(0xAA)) << "0xAA is no operator";
   EXPECT_EQ(xl::OperatorName(0xAA), nullptr);
   EXPECT_FALSE(Xl_IsKnownOperator(0xFF));
+  for (const uint8_t code : xl::OperatorCodes())
+    EXPECT_TRUE(Xl_IsKnownOperator(code))
+        << "the decoder names an operator the writer cannot write: " << static_cast<int>(code);
 }
 
 // Every attribute of the writer against the decoder's name for its id.

@@ -136,106 +136,29 @@ TEST(PclXlValues, an_array_count_may_be_a_ubyte) {
 
 // ------------------------------------------------------------ name tables
 
+// The names are checked on bytes written here by hand from the protocol's
+// code lists, a few at a time; that every operator and attribute the
+// driver's writer knows has the reader's name for it is the writer's test
+// (WriterTables).
+
 struct OpName {
   uint8_t code;
   const char* name;
 };
 
-// The operators the driver's encoder can write, by their codes.
-const OpName kDriverOperators[] = {
-    {0x41, "BeginSession"},
-    {0x42, "EndSession"},
-    {0x43, "BeginPage"},
-    {0x44, "EndPage"},
-    {0x46, "VendorUnique"},
-    {0x47, "Comment"},
-    {0x48, "OpenDataSource"},
-    {0x49, "CloseDataSource"},
-    {0x4A, "EchoComment"},
-    {0x4B, "Query"},
-    {0x4C, "Diagnostic3"},
-    {0x4F, "BeginFontHeader"},
-    {0x50, "ReadFontHeader"},
-    {0x51, "EndFontHeader"},
-    {0x52, "BeginChar"},
-    {0x53, "ReadChar"},
-    {0x54, "EndChar"},
-    {0x55, "RemoveFont"},
-    {0x5B, "BeginStream"},
-    {0x5C, "ReadStream"},
-    {0x5D, "EndStream"},
-    {0x5E, "ExecStream"},
-    {0x60, "PopGS"},
-    {0x61, "PushGS"},
-    {0x62, "SetClipReplace"},
-    {0x63, "SetBrushSource"},
-    {0x64, "SetCharAngle"},
-    {0x65, "SetCharScale"},
-    {0x56, "SetCharAttributes"},
-    {0x66, "SetCharShear"},
-    {0x67, "SetClipIntersect"},
-    {0x68, "SetClipRectangle"},
-    {0x69, "SetClipToPage"},
-    {0x6A, "SetColorSpace"},
-    {0x6B, "SetCursor"},
-    {0x6C, "SetCursorRel"},
-    {0x6D, "SetHalftoneMethod"},
-    {0x6E, "SetFillMode"},
-    {0x6F, "SetFont"},
-    {0x70, "SetLineDash"},
-    {0x71, "SetLineCap"},
-    {0x72, "SetLineJoin"},
-    {0x73, "SetMiterLimit"},
-    {0x74, "SetPageDefaultCTM"},
-    {0x75, "SetPageOrigin"},
-    {0x76, "SetPageRotation"},
-    {0x77, "SetPageScale"},
-    {0x78, "SetPatternTxMode"},
-    {0x79, "SetPenSource"},
-    {0x7A, "SetPenWidth"},
-    {0x7B, "SetROP"},
-    {0x7C, "SetSourceTxMode"},
-    {0x7D, "SetCharBoldValue"},
-    {0x7F, "SetClipMode"},
-    {0x80, "SetPathToClip"},
-    {0x81, "SetCharSubMode"},
-    {0x84, "CloseSubPath"},
-    {0x85, "NewPath"},
-    {0x86, "PaintPath"},
-    {0x91, "ArcPath"},
-    {0x93, "BezierPath"},
-    {0x95, "BezierRelPath"},
-    {0x96, "Chord"},
-    {0x97, "ChordPath"},
-    {0x98, "Ellipse"},
-    {0x99, "EllipsePath"},
-    {0x9B, "LinePath"},
-    {0x9D, "LineRelPath"},
-    {0x9E, "Pie"},
-    {0x9F, "PiePath"},
-    {0xA0, "Rectangle"},
-    {0xA1, "RectanglePath"},
-    {0xA2, "RoundRectangle"},
-    {0xA3, "RoundRectanglePath"},
-    {0xA8, "Text"},
-    {0xA9, "TextPath"},
-    {0xB0, "BeginImage"},
-    {0xB1, "ReadImage"},
-    {0xB2, "EndImage"},
-    {0xB3, "BeginRastPattern"},
-    {0xB4, "ReadRastPattern"},
-    {0xB5, "EndRastPattern"},
-    {0xB6, "BeginScan"},
-    {0xB8, "EndScan"},
+// The first and last of the session operators, one out of code order in
+// the table (SetCharAttributes), the stream operators, path, text and
+// image operators, and the last code.
+const OpName kHandWrittenOperators[] = {
+    {0x41, "BeginSession"}, {0x42, "EndSession"},   {0x56, "SetCharAttributes"},
+    {0x5B, "BeginStream"},  {0x5F, "RemoveStream"}, {0x85, "NewPath"},
+    {0xA0, "Rectangle"},    {0xA8, "Text"},         {0xB1, "ReadImage"},
     {0xB9, "ScanLineRel"},
-    {0x5F, "RemoveStream"},
 };
 
-TEST(PclXlNames, every_operator_the_driver_writes_decodes_with_its_name) {
-  std::set<uint8_t> expected;
-  for (const OpName& c : kDriverOperators) {
+TEST(PclXlNames, operators_written_by_hand_decode_with_their_names) {
+  for (const OpName& c : kHandWrittenOperators) {
     SCOPED_TRACE(c.name);
-    expected.insert(c.code);
     // Preceded by an attribute so the operator is not the first byte.
     xl::Operators ops = xl::Decode(B({0xC0, 0x01, 0xF8, 0x28, c.code}));
     ASSERT_EQ(ops.size(), 1u);
@@ -244,25 +167,30 @@ TEST(PclXlNames, every_operator_the_driver_writes_decodes_with_its_name) {
     EXPECT_EQ(ops[0].offset, 4u);
     EXPECT_EQ(xl::OperatorCode(c.name), c.code);
   }
-  std::vector<uint8_t> codes = xl::OperatorCodes();
-  EXPECT_EQ(std::set<uint8_t>(codes.begin(), codes.end()), expected)
-      << "the table holds an operator the driver cannot write";
 }
 
+// Every byte of the operator range either decodes under a name that leads
+// back to it, or is refused at its position; the codes the protocol leaves
+// unused between operators are refused.
 TEST(PclXlNames, bytes_that_are_no_operator_are_refused) {
-  std::set<uint8_t> known;
-  for (const OpName& c : kDriverOperators) known.insert(c.code);
+  std::set<uint8_t> refused;
   for (int code = 0x40; code < 0xC0; ++code) {
-    if (known.count(static_cast<uint8_t>(code))) continue;
     SCOPED_TRACE(code);
     try {
-      xl::Decode(B({0x42, code}));
-      ADD_FAILURE() << "decoded";
+      xl::Operators ops = xl::Decode(B({0x42, code}));
+      ASSERT_EQ(ops.size(), 2u);
+      EXPECT_EQ(xl::OperatorCode(ops[1].name), code);
     } catch (const xl::DecodeError& e) {
+      refused.insert(static_cast<uint8_t>(code));
       EXPECT_EQ(e.offset(), 1u);
       EXPECT_NE(e.reason().find("unknown operator code"), std::string::npos) << e.what();
     }
   }
+  for (int code : {0x40, 0x45, 0x4D, 0x57, 0x7E, 0x82, 0x90, 0xA4, 0xAA, 0xB7, 0xBF}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(refused.count(static_cast<uint8_t>(code)), 1u);
+  }
+  for (const OpName& c : kHandWrittenOperators) EXPECT_EQ(refused.count(c.code), 0u) << c.name;
 }
 
 struct AttrName {
@@ -270,45 +198,15 @@ struct AttrName {
   const char* name;
 };
 
-// The attributes the driver writes, by their ids.
-const AttrName kDriverAttributes[] = {
-    {0x02, "PaletteDepth"},    {0x03, "ColorSpace"},
-    {0x04, "NullBrush"},       {0x05, "NullPen"},
-    {0x06, "PaletteData"},     {0x08, "PatternSelectID"},
-    {0x09, "GrayLevel"},       {0x0B, "RGBColor"},
-    {0x25, "MediaSize"},       {0x26, "MediaSource"},
-    {0x27, "MediaType"},       {0x28, "Orientation"},
-    {0x29, "PageAngle"},       {0x2A, "PageOrigin"},
-    {0x2B, "PageScale"},       {0x2C, "ROP3"},
-    {0x2D, "TxMode"},          {0x31, "PageCopies"},
-    {0x34, "SimplexPageMode"}, {0x35, "DuplexPageMode"},
-    {0x42, "BoundingBox"},     {0x43, "DashOffset"},
-    {0x45, "EndPoint"},        {0x46, "FillMode"},
-    {0x47, "LineCapStyle"},    {0x48, "LineJoinStyle"},
-    {0x4A, "LineDashStyle"},   {0x4B, "PenWidth"},
-    {0x4C, "Point"},           {0x4D, "NumberOfPoints"},
-    {0x4E, "SolidLine"},       {0x50, "PointType"},
-    {0x53, "ClipRegion"},      {0x54, "ClipMode"},
-    {0x62, "ColorDepth"},      {0x63, "BlockHeight"},
-    {0x64, "ColorMapping"},    {0x65, "CompressMode"},
-    {0x67, "DestinationSize"}, {0x68, "PatternPersistence"},
-    {0x69, "PatternDefineID"}, {0x6B, "SourceHeight"},
-    {0x6C, "SourceWidth"},     {0x6D, "StartLine"},
-    {0x82, "DataOrg"},         {0x86, "Measure"},
-    {0x88, "SourceType"},      {0x89, "UnitsPerMeasure"},
-    {0x8B, "StreamName"},      {0x8C, "StreamDataLength"},
-    {0x8F, "ErrorReport"},     {0xA1, "CharAngle"},
-    {0xA2, "CharCode"},        {0xA3, "CharDataSize"},
-    {0xA4, "CharScale"},       {0xA5, "CharShear"},
-    {0xA6, "CharSize"},        {0xA7, "FontHeaderLength"},
-    {0xA8, "FontName"},        {0xA9, "FontFormat"},
-    {0xAA, "SymbolSet"},       {0xAB, "TextData"},
-    {0xAF, "XSpacingData"},    {0xB0, "YSpacingData"},
-    {0xB1, "CharBoldValue"},
+// The first and last ids the driver writes, and ids of the page, path,
+// image, stream and font groups.
+const AttrName kHandWrittenAttributes[] = {
+    {0x02, "PaletteDepth"}, {0x25, "MediaSize"},  {0x28, "Orientation"}, {0x4C, "Point"},
+    {0x65, "CompressMode"}, {0x8B, "StreamName"}, {0xA8, "FontName"},    {0xB1, "CharBoldValue"},
 };
 
-TEST(PclXlNames, every_attribute_the_driver_writes_decodes_with_its_name) {
-  for (const AttrName& c : kDriverAttributes) {
+TEST(PclXlNames, attributes_written_by_hand_decode_with_their_names) {
+  for (const AttrName& c : kHandWrittenAttributes) {
     SCOPED_TRACE(c.name);
     xl::Operators ops = xl::Decode(B({0xC0, 0x07, 0xF8, c.id, 0x43}));
     ASSERT_EQ(ops.size(), 1u);

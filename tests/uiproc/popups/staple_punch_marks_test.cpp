@@ -67,48 +67,66 @@ class StaplePunchMarksTest : public quarten_test::ConstraintTest {
   HWND page_ = nullptr;
 };
 
-// The tables give one block per binding edge (left, right, top) of
-// {flag, message, replacing position, second message}.
-TEST_F(StaplePunchMarksTest, the_position_tables_hold_every_position_and_edge) {
-  struct Row {
-    const char* name;
-    int32_t values[12];
-  };
-  const Row staple[] = {
-      {"OneStapleLeftTop", {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},
-      {"OneStapleRightTop", {1, 111, 3, 111, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"TwoStaplesLeft", {0, 0, 0, 0, 1, 112, 6, 112, 1, 112, 7, 113}},
-      {"TwoStaplesRight", {1, 113, 5, 114, 0, 0, 0, 0, 1, 113, 7, 113}},
-      {"TwoStaplesTop", {1, 114, 5, 114, 1, 114, 6, 112, 0, 0, 0, 0}},
-      {"TwoStaplesCenter", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-  };
-  const Row punch[] = {
-      {"TwoHolesLeft", {0, 0, 0, 0, 1, 112, 5, 121, 1, 112, 6, 124}},
-      {"TwoHolesRight", {1, 113, 4, 118, 0, 0, 0, 0, 1, 113, 6, 124}},
-      {"TwoHolesTop", {1, 114, 4, 118, 1, 114, 5, 121, 0, 0, 0, 0}},
-      {"ThreeHolesLeft", {0, 0, 0, 0, 1, 112, 8, 122, 1, 112, 9, 125}},
-      {"ThreeHolesRight", {1, 113, 7, 119, 0, 0, 0, 0, 1, 113, 9, 125}},
-      {"ThreeHolesTop", {1, 114, 7, 119, 1, 114, 8, 122, 0, 0, 0, 0}},
-      {"FourHolesLeft", {0, 0, 0, 0, 1, 112, 11, 123, 1, 112, 12, 126}},
-      {"FourHolesRight", {1, 113, 10, 120, 0, 0, 0, 0, 1, 113, 12, 126}},
-      {"FourHolesTop", {1, 114, 10, 120, 1, 114, 11, 123, 0, 0, 0, 0}},
-      {"StreamHolesLeft", {0, 0, 0, 0, 1, 112, 14, 128, 1, 112, 15, 129}},
-      {"StreamHolesRight", {1, 113, 13, 127, 0, 0, 0, 0, 1, 113, 15, 129}},
-      {"StreamHolesTop", {1, 114, 13, 127, 1, 114, 14, 128, 0, 0, 0, 0}},
-  };
-  auto check = [](const Cfg_StaplePunchRow* table, const Row* rows, size_t count) {
-    size_t n = 0;
-    for (; table[n].Keyword[0]; ++n) {
-      ASSERT_LT(n, count);
-      EXPECT_STREQ(table[n].Keyword, rows[n].name);
-      for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(table[n].Values[i], rows[n].values[i]) << rows[n].name << " value " << i;
-    }
-    EXPECT_EQ(n, count);
-  };
+// With staple and punch off only the positions the finisher cannot make at
+// the binding edge are marked: at the left edge those on the right and at
+// the top, at the right edge those on the left and at the top, at the top
+// edge those on the left and the right. Positions the shipped lists lack
+// (the centre pair, stream holes) are tried under the names of others.
+TEST_F(StaplePunchMarksTest, each_edge_marks_the_positions_its_finisher_cannot_reach) {
   static_assert(sizeof(Cfg_StaplePunchRow) == 80);
-  check(Tab_StaplePositionTable(), staple, std::size(staple));
-  check(Tab_PunchPositionTable(), punch, std::size(punch));
+  const auto rename = [](Cfg_ShortTextExtraSpareRow* rows, const char* from, const char* to) {
+    for (auto* row = rows; row->Head.Keyword[0]; ++row)
+      if (std::strcmp(row->Head.Keyword, from) == 0)
+        return void(std::strcpy(row->Head.Keyword, to));
+    ADD_FAILURE() << "no row " << from;
+  };
+  struct Case {
+    int binding;
+    Names staples, holes;
+  };
+  const Case shipped[] = {
+      {15,
+       {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"},
+       {"TwoHolesRight", "TwoHolesTop", "ThreeHolesRight", "ThreeHolesTop", "FourHolesRight",
+        "FourHolesTop"}},
+      {16,
+       {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop"},
+       {"TwoHolesLeft", "TwoHolesTop", "ThreeHolesLeft", "ThreeHolesTop", "FourHolesLeft",
+        "FourHolesTop"}},
+      {17,
+       {"TwoStaplesLeft", "TwoStaplesRight"},
+       {"TwoHolesLeft", "TwoHolesRight", "ThreeHolesLeft", "ThreeHolesRight", "FourHolesLeft",
+        "FourHolesRight"}},
+  };
+  for (const Case& c : shipped) {
+    SCOPED_TRACE(c.binding);
+    Clear(config_->StapleList);
+    Clear(config_->HolePunchList);
+    Settings(1, 1, c.binding, 0, 0);
+    Update();
+    EXPECT_EQ(Marked(config_->StapleList), c.staples);
+    EXPECT_EQ(Marked(config_->HolePunchList), c.holes);
+  }
+  // The centre pair can be made at every edge; stream holes as the others.
+  rename(config_->StapleList, "TwoStaplesTop", "TwoStaplesCenter");
+  rename(config_->HolePunchList, "TwoHolesLeft", "StreamHolesLeft");
+  rename(config_->HolePunchList, "TwoHolesRight", "StreamHolesRight");
+  rename(config_->HolePunchList, "TwoHolesTop", "StreamHolesTop");
+  const Case renamed[] = {{15, {}, {"StreamHolesRight", "StreamHolesTop"}},
+                          {16, {}, {"StreamHolesLeft", "StreamHolesTop"}},
+                          {17, {}, {"StreamHolesLeft", "StreamHolesRight"}}};
+  for (const Case& c : renamed) {
+    SCOPED_TRACE(c.binding);
+    Clear(config_->StapleList);
+    Clear(config_->HolePunchList);
+    Settings(1, 1, c.binding, 0, 0);
+    Update();
+    EXPECT_EQ(Marked(config_->StapleList).count("TwoStaplesCenter"), 0u);
+    Names stream;
+    for (const std::string& name : Marked(config_->HolePunchList))
+      if (name.rfind("StreamHoles", 0) == 0) stream.insert(name);
+    EXPECT_EQ(stream, c.holes);
+  }
 }
 
 TEST_F(StaplePunchMarksTest, each_binding_marks_what_its_edge_cannot_make_and_its_own_pair) {
@@ -182,18 +200,17 @@ TEST_F(StaplePunchMarksTest, automatic_binding_marks_by_the_computed_edge_only) 
   const int edge = Ui_GetEffectiveFeedCode(config_, 1, &sheet_.settings());
   ASSERT_GE(edge, UI_FEED_LONG_LEFT);
   ASSERT_LE(edge, UI_FEED_TOP);
+  // What that edge marks on its own, chosen by hand with staple and punch
+  // off (no marks for the settings' own pair).
+  Settings(1, 1, edge, 0, 0);
   Update();
-  Names expected;
-  for (const Cfg_StaplePunchRow* p = Tab_StaplePositionTable(); p->Keyword[0]; ++p)
-    if (p->Values[(edge - UI_FEED_LONG_LEFT) * 4]) expected.insert(p->Keyword);
-  Names listed;
-  for (const Cfg_ShortTextExtraSpareRow* r = config_->StapleList; r->Head.Keyword[0]; ++r)
-    listed.insert(KeywordOf(*r));
-  Names both;
-  for (const std::string& name : expected)
-    if (listed.count(name)) both.insert(name);
-  EXPECT_FALSE(both.empty());
-  EXPECT_EQ(Marked(config_->StapleList), both);
+  const Names byEdge = Marked(config_->StapleList);
+  EXPECT_FALSE(byEdge.empty());
+  Clear(config_->StapleList);
+  Clear(config_->HolePunchList);
+  Settings(1, 1, UI_FEED_AUTO, 1, 1);
+  Update();
+  EXPECT_EQ(Marked(config_->StapleList), byEdge);
 }
 
 TEST_F(StaplePunchMarksTest, marks_add_up_until_the_lists_are_cleared) {

@@ -14,6 +14,7 @@
 #include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/popups/colour_adjust/colour_adjust.h"
+#include "uiproc/popups/colour_adjust/option_list_panel.h"
 #include "uiproc/popups/common/popup_pattern.h"
 
 namespace {
@@ -128,10 +129,29 @@ void Default(HWND panel) {
   Tab_UpdateColorProfileButtons(panel, context);
 }
 
+void StoreAll(HWND panel) {
+  for (const ListRow& row : kLists) Read(panel, row);
+}
+
+bool ListChanged(HWND panel, int list) {
+  for (const ListRow& row : kLists)
+    if (row.List == list) {
+      Changed(panel, row);
+      return true;
+    }
+  return false;
+}
+
+const ColorDlg_OptionListPanel kPanel = {kDefault, kItemHeight, kHelp,      Reload,
+                                         StoreAll, Default,     ListChanged};
+
 }  // namespace
 
 INT_PTR CALLBACK ColorDlg_MatchingPanelProc(HWND panel, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (ColorDlg_OptionListPanelMessage(kPanel, panel, message, wParam, lParam, &result))
+    return result;
   switch (message) {
     case WM_INITDIALOG: {
       SetWindowLongPtrW(panel, DWLP_USER, lParam);
@@ -140,43 +160,12 @@ INT_PTR CALLBACK ColorDlg_MatchingPanelProc(HWND panel, UINT message, WPARAM wPa
       DoConstraints(0, panel, ColorDlg_HintWindow(context), 0, -1, 0);
       return TRUE;
     }
-    case COLOR_PANEL_RELOAD:
-      if (ContextOf(panel)) Reload(panel);
-      return 0;
-    case COLOR_PANEL_STORE:
-      for (const ListRow& row : kLists) Read(panel, row);
-      SetWindowLongPtrW(panel, DWLP_MSGRESULT, 1);
-      return 1;
-    case WM_COMMAND: {
-      if (!ContextOf(panel)) return FALSE;
-      const int id = LOWORD(wParam);
-      if (id == kDefault && HIWORD(wParam) == BN_CLICKED) {
-        Default(panel);
-        return TRUE;
-      }
-      if (HIWORD(wParam) != CBN_SELENDOK) return FALSE;
-      for (const ListRow& row : kLists)
-        if (row.List == id) {
-          Changed(panel, row);
-          return TRUE;
-        }
-      return FALSE;
-    }
     case WM_DRAWITEM:
       if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) {
         Pop_DrawIconButton(item);
         return TRUE;
       }
       return FALSE;
-    case WM_MEASUREITEM:
-      if (auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)) {
-        item->itemHeight = kItemHeight;
-        return TRUE;
-      }
-      return FALSE;
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      return Ui_AnswerContextHelp(message, wParam, lParam, kHelp);
   }
   return FALSE;
 }
