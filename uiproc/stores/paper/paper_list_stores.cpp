@@ -1,4 +1,4 @@
-#include "uiproc/popups/paper_list_stores.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
 
 #include <cstring>
 #include <memory>
@@ -9,8 +9,8 @@
 #include "common/page_context.h"
 #include "common/page_state.h"
 #include "uiproc/devcomm/blob_checksum.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 
