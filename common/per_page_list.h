@@ -24,6 +24,11 @@
 #define POP_PER_PAGE_AS_DOCUMENT 255
 // The output paper size that is the row's own user paper.
 #define POP_PER_PAGE_USER_PAPER 256
+// A row's staple is a row staple code: 0 off, 1 the document's staple mode,
+// 255 the document's staple setting, 257 to 266 a staple position (261 one
+// staple top left, 262 top right, 263 to 265 two staples, 266 centre).
+#define POP_PER_PAGE_STAPLE_FIRST 257
+#define POP_PER_PAGE_STAPLE_LAST 266
 
 #pragma pack(push, 1)
 // Tab sheet geometry: lengths in 0.1 mm, margins and gap in millimetres.
@@ -123,6 +128,13 @@ static_assert(offsetof(Pop_PerPageRow, nOutPaperSize) == 1056 &&
               offsetof(Pop_PerPageRow, nPPSGlossyMode) == 1228 &&
               offsetof(Pop_PerPageRow, fgPPSConflict) == 1232 &&
               offsetof(Pop_PerPageRow, fgPPSDeclined) == 1234);
+
+// The row staple code of a stored row's staple. Lists saved while the
+// model's per-page staple list carried the document's staple modes (3 to 8)
+// hold those: each is the code of the same position.
+inline int16_t Pop_PerPageStapleCode(int16_t stored) {
+  return stored >= 3 && stored <= 8 ? static_cast<int16_t>(stored + 258) : stored;
+}
 
 // A list in memory: the head as stored, and its rows (Head.nRowCount of
 // them, a global memory block of their own; null when there are none).

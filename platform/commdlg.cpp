@@ -6,11 +6,13 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/internal.h"
 #include "platform/win_base.h"
 #include "platform/win_commdlg.h"
 #include "platform/win_resource.h"
+#include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
 
 namespace {
@@ -46,9 +48,23 @@ std::u16string FilterOf(LPCWSTR filter) {
   return list;
 }
 
+// What the user typed into a field of the caller's child dialog.
+struct Typed {
+  int control;
+  std::u16string text;
+};
+
+// One try of the scripted user: a path (none for Cancel) and the fields
+// typed before it.
+struct Try {
+  std::optional<std::u16string> path;
+  std::vector<Typed> fields;
+};
+
 struct Script {
   std::mutex mutex;
-  std::deque<std::optional<std::u16string>> paths;
+  std::deque<Try> paths;
+  std::vector<Typed> fields;  // for the next try pushed
   std::deque<COLORREF> colours;
   std::deque<Shown> shown;  // a deque keeps the texts in place
 };
@@ -236,7 +252,7 @@ LRESULT Notify(FileDialog& d, UINT code) {
   return SendMessageW(d.child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
 }
 
-std::optional<std::optional<std::u16string>> NextPath() {
+std::optional<Try> NextTry() {
   std::lock_guard lock(S().mutex);
   if (S().paths.empty()) return std::nullopt;
   auto next = S().paths.front();
@@ -316,13 +332,17 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
   if (ofn->lpstrFile && ofn->nMaxFile) given.assign(ofn->lpstrFile, ofn->nMaxFile);
   bool ok = false;
   while (IsWindow(d.host)) {
-    auto next = NextPath();
-    if (!next || !*next) break;  // Cancel
-    d.path = **next;
+    auto next = NextTry();
+    if (!next || !next->path) break;  // Cancel
+    d.path = *next->path;
     const std::u16string chosen = Resolved(d, d.path);
     const size_t start = NameStart(d.path);
     SetDlgItemTextW(d.host, edt1, d.path.substr(start).c_str());
     Notify(d, CDN_SELCHANGE);
+    // The fields the user filled in before pressing OK.
+    for (const Typed& field : next->fields)
+      if (HWND control = d.child ? GetDlgItem(d.child, field.control) : nullptr)
+        Plat_UserType(control, field.text.c_str());
     // The file buffer holds the chosen file before the hook hears OK.
     if (!ofn->lpstrFile || ofn->nMaxFile <= chosen.size()) {
       if (ofn->lpstrFile && ofn->nMaxFile >= 2)
@@ -378,8 +398,15 @@ PLATAPI DWORD WINAPI CommDlgExtendedError(void) {
 
 PLATAPI void Plat_PushFileDialogAnswer(LPCWSTR path) {
   std::lock_guard lock(S().mutex);
-  S().paths.push_back(path ? std::optional<std::u16string>(std::u16string(plat::View(path)))
-                           : std::nullopt);
+  Try next{path ? std::optional<std::u16string>(std::u16string(plat::View(path))) : std::nullopt,
+           std::move(S().fields)};
+  S().fields.clear();
+  S().paths.push_back(std::move(next));
+}
+
+PLATAPI void Plat_PushFileDialogField(int control, LPCWSTR text) {
+  std::lock_guard lock(S().mutex);
+  S().fields.push_back(Typed{control, text ? std::u16string(plat::View(text)) : u""});
 }
 
 PLATAPI void Plat_PushColorAnswer(COLORREF colour) {
@@ -416,6 +443,7 @@ PLATAPI BOOL Plat_GetCommonDialog(int index, PLAT_COMMONDIALOG* dialog) {
 PLATAPI void Plat_ClearCommonDialogs(void) {
   std::lock_guard lock(S().mutex);
   S().paths.clear();
+  S().fields.clear();
   S().colours.clear();
   S().shown.clear();
 }

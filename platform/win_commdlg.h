@@ -153,6 +153,12 @@ PLATAPI DWORD WINAPI CommDlgExtendedError(void);
 // A path the user chooses, or NULL for Cancel; used in order, one per try.
 // With none left the dialog is cancelled.
 PLATAPI void Plat_PushFileDialogAnswer(LPCWSTR path);
+// A field of the caller's child dialog (by its control id) that the user
+// fills in on the try of the answer pushed next: the text is typed into it
+// (as by Plat_UserType) once the hook has heard CDN_SELCHANGE, so that the
+// hook finds it there at CDN_FILEOK. A field the child lacks is skipped;
+// fields pushed before a Cancel are dropped with it.
+PLATAPI void Plat_PushFileDialogField(int control, LPCWSTR text);
 // A colour the user picks; CLR_INVALID (0xFFFFFFFF) for Cancel.
 PLATAPI void Plat_PushColorAnswer(COLORREF colour);
 struct PLAT_COMMONDIALOG {

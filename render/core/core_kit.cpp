@@ -106,8 +106,13 @@ int Rdr_IsSheetLayout(const OEMDEV* oemdev) {
   return NupOn(oemdev) || Rdr_IsBookletMode(oemdev);
 }
 
+// The core writes the slip sheets exactly when the job header does not ask
+// the printer for them.
 int Rdr_IsOhpInterleave(const OEMDEV* oemdev) {
-  return oemdev->bOHP != 0 && Rdr_GetConfigValue(RDR_CFG_OHP_PRINT) != 0;
+  return Rdr_IsSheetAsked(oemdev, RDR_INSERT_OHP_SLIP) &&
+                 Rdr_DriverWritesSheet(Rdr_GetConfig(), RDR_INSERT_OHP_SLIP)
+             ? 1
+             : 0;
 }
 
 // The core writes the cover sheet exactly when the job header does not ask

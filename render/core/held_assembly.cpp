@@ -15,6 +15,7 @@
 #include "render/core/page_state.h"
 #include "render/core/tab_paper.h"
 #include "render/core/tab_text.h"
+#include "render/device/inserted_sheets.h"
 #include "render/device/output_sink.h"
 #include "render/device/pclxl_writer.h"
 #include "render/device/pdev.h"
@@ -100,6 +101,7 @@ class Assembly {
   bool BookletSides(std::vector<Spl_Part>& records, BYTE sheetOrientation);
   bool OrdinaryWithCovers(DWORD fc, int bm, DWORD e);
   bool CoverSheet(DWORD first, DWORD end, SHORT tray, bool blank, const BYTE* block);
+  bool InterleavedPages(DWORD start, DWORD end);
   bool RecordPages(std::vector<Spl_Part>& records);
   bool HeldPages(DWORD start, DWORD end);
   bool PosterPage(DWORD start);
@@ -224,7 +226,7 @@ bool Assembly::OrdinaryWithCovers(DWORD fc, int bm, DWORD e) {
   const bool back = Rdr_IsBackCover(o) && bm != 0;
   const SHORT backTray = o->nBackCoverTray;
   if (front && !CoverSheet(0, fc, frontTray, blankFront, BlockOf(0))) return false;
-  if (!BodyPages(fc, e)) return false;
+  if (!(Rdr_IsOhpInterleave(o) ? InterleavedPages(fc, e) : BodyPages(fc, e))) return false;
   pdev_->wSheetPosition = 0;
   if (back && !CoverSheet(e, count_, backTray, bm == 1, BlockOf(e > 0 ? e - 1 : 0))) return false;
   return true;
@@ -253,6 +255,25 @@ bool Assembly::CoverSheet(DWORD first, DWORD end, SHORT tray, bool blank, const 
   const bool ok = RecordPages(records);
   pdev_->dwBlankPage = 0;
   return ok;
+}
+
+// Transparencies with a slip sheet after each: every page one-sided on its
+// own sheet, then a sheet from the slip-sheet tray, blank or printed with
+// the same page.
+bool Assembly::InterleavedPages(DWORD start, DWORD end) {
+  const OEMDEV* o = SettingsOf(pdev_);
+  const SHORT slipTray = o->nOHPTray;
+  const bool printedSlip = o->nOHPMode == RDR_OHP_PRINTED_SLIP;
+  for (DWORD i = start; i < end; ++i) {
+    std::vector<Spl_Part> transparency(parts_ + i, parts_ + i + 1);
+    transparency.front().Info[RDR_INFO_DUPLEX] = 1;
+    pdev_->wSheetPosition = 0;
+    if (!RecordPages(transparency)) return false;
+    pdev_->wSheetPosition = 0;
+    if (!CoverSheet(i, printedSlip ? i + 1 : i, slipTray, !printedSlip, BlockOf(i))) return false;
+  }
+  pdev_->wSheetPosition = 0;
+  return true;
 }
 
 // The held-page emission over records of the assembly's own instead of the

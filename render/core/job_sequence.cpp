@@ -178,7 +178,8 @@ int Rdr_HoldDecision(const OEMDEV* oemdev) {
   const bool poster =
       oemdev->bNup != 0 && (oemdev->nNup == 7 || oemdev->nNup == 8 || oemdev->nNup == 9);
   const bool assemble = oemdev->bStopBlankPaper != 0 || Rdr_IsBookletMode(oemdev) || formCreation ||
-                        overlayUse || poster || Rdr_HasDriverCovers(oemdev);
+                        overlayUse || poster || Rdr_HasDriverCovers(oemdev) ||
+                        Rdr_IsOhpInterleave(oemdev);
   const bool blankRatio =
       config != nullptr && config->ChkBlankRatio != 0 && oemdev->bChkBlankRatio != 0;
   int decision = 0;

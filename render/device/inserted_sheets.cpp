@@ -7,6 +7,10 @@ bool Rdr_IsSheetAsked(const OEMDEV* oemdev, Rdr_InsertedSheet sheet) {
       return oemdev->bFrontCover != 0;
     case RDR_INSERT_BACK_COVER:
       return oemdev->bBackCover != 0;
+    case RDR_INSERT_OHP_SLIP:
+      // Only the two slip-sheet modes make sheets.
+      return oemdev->bOHP != 0 &&
+             (oemdev->nOHPMode == RDR_OHP_BLANK_SLIP || oemdev->nOHPMode == RDR_OHP_PRINTED_SLIP);
   }
   return false;
 }
@@ -18,6 +22,8 @@ bool Rdr_DriverWritesSheet(const Cfg_DeviceConfig* config, Rdr_InsertedSheet she
       return config->FCoverPrint != 0;
     case RDR_INSERT_BACK_COVER:
       return config->BCoverPrint != 0;
+    case RDR_INSERT_OHP_SLIP:
+      return config->OHPPrint != 0;
   }
   return false;
 }

@@ -247,7 +247,7 @@ void PiBackPage(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
 
 void OhpInterleave(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
   const OEMDEV& s = S(state);
-  if (!s.bOHP || Switch(state, &Cfg_DeviceConfig::OHPPrint)) {
+  if (!PrinterInsertsSheet(state, RDR_INSERT_OHP_SLIP)) {
     WriteRow(pdev, state, "OHP_InterleaveOFF");
     return;
   }

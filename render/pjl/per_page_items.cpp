@@ -222,7 +222,7 @@ const char* TwoPointWord(const Job& job, int32_t width) {
 
 const char* StapleWord(const Job& job) {
   const Pop_PerPageRow& row = *job.current.row;
-  int code = row.nStaple;
+  int code = Pop_PerPageStapleCode(row.nStaple);
   int32_t width = row.nStapleWidth == kAsDocument ? job.s->nStapleWidth : row.nStapleWidth;
   if (code == kAsDocument && job.s->bCenterStapleFold) return "CENTER";
   if (code == kAsDocument || code == 1) {

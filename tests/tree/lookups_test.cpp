@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -74,6 +75,7 @@ const LookupSite kSites[] = {
     {"ddproc/media_type_dialogs.cpp", "ui", "QUARTENU.DLL"},
     {"tools/common/printer_setup.cpp", "core", "QUARTENC.DLL"},
     {"tools/uishot/properties_shot.cpp", "core", "QUARTENC.DLL"},
+    {"benchmarks/sheet/sheet_open_bench.cpp", "core", "QUARTENC.DLL"},
     {"tools/quartenadm/quartenadm_main.cpp", "library", "QUARTENC.DLL"},
 };
 
@@ -381,6 +383,23 @@ TEST(Lookups, every_name_looked_up_is_exported_by_its_library) {
   for (const std::string& entry : pending) list += entry + "\n";
   RecordProperty("not_yet_written", list);
   std::printf("looked up, not yet written:\n%s", list.c_str());
+}
+
+// The libraries the driver looks for and this tree does not make, as the
+// README tells a reader: each is named in its section on what the system
+// does not do here, so that no one looks for them in the build.
+TEST(Lookups, the_readme_names_every_absent_library) {
+  std::ifstream in(SourceDir() + "/README.md");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const size_t start = readme.find("## What it does not do here");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("\n## ", start + 1);
+  const std::string section = readme.substr(start, end == std::string::npos ? end : end - start);
+  for (const std::string& library : kMakerLibraries)
+    EXPECT_NE(section.find(library), std::string::npos)
+        << library << " is not named in the README's section on what it does not do here";
 }
 
 }  // namespace

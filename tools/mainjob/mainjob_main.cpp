@@ -7,6 +7,8 @@
 //
 //   mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]
 //           [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]
+//           [--pages FIRST[-LAST]] [--form-file PATH [--form-name NAME]]
+//           [--document-name NAME] [--secure-id ID] [--secure-password PASSWORD]
 //
 // The state root is taken from QUARTEN_ROOT. Exit status 0 when the job was
 // printed and reads back without a fault, 1 otherwise, 2 for a wrong command
@@ -17,6 +19,12 @@
 // given): the picture of the printed page as the application drew it, with
 // page-001-mean.png and page-001-darkest.png beside it (the mean and the
 // darkest of the device pixels each pixel covers).
+//
+// The questions the driver asks while a job starts (the file and name of
+// an overlay form the job creates, the document's name, the secure print
+// ID and password) are answered from the command line, as the user would
+// answer them; one left unanswered is cancelled, and the tool says which
+// one stopped the job. --help explains each option.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +41,7 @@
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/font_substitution.h"
+#include "common/overlay_form.h"
 #include "platform/gdi_session.h"
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
@@ -45,6 +54,7 @@
 #include "tools/common/output_file.h"
 #include "tools/common/printer_setup.h"
 #include "tools/common/rgb_png.h"
+#include "tools/mainjob/print_questions.h"
 #include "tools/mainjob/reference_pages.h"
 #include "tools/mainjob/sample_document.h"
 #include "tools/pclxl_reader/pclxl_reader.h"
@@ -54,7 +64,45 @@ namespace {
 const char kUsage[] =
     "usage: mainjob [--printer NAME] [--driver-dir DIR] [--port ADDRESS]\n"
     "               [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]\n"
-    "The state root is taken from QUARTEN_ROOT.\n";
+    "               [--pages FIRST[-LAST]] [--form-file PATH [--form-name NAME]]\n"
+    "               [--document-name NAME] [--secure-id ID] [--secure-password PASSWORD]\n"
+    "The state root is taken from QUARTEN_ROOT. mainjob --help explains the options.\n";
+
+const char kHelp[] =
+    "Prints the sample document through the driver as an application does and\n"
+    "reads the spooled job back. The state root is taken from QUARTEN_ROOT.\n"
+    "\n"
+    "  --printer NAME         the printer (\"Office Colour MFP\"); it is added when it\n"
+    "                         is new, with the model's default settings\n"
+    "  --driver-dir DIR       the driver's libraries and model files (the build's\n"
+    "                         driver folder)\n"
+    "  --port ADDRESS         the port a new printer is added on (127.0.0.1)\n"
+    "  --copy-to FILE         also writes the job to FILE; --overwrite replaces a\n"
+    "                         file that is there\n"
+    "  --reference DIR        also draws each page with the graphics engine alone,\n"
+    "                         into DIR as page-001.png..., at --dpi N (100)\n"
+    "  --pages FIRST[-LAST]   prints only these of the sample's four pages (1 title,\n"
+    "                         2 chart, 3 lines and shapes, 4 pictures)\n"
+    "\n"
+    "The driver may ask questions while the job starts, as it asks the user of an\n"
+    "application. These options answer them; a question left unanswered is\n"
+    "cancelled, which stops the job, and the tool says which one it was.\n"
+    "  --form-file PATH       when the settings create an overlay form from the\n"
+    "                         document: the form file to create, as the Create New\n"
+    "                         Overlay Form File dialog asks for it (a path on the\n"
+    "                         state root's drive, such as C:\\Forms\\report.zfo)\n"
+    "  --form-name NAME       the overlay name typed in that dialog (left empty\n"
+    "                         unless given)\n"
+    "  --document-name NAME   the name the Document Name dialog asks for, when the\n"
+    "                         settings ask for it at printing\n"
+    "  --secure-id ID         the secure print ID the User Setting dialog asks for,\n"
+    "  --secure-password PASSWORD\n"
+    "                         and its password; \"-\" reads the password from the\n"
+    "                         first line of the standard input, out of sight of\n"
+    "                         the system's process list\n"
+    "\n"
+    "Exit status: 0 printed, 1 not printed (the reason is on standard error),\n"
+    "2 a wrong command line.\n";
 
 struct Options {
   std::string printer = "Office Colour MFP";
@@ -64,6 +112,10 @@ struct Options {
   bool overwrite = false;
   std::string reference;
   unsigned dpi = 100;
+  int firstPage = 1;
+  int lastPage = SAMPLE_PAGES;
+  // Answers to the driver's questions; unset when not given.
+  std::optional<std::string> formFile, formName, documentName, secureId, securePassword;
 };
 
 std::u16string W(const std::string& text) {
@@ -83,11 +135,43 @@ std::string DefaultDriverDir(const char* argv0) {
   return QUARTEN_DEFAULT_DRIVER_DIR;
 }
 
+// "N" or "N-M", pages of the sample document.
+bool ParsePages(const std::string& text, Options* options) {
+  char* end = nullptr;
+  const long first = std::strtol(text.c_str(), &end, 10);
+  long last = first;
+  if (end == text.c_str()) return false;
+  if (*end == '-') {
+    const char* from = end + 1;
+    last = std::strtol(from, &end, 10);
+    if (end == from) return false;
+  }
+  if (*end != '\0' || first < 1 || last < first || last > SAMPLE_PAGES) return false;
+  options->firstPage = static_cast<int>(first);
+  options->lastPage = static_cast<int>(last);
+  return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--overwrite") {
       options->overwrite = true;
+      continue;
+    }
+    if (arg == "--pages") {
+      if (i + 1 >= argc || !ParsePages(argv[++i], options)) return false;
+      continue;
+    }
+    std::optional<std::string>* answer = arg == "--form-file"         ? &options->formFile
+                                         : arg == "--form-name"       ? &options->formName
+                                         : arg == "--document-name"   ? &options->documentName
+                                         : arg == "--secure-id"       ? &options->secureId
+                                         : arg == "--secure-password" ? &options->securePassword
+                                                                      : nullptr;
+    if (answer != nullptr) {
+      if (i + 1 >= argc) return false;
+      *answer = argv[++i];
       continue;
     }
     if (arg == "--dpi") {
@@ -109,7 +193,24 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   }
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
   if (options->overwrite && options->copyTo.empty()) return false;
+  if (options->formName && !options->formFile) return false;
+  if (options->formFile && options->formFile->empty()) return false;
   return !options->printer.empty() && !options->port.empty();
+}
+
+// "-" as the password: its first line of the standard input.
+bool ReadPasswordFromInput(Options* options) {
+  if (!options->securePassword || *options->securePassword != "-") return true;
+  std::string line;
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar())
+    line.push_back(static_cast<char>(c));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) {
+    std::fputs("mainjob: --secure-password -: no password on the standard input\n", stderr);
+    return false;
+  }
+  options->securePassword = line;
+  return true;
 }
 
 // Says why a step failed, as one line.
@@ -323,12 +424,51 @@ bool Summarise(const std::vector<uint8_t>& job) {
 
 }  // namespace
 
+// Says which question stopped job `job`; false when none was left
+// unanswered.
+bool SayWhatStopped(DWORD job, const std::vector<Questions_Unanswered>& left) {
+  if (left.empty()) return false;
+  for (const Questions_Unanswered& question : left)
+    std::fprintf(stderr, "mainjob: job %u was stopped at the \"%s\" dialog: %s\n", job,
+                 question.caption.c_str(), question.advice.c_str());
+  return true;
+}
+
+// Says what the form-creating job `job` made of the form file at `path`
+// (`before`: its bytes before the job); false when it holds no form.
+bool ReportForm(DWORD job, const std::string& path, const std::optional<std::string>& before) {
+  const std::optional<std::string> bytes = Questions_ReadFile(path);
+  const std::optional<std::string> name = bytes ? Questions_FormName(*bytes) : std::nullopt;
+  if (!name || bytes->size() <= FORM_HEADER_SIZE_V2) {
+    std::fprintf(stderr,
+                 "mainjob: job %u made no overlay form: %s holds none (a form file is a .zfo "
+                 "file in a folder that exists; the driver's message above says more)\n",
+                 job, path.c_str());
+    return false;
+  }
+  std::printf(
+      "overlay form:  %s, \"%s\", %zu bytes: the job's pages became the form, and\n"
+      "               nothing was sent to the printer\n",
+      path.c_str(), name->c_str(), bytes->size());
+  if (before && *before == *bytes)
+    std::printf("               (the file holds the same form as before the job)\n");
+  return true;
+}
+
 int main(int argc, char** argv) {
   Options options;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
   if (!ParseOptions(argc, argv, &options)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (!ReadPasswordFromInput(&options)) return 2;
   if (const char* problem = Plat_GetStateProblem()) {
     std::fprintf(stderr, "mainjob: %s\n", problem);
     return 1;
@@ -354,21 +494,30 @@ int main(int argc, char** argv) {
     if (app) DeleteDC(app);
     return 1;
   }
+  // A form file that is there already, to tell a new form from it.
+  const std::optional<std::string> formBefore =
+      options.formFile ? Questions_ReadFile(*options.formFile) : std::nullopt;
+  Questions_Responder questions({options.formFile, options.formName, options.documentName,
+                                 options.secureId, options.securePassword});
   DOCINFOW doc{static_cast<int>(sizeof(DOCINFOW)), u"Quarterly Report", nullptr, nullptr, 0};
   const int started = StartDocW(app, &doc);
   if (started <= 0) {
-    Failed("cannot start the document", GetLastError());
+    const DWORD error = GetLastError();
+    if (!SayWhatStopped(0, questions.Unanswered())) Failed("cannot start the document", error);
     DeleteDC(app);
     return 1;
   }
   const DWORD job = static_cast<DWORD>(started);
   Sample_Result drawn;
   PrinterPages device(app, dc, document.get());
-  const bool printed = Sample_DrawDocument(&device, &drawn);
+  const bool printed =
+      Sample_DrawPages(&device, options.firstPage - 1, options.lastPage - 1, &drawn);
   const BOOL ended = printed ? EndDoc(app) > 0 : AbortDoc(app) > 0;
   const DWORD endError = GetLastError();
   DeleteDC(app);
+  const std::vector<Questions_Unanswered> unanswered = questions.Unanswered();
   if (!printed || !ended) {
+    if (SayWhatStopped(job, unanswered)) return 1;
     std::fprintf(stderr, "mainjob: job %u was not printed: %s\n", job,
                  printed ? ("the driver lost output (" + Tool_ErrorText(endError) + ")").c_str()
                          : "a page failed");
@@ -376,8 +525,15 @@ int main(int argc, char** argv) {
   }
 
   char path[4096];
-  if (!Plat_GetJobFile(job, path, sizeof path))
-    return !Failed("job " + std::to_string(job) + " has no file", GetLastError());
+  if (!Plat_GetJobFile(job, path, sizeof path)) {
+    const DWORD error = GetLastError();
+    if (SayWhatStopped(job, unanswered)) return 1;
+    return !Failed("job " + std::to_string(job) + " has no file", error);
+  }
+  // A question cancelled without stopping the job is still told.
+  for (const Questions_Unanswered& question : unanswered)
+    std::fprintf(stderr, "mainjob: the \"%s\" dialog was cancelled: %s\n", question.caption.c_str(),
+                 question.advice.c_str());
   std::printf("job:           %u\n", job);
   std::printf("job file:      %s\n", path);
   std::printf("drawing calls: %d (%d left undrawn by the driver and the engine)\n", drawn.calls,
@@ -387,6 +543,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mainjob: cannot read job %u (%s): %s\n", job, path, reason.c_str());
     return 1;
   }
+  // A job that creates an overlay form sends nothing to the printer: its
+  // pages became the form.
+  if (const std::optional<std::string> form = questions.FormFileTaken(); form && bytes.empty())
+    return ReportForm(job, *form, formBefore) ? 0 : 1;
   if (!options.copyTo.empty()) {
     std::string error;
     if (!Tool_WriteOutputFile(options.copyTo, bytes.data(), bytes.size(),
@@ -405,7 +565,7 @@ int main(int argc, char** argv) {
   mkdir(options.reference.c_str(), 0777);
   Sample_Result reference;
   ReferencePages pictures(device.pages(), options.reference, options.dpi);
-  if (!Sample_DrawDocument(&pictures, &reference)) {
+  if (!Sample_DrawPages(&pictures, options.firstPage - 1, options.lastPage - 1, &reference)) {
     std::fprintf(stderr, "mainjob: the reference pages were not drawn: %s\n",
                  pictures.error().c_str());
     return 1;

@@ -325,7 +325,13 @@ bool Sample_PageIsLandscape(int page) {
 }
 
 bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result) {
-  for (int i = 0; i < SAMPLE_PAGES; ++i) {
+  return Sample_DrawPages(device, 0, SAMPLE_PAGES - 1, result);
+}
+
+bool Sample_DrawPages(Sample_Device* device, int first, int last, Sample_Result* result) {
+  if (first < 0) first = 0;
+  if (last > SAMPLE_PAGES - 1) last = SAMPLE_PAGES - 1;
+  for (int i = first; i <= last; ++i) {
     HDC dc = device->BeginPage(Sample_PageIsLandscape(i));
     if (dc == nullptr) return false;
     Page page{dc, result};

@@ -37,6 +37,9 @@ bool Sample_PageIsLandscape(int page);
 // Draws the pages onto the device; false when a page cannot be begun or
 // ended.
 bool Sample_DrawDocument(Sample_Device* device, Sample_Result* result);
+// The same for the pages first to last (counted from 0) alone: a shorter
+// document of the sample's pages.
+bool Sample_DrawPages(Sample_Device* device, int first, int last, Sample_Result* result);
 
 // The photograph of the sample document's picture page, as a camera's
 // picture reaches an application: SAMPLE_PHOTO_WIDTH x SAMPLE_PHOTO_HEIGHT

@@ -1,5 +1,6 @@
 #include "uiproc/constraints/paper_predicates.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "common/page_context.h"
@@ -406,6 +407,8 @@ int32_t Cst_GetPunchAlternate(const Cfg_DeviceConfig* config, int32_t punchId, i
 
 int Cst_PerPageStapleToTableId(int32_t perPageStaple, int32_t* id) {
   int32_t table = 0;
+  if (perPageStaple >= INT16_MIN && perPageStaple <= INT16_MAX)
+    perPageStaple = Pop_PerPageStapleCode(static_cast<int16_t>(perPageStaple));
   switch (perPageStaple) {
     case 257:
     case 258:
@@ -474,7 +477,7 @@ int Cst_IsStapleWidthApplicable(const OEMDEV* settings) {
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   const PerPageEdit edit = CurrentEdit();
   if (!settings || !config || !config->PPS_StapleWidth || edit.Column != 15 || !edit.Row) return 0;
-  const int32_t staple = edit.Row->nStaple;
+  const int32_t staple = Pop_PerPageStapleCode(edit.Row->nStaple);
   if (staple == 0 || staple == 261 || staple == 262) return 1;
   if (staple == 255)
     return !settings->bStaple || settings->nStapleMode == 3 || settings->nStapleMode == 4;

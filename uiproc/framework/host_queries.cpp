@@ -341,6 +341,11 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity) {
 }
 
 int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered) {
+  return Ui_AskDeviceInformation(address, community, answered, TRUE, 0);
+}
+
+int Ui_AskDeviceInformation(LPCSTR address, LPCSTR community, int* answered, BOOL wakeUp,
+                            uint32_t waitDialog) {
   using PrinterInfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
   constexpr DWORD kAllDeviceInformation = 0x3FF;
   int ignored = 0;
@@ -350,10 +355,11 @@ int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered) 
   auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   if (!info) return 0;
-  // No wait dialog is named in the request (its slot stays 0): the device
+  // Without a wait dialog named in the request (its slot 0) the device
   // library waits for the printer without one.
-  if (config && config->SNMP_MIBResendTime != 0) {
+  if (wakeUp && config && config->SNMP_MIBResendTime != 0) {
     Bdc_WaitRequest resend = {};
+    resend.WaitDialog = waitDialog;
     resend.Seconds = static_cast<uint32_t>(config->SNMP_MIBResendTime);
     resend.Enabled = config->SNMP_MIBResend ? 1 : 0;
     resend.PollMilliseconds = 500;

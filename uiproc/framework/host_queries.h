@@ -119,3 +119,9 @@ int Ui_GetSnmpReadCommunity(HANDLE printer, LPSTR destination, DWORD capacity);
 // requests worked, *answered telling whether the device gave data; 0 when
 // one failed or the model's library has no such request.
 int Ui_AskAllDeviceInformation(LPCSTR address, LPCSTR community, int* answered);
+// The same, with the wake-up wait chosen by the caller: without wakeUp the
+// device is asked once, plainly (a printer that sleeps or is away costs no
+// wait); with it, waitDialog (the wait dialog's handle, 0 for none) is the
+// dialog whose Cancel ends the wait.
+int Ui_AskDeviceInformation(LPCSTR address, LPCSTR community, int* answered, BOOL wakeUp,
+                            uint32_t waitDialog);

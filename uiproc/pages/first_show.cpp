@@ -83,7 +83,7 @@ void LoadPapers(HWND page, const void* context, Ui_PageState* state) {
   } else if (config->EntryPaperType == kPaperProfiles) {
     Pop_LoadPaperProfiles(context);
     if (ask && Pop_GetPaperProfileCount(context) == 0 &&
-        Pop_AcquirePaperProfiles(page, context, FALSE))
+        Pop_AskPaperProfilesForSheet(page, context))
       Pop_SavePaperProfiles(context);
   }
 }

@@ -168,6 +168,20 @@ void SetLabel(HWND popup, int id, const char* format, int32_t value) {
   SetDlgItemTextW(popup, id, text);
 }
 
+// The "0" label under the slider's position of 0: between the end labels
+// as 0 lies between the ends of the range (the middle for a range as wide
+// on both sides).
+void PlaceCentreLabel(HWND popup, const Row& row, int32_t lo, int32_t hi) {
+  if (lo >= 0 || hi <= 0) return;
+  const RECT first = ClientRect(popup, row.MinLabel);
+  const RECT last = ClientRect(popup, row.MaxLabel);
+  const RECT centre = ClientRect(popup, row.Centre);
+  const LONG from = (first.left + first.right) / 2;
+  const LONG to = (last.left + last.right) / 2;
+  const LONG at = from + MulDiv(to - from, -lo, hi - lo);
+  MoveTo(popup, row.Centre, at - (centre.right - centre.left) / 2, centre.top);
+}
+
 void PrepareRow(HWND popup, const Row& row) {
   const int32_t lo = row.Min();
   const int32_t hi = row.Max();
@@ -180,6 +194,7 @@ void PrepareRow(HWND popup, const Row& row) {
   SendDlgItemMessageW(popup, row.Slider, TBM_SETLINESIZE, 0, 1);
   SetLabel(popup, row.MinLabel, "%d", lo);
   SetLabel(popup, row.MaxLabel, "+%d", hi);
+  PlaceCentreLabel(popup, row, lo, hi);
   UDACCEL accel = {0, 1};
   SendDlgItemMessageW(popup, row.Spin, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
 }

@@ -189,13 +189,7 @@ void ItemShow(HWND page, const void* context) {
 }
 
 void ItemInit(HWND page, const void* context) {
-  OEMDEV* s = Settings(context);
-  if (s && !s->bStamp && !s->bTimeDate && !s->bSerialNo && !s->bDistributionNumber &&
-      !s->bJobNumber) {
-    s->bStamp = 1;
-    s->nStampType = 0;
-    s->nFixedStamp = 1;
-  }
+  StampDlg_SeedCopyProtectItem(Settings(context));
   g_lastUnchecked = -1;
   UiKit_CreateStopIconTips(page);
   UiKit_StoreStopIconRects(page, UiKit_GetStopIconTable());
@@ -682,6 +676,15 @@ Pop_PopupDesc MakeFrameDesc() {
 const Pop_PopupDesc kFrame = MakeFrameDesc();
 
 }  // namespace
+
+int StampDlg_SeedCopyProtectItem(OEMDEV* s) {
+  if (!s || s->bStamp || s->bTimeDate || s->bSerialNo || s->bDistributionNumber || s->bJobNumber)
+    return 0;
+  s->bStamp = 1;
+  s->nStampType = 0;
+  s->nFixedStamp = 1;
+  return 1;
+}
 
 INT_PTR CALLBACK StampDlg_CpeItemPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   INT_PTR hookResult = 0;

@@ -157,6 +157,11 @@ void StampDlg_MergeRegisteredStrings(BYTE* rows, const BYTE* startupCopy, uint32
 // whatever the device answered. 1 when the device answered.
 int StampDlg_FetchRegisteredStrings(HWND window, const void* context, int report);
 
+// Copy protection with no item chosen takes the item Copy Protect Setting
+// (2124) opens with: the fixed stamp "Invalid copy". Settings with an item
+// are left alone. 1 when the item was set.
+int StampDlg_SeedCopyProtectItem(OEMDEV* settings);
+
 // The copy protection's date and time format as the item pages show it:
 // the date format's text without its first and last characters, a blank,
 // the time format's text without its first character when the time is

@@ -110,10 +110,11 @@ std::u16string Widen(const char* text) {
 
 // The row's settings over the document's, for the picture only.
 void ApplyRow(OEMDEV* s, const Pop_PerPageRow& row, BOOL* withPage) {
-  if (row.nStaple != POP_PER_PAGE_AS_DOCUMENT) {
-    s->bStaple = row.nStaple == 0 ? 0 : 1;
+  const int16_t staple = Pop_PerPageStapleCode(row.nStaple);
+  if (staple != POP_PER_PAGE_AS_DOCUMENT) {
+    s->bStaple = staple == 0 ? 0 : 1;
     for (const StapleMode& m : kStapleModes)
-      if (m.Staple == row.nStaple) s->nStapleMode = m.Mode;
+      if (m.Staple == staple) s->nStapleMode = m.Mode;
   }
   if (row.nHolePunch != POP_PER_PAGE_AS_DOCUMENT) s->bPunch = row.nHolePunch != 0 ? 1 : 0;
   if (row.nOutPaperSize != 0) {

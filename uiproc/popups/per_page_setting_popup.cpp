@@ -352,7 +352,7 @@ int32_t ValueOf(const Pop_PerPageRow& row, int kind) {
     case kPaperSource:
       return row.nPaperSource;
     case kStapleKind:
-      return row.nStaple;
+      return Pop_PerPageStapleCode(row.nStaple);
     case kStapleEnd:
       return row.fgStapleEnd;
     case kHolePunch:

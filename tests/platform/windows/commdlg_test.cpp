@@ -60,6 +60,17 @@ UINT_PTR CALLBACK Hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
   return FALSE;
 }
 
+// The hook of a child with a title field: what the field holds when the
+// user presses OK.
+UINT_PTR CALLBACK TitleHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY) return FALSE;
+  if (reinterpret_cast<OFNOTIFYW*>(lParam)->hdr.code != CDN_FILEOK) return FALSE;
+  WCHAR title[64] = {};
+  GetDlgItemTextW(child, 1911, title, 64);
+  g_hook->heard.push_back("FILEOK " + Narrow(title));
+  return FALSE;
+}
+
 class CommonDialogTest : public wm_test::WindowTest {
  protected:
   void SetUp() override {
@@ -131,6 +142,25 @@ TEST_F(CommonDialogTest, the_hook_checks_each_try_until_a_file_is_taken) {
   EXPECT_EQ(shown.templateId, 105);
   // The dialog is gone with its child.
   EXPECT_EQ(FindWindowExW(nullptr, nullptr, nullptr, u"Import"), nullptr);
+}
+
+// The user fills in the child's own field before choosing the file; a
+// field belongs to the try it was pushed for.
+TEST_F(CommonDialogTest, the_fields_of_the_child_are_filled_in_with_their_try) {
+  OPENFILENAMEW o = Request();
+  o.lpfnHook = TitleHook;
+  o.lpTemplateName = MAKEINTRESOURCEW(106);
+  Plat_PushFileDialogField(1911, u"Draft");
+  Plat_PushFileDialogAnswer(nullptr);
+  EXPECT_FALSE(GetSaveFileNameW(&o));
+  Plat_PushFileDialogAnswer(u"/data/plain");
+  ASSERT_TRUE(GetSaveFileNameW(&o));
+  Plat_PushFileDialogField(1911, u"Minutes");
+  Plat_PushFileDialogField(4242, u"a field the child lacks");
+  Plat_PushFileDialogAnswer(u"/data/minutes");
+  ASSERT_TRUE(GetSaveFileNameW(&o));
+  EXPECT_EQ(log_.heard, (std::vector<std::string>{"FILEOK ", "FILEOK Minutes"}));
+  EXPECT_EQ(std::u16string(file_), u"/data/minutes.ZSF");
 }
 
 TEST_F(CommonDialogTest, cancels_and_refusals) {

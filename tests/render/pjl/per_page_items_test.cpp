@@ -260,6 +260,49 @@ TEST_F(PerPageItemsTest, staple_widths_follow_the_row_or_the_document) {
   EXPECT_EQ(Fields(Param2())[9], "CENTER");
 }
 
+// Every entry of the model's per-page staple list reaches the row's staple
+// field with its own word; so do rows stored while the list held the
+// document's staple modes.
+TEST_F(PerPageItemsTest, every_per_page_staple_entry_gives_its_word) {
+  config()->PPS_StapleWidth = 0;
+  settings()->bStaple = 1;
+  settings()->nStapleMode = 4;  // the document staples top right
+  settings()->bCenterStapleFold = 0;
+  const struct {
+    const char* keyword;
+    const char* word;
+  } kWords[] = {{"PPSStapleSameAsBody", "RIGHT1POINT"}, {"PPSStaple_OFF", "OFF"},
+                {"PPSOneStapleLTop", "LEFT1POINT"},     {"PPSOneStapleRTop", "RIGHT1POINT"},
+                {"PPSTwoStaplesL", "ANY2POINT"},        {"PPSTwoStaplesR", "ANY2POINT"},
+                {"PPSTwoStaplesTop", "ANY2POINT"},      {"PPSTwoStaplesCenter", "CENTER"}};
+  const Cfg_ShortTextExtraRow* entry = config()->PerPageListStaple;
+  ASSERT_NE(entry, nullptr);
+  int staples = 0;
+  for (; entry->Head.Keyword[0]; ++entry) {
+    const std::string keyword(entry->Head.Keyword,
+                              strnlen(entry->Head.Keyword, sizeof entry->Head.Keyword));
+    SCOPED_TRACE(keyword);
+    const char* word = nullptr;
+    for (const auto& w : kWords)
+      if (keyword == w.keyword) word = w.word;
+    ASSERT_NE(word, nullptr) << "an entry of the list without a known position";
+    SetList({{.pages = u"2-3", .staple = static_cast<int16_t>(entry->Head.Value)}});
+    SetCurrent(0, 1, "2-3");
+    EXPECT_EQ(Fields(Param2())[9], word) << entry->Head.Value;
+    if (std::string(word) != "OFF" && keyword != "PPSStapleSameAsBody") ++staples;
+  }
+  EXPECT_GE(staples, 2) << "the model offers staple positions per page";
+
+  for (const auto& [stored, word] : {std::pair<int16_t, const char*>{3, "LEFT1POINT"},
+                                     {4, "RIGHT1POINT"},
+                                     {5, "ANY2POINT"},
+                                     {8, "CENTER"}}) {
+    SetList({{.pages = u"2-3", .staple = stored}});
+    SetCurrent(0, 1, "2-3");
+    EXPECT_EQ(Fields(Param2())[9], word) << "stored " << stored;
+  }
+}
+
 TEST_F(PerPageItemsTest, printer_media_keywords) {
   settings()->nMediaType = 2;  // "Thick3_2nd"
   SetList({{.pages = u"1"}});

@@ -469,6 +469,54 @@ TEST_F(MainJobTest, tab_sheets_with_captions_print_where_the_per_page_list_puts_
   EXPECT_GT(count(ops, "PaintPath"), count(plain, "PaintPath") + 2);
 }
 
+// A host overlay form made from one document and printed under another.
+// The settings create a form: the driver asks for the form's file and name
+// as the job starts. Unanswered, the job stops and the tool names the
+// dialog; answered from the command line, the title page becomes the form
+// file. Printed with that form, each page of the next job runs it.
+TEST_F(MainJobTest, answers_the_form_dialog_and_prints_another_document_with_the_form) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/first.prn"), &output), 0) << output;
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Forms", nullptr));
+  EditPrinterSettings([](OEMDEV* s) { s->nOverlay_Switch_op = 1; });  // Create Host Form
+  EXPECT_EQ(Run(Args(root() + "/form.prn") + " --pages 1", &output), 1) << output;
+  EXPECT_NE(output.find("was stopped at the \"Create New Overlay Form File\" dialog"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("--form-file PATH and --form-name NAME"), std::string::npos) << output;
+
+  ASSERT_EQ(Run(Args(root() + "/form.prn") +
+                    " --pages 1 --form-file 'C:\\Forms\\report.zfo' --form-name 'Quarterly'",
+                &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("overlay form:  C:\\Forms\\report.zfo, \"Quarterly\""), std::string::npos)
+      << output;
+  const std::vector<uint8_t> form = Read(root() + "/drive_c/Forms/report.zfo");
+  ASSERT_GT(form.size(), 224u);
+  EXPECT_EQ(std::string(form.begin(), form.begin() + 4), "ZFO1");
+  EXPECT_STREQ(reinterpret_cast<const char*>(form.data() + 16), "Quarterly");
+
+  // The form is the first of the user's list; every page prints it.
+  EditPrinterSettings([](OEMDEV* s) {
+    s->nOverlay_Switch_op = 2;  // Print with Host Form
+    s->nFormListPos = 0;
+    s->nOverlay = 2;  // all pages
+  });
+  const std::string copy = root() + "/with-form.prn";
+  ASSERT_EQ(Run(Args(copy) + " --pages 2-3", &output), 0) << output;
+  const xl::Operators ops = xl::Decode(xl::SplitJob(Read(copy)).stream);
+  int pages = 0, runs = 0, defined = 0;
+  for (const auto& op : ops) {
+    pages += op.name == "BeginPage";
+    runs += op.name == "ExecStream";
+    defined += op.name == "BeginStream";
+  }
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(defined, 1);
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;
   ASSERT_EQ(Run(Args(root() + "/1.prn"), &first), 0) << first;
@@ -483,6 +531,14 @@ TEST_F(MainJobTest, refuses_a_wrong_command_line_and_a_missing_driver) {
   EXPECT_EQ(Run("--printer", &output), 2) << output;
   EXPECT_NE(output.find("usage: mainjob"), std::string::npos);
   EXPECT_EQ(Run("--colour red", &output), 2) << output;
+  for (const char* wrong : {"--pages 0", "--pages 3-2", "--pages 5", "--pages 1-x",
+                            "--form-name Memo", "--form-file ''"})
+    EXPECT_EQ(Run(wrong, &output), 2) << wrong << ": " << output;
+  // --help explains the answers to the driver's questions.
+  EXPECT_EQ(Run("--help", &output), 0) << output;
+  for (const char* option : {"--form-file PATH", "--form-name NAME", "--document-name NAME",
+                             "--secure-id ID", "--secure-password PASSWORD", "--pages"})
+    EXPECT_NE(output.find(option), std::string::npos) << option;
   EXPECT_EQ(Run("--driver-dir '" + root() + "/nowhere'", &output), 1) << output;
   EXPECT_NE(output.find("mainjob: "), std::string::npos) << output;
 }

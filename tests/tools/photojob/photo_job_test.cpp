@@ -42,9 +42,9 @@ TEST_F(PhotoJob, job_bytes_stay_as_they_were) {
     uint64_t fingerprint;
   };
   const Case cases[] = {
-      {"printer's settings", Photo_Compression::kPrinterDefault, 2, 10471870,
-       14198751208085516645ull},
-      {"JPEG for every image", Photo_Compression::kJpeg, 1, 191573, 3304541924141313878ull},
+      {"printer's settings", Photo_Compression::kPrinterDefault, 2, 10471865,
+       8282907433280068655ull},
+      {"JPEG for every image", Photo_Compression::kJpeg, 1, 191568, 5794012206531098672ull},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

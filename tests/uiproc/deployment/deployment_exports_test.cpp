@@ -169,7 +169,7 @@ TEST_F(DeploymentExportsTest, result_codes) {
       {"a file for another language",
        [&](T& t) {
          return t.settingImport(kPrinter, t.ExportedFile("a.zsf", [](std::string b) {
-                                             return Replaced(b, "language=\"JA\"",
+                                             return Replaced(b, "language=\"EN\"",
                                                              "language=\"DE\"");
                                            }).c_str());
        },
@@ -177,7 +177,7 @@ TEST_F(DeploymentExportsTest, result_codes) {
       {"default settings from a file for another language",
        [&](T& t) {
          return t.defaultSetting(kPrinter, t.ExportedFile("a.zsf", [](std::string b) {
-                                              return Replaced(b, "language=\"JA\"",
+                                              return Replaced(b, "language=\"EN\"",
                                                               "language=\"DE\"");
                                             }).c_str());
        },
@@ -208,7 +208,7 @@ TEST_F(DeploymentExportsTest, result_codes) {
 TEST_F(DeploymentExportsTest, a_refused_file_changes_nothing) {
   for (const char* language : std::initializer_list<const char*>{"language=\"DE\"", nullptr}) {
     const std::string f = ExportedFile("a.zsf", [language](std::string b) {
-      return language ? Replaced(b, "language=\"JA\"", language)
+      return language ? Replaced(b, "language=\"EN\"", language)
                       : Replaced(b, "model=\"Quarten PCL XL\"", "model=\"Other\"");
     });
     EXPECT_NE(settingImport(kPrinter, f.c_str()), 0);

@@ -48,7 +48,9 @@ class LayoutPageTest : public ModelPageTest {
                                                      {kTooMany, u"At most %d pages."},
                                                      {kAboveMax, u"Pages up to %d."}})
       quarten_test::SetPoolSlot(Ui_GetMessagePool(), slot, text);
-    ASSERT_NO_FATAL_FAILURE(LoadShippedDefaults());
+    // The binding edges with the model's texts, as the start-up loads them.
+    ASSERT_NO_FATAL_FAILURE(
+        LoadShippedDefaults([](Kpd_File* file) { Kpd_LoadPrinterBindingEdgeLists(file); }));
     Settings().nOrientation = 1;
   }
   void TearDown() override {
@@ -67,6 +69,16 @@ class LayoutPageTest : public ModelPageTest {
     std::vector<int32_t> values;
     for (int i = 0; i < Count(listId); ++i) values.push_back(RowValue(listId, i));
     return values;
+  }
+  // The text the owner-drawn list shows for its selection: its row's.
+  std::u16string ShownText(int listId) const {
+    const int index = Selection(listId);
+    if (index < 0) return u"";
+    const auto* row =
+        reinterpret_cast<const BYTE*>(SendDlgItemMessageW(page, listId, CB_GETITEMDATA, index, 0));
+    char16_t text[48] = {};
+    std::memcpy(text, row + sizeof(Cfg_OptionRow), sizeof text - sizeof(char16_t));
+    return text;
   }
   int IndexOf(int listId, int32_t value) const {
     for (int i = 0; i < Count(listId); ++i)
@@ -107,32 +119,41 @@ TEST_F(LayoutPageTest, nup_list_offers_posters_only_on_a_poster_model) {
   }
 }
 
-TEST_F(LayoutPageTest, binding_edges_follow_the_sheet_and_posters_leave_none) {
+// A poster binds on no edge of its own: the list shows the stored edge,
+// disabled, and leaving the page keeps it.
+TEST_F(LayoutPageTest, binding_edges_follow_the_sheet_and_a_poster_shows_the_stored_one) {
   // The shipped model binds on four edges.
   ASSERT_NE(config_->BindingEdge, 0);
   struct Case {
     const char* name;
-    BYTE orientation, nup, nNup;
+    BYTE orientation, nup, nNup, binding;
     std::vector<int32_t> values;
+    bool enabled;
+    std::u16string shown;
   };
   const Case cases[] = {
-      {"portrait", 1, 0, 2, {0, 1, 6, 7}},
-      {"landscape", 2, 0, 2, {2, 3, 4, 5}},
-      {"portrait 2-up turns the sheet", 1, 1, 1, {2, 3, 4, 5}},
-      {"portrait 4-up", 1, 1, 2, {0, 1, 6, 7}},
-      {"poster", 1, 1, 7, {}},
+      {"portrait", 1, 0, 2, 1, {0, 1, 6, 7}, true, u"Long edge (right)"},
+      {"landscape", 2, 0, 2, 4, {2, 3, 4, 5}, true, u"Short edge (left)"},
+      {"portrait 2-up turns the sheet", 1, 1, 1, 3, {2, 3, 4, 5}, true, u"Long edge (bottom)"},
+      {"portrait 4-up", 1, 1, 2, 6, {0, 1, 6, 7}, true, u"Short edge (top)"},
+      {"poster, portrait edge", 1, 1, 7, 7, {0, 1, 6, 7}, false, u"Short edge (bottom)"},
+      {"portrait poster of 3 x 3", 1, 1, 8, 0, {0, 1, 6, 7}, false, u"Long edge (left)"},
+      {"landscape poster", 2, 1, 9, 2, {2, 3, 4, 5}, false, u"Long edge (top)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Settings().nOrientation = c.orientation;
     Settings().bNup = c.nup;
     Settings().nNup = c.nNup;
+    Settings().nBinding = c.binding;
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(Values(kBindingList), c.values);
-    EXPECT_EQ(Enabled(page, kBindingList), !c.values.empty());
-    if (!c.values.empty()) {
-      EXPECT_EQ(RowValue(kBindingList, Selection(kBindingList)), Settings().nBinding);
-    }
+    EXPECT_EQ(Enabled(page, kBindingList), c.enabled);
+    ASSERT_GE(Selection(kBindingList), 0);
+    EXPECT_EQ(RowValue(kBindingList, Selection(kBindingList)), c.binding);
+    EXPECT_EQ(ShownText(kBindingList), c.shown);
+    ASSERT_TRUE(Leave());
+    EXPECT_EQ(Settings().nBinding, c.binding);
     DestroyWindow(sheet);
   }
 }
@@ -392,7 +413,8 @@ TEST_F(LayoutPageTest, chapter_text_is_held_to_511_ansi_bytes_keeping_the_caret)
 
 // ---- changes and Default ----
 
-TEST_F(LayoutPageTest, nup_switch_enables_its_list_and_a_poster_empties_the_binding_edges) {
+TEST_F(LayoutPageTest, nup_switch_enables_its_list_and_a_poster_holds_the_binding_edge) {
+  Settings().nBinding = 1;
   ASSERT_NE(Open(), nullptr);
   EXPECT_FALSE(Enabled(page, kNupList));
   EXPECT_FALSE(Enabled(page, kStyle));
@@ -404,10 +426,13 @@ TEST_F(LayoutPageTest, nup_switch_enables_its_list_and_a_poster_empties_the_bind
   ASSERT_TRUE(Pick(kNupList, 8));
   EXPECT_EQ(Settings().nNup, 8);
   EXPECT_EQ(Settings().byPosterPages, 3);
-  EXPECT_EQ(Count(kBindingList), 0);
+  // The edge chosen before stays in view, not to be changed.
+  EXPECT_EQ(Values(kBindingList), (std::vector<int32_t>{0, 1, 6, 7}));
+  EXPECT_EQ(ShownText(kBindingList), u"Long edge (right)");
   EXPECT_FALSE(Enabled(page, kBindingList));
   ASSERT_TRUE(Leave());
   EXPECT_EQ(Settings().bNupBorder, 0);
+  EXPECT_EQ(Settings().nBinding, 1);
 }
 
 TEST_F(LayoutPageTest, default_restores_the_page_and_reports_only_a_change) {

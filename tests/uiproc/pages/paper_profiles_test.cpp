@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "common/auth/store_keys.h"
 #include "common/bdc_records.h"
 #include "common/crypt/library_cipher.h"
 #include "common/option_catalogue.h"
 #include "common/paper_lookup.h"
 #include "common/paper_sections.h"
 #include "common/tray_sections.h"
+#include "platform/plat_control.h"
+#include "platform/win_registry.h"
 #include "platform/win_spool.h"
 #include "platform/win_user_control.h"
 #include "tests/support/item_canvas.h"
@@ -326,14 +329,20 @@ struct DeviceScript {
   std::vector<Bdc_PaperProfileRow> rows;
   int infoCalls = 0;
   int statusCalls = 0;
+  int wakeUpCalls = 0;      // requests that asked the device library to wait
+  uint32_t waitDialog = 0;  // the wait dialog the last of them named
   std::string address;
   std::string community;
 };
 DeviceScript g_device;
 
 int ScriptedInfo(DWORD, int, LPCSTR address, int* answered, int, MibOptionAnswerRow*, int,
-                 Bdc_TrayAnswerRow*, LPCSTR community, Bdc_WaitRequest*) {
+                 Bdc_TrayAnswerRow*, LPCSTR community, Bdc_WaitRequest* wait) {
   ++g_device.infoCalls;
+  if (wait && wait->Enabled) {
+    ++g_device.wakeUpCalls;
+    g_device.waitDialog = wait->WaitDialog;
+  }
   g_device.address = address ? address : "";
   g_device.community = community ? community : "";
   if (answered) *answered = g_device.answered;
@@ -552,6 +561,143 @@ TEST_F(PaperProfileDeviceTest, a_count_past_the_store_keeps_the_first_five_hundr
   EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), FALSE), 1);
   EXPECT_EQ(Count(), 500);
   EXPECT_EQ(+Rows()[500].Value.nPPFIndex, 500);
+}
+
+// ---- the sheet's own ask ----
+
+// The sheet asks a printer that does not answer once; the failure is kept
+// with its time, and the sheets of the next span do not ask again. The
+// span is counted on the system clock.
+TEST_F(PaperProfileDeviceTest, a_printer_that_did_not_answer_rests_for_the_span) {
+  SYSTEMTIME start = {2026, 12, 5, 18, 9, 0, 0, 0};
+  Plat_SetClock(&start);
+  g_device.infoOk = 0;
+  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+  EXPECT_EQ(g_device.infoCalls, 1);
+  EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  // Sheets opened within the span ask nobody, up to its last millisecond.
+  Plat_AdvanceClock(POP_PAPER_PROFILE_ASK_SPAN_MS - 1);
+  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+  quarten_test::SheetSession& next = NewSession(printer_);
+  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, next.context()), 0);
+  EXPECT_EQ(g_device.infoCalls, 1);
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  // Then the printer is asked again; its answer ends the rest.
+  Plat_AdvanceClock(1);
+  g_device.infoOk = 1;
+  g_device.rows.resize(1);
+  g_device.rows[0].Number = 4;
+  g_device.count = 1;
+  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 1);
+  EXPECT_EQ(g_device.infoCalls, 2);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+  // A device that answers without data, or whose profile request fails,
+  // rests as well.
+  for (int which : {0, 1}) {
+    SCOPED_TRACE(which == 0 ? "no data" : "profile request failed");
+    Pop_ForgetPaperProfileAskFailure(Context());
+    g_device.answered = which == 0 ? 0 : 1;
+    g_device.statusOk = which == 0 ? 1 : 0;
+    EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+    EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+    EXPECT_EQ(Count(), 1);  // the profiles the sheet had stay
+  }
+  Plat_SetClock(nullptr);
+}
+
+// What the registry holds is outside input: a kept time that is not 8
+// bytes of REG_BINARY, or lies ahead of the clock (set back since), lets
+// the sheet ask.
+TEST_F(PaperProfileDeviceTest, a_kept_time_that_cannot_be_trusted_lets_the_sheet_ask) {
+  SYSTEMTIME start = {2026, 12, 5, 18, 9, 0, 0, 0};
+  Plat_SetClock(&start);
+  g_device.infoOk = 0;
+  ASSERT_TRUE(Pop_RememberPaperProfileAskFailure(Context()));
+  std::u16string path;
+  ASSERT_TRUE(Auth_BuildPrinterKeyPath(printer_, nullptr, &path));
+  Auth_GroupKey group(path, nullptr);
+  ASSERT_TRUE(group.IsOpen());
+  HKEY key = group.Get();
+  const BYTE seven[7] = {1, 2, 3, 4, 5, 6, 7};
+  const DWORD dword = 5;
+  struct Case {
+    const char* what;
+    DWORD type;
+    const BYTE* bytes;
+    DWORD size;
+  };
+  const Case cases[] = {
+      {"seven bytes", REG_BINARY, seven, sizeof seven},
+      {"a number", REG_DWORD, reinterpret_cast<const BYTE*>(&dword), sizeof dword},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(RegSetValueExW(key, u"PaperProfileAskFailed", 0, c.type, c.bytes, c.size),
+              ERROR_SUCCESS);
+    const int before = g_device.infoCalls;
+    EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+    // The damaged value is gone; the failed ask keeps a good one.
+    EXPECT_EQ(RegQueryValueExW(key, u"PaperProfileAskFailed", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+    EXPECT_EQ(g_device.infoCalls, before + 1);
+    EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  }
+  // Kept at 09:00, the clock now set back to 08:59.
+  SYSTEMTIME earlier = start;
+  earlier.wHour = 8;
+  earlier.wMinute = 59;
+  Plat_SetClock(&earlier);
+  EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+  Plat_SetClock(nullptr);
+}
+
+// A user's Acquire or Refresh asks even while the printer rests, with the
+// wake-up wait and the wait dialog whose Cancel ends it; the sheet's own
+// ask never waits for a printer to wake up.
+TEST_F(PaperProfileDeviceTest, a_users_ask_waits_for_the_printer_the_sheets_does_not) {
+  config_->SNMP_MIBResendTime = 10;
+  config_->SNMP_MIBResend = 1;
+  g_device.infoOk = 0;
+  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+  EXPECT_EQ(g_device.infoCalls, 1);
+  EXPECT_EQ(g_device.wakeUpCalls, 0);
+  ASSERT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+
+  g_device.infoOk = 1;
+  g_device.rows.resize(2);
+  g_device.rows[0].Number = 1;
+  g_device.rows[1].Number = 2;
+  g_device.count = 2;
+  EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), TRUE), 1);
+  EXPECT_EQ(g_device.wakeUpCalls, 1);
+  EXPECT_NE(g_device.waitDialog, 0u);  // Cancel reaches the wait
+  EXPECT_EQ(Count(), 2);
+  // Its answer ends the rest.
+  EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+  // A user's failed ask is told, not kept: the sheet still asks next time.
+  g_device.infoOk = 0;
+  EXPECT_EQ(Pop_AcquirePaperProfiles(page, Context(), TRUE), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Not reached."});
+  EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+}
+
+// A printer on a port without a network address (a parallel port) is not
+// asked by the sheet, and nothing is kept for it.
+TEST_F(PaperProfileDeviceTest, the_sheet_asks_no_printer_without_a_network_address) {
+  HANDLE local = quarten_test::OpenTestPrinter({.name = u"Local MFP",
+                                                .port = u"LPT1:",
+                                                .address = u"",
+                                                .deviceId = nullptr,
+                                                .portType = PORT_TYPE_WRITE});
+  ASSERT_NE(local, nullptr);
+  quarten_test::SheetSession& sheet = NewSession(local);
+  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, sheet.context()), 0);
+  EXPECT_EQ(g_device.infoCalls, 0);
+  EXPECT_FALSE(Pop_IsPaperProfileAskResting(sheet.context()));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  ClosePrinter(local);
 }
 
 }  // namespace paper_profiles_test

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/support/state_root.h"
@@ -45,6 +47,34 @@ TEST_F(ColourAdjustJobTest, a_density_set_in_the_popup_reaches_the_job_header) {
   ASSERT_EQ(ColourAdjustment("type:2360=-3 click:1 --ok --store", &output), 0) << output;
   ASSERT_EQ(MainJob("after.prn", &output), 0) << output;
   EXPECT_EQ(DensityLine("after.prn"), "@PJL SET DENSITY=3");
+}
+
+// The lightest and the darkest density the popup offers, each printed: the
+// job's density is that of the value (-5 to -1 the levels 1 to 5, 0 the
+// printer's normal level 6, +1 level 7), so no value offered prints as
+// another.
+TEST_F(ColourAdjustJobTest, every_density_the_popup_offers_has_its_own_level_in_the_job) {
+  std::ifstream in(quarten_test::SourceDir() + "/data/quartend/devinfo.kpds");
+  std::stringstream model;
+  model << in.rdbuf();
+  std::smatch range;
+  const std::string text = model.str();
+  ASSERT_TRUE(std::regex_search(
+      text, range, std::regex(R"(section Dnst_Density range\s+min (-?\d+)\s+max (-?\d+))")));
+  const int minimum = std::stoi(range[1]);
+  const int maximum = std::stoi(range[2]);
+  std::string output;
+  ASSERT_EQ(MainJob("before.prn", &output), 0) << output;
+  for (int value : {minimum, maximum}) {
+    SCOPED_TRACE(value);
+    ASSERT_EQ(
+        ColourAdjustment("type:2360=" + std::to_string(value) + " click:1 --ok --store", &output),
+        0)
+        << output;
+    const std::string job = "density" + std::to_string(value) + ".prn";
+    ASSERT_EQ(MainJob(job, &output), 0) << output;
+    EXPECT_EQ(DensityLine(job), "@PJL SET DENSITY=" + std::to_string(value + 6));
+  }
 }
 
 }  // namespace colour_adjust_job_test

@@ -567,7 +567,7 @@ TEST_F(ColourAdjustTest, with_density_alone_ok_checks_density_only) {
     Plat_UserType(GetDlgItem(popup, 2360), u"7");
     Click(popup, IDOK);
     ASSERT_EQ(Plat_GetMessageBoxCount(), 1);
-    EXPECT_NE(Box(0).second.find(u"Enter a density from -3 to 3."), std::u16string::npos);
+    EXPECT_NE(Box(0).second.find(u"Enter a density from -5 to 1."), std::u16string::npos);
     SetDlgItemTextW(popup, 2360, u"");
     Plat_UserType(GetDlgItem(popup, 2360), u"-3");
     Click(popup, IDOK);

@@ -179,6 +179,55 @@ TEST_F(CopyProtectJobTest, a_copy_password_is_sent_encrypted_and_kept_nowhere_in
   EXPECT_TRUE(clear.empty()) << clear.front();
 }
 
+// Copy Protect ticked on the Overlay page and the sheet closed gives the
+// job that ticking it, opening its settings and pressing OK gives: the
+// settings popup opens with the fixed stamp chosen, and a tick alone
+// prints that same stamp. Each route starts from the printer's settings
+// before either.
+TEST_F(CopyProtectJobTest, ticking_copy_protect_prints_what_its_settings_popup_gives) {
+  ASSERT_NO_FATAL_FAILURE(MakeDriver("Enable"));
+  std::string output;
+  ASSERT_EQ(MainJob("before.prn", &output), 0) << output;
+  // The state database with its journal files, kept and put back.
+  const std::string in = "cd '" + root() + "' && ";
+  ASSERT_EQ(Run(in + "tar cf state.tar state.db*", &output), 0) << output;
+  ASSERT_EQ(OverlayPage("click:1164 --ok --store", &output), 0) << output;
+  ASSERT_EQ(MainJob("ticked.prn", &output), 0) << output;
+  ASSERT_EQ(Run(in + "rm -f state.db* && tar xf state.tar", &output), 0) << output;
+  ASSERT_EQ(OverlayPage("click:1164 click:1166 click:1 --ok --store", &output), 0) << output;
+  ASSERT_EQ(MainJob("popup.prn", &output), 0) << output;
+  if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep)
+    for (const char* name : {"ticked.prn", "popup.prn"})
+      Run("cp '" + root() + "/" + name + "' '" + keep + "/copy-protect-" + name + "'", &output);
+  try {
+    const xl::Job before = Decode("before.prn");
+    const xl::Job ticked = Decode("ticked.prn");
+    const xl::Job popup = Decode("popup.prn");
+    auto copyLines = [](const xl::Job& job) {
+      std::vector<std::string> lines;
+      for (const std::string& line : job.parts.header_lines)
+        if (line.rfind("@PJL SET CP", 0) == 0 || line.rfind("@PJL SET COPY", 0) == 0)
+          lines.push_back(line);
+      return lines;
+    };
+    ASSERT_TRUE(HasLineStarting(popup.parts.header_lines, "@PJL SET COPYPROTECT=ON"))
+        << popup.parts.pjl_header;
+    EXPECT_EQ(copyLines(ticked), copyLines(popup));
+    EXPECT_NE(copyLines(ticked), copyLines(before));
+    // Apart from the job's own identity, the same header.
+    auto withoutIds = [](std::vector<std::string> lines) {
+      std::erase_if(lines, [](const std::string& l) {
+        return l.rfind("@PJL SET DRIVERJOBID=", 0) == 0 || l.rfind("@PJL SET JOBTIME=", 0) == 0;
+      });
+      return lines;
+    };
+    EXPECT_EQ(withoutIds(ticked.parts.header_lines), withoutIds(popup.parts.header_lines));
+    EXPECT_EQ(ticked.ops.size(), popup.ops.size());
+  } catch (const xl::DecodeError& e) {
+    FAIL() << "a job does not decode at byte " << e.offset() << ": " << e.reason();
+  }
+}
+
 // The rules of the copy protection popups that need no dialog.
 TEST(CopyProtectRules, registered_strings_replace_the_registrable_rows_they_number) {
   constexpr uint32_t kRow = 146;

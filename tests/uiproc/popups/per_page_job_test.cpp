@@ -1,6 +1,7 @@
 // Per-page rows set as a user sets them, printed: uishot works the Cover
 // page of the main job's printer (per-page settings on, the Per Page
-// Setting popup opened, a row "pages 2-3 from tray 3" and a blank sheet
+// Setting popup opened, a row "pages 2-3 from tray 3, two staples on the
+// left" and a blank sheet
 // after page 1 added, OK in the popup and in the sheet, the result stored
 // as the printer's settings), then the main job prints and its header is
 // read back: the printer is told which pages come from which tray and
@@ -72,9 +73,10 @@ TEST_F(PerPageJobTest, rows_added_in_the_popup_reach_the_printed_job) {
       << output;
   const std::string rows =
       "click:1159 click:1215 "
-      // pages 2 and 3, printed as the document, from tray 3
+      // pages 2 and 3, printed as the document, from tray 3, stapled
       "click:1102 type:1614=2-3 select:1609=Print\\ Type select:1610=Same\\ as\\ body "
       "select:1609=Paper\\ Source select:1610=Tray\\ 3 "
+      "select:1609=Staple select:1610=2\\ staples,\\ left "
       // a blank sheet after page 1
       "click:1102 type:1614=1 select:1609=Print\\ Type select:1610=Blank\\ sheet ";
   if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep) {
@@ -95,10 +97,11 @@ TEST_F(PerPageJobTest, rows_added_in_the_popup_reach_the_printed_job) {
     lines.push_back(Fields(line));
     ASSERT_EQ(lines.back().size(), 14u) << line;
   }
-  // Pages 2 and 3 printed from tray 3.
+  // Pages 2 and 3 printed from tray 3 with two staples.
   EXPECT_EQ(lines[0][0], "1");
   EXPECT_EQ(lines[0][1], "PRINT");
   EXPECT_EQ(lines[0][4], "InTray3");
+  EXPECT_EQ(lines[0][10].rfind("ANY2POINT", 0), 0u) << lines[0][10];
   EXPECT_EQ(lines[0][13], "2-3");
   // A blank sheet after page 1, from the tray of the document.
   EXPECT_EQ(lines[1][0], "2");

@@ -152,6 +152,10 @@ bool IsPoster(int32_t nup) {
   return nup >= 7 && nup <= 9;
 }
 
+bool PosterChosen(const OEMDEV* s) {
+  return s && s->bNup && IsPoster(s->nNup);
+}
+
 // ---- lists ----
 
 void FillNup(HWND page) {
@@ -570,6 +574,9 @@ void Tab_LayoutSelectList(HWND page, const void* context, int listId) {
   if (!field || !UiKit_HasControl(page, listId)) return;
   SelectValue(page, listId, *field);
   if (listId != kBindingList || Ui_ComboGetCurSel(page, listId) >= 0) return;
+  // A poster's list only shows the stored edge: it is not the place to
+  // change it.
+  if (PosterChosen(s)) return;
   // A binding edge the list lacks gives way to the selection, or to the
   // first edge.
   if (Ui_ComboGetCount(page, listId) <= 0) return;
@@ -602,6 +609,7 @@ bool Tab_LayoutStore(HWND page, const void* context, int id, bool withHostItems)
     case kBindingList: {
       // Booklets are bound by their own setting, and posters leave no edge to
       // choose: the stored edge stays.
+      if (PosterChosen(s)) return true;
       const BYTE* row = SelectedRow(page, kBindingList);
       if (!row)
         return s->nDuplex == 3 || s->nDuplex == 4 || Ui_ComboGetCount(page, kBindingList) <= 0;
@@ -679,7 +687,9 @@ int Tab_LayoutCombinationSheet(const OEMDEV* s, const Cfg_DeviceConfig* c) {
 
 int Tab_LayoutBindingRowsKind(const OEMDEV* s) {
   if (!s) return -1;
-  if (s->bNup && IsPoster(s->nNup)) return -1;
+  // A poster counts as one page per sheet: its list holds the edges of the
+  // document's own sheet, among them the stored one, which the normaliser
+  // keeps there.
   const int rotates = Ui_NupRotatesSheet(s);
   return rotates == 0 || rotates == 1 ? rotates : -1;
 }
@@ -853,8 +863,9 @@ void Tab_LayoutUpdateControls(HWND page, const void* context) {
   for (int id : {kBindingList, kMarginSetting, kBindingLabel})
     Ui_EnableControl(page, id, booklet ? FALSE : TRUE);
   Ui_EnableControl(page, kBooklet, booklet ? TRUE : FALSE);
-  // Posters leave no binding edge to choose.
-  if (!booklet && Ui_ComboGetCount(page, kBindingList) == 0)
+  // Posters leave no binding edge to choose: the list shows the stored one,
+  // disabled.
+  if (!booklet && (PosterChosen(s) || Ui_ComboGetCount(page, kBindingList) == 0))
     Ui_EnableControl(page, kBindingList, FALSE);
   Ui_EnableControl(page, kCombinationList, s->bLayout ? TRUE : FALSE);
   Ui_EnableControl(page, kMarginSetting, s->bBinding && !booklet ? TRUE : FALSE);

@@ -72,7 +72,8 @@ int Tab_LayoutPublicDuplex(const OEMDEV* settings, const Cfg_DeviceConfig* confi
 // 2 landscape).
 int Tab_LayoutCombinationSheet(const OEMDEV* settings, const Cfg_DeviceConfig* config);
 // The binding edge rows the page offers, by Ui_PageNupRotatesSheet: 0
-// portrait, 1 landscape, -1 none (posters).
+// portrait, 1 landscape, -1 none. A poster gets the rows of the document's
+// sheet, which hold its stored edge (the list shows it, disabled).
 int Tab_LayoutBindingRowsKind(const OEMDEV* settings);
 
 // Pictures of the owner-drawn lists: the cell of an item in its strip.

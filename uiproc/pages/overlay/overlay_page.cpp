@@ -47,6 +47,7 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/watermark/watermark_fit.h"
+#include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
 #include "uiproc/stores/overlay/form_file_header.h"
@@ -78,6 +79,8 @@ constexpr int kPlacement = TAB_OVL_PLACEMENT;
 constexpr int kCopyProtect = TAB_OVL_COPY_PROTECT;
 constexpr int kCopyProtectSetting = TAB_OVL_COPY_PROTECT_SETTING;
 constexpr int kCopyGuard = TAB_OVL_COPY_GUARD;
+// The model's CopyProtect switch of the driver-drawn pattern.
+constexpr int32_t kCopyProtectByDriver = 256;
 constexpr int kPasswordEdit = 3174;
 constexpr int kDateTime = TAB_OVL_DATE_TIME;
 constexpr int kPageNumber = TAB_OVL_PAGE_NUMBER;
@@ -760,6 +763,12 @@ INT_PTR OnCopyProtect(HWND page, const void* context) {
     s->bCopyProtect = 0;
     SetCheck(page, kCopyProtect, 0);
   }
+  // Ticked without opening its settings, copy protection prints what the
+  // settings popup opens with; else the job would carry none of it.
+  const Cfg_DeviceConfig& c = Config();
+  if (s->bCopyProtect && !before && c.CopyProtect != 2 && c.CopyProtect != kCopyProtectByDriver &&
+      c.CopyProtect_DlgType != 3)
+    StampDlg_SeedCopyProtectItem(s);
   if (s->bCopyProtect != before) ReloadStamp(context);
   Tab_OvlUpdateControls(page, context);
   return 1;

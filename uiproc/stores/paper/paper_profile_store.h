@@ -76,3 +76,29 @@ int Pop_ClearPaperProfileValueIfSet(OemDev_PaperProfile* value);
 // selection popup; with showMessages a failure is reported to the user.
 // Non-zero when they were fetched.
 int Pop_AcquirePaperProfiles(HWND window, const void* context, BOOL showMessages);
+// The sheet's own ask when it is first shown with an empty store: nobody
+// waits for it, so it never holds the sheet up for long. No ask for a
+// printer without a network address, or while a failed ask of the printer
+// is remembered (Pop_IsPaperProfileAskResting); otherwise one plain ask,
+// without the wake-up wait, whose failure is remembered. Non-zero when
+// the profiles were fetched.
+int Pop_AskPaperProfilesForSheet(HWND window, const void* context);
+
+// ---- the printer that did not answer ----
+// When the sheet's own ask for the paper profiles (the one nobody pressed a
+// button for) failed, the time of the failure is kept under the printer's
+// per-user key (kept with the stores of paper_list_stores.h), so that the sheets opened in the next
+// span do not ask a printer that is away again:
+//
+//   PaperProfileAskFailed  REG_BINARY  8  the system time of the failure
+//                                         (FILETIME, UTC, little-endian)
+//
+// A value of another size or type is deleted and counts as none; a time
+// later than now (the clock was set back) counts as none too.
+#define POP_PAPER_PROFILE_ASK_SPAN_MS (10u * 60u * 1000u)
+// Whether a failure of the printer's ask lies less than the span back.
+bool Pop_IsPaperProfileAskResting(const void* context);
+// Keeps now as the time of a failed ask; forgets it. FALSE when the
+// registry refused.
+BOOL Pop_RememberPaperProfileAskFailure(const void* context);
+BOOL Pop_ForgetPaperProfileAskFailure(const void* context);

@@ -191,7 +191,12 @@ TEST_F(ConfigValues, option_tests_need_both_the_setting_and_the_model) {
        &Cfg_DeviceConfig::BookletPrint},
       {"booklet_4", Rdr_IsBookletMode, [](OEMDEV& d) { d.nDuplex = 4; },
        &Cfg_DeviceConfig::BookletPrint},
-      {"ohp", Rdr_IsOhpInterleave, [](OEMDEV& d) { d.bOHP = 1; }, &Cfg_DeviceConfig::OHPPrint},
+      {"ohp", Rdr_IsOhpInterleave,
+       [](OEMDEV& d) {
+         d.bOHP = 1;
+         d.nOHPMode = 1;
+       },
+       &Cfg_DeviceConfig::OHPPrint},
       {"front_cover", Rdr_IsFrontCover, [](OEMDEV& d) { d.bFrontCover = 1; },
        &Cfg_DeviceConfig::FCoverPrint},
       {"back_cover", Rdr_IsBackCover, [](OEMDEV& d) { d.bBackCover = 1; },

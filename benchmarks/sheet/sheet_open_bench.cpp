@@ -1,0 +1,182 @@
+// Opening the document property sheet of a printer, as an application's
+// Properties button does (DrvDocumentProperties of QUARTENC with a prompt),
+// until the sheet is on the screen: the host shows its first page and, at
+// its first idle moment, the sheet is cancelled. The printers differ only
+// in what answers at their address when the sheet asks for the paper
+// profiles: a port that is silent (a bound socket that never answers), a port that is closed
+// (the loopback answers "port unreachable"), and a printer on a parallel
+// port, without a network address. "first" opens the sheet as the first
+// one of the printer (nothing of an earlier ask kept), "later" as the
+// sheets opened after it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/auth/store_keys.h"
+#include "common/devmode_records.h"
+#include "platform/plat_control.h"
+#include "platform/spool_control.h"
+#include "platform/win_base.h"
+#include "platform/win_prsht.h"
+#include "platform/win_registry.h"
+#include "platform/win_spool.h"
+#include "platform/win_user.h"
+#include "platform/win_user_control.h"
+#include "platform/win_winsock.h"
+#include "tools/common/printer_setup.h"
+
+namespace {
+
+constexpr WORD kSnmpPort = 161;
+
+std::string Root() {
+  static const std::string root =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quarten-bench-sheet";
+  return root;
+}
+
+// A UDP socket on a loopback port that takes the sheet's datagrams and
+// never answers.
+class SilentPort {
+ public:
+  SilentPort() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    socket_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socket_, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    int length = sizeof at;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&at), &length);
+    port_ = ntohs(at.sin_port);
+  }
+  ~SilentPort() {
+    closesocket(socket_);
+    WSACleanup();
+  }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  WORD Port() const { return port_; }
+
+ private:
+  SOCKET socket_ = INVALID_SOCKET;
+  WORD port_ = 0;
+};
+
+// A loopback port nobody listens on: bound for a moment to find it.
+WORD ClosedPort() {
+  SilentPort taken;
+  return taken.Port();
+}
+
+struct Bench {
+  HMODULE core = nullptr;
+  LONG(WINAPI* properties)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD) = nullptr;
+  bool ready = false;
+
+  Bench() {
+    std::filesystem::remove_all(Root());
+    setenv("QUARTEN_ROOT", Root().c_str(), 1);
+    Plat_SetStateRoot(Root().c_str());
+    for (const char* printer : {"Silent MFP", "Closed MFP"})
+      if (!Tool_SetUpPrinter({"bench_sheet_open", printer, "127.0.0.1", QUARTEN_DRIVER_DIR}))
+        return;
+    // A printer on a parallel port: no network address at all.
+    if (!Plat_AddPort(u"LPT1:", nullptr, PORT_TYPE_WRITE, u"", u"")) return;
+    PRINTER_INFO_2W info{};
+    std::u16string name = u"Local MFP", port = u"LPT1:", driver = u"Quarten PCL XL";
+    info.pPrinterName = name.data();
+    info.pPortName = port.data();
+    info.pDriverName = driver.data();
+    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+    if (!added) return;
+    ClosePrinter(added);
+    if (!Plat_SetPrinterDriverDir(name.c_str(), QUARTEN_DRIVER_DIR)) return;
+    core = LoadLibraryW(Tool_Wide(std::string(QUARTEN_DRIVER_DIR) + "/QUARTENC.DLL").c_str());
+    if (core)
+      properties =
+          reinterpret_cast<decltype(properties)>(GetProcAddress(core, "DrvDocumentProperties"));
+    ready = properties != nullptr;
+  }
+};
+
+Bench& TheBench() {
+  static Bench bench;
+  return bench;
+}
+
+BOOL SeeSheet(HWND dialog, void* seen) {
+  if (SendMessageW(GetAncestor(dialog, GA_ROOT), PSM_GETTABCONTROL, 0, 0))
+    *static_cast<bool*>(seen) = true;
+  return FALSE;  // cancelled as by Escape
+}
+
+// Forgets what an earlier sheet kept of the printer's asks: the stored
+// profiles and a failed ask.
+void ForgetAsks(HANDLE printer) {
+  std::u16string path;
+  if (!Auth_BuildPrinterKeyPath(printer, nullptr, &path)) return;
+  Auth_GroupKey key(path, nullptr);
+  if (!key.IsOpen()) return;
+  for (const char16_t* value : {u"PaperProfileAskFailed", u"PaperProfileNum", u"PaperProfileList"})
+    RegDeleteValueW(key.Get(), value);
+}
+
+void OpenSheet(benchmark::State& state, const char16_t* printerName, WORD agentPort, bool first) {
+  Bench& bench = TheBench();
+  if (!bench.ready) {
+    state.SkipWithError("the printers or QUARTENC could not be set up");
+    return;
+  }
+  std::u16string name = printerName;
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {
+    state.SkipWithError("printer not found");
+    return;
+  }
+  Plat_RedirectUdpPort(kSnmpPort, agentPort);
+  ForgetAsks(printer);
+  auto out = std::make_unique<DMode_DriverDevMode>();
+  bool seen = false;
+  Plat_SetDialogIdleHandler(SeeSheet, &seen);
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      ForgetAsks(printer);
+      state.ResumeTiming();
+    }
+    seen = false;
+    bench.properties(nullptr, printer, name.data(), &out->dmPublic, nullptr, DM_PROMPT | DM_COPY);
+    if (!seen) {
+      state.SkipWithError("the sheet did not open");
+      break;
+    }
+  }
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  Plat_RedirectUdpPort(kSnmpPort, 0);
+  ClosePrinter(printer);
+}
+
+void BM_SheetOpen_Silent(benchmark::State& state) {
+  SilentPort silent;
+  OpenSheet(state, u"Silent MFP", silent.Port(), state.range(0) != 0);
+}
+BENCHMARK(BM_SheetOpen_Silent)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_SheetOpen_Refused(benchmark::State& state) {
+  OpenSheet(state, u"Closed MFP", ClosedPort(), state.range(0) != 0);
+}
+BENCHMARK(BM_SheetOpen_Refused)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_SheetOpen_NoAddress(benchmark::State& state) {
+  OpenSheet(state, u"Local MFP", 0, state.range(0) != 0);
+}
+BENCHMARK(BM_SheetOpen_NoAddress)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
