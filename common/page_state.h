@@ -261,7 +261,7 @@ struct Ui_PageState {
   int32_t nImageShiftTab;
 
   // The printer's colour resources as the colour adjustment popup last
-  // fetched or read them (uiproc/popups/colour_cache_store.h).
+  // fetched or read them (uiproc/stores/colour/colour_cache_store.h).
   ColorCache PrinterColorCache;
 
   // What the Date/Time Format popup edits, set by the popup that opens it:

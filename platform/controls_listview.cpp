@@ -4,6 +4,8 @@
 // finding and hit testing; clicks and keys as the user makes them; and its
 // painting in report view with custom drawing (NM_CUSTOMDRAW) or owner
 // drawing (WM_DRAWITEM). Other views show as one column.
+#include <optional>
+
 #include "platform/commctrl_internal.h"
 
 namespace plat::wm {
@@ -397,15 +399,15 @@ bool ListViewUserSelect(HWND hwnd, int index) {
   return true;
 }
 
-LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Attach<ListViewState>(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  ListViewState* s = StateOfList(hwnd);
-  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
-  int index = static_cast<int>(wParam);
-  auto* item = reinterpret_cast<LVITEMW*>(lParam);
+namespace {
+
+// What a group of messages answers: the result, or nothing when the
+// message is not one of the group's.
+using Answer = std::optional<LRESULT>;
+
+// The window's own messages: creation with its header, font, size and
+// style, focus, painting and the header's clicks.
+Answer WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
   switch (message) {
     case WM_CREATE: {
       DWORD headerStyle =
@@ -428,7 +430,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_STYLECHANGED:
       PlaceHeader(hwnd, *s);
       InvalidateRect(hwnd, nullptr, TRUE);
-      break;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -436,7 +438,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
-      break;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT:
       Paint(hwnd);
       return 0;
@@ -452,6 +454,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     }
+  }
+  return std::nullopt;
+}
+
+// Clicks and keys as the user makes them.
+Answer InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       POINT p{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
@@ -523,6 +532,16 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     }
+  }
+  return std::nullopt;
+}
+
+// Items: their count, inserting, setting and reading them and their
+// texts, deleting them.
+Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  int index = static_cast<int>(wParam);
+  auto* item = reinterpret_cast<LVITEMW*>(lParam);
+  switch (message) {
     case LVM_GETITEMCOUNT:
       return (LRESULT)s->items.size();
     case LVM_SETITEMCOUNT:
@@ -623,6 +642,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
+  }
+  return std::nullopt;
+}
+
+// Item states, selection and focus, the selection mark.
+Answer SelectionMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  int index = static_cast<int>(wParam);
+  auto* item = reinterpret_cast<LVITEMW*>(lParam);
+  switch (message) {
     case LVM_GETNEXTITEM: {
       UINT flags = (UINT)LOWORD(lParam);
       bool above = flags & LVNI_ABOVE;
@@ -671,6 +699,15 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       s->mark = (int)lParam;
       return old;
     }
+  }
+  return std::nullopt;
+}
+
+// Columns, mirrored into the header: inserting, setting and reading,
+// deleting, widths and their order.
+Answer ColumnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case LVM_INSERTCOLUMNW: {
       auto* col = reinterpret_cast<const LVCOLUMNW*>(lParam);
       if (!col || index < 0) return -1;
@@ -775,6 +812,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         for (size_t i = 0; i < s->columns.size(); ++i) order[i] = (int)i;
       return TRUE;
     }
+  }
+  return std::nullopt;
+}
+
+// Image lists, extended styles, colours and redrawing.
+Answer AppearanceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  switch (message) {
     case LVM_SETIMAGELIST: {
       HIMAGELIST* slot = wParam == LVSIL_SMALL   ? &s->small
                          : wParam == LVSIL_STATE ? &s->stateImages
@@ -797,6 +841,39 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
       return s->exStyle;
+    case LVM_SETBKCOLOR:
+      s->back = (COLORREF)lParam;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETBKCOLOR:
+      return s->back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->back;
+    case LVM_SETTEXTCOLOR:
+      s->text = (COLORREF)lParam;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETTEXTCOLOR:
+      return s->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
+    case LVM_SETTEXTBKCOLOR:
+      s->textBack = (COLORREF)lParam;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETTEXTBKCOLOR:
+      return s->textBack;
+    case LVM_REDRAWITEMS:
+    case LVM_UPDATE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case LVM_ARRANGE:
+      return TRUE;
+  }
+  return std::nullopt;
+}
+
+// Where items lie and what shows: their rectangles, hit tests, scrolling,
+// the view's size and the width of a string.
+Answer GeometryMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case LVM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || index < 0 || index >= (int)s->items.size()) return FALSE;
@@ -864,6 +941,31 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       return s->top;
     case LVM_GETCOUNTPERPAGE:
       return PerPage(hwnd, *s);
+    case LVM_GETSTRINGWIDTHW:
+      return TextWidth(hwnd, std::u16string(plat::View(reinterpret_cast<LPCWSTR>(lParam))));
+    case LVM_GETVIEWRECT: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return FALSE;
+      RECT area = Area(hwnd);
+      int width = 0;
+      for (const LvColumn& c : s->columns) width += c.width;
+      *r = RECT{0, 0, std::max<LONG>(width, area.right - area.left),
+                (LONG)s->items.size() * RowHeight(hwnd, *s)};
+      return TRUE;
+    }
+    case LVM_GETORIGIN:
+      if (auto* p = reinterpret_cast<POINT*>(lParam)) *p = POINT{0, 0};
+      return Report(hwnd) ? FALSE : TRUE;
+    case LVM_GETITEMSPACING:
+      return MAKELONG(16, RowHeight(hwnd, *s));
+  }
+  return std::nullopt;
+}
+
+// Sorting with the caller's comparison, and finding items.
+Answer SortFindMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListViewState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case LVM_SORTITEMS:
     case LVM_SORTITEMSEX: {
       auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
@@ -907,48 +1009,27 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       return -1;
     }
-    case LVM_GETSTRINGWIDTHW:
-      return TextWidth(hwnd, std::u16string(plat::View(reinterpret_cast<LPCWSTR>(lParam))));
-    case LVM_SETBKCOLOR:
-      s->back = (COLORREF)lParam;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case LVM_GETBKCOLOR:
-      return s->back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->back;
-    case LVM_SETTEXTCOLOR:
-      s->text = (COLORREF)lParam;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case LVM_GETTEXTCOLOR:
-      return s->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
-    case LVM_SETTEXTBKCOLOR:
-      s->textBack = (COLORREF)lParam;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case LVM_GETTEXTBKCOLOR:
-      return s->textBack;
-    case LVM_REDRAWITEMS:
-    case LVM_UPDATE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case LVM_ARRANGE:
-      return TRUE;
-    case LVM_GETVIEWRECT: {
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r) return FALSE;
-      RECT area = Area(hwnd);
-      int width = 0;
-      for (const LvColumn& c : s->columns) width += c.width;
-      *r = RECT{0, 0, std::max<LONG>(width, area.right - area.left),
-                (LONG)s->items.size() * RowHeight(hwnd, *s)};
-      return TRUE;
-    }
-    case LVM_GETORIGIN:
-      if (auto* p = reinterpret_cast<POINT*>(lParam)) *p = POINT{0, 0};
-      return Report(hwnd) ? FALSE : TRUE;
-    case LVM_GETITEMSPACING:
-      return MAKELONG(16, RowHeight(hwnd, *s));
   }
+  return std::nullopt;
+}
+
+// The groups in turn; a message no group takes goes to the default
+// procedure.
+using Group = Answer (*)(HWND, UINT, WPARAM, LPARAM, ListViewState*);
+constexpr Group kGroups[] = {WindowMessage, InputMessage,      ItemMessage,     SelectionMessage,
+                             ColumnMessage, AppearanceMessage, GeometryMessage, SortFindMessage};
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    Attach<ListViewState>(hwnd);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  ListViewState* s = StateOfList(hwnd);
+  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
+  for (const Group group : kGroups)
+    if (const Answer answer = group(hwnd, message, wParam, lParam, s)) return *answer;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

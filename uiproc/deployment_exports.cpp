@@ -35,9 +35,9 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/easyset/preset_apply.h"
 #include "uiproc/popups/mytab/mytab_store.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/popups/per_page_list.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/overlay/form_store.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {
 

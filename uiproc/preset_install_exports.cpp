@@ -6,7 +6,7 @@
 #include "platform/win_spool.h"
 #include "platform/win_types.h"
 #include "uiproc/easyset/preset_install.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 // 1 when the presets were installed before or are installed now, else 0.
 DLLEXPORT BOOL WINAPI SetEasySetPresetByHandle(HANDLE printer) {

@@ -3,11 +3,11 @@
 // render/device <- render/pjl and render/draw <- render/core <- the entry;
 // inside the user-interface procedure library, uiproc/framework <-
 // uiproc/devcomm and uiproc/easyset <- uiproc/constraints <- uiproc/startup
-// <- uiproc/popups <- uiproc/pages <- the entry (the files at the top of
-// uiproc/). A file may include a header of its own unit or of a unit of a
-// lower layer; two units of one layer (two libraries, render/pjl and
-// render/draw, uiproc/devcomm and uiproc/easyset) never include each other,
-// nor do two libraries whatever their inner layers. Apart from the layers,
+// <- uiproc/stores <- uiproc/popups <- uiproc/pages <- the entry (the files
+// at the top of uiproc/). A file may include a header of its own unit or of
+// a unit of a lower layer; two units of one layer (two libraries,
+// render/pjl and render/draw, uiproc/devcomm and uiproc/easyset) never
+// include each other, nor do two libraries whatever their inner layers. Apart from the layers,
 // no units of the tree (a .cpp and the .h of the same name are one unit)
 // include each other in a circle, not even inside one folder.
 #include <gtest/gtest.h>
@@ -54,13 +54,16 @@ constexpr Layer kLayers[] = {
     {"uiproc/easyset/", 21, false, "uiproc"},
     // the rules, reading what popups and pages hand them in their inputs
     {"uiproc/constraints/", 22, false, "uiproc"},
-    // the model's start-up tables, which popups and pages read
+    // the model's start-up tables, which stores, popups and pages read
     {"uiproc/startup/", 23, false, "uiproc"},
+    // what the sheet keeps and the lists that offer it (paper, overlay
+    // forms, watermarks, the colour cache), one folder per subject
+    {"uiproc/stores/", 24, false, "uiproc"},
     // the popups' dialog procedures
-    {"uiproc/popups/", 24, false, "uiproc"},
-    {"uiproc/pages/", 25, false, "uiproc"},
+    {"uiproc/popups/", 25, false, "uiproc"},
+    {"uiproc/pages/", 26, false, "uiproc"},
     // the library's entry: attach, exports, device capabilities
-    {"uiproc/", 26, false, "uiproc"},
+    {"uiproc/", 27, false, "uiproc"},
     {"tools/common/", 60, false, nullptr},
     {"tools/pclxl_reader/", 60, false, nullptr},
     {"tools/sample_images/", 60, false, nullptr},

@@ -32,7 +32,7 @@
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/popups/user_paper_popup.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 // The User Defined Paper popup edits the output paper when this bit is set.
 static_assert(TAB_POPUP_OUT_PAPER == POP_USER_PAPER_FOR_OUTPUT);

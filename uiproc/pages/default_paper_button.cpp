@@ -6,7 +6,7 @@
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 INT_PTR Tab_RunDefaultPaperPopup(HWND page, const void* context) {
   if (Ui_PageState* state = Ui_GetPageState(context)) state->bDefaultPaperPopup = 0;

@@ -13,9 +13,9 @@
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_list_stores.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 

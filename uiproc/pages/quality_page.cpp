@@ -30,7 +30,7 @@
 #include "uiproc/pages/watermark/watermark_fit.h"
 #include "uiproc/popups/colour_adjust/colour_adjust.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

@@ -39,8 +39,8 @@
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/shift_ranges.h"
 #include "uiproc/popups/tab_drawing.h"
-#include "uiproc/popups/watermark/font_names.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/watermark/font_names.h"
 
 namespace {
 

@@ -30,12 +30,12 @@
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/model_hook.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/popups/colour_cache_store.h"
 #include "uiproc/popups/colour_cache_view.h"
 #include "uiproc/popups/combo_tips.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/tab_pages.h"
 #include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/stores/colour/colour_cache_store.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/popups/colour_cache_store.h"
 #include "uiproc/popups/colour_cache_view.h"
 #include "uiproc/popups/common/popup_pattern.h"
+#include "uiproc/stores/colour/colour_cache_store.h"
 
 namespace {
 

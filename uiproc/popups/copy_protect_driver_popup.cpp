@@ -21,7 +21,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/copy_protect_popups.h"
-#include "uiproc/popups/watermark/font_names.h"
+#include "uiproc/stores/watermark/font_names.h"
 
 namespace {
 

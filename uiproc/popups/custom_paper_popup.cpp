@@ -50,7 +50,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/popups/common/shift_ranges.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/paper_list_stores.h"
 #include "uiproc/popups/paper_select_lists.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/custom_paper.h"
 #include "platform/win_types.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 // Paper codes of the profile group.
 #define POP_PROFILE_PAPER_FIRST_CODE 521

@@ -27,7 +27,7 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/text_mark_popups.h"
-#include "uiproc/popups/watermark/font_names.h"
+#include "uiproc/stores/watermark/font_names.h"
 
 namespace {
 

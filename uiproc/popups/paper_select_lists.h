@@ -6,8 +6,8 @@
 
 #include "common/oemdev.h"
 #include "platform/win_types.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 // Controls of template 3002.
 #define POP_SELECT_REFRESH 3146

@@ -14,11 +14,11 @@
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_list_stores.h"
-#include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/popups/paper_select_lists.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "uiproc/framework/icon_button.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_shared.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
 
 namespace per_page_popup {
 

@@ -11,8 +11,8 @@
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 

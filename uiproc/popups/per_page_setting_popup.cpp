@@ -54,8 +54,6 @@
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/shift_ranges.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/popups/per_page_list.h"
 #include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_shared.h"

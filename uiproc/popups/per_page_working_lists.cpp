@@ -10,9 +10,9 @@
 #include "common/page_state.h"
 #include "uiproc/framework/page_paper_rows.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/popups/per_page_popup_shared.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace per_page_popup {
 

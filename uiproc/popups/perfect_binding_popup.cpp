@@ -35,11 +35,11 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/shift_ranges.h"
-#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/finishing_popups.h"
-#include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 

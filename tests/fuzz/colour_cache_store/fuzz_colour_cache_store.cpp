@@ -23,7 +23,7 @@
 #include "common/user_registry.h"
 #include "platform/win_registry.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/popups/colour_cache_store.h"
+#include "uiproc/stores/colour/colour_cache_store.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "uiproc/popups/overlay/device_overlay_order.h"
+#include "uiproc/stores/overlay/device_overlay_order.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DevOvl_OrderList order;

@@ -12,8 +12,8 @@
 #include "common/overlay_form.h"
 #include "platform/win_base.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/popups/overlay/form_file_header.h"
-#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/stores/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace {
 

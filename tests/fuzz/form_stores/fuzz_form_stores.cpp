@@ -21,7 +21,7 @@
 #include "platform/win_profile.h"
 #include "platform/win_registry.h"
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace {
 

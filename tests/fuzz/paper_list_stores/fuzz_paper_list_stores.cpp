@@ -24,7 +24,7 @@
 #include "platform/win_registry.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "uiproc/devcomm/blob_checksum.h"
-#include "uiproc/popups/paper_list_stores.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
 
 namespace {
 

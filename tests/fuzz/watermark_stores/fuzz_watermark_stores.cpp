@@ -25,7 +25,7 @@
 #include "platform/win_spool.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "tools/sheet_session/sheet_session.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {
 

@@ -38,9 +38,9 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/pages/overlay/overlay_page.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
 #include "uiproc/popups/per_page_popup_state.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/basics_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace pages_test {
 namespace basics_page_test {

@@ -17,11 +17,11 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/cover_paper_choices.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
+#include "uiproc/stores/paper/cover_paper_choices.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace pages_test {
 namespace entry_paper_names_test {

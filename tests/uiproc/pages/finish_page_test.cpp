@@ -32,10 +32,10 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/finish/finish_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
 
 namespace pages_test {
 namespace finish_page_test {

@@ -22,13 +22,13 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/devcomm/fixtures/device_link.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
-#include "tests/uiproc/popups/overlay/form_fixture.h"
+#include "tests/uiproc/stores/overlay/form_fixture.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace pages_test {
 namespace overlay_page_test {

@@ -28,11 +28,11 @@
 #include "tests/uiproc/pages/page_fixture.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/cover_paper_choices.h"
-#include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/startup/startup_loader.h"
 #include "uiproc/startup/startup_state.h"
+#include "uiproc/stores/paper/cover_paper_choices.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace pages_test {
 namespace paper_profiles_test {

@@ -14,7 +14,7 @@
 #include "common/option_lists.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace pages_test {
 namespace stored_choice_test {

@@ -37,9 +37,9 @@
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/colour_cache_store.h"
 #include "uiproc/popups/combo_tips.h"
 #include "uiproc/popups/common/popup_pattern.h"
+#include "uiproc/stores/colour/colour_cache_store.h"
 
 namespace pages_test {
 namespace colour_adjust_popups_test {

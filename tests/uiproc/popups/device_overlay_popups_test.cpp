@@ -20,7 +20,7 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/devcomm/fixtures/device_link.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
-#include "tests/uiproc/popups/overlay/form_fixture.h"
+#include "tests/uiproc/stores/overlay/form_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/limit_getters.h"
@@ -30,8 +30,8 @@
 #include "uiproc/pages/overlay/device_overlays.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/overlay/device_overlay_order.h"
 #include "uiproc/popups/overlay/device_overlay_popups.h"
+#include "uiproc/stores/overlay/device_overlay_order.h"
 
 namespace pages_test {
 namespace device_overlay_popups_test {

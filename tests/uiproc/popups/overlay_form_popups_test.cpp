@@ -18,16 +18,16 @@
 #include "platform/win_shell.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/real_page_fixture.h"
-#include "tests/uiproc/popups/overlay/form_fixture.h"
+#include "tests/uiproc/stores/overlay/form_fixture.h"
 #include "uiproc/framework/model_default_devmode.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
 #include "uiproc/popups/overlay/form_management_popup.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
 #include "uiproc/popups/overlay/shared_folder_popup.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace pages_test {
 namespace overlay_form_popups_test {

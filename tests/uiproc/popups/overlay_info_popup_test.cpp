@@ -17,8 +17,8 @@
 #include "tests/uiproc/pages/real_page_fixture.h"
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace pages_test {
 namespace overlay_info_popup_test {

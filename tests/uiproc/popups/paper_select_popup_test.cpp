@@ -51,10 +51,10 @@
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/custom_paper_popup.h"
 #include "uiproc/popups/custom_paper_profiles.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_list_stores.h"
-#include "uiproc/popups/paper_profile_store.h"
 #include "uiproc/popups/paper_select_lists.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace pages_test {
 namespace paper_select_popup_test {

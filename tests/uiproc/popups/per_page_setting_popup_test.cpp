@@ -28,9 +28,9 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_state.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
 
 namespace pages_test {
 namespace per_page_setting_popup_test {

@@ -33,11 +33,11 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/common/shift_ranges.h"
-#include "uiproc/popups/cover_paper_choices.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/staple_punch_marks.h"
+#include "uiproc/stores/paper/cover_paper_choices.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

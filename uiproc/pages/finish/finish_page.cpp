@@ -37,11 +37,11 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/common/shift_ranges.h"
-#include "uiproc/popups/entry_paper_names.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/popups/staple_punch_marks.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

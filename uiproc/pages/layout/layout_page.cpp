@@ -36,8 +36,8 @@
 #include "uiproc/pages/layout/layout_internal.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/page_paper_controls.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "common/page_context.h"
 #include "platform/win_types.h"
 #include "uiproc/devcomm/web_service_client.h"
-#include "uiproc/popups/overlay/device_overlay_entry.h"
+#include "uiproc/stores/overlay/device_overlay_entry.h"
 
 #define TAB_DEVOVL_FIELD_BYTES 32
 #define TAB_DEVOVL_DATE_FIELD_BYTES 8

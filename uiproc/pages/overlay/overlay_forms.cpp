@@ -29,8 +29,8 @@
 #include "uiproc/pages/overlay/overlay_page.h"
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/overlay/overlay_form_rows.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
+#include "uiproc/stores/overlay/overlay_form_rows.h"
 
 namespace {
 

@@ -49,13 +49,13 @@
 #include "uiproc/pages/watermark/watermark_fit.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/overlay/form_file_header.h"
-#include "uiproc/popups/overlay/form_store.h"
-#include "uiproc/popups/overlay/overlay_form_rows.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
-#include "uiproc/popups/page_paper_controls.h"
-#include "uiproc/popups/watermark/font_names.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_store.h"
+#include "uiproc/stores/overlay/overlay_form_rows.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
+#include "uiproc/stores/watermark/font_names.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "platform/win_base.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/popups/easyset/preset_apply.h"
-#include "uiproc/popups/overlay/form_store.h"
-#include "uiproc/popups/paper_list_stores.h"
 #include "uiproc/popups/per_page_list.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/overlay/form_store.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {
 

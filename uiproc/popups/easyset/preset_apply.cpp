@@ -24,10 +24,10 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/upper_services.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/popups/per_page_list.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/overlay/form_store.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {
 

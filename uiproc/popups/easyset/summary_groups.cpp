@@ -29,8 +29,8 @@
 #include "uiproc/popups/easyset/summary_list.h"
 #include "uiproc/popups/easyset/summary_rows.h"
 #include "uiproc/popups/easyset/summary_texts.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_file_header.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
 
 namespace summary_groups {
 

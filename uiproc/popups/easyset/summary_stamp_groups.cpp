@@ -17,7 +17,7 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/popups/easyset/summary_list.h"
 #include "uiproc/popups/easyset/summary_rows.h"
-#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_file_header.h"
 
 namespace summary_stamp_groups {
 

@@ -20,9 +20,9 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/overlay/device_overlay_entry.h"
-#include "uiproc/popups/overlay/device_overlay_order.h"
 #include "uiproc/popups/overlay/device_overlay_popups.h"
+#include "uiproc/stores/overlay/device_overlay_entry.h"
+#include "uiproc/stores/overlay/device_overlay_order.h"
 
 namespace {
 

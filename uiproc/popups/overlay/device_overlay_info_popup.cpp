@@ -38,9 +38,9 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/upper_services.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/overlay/device_overlay_entry.h"
-#include "uiproc/popups/overlay/device_overlay_order.h"
 #include "uiproc/popups/overlay/device_overlay_popups.h"
+#include "uiproc/stores/overlay/device_overlay_entry.h"
+#include "uiproc/stores/overlay/device_overlay_order.h"
 
 namespace {
 

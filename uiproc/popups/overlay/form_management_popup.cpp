@@ -29,8 +29,8 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/text_utils.h"
 #include "uiproc/popups/common/popup_pattern.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace {
 

@@ -42,11 +42,11 @@
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/overlay/form_file_header.h"
-#include "uiproc/popups/overlay/form_files.h"
-#include "uiproc/popups/overlay/form_store.h"
-#include "uiproc/popups/overlay/overlay_form_rows.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_files.h"
+#include "uiproc/stores/overlay/form_store.h"
+#include "uiproc/stores/overlay/overlay_form_rows.h"
 
 namespace {
 

@@ -37,8 +37,8 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/watermark_preview.h"
-#include "uiproc/popups/watermark/font_names.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/font_names.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {
 

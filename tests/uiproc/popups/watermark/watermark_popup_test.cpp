@@ -25,9 +25,9 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/watermark/font_names.h"
 #include "uiproc/popups/watermark/watermark_popup.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/font_names.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace watermark_popup_test {
 

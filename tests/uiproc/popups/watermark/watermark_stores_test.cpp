@@ -18,7 +18,7 @@
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
 #include "tools/sheet_session/sheet_session.h"
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace watermark_stores_test {
 

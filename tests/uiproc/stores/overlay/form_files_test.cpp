@@ -13,11 +13,11 @@
 #include "platform/win_resource.h"
 #include "platform/win_shell.h"
 #include "tests/common/strings/module_folder.h"
-#include "tests/uiproc/popups/overlay/form_fixture.h"
+#include "tests/uiproc/stores/overlay/form_fixture.h"
 #include "tools/uishot/png_picture.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/popups/overlay/form_files.h"
-#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/stores/overlay/form_files.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace form_files_test {
 

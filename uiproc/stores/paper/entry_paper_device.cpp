@@ -21,8 +21,8 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_list_stores.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
 
 namespace {
 

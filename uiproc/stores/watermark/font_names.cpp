@@ -1,4 +1,4 @@
-#include "uiproc/popups/watermark/font_names.h"
+#include "uiproc/stores/watermark/font_names.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,8 +25,8 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/cover_paper_choices.h"
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/cover_paper_choices.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/device_config.h"
 #include "platform/win_types.h"
 #include "platform/win_user_draw.h"
-#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 // Room of a row text (characters, NUL included).
 #define TAB_OVL_ROW_CHARS 600

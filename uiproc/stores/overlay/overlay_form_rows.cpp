@@ -1,5 +1,5 @@
 // Rows and texts of the overlay form lists.
-#include "uiproc/popups/overlay/overlay_form_rows.h"
+#include "uiproc/stores/overlay/overlay_form_rows.h"
 
 #include <cstring>
 
@@ -7,8 +7,8 @@
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "platform/win_user.h"
-#include "uiproc/popups/overlay/form_file_header.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/overlay/form_file_header.h"
 
 namespace {
 

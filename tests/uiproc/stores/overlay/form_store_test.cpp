@@ -13,11 +13,11 @@
 
 #include "common/crypt/library_cipher.h"
 #include "tests/support/snmpd_agent.h"
-#include "tests/uiproc/popups/overlay/form_fixture.h"
+#include "tests/uiproc/stores/overlay/form_fixture.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
-#include "uiproc/popups/overlay/form_file_header.h"
-#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/stores/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace form_store_test {
 

@@ -1,4 +1,4 @@
-#include "uiproc/popups/overlay/form_store.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -19,7 +19,7 @@
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/value_rewrite.h"
-#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_file_header.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uiproc/popups/paper_list_stores.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include "common/page_state.h"
 #include "platform/win_base.h"
 #include "uiproc/devcomm/blob_checksum.h"
-#include "uiproc/popups/entry_paper_names.h"
-#include "uiproc/popups/paper_profile_store.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace {
 

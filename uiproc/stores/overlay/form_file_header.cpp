@@ -1,4 +1,4 @@
-#include "uiproc/popups/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_file_header.h"
 
 #include <cstring>
 #include <string>

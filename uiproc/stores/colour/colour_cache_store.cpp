@@ -1,7 +1,7 @@
 // The printer-resident colour cache: conversion of the device's answer,
 // the registry copy, the lists the popups show and the check of the
 // settings' stored choices.
-#include "uiproc/popups/colour_cache_store.h"
+#include "uiproc/stores/colour/colour_cache_store.h"
 
 #include <algorithm>
 #include <cstring>

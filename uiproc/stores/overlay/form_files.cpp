@@ -1,4 +1,4 @@
-#include "uiproc/popups/overlay/form_files.h"
+#include "uiproc/stores/overlay/form_files.h"
 
 #include <cstring>
 #include <string>
@@ -22,9 +22,9 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/overlay/form_file_header.h"
-#include "uiproc/popups/overlay/form_store.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/overlay/form_file_header.h"
+#include "uiproc/stores/overlay/form_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uiproc/popups/entry_paper_names.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
 
 #include <cstring>
 #include <iterator>
@@ -13,8 +13,8 @@
 #include "uiproc/constraints/per_page_rules.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/cover_paper_choices.h"
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/cover_paper_choices.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/win_user.h"
-#include "tests/uiproc/popups/overlay/form_fixture.h"
-#include "uiproc/popups/overlay/overlay_form_rows.h"
+#include "tests/uiproc/stores/overlay/form_fixture.h"
+#include "uiproc/stores/overlay/overlay_form_rows.h"
 
 namespace form_test {
 namespace form_rows_test {

@@ -1,4 +1,4 @@
-#include "uiproc/popups/overlay/device_overlay_order.h"
+#include "uiproc/stores/overlay/device_overlay_order.h"
 
 #include <cstring>
 #include <string>

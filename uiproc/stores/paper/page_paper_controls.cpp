@@ -1,4 +1,4 @@
-#include "uiproc/popups/page_paper_controls.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 
 #include "common/device_config.h"
 #include "common/page_context.h"

@@ -1,4 +1,4 @@
-#include "uiproc/popups/watermark/watermark_stores.h"
+#include "uiproc/stores/watermark/watermark_stores.h"
 
 #include <cstring>
 #include <string>
