@@ -1,9 +1,10 @@
 // Sheets a job carries besides its pages, from a tray of their own: the
-// front and back covers and the slip sheets interleaved with
-// transparencies (blank, or printed with the transparency's page). Each is written by exactly one
-// side: either the rendering core puts the sheet into the job itself (the model prints it in the
-// driver), or the job header asks the printer to insert it. Both sides ask the one decision here,
-// so that a sheet the user chose is never lost between them nor printed twice.
+// front and back covers and the slip sheets interleaved with transparencies
+// (blank, or printed with the transparency's page). Each is written by
+// exactly one side: either the rendering core puts the sheet into the job
+// itself (the model prints it in the driver), or the job header asks the
+// printer to insert it. Both sides ask the one decision here, so that a
+// sheet the user chose is never lost between them nor printed twice.
 #pragma once
 
 #include "common/device_config_record.h"
