@@ -59,6 +59,8 @@
 #include "uiproc/popups/per_page_popup_shared.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/per_page_preview.h"
+#include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/paper_profile_store.h"
 
 namespace per_page_popup {
 
