@@ -150,7 +150,7 @@ class BlockWriter {
 // Delta-row rows gathered into ReadImage blocks. A block whose coded rows
 // are not shorter than its rows as they are goes out plain (CompressMode
 // 0), so that an image's data is never larger than its pixels and the
-// block heads. What the printer keeps as seed over a plain block is not
+// block heads. What the printer keeps as reference row over a plain block is not
 // relied on: the first row of the next coded block replaces every byte.
 class DeltaBlockWriter {
  public:
@@ -161,26 +161,26 @@ class DeltaBlockWriter {
         rowRoom_(Xl_DeltaRowBound(stride) + 2),
         coded_(new (std::nothrow) BYTE[rowRoom_ * rowsPerBlock]),
         plain_(new (std::nothrow) BYTE[static_cast<size_t>(stride) * rowsPerBlock]),
-        seed_(new (std::nothrow) BYTE[stride]) {}
+        reference_(new (std::nothrow) BYTE[stride]) {}
 
-  bool Ready() const { return coded_ != nullptr && plain_ != nullptr && seed_ != nullptr; }
+  bool Ready() const { return coded_ != nullptr && plain_ != nullptr && reference_ != nullptr; }
 
   bool Add(const BYTE* row, DWORD line) {
     if (rows_ == rowsPerBlock_ && !Flush()) return false;
     if (rows_ == 0) start_ = line;
     BYTE* plain = plain_.get() + static_cast<size_t>(rows_) * stride_;
-    const BYTE* seed = rows_ > 0 ? plain - stride_ : seed_.get();
+    const BYTE* reference = rows_ > 0 ? plain - stride_ : reference_.get();
     BYTE* out = coded_.get() + codedLength_;
     const LONG n = static_cast<LONG>(stride_);
-    const DWORD length =
-        seeded_ ? Xl_DeltaRowEncode(row, seed, out + 2, n) : Xl_DeltaRowLiteral(row, out + 2, n);
+    const DWORD length = referenced_ ? Xl_DeltaRowEncode(row, reference, out + 2, n)
+                                     : Xl_DeltaRowLiteral(row, out + 2, n);
     // A row's count has two bytes: a longer row cannot be coded.
     if (length > 0xFFFF) tooLong_ = true;
     out[0] = static_cast<BYTE>(length);
     out[1] = static_cast<BYTE>(length >> 8);
     codedLength_ += 2 + static_cast<size_t>(length);
     std::memcpy(plain, row, stride_);
-    seeded_ = true;
+    referenced_ = true;
     ++rows_;
     return true;
   }
@@ -194,8 +194,8 @@ class DeltaBlockWriter {
                                   static_cast<DWORD>(plainLength), XL_COMPRESS_NONE)
               : Xl_ReadImageBlock(pdev_, coded_.get(), start_, rows_,
                                   static_cast<DWORD>(codedLength_), XL_COMPRESS_DELTA_ROW);
-    std::memcpy(seed_.get(), plain_.get() + plainLength - stride_, stride_);
-    seeded_ = !plain;
+    std::memcpy(reference_.get(), plain_.get() + plainLength - stride_, stride_);
+    referenced_ = !plain;
     tooLong_ = false;
     codedLength_ = 0;
     rows_ = 0;
@@ -207,11 +207,11 @@ class DeltaBlockWriter {
   DWORD stride_;
   DWORD rowsPerBlock_;
   size_t rowRoom_;
-  std::unique_ptr<BYTE[]> coded_, plain_, seed_;
+  std::unique_ptr<BYTE[]> coded_, plain_, reference_;
   size_t codedLength_ = 0;
   DWORD rows_ = 0;
   DWORD start_ = 0;
-  bool seeded_ = false;  // the first row of an image has no seed
+  bool referenced_ = false;  // the first row of an image has no reference row
   bool tooLong_ = false;
 };
 

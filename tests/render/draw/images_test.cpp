@@ -229,11 +229,12 @@ TEST_F(ImageTest, delta_rows_carry_their_two_byte_lengths) {
 // ---- plain blocks ----
 
 // The rows a printer rebuilds from the ReadImage blocks: delta rows against
-// the seed (the row before), plain rows as they are. Over a plain block the
-// seed is made junk: a coded block after one must not lean on it.
+// the reference row (the row before), plain rows as they are. Over a plain
+// block the reference row is made junk: a coded block after one must not
+// lean on it.
 std::vector<Bytes> RebuildRows(const std::vector<const xl::Operator*>& reads, size_t stride) {
   std::vector<Bytes> rows;
-  Bytes seed(stride, 0);
+  Bytes reference(stride, 0);
   for (const xl::Operator* read : reads) {
     const Bytes data = read->Data();
     const auto height = static_cast<size_t>(read->Int("BlockHeight"));
@@ -243,7 +244,7 @@ std::vector<Bytes> RebuildRows(const std::vector<const xl::Operator*>& reads, si
       for (size_t r = 0; r < height && (r + 1) * stride <= data.size(); ++r)
         rows.emplace_back(data.begin() + static_cast<ptrdiff_t>(r * stride),
                           data.begin() + static_cast<ptrdiff_t>((r + 1) * stride));
-      seed.assign(stride, 0xA5);
+      reference.assign(stride, 0xA5);
       continue;
     }
     EXPECT_EQ(mode, XL_COMPRESS_DELTA_ROW);
@@ -259,9 +260,9 @@ std::vector<Bytes> RebuildRows(const std::vector<const xl::Operator*>& reads, si
           offset += data[i++];
         }
         x += offset;
-        for (size_t k = 0; k < count && x < stride; ++k) seed[x++] = data[i++];
+        for (size_t k = 0; k < count && x < stride; ++k) reference[x++] = data[i++];
       }
-      rows.push_back(seed);
+      rows.push_back(reference);
       at = end;
     }
     EXPECT_EQ(at, data.size());

@@ -16,42 +16,17 @@ namespace covers_test {
 
 using sequence_test::ConfigEdit;
 using sequence_test::DecodeJob;
+using sequence_test::HeaderLine;
 using sequence_test::KeepJob;
 using sequence_test::MarkPage;
+using sequence_test::PrintedSide;
 using sequence_test::SequenceTest;
+using sequence_test::SidesOf;
 
 constexpr SHORT kBodyTray = 257;
 constexpr SHORT kCoverTray = 258;
 
 class CoversTest : public SequenceTest {};
-
-// One side of the job: the pages on it and the paper source in force (a
-// BeginPage names the source only when it changes).
-struct Side {
-  std::vector<int> pages;
-  int64_t source = -1;
-};
-
-std::vector<Side> SidesOf(const xl::Operators& ops) {
-  std::vector<Side> sides;
-  int64_t source = -1;
-  for (const auto& op : ops) {
-    if (op.name == "BeginPage") {
-      if (op.Has("MediaSource")) source = op.Int("MediaSource");
-      sides.push_back({{}, source});
-    }
-    if (op.name == "SetPenWidth" && op.Int("PenWidth") > sequence_test::kMarkBase && !sides.empty())
-      sides.back().pages.push_back(static_cast<int>(op.Int("PenWidth") - sequence_test::kMarkBase));
-  }
-  return sides;
-}
-
-// The header's line for the cover ("@PJL SET FRONTCOVER=..."), or empty.
-std::string CoverLine(const std::vector<std::string>& lines, const std::string& name) {
-  for (const std::string& line : lines)
-    if (line.rfind("@PJL SET " + name + "=", 0) == 0) return line;
-  return {};
-}
 
 TEST_F(CoversTest, a_chosen_cover_is_a_cover_sheet_or_the_header_line_never_neither_nor_both) {
   ConfigEdit config;
@@ -115,13 +90,13 @@ TEST_F(CoversTest, a_chosen_cover_is_a_cover_sheet_or_the_header_line_never_neit
 
     const auto sides = SidesOf(job.ops);
     // Page 2 is a body page in every case.
-    const auto body = std::find_if(sides.begin(), sides.end(), [](const Side& s) {
+    const auto body = std::find_if(sides.begin(), sides.end(), [](const PrintedSide& s) {
       return std::count(s.pages.begin(), s.pages.end(), 2) != 0;
     });
     ASSERT_NE(body, sides.end());
     std::vector<int> onCover, all;
     int coverSides = 0;
-    for (const Side& side : sides) {
+    for (const PrintedSide& side : sides) {
       all.insert(all.end(), side.pages.begin(), side.pages.end());
       if (side.source == body->source) continue;
       ++coverSides;
@@ -130,7 +105,8 @@ TEST_F(CoversTest, a_chosen_cover_is_a_cover_sheet_or_the_header_line_never_neit
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<int>{1, 2, 3, 4})) << "every page once";
 
-    const std::string line = CoverLine(job.parts.header_lines, c.back ? "BACKCOVER" : "FRONTCOVER");
+    const std::string line =
+        HeaderLine(job.parts.header_lines, c.back ? "BACKCOVER" : "FRONTCOVER");
     ASSERT_FALSE(line.empty()) << "the header always says what the printer inserts";
     const bool headerAsks = line.find("=OFF") == std::string::npos;
     const bool sheetInJob = coverSides > 0;
@@ -144,7 +120,7 @@ TEST_F(CoversTest, a_chosen_cover_is_a_cover_sheet_or_the_header_line_never_neit
       EXPECT_EQ(onCover, expected) << "the pages on the cover sheet";
       // An ordinary job's back cover comes last; every other cover sheet
       // first (a booklet's covers are its outer sheet).
-      const Side& cover = c.back && !c.booklet ? sides.back() : sides.front();
+      const PrintedSide& cover = c.back && !c.booklet ? sides.back() : sides.front();
       EXPECT_NE(cover.source, body->source);
     }
     CloseRecord();

@@ -16,46 +16,18 @@ namespace ohp_interleave_test {
 
 using sequence_test::ConfigEdit;
 using sequence_test::DecodeJob;
+using sequence_test::HeaderLine;
 using sequence_test::KeepJob;
 using sequence_test::MarkPage;
+using sequence_test::PrintedSide;
 using sequence_test::SequenceTest;
+using sequence_test::SidesOf;
 
 constexpr SHORT kBodyTray = 257;
 constexpr SHORT kSlipTray = 259;
 constexpr int kPages = 3;
 
 class OhpInterleaveTest : public SequenceTest {};
-
-// One side of the job: the pages on it, the paper source and the duplex
-// mode in force (a BeginPage names each only when it changes).
-struct Side {
-  std::vector<int> pages;
-  int64_t source = -1;
-  bool duplex = false;
-};
-
-std::vector<Side> SidesOf(const xl::Operators& ops) {
-  std::vector<Side> sides;
-  int64_t source = -1;
-  bool duplex = false;
-  for (const auto& op : ops) {
-    if (op.name == "BeginPage") {
-      if (op.Has("MediaSource")) source = op.Int("MediaSource");
-      if (op.Has("DuplexPageMode")) duplex = true;
-      if (op.Has("SimplexPageMode")) duplex = false;
-      sides.push_back({{}, source, duplex});
-    }
-    if (op.name == "SetPenWidth" && op.Int("PenWidth") > sequence_test::kMarkBase && !sides.empty())
-      sides.back().pages.push_back(static_cast<int>(op.Int("PenWidth") - sequence_test::kMarkBase));
-  }
-  return sides;
-}
-
-std::string HeaderLine(const std::vector<std::string>& lines, const std::string& name) {
-  for (const std::string& line : lines)
-    if (line.rfind("@PJL SET " + name + "=", 0) == 0) return line;
-  return {};
-}
 
 TEST_F(OhpInterleaveTest,
        slip_sheets_are_in_the_job_or_asked_in_the_header_never_neither_nor_both) {
@@ -103,13 +75,14 @@ TEST_F(OhpInterleaveTest,
         // is a side from another source than the first page's.
         ASSERT_FALSE(sides.empty());
         const int64_t bodySource = sides.front().source;
-        const auto slips = std::count_if(sides.begin(), sides.end(),
-                                         [&](const Side& s) { return s.source != bodySource; });
+        const auto slips = std::count_if(sides.begin(), sides.end(), [&](const PrintedSide& s) {
+          return s.source != bodySource;
+        });
         EXPECT_NE(headerAsks, slips > 0) << line;
         EXPECT_EQ(slips > 0, driverMakes) << line;
         if (!driverMakes) {
           std::vector<int> all;
-          for (const Side& side : sides)
+          for (const PrintedSide& side : sides)
             all.insert(all.end(), side.pages.begin(), side.pages.end());
           EXPECT_EQ(all, (std::vector<int>{1, 2, 3})) << "the pages alone, once each";
           CloseRecord();
@@ -120,8 +93,8 @@ TEST_F(OhpInterleaveTest,
         ASSERT_EQ(sides.size(), static_cast<size_t>(2 * kPages));
         for (int page = 1; page <= kPages; ++page) {
           SCOPED_TRACE(page);
-          const Side& transparency = sides[static_cast<size_t>(2 * (page - 1))];
-          const Side& slip = sides[static_cast<size_t>(2 * page - 1)];
+          const PrintedSide& transparency = sides[static_cast<size_t>(2 * (page - 1))];
+          const PrintedSide& slip = sides[static_cast<size_t>(2 * page - 1)];
           EXPECT_EQ(transparency.pages, std::vector<int>{page});
           EXPECT_EQ(transparency.source, bodySource);
           EXPECT_FALSE(transparency.duplex);

@@ -87,4 +87,27 @@ std::vector<std::vector<int>> SheetsOfPages(const xl::Operators& ops) {
   return sheets;
 }
 
+std::vector<PrintedSide> SidesOf(const xl::Operators& ops) {
+  std::vector<PrintedSide> sides;
+  int64_t source = -1;
+  bool duplex = false;
+  for (const auto& op : ops) {
+    if (op.name == "BeginPage") {
+      if (op.Has("MediaSource")) source = op.Int("MediaSource");
+      if (op.Has("DuplexPageMode")) duplex = true;
+      if (op.Has("SimplexPageMode")) duplex = false;
+      sides.push_back({{}, source, duplex});
+    }
+    if (op.name == "SetPenWidth" && op.Int("PenWidth") > kMarkBase && !sides.empty())
+      sides.back().pages.push_back(static_cast<int>(op.Int("PenWidth") - kMarkBase));
+  }
+  return sides;
+}
+
+std::string HeaderLine(const std::vector<std::string>& lines, const std::string& name) {
+  for (const std::string& line : lines)
+    if (line.rfind("@PJL SET " + name + "=", 0) == 0) return line;
+  return {};
+}
+
 }  // namespace sequence_test
