@@ -128,19 +128,28 @@ void ForgetAsks(HANDLE printer) {
     RegDeleteValueW(key.Get(), value);
 }
 
-void OpenSheet(benchmark::State& state, const char16_t* printerName, WORD agentPort, bool first) {
-  Bench& bench = TheBench();
-  if (!bench.ready) {
+// The printer of a run, opened, with its SNMP port led to agentPort; null
+// (the run skipped with the reason) when the bench or the printer is
+// missing.
+HANDLE OpenRunPrinter(benchmark::State& state, const std::u16string& name, WORD agentPort) {
+  if (!TheBench().ready) {
     state.SkipWithError("the printers or QUARTENC could not be set up");
-    return;
+    return nullptr;
   }
-  std::u16string name = printerName;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {
     state.SkipWithError("printer not found");
-    return;
+    return nullptr;
   }
   Plat_RedirectUdpPort(kSnmpPort, agentPort);
+  return printer;
+}
+
+void OpenSheet(benchmark::State& state, const char16_t* printerName, WORD agentPort, bool first) {
+  Bench& bench = TheBench();
+  std::u16string name = printerName;
+  HANDLE printer = OpenRunPrinter(state, name, agentPort);
+  if (!printer) return;
   ForgetAsks(printer);
   auto out = std::make_unique<DMode_DriverDevMode>();
   bool seen = false;
@@ -211,17 +220,9 @@ BOOL PressRefresh(HWND dialog, void* context) {
 
 void Refresh(benchmark::State& state, const char16_t* printerName, WORD agentPort) {
   Bench& bench = TheBench();
-  if (!bench.ready) {
-    state.SkipWithError("the printers or QUARTENC could not be set up");
-    return;
-  }
   std::u16string name = printerName;
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {
-    state.SkipWithError("printer not found");
-    return;
-  }
-  Plat_RedirectUdpPort(kSnmpPort, agentPort);
+  HANDLE printer = OpenRunPrinter(state, name, agentPort);
+  if (!printer) return;
   auto out = std::make_unique<DMode_DriverDevMode>();
   RefreshRun run;
   Plat_SetDialogIdleHandler(PressRefresh, &run);

@@ -309,7 +309,7 @@ TEST_F(MibRequests, a_refusing_printer_ends_each_request_at_once) {
 // the caller's last error.
 TEST_F(MibRequests, only_a_port_that_refuses_counts_as_refusing) {
   ASSERT_TRUE(StartSnmpd({{".1.3.6.1.2.1.1.2.0", "object_id", ".1.3.6.1.4.1.59377.1.1"}}));
-  FakeAgent silent([](const SeenRequest&, size_t) { return std::vector<Datagram>{}; });
+  FakeAgent silent(quarten_test::NoAnswer);
   const unsigned short closed = quarten_test::FreeUdpPort();
   HoldClock();
   struct Case {

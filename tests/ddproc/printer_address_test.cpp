@@ -182,9 +182,7 @@ TEST_F(SleepingDevice, the_wait_runs_out_and_the_device_is_asked_once_more) {
 // asked again; a silent port keeps the whole wait and the second question.
 TEST_F(SleepingDevice, a_refusing_agent_port_ends_the_wait_a_silent_one_does_not) {
   ASSERT_EQ(Snmp_Bind(), 1);
-  quarten_test::FakeAgent silent([](const quarten_test::SeenRequest&, size_t) {
-    return std::vector<quarten_test::Datagram>{};
-  });
+  quarten_test::FakeAgent silent(quarten_test::NoAnswer);
   struct Case {
     const char* what;
     unsigned short port;

@@ -319,9 +319,7 @@ TEST_F(OptionAcquisitionTest, a_refusing_printer_is_not_reached_without_a_wait) 
   using LogFn = int (*)(int32_t*, int, int);
   auto log = reinterpret_cast<LogFn>(GetProcAddress(waitLib, "FakeWait_Log"));
   ASSERT_NE(log, nullptr);
-  quarten_test::FakeAgent silent([](const quarten_test::SeenRequest&, size_t) {
-    return std::vector<quarten_test::Datagram>{};
-  });
+  quarten_test::FakeAgent silent(quarten_test::NoAnswer);
   const unsigned short closed = quarten_test::FreeUdpPort();
   Plat_HoldTickCount(TRUE);
   struct Case {

@@ -804,9 +804,7 @@ TEST_F(ConfigureTest, refresh_tells_at_once_that_a_refusing_printer_is_not_reach
   config_->SNMP_MIBResendTime = 10;
   config_->SNMP_MIBResend = 1;
   UseStatusLibrary();
-  quarten_test::FakeAgent silent([](const quarten_test::SeenRequest&, size_t) {
-    return std::vector<quarten_test::Datagram>{};
-  });
+  quarten_test::FakeAgent silent(quarten_test::NoAnswer);
   const unsigned short closed = quarten_test::FreeUdpPort();
   Plat_HoldTickCount(TRUE);
   struct Case {
