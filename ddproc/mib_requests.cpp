@@ -14,6 +14,7 @@
 #include "ddproc/module_state.h"
 #include "ddproc/snmp_ber.h"
 #include "ddproc/snmp_binding.h"
+#include "ddproc/snmp_client.h"
 #include "platform/win_base.h"
 
 namespace {
@@ -360,6 +361,25 @@ DLLEXPORT int MIB_IsAccessOK(LPCSTR address, LPCSTR community) {
   if (!session.Get(MIB_SYS_OBJECT_ID_0, &answer)) return 0;
   session.Release(&answer);
   return 1;
+}
+
+bool Mib_IsAgentRefusing(LPCSTR address, LPCSTR community, INT waitMs) {
+  if (!Mib_IsBound() || !address || !address[0]) return false;
+  const DWORD kept = GetLastError();
+  bool refused = false;
+  {
+    MibSession session(address, community, waitMs, 0);
+    MibAnswer answer;
+    if (session.IsOpen()) {
+      if (session.Get(MIB_SYS_OBJECT_ID_0, &answer)) {
+        session.Release(&answer);
+      } else {
+        refused = GetLastError() == static_cast<DWORD>(SNMP_ERROR_REFUSED);
+      }
+    }
+  }
+  SetLastError(kept);
+  return refused;
 }
 
 DLLEXPORT int MIB_IsModelOK(LPCSTR address, LPCSTR community) {

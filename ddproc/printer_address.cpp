@@ -1,12 +1,15 @@
 #include "ddproc/printer_address.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "common/device_address.h"
 #include "ddproc/bdc_conversion.h"
 #include "ddproc/dialog_hook.h"
+#include "ddproc/mib_requests.h"
 #include "ddproc/module_state.h"
+#include "ddproc/snmp_client.h"
 #include "platform/win_base.h"
 #include "platform/win_mmsystem.h"
 
@@ -53,6 +56,18 @@ class WaitDialogLink {
   void* object_ = nullptr;
 };
 
+// Spends one poll interval of the wait asking the device's agent port;
+// true as soon as the port refuses. What the ask leaves of the interval is
+// slept, so that the looks at Cancel keep their pace.
+bool RefusesWithin(LPCSTR address, LPCSTR community, DWORD interval) {
+  const DWORD started = timeGetTime();
+  const INT longest = static_cast<INT>(std::min<DWORD>(interval, INT32_MAX));
+  if (Mib_IsAgentRefusing(address, community, longest)) return true;
+  const DWORD spent = timeGetTime() - started;
+  if (spent < interval) Sleep(interval - spent);
+  return false;
+}
+
 }  // namespace
 
 DLLEXPORT int DDProc_GetPrinterIPAddress(LPCWSTR printerName,
@@ -97,14 +112,30 @@ DLLEXPORT int DDProc_GetPrinterInfo_MIB2(DWORD flags, int skipModelCheck, LPCSTR
   const uint64_t deadline = seconds > 0 ? now + static_cast<uint64_t>(seconds) * 1000 : now;
   const bool waits = deadline > now && deadline <= UINT32_MAX;
   wait->Status = BDC_WAIT_TIMED_OUT;
+  // The first interval listens at the device's agent port instead of
+  // sleeping: a port that refuses belongs to a device that is up and does
+  // not answer there, which no wait changes.
+  bool first = true;
+  bool refused = false;
   while (waits && timeGetTime() < deadline) {
     if (dialog.Operate(kCancelled, 0) == 1) {
       wait->Status = BDC_WAIT_CANCELLED;
       break;
     }
-    Sleep(wait->PollMilliseconds);
+    if (!first) {
+      Sleep(wait->PollMilliseconds);
+    } else if (RefusesWithin(address, community, wait->PollMilliseconds)) {
+      refused = true;
+      break;
+    }
+    first = false;
   }
   if (wait->Status == BDC_WAIT_CANCELLED) return answer;
+  // Not asked again: the answer stays the first one, a failure.
+  if (refused) {
+    SetLastError(SNMP_ERROR_REFUSED);
+    return answer;
+  }
   dialog.Operate(kEnableCancel, 0);
   dialog.Operate(kShowMessage, 0);
   return Bdc_GetPrinterInfo(flags, skipModelCheck, address, supported, optionCount, options,

@@ -19,7 +19,11 @@ DLLEXPORT int DDProc_GetPrinterIPAddress(LPCWSTR printerName,
 // whose wait flag is set, a device that does not answer is given the
 // request's seconds to wake up, the wait dialog telling the user and
 // offering Cancel; then it is asked once more unless the user cancelled.
-// wait->Status: BDC_WAIT_CANCELLED or BDC_WAIT_TIMED_OUT after a wait.
+// The wait's first poll interval asks the device's SNMP agent port: when
+// it refuses (Mib_IsAgentRefusing), the wait ends there and the device is
+// not asked again; the answer is the failed first one, with the last error
+// SNMP_ERROR_REFUSED. wait->Status: BDC_WAIT_CANCELLED, or
+// BDC_WAIT_TIMED_OUT after a wait that ran out or met a refusal.
 DLLEXPORT int DDProc_GetPrinterInfo_MIB2(DWORD flags, int skipModelCheck, LPCSTR address,
                                          int* supported, int optionCount,
                                          MibOptionAnswerRow* options, int trayCount,

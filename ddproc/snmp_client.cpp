@@ -1,6 +1,7 @@
 // The own SNMP client over Windows Sockets. Each attempt sends the whole
 // request once and waits for the reply up to the session's time-out; late
-// replies to earlier requests are read and skipped within the same wait.
+// replies to earlier requests are read and skipped within the same wait. A
+// port that refuses ends the request at once.
 #include "ddproc/snmp_client.h"
 
 #include <chrono>
@@ -190,9 +191,10 @@ INT WINAPI Snmp_Request(LPSNMP_MGR_SESSION handle, BYTE pduType, SnmpVarBindList
                           sizeof session->receive, 0);
       if (received < 0) {
         const int error = WSAGetLastError();
-        // Nothing to read after all, or the agent's port told closed: no
-        // reply in this attempt yet.
-        if (error == WSAEWOULDBLOCK || error == WSAECONNRESET) continue;
+        // Nothing to read after all: no reply in this attempt yet.
+        if (error == WSAEWOULDBLOCK) continue;
+        // The agent's port told closed: no attempt would be answered.
+        if (error == WSAECONNRESET) return Fail(SNMP_ERROR_REFUSED);
         // A datagram longer than the receive buffer cannot be read whole.
         if (error == WSAEMSGSIZE) return Fail(ERROR_BAD_FORMAT);
         return Fail(static_cast<DWORD>(-1));

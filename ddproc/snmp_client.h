@@ -11,6 +11,11 @@
 
 // Last error of a request that saw no reply in any of its attempts.
 #define SNMP_ERROR_NO_REPLY 4102
+// Last error of a request whose agent's port refused it: the agent's host
+// answered that nothing listens there (ICMP port unreachable, which the
+// receive reports as a reset connection). Asking again would not change
+// that, so the request ends at the refusal.
+#define SNMP_ERROR_REFUSED WSAECONNRESET
 // Foreign replies (another request id) after which a request gives up.
 #define SNMP_FOREIGN_REPLY_LIMIT 5
 // The agent's well-known port.
@@ -42,6 +47,7 @@ BOOL WINAPI Snmp_Close(LPSNMP_MGR_SESSION session);
 // are stored when asked. Nonzero on success; 0 with the last error:
 // ERROR_INVALID_PARAMETER (no session or bindings, or a name that cannot
 // be encoded), -1 (send or receive failed), SNMP_ERROR_NO_REPLY,
+// SNMP_ERROR_REFUSED (at once, without the attempts left),
 // ERROR_PATH_NOT_FOUND (SNMP_FOREIGN_REPLY_LIMIT foreign replies), or the
 // reader's error of a reply (ERROR_BAD_FORMAT, ERROR_ACCESS_DENIED,
 // ERROR_INVALID_DATA). A failed request leaves the list as it was.

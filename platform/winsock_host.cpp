@@ -141,7 +141,8 @@ bool LocalName(int fd, uint32_t* address, uint16_t* port, int* error) {
   return true;
 }
 
-bool Pending(int fd, uint32_t* bytes, int* error) {
+bool Pending(int fd, uint32_t* bytes, int* taken, int* error) {
+  *taken = 0;
   int type = 0;
   socklen_t length = sizeof type;
   if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0) return Fail(error);
@@ -155,6 +156,7 @@ bool Pending(int fd, uint32_t* bytes, int* error) {
       }
       // A pending error (the peer's port closed) is not data.
       if (errno == ECONNREFUSED) {
+        *taken = FromErrno(errno);
         *bytes = 0;
         return true;
       }

@@ -7,9 +7,11 @@
 // (the loopback answers "port unreachable"), and a printer on a parallel
 // port, without a network address. "first" opens the sheet as the first
 // one of the printer (nothing of an earlier ask kept), "later" as the
-// sheets opened after it.
+// sheets opened after it. "UserRefresh" times the user's Refresh of the
+// paper profiles in the open sheet, on the same three printers.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -126,19 +128,28 @@ void ForgetAsks(HANDLE printer) {
     RegDeleteValueW(key.Get(), value);
 }
 
-void OpenSheet(benchmark::State& state, const char16_t* printerName, WORD agentPort, bool first) {
-  Bench& bench = TheBench();
-  if (!bench.ready) {
+// The printer of a run, opened, with its SNMP port led to agentPort; null
+// (the run skipped with the reason) when the bench or the printer is
+// missing.
+HANDLE OpenRunPrinter(benchmark::State& state, const std::u16string& name, WORD agentPort) {
+  if (!TheBench().ready) {
     state.SkipWithError("the printers or QUARTENC could not be set up");
-    return;
+    return nullptr;
   }
-  std::u16string name = printerName;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {
     state.SkipWithError("printer not found");
-    return;
+    return nullptr;
   }
   Plat_RedirectUdpPort(kSnmpPort, agentPort);
+  return printer;
+}
+
+void OpenSheet(benchmark::State& state, const char16_t* printerName, WORD agentPort, bool first) {
+  Bench& bench = TheBench();
+  std::u16string name = printerName;
+  HANDLE printer = OpenRunPrinter(state, name, agentPort);
+  if (!printer) return;
   ForgetAsks(printer);
   auto out = std::make_unique<DMode_DriverDevMode>();
   bool seen = false;
@@ -176,6 +187,76 @@ void BM_SheetOpen_NoAddress(benchmark::State& state) {
   OpenSheet(state, u"Local MFP", 0, state.range(0) != 0);
 }
 BENCHMARK(BM_SheetOpen_NoAddress)->ArgName("first")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// ---- the user's Refresh ----
+// In the open sheet the user presses "Paper Profile..." on its first page
+// and, in the paper profile list, Refresh: the driver asks the printer for
+// its profiles with the model's wake-up wait (10 seconds, a look at Cancel
+// every 500 ms) and tells the user when it was not reached. Only the
+// Refresh is timed, from the click until the message is answered.
+constexpr int kPaperProfileButton = 3010;
+constexpr int kRefreshButton = 3146;
+
+struct RefreshRun {
+  bool refreshed = false;
+  double seconds = 0;
+};
+
+BOOL PressRefresh(HWND dialog, void* context) {
+  auto* run = static_cast<RefreshRun*>(context);
+  if (HWND refresh = GetDlgItem(dialog, kRefreshButton); refresh && !run->refreshed) {
+    run->refreshed = true;
+    const auto start = std::chrono::steady_clock::now();
+    Plat_UserClick(refresh);
+    run->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return FALSE;  // the list closes as by Escape
+  }
+  HWND page = reinterpret_cast<HWND>(
+      SendMessageW(GetAncestor(dialog, GA_ROOT), PSM_GETCURRENTPAGEHWND, 0, 0));
+  HWND button = page ? GetDlgItem(page, kPaperProfileButton) : nullptr;
+  if (button && !run->refreshed && IsWindowEnabled(button)) Plat_UserClick(button);
+  return FALSE;  // then the sheet is cancelled
+}
+
+void Refresh(benchmark::State& state, const char16_t* printerName, WORD agentPort) {
+  Bench& bench = TheBench();
+  std::u16string name = printerName;
+  HANDLE printer = OpenRunPrinter(state, name, agentPort);
+  if (!printer) return;
+  auto out = std::make_unique<DMode_DriverDevMode>();
+  RefreshRun run;
+  Plat_SetDialogIdleHandler(PressRefresh, &run);
+  for (auto _ : state) {
+    ForgetAsks(printer);
+    run = RefreshRun{};
+    bench.properties(nullptr, printer, name.data(), &out->dmPublic, nullptr, DM_PROMPT | DM_COPY);
+    if (!run.refreshed) {
+      state.SkipWithError("the paper profile list did not open");
+      break;
+    }
+    state.SetIterationTime(run.seconds);
+  }
+  Plat_SetDialogIdleHandler(nullptr, nullptr);
+  Plat_ClearMessageBoxes();
+  Plat_RedirectUdpPort(kSnmpPort, 0);
+  ClosePrinter(printer);
+}
+
+void BM_UserRefresh_Silent(benchmark::State& state) {
+  SilentPort silent;
+  Refresh(state, u"Silent MFP", silent.Port());
+}
+BENCHMARK(BM_UserRefresh_Silent)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_UserRefresh_Refused(benchmark::State& state) {
+  Refresh(state, u"Closed MFP", ClosedPort());
+}
+BENCHMARK(BM_UserRefresh_Refused)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_UserRefresh_NoAddress(benchmark::State& state) {
+  Refresh(state, u"Local MFP", 0);
+}
+BENCHMARK(BM_UserRefresh_NoAddress)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

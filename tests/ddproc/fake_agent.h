@@ -32,6 +32,11 @@ Datagram EncodeResponse(const std::string& community, uint32_t requestId, int st
 Datagram EncodeIntegerValue(int64_t value);
 Datagram EncodeTextValue(const std::string& text);
 
+// The script of a printer that stays silent: no request is answered.
+inline std::vector<Datagram> NoAnswer(const SeenRequest&, size_t) {
+  return {};
+}
+
 class FakeAgent {
  public:
   using Script = std::function<std::vector<Datagram>(const SeenRequest& request, size_t number)>;

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ddproc/mib_requests.h"
 #include "ddproc/mib_tables.h"
 #include "ddproc/module_entry.h"
 #include "ddproc/snmp_binding.h"
+#include "ddproc/snmp_client.h"
 #include "platform/win_base.h"
 #include "tests/ddproc/snmp_fixture.h"
 #include "tools/kpdc/kpd_writer.h"
@@ -283,6 +286,59 @@ TEST_F(MibRequests, a_silent_printer_is_asked_one_object_a_request) {
   EXPECT_EQ(MIB_MrkSupRequest("127.0.0.1", static_cast<int>(rows.size()), rows.data(), "public"),
             1);
   EXPECT_EQ(agent.Requests().size(), 2u * (1u + MIB_REQUEST_RETRIES));
+}
+
+// A printer whose agent port refuses (nothing listens on it) ends each
+// request at the refusal: no retry, no further object, nothing waited for.
+TEST_F(MibRequests, a_refusing_printer_ends_each_request_at_once) {
+  PointAt(quarten_test::FreeUdpPort());
+  HoldClock();
+  const DWORD start = GetTickCount();
+  SetLastError(0);
+  EXPECT_EQ(MIB_IsAccessOK("127.0.0.1", "public"), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(SNMP_ERROR_REFUSED));
+  const std::vector<std::string> all = {"OpMachine", "OpMemory", "OpInTray2", "OpDuplex"};
+  EXPECT_EQ(Options(all), std::vector<std::string>(all.size(), ""));
+  SetLastError(0);
+  EXPECT_EQ(MIB_OverlayRequest("127.0.0.1", 1, "public"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(SNMP_ERROR_REFUSED));
+  EXPECT_EQ(GetTickCount() - start, 0u) << "the held clock moves only when a wait runs out";
+}
+
+// Only a refusal makes the agent's port count as refusing; the look keeps
+// the caller's last error.
+TEST_F(MibRequests, only_a_port_that_refuses_counts_as_refusing) {
+  ASSERT_TRUE(StartSnmpd({{".1.3.6.1.2.1.1.2.0", "object_id", ".1.3.6.1.4.1.59377.1.1"}}));
+  FakeAgent silent(quarten_test::NoAnswer);
+  const unsigned short closed = quarten_test::FreeUdpPort();
+  HoldClock();
+  struct Case {
+    const char* what;
+    unsigned short port;  // 0: snmpd's
+    const char* address;
+    bool refusing;
+  };
+  const Case cases[] = {
+      {"an agent that answers", 0, "127.0.0.1", false},
+      {"a silent printer", silent.Port(), "127.0.0.1", false},
+      {"a port nobody listens on", closed, "127.0.0.1", true},
+      {"no address", closed, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.port) PointAt(c.port);
+    SetLastError(1234);
+    EXPECT_EQ(Mib_IsAgentRefusing(c.address, "public", 500), c.refusing);
+    EXPECT_EQ(GetLastError(), 1234u);
+  }
+  // Asked once, without retries (the peer reads on its own thread; the
+  // held clock makes Sleep no wait).
+  size_t seen = 0;
+  for (int look = 0; look < 1000 && seen == 0; ++look) {
+    seen = silent.Requests().size();
+    if (seen == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(seen, 1u);
 }
 
 #define PROFILE(column, index) ".1.3.6.1.4.1.59377.1.1.1.1.6.13.1.1." #column ".1." #index

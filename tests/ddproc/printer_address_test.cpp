@@ -11,11 +11,15 @@
 
 #include "ddproc/bdc_conversion.h"
 #include "ddproc/printer_address.h"
+#include "ddproc/snmp_binding.h"
+#include "ddproc/snmp_client.h"
 #include "platform/plat_control.h"
 #include "platform/spool_control.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
 #include "tests/ddproc/bdc_fixture.h"
+#include "tests/ddproc/fake_agent.h"
+#include "tests/ddproc/snmp_fixture.h"
 
 namespace {
 
@@ -171,6 +175,47 @@ TEST_F(SleepingDevice, the_wait_runs_out_and_the_device_is_asked_once_more) {
   EXPECT_EQ(Sessions(), 2u);
   const std::vector<std::pair<int, int>> noWait = {{1, 550}, {3, 1}, {3, 0}, {2, 0}};
   EXPECT_EQ(Operations(), noWait);
+}
+
+// The wait's first interval asks the device's agent port. A port that
+// refuses ends the wait at the first look at Cancel, and the device is not
+// asked again; a silent port keeps the whole wait and the second question.
+TEST_F(SleepingDevice, a_refusing_agent_port_ends_the_wait_a_silent_one_does_not) {
+  ASSERT_EQ(Snmp_Bind(), 1);
+  quarten_test::FakeAgent silent(quarten_test::NoAnswer);
+  struct Case {
+    const char* what;
+    unsigned short port;
+    DWORD waited;
+    size_t looks;  // at Cancel
+    size_t sessions;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"a silent port", silent.Port(), 7000, 14, 2, 0},
+      {"a port nobody listens on", quarten_test::FreeUdpPort(), 0, 1, 1, SNMP_ERROR_REFUSED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    quarten_test::AgentPort port(c.port);
+    log_(nullptr, 0, 1);
+    device().Calls.clear();
+    wait_.Status = 0;
+    const DWORD before = GetTickCount();
+    int supported = -1;
+    EXPECT_EQ(DDProc_GetPrinterInfo_MIB2(BDC_GET_ALL, 0, "127.0.0.1", &supported, 0, nullptr, 0,
+                                         nullptr, "public", &wait_),
+              0);
+    const DWORD error = GetLastError();
+    EXPECT_EQ(GetTickCount() - before, c.waited);
+    EXPECT_EQ(wait_.Status, static_cast<uint32_t>(BDC_WAIT_TIMED_OUT));
+    EXPECT_EQ(Sessions(), c.sessions);
+    size_t looks = 0;
+    for (const auto& [operation, value] : Operations()) looks += operation == 5;
+    EXPECT_EQ(looks, c.looks);
+    if (c.error) EXPECT_EQ(error, c.error);
+  }
+  Snmp_Unbind();
 }
 
 TEST_F(SleepingDevice, without_the_dialog_library_the_wait_still_happens) {

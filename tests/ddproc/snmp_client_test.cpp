@@ -229,13 +229,25 @@ TEST_F(SnmpClient, a_silent_peer_gets_one_request_per_attempt_then_4102) {
   for (const SeenRequest& r : agent.Requests()) EXPECT_EQ(r.requestId, 257u) << "the same request";
 }
 
-TEST_F(SnmpClient, a_closed_port_is_no_reply_rather_than_a_failed_receive) {
+// A port nobody listens on answers the request with a refusal (the
+// loopback's port unreachable): the request fails with it at its first
+// attempt, with time-out and retries to spare, and leaves the binding.
+TEST_F(SnmpClient, a_closed_port_ends_the_request_at_its_refusal) {
   PointAt(quarten_test::FreeUdpPort());
-  LPSNMP_MGR_SESSION session = Snmp_Open(kLoopback, kPublic, 20, 1);
+  HoldClock();
+  LPSNMP_MGR_SESSION session = Snmp_Open(kLoopback, kPublic, 2000, 3);
   ASSERT_NE(session, nullptr);
   Get get(".1.3.6.1.2.1.1.2.0");
+  const DWORD before = GetTickCount();
   EXPECT_FALSE(get.Run(session));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(SNMP_ERROR_NO_REPLY));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(SNMP_ERROR_REFUSED));
+  EXPECT_EQ(GetTickCount() - before, 0u) << "no attempt waited for a reply";
+  EXPECT_EQ(get.binding.value.asnType, ASN_NULL);
+  // The next request of the session is refused the same way.
+  Get again(".1.3.6.1.2.1.1.3.0");
+  EXPECT_FALSE(again.Run(session));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(SNMP_ERROR_REFUSED));
+  EXPECT_EQ(GetTickCount() - before, 0u);
   Snmp_Close(session);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
 #include "platform/win_bdc.h"
+#include "tests/ddproc/fake_agent.h"
 #include "tests/ddproc/fixtures/fake_quartenb.h"
 #include "tests/support/snmpd_agent.h"
 #include "tests/support/state_root.h"
@@ -301,6 +302,74 @@ TEST_F(OptionAcquisitionTest, failures_leave_the_block_untouched) {
     EXPECT_EQ(traysChanged, -7);
     EXPECT_EQ(!device_->Calls.empty(), c.asksStatusLib) << "rows built only when reached";
   }
+}
+
+// A printer whose agent port refuses is not reached, at once: the access
+// test fails at the refusal, and the wait for a sleeping device ends at its
+// first look at Cancel without asking the status library again. A silent
+// printer keeps its waits: the access test's time-outs, or the whole wake-up
+// wait (a look at Cancel every 500 ms for 10 seconds) and a second question.
+TEST_F(OptionAcquisitionTest, a_refusing_printer_is_not_reached_without_a_wait) {
+  // The wait dialog's stand-in beside the device library logs its looks.
+  const std::string folder = root() + "/driver";
+  std::filesystem::copy_file(std::string(QUARTEN_DDPROC_FIXTURES) + "/QUARTENU.DLL",
+                             folder + "/QUARTENU.DLL");
+  HMODULE waitLib = LoadLibraryW(W(folder + "/QUARTENU.DLL").c_str());
+  ASSERT_NE(waitLib, nullptr);
+  using LogFn = int (*)(int32_t*, int, int);
+  auto log = reinterpret_cast<LogFn>(GetProcAddress(waitLib, "FakeWait_Log"));
+  ASSERT_NE(log, nullptr);
+  quarten_test::FakeAgent silent(quarten_test::NoAnswer);
+  const unsigned short closed = quarten_test::FreeUdpPort();
+  Plat_HoldTickCount(TRUE);
+  struct Case {
+    const char* what;
+    int resend;  // the model's wake-up switch: no access test, a wake-up wait
+    unsigned short port;
+    bool waits;
+    int looks;  // at Cancel
+    size_t statusLibAsked;
+  };
+  const Case cases[] = {
+      {"a silent printer, the access test", 0, silent.Port(), true, 0, 0},
+      {"a refusing printer, the access test", 0, closed, false, 0, 0},
+      {"a silent printer, the wake-up wait", 1, silent.Port(), true, 20, 2},
+      {"a refusing printer, the wake-up wait", 1, closed, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plat_RedirectUdpPort(161, c.port);
+    ScriptDevice();
+    device_->Answers.erase("BdcGetLibVersion");  // the printer does not answer
+    device_->Calls.clear();
+    log(nullptr, 0, 1);
+    config_.SNMP_MIBResend = c.resend;
+    Bdc_WaitRequest wait = {};
+    wait.Seconds = 10;
+    wait.Enabled = static_cast<uint32_t>(c.resend);
+    wait.PollMilliseconds = 500;
+    wait.MessageId = 550;
+    Bidi_AcquireRequest request = Request();
+    request.Wait = &wait;
+    const DMode_DeviceOptionBlock before = block_;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(Bidi_AcquireDeviceOptions(request, &block_, nullptr, nullptr),
+              BIDI_ACQUIRE_NOT_REACHED);
+    const DWORD waited = GetTickCount() - start;
+    EXPECT_EQ(waited != 0, c.waits) << waited << " ms on the held clock";
+    if (c.resend && c.waits) EXPECT_EQ(waited, 10000u);
+    std::vector<int32_t> pairs(2 * 64);
+    const int operations = log(pairs.data(), 64, 1);
+    int looks = 0;
+    for (int i = 0; i < operations && i < 64; ++i) looks += pairs[2 * i] == 5;
+    EXPECT_EQ(looks, c.looks);
+    size_t asked = 0;
+    for (const FakeBdcCall& call : device_->Calls) asked += call.Entry == "BdcGetLibVersion";
+    EXPECT_EQ(asked, c.statusLibAsked);
+    EXPECT_EQ(std::memcmp(&before, &block_, sizeof block_), 0);
+  }
+  Plat_HoldTickCount(FALSE);
+  FreeLibrary(waitLib);
 }
 
 }  // namespace

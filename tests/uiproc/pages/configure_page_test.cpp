@@ -36,6 +36,7 @@
 #include "platform/win_user_control.h"
 #include "tests/ddproc/fake_agent.h"
 #include "tests/ddproc/fixtures/fake_quartenb.h"
+#include "tests/support/snmpd_agent.h"
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/devcomm/fixtures/device_link.h"
 #include "tests/uiproc/pages/fixtures/page_lists.h"
@@ -789,6 +790,59 @@ TEST_F(ConfigureTest, refresh_tells_once_why_the_printer_gave_nothing) {
       Cfg_BindDeviceLib(device_);
     }
   }
+}
+
+// Refresh on a printer whose agent port refuses tells at once that the
+// printer was not reached: the model's wake-up wait ends at the refusal,
+// and the status library is not asked again. A silent printer is waited
+// for as before (10 seconds on the held clock, then a second question),
+// with the same message; the settings stay as they were either way.
+TEST_F(ConfigureTest, refresh_tells_at_once_that_a_refusing_printer_is_not_reached) {
+  UseOptions(kDeviceOptions);
+  StoreCommunity("office-read");
+  quarten_test::SetPoolSlot(Ui_GetMessagePool(), 154, u"Not reached.");
+  config_->SNMP_MIBResendTime = 10;
+  config_->SNMP_MIBResend = 1;
+  UseStatusLibrary();
+  quarten_test::FakeAgent silent(quarten_test::NoAnswer);
+  const unsigned short closed = quarten_test::FreeUdpPort();
+  Plat_HoldTickCount(TRUE);
+  struct Case {
+    const char* what;
+    unsigned short port;
+    DWORD waited;  // on the held clock
+    size_t asked;  // sessions of the status library
+  };
+  const Case cases[] = {
+      {"a silent printer", silent.Port(), 10000, 2},
+      {"a printer whose port refuses", closed, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plat_RedirectUdpPort(161, c.port);
+    ScriptMachine("1.3.6.1.4.1.59377.1.2.1.2.1.90.2.2");
+    bdc_->Answers.erase("BdcGetDevNameEx2");  // the printer does not answer
+    session_ = &NewSession(printer_, UDC_MODE_PRINTER);
+    for (int i = 0; i < 3; ++i) Block().nOptionValue[i] = 0;
+    ASSERT_NE(Open(), nullptr);
+    const DMode_DeviceOptionBlock before = Block();
+    bdc_->Calls.clear();
+    Plat_ClearMessageBoxes();
+    Plat_PushMessageBoxAnswer(IDYES);
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(Plat_UserClick(Control(TAB_CFG_REFRESH)));
+    EXPECT_EQ(GetTickCount() - start, c.waited);
+    size_t asked = 0;
+    for (const FakeBdcCall& call : bdc_->Calls) asked += call.Entry == "BdcGetLibVersion";
+    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(Plat_GetMessageBoxCount(), 2);
+    PLAT_MESSAGEBOX box = {};
+    ASSERT_TRUE(Plat_GetMessageBox(1, &box));
+    EXPECT_EQ(std::u16string(box.text), u"Not reached.");
+    EXPECT_EQ(FirstOptions(Block()), FirstOptions(before));
+    DestroyWindow(sheet_window_);
+  }
+  Plat_HoldTickCount(FALSE);
 }
 
 // A bidirectional USB printer is asked through a status job, whose reply
