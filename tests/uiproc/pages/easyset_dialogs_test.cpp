@@ -34,7 +34,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/easyset/easyset_dialogs.h"
-#include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 namespace pages_test {
 namespace easyset_dialogs_test {

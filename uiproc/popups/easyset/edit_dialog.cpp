@@ -33,9 +33,9 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/easyset/easyset_dialogs.h"
-#include "uiproc/popups/easyset/preset_apply.h"
-#include "uiproc/popups/easyset/summary_list.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 namespace {
 
