@@ -29,8 +29,8 @@
 #include "uiproc/pages/mytab_page.h"
 #include "uiproc/pages/page_paper_lists.h"
 #include "uiproc/popups/mytab/mytab_menu.h"
-#include "uiproc/popups/mytab/mytab_store.h"
 #include "uiproc/popups/staple_punch_marks.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace {
 
