@@ -1,20 +1,19 @@
-// Dependencies point one way: platform <- common <- the libraries' own
-// folders <- tools <- benchmarks and tests. Inside the rendering library,
-// render/device <- render/pjl and render/draw <- render/core <- the entry;
-// inside the user-interface procedure library, uiproc/framework <-
-// uiproc/devcomm and uiproc/easyset <- uiproc/constraints <- uiproc/startup
-// <- uiproc/stores <- uiproc/popups <- uiproc/pages <- the entry (the files
-// at the top of uiproc/). A subject that spans layers keeps a folder of its
-// name in each (Easy Set: uiproc/easyset for its file format and store,
-// uiproc/stores/easyset for applying a preset, the list cache and the
-// summaries, uiproc/popups/easyset for its dialogs, uiproc/pages/easyset
-// for the bar on the pages). A file may include a header of its own unit
-// or of a unit of a lower layer; two units of one layer (two libraries,
-// render/pjl and render/draw, uiproc/devcomm and uiproc/easyset) never
-// include each other, nor do two libraries whatever their inner layers.
-// Apart from the layers, no units of the tree (a .cpp and the .h of the
-// same name are one unit) include each other in a circle, not even inside
-// one folder.
+// Dependencies point one way: platform <- common <- the libraries' own folders
+// <- tools <- benchmarks and tests. Inside the rendering library, render/device
+// <- render/pjl and render/draw <- render/core <- the entry; inside the
+// user-interface procedure library, uiproc/framework <- uiproc/devcomm and
+// uiproc/easyset <- uiproc/constraints <- uiproc/startup <- uiproc/stores <-
+// uiproc/popups <- uiproc/pages <- the entry (the files at the top of uiproc/).
+// A subject that spans layers keeps a folder of its name in each. Easy Set:
+// uiproc/easyset for its file format and store, uiproc/stores/easyset for
+// applying a preset, the list cache and the summaries, uiproc/popups/easyset
+// for its dialogs, the file dialog among them, and uiproc/pages/easyset for the
+// bar on the pages. A file may include a header of its own unit or of a unit of
+// a lower layer; two units of one layer (two libraries, render/pjl and
+// render/draw, uiproc/devcomm and uiproc/easyset) never include each other, nor
+// do two libraries whatever their inner layers. Apart from the layers, no units
+// of the tree (a .cpp and the .h of the same name are one unit) include each
+// other in a circle, not even inside one folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
