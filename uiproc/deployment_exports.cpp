@@ -33,10 +33,10 @@
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/easyset/preset_apply.h"
-#include "uiproc/popups/mytab/mytab_store.h"
-#include "uiproc/popups/per_page_list.h"
+#include "uiproc/stores/easyset/preset_apply.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 #include "uiproc/stores/overlay/form_store.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 #include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {

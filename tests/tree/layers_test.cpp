@@ -1,15 +1,19 @@
-// Dependencies point one way: platform <- common <- the libraries' own
-// folders <- tools <- benchmarks and tests. Inside the rendering library,
-// render/device <- render/pjl and render/draw <- render/core <- the entry;
-// inside the user-interface procedure library, uiproc/framework <-
-// uiproc/devcomm and uiproc/easyset <- uiproc/constraints <- uiproc/startup
-// <- uiproc/stores <- uiproc/popups <- uiproc/pages <- the entry (the files
-// at the top of uiproc/). A file may include a header of its own unit or of
-// a unit of a lower layer; two units of one layer (two libraries,
-// render/pjl and render/draw, uiproc/devcomm and uiproc/easyset) never
-// include each other, nor do two libraries whatever their inner layers. Apart from the layers,
-// no units of the tree (a .cpp and the .h of the same name are one unit)
-// include each other in a circle, not even inside one folder.
+// Dependencies point one way: platform <- common <- the libraries' own folders
+// <- tools <- benchmarks and tests. Inside the rendering library, render/device
+// <- render/pjl and render/draw <- render/core <- the entry; inside the
+// user-interface procedure library, uiproc/framework <- uiproc/devcomm and
+// uiproc/easyset <- uiproc/constraints <- uiproc/startup <- uiproc/stores <-
+// uiproc/popups <- uiproc/pages <- the entry (the files at the top of uiproc/).
+// A subject that spans layers keeps a folder of its name in each. Easy Set:
+// uiproc/easyset for its file format and store, uiproc/stores/easyset for
+// applying a preset, the list cache and the summaries, uiproc/popups/easyset
+// for its dialogs, the file dialog among them, and uiproc/pages/easyset for the
+// bar on the pages. A file may include a header of its own unit or of a unit of
+// a lower layer; two units of one layer (two libraries, render/pjl and
+// render/draw, uiproc/devcomm and uiproc/easyset) never include each other, nor
+// do two libraries whatever their inner layers. Apart from the layers, no units
+// of the tree (a .cpp and the .h of the same name are one unit) include each
+// other in a circle, not even inside one folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +53,9 @@ constexpr Layer kLayers[] = {
     {"render/", 23, false, "render"},  // the library's entry
     // framework: windows, controls, tables and the loaded configuration
     {"uiproc/framework/", 20, false, "uiproc"},
-    // talking to the device and the easy-set bar, over the framework
+    // talking to the device, and Easy Set's file format, preset store,
+    // installed presets and the bar's shared parts, which the rules and the
+    // start-up read; over the framework
     {"uiproc/devcomm/", 21, false, "uiproc"},
     {"uiproc/easyset/", 21, false, "uiproc"},
     // the rules, reading what popups and pages hand them in their inputs
@@ -57,9 +63,12 @@ constexpr Layer kLayers[] = {
     // the model's start-up tables, which stores, popups and pages read
     {"uiproc/startup/", 23, false, "uiproc"},
     // what the sheet keeps and the lists that offer it (paper, overlay
-    // forms, watermarks, the colour cache), one folder per subject
+    // forms, watermarks, the colour cache, per-page lists, My Tab's
+    // arrangements and record, Easy Set's applied presets, list cache and
+    // summaries), one folder per subject
     {"uiproc/stores/", 24, false, "uiproc"},
-    // the popups' dialog procedures
+    // the popups' dialog procedures and what they share, one folder per
+    // subject where a subject has several
     {"uiproc/popups/", 25, false, "uiproc"},
     {"uiproc/pages/", 26, false, "uiproc"},
     // the library's entry: attach, exports, device capabilities

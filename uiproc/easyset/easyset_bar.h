@@ -3,7 +3,7 @@
 // and popup reaches (the modified mark after a change, the combo's items,
 // selection and buttons, the owner-drawn items, the Easy Set state of the
 // private settings). The bar's message handler, which applies, saves and
-// edits presets, is EasySet_BarProc (uiproc/pages/easyset_bar_proc.h).
+// edits presets, is EasySet_BarProc (uiproc/pages/easyset/easyset_bar_proc.h).
 #pragma once
 
 #include "common/device_config_record.h"

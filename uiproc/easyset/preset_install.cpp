@@ -14,7 +14,6 @@
 #include "common/section_reading.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
-#include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/oemdev_section.h"
 #include "uiproc/easyset/preset_list.h"
 #include "uiproc/easyset/preset_store.h"

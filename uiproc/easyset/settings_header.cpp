@@ -1,6 +1,7 @@
 #include "uiproc/easyset/settings_header.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/win_base.h"
 
@@ -8,6 +9,10 @@ namespace {
 
 constexpr LPCWSTR kDriverInfo = u"DriverInfo";
 constexpr LPCWSTR kEasySetName = u"EasySetName";
+// The ending of a monochrome driver's name, which takes the files of its
+// colour model too.
+constexpr char16_t kMonoEnding[] = u" Mono";
+constexpr int kMonoEndingChars = 5;
 
 // A text field of the header, in the order the keys are written. The header
 // is packed and may lie at any address, so fields are copied, never
@@ -113,4 +118,16 @@ BOOL SetFile_WriteHeader(SetFile_Text* text, const SetFile_Header* header) {
   }
   return SetFile_DriverInfoSection(SETFILE_WRITE, text, nullptr,
                                    const_cast<SetFile_Header*>(header), nullptr);
+}
+
+BOOL EasySet_IsModelOfDriver(LPCWSTR model, LPCWSTR driverName) {
+  if (!model || !driverName) return FALSE;
+  const std::u16string driver = driverName;
+  const std::u16string file = model;
+  if (driver.size() > static_cast<size_t>(kMonoEndingChars) &&
+      driver.compare(driver.size() - kMonoEndingChars, kMonoEndingChars, kMonoEnding) == 0) {
+    const std::u16string colour = driver.substr(0, driver.size() - kMonoEndingChars);
+    return file.compare(0, colour.size(), colour) == 0 ? TRUE : FALSE;
+  }
+  return file == driver ? TRUE : FALSE;
 }

@@ -94,3 +94,8 @@ BOOL SetFile_ReadHeader(SetFile_Text* text, const EasySet_NameRow* entry, SetFil
                         int* fromEntry);
 // Writes the two sections from the header.
 BOOL SetFile_WriteHeader(SetFile_Text* text, const SetFile_Header* header);
+
+// Whether a settings file's model is the driver's: the same name, case
+// included; for a driver whose name ends with " Mono", any model whose name
+// begins with the driver's name without that ending.
+BOOL EasySet_IsModelOfDriver(LPCWSTR model, LPCWSTR driverName);

@@ -118,7 +118,7 @@ INT_PTR CALLBACK Tab_VersionDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 INT_PTR CALLBACK Tab_WatermarkSettingDlgProc(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam);
 
-// The Easy Set popups (uiproc/easyset/).
+// The Easy Set popups (uiproc/popups/easyset/).
 INT_PTR CALLBACK EasySet_EditDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EasySet_OptionDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EasySet_SaveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -25,12 +25,12 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/pages/easyset_bar_proc.h"
+#include "uiproc/pages/easyset/easyset_bar_proc.h"
 #include "uiproc/pages/mytab_page.h"
 #include "uiproc/pages/page_paper_lists.h"
 #include "uiproc/popups/mytab/mytab_menu.h"
-#include "uiproc/popups/mytab/mytab_store.h"
 #include "uiproc/popups/staple_punch_marks.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace {
 

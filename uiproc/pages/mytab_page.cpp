@@ -39,7 +39,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/framework/summary_icons.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/mytab/mytab_store.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace {
 

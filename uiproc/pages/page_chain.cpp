@@ -25,7 +25,7 @@
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/stop_icons.h"
-#include "uiproc/pages/easyset_bar_proc.h"
+#include "uiproc/pages/easyset/easyset_bar_proc.h"
 #include "uiproc/pages/first_show.h"
 #include "uiproc/pages/page_paper_lists.h"
 

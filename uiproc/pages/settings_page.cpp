@@ -30,8 +30,8 @@
 #include "uiproc/pages/page_chain.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
-#include "uiproc/popups/mytab/mytab_store.h"
 #include "uiproc/popups/mytab_setting_popup.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "platform/win_types.h"
 #include "platform/win_user.h"
 #include "uiproc/framework/ui_tables.h"
-#include "uiproc/popups/per_page_list.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/per_page_preview.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 
 namespace per_page_popup {
 

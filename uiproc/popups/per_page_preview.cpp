@@ -16,9 +16,9 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/paper_preview.h"
 #include "uiproc/framework/preview_drawing.h"
-#include "uiproc/popups/per_page_list.h"
 #include "uiproc/popups/tab_drawing.h"
 #include "uiproc/startup/startup_loader.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 
 namespace {
 

@@ -54,13 +54,13 @@
 #include "uiproc/framework/ui_tables.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/shift_ranges.h"
-#include "uiproc/popups/per_page_list.h"
 #include "uiproc/popups/per_page_list_view.h"
 #include "uiproc/popups/per_page_popup_shared.h"
 #include "uiproc/popups/per_page_popup_state.h"
 #include "uiproc/popups/per_page_preview.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
 #include "uiproc/stores/paper/paper_profile_store.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 
 namespace per_page_popup {
 

@@ -26,8 +26,9 @@
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/mytab/mytab_store.h"
+#include "uiproc/stores/mytab/mytab_items.h"
+#include "uiproc/stores/mytab/mytab_sheet_record.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace {
 

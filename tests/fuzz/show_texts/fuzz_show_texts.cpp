@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "tests/fuzz/support/fuzz_support.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Kpd_File* file = quarten_fuzz::OpenKpdImage(data, size);

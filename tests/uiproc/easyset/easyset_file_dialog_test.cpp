@@ -23,7 +23,6 @@
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
 #include "tools/uishot/png_picture.h"
-#include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/oemdev_section.h"
 #include "uiproc/easyset/preset_list.h"
 #include "uiproc/easyset/settings_header.h"
@@ -32,6 +31,7 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/popups/easyset/easyset_file_dialog.h"
 #include "uiproc/startup/startup_loader.h"
 
 namespace easyset_file_dialog_test {

@@ -15,7 +15,7 @@
 #include "tests/uiproc/easyset/preset_fixture.h"
 #include "tools/sheet_session/sheet_session.h"
 #include "uiproc/easyset/easyset_bar.h"
-#include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 namespace preset_apply_test {
 

@@ -21,8 +21,8 @@
 #include "tools/kpdc/kpd_source.h"
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/easyset/summary_list.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 namespace summary_list_test {
 

@@ -28,7 +28,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 namespace pages_test {
 namespace easyset_bar_test {

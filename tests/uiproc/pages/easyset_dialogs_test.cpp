@@ -26,7 +26,6 @@
 #include "tests/support/test_printer.h"
 #include "tests/uiproc/pages/fixtures/model_page_fixture.h"
 #include "uiproc/easyset/easyset_bar.h"
-#include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
@@ -34,7 +33,8 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/popups/easyset/easyset_dialogs.h"
-#include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/popups/easyset/easyset_file_dialog.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 namespace pages_test {
 namespace easyset_dialogs_test {

@@ -15,8 +15,8 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/pages/page_procs.h"
-#include "uiproc/popups/easyset/preset_apply.h"
-#include "uiproc/popups/easyset/summary_list.h"
+#include "uiproc/stores/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/summary_list.h"
 
 namespace pages_test {
 namespace easyset_summary_test {

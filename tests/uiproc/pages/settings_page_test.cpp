@@ -20,7 +20,7 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/page_procs.h"
 #include "uiproc/pages/settings_page.h"
-#include "uiproc/popups/mytab/mytab_store.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace pages_test {
 namespace settings_page_test {

@@ -26,8 +26,9 @@
 #include "tools/kpdc/kpd_writer.h"
 #include "uiproc/easyset/settings_text.h"
 #include "uiproc/framework/module_instances.h"
-#include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/mytab/mytab_store.h"
+#include "uiproc/stores/mytab/mytab_items.h"
+#include "uiproc/stores/mytab/mytab_sheet_record.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace pages_test {
 namespace mytab_store_test {

@@ -11,7 +11,7 @@
 #include "common/page_range.h"
 #include "tests/uiproc/constraints/constraint_fixture.h"
 #include "uiproc/framework/default_per_page_row.h"
-#include "uiproc/popups/per_page_list.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 
 namespace per_page_list_test {
 

@@ -29,7 +29,7 @@
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
-#include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 namespace {
 

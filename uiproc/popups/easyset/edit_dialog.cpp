@@ -15,7 +15,6 @@
 #include "platform/win_shell.h"
 #include "uiproc/constraints/constraint_pass.h"
 #include "uiproc/easyset/easyset_bar.h"
-#include "uiproc/easyset/easyset_file_dialog.h"
 #include "uiproc/easyset/preset_list.h"
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/easyset/section_drivers.h"
@@ -33,9 +32,10 @@
 #include "uiproc/framework/stop_icons.h"
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/easyset/easyset_dialogs.h"
-#include "uiproc/popups/easyset/preset_apply.h"
-#include "uiproc/popups/easyset/summary_list.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/popups/easyset/easyset_file_dialog.h"
+#include "uiproc/stores/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 namespace {
 

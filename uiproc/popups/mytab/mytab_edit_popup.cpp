@@ -25,7 +25,7 @@
 #include "uiproc/popups/mytab/mytab_edit_popup.h"
 #include "uiproc/popups/mytab/mytab_menu.h"
 #include "uiproc/popups/mytab/mytab_services.h"
-#include "uiproc/popups/mytab/mytab_store.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 namespace {
 

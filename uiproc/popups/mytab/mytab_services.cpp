@@ -32,11 +32,6 @@ const void* ContextOf(HWND window, const void* context) {
   return window ? reinterpret_cast<const void*>(GetWindowLongPtrW(window, DWLP_USER)) : nullptr;
 }
 
-Tab_MyTabRecord* RecordOf(const void* context) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  return state ? static_cast<Tab_MyTabRecord*>(state->pMyTabRecord) : nullptr;
-}
-
 bool Hosted(const Tab_MyTabRecord* record) {
   return record && record->Marker == TAB_MYTAB_MARKER;
 }
@@ -127,30 +122,6 @@ void FitControlText(HWND window, int controlId) {
 
 }  // namespace
 
-// ---- the record ----
-
-Tab_MyTabRecord* Tab_GetMyTabRecord(HWND window, const void* context) {
-  return RecordOf(ContextOf(window, context));
-}
-
-BOOL Tab_IsInMyTab(const void* context) {
-  return Hosted(RecordOf(context)) ? TRUE : FALSE;
-}
-
-BOOL Tab_SheetHasMyTab(HWND window) {
-  const void* context = ContextOf(window, nullptr);
-  if (!context) return FALSE;
-  const Ui_PageState* state = Ui_GetPageState(context);
-  return state && state->bMyTabShown ? TRUE : FALSE;
-}
-
-int Tab_SetMyTabChangeFlag(HWND window, const void* context, DWORD value) {
-  Tab_MyTabRecord* record = Tab_GetMyTabRecord(window, context);
-  if (!record) return 0;
-  record->nChangeValue = value;
-  return 1;
-}
-
 // ---- rectangles for the context menu ----
 
 void Tab_RecordMyTabControlRects(HWND page, const void* context, int groupId) {
@@ -221,7 +192,7 @@ int Tab_ShowMyTabMenuOnPage(HWND page, int groupId, HWND target, LPARAM lParam) 
 // ---- notification and answers ----
 
 void Tab_NotifySheetChanged(HWND window, const void* context) {
-  if (Hosted(RecordOf(ContextOf(window, context)))) {
+  if (Tab_IsInMyTab(ContextOf(window, context))) {
     SendMessageW(GetAncestor(window, GA_ROOT), PSM_CHANGED,
                  reinterpret_cast<WPARAM>(GetParent(window)), 0);
     return;
@@ -272,7 +243,7 @@ DWORD Tab_NormaliseSettings(const void* context, DWORD mask) {
 int Tab_RecheckSheetSettings(HWND window, const void* context, int pageId, BOOL hintFlag,
                              BOOL secondPass, DWORD mask) {
   context = ContextOf(window, context);
-  if (const Tab_MyTabRecord* record = RecordOf(context))
+  if (const Tab_MyTabRecord* record = Tab_GetMyTabRecord(nullptr, context))
     if (record->Flags & (TAB_MYTAB_ROUTING_REFRESH | TAB_MYTAB_ROUTING_NOTIFY)) return 1;
   if (Cfg_DeviceConfig* config = const_cast<Cfg_DeviceConfig*>(Ui_GetDeviceConfig())) {
     ClearPositionMarks(config->StapleList);
@@ -328,7 +299,7 @@ int Tab_GetMyTabControlRect(HWND window, int controlId, Tab_ControlPlace* place)
 // ---- access ----
 
 int Tab_GetMyTabAccess(const void* context, BYTE* out, size_t length) {
-  Tab_MyTabRecord* record = RecordOf(context);
+  Tab_MyTabRecord* record = Tab_GetMyTabRecord(nullptr, context);
   if (!record) return 0;
   if (!record->pAccess) {
     auto* access = static_cast<Tab_MyTabAccess*>(LocalAlloc(LPTR, sizeof(Tab_MyTabAccess)));

@@ -17,18 +17,11 @@
 #include "platform/win_types.h"
 #include "platform/win_user.h"
 #include "uiproc/popups/mytab/mytab_hosting.h"
+#include "uiproc/stores/mytab/mytab_items.h"
+#include "uiproc/stores/mytab/mytab_sheet_record.h"
 
-// Flags of Tab_MyTabRecord::Flags.
-#define TAB_MYTAB_REBUILD_PENDING 1u
-#define TAB_MYTAB_ROUTING_REFRESH 2u
-#define TAB_MYTAB_SYNTHETIC_LEAVE 4u
-#define TAB_MYTAB_SKIP_CONTEXTMENU 8u
-#define TAB_MYTAB_ROUTING_NOTIFY 16u
-
-// The My Tab page's template id, and the number of standard pages that can
-// give items to it.
+// The My Tab page's template id.
 #define TAB_MYTAB_TEMPLATE 800
-#define TAB_MYTAB_PAGE_COUNT 7
 
 // Normalisers that Tab_RecheckSheetSettings and the pages run, by bit, in
 // the order of their bits.
@@ -75,17 +68,8 @@ struct Tab_MyTabAccess {
 static_assert(sizeof(Tab_MyTabAccess) == 3);
 
 // ---- the record ----
-// The sheet's My Tab record, null without a page state or before My Tab
-// made it.
-Tab_MyTabRecord* Tab_GetMyTabRecord(HWND window, const void* context);
-// True while the page procedure runs for the My Tab page: the record exists
-// and carries its marker.
-BOOL Tab_IsInMyTab(const void* context);
-// Whether the window's sheet shows a My Tab page (by its DWL_USER; false
-// when that is 0).
-BOOL Tab_SheetHasMyTab(HWND window);
-// Stores value as the record's change value: 1, or 0 without a record.
-int Tab_SetMyTabChangeFlag(HWND window, const void* context, DWORD value);
+// Tab_GetMyTabRecord, Tab_IsInMyTab, Tab_SheetHasMyTab and
+// Tab_SetMyTabChangeFlag: in uiproc/stores/mytab/mytab_sheet_record.h.
 
 // ---- which controls the model offers ----
 // False when the model lacks the feature of the control; a control the
@@ -96,15 +80,8 @@ BOOL Tab_IsControlAvailable(const void* context, int controlId);
 // ---- standard pages and their My Tab items ----
 // Tab_GetMyTabPageRows (uiproc/pages/mytab_page.h): the seven standard
 // pages in My Tab's order.
-// The index 0 to 6 of the page of groupId in My Tab's order (Basics,
-// Layout, Finishing, Quality, Cover Page, Overlay, Other), -1 when it has
-// none.
-int Tab_MyTabPageIndex(int groupId);
-// The model's My Tab item table: for each page its group id, its items (a
-// group of control ids, the first the item id, each ended by -1), then -2;
-// 0 ends the table. TAB_MYTAB_ITEM_VALUES values.
-#define TAB_MYTAB_ITEM_VALUES 378
-const int32_t* Tab_GetMyTabItemTable(void);
+// Tab_MyTabPageIndex and Tab_GetMyTabItemTable: in
+// uiproc/stores/mytab/mytab_items.h.
 
 // ---- the My Tab context menu of a standard page ----
 // In WM_INITDIALOG of a standard page of a sheet with My Tab (not hosted):
@@ -170,8 +147,7 @@ BOOL Tab_CanEditSharedMyTab(const void* context);
 // 2, open level 2 with edit level 2, or the shared-editing rule.
 BOOL Tab_CanEditMyTab(const void* context);
 
-// Always 0: the index of the option row that per-tray arrays use.
-int Tab_OptionIndexZero(int optionId, const void* optionList, size_t rowSize);
+// Tab_OptionIndexZero: in uiproc/stores/mytab/mytab_items.h.
 
 // Short forms the My Tab page, its child and its popups share.
 struct Cfg_DispStringRow;

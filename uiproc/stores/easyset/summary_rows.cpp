@@ -1,4 +1,4 @@
-#include "uiproc/popups/easyset/summary_rows.h"
+#include "uiproc/stores/easyset/summary_rows.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "platform/win_user.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/easyset/summary_list.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 namespace easyset_summary {
 

@@ -2,7 +2,7 @@
 // the private settings and the lists they point into (per-page setting
 // lists, overlay forms, watermarks and their order, colour profile
 // lists); the sheet keeps those lists in its list cache
-// (uiproc/popups/easyset/list_cache.h), so a preset is built from the
+// (uiproc/stores/easyset/list_cache.h), so a preset is built from the
 // settings plus the cache and applied into both. The stores are written
 // only when the sheet is applied.
 #pragma once

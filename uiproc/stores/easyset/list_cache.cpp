@@ -1,4 +1,4 @@
-#include "uiproc/popups/easyset/list_cache.h"
+#include "uiproc/stores/easyset/list_cache.h"
 
 #include <cstring>
 
@@ -17,10 +17,10 @@
 #include "common/user_registry.h"
 #include "platform/win_base.h"
 #include "uiproc/framework/loaded_config.h"
-#include "uiproc/popups/easyset/preset_apply.h"
-#include "uiproc/popups/per_page_list.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 #include "uiproc/stores/overlay/form_store.h"
 #include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 #include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "uiproc/easyset/easyset_file_dialog.h"
+#include "uiproc/popups/easyset/easyset_file_dialog.h"
 
 #include <cstring>
 #include <string>
@@ -29,8 +29,6 @@ namespace {
 constexpr int kFilterChars = 261;  // the filter text read, without its NUL
 constexpr int kFilterSplitChars = 260;
 constexpr WCHAR kDefaultExtension[] = u"ZSF";
-constexpr char16_t kMonoEnding[] = u" Mono";
-constexpr int kMonoEndingChars = 5;
 constexpr int kMessageChars = 600;
 
 // Help while the fields take what the user types (import) and while they
@@ -277,18 +275,6 @@ int EasySet_SplitFilterText(LPWSTR text, int maximum) {
   for (int i = 0; i < end; ++i)
     if (text[i] == u'|') text[i] = 0;
   return length;
-}
-
-BOOL EasySet_IsModelOfDriver(LPCWSTR model, LPCWSTR driverName) {
-  if (!model || !driverName) return FALSE;
-  const std::u16string driver = driverName;
-  const std::u16string file = model;
-  if (driver.size() > static_cast<size_t>(kMonoEndingChars) &&
-      driver.compare(driver.size() - kMonoEndingChars, kMonoEndingChars, kMonoEnding) == 0) {
-    const std::u16string colour = driver.substr(0, driver.size() - kMonoEndingChars);
-    return file.compare(0, colour.size(), colour) == 0 ? TRUE : FALSE;
-  }
-  return file == driver ? TRUE : FALSE;
 }
 
 UINT_PTR CALLBACK EasySet_FileDlgHookProc(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -26,9 +26,9 @@
 #include "uiproc/framework/paper_preview.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/settings_normalizers.h"
-#include "uiproc/popups/easyset/summary_list.h"
-#include "uiproc/popups/easyset/summary_rows.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_rows.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 #include "uiproc/stores/overlay/form_file_header.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
 

@@ -1,4 +1,4 @@
-#include "uiproc/pages/easyset_bar_proc.h"
+#include "uiproc/pages/easyset/easyset_bar_proc.h"
 
 #include <cstring>
 
@@ -22,9 +22,9 @@
 #include "uiproc/framework/preview_pane.h"
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/pages/basics_host_items.h"
-#include "uiproc/popups/easyset/list_cache.h"
-#include "uiproc/popups/easyset/preset_apply.h"
 #include "uiproc/popups/staple_punch_marks.h"
+#include "uiproc/stores/easyset/list_cache.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "uiproc/framework/item_controls.h"
 #include "uiproc/framework/paper_units.h"
 #include "uiproc/framework/settings_normalizers.h"
-#include "uiproc/popups/easyset/summary_list.h"
-#include "uiproc/popups/easyset/summary_rows.h"
+#include "uiproc/stores/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_rows.h"
 #include "uiproc/stores/overlay/form_file_header.h"
 
 namespace summary_stamp_groups {

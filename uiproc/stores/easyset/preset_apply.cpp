@@ -1,4 +1,4 @@
-#include "uiproc/popups/easyset/preset_apply.h"
+#include "uiproc/stores/easyset/preset_apply.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,9 +24,9 @@
 #include "uiproc/framework/settings_normalizers.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/upper_services.h"
-#include "uiproc/popups/per_page_list.h"
 #include "uiproc/stores/overlay/form_store.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 #include "uiproc/stores/watermark/watermark_stores.h"
 
 namespace {

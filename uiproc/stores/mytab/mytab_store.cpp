@@ -1,4 +1,4 @@
-#include "uiproc/popups/mytab/mytab_store.h"
+#include "uiproc/stores/mytab/mytab_store.h"
 
 #include <cstring>
 #include <mutex>
@@ -20,7 +20,8 @@
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/text_utils.h"
-#include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/stores/mytab/mytab_items.h"
+#include "uiproc/stores/mytab/mytab_sheet_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uiproc/popups/per_page_list.h"
+#include "uiproc/stores/per_page/per_page_list.h"
 
 #include <algorithm>
 #include <cstdio>

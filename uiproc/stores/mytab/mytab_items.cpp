@@ -1,7 +1,6 @@
-// The model's My Tab items, by the standard pages that give them.
-#include <iterator>
+#include "uiproc/stores/mytab/mytab_items.h"
 
-#include "uiproc/popups/mytab/mytab_services.h"
+#include <iterator>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 #include <cstring>
 

@@ -79,8 +79,4 @@ UINT_PTR CALLBACK EasySet_FileDlgHookProc(HWND hook, UINT message, WPARAM wParam
 // becomes a zero character. The text's length before the change; 0 for a
 // null text.
 int EasySet_SplitFilterText(LPWSTR text, int maximum);
-
-// Whether a settings file's model is the driver's: the same name, case
-// included; for a driver whose name ends with " Mono", any model whose name
-// begins with the driver's name without that ending.
-BOOL EasySet_IsModelOfDriver(LPCWSTR model, LPCWSTR driverName);
+// EasySet_IsModelOfDriver: in uiproc/easyset/settings_header.h.

@@ -1,4 +1,4 @@
-#include "uiproc/popups/easyset/summary_list.h"
+#include "uiproc/stores/easyset/summary_list.h"
 
 #include <cstring>
 #include <iterator>
@@ -9,7 +9,7 @@
 #include "platform/win_user.h"
 #include "uiproc/easyset/section_drivers.h"
 #include "uiproc/framework/small_kit.h"
-#include "uiproc/popups/easyset/summary_texts.h"
+#include "uiproc/stores/easyset/summary_texts.h"
 
 namespace {
 
