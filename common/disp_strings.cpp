@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/keyword_index.h"
 #include "platform/win_base.h"
 
 namespace {
@@ -31,22 +32,18 @@ bool ReadEntryText(Kpd_File* file, const Kpd_OptionEntry& entry, WCHAR (&text)[K
   return entry.DisplayText != 0 && Kpd_ReadStringW(file, entry.DisplayText, text);
 }
 
-bool RowKeyEquals(const Cfg_DispStringRow& row, LPCSTR keyword) {
-  CHAR key[CFG_DISP_KEY_BYTES + 1];
-  Kpd_CopyField(key, row.Key, CFG_DISP_KEY_BYTES);
-  return Kpd_KeywordEquals(key, keyword);
-}
+// The rows of a display-string table by key: an entry fills the first row
+// whose key equals its keyword.
+using RowIndex = Kpd_KeywordIndex<Cfg_DispStringRow*>;
 
 bool FillTableRow(Kpd_File* file, const Kpd_OptionEntry& entry, void* context) {
-  auto* table = static_cast<Cfg_DispStringRow*>(context);
+  const auto* index = static_cast<const RowIndex*>(context);
   CHAR keyword[KPD_STRINGA_SIZE];
   if (!ReadEntryKeyword(file, entry, keyword)) return true;
-  for (Cfg_DispStringRow* row = table; row->Key[0] != 0; ++row) {
-    if (!RowKeyEquals(*row, keyword)) continue;
-    WCHAR text[KPD_STRINGW_CHARS];
-    if (ReadEntryText(file, entry, text)) CopyCut(row->Text, CFG_DISP_TEXT_CHARS, text);
-    break;
-  }
+  Cfg_DispStringRow* row = index->First(keyword, nullptr);
+  if (!row) return true;
+  WCHAR text[KPD_STRINGW_CHARS];
+  if (ReadEntryText(file, entry, text)) CopyCut(row->Text, CFG_DISP_TEXT_CHARS, text);
   return true;
 }
 
@@ -132,7 +129,11 @@ int Kpd_WalkEntryChain(Kpd_File* file, LPCSTR sectionName, Kpd_EntryVisitor visi
 
 int Kpd_LoadDispStringTable(Kpd_File* file, LPCSTR sectionName, Cfg_DispStringRow* table) {
   if (!table) return 0;
-  return Kpd_WalkEntryChain(file, sectionName, FillTableRow, table);
+  RowIndex index;
+  for (Cfg_DispStringRow* row = table; row->Key[0] != 0; ++row)
+    index.Add(row->Key, CFG_DISP_KEY_BYTES, row);
+  index.Seal();
+  return Kpd_WalkEntryChain(file, sectionName, FillTableRow, &index);
 }
 
 int Kpd_GetDispString(Kpd_File* file, LPCSTR sectionName, LPCSTR key, LPWSTR text, int reserved) {

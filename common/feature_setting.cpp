@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/device_config.h"
+#include "common/keyword_index.h"
 #include "common/system_queries.h"
 #include "platform/win_base.h"
 
@@ -583,22 +584,61 @@ const OwnKeyword kThirdPassOwn[] = {
      [](Cfg_DeviceConfig* c, const char* v) { c->MyTab_Edit_Client = MyTabLevel(v); }},
 };
 
+// One pass's keywords: a row finds the keywords it sets by a binary search.
+// A keyword that appears twice keeps the pass's order: its switches in
+// table order, then its own-rule keywords.
+class PassIndex {
+ public:
+  template <size_t NSwitch, size_t NOwn>
+  PassIndex(const SwitchKeyword (&switches)[NSwitch], const OwnKeyword (&own)[NOwn]) {
+    for (const SwitchKeyword& k : switches)
+      index_.Add(k.keyword, std::strlen(k.keyword), {&k, nullptr});
+    for (const OwnKeyword& k : own) index_.Add(k.keyword, std::strlen(k.keyword), {nullptr, &k});
+    index_.Seal();
+  }
+
+  // Applies every keyword of the pass that equals keyword (case ignored).
+  void Apply(Cfg_DeviceConfig* config, const CHAR* keyword, const CHAR* value) const {
+    index_.ForEach(keyword, [&](const Hit& hit) {
+      if (const SwitchKeyword* k = hit.switchKeyword) {
+        ApplyRule(k->rule, config->*k->field, value);
+        if (k->alsoField) config->*k->alsoField = config->*k->field;
+      } else {
+        hit.ownKeyword->apply(config, value);
+      }
+    });
+  }
+
+ private:
+  struct Hit {
+    const SwitchKeyword* switchKeyword;
+    const OwnKeyword* ownKeyword;
+  };
+  Kpd_KeywordIndex<Hit> index_;
+};
+
 // Walks the section's rows and applies every keyword of one pass. A section
 // whose row count the file cannot hold is treated as absent.
-template <size_t NSwitch, size_t NOwn>
-void ApplyRows(Kpd_File* file, Cfg_DeviceConfig* config, const SwitchKeyword (&switches)[NSwitch],
-               const OwnKeyword (&own)[NOwn]) {
+void ApplyRows(Kpd_File* file, Cfg_DeviceConfig* config, const PassIndex& pass) {
   Cfg_ForEachValueRow(file, "FeatureSetting", [&](const CHAR* keyword, const CHAR* value) {
-    if (!keyword[0]) return true;
-    for (const SwitchKeyword& k : switches) {
-      if (!Kpd_KeywordEquals(keyword, k.keyword)) continue;
-      ApplyRule(k.rule, config->*k.field, value);
-      if (k.alsoField) config->*k.alsoField = config->*k.field;
-    }
-    for (const OwnKeyword& k : own)
-      if (Kpd_KeywordEquals(keyword, k.keyword)) k.apply(config, value);
+    if (keyword[0]) pass.Apply(config, keyword, value);
     return true;
   });
+}
+
+const PassIndex& FirstPass() {
+  static const PassIndex index(kFirstPassSwitches, kFirstPassOwn);
+  return index;
+}
+
+const PassIndex& SecondPass() {
+  static const PassIndex index(kSecondPassSwitches, kSecondPassOwn);
+  return index;
+}
+
+const PassIndex& ThirdPass() {
+  static const PassIndex index(kThirdPassSwitches, kThirdPassOwn);
+  return index;
 }
 
 }  // namespace
@@ -606,18 +646,18 @@ void ApplyRows(Kpd_File* file, Cfg_DeviceConfig* config, const SwitchKeyword (&s
 void Cfg_ParseFeatureSwitches(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   StoreFirstPassDefaults(config);
-  ApplyRows(file, config, kFirstPassSwitches, kFirstPassOwn);
+  ApplyRows(file, config, FirstPass());
 }
 
 void Cfg_ParseFeatureOptions(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
   StoreSecondPassDefaults(config);
-  ApplyRows(file, config, kSecondPassSwitches, kSecondPassOwn);
+  ApplyRows(file, config, SecondPass());
   // A fixed user name and password apply only to a named target.
   if (config->FixUserNamePasswordTargetAuth == 0) config->FixUserNamePassword = 0;
 }
 
 void Cfg_ParseMyTabSwitches(Kpd_File* file, Cfg_DeviceConfig* config) {
   if (!config) return;
-  ApplyRows(file, config, kThirdPassSwitches, kThirdPassOwn);
+  ApplyRows(file, config, ThirdPass());
 }

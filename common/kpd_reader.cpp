@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/win_base.h"
@@ -39,9 +40,60 @@ bool ReadUnit(Kpd_File* file, DWORD offset, void* unit, DWORD width) {
   return Kpd_ReadAt(file, unit, width, offset) != KPD_READ_ERROR;
 }
 
+// Counts one read of the loaded image.
+void CountRead(Kpd_File* file) {
+  if (file->ReadCount != 0xFFFFFFFFu) ++file->ReadCount;
+}
+
+// The bytes of the loaded image from offset to its end (none past it).
+size_t ImageRest(const Kpd_File* file, DWORD offset) {
+  return offset < file->ImageSize ? file->ImageSize - offset : 0;
+}
+
+// Kpd_ReadStringA on a loaded image: one scan instead of a read per byte.
+// The end of the image ends the text as a NUL would.
+int ImageStringA(Kpd_File* file, DWORD offset, CHAR* destination) {
+  CountRead(file);
+  const size_t rest = ImageRest(file, offset);
+  const size_t span = rest < KPD_STRINGA_SIZE ? rest : KPD_STRINGA_SIZE;
+  const BYTE* text = file->pImage + offset;
+  const void* nul = span ? std::memchr(text, 0, span) : nullptr;
+  size_t length = span;
+  if (nul)
+    length = static_cast<size_t>(static_cast<const BYTE*>(nul) - text);
+  else if (span == KPD_STRINGA_SIZE)
+    return 0;
+  if (length) std::memcpy(destination, text, length);
+  destination[length] = 0;
+  return 1;
+}
+
+// The UTF-16 readers on a loaded image: the text's length first (a unit cut
+// by the end of the image keeps its one byte, as a clipped read does), then
+// one copy, so that an empty text leaves the destination untouched.
+template <size_t Limit>
+int ImageWide(Kpd_File* file, DWORD offset, WCHAR* destination) {
+  CountRead(file);
+  const size_t rest = ImageRest(file, offset);
+  const BYTE* text = file->pImage + offset;
+  auto unitAt = [&](size_t i) -> WCHAR {
+    const size_t at = i * sizeof(WCHAR);
+    if (at >= rest) return 0;
+    const unsigned high = at + 1 < rest ? text[at + 1] : 0;
+    return static_cast<WCHAR>(text[at] | (high << 8));
+  };
+  size_t units = 0;
+  while (units < Limit && unitAt(units) != 0) ++units;
+  if (units == 0) return 0;
+  for (size_t i = 0; i < units; ++i) destination[i] = unitAt(i);
+  destination[units] = 0;
+  return 1;
+}
+
 template <size_t WorkUnits, size_t Limit>
 int ReadWide(Kpd_File* file, DWORD offset, WCHAR* destination) {
   static_assert(Limit < WorkUnits);
+  if (file && file->pImage) return ImageWide<Limit>(file, offset, destination);
   WCHAR work[WorkUnits] = {};
   size_t units = 0;
   while (units < Limit) {
@@ -58,10 +110,21 @@ int ReadWide(Kpd_File* file, DWORD offset, WCHAR* destination) {
 
 }  // namespace
 
+namespace {
+
+// Hashes names as views, so that a lookup folds the wanted name on the
+// stack instead of building a string.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+}  // namespace
+
 // Each name of the chain (ASCII case folded) with what the walk answers for
 // its first header.
 struct Kpd_SectionIndex {
-  std::unordered_map<std::string, DWORD> offsets;
+  std::unordered_map<std::string, DWORD, NameHash, std::equal_to<>> offsets;
 };
 
 namespace {
@@ -172,7 +235,7 @@ void Kpd_CloseFile(Kpd_File* file) {
 
 DWORD Kpd_ReadAt(Kpd_File* file, void* destination, DWORD length, DWORD offset) {
   if (!file || !destination || length == 0) return 0;
-  if (file->ReadCount != 0xFFFFFFFFu) ++file->ReadCount;
+  CountRead(file);
   if (file->pImage) {
     if (offset >= file->ImageSize) return 0;
     DWORD rest = file->ImageSize - offset;
@@ -241,7 +304,15 @@ DWORD Kpd_FindSection(Kpd_File* file, LPCSTR name) {
     });
     file->Sections = index.release();
   }
-  const auto found = file->Sections->offsets.find(Folded(name, std::strlen(name)));
+  // Indexed names fit their header's name field with its NUL, so a longer
+  // name is in no header.
+  char folded[KPD_SECTION_NAME_SIZE];
+  size_t length = 0;
+  for (; name[length]; ++length) {
+    if (length + 1 >= sizeof(folded)) return 0;
+    folded[length] = FoldA(name[length]);
+  }
+  const auto found = file->Sections->offsets.find(std::string_view(folded, length));
   return found == file->Sections->offsets.end() ? 0 : found->second;
 }
 
@@ -279,6 +350,7 @@ int Kpd_ReadTripleRecord(Kpd_File* file, DWORD offset, DWORD values[3]) {
 
 int Kpd_ReadStringA(Kpd_File* file, DWORD offset, CHAR destination[KPD_STRINGA_SIZE]) {
   if (!destination) return 0;
+  if (file && file->pImage) return ImageStringA(file, offset, destination);
   CHAR work[KPD_STRINGA_SIZE] = {};
   for (size_t i = 0; i < KPD_STRINGA_SIZE; ++i) {
     uint64_t at = static_cast<uint64_t>(offset) + i;

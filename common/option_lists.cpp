@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "common/keyword_index.h"
 #include "common/option_catalogue.h"
 #include "common/section_entries.h"
 #include "platform/win_base.h"
@@ -46,6 +47,19 @@ BYTE* RowAt(void* list, uint32_t rowSize, size_t i) {
 }
 const CHAR* RowKeyword(const BYTE* row) {
   return reinterpret_cast<const CHAR*>(row + kKeywordOffset);
+}
+
+// The rows of a list by keyword, for a section whose every entry looks up
+// its row: the first row of a keyword, as FindRow answers.
+Kpd_KeywordIndex<BYTE*> IndexRows(void* list, uint32_t rowSize) {
+  Kpd_KeywordIndex<BYTE*> index;
+  for (size_t i = 0;; ++i) {
+    BYTE* row = RowAt(list, rowSize, i);
+    if (!RowKeyword(row)[0]) break;
+    index.Add(RowKeyword(row), CFG_KEYWORD_SIZE, row);
+  }
+  index.Seal();
+  return index;
 }
 
 BYTE* FindRow(void* list, uint32_t rowSize, LPCSTR keyword) {
@@ -301,6 +315,7 @@ int Kpd_RelabelOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t r
   OpenKeywordSection open(file, section);
   if (!open.present) return 0;
   if (!list || rowSize < sizeof(Cfg_OptionRow)) return 1;
+  const Kpd_KeywordIndex<BYTE*> rows = IndexRows(list, rowSize);
   DWORD at = open.header.FirstEntry;
   for (int32_t i = 0; i < open.descriptor.Count && at != 0; ++i) {
     Kpd_OptionEntry entry = {};
@@ -308,7 +323,7 @@ int Kpd_RelabelOptionRows(Kpd_File* file, LPCSTR section, void* list, uint32_t r
     CHAR keyword[KPD_STRINGA_SIZE];
     ReadKeyword(file, entry.Keyword, keyword);
     keyword[CFG_ENTRY_KEYWORD_CHARS] = 0;
-    if (BYTE* row = FindRow(list, rowSize, keyword)) {
+    if (BYTE* row = keyword[0] ? rows.First(keyword, nullptr) : nullptr) {
       WCHAR text[KPD_STRINGW_CHARS];
       ReadText(file, entry.DisplayText, text);
       SetRowText(row, rowSize, text);

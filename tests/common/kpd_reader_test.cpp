@@ -2,6 +2,7 @@
 // file, strings, number parsers, and files that lie about their own layout.
 
 #include <cstring>
+#include <string>
 
 #include "common/kpd_records.h"
 #include "common/paper_sections.h"
@@ -242,6 +243,40 @@ TEST_P(KpdReaderTest, utf16_texts_are_cut_and_empty_ones_fail) {
     EXPECT_EQ(text[c.delivered - 1], static_cast<WCHAR>(0x3000 + 'a' + (c.delivered - 1) % 26));
     EXPECT_EQ(text[c.delivered + 1], u'#');  // nothing written past the terminator
   }
+}
+
+// A text that runs into the end of the file ends there; a last unit cut in
+// half by the end keeps its one byte, as a clipped read delivers it.
+TEST_P(KpdReaderTest, texts_running_into_the_end_of_the_file_end_there) {
+  struct Case {
+    Bytes image;
+    DWORD offset;
+    std::u16string expected;  // empty: fails
+  } cases[] = {
+      {{'a', 0x30, 'b', 0x30}, 0, u"\u3061\u3062"},
+      {{'a', 0x30, 'b'}, 0, u"\u3061b"},
+      {{'a', 0x30, 'b'}, 2, u"b"},
+      {{'a', 0x30}, 2, u""},
+      {{'a', 0x30}, 0xFFFFFFFF, u""},
+  };
+  for (const Case& c : cases) {
+    KpdPtr file = Open(c.image, GetParam());
+    WCHAR text[KPD_STRINGW_CHARS];
+    std::fill(std::begin(text), std::end(text), u'#');
+    ASSERT_EQ(Kpd_ReadStringW(file.get(), c.offset, text), c.expected.empty() ? 0 : 1) << c.offset;
+    if (c.expected.empty())
+      EXPECT_EQ(text[0], u'#');
+    else
+      EXPECT_EQ(std::u16string(text), c.expected);
+  }
+
+  const Bytes eight = {'k', 'p', 'd'};
+  KpdPtr file = Open(eight, GetParam());
+  CHAR text[KPD_STRINGA_SIZE];
+  ASSERT_EQ(Kpd_ReadStringA(file.get(), 1, text), 1);
+  EXPECT_STREQ(text, "pd");
+  ASSERT_EQ(Kpd_ReadStringA(file.get(), 3, text), 1);
+  EXPECT_STREQ(text, "");
 }
 
 TEST_P(KpdReaderTest, range_record_is_stored_as_maximum_minimum_default) {
