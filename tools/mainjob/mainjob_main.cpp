@@ -54,6 +54,7 @@
 #include "tools/common/output_file.h"
 #include "tools/common/printer_setup.h"
 #include "tools/common/rgb_png.h"
+#include "tools/common/tool_options.h"
 #include "tools/mainjob/print_questions.h"
 #include "tools/mainjob/reference_pages.h"
 #include "tools/mainjob/sample_document.h"
@@ -153,44 +154,25 @@ bool ParsePages(const std::string& text, Options* options) {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--overwrite") {
-      options->overwrite = true;
-      continue;
-    }
-    if (arg == "--pages") {
-      if (i + 1 >= argc || !ParsePages(argv[++i], options)) return false;
-      continue;
-    }
-    std::optional<std::string>* answer = arg == "--form-file"         ? &options->formFile
-                                         : arg == "--form-name"       ? &options->formName
-                                         : arg == "--document-name"   ? &options->documentName
-                                         : arg == "--secure-id"       ? &options->secureId
-                                         : arg == "--secure-password" ? &options->securePassword
-                                                                      : nullptr;
-    if (answer != nullptr) {
-      if (i + 1 >= argc) return false;
-      *answer = argv[++i];
-      continue;
-    }
-    if (arg == "--dpi") {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      const unsigned long dpi = std::strtoul(argv[++i], &end, 10);
-      if (*end != '\0' || dpi < 10 || dpi > 1200) return false;
-      options->dpi = static_cast<unsigned>(dpi);
-      continue;
-    }
-    std::string* target = arg == "--printer"      ? &options->printer
-                          : arg == "--driver-dir" ? &options->driverDir
-                          : arg == "--port"       ? &options->port
-                          : arg == "--copy-to"    ? &options->copyTo
-                          : arg == "--reference"  ? &options->reference
-                                                  : nullptr;
-    if (target == nullptr || i + 1 >= argc) return false;
-    *target = argv[++i];
-  }
+  long dpi = options->dpi;
+  if (!Tool_ParseOptions(
+          argc, argv,
+          {{.name = "--printer", .text = &options->printer},
+           {.name = "--driver-dir", .text = &options->driverDir},
+           {.name = "--port", .text = &options->port},
+           {.name = "--copy-to", .text = &options->copyTo},
+           {.name = "--overwrite", .flag = &options->overwrite},
+           {.name = "--reference", .text = &options->reference},
+           {.name = "--dpi", .number = &dpi, .low = 10, .high = 1200},
+           {.name = "--pages",
+            .read = [options](const std::string& text) { return ParsePages(text, options); }},
+           {.name = "--form-file", .answer = &options->formFile},
+           {.name = "--form-name", .answer = &options->formName},
+           {.name = "--document-name", .answer = &options->documentName},
+           {.name = "--secure-id", .answer = &options->secureId},
+           {.name = "--secure-password", .answer = &options->securePassword}}))
+    return false;
+  options->dpi = static_cast<unsigned>(dpi);
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
   if (options->overwrite && options->copyTo.empty()) return false;
   if (options->formName && !options->formFile) return false;
