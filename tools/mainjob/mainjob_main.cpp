@@ -26,7 +26,6 @@
 // answer them; one left unanswered is cancelled, and the tool says which
 // one stopped the job. --help explains each option.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -123,14 +122,10 @@ std::u16string W(const std::string& text) {
   return Tool_Wide(text);
 }
 
-// The build's driver folder: beside bin/, as the build lays it out.
+// The build's driver folder beside bin/ when it holds the driver, else the
+// build's own.
 std::string DefaultDriverDir(const char* argv0) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv0);
-  const size_t slash = path.rfind('/');
-  const std::string bin = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string beside = bin + "/../driver";
+  const std::string beside = Tool_DriverDirBesideProgram(argv0);
   struct stat info {};
   if (stat((beside + "/QUARTENX.DLL").c_str(), &info) == 0) return beside;
   return QUARTEN_DEFAULT_DRIVER_DIR;
