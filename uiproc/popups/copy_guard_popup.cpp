@@ -346,10 +346,10 @@ BOOL DetailDraw(HWND, const DRAWITEMSTRUCT* item) {
 }
 
 const int32_t kTypeStopIcons[] = {CSE_SHARE_STOP, 0};
-const int32_t kTypeHeights[] = {CSE_STRING_LIST, POP_ITEM_HEIGHT, 0, 0};
+const StampDlg_ItemHeight kTypeHeights[] = {{CSE_STRING_LIST, POP_ITEM_HEIGHT}, {}};
 const int32_t kDetailStopIcons[] = {3261, 3198, 3202, 3205, 3208, 0};
-const int32_t kDetailHeights[] = {
-    CSE_ANGLE_LIST, 32, CSE_PLACEMENT_LIST, 32, CSE_EFFECT_LIST, 32, 0, 0};
+const StampDlg_ItemHeight kDetailHeights[] = {
+    {CSE_ANGLE_LIST, 32}, {CSE_PLACEMENT_LIST, 32}, {CSE_EFFECT_LIST, 32}, {}};
 
 const StampDlg_PageDesc kTypePage = {
     .HookId = [] { return CSE_TYPE_PAGE; },
@@ -361,19 +361,16 @@ const StampDlg_PageDesc kTypePage = {
     .StopIcons = kTypeStopIcons,
     .ItemHeights = kTypeHeights,
     .HelpTable = kTypeHelp,
-    .CheckAlso = 0,
 };
 const StampDlg_PageDesc kDetailPage = {
     .HookId = [] { return CSE_DETAIL_PAGE; },
     .Init = DetailInit,
     .Shown = DetailRefresh,
-    .Check = nullptr,
     .Command = DetailCommand,
     .Draw = DetailDraw,
     .StopIcons = kDetailStopIcons,
     .ItemHeights = kDetailHeights,
     .HelpTable = kDetailHelp,
-    .CheckAlso = 0,
 };
 
 // ---- the frame ----

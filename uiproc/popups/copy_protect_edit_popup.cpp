@@ -474,19 +474,13 @@ void PatternShown(HWND page, const void* context, LPARAM) {
 }
 
 const int32_t kItemStopIcons[] = {CPE_SHARE_STOP, 0};
-const int32_t kItemHeights[] = {CPE_ANGLE_LIST, 32, 0, 0};
-const int32_t kPatternHeights[] = {CPE_COLOUR_LIST,
-                                   POP_ITEM_HEIGHT,
-                                   CPE_SS_COLOUR_LIST,
-                                   POP_ITEM_HEIGHT,
-                                   CPE_EFFECT_LIST,
-                                   32,
-                                   CPE_PLACEMENT_LIST,
-                                   32,
-                                   CPE_SS_PLACEMENT_LIST,
-                                   32,
-                                   0,
-                                   0};
+const StampDlg_ItemHeight kItemHeights[] = {{CPE_ANGLE_LIST, 32}, {}};
+const StampDlg_ItemHeight kPatternHeights[] = {{CPE_COLOUR_LIST, POP_ITEM_HEIGHT},
+                                               {CPE_SS_COLOUR_LIST, POP_ITEM_HEIGHT},
+                                               {CPE_EFFECT_LIST, 32},
+                                               {CPE_PLACEMENT_LIST, 32},
+                                               {CPE_SS_PLACEMENT_LIST, 32},
+                                               {}};
 
 const StampDlg_PageDesc kItemPage = {
     .HookId = [] { return CPE_ITEM_PAGE; },
@@ -507,7 +501,6 @@ const StampDlg_PageDesc kPatternPage = {
     .Check = PatternCheck,
     .Command = PatternCommand,
     .Draw = PatternDraw,
-    .StopIcons = nullptr,
     .ItemHeights = kPatternHeights,
     .HelpTable = kPatternHelp,
     .CheckAlso = kPageCheck,

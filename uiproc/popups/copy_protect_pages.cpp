@@ -67,9 +67,9 @@ INT_PTR StampDlg_RunPage(const StampDlg_PageDesc& desc, HWND page, UINT message,
     case WM_MEASUREITEM: {
       auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
       if (!item) return FALSE;
-      for (const int32_t* h = desc.ItemHeights; h && h[0]; h += 2)
-        if (static_cast<UINT>(h[0]) == item->CtlID) {
-          item->itemHeight = static_cast<UINT>(h[1]);
+      for (const StampDlg_ItemHeight* h = desc.ItemHeights; h && h->Id; ++h)
+        if (static_cast<UINT>(h->Id) == item->CtlID) {
+          item->itemHeight = h->Height;
           return TRUE;
         }
       return FALSE;

@@ -16,6 +16,12 @@
 
 // ---- the page procedure ----
 
+// The height of a list's owner-drawn items.
+struct StampDlg_ItemHeight {
+  int32_t Id;  // 0 ends a table
+  UINT Height;
+};
+
 // One page: its steps (null: none) and the tables its messages answer
 // from. A page answers POP_PAGE_CHECK (and CheckAlso when not 0) with
 // Check's result, 0 without one.
@@ -32,8 +38,8 @@ struct StampDlg_PageDesc {
   BOOL (*Draw)(HWND page, const DRAWITEMSTRUCT* item);
   // Buttons that draw a stop icon, ending with 0; null: none.
   const int32_t* StopIcons;
-  // Pairs {list id, item height}, ending with {0, 0}.
-  const int32_t* ItemHeights;
+  // The owner-drawn lists' item heights.
+  const StampDlg_ItemHeight* ItemHeights;
   // The help table (pairs, then the disable list).
   const int32_t* HelpTable;
   UINT CheckAlso;
