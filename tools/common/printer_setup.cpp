@@ -1,6 +1,8 @@
 // Printer setup shared by the tools that print through the driver.
 #include "tools/common/printer_setup.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,14 @@
 #include "platform/win_ddiui.h"
 #include "platform/win_spool.h"
 #include "tools/common/error_text.h"
+
+std::string Tool_DriverDirBesideProgram(const char* program) {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(program);
+  const size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/../driver";
+}
 
 std::u16string Tool_Wide(const std::string& text) {
   int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

@@ -17,6 +17,11 @@ struct Tool_PrinterSetup {
   std::string driverDir;
 };
 
+// The driver folder as the build lays it out: driver/ beside the folder
+// of the running program (program: its argv[0], used when the system
+// cannot say where the program is).
+std::string Tool_DriverDirBesideProgram(const char* program);
+
 // UTF-8 to the platform's wide text.
 std::u16string Tool_Wide(const std::string& text);
 

@@ -1,27 +1,34 @@
-// The command line of a tool: options that take a text, options that take
-// a whole number within limits, and flags without a value, each written in
-// full ("--printer NAME"). The tools that print through the driver read
+// The command line of a tool: options that take a text (kept, or left
+// unset when absent, or handed to the tool's own reader), options that
+// take a whole number within limits, and flags without a value, each
+// written in full ("--printer NAME"). The tools that print through the driver read
 // their lines with it, so that they accept and refuse the same shapes.
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 // One option: its name and where its value goes (exactly one of text,
-// flag and number).
+// answer, read, flag and number).
 struct Tool_Option {
   const char* name;
-  std::string* text = nullptr;  // the text that follows it
-  bool* flag = nullptr;         // set when it is given; takes no value
-  long* number = nullptr;       // the whole number that follows it
-  long low = 0;                 // the number's limits
+  std::string* text = nullptr;                   // the text that follows it
+  std::optional<std::string>* answer = nullptr;  // the same, left unset when not given
+  // Takes the text that follows it; false refuses it.
+  std::function<bool(const std::string&)> read;
+  bool* flag = nullptr;    // set when it is given; takes no value
+  long* number = nullptr;  // the whole number that follows it
+  long low = 0;            // the number's limits
   long high = 0;
 };
 
 // Reads argv[1..argc-1] into the options' places. False for an unknown
-// option, an option without its value, or a value that is not a whole
-// number from low to high; what was read until then stays in place.
+// option, an option without its value, a value its reader refuses, or a
+// value that is not a whole number from low to high; what was read until
+// then stays in place.
 inline bool Tool_ParseOptions(int argc, char** argv, std::initializer_list<Tool_Option> options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -40,9 +47,13 @@ inline bool Tool_ParseOptions(int argc, char** argv, std::initializer_list<Tool_
       const long number = std::strtol(value, &end, 10);
       if (*end != '\0' || number < option->low || number > option->high) return false;
       *option->number = number;
-      continue;
+    } else if (option->read) {
+      if (!option->read(value)) return false;
+    } else if (option->answer != nullptr) {
+      *option->answer = value;
+    } else {
+      *option->text = value;
     }
-    *option->text = value;
   }
   return true;
 }

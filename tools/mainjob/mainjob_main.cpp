@@ -26,7 +26,6 @@
 // answer them; one left unanswered is cancelled, and the tool says which
 // one stopped the job. --help explains each option.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +53,7 @@
 #include "tools/common/output_file.h"
 #include "tools/common/printer_setup.h"
 #include "tools/common/rgb_png.h"
+#include "tools/common/tool_options.h"
 #include "tools/mainjob/print_questions.h"
 #include "tools/mainjob/reference_pages.h"
 #include "tools/mainjob/sample_document.h"
@@ -122,14 +122,10 @@ std::u16string W(const std::string& text) {
   return Tool_Wide(text);
 }
 
-// The build's driver folder: beside bin/, as the build lays it out.
+// The build's driver folder beside bin/ when it holds the driver, else the
+// build's own.
 std::string DefaultDriverDir(const char* argv0) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(argv0);
-  const size_t slash = path.rfind('/');
-  const std::string bin = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string beside = bin + "/../driver";
+  const std::string beside = Tool_DriverDirBesideProgram(argv0);
   struct stat info {};
   if (stat((beside + "/QUARTENX.DLL").c_str(), &info) == 0) return beside;
   return QUARTEN_DEFAULT_DRIVER_DIR;
@@ -153,44 +149,25 @@ bool ParsePages(const std::string& text, Options* options) {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--overwrite") {
-      options->overwrite = true;
-      continue;
-    }
-    if (arg == "--pages") {
-      if (i + 1 >= argc || !ParsePages(argv[++i], options)) return false;
-      continue;
-    }
-    std::optional<std::string>* answer = arg == "--form-file"         ? &options->formFile
-                                         : arg == "--form-name"       ? &options->formName
-                                         : arg == "--document-name"   ? &options->documentName
-                                         : arg == "--secure-id"       ? &options->secureId
-                                         : arg == "--secure-password" ? &options->securePassword
-                                                                      : nullptr;
-    if (answer != nullptr) {
-      if (i + 1 >= argc) return false;
-      *answer = argv[++i];
-      continue;
-    }
-    if (arg == "--dpi") {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      const unsigned long dpi = std::strtoul(argv[++i], &end, 10);
-      if (*end != '\0' || dpi < 10 || dpi > 1200) return false;
-      options->dpi = static_cast<unsigned>(dpi);
-      continue;
-    }
-    std::string* target = arg == "--printer"      ? &options->printer
-                          : arg == "--driver-dir" ? &options->driverDir
-                          : arg == "--port"       ? &options->port
-                          : arg == "--copy-to"    ? &options->copyTo
-                          : arg == "--reference"  ? &options->reference
-                                                  : nullptr;
-    if (target == nullptr || i + 1 >= argc) return false;
-    *target = argv[++i];
-  }
+  long dpi = options->dpi;
+  if (!Tool_ParseOptions(
+          argc, argv,
+          {{.name = "--printer", .text = &options->printer},
+           {.name = "--driver-dir", .text = &options->driverDir},
+           {.name = "--port", .text = &options->port},
+           {.name = "--copy-to", .text = &options->copyTo},
+           {.name = "--overwrite", .flag = &options->overwrite},
+           {.name = "--reference", .text = &options->reference},
+           {.name = "--dpi", .number = &dpi, .low = 10, .high = 1200},
+           {.name = "--pages",
+            .read = [options](const std::string& text) { return ParsePages(text, options); }},
+           {.name = "--form-file", .answer = &options->formFile},
+           {.name = "--form-name", .answer = &options->formName},
+           {.name = "--document-name", .answer = &options->documentName},
+           {.name = "--secure-id", .answer = &options->secureId},
+           {.name = "--secure-password", .answer = &options->securePassword}}))
+    return false;
+  options->dpi = static_cast<unsigned>(dpi);
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
   if (options->overwrite && options->copyTo.empty()) return false;
   if (options->formName && !options->formFile) return false;

@@ -16,7 +16,6 @@
 // status 0 when the job was printed,
 // 1 otherwise, 2 for a wrong command line.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -53,14 +52,6 @@ struct Options {
   bool jpeg = false;
 };
 
-std::string DefaultDriverDir() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(".");
-  const size_t slash = path.rfind('/');
-  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/../driver";
-}
-
 bool ParseOptions(int argc, char** argv, Options* options) {
   long pages = options->pages;
   if (!Tool_ParseOptions(argc, argv,
@@ -74,7 +65,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
                           {.name = "--from", .text = &options->from}}))
     return false;
   options->pages = static_cast<int>(pages);
-  if (options->driverDir.empty()) options->driverDir = DefaultDriverDir();
+  if (options->driverDir.empty()) options->driverDir = Tool_DriverDirBesideProgram(argv[0]);
   return true;
 }
 

@@ -44,6 +44,7 @@
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/tab_pages.h"
 #include "uiproc/popups/copy_protect_items.h"
+#include "uiproc/popups/copy_protect_pages.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/stamp_popups.h"
 
@@ -65,18 +66,21 @@ void DisableAll(HWND dialog, const int32_t* ids) {
 
 // ---- page 213: what is printed ----
 
-using ItemBox = Pop_StampItemBox;
-constexpr ItemBox kTypeBoxes[] = {{CSE_STRING_CHECK, &OEMDEV::bStamp},
-                                  {CSE_DATE_CHECK, &OEMDEV::bTimeDate},
-                                  {CSE_SERIAL_CHECK, &OEMDEV::bSerialNo},
-                                  {CSE_SHARE_CHECK, &OEMDEV::bDistributionNumber},
-                                  {CSE_JOB_CHECK, &OEMDEV::bJobNumber}};
-
 const int32_t kTypeHelp[] = {
     3180, 4731, 3181, 4731, 3182, 4741, 3183, 4751, 3184, 4751, 3185, 4761, 3186, 4771, 3188, 4781,
     3187, 4791, 3189, 4791, 3190, 4791, 3191, 4801, 3192, 4811, 3193, 4851, 1032, 9510, 0, 0,
     // may not change settings
     3180, 3181, 3182, 3183, 3184, 3186, 3188, 3189, 3190, 3192, 3193, 1032, 0};
+
+const Pop_StampItemPage kType = {{{CSE_STRING_CHECK, &OEMDEV::bStamp},
+                                  {CSE_DATE_CHECK, &OEMDEV::bTimeDate},
+                                  {CSE_SERIAL_CHECK, &OEMDEV::bSerialNo},
+                                  {CSE_SHARE_CHECK, &OEMDEV::bDistributionNumber},
+                                  {CSE_JOB_CHECK, &OEMDEV::bJobNumber}},
+                                 CSE_STRING_LIST,
+                                 {3183, CSE_DATE_TEXT, CSE_DATE_EDIT},
+                                 {3189, CSE_START_TEXT, CSE_SHARE_EDIT},
+                                 kTypeHelp};
 
 struct PageState {
   HWND Hints = nullptr;
@@ -86,22 +90,14 @@ PageState g_type;
 PageState g_detail;
 
 void TypeEnables(HWND page, const void* context) {
-  const OEMDEV* s = Settings(context);
-  if (!s) return;
-  // A rule's lock on the string wins over the text's box.
-  Cst_EnableControlUnlessLocked(page, CSE_TYPE_PAGE, CSE_STRING_LIST, Cst_GetItems(),
-                                s->bStamp ? TRUE : FALSE);
-  for (int id : {3183, 3184, 3185}) Ui_EnableControl(page, id, s->bTimeDate ? TRUE : FALSE);
-  for (int id : {3189, 3190, 3191})
-    Ui_EnableControl(page, id, s->bDistributionNumber ? TRUE : FALSE);
-  if (!Ui_CanChangeSettings(context)) DisableAll(page, Pop_DisableList(kTypeHelp));
+  Pop_EnableStampItems(page, context, kType);
 }
 
-// The CSE string list: every row, registered ones as "*" and their text
-// (left out when empty).
-void FillCseStrings(HWND page) {
-  Ui_ComboResetContent(page, CSE_STRING_LIST);
-  const Cfg_BuiltinList* list = Cfg_FindBuiltinList("CSE_String");
+// A list of the device's registrable rows (the strings, the patterns):
+// every row, registered ones as "*" and their text (left out when empty).
+void FillRegisteredRows(HWND page, int listId, LPCSTR listName) {
+  Ui_ComboResetContent(page, listId);
+  const Cfg_BuiltinList* list = Cfg_FindBuiltinList(listName);
   if (!list || !list->Rows) return;
   int index = 0;
   for (uint32_t i = 0; i + 1 < list->Capacity; ++i) {
@@ -114,9 +110,9 @@ void FillCseStrings(HWND page) {
       if (text.empty()) continue;
       text = u"*" + text;
     }
-    const LRESULT at = Ui_ComboInsertString(page, CSE_STRING_LIST, index, text.c_str());
+    const LRESULT at = Ui_ComboInsertString(page, listId, index, text.c_str());
     if (at < 0) continue;
-    Ui_ComboSetItemData(page, CSE_STRING_LIST, static_cast<int>(at), reinterpret_cast<LPARAM>(row));
+    Ui_ComboSetItemData(page, listId, static_cast<int>(at), reinterpret_cast<LPARAM>(row));
     ++index;
   }
 }
@@ -124,21 +120,13 @@ void FillCseStrings(HWND page) {
 void ShowType(HWND page, const void* context) {
   const OEMDEV* s = Settings(context);
   if (!s) return;
-  for (const ItemBox& b : kTypeBoxes)
-    CheckDlgButton(page, b.Id, s->*b.Field ? BST_CHECKED : BST_UNCHECKED);
+  Pop_ShowStampItems(page, s, kType);
   StampDlg_SelectRowValue(page, CSE_STRING_LIST, s->nFixedStamp);
-  WCHAR text[64] = {};
-  if (StampDlg_FormatCopyDateTime(&s->CP_DateTime, text, 64))
-    SetDlgItemTextW(page, CSE_DATE_TEXT, text);
-  WCHAR number[16] = {};
-  StampDlg_FormatShareNumber(s->bDigit ? 1 : 0, number, 16,
-                             static_cast<uint32_t>(s->dwStartNumber));
-  SetDlgItemTextW(page, CSE_START_TEXT, number);
 }
 
 void TypeRefresh(HWND page, const void* context, LPARAM keepLists) {
   DoConstraints(0, page, g_type.Hints, 0, -1, 0);
-  if (keepLists != 1) FillCseStrings(page);
+  if (keepLists != 1) FillRegisteredRows(page, CSE_STRING_LIST, "CSE_String");
   ShowType(page, context);
   TypeEnables(page, context);
 }
@@ -161,27 +149,18 @@ void TypeInit(HWND page, const void* context) {
 }
 
 LRESULT TypeCheck(HWND page, const void* context) {
-  if (!Pop_KeepOneStampItem(page, context, kTypeBoxes, std::size(kTypeBoxes), g_type.LastUnchecked,
-                            CSE_STRING_CHECK))
+  if (!Pop_KeepOneStampItem(page, context, kType.Boxes, std::size(kType.Boxes),
+                            g_type.LastUnchecked, CSE_STRING_CHECK))
     return 0;
   TypeEnables(page, context);
   return 1;
 }
 
 void TypeDefault(HWND page, const void* context) {
-  OEMDEV* s = Settings(context);
-  const OEMDEV* d = Ui_GetDefaultDevMode(context);
-  if (!s || !d) return;
-  Ui_MoveFocusTo(page, POP_ID_DEFAULT);
-  s->bStamp = d->bStamp;
-  s->nFixedStamp = d->nFixedStamp;
-  s->bTimeDate = d->bTimeDate;
-  s->CP_DateTime = d->CP_DateTime;
-  s->bSerialNo = d->bSerialNo;
-  s->bDistributionNumber = d->bDistributionNumber;
-  s->dwStartNumber = d->dwStartNumber;
-  s->bDigit = d->bDigit;
-  s->bJobNumber = d->bJobNumber;
+  OEMDEV* s = nullptr;
+  const OEMDEV* d = nullptr;
+  if (!StampDlg_BeginDefault(page, context, &s, &d)) return;
+  StampDlg_CopyFields(s, d, kPop_StampItemFields, std::size(kPop_StampItemFields));
   ShowType(page, context);
   DoConstraints(0, page, g_type.Hints, 0, -1, 0);
   TypeEnables(page, context);
@@ -206,7 +185,7 @@ INT_PTR TypeCommand(HWND page, const void* context, WPARAM wParam) {
     return TRUE;
   }
   if (code != BN_CLICKED) return FALSE;
-  for (const ItemBox& b : kTypeBoxes)
+  for (const Pop_StampItemBox& b : kType.Boxes)
     if (b.Id == id) {
       Pop_StampItemClicked(page, g_type.Hints, s, b, &g_type.LastUnchecked);
       TypeEnables(page, context);
@@ -234,13 +213,7 @@ INT_PTR TypeCommand(HWND page, const void* context, WPARAM wParam) {
 
 // ---- page 214: how it is printed ----
 
-struct ListField {
-  int32_t Id;
-  LPCSTR List;
-  uint32_t Offset;
-  uint32_t Size;
-};
-constexpr ListField kDetailLists[] = {
+constexpr StampDlg_ListField kDetailLists[] = {
     {CSE_ANGLE_LIST, "CSE_TextAngle", POP_FIELD(nAngle)},
     {CSE_SIZE_LIST, "CSE_TextSize", POP_FIELD(nPatternSize)},
     {CSE_COLOUR_LIST, "CSE_CP_Color", POP_FIELD(nCPE_CP_Color)},
@@ -256,29 +229,11 @@ const int32_t kDetailHelp[] = {
     // may not change settings
     3194, 3195, 3196, 3197, 3199, 3200, 3203, 3204, 3206, 3207, 3209, 3210, 1032, 0};
 
-// The pattern list: its registrable rows, registered ones as "*" and their
-// text.
-void FillCsePatterns(HWND page) {
-  Ui_ComboResetContent(page, CSE_PATTERN_LIST);
-  const Cfg_BuiltinList* list = Cfg_FindBuiltinList("CSE_CP_Pattern");
-  if (!list || !list->Rows) return;
-  int index = 0;
-  for (uint32_t i = 0; i + 1 < list->Capacity; ++i) {
-    const BYTE* row = list->Rows + static_cast<size_t>(i) * list->RowSize;
-    if (!row[offsetof(Cfg_OptionRow, Keyword)]) break;
-    WCHAR name[49];
-    StampDlg_RowText(row, name);
-    std::u16string text(name);
-    if (row[UI_ROW_REGISTERED_FLAG] && row[UI_ROW_SECOND_FLAG]) {
-      if (text.empty()) continue;
-      text = u"*" + text;
-    }
-    const LRESULT at = Ui_ComboInsertString(page, CSE_PATTERN_LIST, index, text.c_str());
-    if (at < 0) continue;
-    Ui_ComboSetItemData(page, CSE_PATTERN_LIST, static_cast<int>(at),
-                        reinterpret_cast<LPARAM>(row));
-    ++index;
-  }
+// Whether the chosen row of a list may be stored: a registrable row.
+bool ChosenRowRegistrable(HWND page, int listId) {
+  const auto at = static_cast<int>(Ui_ComboGetCurSel(page, listId));
+  const LRESULT data = at >= 0 ? Ui_ComboGetItemData(page, listId, at) : CB_ERR;
+  return data != CB_ERR && data != 0 && reinterpret_cast<const BYTE*>(data)[UI_ROW_REGISTERED_FLAG];
 }
 
 void DetailEnables(HWND page, const void* context) {
@@ -299,14 +254,14 @@ void DetailEnables(HWND page, const void* context) {
 void DetailRefresh(HWND page, const void* context, LPARAM keepLists) {
   DoConstraints(0, page, g_detail.Hints, 0, -1, 0);
   const OEMDEV* s = Settings(context);
-  for (const ListField& l : kDetailLists) {
+  for (const StampDlg_ListField& l : kDetailLists) {
     if (keepLists != 1) {
       if (l.Id == CSE_PATTERN_LIST)
-        FillCsePatterns(page);
+        FillRegisteredRows(page, CSE_PATTERN_LIST, "CSE_CP_Pattern");
       else
-        Pop_FillBuiltinList(page, l.Id, l.List);
+        StampDlg_FillList(page, l);
     }
-    if (s) StampDlg_SelectRowValue(page, l.Id, Pop_GetField(s, l.Offset, l.Size));
+    StampDlg_SelectList(page, s, l);
   }
   DetailEnables(page, context);
 }
@@ -326,20 +281,11 @@ INT_PTR DetailCommand(HWND page, const void* context, WPARAM wParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   if (code == CBN_SELENDOK) {
-    for (const ListField& l : kDetailLists) {
+    for (const StampDlg_ListField& l : kDetailLists) {
       if (l.Id != id) continue;
-      const int32_t old = Pop_GetField(s, l.Offset, l.Size);
-      const auto at = static_cast<int>(Ui_ComboGetCurSel(page, id));
-      const LRESULT data = at >= 0 ? Ui_ComboGetItemData(page, id, at) : CB_ERR;
-      if (data == CB_ERR || data == 0) return TRUE;
-      const BYTE* row = reinterpret_cast<const BYTE*>(data);
       // The pattern stores only a registrable row.
-      if (id == CSE_PATTERN_LIST && !row[UI_ROW_REGISTERED_FLAG]) return TRUE;
-      Pop_SetField(s, l.Offset, l.Size, StampDlg_RowValue(row));
-      if (Refused(DoConstraints(0, page, g_detail.Hints, id, -1, 0))) {
-        Pop_SetField(s, l.Offset, l.Size, old);
-        StampDlg_SelectRowValue(page, id, old);
-      }
+      if (id == CSE_PATTERN_LIST && !ChosenRowRegistrable(page, id)) return TRUE;
+      if (!StampDlg_ChangeList(page, s, g_detail.Hints, l)) return TRUE;
       DispHintControl(page, context, CSE_DETAIL_PAGE);
       DetailEnables(page, context);
       return TRUE;
@@ -353,38 +299,13 @@ INT_PTR DetailCommand(HWND page, const void* context, WPARAM wParam) {
     return TRUE;
   }
   if (id == POP_ID_DEFAULT) {
-    const OEMDEV* d = Ui_GetDefaultDevMode(context);
-    if (!d) return TRUE;
-    Ui_MoveFocusTo(page, POP_ID_DEFAULT);
-    s->nPatternSize = d->nPatternSize;
-    s->nAngle = d->nAngle;
-    s->nPattern = d->nPattern;
-    s->nBackPattern = d->nBackPattern;
-    s->nCPE_CP_Placement = d->nCPE_CP_Placement;
-    s->nCPE_CP_Color = d->nCPE_CP_Color;
+    const OEMDEV* d = nullptr;
+    if (!StampDlg_BeginDefault(page, context, &s, &d)) return TRUE;
+    StampDlg_CopyFields(s, d, kDetailLists, std::size(kDetailLists));
     DetailRefresh(page, context, 1);
     return TRUE;
   }
   return FALSE;
-}
-
-// A list item with a 32-pixel strip cell: cell 1 for option 1, else 0.
-void StripItem(const DRAWITEMSTRUCT* item, int image, int mask) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-  if (!row) return;
-  Ui_FillItemBackground(item, 0);
-  const int32_t value = StampDlg_RowValue(row);
-  const int cell = image == 11100 ? (value == 0 ? 2 : value == 1 ? 1 : 0) : (value == 1 ? 1 : 0);
-  WCHAR text[49];
-  StampDlg_RowText(row, text);
-  Ui_DrawBitmapItem32(item, image, mask, cell, text);
-  if ((item->itemAction & ODA_FOCUS) ||
-      ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-    Ui_DrawItemFocus(item, 0);
 }
 
 // The string list: the warning icon when marked, then the text.
@@ -400,10 +321,57 @@ void IconItem(const DRAWITEMSTRUCT* item) {
   WORD icon = 0;
   const BOOL marked = StampDlg_RowMarked(reinterpret_cast<const BYTE*>(item->itemData), &icon);
   Ui_DrawIconTextItem(item, marked ? icon : 0, text);
-  if ((item->itemAction & ODA_FOCUS) ||
-      ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-    Ui_DrawItemFocus(item, 0);
+  StampDlg_DrawItemFocusWhenFocused(item);
 }
+
+BOOL TypeDraw(HWND, const DRAWITEMSTRUCT* item) {
+  if (item->CtlID != CSE_STRING_LIST) return FALSE;
+  IconItem(item);
+  return TRUE;
+}
+
+BOOL DetailDraw(HWND, const DRAWITEMSTRUCT* item) {
+  switch (item->CtlID) {
+    case CSE_ANGLE_LIST:
+      StampDlg_DrawStripItem(item, 11100, 11101);
+      return TRUE;
+    case CSE_PLACEMENT_LIST:
+      StampDlg_DrawStripItem(item, 11104, 11105);
+      return TRUE;
+    case CSE_EFFECT_LIST:
+      StampDlg_DrawStripItem(item, 11106, 11107);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+const int32_t kTypeStopIcons[] = {CSE_SHARE_STOP, 0};
+const StampDlg_ItemHeight kTypeHeights[] = {{CSE_STRING_LIST, POP_ITEM_HEIGHT}, {}};
+const int32_t kDetailStopIcons[] = {3261, 3198, 3202, 3205, 3208, 0};
+const StampDlg_ItemHeight kDetailHeights[] = {
+    {CSE_ANGLE_LIST, 32}, {CSE_PLACEMENT_LIST, 32}, {CSE_EFFECT_LIST, 32}, {}};
+
+const StampDlg_PageDesc kTypePage = {
+    .HookId = [] { return CSE_TYPE_PAGE; },
+    .Init = TypeInit,
+    .Shown = TypeRefresh,
+    .Check = TypeCheck,
+    .Command = TypeCommand,
+    .Draw = TypeDraw,
+    .StopIcons = kTypeStopIcons,
+    .ItemHeights = kTypeHeights,
+    .HelpTable = kTypeHelp,
+};
+const StampDlg_PageDesc kDetailPage = {
+    .HookId = [] { return CSE_DETAIL_PAGE; },
+    .Init = DetailInit,
+    .Shown = DetailRefresh,
+    .Command = DetailCommand,
+    .Draw = DetailDraw,
+    .StopIcons = kDetailStopIcons,
+    .ItemHeights = kDetailHeights,
+    .HelpTable = kDetailHelp,
+};
 
 // ---- the frame ----
 
@@ -476,13 +444,7 @@ void ShowPassword(HWND popup, const void* context) {
 
 void PrepareFrame(HWND popup, const void* context) {
   g_frame = {};
-  const DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(context);
-  if (block && block->nAutoAcquisition) {
-    UiKit_WaitCursor wait;
-    UiKit_WaitCursorStep(&wait, 1);
-    StampDlg_FetchRegisteredStrings(popup, context, 0);
-    UiKit_WaitCursorStep(&wait, -1);
-  }
+  StampDlg_AcquireOnOpen(popup, context);
   // The backup comes before any control is set and before the first
   // check, so that Cancel also takes back what that check changed.
   const OEMDEV* s = Settings(context);
@@ -659,111 +621,11 @@ const Pop_PopupDesc kFrame = MakeFrameDesc();
 }  // namespace
 
 INT_PTR CALLBACK StampDlg_CseTypePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  INT_PTR hookResult = 0;
-  if (Tab_RunModelHook(CSE_TYPE_PAGE, page, message, wParam, lParam, &hookResult))
-    return hookResult;
-  UiKit_CommonDlgHook(page, message, wParam, lParam);
-  const void* context = Pop_Context(page);
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(page, DWLP_USER, lParam);
-      TypeInit(page, reinterpret_cast<const void*>(lParam));
-      return FALSE;
-    case POP_PAGE_SHOWN:
-      TypeRefresh(page, context, lParam);
-      return TRUE;
-    case POP_PAGE_CHECK:
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, TypeCheck(page, context));
-      return TRUE;
-    case WM_COMMAND:
-      return context ? TypeCommand(page, context, wParam) : FALSE;
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (!item) return FALSE;
-      if (item->CtlID == CSE_STRING_LIST) {
-        IconItem(item);
-        return TRUE;
-      }
-      if (item->CtlID == CSE_SHARE_STOP) {
-        UiKit_PlaceStopIcon(page, CSE_SHARE_STOP, item, UiKit_GetStopIconTable());
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_MEASUREITEM: {
-      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (item && item->CtlID == CSE_STRING_LIST) {
-        item->itemHeight = POP_ITEM_HEIGHT;
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      Ui_AnswerContextHelp(message, wParam, lParam, kTypeHelp);
-      return TRUE;
-  }
-  return FALSE;
+  return StampDlg_RunPage(kTypePage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK StampDlg_CseDetailPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  INT_PTR hookResult = 0;
-  if (Tab_RunModelHook(CSE_DETAIL_PAGE, page, message, wParam, lParam, &hookResult))
-    return hookResult;
-  UiKit_CommonDlgHook(page, message, wParam, lParam);
-  const void* context = Pop_Context(page);
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(page, DWLP_USER, lParam);
-      DetailInit(page, reinterpret_cast<const void*>(lParam));
-      return FALSE;
-    case POP_PAGE_SHOWN:
-      DetailRefresh(page, context, lParam);
-      return TRUE;
-    case POP_PAGE_CHECK:
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-      return TRUE;
-    case WM_COMMAND:
-      return context ? DetailCommand(page, context, wParam) : FALSE;
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (!item) return FALSE;
-      switch (item->CtlID) {
-        case CSE_ANGLE_LIST:
-          StripItem(item, 11100, 11101);
-          return TRUE;
-        case CSE_PLACEMENT_LIST:
-          StripItem(item, 11104, 11105);
-          return TRUE;
-        case CSE_EFFECT_LIST:
-          StripItem(item, 11106, 11107);
-          return TRUE;
-        case 3261:
-        case 3198:
-        case 3202:
-        case 3205:
-        case 3208:
-          UiKit_PlaceStopIcon(page, static_cast<int>(item->CtlID), item, UiKit_GetStopIconTable());
-          return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_MEASUREITEM: {
-      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (!item) return FALSE;
-      if (item->CtlID == CSE_ANGLE_LIST || item->CtlID == CSE_PLACEMENT_LIST ||
-          item->CtlID == CSE_EFFECT_LIST) {
-        item->itemHeight = 32;
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      Ui_AnswerContextHelp(message, wParam, lParam, kDetailHelp);
-      return TRUE;
-  }
-  return FALSE;
+  return StampDlg_RunPage(kDetailPage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK StampDlg_CopyProtect2EditDlgProc(HWND popup, UINT message, WPARAM wParam,

@@ -25,6 +25,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/up_down32.h"
+#include "uiproc/popups/copy_protect_pages.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/stamp_popups.h"
 
@@ -273,29 +274,6 @@ void Init(HWND popup, const void* context, const ColourPopup& p) {
   Ui_ShowControl(popup, p.Colour, FALSE);
 }
 
-void ColourItem(const DRAWITEMSTRUCT* item, const ColourPopup& p) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-  if ((item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && row) {
-    Ui_FillItemBackground(item, 0);
-    WORD icon = 0;
-    const bool marked = StampDlg_RowMarked(row, &icon) != FALSE;
-    WCHAR text[49];
-    StampDlg_RowText(row, text);
-    if (marked && !p.SampleAlways)
-      Ui_DrawIconTextItem(item, icon, text);
-    else
-      Ui_DrawBitmapTextItem(item, marked ? icon : 0, ColorDlg_ColourSample(StampDlg_RowValue(row)),
-                            1063, 0, text, 16, 16);
-  }
-  if ((item->itemAction & ODA_FOCUS) ||
-      ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-    Ui_DrawItemFocus(item, 0);
-}
-
 INT_PTR Command(HWND popup, const void* context, WPARAM wParam, const ColourPopup& p) {
   PopupState& st = g_state[&p - kPopups];
   OEMDEV* s = Settings(context);
@@ -416,7 +394,7 @@ INT_PTR Run(const ColourPopup& p, HWND popup, UINT message, WPARAM wParam, LPARA
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (!item) return FALSE;
       if (static_cast<int32_t>(item->CtlID) == p.Colour) {
-        ColourItem(item, p);
+        StampDlg_DrawColourItem(item, !p.SampleAlways);
         return TRUE;
       }
       if (p.StopDensity && (static_cast<int32_t>(item->CtlID) == p.StopDensity ||

@@ -35,6 +35,7 @@
 #include "uiproc/popups/common/popup_pattern.h"
 #include "uiproc/popups/common/tab_pages.h"
 #include "uiproc/popups/copy_protect_items.h"
+#include "uiproc/popups/copy_protect_pages.h"
 #include "uiproc/popups/copy_protect_popups.h"
 #include "uiproc/popups/stamp_popups.h"
 
@@ -78,54 +79,17 @@ void DisableAll(HWND dialog, const int32_t* ids) {
   for (; *ids; ++ids) Ui_EnableControl(dialog, *ids, FALSE);
 }
 
-// A drop-down list of a built-in option list that stores one field.
-struct ListField {
-  int32_t Id;
-  LPCSTR List;
-  uint32_t Offset;
-  uint32_t Size;
-};
+using ListField = StampDlg_ListField;
 
-void FillList(HWND dialog, const ListField& l) {
-  if (GetDlgItem(dialog, l.Id)) Pop_FillBuiltinList(dialog, l.Id, l.List);
-}
-void SelectList(HWND dialog, const void* context, const ListField& l) {
-  const OEMDEV* s = Settings(context);
-  if (s && GetDlgItem(dialog, l.Id))
-    StampDlg_SelectRowValue(dialog, l.Id, Pop_GetField(s, l.Offset, l.Size));
-}
-// Stores the chosen option; FALSE (nothing stored) without a choice.
-bool ReadList(HWND dialog, const void* context, const ListField& l) {
-  OEMDEV* s = Settings(context);
-  int32_t value = 0;
-  if (!s || !GetDlgItem(dialog, l.Id) || !StampDlg_ChosenRowValue(dialog, l.Id, &value))
-    return false;
-  Pop_SetField(s, l.Offset, l.Size, value);
-  return true;
-}
-// The change protocol of a list: stored, checked, put back when refused.
+// The change protocol of a list, its hints in the Overlay page's window.
 void ChangeList(HWND dialog, const void* context, const ListField& l) {
-  OEMDEV* s = Settings(context);
-  if (!s) return;
-  const int32_t old = Pop_GetField(s, l.Offset, l.Size);
-  if (!ReadList(dialog, context, l)) return;
-  if (Refused(DoConstraints(0, dialog, OverlayHints(context), l.Id, -1, 0))) {
-    Pop_SetField(s, l.Offset, l.Size, old);
-    SelectList(dialog, context, l);
-  }
+  StampDlg_ChangeList(dialog, Settings(context), OverlayHints(context), l);
 }
 
 // ---- the items page ----
 
 constexpr ListField kSize = {CPE_SIZE_LIST, "CPE_TextSize", POP_FIELD(nPatternSize)};
 constexpr ListField kAngle = {CPE_ANGLE_LIST, "CPE_TextAngle", POP_FIELD(nAngle)};
-
-using ItemBox = Pop_StampItemBox;
-constexpr ItemBox kItemBoxes[] = {{CPE_STRING_CHECK, &OEMDEV::bStamp},
-                                  {CPE_DATE_CHECK, &OEMDEV::bTimeDate},
-                                  {CPE_SERIAL_CHECK, &OEMDEV::bSerialNo},
-                                  {CPE_SHARE_CHECK, &OEMDEV::bDistributionNumber},
-                                  {CPE_JOB_CHECK, &OEMDEV::bJobNumber}};
 
 const int32_t kItemHelp[] = {2127, 4720, 2128, 4730, 2129, 4730, 2130, 4740, 2131, 4750, 2132, 4750,
                              2133, 4760, 2134, 4770, 2135, 4780, 2136, 4790, 2137, 4790, 2138, 4800,
@@ -135,55 +99,47 @@ const int32_t kItemHelp[] = {2127, 4720, 2128, 4730, 2129, 4730, 2130, 4740, 213
                              2127, 2128, 2129, 2130, 2131, 2132, 2134, 2135, 2136, 2137, 2139, 2140,
                              2141, 2142, 2143, 2144, 2581, 1032, 0};
 
+const Pop_StampItemPage kItems = {{{CPE_STRING_CHECK, &OEMDEV::bStamp},
+                                   {CPE_DATE_CHECK, &OEMDEV::bTimeDate},
+                                   {CPE_SERIAL_CHECK, &OEMDEV::bSerialNo},
+                                   {CPE_SHARE_CHECK, &OEMDEV::bDistributionNumber},
+                                   {CPE_JOB_CHECK, &OEMDEV::bJobNumber}},
+                                  CPE_STRING_LIST,
+                                  {CPE_DATE_LABEL, CPE_DATE_TEXT, CPE_DATE_EDIT},
+                                  {CPE_START_LABEL, CPE_START_TEXT, CPE_SHARE_EDIT},
+                                  kItemHelp};
+// The item page's own fields beyond the printed items' for Default: the
+// string's kind and its registered number, the text's size and angle.
+constexpr StampDlg_Field kItemOwnFields[] = {{POP_FIELD(nStampType)},
+                                             {POP_FIELD(nRecordStamp)},
+                                             {POP_FIELD(nPatternSize)},
+                                             {POP_FIELD(nAngle)}};
+
 // The item the user unchecked last (-1: none), checked again when the page
 // would be left with no item.
 int32_t g_lastUnchecked = -1;
 
-void ShowDateText(HWND page, const void* context) {
-  const OEMDEV* s = Settings(context);
-  WCHAR text[64] = {};
-  if (s && StampDlg_FormatCopyDateTime(&s->CP_DateTime, text, 64))
-    SetDlgItemTextW(page, CPE_DATE_TEXT, text);
-}
-
-void ShowStartNumber(HWND page, const void* context) {
-  const OEMDEV* s = Settings(context);
-  if (!s) return;
-  WCHAR text[16] = {};
-  StampDlg_FormatShareNumber(s->bDigit ? 1 : 0, text, 16, static_cast<uint32_t>(s->dwStartNumber));
-  SetDlgItemTextW(page, CPE_START_TEXT, text);
-}
-
 void ItemEnables(HWND page, const void* context) {
-  const OEMDEV* s = Settings(context);
-  if (!s) return;
-  EnableUnlessLocked(page, CPE_STRING_LIST, s->bStamp ? TRUE : FALSE);
-  for (int id : {CPE_DATE_LABEL, CPE_DATE_TEXT, CPE_DATE_EDIT})
-    Ui_EnableControl(page, id, s->bTimeDate ? TRUE : FALSE);
-  for (int id : {CPE_START_LABEL, CPE_START_TEXT, CPE_SHARE_EDIT})
-    Ui_EnableControl(page, id, s->bDistributionNumber ? TRUE : FALSE);
+  if (!Settings(context)) return;
+  Pop_EnableStampItems(page, context, kItems);
+  // Dialog type 2 prints no distribution or job number.
   if (DialogType() == 2)
     for (int id : {CPE_SHARE_STOP, 2135, 2136, 2137, 2138, 2139}) Ui_ShowControl(page, id, FALSE);
-  if (!Ui_CanChangeSettings(context)) DisableAll(page, Pop_DisableList(kItemHelp));
 }
 
 void ItemFill(HWND page) {
   if (GetDlgItem(page, CPE_STRING_LIST)) Combo_Fill(page, UI_ITEM_STAMP_STRING);
-  FillList(page, kSize);
-  FillList(page, kAngle);
+  StampDlg_FillList(page, kSize);
+  StampDlg_FillList(page, kAngle);
 }
 
 void ItemShow(HWND page, const void* context) {
   const OEMDEV* s = Settings(context);
   if (!s) return;
-  for (const ItemBox& b : kItemBoxes)
-    if (GetDlgItem(page, b.Id))
-      CheckDlgButton(page, b.Id, s->*b.Field ? BST_CHECKED : BST_UNCHECKED);
+  Pop_ShowStampItems(page, s, kItems);
   if (GetDlgItem(page, CPE_STRING_LIST)) Combo_Select(page, context, UI_ITEM_STAMP_STRING);
-  SelectList(page, context, kSize);
-  SelectList(page, context, kAngle);
-  ShowDateText(page, context);
-  ShowStartNumber(page, context);
+  StampDlg_SelectList(page, s, kSize);
+  StampDlg_SelectList(page, s, kAngle);
 }
 
 void ItemInit(HWND page, const void* context) {
@@ -207,7 +163,7 @@ void ItemRefresh(HWND page, const void* context) {
   ItemEnables(page, context);
 }
 
-void ItemBoxClicked(HWND page, const void* context, const ItemBox& b) {
+void ItemBoxClicked(HWND page, const void* context, const Pop_StampItemBox& b) {
   OEMDEV* s = Settings(context);
   if (!s) return;
   Pop_StampItemClicked(page, OverlayHints(context), s, b, &g_lastUnchecked);
@@ -231,16 +187,16 @@ void StringChanged(HWND page, const void* context) {
 void ItemStore(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   if (!s) return;
-  for (const ItemBox& b : kItemBoxes)
+  for (const Pop_StampItemBox& b : kItems.Boxes)
     if (GetDlgItem(page, b.Id)) s->*b.Field = IsDlgButtonChecked(page, b.Id) == BST_CHECKED;
   if (GetDlgItem(page, CPE_STRING_LIST)) Combo_Read(page, context, UI_ITEM_STAMP_STRING);
-  ReadList(page, context, kSize);
-  ReadList(page, context, kAngle);
+  StampDlg_ReadList(page, s, kSize);
+  StampDlg_ReadList(page, s, kAngle);
 }
 
 // 1 keeps the page: no item checked and the warning could be shown.
 LRESULT ItemCheck(HWND page, const void* context) {
-  if (!Pop_KeepOneStampItem(page, context, kItemBoxes, std::size(kItemBoxes), g_lastUnchecked,
+  if (!Pop_KeepOneStampItem(page, context, kItems.Boxes, std::size(kItems.Boxes), g_lastUnchecked,
                             CPE_STRING_CHECK)) {
     ItemStore(page, context);
     return 0;
@@ -250,42 +206,14 @@ LRESULT ItemCheck(HWND page, const void* context) {
 }
 
 void ItemDefault(HWND page, const void* context) {
-  OEMDEV* s = Settings(context);
-  const OEMDEV* d = Ui_GetDefaultDevMode(context);
-  if (!s || !d) return;
-  Ui_MoveFocusTo(page, POP_ID_DEFAULT);
-  s->bStamp = d->bStamp;
-  s->nStampType = d->nStampType;
-  s->nFixedStamp = d->nFixedStamp;
-  s->nRecordStamp = d->nRecordStamp;
-  s->bTimeDate = d->bTimeDate;
-  s->CP_DateTime = d->CP_DateTime;
-  s->bSerialNo = d->bSerialNo;
-  s->bDistributionNumber = d->bDistributionNumber;
-  s->dwStartNumber = d->dwStartNumber;
-  s->bDigit = d->bDigit;
-  s->bJobNumber = d->bJobNumber;
-  s->nPatternSize = d->nPatternSize;
-  s->nAngle = d->nAngle;
+  OEMDEV* s = nullptr;
+  const OEMDEV* d = nullptr;
+  if (!StampDlg_BeginDefault(page, context, &s, &d)) return;
+  StampDlg_CopyFields(s, d, kPop_StampItemFields, std::size(kPop_StampItemFields));
+  StampDlg_CopyFields(s, d, kItemOwnFields, std::size(kItemOwnFields));
   ItemShow(page, context);
   DoConstraints(0, page, OverlayHints(context), 0, -1, 0);
   ItemEnables(page, context);
-}
-
-void AngleItem(const DRAWITEMSTRUCT* item) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-  if (!row) return;
-  const int32_t value = StampDlg_RowValue(row);
-  const int cell = value == 0 ? 2 : value == 1 ? 1 : 0;
-  WCHAR text[49];
-  StampDlg_RowText(row, text);
-  Ui_FillItemBackground(item, 0);
-  Ui_DrawBitmapItem32(item, 11100, 11101, cell, text);
-  if ((item->itemAction & ODA_FOCUS) || (item->itemState & ODS_FOCUS)) Ui_DrawItemFocus(item, 0);
 }
 
 INT_PTR ItemCommand(HWND page, const void* context, WPARAM wParam) {
@@ -299,7 +227,7 @@ INT_PTR ItemCommand(HWND page, const void* context, WPARAM wParam) {
     return TRUE;
   }
   if (code != BN_CLICKED) return FALSE;
-  for (const ItemBox& b : kItemBoxes)
+  for (const Pop_StampItemBox& b : kItems.Boxes)
     if (b.Id == id) {
       ItemBoxClicked(page, context, b);
       return TRUE;
@@ -309,10 +237,12 @@ INT_PTR ItemCommand(HWND page, const void* context, WPARAM wParam) {
   switch (id) {
     case CPE_DATE_EDIT:
       if (state) state->DateTimeTarget = 1;
-      if (UiKit_OpenDateTime(page, param) == IDOK) ShowDateText(page, context);
+      if (UiKit_OpenDateTime(page, param) == IDOK)
+        Pop_ShowCopyDate(page, Settings(context), CPE_DATE_TEXT);
       return TRUE;
     case CPE_SHARE_EDIT:
-      if (UiKit_OpenShareNumber(page, param) == IDOK) ShowStartNumber(page, context);
+      if (UiKit_OpenShareNumber(page, param) == IDOK)
+        Pop_ShowStartNumber(page, Settings(context), CPE_START_TEXT);
       return TRUE;
     case CPE_REFLECT:
       if (StampDlg_FetchRegisteredStrings(page, context, 1)) ItemRefresh(page, context);
@@ -334,6 +264,13 @@ constexpr ListField kSsPlacement = {CPE_SS_PLACEMENT_LIST, "CPE_SS_Placement",
                                     POP_FIELD(nCPE_SS_Placement)};
 constexpr ListField kSsColour = {CPE_SS_COLOUR_LIST, "CPE_SS_Color", POP_FIELD(nCPE_SS_Color)};
 constexpr ListField kPatternLists[] = {kEffect, kPlacement, kColour, kSsPlacement, kSsColour};
+// The pattern page's own fields beyond its lists' for Default: the
+// method, the background pattern, the densities and the contrast.
+constexpr StampDlg_Field kPatternOwnFields[] = {{POP_FIELD(bCompositeMethod)},
+                                                {POP_FIELD(nBackPattern)},
+                                                {POP_FIELD(nCPE_CP_Density)},
+                                                {POP_FIELD(nCPE_CP_Contrast)},
+                                                {POP_FIELD(nCPE_SS_Density)}};
 
 const int32_t kPatternHelp[] = {2146, -1, 2147, 4870, 2148, 4880, 2149, 4890, 2150, 4900, 2151,
                                 4900, 2152, 4910, 2153, 4910, 2154, 4920, 2155, 4920, 2156, 4930,
@@ -359,7 +296,7 @@ void PatternEnables(HWND page, const void* context) {
 }
 
 void PatternFill(HWND page) {
-  for (const ListField& l : kPatternLists) FillList(page, l);
+  for (const ListField& l : kPatternLists) StampDlg_FillList(page, l);
   if (GetDlgItem(page, CPE_PATTERN_LIST)) Combo_Fill(page, UI_ITEM_BACK_PATTERN);
 }
 
@@ -370,13 +307,13 @@ void PatternShow(HWND page, const void* context) {
     CheckDlgButton(page, CPE_METHOD_PATTERN, s->bCompositeMethod ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, CPE_METHOD_STRING, s->bCompositeMethod ? BST_UNCHECKED : BST_CHECKED);
   }
-  SelectList(page, context, kEffect);
-  SelectList(page, context, kPlacement);
-  SelectList(page, context, kColour);
+  StampDlg_SelectList(page, s, kEffect);
+  StampDlg_SelectList(page, s, kPlacement);
+  StampDlg_SelectList(page, s, kColour);
   if (DialogType() == 1 || DialogType() == 0) {
     if (GetDlgItem(page, CPE_PATTERN_LIST)) Combo_Select(page, context, UI_ITEM_BACK_PATTERN);
-    SelectList(page, context, kSsPlacement);
-    SelectList(page, context, kSsColour);
+    StampDlg_SelectList(page, s, kSsPlacement);
+    StampDlg_SelectList(page, s, kSsColour);
   } else if (GetDlgItem(page, CPE_PATTERN_LIST)) {
     // The driver-drawn form shows its pattern whatever the type.
     Combo_Select(page, context, UI_ITEM_BACK_PATTERN);
@@ -428,78 +365,28 @@ void BackPatternChanged(HWND page, const void* context) {
 void PatternStore(HWND page, const void* context) {
   OEMDEV* s = Settings(context);
   if (!s) return;
-  ReadList(page, context, kEffect);
-  ReadList(page, context, kPlacement);
-  ReadList(page, context, kColour);
+  StampDlg_ReadList(page, s, kEffect);
+  StampDlg_ReadList(page, s, kPlacement);
+  StampDlg_ReadList(page, s, kColour);
   if (DialogType() == 1) {
     if (GetDlgItem(page, CPE_METHOD_PATTERN))
       s->bCompositeMethod = IsDlgButtonChecked(page, CPE_METHOD_PATTERN) == BST_CHECKED;
     if (GetDlgItem(page, CPE_PATTERN_LIST)) Combo_Read(page, context, UI_ITEM_BACK_PATTERN);
-    ReadList(page, context, kSsPlacement);
-    ReadList(page, context, kSsColour);
+    StampDlg_ReadList(page, s, kSsPlacement);
+    StampDlg_ReadList(page, s, kSsColour);
   }
 }
 
 void PatternDefault(HWND page, const void* context) {
-  OEMDEV* s = Settings(context);
-  const OEMDEV* d = Ui_GetDefaultDevMode(context);
-  if (!s || !d) return;
-  Ui_MoveFocusTo(page, POP_ID_DEFAULT);
-  s->bCompositeMethod = d->bCompositeMethod;
-  s->nPattern = d->nPattern;
-  s->nBackPattern = d->nBackPattern;
-  s->nCPE_CP_Placement = d->nCPE_CP_Placement;
-  s->nCPE_CP_Color = d->nCPE_CP_Color;
-  s->nCPE_SS_Placement = d->nCPE_SS_Placement;
-  s->nCPE_SS_Color = d->nCPE_SS_Color;
-  s->nCPE_CP_Density = d->nCPE_CP_Density;
-  s->nCPE_CP_Contrast = d->nCPE_CP_Contrast;
-  s->nCPE_SS_Density = d->nCPE_SS_Density;
+  OEMDEV* s = nullptr;
+  const OEMDEV* d = nullptr;
+  if (!StampDlg_BeginDefault(page, context, &s, &d)) return;
+  StampDlg_CopyFields(s, d, kPatternLists, std::size(kPatternLists));
+  StampDlg_CopyFields(s, d, kPatternOwnFields, std::size(kPatternOwnFields));
   PatternShow(page, context);
   DoConstraints(0, page, OverlayHints(context), 0, -1, 0);
   if (DialogType() == 1) InvalidateRect(GetDlgItem(page, CPE_METHOD_PICTURE), nullptr, TRUE);
   PatternEnables(page, context);
-}
-
-// A colour item: the warning icon when the row is marked, the sample and
-// the text; the stamp colour list draws only the icon when marked.
-void ColourItem(const DRAWITEMSTRUCT* item, bool iconOnlyWhenMarked) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-  if ((item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) && row) {
-    Ui_FillItemBackground(item, 0);
-    WORD icon = 0;
-    const bool marked = StampDlg_RowMarked(row, &icon) != FALSE;
-    WCHAR text[49];
-    StampDlg_RowText(row, text);
-    if (marked && iconOnlyWhenMarked)
-      Ui_DrawIconTextItem(item, icon, text);
-    else
-      Ui_DrawBitmapTextItem(item, marked ? icon : 0, ColorDlg_ColourSample(StampDlg_RowValue(row)),
-                            1063, 0, text, 16, 16);
-  }
-  if ((item->itemAction & ODA_FOCUS) ||
-      ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-    Ui_DrawItemFocus(item, 0);
-}
-
-void StripItem(const DRAWITEMSTRUCT* item, int image, int mask) {
-  if (item->itemID == static_cast<UINT>(-1)) {
-    Ui_DrawItemFocus(item, 0);
-    return;
-  }
-  const auto* row = reinterpret_cast<const BYTE*>(item->itemData);
-  if (!row) return;
-  Ui_FillItemBackground(item, 0);
-  WCHAR text[49];
-  StampDlg_RowText(row, text);
-  Ui_DrawBitmapItem32(item, image, mask, StampDlg_RowValue(row) == 1 ? 1 : 0, text);
-  if ((item->itemAction & ODA_FOCUS) ||
-      ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-    Ui_DrawItemFocus(item, 0);
 }
 
 INT_PTR PatternCommand(HWND page, const void* context, WPARAM wParam) {
@@ -521,10 +408,12 @@ INT_PTR PatternCommand(HWND page, const void* context, WPARAM wParam) {
       PatternEnables(page, context);
       return TRUE;
     case CPE_COLOUR_ADJUST:
-      if (UiKit_OpenUCopyCAdjust(page, param) == IDOK) SelectList(page, context, kColour);
+      if (UiKit_OpenUCopyCAdjust(page, param) == IDOK)
+        StampDlg_SelectList(page, Settings(context), kColour);
       return TRUE;
     case CPE_SS_ADJUST:
-      if (UiKit_OpenPspCAdjust(page, param) == IDOK) SelectList(page, context, kSsColour);
+      if (UiKit_OpenPspCAdjust(page, param) == IDOK)
+        StampDlg_SelectList(page, Settings(context), kSsColour);
       return TRUE;
     case CPE_REFLECT:
       if (StampDlg_FetchRegisteredStrings(page, context, 1)) PatternRefresh(page, context);
@@ -536,20 +425,20 @@ INT_PTR PatternCommand(HWND page, const void* context, WPARAM wParam) {
   return FALSE;
 }
 
-INT_PTR PatternDraw(HWND page, const DRAWITEMSTRUCT* item) {
+BOOL PatternDraw(HWND page, const DRAWITEMSTRUCT* item) {
   switch (item->CtlID) {
     case CPE_EFFECT_LIST:
-      StripItem(item, 11106, 11107);
+      StampDlg_DrawStripItem(item, 11106, 11107);
       return TRUE;
     case CPE_PLACEMENT_LIST:
     case CPE_SS_PLACEMENT_LIST:
-      StripItem(item, 11104, 11105);
+      StampDlg_DrawStripItem(item, 11104, 11105);
       return TRUE;
     case CPE_COLOUR_LIST:
-      ColourItem(item, false);
+      StampDlg_DrawColourItem(item, false);
       return TRUE;
     case CPE_SS_COLOUR_LIST:
-      ColourItem(item, true);
+      StampDlg_DrawColourItem(item, true);
       return TRUE;
     case CPE_METHOD_PICTURE: {
       const OEMDEV* s = Settings(Pop_Context(page));
@@ -562,6 +451,60 @@ INT_PTR PatternDraw(HWND page, const DRAWITEMSTRUCT* item) {
   }
   return FALSE;
 }
+
+// A page's check: the items page keeps itself with no item checked, the
+// pattern page stores its controls.
+LRESULT PatternCheck(HWND page, const void* context) {
+  PatternStore(page, context);
+  return 0;
+}
+
+// The angle list draws its focus whenever its item has it.
+BOOL ItemDraw(HWND, const DRAWITEMSTRUCT* item) {
+  if (item->CtlID != CPE_ANGLE_LIST) return FALSE;
+  StampDlg_DrawStripItem(item, 11100, 11101, false);
+  return TRUE;
+}
+
+void ItemShown(HWND page, const void* context, LPARAM) {
+  ItemRefresh(page, context);
+}
+void PatternShown(HWND page, const void* context, LPARAM) {
+  PatternRefresh(page, context);
+}
+
+const int32_t kItemStopIcons[] = {CPE_SHARE_STOP, 0};
+const StampDlg_ItemHeight kItemHeights[] = {{CPE_ANGLE_LIST, 32}, {}};
+const StampDlg_ItemHeight kPatternHeights[] = {{CPE_COLOUR_LIST, POP_ITEM_HEIGHT},
+                                               {CPE_SS_COLOUR_LIST, POP_ITEM_HEIGHT},
+                                               {CPE_EFFECT_LIST, 32},
+                                               {CPE_PLACEMENT_LIST, 32},
+                                               {CPE_SS_PLACEMENT_LIST, 32},
+                                               {}};
+
+const StampDlg_PageDesc kItemPage = {
+    .HookId = [] { return CPE_ITEM_PAGE; },
+    .Init = ItemInit,
+    .Shown = ItemShown,
+    .Check = ItemCheck,
+    .Command = ItemCommand,
+    .Draw = ItemDraw,
+    .StopIcons = kItemStopIcons,
+    .ItemHeights = kItemHeights,
+    .HelpTable = kItemHelp,
+    .CheckAlso = kPageCheck,
+};
+const StampDlg_PageDesc kPatternPage = {
+    .HookId = PatternHookId,
+    .Init = PatternInit,
+    .Shown = PatternShown,
+    .Check = PatternCheck,
+    .Command = PatternCommand,
+    .Draw = PatternDraw,
+    .ItemHeights = kPatternHeights,
+    .HelpTable = kPatternHelp,
+    .CheckAlso = kPageCheck,
+};
 
 // ---- the popup ----
 
@@ -578,13 +521,7 @@ HWND CurrentPage(HWND popup) {
 }
 
 void PreparePopup(HWND popup, const void* context) {
-  const DMode_DeviceOptionBlock* block = Ui_GetDeviceSettings(context);
-  if (block && block->nAutoAcquisition) {
-    UiKit_WaitCursor wait;
-    UiKit_WaitCursorStep(&wait, 1);
-    StampDlg_FetchRegisteredStrings(popup, context, 0);
-    UiKit_WaitCursorStep(&wait, -1);
-  }
+  StampDlg_AcquireOnOpen(popup, context);
   UiKit_StoreStopIconRects(popup, UiKit_GetStopIconTable());
   g_frame = {};
   g_frame.Pages[0] = {CPE_ITEM_PAGE, StampDlg_CpeItemPageProc, "CPE_PrintItem", nullptr};
@@ -668,100 +605,12 @@ int StampDlg_SeedCopyProtectItem(OEMDEV* s) {
 }
 
 INT_PTR CALLBACK StampDlg_CpeItemPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  INT_PTR hookResult = 0;
-  if (Tab_RunModelHook(CPE_ITEM_PAGE, page, message, wParam, lParam, &hookResult))
-    return hookResult;
-  UiKit_CommonDlgHook(page, message, wParam, lParam);
-  const void* context = Pop_Context(page);
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(page, DWLP_USER, lParam);
-      ItemInit(page, reinterpret_cast<const void*>(lParam));
-      return FALSE;
-    case POP_PAGE_SHOWN:
-      ItemRefresh(page, context);
-      return TRUE;
-    case kPageCheck:
-    case POP_PAGE_CHECK:
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, ItemCheck(page, context));
-      return TRUE;
-    case WM_COMMAND:
-      return context ? ItemCommand(page, context, wParam) : FALSE;
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (!item) return FALSE;
-      if (item->CtlID == CPE_ANGLE_LIST) {
-        AngleItem(item);
-        return TRUE;
-      }
-      if (item->CtlID == CPE_SHARE_STOP) {
-        UiKit_PlaceStopIcon(page, CPE_SHARE_STOP, item, UiKit_GetStopIconTable());
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_MEASUREITEM: {
-      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (item && item->CtlID == CPE_ANGLE_LIST) {
-        item->itemHeight = 32;
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      Ui_AnswerContextHelp(message, wParam, lParam, kItemHelp);
-      return TRUE;
-  }
-  return FALSE;
+  return StampDlg_RunPage(kItemPage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK StampDlg_CpePatternPageProc(HWND page, UINT message, WPARAM wParam,
                                              LPARAM lParam) {
-  INT_PTR hookResult = 0;
-  if (Tab_RunModelHook(PatternHookId(), page, message, wParam, lParam, &hookResult))
-    return hookResult;
-  UiKit_CommonDlgHook(page, message, wParam, lParam);
-  const void* context = Pop_Context(page);
-  switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(page, DWLP_USER, lParam);
-      PatternInit(page, reinterpret_cast<const void*>(lParam));
-      return FALSE;
-    case POP_PAGE_SHOWN:
-      PatternRefresh(page, context);
-      return TRUE;
-    case kPageCheck:
-    case POP_PAGE_CHECK:
-      PatternStore(page, context);
-      SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
-      return TRUE;
-    case WM_COMMAND:
-      return context ? PatternCommand(page, context, wParam) : FALSE;
-    case WM_DRAWITEM: {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      return item ? PatternDraw(page, item) : FALSE;
-    }
-    case WM_MEASUREITEM: {
-      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (!item) return FALSE;
-      if (item->CtlID == CPE_COLOUR_LIST || item->CtlID == CPE_SS_COLOUR_LIST) {
-        item->itemHeight = POP_ITEM_HEIGHT;
-        return TRUE;
-      }
-      if (item->CtlID == CPE_EFFECT_LIST || item->CtlID == CPE_PLACEMENT_LIST ||
-          item->CtlID == CPE_SS_PLACEMENT_LIST) {
-        item->itemHeight = 32;
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_HELP:
-    case WM_CONTEXTMENU:
-      Ui_AnswerContextHelp(message, wParam, lParam, kPatternHelp);
-      return TRUE;
-  }
-  return FALSE;
+  return StampDlg_RunPage(kPatternPage, page, message, wParam, lParam);
 }
 
 INT_PTR CALLBACK StampDlg_CopyProtectEditDlgProc(HWND popup, UINT message, WPARAM wParam,
