@@ -4,9 +4,8 @@
 // finding and hit testing; clicks and keys as the user makes them; and its
 // painting in report view with custom drawing (NM_CUSTOMDRAW) or owner
 // drawing (WM_DRAWITEM). Other views show as one column.
-#include <optional>
-
 #include "platform/commctrl_internal.h"
+#include "platform/controls_dispatch.h"
 
 namespace plat::wm {
 namespace {
@@ -400,10 +399,6 @@ bool ListViewUserSelect(HWND hwnd, int index) {
 }
 
 namespace {
-
-// What a group of messages answers: the result, or nothing when the
-// message is not one of the group's.
-using Answer = std::optional<LRESULT>;
 
 // The window's own messages: creation with its header, font, size and
 // style, focus, painting and the header's clicks.
@@ -1013,24 +1008,12 @@ Answer SortFindMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Li
   return std::nullopt;
 }
 
-// The groups in turn; a message no group takes goes to the default
-// procedure.
-using Group = Answer (*)(HWND, UINT, WPARAM, LPARAM, ListViewState*);
-constexpr Group kGroups[] = {WindowMessage, InputMessage,      ItemMessage,     SelectionMessage,
-                             ColumnMessage, AppearanceMessage, GeometryMessage, SortFindMessage};
-
 }  // namespace
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Attach<ListViewState>(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  ListViewState* s = StateOfList(hwnd);
-  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
-  for (const Group group : kGroups)
-    if (const Answer answer = group(hwnd, message, wParam, lParam, s)) return *answer;
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return ControlProc<ListViewState, WindowMessage, InputMessage, ItemMessage, SelectionMessage,
+                     ColumnMessage, AppearanceMessage, GeometryMessage, SortFindMessage>(
+      hwnd, message, wParam, lParam);
 }
 
 }  // namespace plat::wm

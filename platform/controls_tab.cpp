@@ -3,6 +3,7 @@
 // rectangle, TCN_SELCHANGING / TCN_SELCHANGE on the user's choice, and its
 // painting (raised tabs over a raised panel, the selected tab in front).
 #include "platform/commctrl_internal.h"
+#include "platform/controls_dispatch.h"
 
 namespace plat::wm {
 namespace {
@@ -178,16 +179,9 @@ void Paint(HWND hwnd, TabState& s) {
   }
 }
 
-}  // namespace
-
-LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Attach<TabState>(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  TabState* s = StateOfTab(hwnd);
-  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
-  int index = static_cast<int>(wParam);
+// The window's own messages: painting, font, size, focus and the dialog
+// code.
+Answer WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TabState* s) {
   switch (message) {
     case WM_PAINT:
       Paint(hwnd, *s);
@@ -198,7 +192,16 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_KILLFOCUS:
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
-      break;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_GETDLGCODE:
+      return 0x0001 /* DLGC_WANTARROWS */;
+  }
+  return std::nullopt;
+}
+
+// Clicks and keys as the user makes them.
+Answer InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TabState* s) {
+  switch (message) {
     case WM_LBUTTONDOWN: {
       Layout(hwnd, *s);
       POINT p{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
@@ -221,8 +224,15 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       if (next != s->sel) TabUserSelect(hwnd, next);
       return 0;
     }
-    case WM_GETDLGCODE:
-      return 0x0001 /* DLGC_WANTARROWS */;
+  }
+  return std::nullopt;
+}
+
+// Items: their count, inserting, setting and reading, deleting them, the
+// extra bytes they carry.
+Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TabState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case TCM_GETITEMCOUNT:
       return (LRESULT)s->items.size();
     case TCM_INSERTITEMW: {
@@ -277,6 +287,16 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       s->sel = s->focus = -1;
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
+    case TCM_SETITEMEXTRA:
+      return s->items.empty() ? TRUE : FALSE;
+  }
+  return std::nullopt;
+}
+
+// The selection and focus, highlighted items.
+Answer SelectionMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TabState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case TCM_GETCURSEL:
       return s->sel;
     case TCM_SETCURSEL: {
@@ -297,6 +317,24 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         TabUserSelect(hwnd, index);
       }
       return 0;
+    case TCM_DESELECTALL:
+      return 0;
+    case TCM_HIGHLIGHTITEM:
+      if (index < 0 || index >= (int)s->items.size()) return FALSE;
+      if (LOWORD(lParam))
+        s->items[(size_t)index].state |= TCIS_HIGHLIGHTED;
+      else
+        s->items[(size_t)index].state &= ~(DWORD)TCIS_HIGHLIGHTED;
+      return TRUE;
+  }
+  return std::nullopt;
+}
+
+// Where tabs lie: their rectangles, hit tests, the display rectangle,
+// the tabs' size, padding and least width, the rows.
+Answer GeometryMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TabState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case TCM_GETITEMRECT: {
       Layout(hwnd, *s);
       auto* r = reinterpret_cast<RECT*>(lParam);
@@ -348,6 +386,14 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case TCM_GETROWCOUNT:
       Layout(hwnd, *s);
       return s->rows;
+  }
+  return std::nullopt;
+}
+
+// The image list, tooltips and extended styles.
+Answer AppearanceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TabState* s) {
+  int index = static_cast<int>(wParam);
+  switch (message) {
     case TCM_SETIMAGELIST: {
       HIMAGELIST old = s->images;
       s->images = reinterpret_cast<HIMAGELIST>(lParam);
@@ -370,17 +416,6 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case TCM_GETTOOLTIPS:
       return reinterpret_cast<LRESULT>(s->tooltips);
-    case TCM_SETITEMEXTRA:
-      return s->items.empty() ? TRUE : FALSE;
-    case TCM_DESELECTALL:
-      return 0;
-    case TCM_HIGHLIGHTITEM:
-      if (index < 0 || index >= (int)s->items.size()) return FALSE;
-      if (LOWORD(lParam))
-        s->items[(size_t)index].state |= TCIS_HIGHLIGHTED;
-      else
-        s->items[(size_t)index].state &= ~(DWORD)TCIS_HIGHLIGHTED;
-      return TRUE;
     case TCM_SETEXTENDEDSTYLE: {
       DWORD old = s->exStyle;
       DWORD mask = wParam ? (DWORD)wParam : 0xFFFFFFFF;
@@ -390,7 +425,14 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case TCM_GETEXTENDEDSTYLE:
       return s->exStyle;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ControlProc<TabState, WindowMessage, InputMessage, ItemMessage, SelectionMessage,
+                     GeometryMessage, AppearanceMessage>(hwnd, message, wParam, lParam);
 }
 
 }  // namespace plat::wm

@@ -3,6 +3,7 @@
 // the user hovers over a tool (Plat_UserHover) or when tracked; the tip is
 // a top-level window sized to its text.
 #include "platform/commctrl_internal.h"
+#include "platform/controls_dispatch.h"
 
 namespace plat::wm {
 namespace {
@@ -192,21 +193,10 @@ bool TooltipUserHover(HWND hwnd) {
   return false;
 }
 
-LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Attach<TooltipState>(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  TooltipState* s = StateOfTip(hwnd);
-  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
-  // The messages that carry a tool record.
-  bool carriesTool = false;
-  for (UINT m : {TTM_ADDTOOLW, TTM_DELTOOLW, TTM_NEWTOOLRECTW, TTM_GETTOOLINFOW, TTM_SETTOOLINFOW,
-                 TTM_UPDATETIPTEXTW, TTM_GETTEXTW, TTM_ENUMTOOLSW, TTM_GETCURRENTTOOLW,
-                 TTM_TRACKACTIVATE, TTM_GETBUBBLESIZE})
-    carriesTool |= message == m;
-  auto* ti = carriesTool ? reinterpret_cast<TOOLINFOW*>(lParam) : nullptr;
-  bool goodInfo = ti && ti->cbSize >= TTTOOLINFOW_V1_SIZE;
+namespace {
+
+// The window's own messages: painting.
+Answer WindowMessage(HWND hwnd, UINT message, WPARAM, LPARAM, TooltipState* s) {
   switch (message) {
     case WM_PAINT: {
       ControlPainter p(hwnd);
@@ -226,6 +216,23 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                 DT_NOPREFIX | (s->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
       return 0;
     }
+  }
+  return std::nullopt;
+}
+
+// Tools, and every message that carries a tool record: adding, deleting,
+// setting and reading tools and their texts, their count, the tool shown
+// and the tool tracked, the tip's size for a tool, hit tests.
+Answer ToolMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TooltipState* s) {
+  // The messages that carry a tool record.
+  bool carriesTool = false;
+  for (UINT m : {TTM_ADDTOOLW, TTM_DELTOOLW, TTM_NEWTOOLRECTW, TTM_GETTOOLINFOW, TTM_SETTOOLINFOW,
+                 TTM_UPDATETIPTEXTW, TTM_GETTEXTW, TTM_ENUMTOOLSW, TTM_GETCURRENTTOOLW,
+                 TTM_TRACKACTIVATE, TTM_GETBUBBLESIZE})
+    carriesTool |= message == m;
+  auto* ti = carriesTool ? reinterpret_cast<TOOLINFOW*>(lParam) : nullptr;
+  bool goodInfo = ti && ti->cbSize >= TTTOOLINFOW_V1_SIZE;
+  switch (message) {
     case TTM_ADDTOOLW: {
       if (!goodInfo) return FALSE;
       Tool t;
@@ -294,6 +301,41 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (s->shown < 0) return FALSE;
       if (goodInfo) Fill(s->tools[(size_t)s->shown], ti);
       return TRUE;
+    case TTM_TRACKACTIVATE: {
+      int at = goodInfo ? FindTool(*s, ti) : -1;
+      if (wParam && at >= 0) {
+        s->tracking = at;
+        Show(hwnd, at, s->trackAt);
+      } else if (!wParam) {
+        s->tracking = -1;
+        Pop(hwnd);
+      }
+      return 0;
+    }
+    case TTM_GETBUBBLESIZE: {
+      int at = goodInfo ? FindTool(*s, ti) : -1;
+      if (at < 0) return 0;
+      SIZE size = Bubble(hwnd, *s, TextOf(hwnd, s->tools[(size_t)at]));
+      return MAKELONG(size.cx, size.cy);
+    }
+    case TTM_HITTESTW: {
+      auto* hit = reinterpret_cast<TTHITTESTINFOW*>(lParam);
+      if (!hit) return FALSE;
+      for (const Tool& t : s->tools)
+        if (t.hwnd == hit->hwnd && PtInRect(&t.rect, hit->pt)) {
+          Fill(t, &hit->ti);
+          return TRUE;
+        }
+      return FALSE;
+    }
+  }
+  return std::nullopt;
+}
+
+// How tips show: active or not, their width, delays, colours, margin and
+// title.
+Answer SettingMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TooltipState* s) {
+  switch (message) {
     case TTM_ACTIVATE:
       s->active = wParam != 0;
       if (!s->active) Pop(hwnd);
@@ -336,23 +378,20 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case TTM_SETTITLEW:
       s->title = RecordText(reinterpret_cast<LPCWSTR>(lParam));
       return TRUE;
+  }
+  return std::nullopt;
+}
+
+// Showing the tip: where a tracked tip goes, popping it up and down,
+// redrawing it; relayed events and the rest, which do nothing.
+Answer ShowMessage(HWND hwnd, UINT message, WPARAM, LPARAM lParam, TooltipState* s) {
+  switch (message) {
     case TTM_TRACKPOSITION:
       s->trackAt = POINT{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
       if (s->shown >= 0 && s->shown == s->tracking)
         SetWindowPos(hwnd, nullptr, s->trackAt.x, s->trackAt.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
-    case TTM_TRACKACTIVATE: {
-      int at = goodInfo ? FindTool(*s, ti) : -1;
-      if (wParam && at >= 0) {
-        s->tracking = at;
-        Show(hwnd, at, s->trackAt);
-      } else if (!wParam) {
-        s->tracking = -1;
-        Pop(hwnd);
-      }
-      return 0;
-    }
     case TTM_POP:
       Pop(hwnd);
       return 0;
@@ -362,29 +401,20 @@ LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case TTM_UPDATE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case TTM_GETBUBBLESIZE: {
-      int at = goodInfo ? FindTool(*s, ti) : -1;
-      if (at < 0) return 0;
-      SIZE size = Bubble(hwnd, *s, TextOf(hwnd, s->tools[(size_t)at]));
-      return MAKELONG(size.cx, size.cy);
-    }
-    case TTM_HITTESTW: {
-      auto* hit = reinterpret_cast<TTHITTESTINFOW*>(lParam);
-      if (!hit) return FALSE;
-      for (const Tool& t : s->tools)
-        if (t.hwnd == hit->hwnd && PtInRect(&t.rect, hit->pt)) {
-          Fill(t, &hit->ti);
-          return TRUE;
-        }
-      return FALSE;
-    }
     case TTM_RELAYEVENT:
     case TTM_ADJUSTRECT:
       return 0;
     case TTM_WINDOWFROMPOINT:
       return 0;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LRESULT CALLBACK TooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ControlProc<TooltipState, WindowMessage, ToolMessage, SettingMessage, ShowMessage>(
+      hwnd, message, wParam, lParam);
 }
 
 }  // namespace plat::wm

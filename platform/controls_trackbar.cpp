@@ -3,6 +3,7 @@
 // to the parent for keys, clicks and drags, and its painting; and the
 // progress bar and the animation control, which only show.
 #include "platform/commctrl_internal.h"
+#include "platform/controls_dispatch.h"
 
 namespace plat::wm {
 namespace {
@@ -133,14 +134,10 @@ bool TrackbarUserTrack(HWND hwnd, int pos) {
   return true;
 }
 
-LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Attach<TrackbarState>(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  TrackbarState* s = StateOfTrackbar(hwnd);
-  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
-  auto clampPos = [&] { s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max)); };
+namespace {
+
+// The window's own messages: painting, focus, size and the dialog code.
+Answer WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TrackbarState* s) {
   switch (message) {
     case WM_PAINT:
       Paint(hwnd, *s);
@@ -150,9 +147,16 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ENABLE:
     case WM_SIZE:
       InvalidateRect(hwnd, nullptr, TRUE);
-      break;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
       return 0x0001;  // arrows
+  }
+  return std::nullopt;
+}
+
+// Clicks and keys as the user makes them.
+Answer InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TrackbarState* s) {
+  switch (message) {
     case WM_KEYDOWN: {
       int code = -1, to = s->pos;
       switch (wParam) {
@@ -204,6 +208,14 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONUP:
       Notify(hwnd, TB_ENDTRACK, s->pos);
       return 0;
+  }
+  return std::nullopt;
+}
+
+// The position and the range.
+Answer RangeMessage(HWND hwnd, UINT message, WPARAM, LPARAM lParam, TrackbarState* s) {
+  auto clampPos = [&] { s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max)); };
+  switch (message) {
     case TBM_GETPOS:
       return s->pos;
     case TBM_SETPOS:
@@ -231,6 +243,13 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       clampPos();
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+  }
+  return std::nullopt;
+}
+
+// Ticks: their frequency, adding, reading, clearing and counting them.
+Answer TickMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TrackbarState* s) {
+  switch (message) {
     case TBM_SETTICFREQ:
       s->ticFreq = std::max(1, (int)wParam);
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -253,6 +272,13 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
                           : 0;
       return 2 + automatic + (int)s->tics.size();
     }
+  }
+  return std::nullopt;
+}
+
+// How far a page and a line move the thumb.
+Answer StepMessage(HWND, UINT message, WPARAM, LPARAM lParam, TrackbarState* s) {
+  switch (message) {
     case TBM_SETPAGESIZE: {
       int old = s->page;
       s->page = (int)lParam;
@@ -267,6 +293,13 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case TBM_GETLINESIZE:
       return s->line;
+  }
+  return std::nullopt;
+}
+
+// The selection range.
+Answer SelectionMessage(HWND hwnd, UINT message, WPARAM, LPARAM lParam, TrackbarState* s) {
+  switch (message) {
     case TBM_SETSEL:
       s->selStart = (SHORT)LOWORD(lParam);
       s->selEnd = (SHORT)HIWORD(lParam);
@@ -286,6 +319,14 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       s->selStart = s->selEnd = -1;
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
+  }
+  return std::nullopt;
+}
+
+// The thumb's and the channel's rectangles, the thumb's length, the
+// tooltips and the buddy windows.
+Answer PartMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TrackbarState* s) {
+  switch (message) {
     case TBM_GETTHUMBRECT:
     case TBM_GETCHANNELRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
@@ -314,7 +355,14 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case TBM_GETBUDDY:
       return reinterpret_cast<LRESULT>(wParam ? s->buddyLeft : s->buddyRight);
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ControlProc<TrackbarState, WindowMessage, InputMessage, RangeMessage, TickMessage,
+                     StepMessage, SelectionMessage, PartMessage>(hwnd, message, wParam, lParam);
 }
 
 // ---- progress bar ----

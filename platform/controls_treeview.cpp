@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/commctrl_internal.h"
+#include "platform/controls_dispatch.h"
 
 namespace plat::wm {
 namespace {
@@ -315,14 +316,10 @@ bool TreeViewUserSelect(HWND hwnd, HTREEITEM item) {
   return Select(hwnd, item, TVC_BYMOUSE);
 }
 
-LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    Attach<TreeState>(hwnd);
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-  TreeState* s = StateOfTree(hwnd);
-  if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
-  auto handle = reinterpret_cast<HTREEITEM>(lParam);
+namespace {
+
+// The window's own messages: painting, focus, font and the dialog code.
+Answer WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TreeState*) {
   switch (message) {
     case WM_PAINT:
       Paint(hwnd);
@@ -332,9 +329,16 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ENABLE:
     case WM_SETFONT:
       InvalidateRect(hwnd, nullptr, TRUE);
-      break;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE:
       return 0x0001 | 0x0004;
+  }
+  return std::nullopt;
+}
+
+// Clicks and keys as the user makes them.
+Answer InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TreeState* s) {
+  switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       POINT p{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
@@ -384,6 +388,15 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (target) Select(hwnd, target, TVC_BYKEYBOARD);
       return 0;
     }
+  }
+  return std::nullopt;
+}
+
+// Items: inserting and deleting them, setting and reading them and their
+// states, their count, sorting children.
+Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TreeState* s) {
+  auto handle = reinterpret_cast<HTREEITEM>(lParam);
+  switch (message) {
     case TVM_INSERTITEMW: {
       auto* ins = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
       if (!ins || (!IsRoot(ins->hParent) && !s->nodes.count(ins->hParent))) return 0;
@@ -430,6 +443,61 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         s->firstVisible = s->roots.front();
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
+    case TVM_GETITEMW:
+    case TVM_SETITEMW: {
+      auto* item = reinterpret_cast<TVITEMW*>(lParam);
+      if (!item || !s->nodes.count(item->hItem)) return FALSE;
+      Node& n = s->nodes[item->hItem];
+      if (message == TVM_GETITEMW) {
+        if (item->mask & TVIF_TEXT)
+          CopyText(TextOfNode(hwnd, item->hItem, n), item->pszText, item->cchTextMax);
+        if (!(s = StateOfTree(hwnd)) || !s->nodes.count(item->hItem)) return FALSE;
+        const Node& again = s->nodes[item->hItem];
+        if (item->mask & TVIF_IMAGE) item->iImage = again.image;
+        if (item->mask & TVIF_SELECTEDIMAGE) item->iSelectedImage = again.selectedImage;
+        if (item->mask & TVIF_STATE) item->state = again.state & item->stateMask;
+        if (item->mask & TVIF_PARAM) item->lParam = again.param;
+        if (item->mask & TVIF_CHILDREN)
+          item->cChildren = again.children.empty() ? again.childrenFlag : 1;
+        return TRUE;
+      }
+      if (item->mask & TVIF_TEXT) {
+        n.callbackText = item->pszText == LPSTR_TEXTCALLBACKW;
+        n.text = RecordText(item->pszText);
+      }
+      if (item->mask & TVIF_IMAGE) n.image = item->iImage;
+      if (item->mask & TVIF_SELECTEDIMAGE) n.selectedImage = item->iSelectedImage;
+      if (item->mask & TVIF_PARAM) n.param = item->lParam;
+      if (item->mask & TVIF_CHILDREN) n.childrenFlag = item->cChildren;
+      if (item->mask & TVIF_STATE) {
+        UINT mask = item->stateMask & ~(UINT)(TVIS_SELECTED | TVIS_EXPANDED);
+        n.state = (n.state & ~mask) | (item->state & mask);
+      }
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+    case TVM_GETITEMSTATE:
+      if (!s->nodes.count(reinterpret_cast<HTREEITEM>(wParam))) return 0;
+      return s->nodes[reinterpret_cast<HTREEITEM>(wParam)].state & (UINT)lParam;
+    case TVM_GETCOUNT:
+      return (LRESULT)s->nodes.size();
+    case TVM_SORTCHILDREN: {
+      auto& siblings = SiblingsOf(*s, handle);
+      std::stable_sort(siblings.begin(), siblings.end(), [&](HTREEITEM a, HTREEITEM b) {
+        return Fold(s->nodes[a].text) < Fold(s->nodes[b].text);
+      });
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
+  }
+  return std::nullopt;
+}
+
+// Expanding, the items next to an item, selecting and making an item
+// visible.
+Answer NavigationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TreeState* s) {
+  auto handle = reinterpret_cast<HTREEITEM>(lParam);
+  switch (message) {
     case TVM_EXPAND:
       return Expand(hwnd, handle, (UINT)wParam) ? TRUE : FALSE;
     case TVM_GETNEXTITEM: {
@@ -487,44 +555,20 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
       }
       return wParam == TVGN_DROPHILITE ? TRUE : FALSE;
-    case TVM_GETITEMW:
-    case TVM_SETITEMW: {
-      auto* item = reinterpret_cast<TVITEMW*>(lParam);
-      if (!item || !s->nodes.count(item->hItem)) return FALSE;
-      Node& n = s->nodes[item->hItem];
-      if (message == TVM_GETITEMW) {
-        if (item->mask & TVIF_TEXT)
-          CopyText(TextOfNode(hwnd, item->hItem, n), item->pszText, item->cchTextMax);
-        if (!(s = StateOfTree(hwnd)) || !s->nodes.count(item->hItem)) return FALSE;
-        const Node& again = s->nodes[item->hItem];
-        if (item->mask & TVIF_IMAGE) item->iImage = again.image;
-        if (item->mask & TVIF_SELECTEDIMAGE) item->iSelectedImage = again.selectedImage;
-        if (item->mask & TVIF_STATE) item->state = again.state & item->stateMask;
-        if (item->mask & TVIF_PARAM) item->lParam = again.param;
-        if (item->mask & TVIF_CHILDREN)
-          item->cChildren = again.children.empty() ? again.childrenFlag : 1;
-        return TRUE;
-      }
-      if (item->mask & TVIF_TEXT) {
-        n.callbackText = item->pszText == LPSTR_TEXTCALLBACKW;
-        n.text = RecordText(item->pszText);
-      }
-      if (item->mask & TVIF_IMAGE) n.image = item->iImage;
-      if (item->mask & TVIF_SELECTEDIMAGE) n.selectedImage = item->iSelectedImage;
-      if (item->mask & TVIF_PARAM) n.param = item->lParam;
-      if (item->mask & TVIF_CHILDREN) n.childrenFlag = item->cChildren;
-      if (item->mask & TVIF_STATE) {
-        UINT mask = item->stateMask & ~(UINT)(TVIS_SELECTED | TVIS_EXPANDED);
-        n.state = (n.state & ~mask) | (item->state & mask);
-      }
+    case TVM_ENSUREVISIBLE: {
+      if (!s->nodes.count(handle)) return FALSE;
+      for (HTREEITEM p = s->nodes[handle].parent; p; p = s->nodes[p].parent)
+        if (!(s->nodes[p].state & TVIS_EXPANDED)) Expand(hwnd, p, TVE_EXPAND);
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
-    case TVM_GETITEMSTATE:
-      if (!s->nodes.count(reinterpret_cast<HTREEITEM>(wParam))) return 0;
-      return s->nodes[reinterpret_cast<HTREEITEM>(wParam)].state & (UINT)lParam;
-    case TVM_GETCOUNT:
-      return (LRESULT)s->nodes.size();
+  }
+  return std::nullopt;
+}
+
+// The indent, image lists and colours.
+Answer AppearanceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TreeState* s) {
+  switch (message) {
     case TVM_GETINDENT:
       return s->indent;
     case TVM_SETINDENT:
@@ -540,6 +584,25 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     }
     case TVM_GETIMAGELIST:
       return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? s->stateImages : s->normal);
+    case TVM_SETBKCOLOR: {
+      COLORREF old = s->back;
+      s->back = (COLORREF)lParam;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return old == CLR_DEFAULT ? -1 : (LRESULT)old;
+    }
+    case TVM_SETTEXTCOLOR: {
+      COLORREF old = s->text;
+      s->text = (COLORREF)lParam;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return old == CLR_DEFAULT ? -1 : (LRESULT)old;
+    }
+  }
+  return std::nullopt;
+}
+
+// Where items lie: how many rows show, their rectangles, hit tests.
+Answer GeometryMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, TreeState* s) {
+  switch (message) {
     case TVM_GETVISIBLECOUNT: {
       RECT area = Area(hwnd);
       return std::max<LONG>(1, (area.bottom - area.top) / RowHeight(hwnd, *s));
@@ -572,35 +635,15 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       info->hItem = Hit(hwnd, *s, info->pt, &info->flags);
       return reinterpret_cast<LRESULT>(info->hItem);
     }
-    case TVM_ENSUREVISIBLE: {
-      if (!s->nodes.count(handle)) return FALSE;
-      for (HTREEITEM p = s->nodes[handle].parent; p; p = s->nodes[p].parent)
-        if (!(s->nodes[p].state & TVIS_EXPANDED)) Expand(hwnd, p, TVE_EXPAND);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case TVM_SORTCHILDREN: {
-      auto& siblings = SiblingsOf(*s, handle);
-      std::stable_sort(siblings.begin(), siblings.end(), [&](HTREEITEM a, HTREEITEM b) {
-        return Fold(s->nodes[a].text) < Fold(s->nodes[b].text);
-      });
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    }
-    case TVM_SETBKCOLOR: {
-      COLORREF old = s->back;
-      s->back = (COLORREF)lParam;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return old == CLR_DEFAULT ? -1 : (LRESULT)old;
-    }
-    case TVM_SETTEXTCOLOR: {
-      COLORREF old = s->text;
-      s->text = (COLORREF)lParam;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return old == CLR_DEFAULT ? -1 : (LRESULT)old;
-    }
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ControlProc<TreeState, WindowMessage, InputMessage, ItemMessage, NavigationMessage,
+                     AppearanceMessage, GeometryMessage>(hwnd, message, wParam, lParam);
 }
 
 }  // namespace plat::wm

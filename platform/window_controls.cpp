@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls_dispatch.h"
 #include "platform/controls_internal.h"
 #include "platform/win_base.h"
 #include "platform/win_user_draw.h"
@@ -392,6 +393,232 @@ int ListItemAt(const ComboState* s, LPARAM point) {
   return s->valid(index) ? index : -1;
 }
 
+// The combo box's groups of messages, which ComboBoxProc asks in turn.
+
+// The window's own messages: creation, font, painting, destruction and
+// the dropped list's colours.
+Answer WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ComboState* s) {
+  switch (message) {
+    case WM_CREATE:
+      s->itemHeight = FontHeight(ControlFont(hwnd));
+      s->editHeight = s->itemHeight + 2;
+      if (s->ownerDraw) {
+        s->editHeight = Measure(hwnd, ODT_COMBOBOX, (UINT)-1, s->editHeight);
+        s->itemHeight = Measure(hwnd, ODT_COMBOBOX, 0, s->itemHeight);
+        s->measured = true;
+      }
+      if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
+      return 0;
+    case WM_SETFONT:
+      DefWindowProcW(hwnd, message, wParam, lParam);
+      if (!s->measured) {
+        s->itemHeight = FontHeight(reinterpret_cast<HFONT>(wParam));
+        s->editHeight = s->itemHeight + 2;
+        if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
+      }
+      return 0;
+    case WM_PAINT:
+      PaintComboBox(hwnd);
+      return 0;
+    case WM_DESTROY:
+      CloseList(hwnd);
+      return 0;
+    case WM_CTLCOLORLISTBOX:
+      // The colours of the dropped list come from the combo's parent.
+      if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, message, wParam, lParam);
+      return 0;
+  }
+  return std::nullopt;
+}
+
+// Clicks and keys as the user makes them.
+Answer InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ComboState* s) {
+  switch (message) {
+    case WM_KEYDOWN:
+      return ComboKey(hwnd, s, wParam) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+      // A click on the combo takes the focus and opens or closes the list.
+      SetFocus(hwnd);
+      if (!IsWindow(hwnd) || ComboType(StyleOf(hwnd)) == CBS_SIMPLE) return 0;
+      if (s->dropped)
+        EndList(hwnd, true);
+      else
+        SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+      return 0;
+  }
+  return std::nullopt;
+}
+
+// Not a group: it takes no message, but every message the groups before it
+// leave marks the open list for painting on its way to the groups after.
+Answer RepaintOpenList(HWND, UINT, WPARAM, LPARAM, ComboState* s) {
+  if (s->list) InvalidateRect(s->list, nullptr, TRUE);  // the open list shows the change
+  return std::nullopt;
+}
+
+// Items and the selection: the messages list boxes share, selecting an
+// item by index or by text, emptying the list.
+Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ComboState* s) {
+  bool handled;
+  int before = s->sel;
+  LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
+  if (handled) {
+    // Deleting the selected item leaves the edit part as it was, as the
+    // system does; only a drop list shows nothing then.
+    if (before != s->sel && s->sel == -1 && ComboType(StyleOf(hwnd)) == CBS_DROPDOWNLIST)
+      SetComboText(hwnd, *s);
+    return result;
+  }
+  int index = static_cast<int>(wParam);
+  switch (message) {
+    case CB_SETCURSEL:
+      s->sel = s->valid(index) ? index : -1;
+      SetComboText(hwnd, *s);
+      return s->sel == -1 ? CB_ERR : index;
+    case CB_SELECTSTRING: {
+      int found = s->Search(index, lParam, false);
+      if (found >= 0) {
+        s->sel = found;
+        SetComboText(hwnd, *s);
+      }
+      return found;
+    }
+    case CB_RESETCONTENT:
+      s->items.clear();
+      s->sel = -1;
+      s->top = 0;
+      StoreText(hwnd, u"");
+      return CB_OKAY;
+  }
+  return std::nullopt;
+}
+
+// The dropped list: showing and hiding it, its rectangle, state and width,
+// the extended user interface; the heights of the selection field and of
+// the items.
+Answer ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ComboState* s) {
+  DWORD type = ComboType(StyleOf(hwnd));
+  int index = static_cast<int>(wParam);
+  switch (message) {
+    case CB_SHOWDROPDOWN:
+      if (type == CBS_SIMPLE || s->dropped == (wParam != 0)) return TRUE;
+      s->dropped = wParam != 0;
+      if (s->dropped) {
+        NotifyParent(hwnd, CBN_DROPDOWN);
+        if (IsWindow(hwnd) && s->dropped && !s->list) OpenList(hwnd, s);
+      } else {
+        CloseList(hwnd);
+        NotifyParent(hwnd, CBN_CLOSEUP);
+      }
+      return TRUE;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (!lParam) return CB_ERR;
+      *reinterpret_cast<RECT*>(lParam) = DropRect(hwnd, s);
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return s->dropped ? TRUE : FALSE;
+    case CB_SETEXTENDEDUI:
+      s->extendedUi = wParam != 0;
+      return CB_OKAY;
+    case CB_GETEXTENDEDUI:
+      return s->extendedUi ? TRUE : FALSE;
+    case CB_SETITEMHEIGHT:
+      if (index == -1) {
+        s->editHeight = static_cast<int>(lParam);
+        if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
+      } else {
+        s->itemHeight = static_cast<int>(lParam);
+      }
+      s->measured = true;
+      return CB_OKAY;
+    case CB_GETITEMHEIGHT:
+      return index == -1 ? s->editHeight : s->itemHeight;
+    case CB_SETDROPPEDWIDTH:
+      s->droppedWidth = index;
+      return index;
+    case CB_GETDROPPEDWIDTH:
+      return s->droppedWidth;
+  }
+  return std::nullopt;
+}
+
+// The edit part: its text's limit, its selection, its text and typing.
+Answer EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ComboState* s) {
+  DWORD type = ComboType(StyleOf(hwnd));
+  switch (message) {
+    case CB_LIMITTEXT:
+      if (type == CBS_DROPDOWNLIST) return CB_ERR;
+      s->limit = wParam ? wParam : 0x7FFFFFFE;
+      return TRUE;
+    case CB_GETEDITSEL:
+      if (type == CBS_DROPDOWNLIST) return CB_ERR;
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = s->editSelStart;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = s->editSelEnd;
+      return MAKELRESULT(s->editSelStart, s->editSelEnd);
+    case CB_SETEDITSEL: {
+      if (type == CBS_DROPDOWNLIST) return CB_ERR;
+      DWORD length = static_cast<DWORD>(TextOf(hwnd).size());
+      int a = static_cast<SHORT>(LOWORD(lParam)), b = static_cast<SHORT>(HIWORD(lParam));
+      s->editSelStart = a < 0 ? length : std::min<DWORD>(static_cast<DWORD>(a), length);
+      s->editSelEnd = b < 0 ? length : std::min<DWORD>(static_cast<DWORD>(b), length);
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      if (type != CBS_DROPDOWNLIST) return DefWindowProcW(hwnd, message, wParam, lParam);
+      int found = s->Search(-1, lParam, true);
+      if (found < 0) return CB_ERR;
+      s->sel = found;
+      SetComboText(hwnd, *s);
+      return TRUE;
+    }
+    case WM_CHAR: {
+      if (type == CBS_DROPDOWNLIST) return FALSE;
+      WCHAR ch = static_cast<WCHAR>(wParam);
+      std::u16string text = TextOf(hwnd);
+      size_t start = std::min<size_t>(std::min(s->editSelStart, s->editSelEnd), text.size());
+      size_t end = std::min<size_t>(std::max(s->editSelStart, s->editSelEnd), text.size());
+      if (ch == VK_BACK) {
+        if (start == end && start > 0) --start;
+        if (start == end) return FALSE;
+        text.erase(start, end - start);
+      } else {
+        if (ch < 0x20 || text.size() - (end - start) + 1 > s->limit) return FALSE;
+        text.replace(start, end - start, 1, ch);
+        ++start;
+      }
+      StoreText(hwnd, text);
+      s->editSelStart = s->editSelEnd = static_cast<DWORD>(start);
+      NotifyParent(hwnd, CBN_EDITUPDATE);
+      if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_EDITCHANGE);
+      return TRUE;
+    }
+  }
+  return std::nullopt;
+}
+
+// The focus gained and lost (losing it abandons the open list).
+Answer FocusMessage(HWND hwnd, UINT message, WPARAM, LPARAM, ComboState* s) {
+  switch (message) {
+    case WM_SETFOCUS:
+      NotifyParent(hwnd, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      if (s->dropped) {
+        // Another window took the focus: the choice is abandoned.
+        NotifyParent(hwnd, CBN_SELENDCANCEL);
+        if (!IsWindow(hwnd)) return 0;
+        if (auto* now = StateOf<ComboState>(Find(hwnd)); now && now->dropped) {
+          now->dropped = false;
+          CloseList(hwnd);
+          NotifyParent(hwnd, CBN_CLOSEUP);
+        }
+      }
+      if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
+      return 0;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -742,181 +969,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   auto* s = StateOf<ComboState>(w);
   if (!s) return DefWindowProcW(hwnd, message, wParam, lParam);
   RepaintAfter(hwnd, message);
-  switch (message) {
-    case WM_CREATE:
-      s->itemHeight = FontHeight(ControlFont(hwnd));
-      s->editHeight = s->itemHeight + 2;
-      if (s->ownerDraw) {
-        s->editHeight = Measure(hwnd, ODT_COMBOBOX, (UINT)-1, s->editHeight);
-        s->itemHeight = Measure(hwnd, ODT_COMBOBOX, 0, s->itemHeight);
-        s->measured = true;
-      }
-      if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
-      return 0;
-    case WM_SETFONT:
-      DefWindowProcW(hwnd, message, wParam, lParam);
-      if (!s->measured) {
-        s->itemHeight = FontHeight(reinterpret_cast<HFONT>(wParam));
-        s->editHeight = s->itemHeight + 2;
-        if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
-      }
-      return 0;
-    case WM_PAINT:
-      PaintComboBox(hwnd);
-      return 0;
-    case WM_DESTROY:
-      CloseList(hwnd);
-      return 0;
-    case WM_KEYDOWN:
-      return ComboKey(hwnd, s, wParam) ? 0 : DefWindowProcW(hwnd, message, wParam, lParam);
-    case WM_LBUTTONDOWN:
-      // A click on the combo takes the focus and opens or closes the list.
-      SetFocus(hwnd);
-      if (!IsWindow(hwnd) || ComboType(StyleOf(hwnd)) == CBS_SIMPLE) return 0;
-      if (s->dropped)
-        EndList(hwnd, true);
-      else
-        SendMessageW(hwnd, CB_SHOWDROPDOWN, TRUE, 0);
-      return 0;
-    case WM_CTLCOLORLISTBOX:
-      // The colours of the dropped list come from the combo's parent.
-      if (HWND parent = GetParent(hwnd)) return SendMessageW(parent, message, wParam, lParam);
-      return 0;
-  }
-  if (s->list) InvalidateRect(s->list, nullptr, TRUE);  // the open list shows the change
-  bool handled;
-  int before = s->sel;
-  LRESULT result = ItemListMessage(*s, message, wParam, lParam, &handled);
-  if (handled) {
-    // Deleting the selected item leaves the edit part as it was, as the
-    // system does; only a drop list shows nothing then.
-    if (before != s->sel && s->sel == -1 && ComboType(StyleOf(hwnd)) == CBS_DROPDOWNLIST)
-      SetComboText(hwnd, *s);
-    return result;
-  }
-  DWORD type = ComboType(StyleOf(hwnd));
-  int index = static_cast<int>(wParam);
-  switch (message) {
-    case CB_RESETCONTENT:
-      s->items.clear();
-      s->sel = -1;
-      s->top = 0;
-      StoreText(hwnd, u"");
-      return CB_OKAY;
-    case CB_SETCURSEL:
-      s->sel = s->valid(index) ? index : -1;
-      SetComboText(hwnd, *s);
-      return s->sel == -1 ? CB_ERR : index;
-    case CB_SELECTSTRING: {
-      int found = s->Search(index, lParam, false);
-      if (found >= 0) {
-        s->sel = found;
-        SetComboText(hwnd, *s);
-      }
-      return found;
-    }
-    case CB_SHOWDROPDOWN:
-      if (type == CBS_SIMPLE || s->dropped == (wParam != 0)) return TRUE;
-      s->dropped = wParam != 0;
-      if (s->dropped) {
-        NotifyParent(hwnd, CBN_DROPDOWN);
-        if (IsWindow(hwnd) && s->dropped && !s->list) OpenList(hwnd, s);
-      } else {
-        CloseList(hwnd);
-        NotifyParent(hwnd, CBN_CLOSEUP);
-      }
-      return TRUE;
-    case CB_GETDROPPEDCONTROLRECT:
-      if (!lParam) return CB_ERR;
-      *reinterpret_cast<RECT*>(lParam) = DropRect(hwnd, s);
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return s->dropped ? TRUE : FALSE;
-    case CB_SETEXTENDEDUI:
-      s->extendedUi = wParam != 0;
-      return CB_OKAY;
-    case CB_GETEXTENDEDUI:
-      return s->extendedUi ? TRUE : FALSE;
-    case CB_SETITEMHEIGHT:
-      if (index == -1) {
-        s->editHeight = static_cast<int>(lParam);
-        if (ComboType(StyleOf(hwnd)) != CBS_SIMPLE) FitComboHeight(hwnd, s);
-      } else {
-        s->itemHeight = static_cast<int>(lParam);
-      }
-      s->measured = true;
-      return CB_OKAY;
-    case CB_GETITEMHEIGHT:
-      return index == -1 ? s->editHeight : s->itemHeight;
-    case CB_SETDROPPEDWIDTH:
-      s->droppedWidth = index;
-      return index;
-    case CB_GETDROPPEDWIDTH:
-      return s->droppedWidth;
-    case CB_LIMITTEXT:
-      if (type == CBS_DROPDOWNLIST) return CB_ERR;
-      s->limit = wParam ? wParam : 0x7FFFFFFE;
-      return TRUE;
-    case CB_GETEDITSEL:
-      if (type == CBS_DROPDOWNLIST) return CB_ERR;
-      if (wParam) *reinterpret_cast<DWORD*>(wParam) = s->editSelStart;
-      if (lParam) *reinterpret_cast<DWORD*>(lParam) = s->editSelEnd;
-      return MAKELRESULT(s->editSelStart, s->editSelEnd);
-    case CB_SETEDITSEL: {
-      if (type == CBS_DROPDOWNLIST) return CB_ERR;
-      DWORD length = static_cast<DWORD>(TextOf(hwnd).size());
-      int a = static_cast<SHORT>(LOWORD(lParam)), b = static_cast<SHORT>(HIWORD(lParam));
-      s->editSelStart = a < 0 ? length : std::min<DWORD>(static_cast<DWORD>(a), length);
-      s->editSelEnd = b < 0 ? length : std::min<DWORD>(static_cast<DWORD>(b), length);
-      return TRUE;
-    }
-    case WM_SETTEXT: {
-      if (type != CBS_DROPDOWNLIST) return DefWindowProcW(hwnd, message, wParam, lParam);
-      int found = s->Search(-1, lParam, true);
-      if (found < 0) return CB_ERR;
-      s->sel = found;
-      SetComboText(hwnd, *s);
-      return TRUE;
-    }
-    case WM_CHAR: {
-      if (type == CBS_DROPDOWNLIST) return FALSE;
-      WCHAR ch = static_cast<WCHAR>(wParam);
-      std::u16string text = TextOf(hwnd);
-      size_t start = std::min<size_t>(std::min(s->editSelStart, s->editSelEnd), text.size());
-      size_t end = std::min<size_t>(std::max(s->editSelStart, s->editSelEnd), text.size());
-      if (ch == VK_BACK) {
-        if (start == end && start > 0) --start;
-        if (start == end) return FALSE;
-        text.erase(start, end - start);
-      } else {
-        if (ch < 0x20 || text.size() - (end - start) + 1 > s->limit) return FALSE;
-        text.replace(start, end - start, 1, ch);
-        ++start;
-      }
-      StoreText(hwnd, text);
-      s->editSelStart = s->editSelEnd = static_cast<DWORD>(start);
-      NotifyParent(hwnd, CBN_EDITUPDATE);
-      if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_EDITCHANGE);
-      return TRUE;
-    }
-    case WM_SETFOCUS:
-      NotifyParent(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (s->dropped) {
-        // Another window took the focus: the choice is abandoned.
-        NotifyParent(hwnd, CBN_SELENDCANCEL);
-        if (!IsWindow(hwnd)) return 0;
-        if (auto* now = StateOf<ComboState>(Find(hwnd)); now && now->dropped) {
-          now->dropped = false;
-          CloseList(hwnd);
-          NotifyParent(hwnd, CBN_CLOSEUP);
-        }
-      }
-      if (IsWindow(hwnd)) NotifyParent(hwnd, CBN_KILLFOCUS);
-      return 0;
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return AskGroups<ComboState, WindowMessage, InputMessage, RepaintOpenList, ItemMessage,
+                   ListMessage, EditMessage, FocusMessage>(hwnd, message, wParam, lParam, s);
 }
 
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
