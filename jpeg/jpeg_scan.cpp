@@ -200,6 +200,10 @@ struct Scan {
                           my);
   }
 
+  static void Prefetch(const uint8_t* p, uint32_t bytes) {
+    for (uint32_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+  }
+
   // Hands the rest of the scan, from the current MCU, to the block coder.
   int ByBlock() {
     out.Finish();
@@ -274,8 +278,20 @@ struct Scan {
             std::memcpy(cr[r], cr[r - 1], span);
             continue;
           }
-          convert(s->input->base + RowOffset(y0 + r) + static_cast<uint64_t>(x0) * bytesPerPixel,
-                  valid, y[r], cb[r], cr[r]);
+          const uint8_t* pixels =
+              s->input->base + RowOffset(y0 + r) + static_cast<uint64_t>(x0) * bytesPerPixel;
+          convert(pixels, valid, y[r], cb[r], cr[r]);
+          // A chunk reads a short stretch of each of its rows, too many
+          // streams at once for the processor to fetch ahead by itself: the
+          // stretch the next chunk reads in place of this row is asked for
+          // now (the same row further on, or a row of the next MCU row).
+          const uint32_t next = x0 + span;
+          if (next < s->width)
+            Prefetch(pixels + span * bytesPerPixel,
+                     (s->width - next < span ? s->width - next : span) * bytesPerPixel);
+          else if (y0 + mcuH + r < s->height)
+            Prefetch(s->input->base + RowOffset(y0 + mcuH + r),
+                     (s->width < span ? s->width : span) * bytesPerPixel);
           if (valid < span) {
             std::memset(y[r] + valid, y[r][valid - 1], span - valid);
             std::memset(cb[r] + valid, cb[r][valid - 1], span - valid);
