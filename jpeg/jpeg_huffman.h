@@ -136,8 +136,8 @@ inline uint64_t NaturalMask(const int16_t* coefficients) {
 
 // Runs of zeros and the nonzero AC values in zig-zag order, ZRL for every
 // 16 zeros of a longer run, EOB unless position 63 is nonzero.
-inline void CodeAc(BitWriter& w, const Jpeg_HuffTable* table, const int16_t* coefficients,
-                   uint64_t zigzagNonzero) {
+[[gnu::always_inline]] inline void CodeAc(BitWriter& w, const Jpeg_HuffTable* table,
+                                          const int16_t* coefficients, uint64_t zigzagNonzero) {
   uint64_t nonzero = zigzagNonzero & ~uint64_t{1};
   int last = 0;
   while (nonzero) {

@@ -176,8 +176,20 @@ struct Scan {
     uint64_t masks[2];
   };
 
-  void Code(Pair& p, int which, int component) {
-    CodeBlock(out.writer(), s->components[component], p.q[which], p.masks[which], zigzag);
+  // One block to code: its coefficients, its mask and its component.
+  struct Coded {
+    const int16_t* q;
+    uint64_t mask;
+    int component;
+  };
+
+  // Codes the blocks in the order given through a copy of the bit writer,
+  // so that the bit buffer stays in registers for the whole MCU.
+  [[gnu::noinline]] void CodeBlocks(const Coded* blocks, int count) {
+    BitWriter w = out.writer();
+    for (int i = 0; i < count; ++i)
+      CodeBlock(w, s->components[blocks[i].component], blocks[i].q, blocks[i].mask, zigzag);
+    out.writer() = w;
   }
 
   // The size pass sums the MCU row just coded into its capture's checksum.
@@ -186,6 +198,10 @@ struct Scan {
       Jpeg_SumCaptureBand(s->capture, s->input->base + s->sourceStart, s->rowStride,
                           static_cast<uint64_t>(s->width) * bytesPerPixel, s->height, s->mcuHeight,
                           my);
+  }
+
+  static void Prefetch(const uint8_t* p, uint32_t bytes) {
+    for (uint32_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
   }
 
   // Hands the rest of the scan, from the current MCU, to the block coder.
@@ -210,8 +226,8 @@ struct Scan {
         const bool twoInside = fullRows && (mx + 2) * 8 <= s->width;
         if (twoInside) {
           k.transformPair(top + mx * 8, top + mx * 8 + 8, stride, table, p.q[0], p.q[1], p.masks);
-          Code(p, 0, 0);
-          Code(p, 1, 0);
+          const Coded blocks[] = {{p.q[0], p.masks[0], 0}, {p.q[1], p.masks[1], 0}};
+          CodeBlocks(blocks, 2);
           s->mcuIndex += 2;
           mx += 2;
           continue;
@@ -223,7 +239,8 @@ struct Scan {
           if (!s->converter(s, block)) return 0;
           k.transformPair(block, block, 8, table, p.q[0], p.q[1], p.masks);
         }
-        Code(p, 0, 0);
+        const Coded lone[] = {{p.q[0], p.masks[0], 0}};
+        CodeBlocks(lone, 1);
         ++s->mcuIndex;
         ++mx;
       }
@@ -261,8 +278,20 @@ struct Scan {
             std::memcpy(cr[r], cr[r - 1], span);
             continue;
           }
-          convert(s->input->base + RowOffset(y0 + r) + static_cast<uint64_t>(x0) * bytesPerPixel,
-                  valid, y[r], cb[r], cr[r]);
+          const uint8_t* pixels =
+              s->input->base + RowOffset(y0 + r) + static_cast<uint64_t>(x0) * bytesPerPixel;
+          convert(pixels, valid, y[r], cb[r], cr[r]);
+          // A chunk reads a short stretch of each of its rows, too many
+          // streams at once for the processor to fetch ahead by itself: the
+          // stretch the next chunk reads in place of this row is asked for
+          // now (the same row further on, or a row of the next MCU row).
+          const uint32_t next = x0 + span;
+          if (next < s->width)
+            Prefetch(pixels + span * bytesPerPixel,
+                     (s->width - next < span ? s->width - next : span) * bytesPerPixel);
+          else if (y0 + mcuH + r < s->height)
+            Prefetch(s->input->base + RowOffset(y0 + mcuH + r),
+                     (s->width < span ? s->width : span) * bytesPerPixel);
           if (valid < span) {
             std::memset(y[r] + valid, y[r][valid - 1], span - valid);
             std::memset(cb[r] + valid, cb[r][valid - 1], span - valid);
@@ -293,14 +322,19 @@ struct Scan {
             // Cb and Cr lie in two planes of one stride.
             k.transformPair(&cbSmall[0][m * 8], &crSmall[0][m * 8], kChunkWidth / 2, chromaTable,
                             chroma.q[0], chroma.q[1], chroma.masks);
-            Code(luma, 0, 0);
-            Code(luma, 1, 0);
             if (mcuH == 16) {
-              Code(lumaLow, 0, 0);
-              Code(lumaLow, 1, 0);
+              const Coded blocks[] = {
+                  {luma.q[0], luma.masks[0], 0},       {luma.q[1], luma.masks[1], 0},
+                  {lumaLow.q[0], lumaLow.masks[0], 0}, {lumaLow.q[1], lumaLow.masks[1], 0},
+                  {chroma.q[0], chroma.masks[0], 1},   {chroma.q[1], chroma.masks[1], 2}};
+              CodeBlocks(blocks, 6);
+            } else {
+              const Coded blocks[] = {{luma.q[0], luma.masks[0], 0},
+                                      {luma.q[1], luma.masks[1], 0},
+                                      {chroma.q[0], chroma.masks[0], 1},
+                                      {chroma.q[1], chroma.masks[1], 2}};
+              CodeBlocks(blocks, 4);
             }
-            Code(chroma, 0, 1);
-            Code(chroma, 1, 2);
             ++s->mcuIndex;
           }
         } else {
@@ -314,16 +348,11 @@ struct Scan {
                             pcb.q[0], pcb.q[1], pcb.masks);
             k.transformPair(&cr[0][m * 8], &cr[0][m * 8 + second], kChunkWidth, chromaTable,
                             pcr.q[0], pcr.q[1], pcr.masks);
-            Code(py, 0, 0);
-            Code(pcb, 0, 1);
-            Code(pcr, 0, 2);
-            ++s->mcuIndex;
-            if (second) {
-              Code(py, 1, 0);
-              Code(pcb, 1, 1);
-              Code(pcr, 1, 2);
-              ++s->mcuIndex;
-            }
+            const Coded blocks[] = {{py.q[0], py.masks[0], 0},   {pcb.q[0], pcb.masks[0], 1},
+                                    {pcr.q[0], pcr.masks[0], 2}, {py.q[1], py.masks[1], 0},
+                                    {pcb.q[1], pcb.masks[1], 1}, {pcr.q[1], pcr.masks[1], 2}};
+            CodeBlocks(blocks, second ? 6 : 3);
+            s->mcuIndex += second ? 2 : 1;
           }
         }
       }
