@@ -88,12 +88,15 @@ class OverlayInfoTest : public RealPageTest {
         std::move(act));
   }
 
-  static std::vector<std::u16string> Rows(HWND popup, int list) {
+  // The texts of a list box's rows (of a drop list's with CB_GETCOUNT and
+  // CB_GETLBTEXT).
+  static std::vector<std::u16string> Rows(HWND popup, int list, UINT count = LB_GETCOUNT,
+                                          UINT get = LB_GETTEXT) {
     std::vector<std::u16string> rows;
-    const auto n = static_cast<int>(SendDlgItemMessageW(popup, list, LB_GETCOUNT, 0, 0));
+    const auto n = static_cast<int>(SendDlgItemMessageW(popup, list, count, 0, 0));
     for (int i = 0; i < n; ++i) {
       WCHAR text[600] = {};
-      SendDlgItemMessageW(popup, list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      SendDlgItemMessageW(popup, list, get, i, reinterpret_cast<LPARAM>(text));
       rows.emplace_back(text);
     }
     return rows;
@@ -177,16 +180,7 @@ TEST_F(OverlayInfoTest, pages_and_placement_name_their_choices_and_show_the_stor
   config_->SoftOverlay_DlgType = 2;
   Settings().nFormListPos = 0;
   *Forms().FirstNode = store_.pFirst;
-  auto items = [](HWND popup, int list) {
-    std::vector<std::u16string> texts;
-    const auto n = static_cast<int>(SendDlgItemMessageW(popup, list, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      WCHAR text[64] = {};
-      SendDlgItemMessageW(popup, list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      texts.emplace_back(text);
-    }
-    return texts;
-  };
+  auto items = [](HWND popup, int list) { return Rows(popup, list, CB_GETCOUNT, CB_GETLBTEXT); };
   auto shown = [](HWND popup, int list) {
     WCHAR text[64] = {};
     GetDlgItemTextW(popup, list, text, 64);
@@ -198,16 +192,16 @@ TEST_F(OverlayInfoTest, pages_and_placement_name_their_choices_and_show_the_stor
   };
   const OEMDEV defaults = Settings();
   for (const Case& c :
-       {Case{defaults.nOverlay, defaults.nFormLaying, u"All Pages", u"Behind the Page"},
-        Case{4, 1, u"Even Pages", u"In Front of the Page"}}) {
+       {Case{defaults.nOverlay, defaults.nFormLaying, u"All pages", u"Behind the page"},
+        Case{4, 1, u"Even pages", u"In front of the page"}}) {
     Settings().nOverlay = c.pages;
     Settings().nFormLaying = c.placement;
     Run([&](HWND popup) {
       EXPECT_EQ(
           items(popup, TAB_OVI_PAGES),
-          (std::vector<std::u16string>{u"All Pages", u"First Page", u"Even Pages", u"Odd Pages"}));
+          (std::vector<std::u16string>{u"All pages", u"First page", u"Even pages", u"Odd pages"}));
       EXPECT_EQ(items(popup, TAB_OVI_PLACEMENT),
-                (std::vector<std::u16string>{u"Behind the Page", u"In Front of the Page"}));
+                (std::vector<std::u16string>{u"Behind the page", u"In front of the page"}));
       EXPECT_EQ(shown(popup, TAB_OVI_PAGES), c.pagesText);
       EXPECT_EQ(shown(popup, TAB_OVI_PLACEMENT), c.placementText);
       if (c.pages == 4) EXPECT_TRUE(Picture(popup, "overlay-information-lists"));
