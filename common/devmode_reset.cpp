@@ -103,9 +103,9 @@ constexpr OEMDEV BuildDefaultOemDev() {
   // so that what the popup shows is what prints: the first authentication
   // server, a booklet opening to the left (a portrait document; the pages
   // turn it for landscape), a blank perfect-binding cover, every page slit,
-  // the first copy-protect string, the first device overlay of each side,
-  // and the figures' colour matching and screen following the printer
-  // ("Auto", the model's own first choice).
+  // the first copy-protect string, the first device overlay of each side, a
+  // host overlay form on every page, and the figures' colour matching and
+  // screen following the printer ("Auto", the model's own first choice).
   d.nUserServerSetting = 1;
   d.nBookletOrder = 1;
   d.nCoverMode = 1;
@@ -113,6 +113,7 @@ constexpr OEMDEV BuildDefaultOemDev() {
   d.nFixedStamp = 1;
   d.DevOvlInfo.DevOvlSurface.nDevOvlNo = 1;
   d.DevOvlInfo.DevOvlBack.nDevOvlNo = 1;
+  d.nOverlay = 2;
   // The device overlays print at full density (the popup takes 20 to 100).
   d.DevOvlInfo.DevOvlSurface.nDevOvlDensity = kOverlayFullDensity;
   d.DevOvlInfo.DevOvlBack.nDevOvlDensity = kOverlayFullDensity;

@@ -110,7 +110,7 @@ int Rdr_IsSheetLayout(const OEMDEV* oemdev) {
 // the printer for them.
 int Rdr_IsOhpInterleave(const OEMDEV* oemdev) {
   return Rdr_IsSheetAsked(oemdev, RDR_INSERT_OHP_SLIP) &&
-                 Rdr_DriverWritesSheet(Rdr_GetConfig(), RDR_INSERT_OHP_SLIP)
+                 Rdr_DriverWritesSheet(Rdr_GetConfig(), oemdev, RDR_INSERT_OHP_SLIP)
              ? 1
              : 0;
 }
@@ -119,14 +119,14 @@ int Rdr_IsOhpInterleave(const OEMDEV* oemdev) {
 // the printer for it.
 int Rdr_IsFrontCover(const OEMDEV* oemdev) {
   return Rdr_IsSheetAsked(oemdev, RDR_INSERT_FRONT_COVER) &&
-                 Rdr_DriverWritesSheet(Rdr_GetConfig(), RDR_INSERT_FRONT_COVER)
+                 Rdr_DriverWritesSheet(Rdr_GetConfig(), oemdev, RDR_INSERT_FRONT_COVER)
              ? 1
              : 0;
 }
 
 int Rdr_IsBackCover(const OEMDEV* oemdev) {
   return Rdr_IsSheetAsked(oemdev, RDR_INSERT_BACK_COVER) &&
-                 Rdr_DriverWritesSheet(Rdr_GetConfig(), RDR_INSERT_BACK_COVER)
+                 Rdr_DriverWritesSheet(Rdr_GetConfig(), oemdev, RDR_INSERT_BACK_COVER)
              ? 1
              : 0;
 }

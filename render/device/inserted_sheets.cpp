@@ -15,15 +15,18 @@ bool Rdr_IsSheetAsked(const OEMDEV* oemdev, Rdr_InsertedSheet sheet) {
   return false;
 }
 
-bool Rdr_DriverWritesSheet(const Cfg_DeviceConfig* config, Rdr_InsertedSheet sheet) {
+bool Rdr_DriverWritesSheet(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                           Rdr_InsertedSheet sheet) {
   if (config == nullptr) return false;
   switch (sheet) {
     case RDR_INSERT_FRONT_COVER:
       return config->FCoverPrint != 0;
     case RDR_INSERT_BACK_COVER:
       return config->BCoverPrint != 0;
-    case RDR_INSERT_OHP_SLIP:
-      return config->OHPPrint != 0;
+    case RDR_INSERT_OHP_SLIP: {
+      const bool booklet = oemdev != nullptr && (oemdev->nDuplex == 3 || oemdev->nDuplex == 4);
+      return config->OHPPrint != 0 && !booklet;
+    }
   }
   return false;
 }

@@ -23,6 +23,9 @@ enum Rdr_InsertedSheet {
 // The user asked for the sheet on the job.
 bool Rdr_IsSheetAsked(const OEMDEV* oemdev, Rdr_InsertedSheet sheet);
 
-// The model prints the sheet in the driver: the core writes it and the
-// header leaves it off. Without a configuration the printer is asked.
-bool Rdr_DriverWritesSheet(const Cfg_DeviceConfig* config, Rdr_InsertedSheet sheet);
+// The model prints the sheet in the driver for this job: the core writes it
+// and the header leaves it off. Without a configuration the printer is
+// asked. Slip sheets go between single transparencies, so a booklet, whose
+// sheets are imposed pairs of pages, leaves them to the printer.
+bool Rdr_DriverWritesSheet(const Cfg_DeviceConfig* config, const OEMDEV* oemdev,
+                           Rdr_InsertedSheet sheet);

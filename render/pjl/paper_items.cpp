@@ -182,7 +182,8 @@ void TabImageShift(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {
 // A sheet the user asked for that the rendering core does not write: the
 // header asks the printer for it.
 bool PrinterInsertsSheet(const Pjl_HeaderState* state, Rdr_InsertedSheet sheet) {
-  return Rdr_IsSheetAsked(state->Settings, sheet) && !Rdr_DriverWritesSheet(state->Config, sheet);
+  return Rdr_IsSheetAsked(state->Settings, sheet) &&
+         !Rdr_DriverWritesSheet(state->Config, state->Settings, sheet);
 }
 
 void FrontCover(Rdr_Pdev* pdev, const Pjl_HeaderState* state) {

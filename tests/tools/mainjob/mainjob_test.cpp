@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/auth/auth_store.h"
+#include "common/device_settings_data.h"
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/inter_sheet_list.h"
@@ -160,8 +162,11 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
   EXPECT_TRUE(japaneseLine);
 }
 
-// The printer's stored settings, changed by edit.
-void EditPrinterSettings(void (*edit)(OEMDEV*)) {
+// The printer's stored settings, changed by edit. With `kept`, the user's
+// own values among them (the secure print ID, the output method, the
+// document-name question) are kept in the user's store too, as the sheet
+// keeps them when the user presses OK: every new job starts from that store.
+void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
@@ -176,6 +181,7 @@ void EditPrinterSettings(void (*edit)(OEMDEV*)) {
   std::memcpy(settings.get(), info->pDevMode, sizeof *settings);
   edit(&settings->oemPrivate);
   DMode_StoreChecksum(&settings->oemPrivate);
+  if (kept) EXPECT_TRUE(Auth_SaveSettings(printer, nullptr, &settings->oemPrivate));
   info->pDevMode = &settings->dmPublic;
   ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0)) << GetLastError();
   ClosePrinter(printer);
@@ -516,6 +522,123 @@ TEST_F(MainJobTest, answers_the_form_dialog_and_prints_another_document_with_the
   EXPECT_EQ(defined, 1);
   EXPECT_EQ(runs, 2);
 }
+
+// The printer's device options (the Device Settings tab) changed by edit.
+void EditDeviceOptions(void (*edit)(DMode_DeviceOptionBlock*)) {
+  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
+  auto settings = std::make_unique<DMode_DeviceSettings>();
+  ASSERT_TRUE(DMode_ReadDeviceSettingsData(printer, settings.get()));
+  edit(&settings->OptionBlock);
+  ASSERT_TRUE(
+      DMode_WriteDeviceSettingsData(printer, settings.get(), DMODE_DEVICE_SETTINGS_PIECE_SIZE));
+  ClosePrinter(printer);
+}
+
+// The PJL lines of the job header that start with the given text.
+std::vector<std::string> HeaderLines(const std::vector<uint8_t>& job, const std::string& start) {
+  std::vector<std::string> lines;
+  for (const std::string& line : xl::SplitJob(job).header_lines)
+    if (line.rfind(start, 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// The print-time questions, asked as the job starts because the user's
+// settings say so: unanswered, the job stops and the tool names the dialog
+// and the options that answer it; an answer the dialog refuses stops it too,
+// with the driver's own message; answered, the job carries the answer.
+struct QuestionCase {
+  const char* name;
+  void (*setUp)();
+  const char* dialog;  // the caption of the dialog that asks
+  const char* unansweredAdvice;
+  const char* refused;  // options the dialog does not take, if any
+  const char* refusal;  // the driver's message about them
+  const char* answered;
+  std::vector<std::string> header;  // header lines the answered job holds
+  const char* secret;               // a password answered, never in the clear
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MainJobQuestionTest : public MainJobTest,
+                            public ::testing::WithParamInterface<QuestionCase> {};
+
+const QuestionCase kQuestionCases[] = {
+    {"document name",
+     [] { EditPrinterSettings([](OEMDEV* s) { s->bPopupDocNameDlg = 1; }, true); },
+     "User Setting",
+     "it asks for the document's name: give it with --document-name NAME",
+     nullptr,
+     nullptr,
+     "--document-name 'Budget 2027'",
+     {"@PJL SET JOBNAME=\"Budget 2027\""},
+     nullptr},
+    {"secure print",
+     [] {
+       // The Device Settings tab asks for the ID at print time, with the
+       // jobs spooled as they are printed.
+       EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
+         b->nPopupUserSettingDlg = 1;
+         b->nEMFSpool = 0;
+       });
+       EditPrinterSettings([](OEMDEV* s) { s->nOutputMethod = AUTH_OUTPUT_SECURE_PRINT; }, true);
+     },
+     "Quarten PCL XL User Setting",
+     "it asks for the secure print ID and password: give them with --secure-id ID and "
+     "--secure-password PASSWORD",
+     "--secure-id 1234 --secure-password 56",
+     "The entry is too long or too short.",
+     "--secure-id 1234 --secure-password 5678",
+     {"@PJL SET SECUREID=\"1234\""},
+     "5678"},
+};
+
+TEST_P(MainJobQuestionTest, answers_the_print_time_question_from_its_command_line) {
+  const QuestionCase& c = GetParam();
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
+  const std::vector<uint8_t> plain = Read(root() + "/plain.prn");
+  EXPECT_EQ(HeaderLines(plain, "@PJL SET JOBNAME"),
+            std::vector<std::string>{"@PJL SET JOBNAME=\"Quarterly Report\""});
+  EXPECT_EQ(HeaderLines(plain, "@PJL SET SECURE"), std::vector<std::string>{});
+  ASSERT_NO_FATAL_FAILURE(c.setUp());
+
+  EXPECT_EQ(Run(Args(root() + "/unanswered.prn") + " --pages 1", &output), 1) << output;
+  EXPECT_NE(output.find(std::string("mainjob: job 2 was stopped at the \"") + c.dialog +
+                        "\" dialog: " + c.unansweredAdvice + "\n"),
+            std::string::npos)
+      << output;
+
+  if (c.refused) {
+    EXPECT_EQ(Run(Args(root() + "/refused.prn") + " --pages 1 " + c.refused, &output), 1) << output;
+    EXPECT_NE(output.find("it did not take the answer given"), std::string::npos) << output;
+    EXPECT_NE(output.find(c.refusal), std::string::npos) << output;
+  }
+
+  const std::string copy = root() + "/answered.prn";
+  ASSERT_EQ(Run(Args(copy) + " --pages 1 " + c.answered, &output), 0) << output;
+  const std::vector<uint8_t> job = Read(copy);
+  for (const std::string& line : c.header) {
+    const std::string start = line.substr(0, line.find('=') + 1);
+    EXPECT_EQ(HeaderLines(job, start), std::vector<std::string>{line});
+  }
+  if (c.secret) {
+    EXPECT_EQ(HeaderLines(job, "@PJL SET SECUREPASSWORD=\"").size(), 1u);
+    for (const std::string& line : xl::SplitJob(job).header_lines)
+      EXPECT_EQ(line.find(c.secret), std::string::npos) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, MainJobQuestionTest, ::testing::ValuesIn(kQuestionCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/option_catalogue.h"
+#include "common/option_lists.h"
 #include "common/overlay_form.h"
 #include "platform/win_base.h"
 #include "platform/win_commdlg.h"
@@ -86,12 +88,15 @@ class OverlayInfoTest : public RealPageTest {
         std::move(act));
   }
 
-  static std::vector<std::u16string> Rows(HWND popup, int list) {
+  // The texts of a list box's rows (of a drop list's with CB_GETCOUNT and
+  // CB_GETLBTEXT).
+  static std::vector<std::u16string> Rows(HWND popup, int list, UINT count = LB_GETCOUNT,
+                                          UINT get = LB_GETTEXT) {
     std::vector<std::u16string> rows;
-    const auto n = static_cast<int>(SendDlgItemMessageW(popup, list, LB_GETCOUNT, 0, 0));
+    const auto n = static_cast<int>(SendDlgItemMessageW(popup, list, count, 0, 0));
     for (int i = 0; i < n; ++i) {
       WCHAR text[600] = {};
-      SendDlgItemMessageW(popup, list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      SendDlgItemMessageW(popup, list, get, i, reinterpret_cast<LPARAM>(text));
       rows.emplace_back(text);
     }
     return rows;
@@ -158,6 +163,54 @@ TEST_F(OverlayInfoTest, shows_the_forms_and_details_and_import_of_a_listed_file_
   EXPECT_NE(withoutColor.find(u"Orientation:\tLandscape\r\nResolution:\t600 dpi\r\n"),
             std::u16string::npos);
   EXPECT_EQ(withoutColor.find(u"Color:"), std::u16string::npos);
+}
+
+// The Pages and Placement lists in the model's words, as the start-up loader
+// labels them from the shipped model, each showing the stored choice: the
+// new settings' (every page, behind the page) and a chosen one.
+TEST_F(OverlayInfoTest, pages_and_placement_name_their_choices_and_show_the_stored_ones) {
+  Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+  ASSERT_NE(model, nullptr);
+  for (const char* section : {"Ovl_Pages", "Ovl_Placement"}) {
+    const Cfg_BuiltinList* list = Cfg_FindBuiltinList(section);
+    ASSERT_NE(list, nullptr) << section;
+    EXPECT_GT(Kpd_RelabelOptionRows(model, section, list->Rows, list->RowSize), 0) << section;
+  }
+  Kpd_CloseFile(model);
+  config_->SoftOverlay_DlgType = 2;
+  Settings().nFormListPos = 0;
+  *Forms().FirstNode = store_.pFirst;
+  auto items = [](HWND popup, int list) { return Rows(popup, list, CB_GETCOUNT, CB_GETLBTEXT); };
+  auto shown = [](HWND popup, int list) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(popup, list, text, 64);
+    return std::u16string(text);
+  };
+  struct Case {
+    BYTE pages, placement;
+    const char16_t *pagesText, *placementText;
+  };
+  const OEMDEV defaults = Settings();
+  for (const Case& c :
+       {Case{defaults.nOverlay, defaults.nFormLaying, u"All pages", u"Behind the page"},
+        Case{4, 1, u"Even pages", u"In front of the page"}}) {
+    Settings().nOverlay = c.pages;
+    Settings().nFormLaying = c.placement;
+    Run([&](HWND popup) {
+      EXPECT_EQ(
+          items(popup, TAB_OVI_PAGES),
+          (std::vector<std::u16string>{u"All pages", u"First page", u"Even pages", u"Odd pages"}));
+      EXPECT_EQ(items(popup, TAB_OVI_PLACEMENT),
+                (std::vector<std::u16string>{u"Behind the page", u"In front of the page"}));
+      EXPECT_EQ(shown(popup, TAB_OVI_PAGES), c.pagesText);
+      EXPECT_EQ(shown(popup, TAB_OVI_PLACEMENT), c.placementText);
+      if (c.pages == 4) EXPECT_TRUE(Picture(popup, "overlay-information-lists"));
+      Plat_UserClick(GetDlgItem(popup, IDOK));
+    });
+    EXPECT_EQ(Settings().nOverlay, c.pages) << "OK takes the shown choice";
+    EXPECT_EQ(Settings().nFormLaying, c.placement);
+  }
+  Cfg_ResetBuiltinLists();
 }
 
 TEST_F(OverlayInfoTest, cancel_after_import_keeps_the_file_and_restores_only_pages_and_switches) {

@@ -1,8 +1,10 @@
 // Transparency interleave reaches the printed job by exactly one way: slip
 // sheets from their own tray written into the job by the core when the
 // model makes them in the driver, or the job header's interleave line asking
-// the printer for them. Read back from the job: its sides with their paper
-// source and the header's lines.
+// the printer for them. A booklet's sheets are imposed pairs of pages, not
+// single transparencies: the printer is asked even when the model makes
+// slip sheets in the driver. Read back from the job: its sides with their
+// paper source and the header's lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,11 +37,14 @@ TEST_F(OhpInterleaveTest,
   int number = 0;
   for (bool driverMakes : {true, false})
     for (BYTE mode : {BYTE{1}, BYTE{2}})
-      for (BYTE duplex : {BYTE{1}, BYTE{2}}) {
+      for (BYTE duplex : {BYTE{1}, BYTE{2}, BYTE{3}}) {
         const bool printed = mode == 2;
+        const bool booklet = duplex == 3;
         SCOPED_TRACE(std::string(printed ? "printed" : "blank") + " slips, " +
-                     (duplex == 2 ? "two-sided" : "one-sided") + " document, " +
-                     (driverMakes ? "driver makes them" : "printer inserts them"));
+                     (booklet       ? "booklet"
+                      : duplex == 2 ? "two-sided document"
+                                    : "one-sided document") +
+                     ", " + (driverMakes ? "driver makes them" : "printer inserts them"));
         config->OHPPrint = driverMakes ? 1 : 0;
         ASSERT_NE(OpenRecord([&](Rdr_Pdev* pdev) {
                     OEMDEV& o = pdev->Settings.DevMode.oemPrivate;
@@ -79,11 +84,12 @@ TEST_F(OhpInterleaveTest,
           return s.source != bodySource;
         });
         EXPECT_NE(headerAsks, slips > 0) << line;
-        EXPECT_EQ(slips > 0, driverMakes) << line;
-        if (!driverMakes) {
+        EXPECT_EQ(slips > 0, driverMakes && !booklet) << line;
+        if (!driverMakes || booklet) {
           std::vector<int> all;
           for (const PrintedSide& side : sides)
             all.insert(all.end(), side.pages.begin(), side.pages.end());
+          std::sort(all.begin(), all.end());
           EXPECT_EQ(all, (std::vector<int>{1, 2, 3})) << "the pages alone, once each";
           CloseRecord();
           continue;
