@@ -217,14 +217,12 @@ WSAAPI int WINAPI recvfrom(SOCKET s, char* buffer, int length, int /*flags*/, so
   int error = 0;
   uint32_t address = 0;
   uint16_t port = 0;
-  // A datagram longer than the buffer is cut, and Winsock says so. The look
-  // at its size takes a pending refusal off the socket: the receive reports
-  // it (WSAECONNRESET, as Winsock does for a datagram socket).
+  // A datagram longer than the buffer is cut, and Winsock says so. A
+  // refusal of the peer's port is the receive's error (WSAECONNRESET, as
+  // Winsock reports it for a datagram socket).
   uint32_t waiting = 0;
-  int taken = 0;
-  bool longer = type == SOCK_DGRAM && plat::sock::Pending(fd, &waiting, &taken, &error) &&
+  bool longer = type == SOCK_DGRAM && plat::sock::Pending(fd, &waiting, &error) &&
                 waiting > static_cast<uint32_t>(length);
-  if (taken) return Fail(taken);
   long n =
       plat::sock::Receive(fd, buffer, static_cast<size_t>(length), false, &address, &port, &error);
   if (n < 0) return Fail(error);
@@ -264,10 +262,10 @@ WSAAPI int WINAPI ioctlsocket(SOCKET s, long command, ULONG* argument) {
   if (!argument) return Fail(WSAEFAULT);
   int error = 0;
   if (static_cast<unsigned long>(command) == static_cast<unsigned long>(FIONREAD)) {
-    // Only data counts: a pending refusal the look takes is no byte.
+    // Only data counts: a pending refusal is no byte, and stays for the
+    // next receive.
     uint32_t bytes = 0;
-    int taken = 0;
-    if (!plat::sock::Pending(fd, &bytes, &taken, &error)) return Fail(error);
+    if (!plat::sock::Pending(fd, &bytes, &error)) return Fail(error);
     *argument = bytes;
     return 0;
   }

@@ -141,30 +141,10 @@ bool LocalName(int fd, uint32_t* address, uint16_t* port, int* error) {
   return true;
 }
 
-bool Pending(int fd, uint32_t* bytes, int* taken, int* error) {
-  *taken = 0;
-  int type = 0;
-  socklen_t length = sizeof type;
-  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0) return Fail(error);
-  if (type == SOCK_DGRAM) {
-    // The size of the next datagram, without taking it.
-    ssize_t n = ::recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-    if (n < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        *bytes = 0;
-        return true;
-      }
-      // A pending error (the peer's port closed) is not data.
-      if (errno == ECONNREFUSED) {
-        *taken = FromErrno(errno);
-        *bytes = 0;
-        return true;
-      }
-      return Fail(error);
-    }
-    *bytes = static_cast<uint32_t>(n);
-    return true;
-  }
+bool Pending(int fd, uint32_t* bytes, int* error) {
+  // For a datagram socket the count is the size of the next datagram. The
+  // count leaves a pending error (the peer's port told closed) on the
+  // socket, for the next receive to report.
   int waiting = 0;
   if (::ioctl(fd, FIONREAD, &waiting) != 0) return Fail(error);
   *bytes = static_cast<uint32_t>(waiting);

@@ -22,11 +22,10 @@ long Send(int fd, const void* data, size_t size, uint32_t address, uint16_t port
 long Receive(int fd, void* data, size_t size, bool peek, uint32_t* address, uint16_t* port,
              int* error);
 bool LocalName(int fd, uint32_t* address, uint16_t* port, int* error);
-// Bytes of the next datagram (UDP) or all bytes waiting (TCP). A UDP
-// socket's pending error (the peer's port told closed) is no data, but the
-// look takes it off the socket: its Winsock code goes to *taken (0 when
-// there was none), for a receive to report.
-bool Pending(int fd, uint32_t* bytes, int* taken, int* error);
+// Bytes of the next datagram (UDP) or all bytes waiting (TCP). A pending
+// error of a UDP socket (the peer's port told closed) stays for the next
+// receive.
+bool Pending(int fd, uint32_t* bytes, int* error);
 bool SetNonBlocking(int fd, bool on, int* error);
 
 // One socket of a poll: readable, writable, error and hang-up flags in and out.
