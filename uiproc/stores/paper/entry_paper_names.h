@@ -127,6 +127,10 @@ void Pop_ConvertDeviceEntryPaperNames(const Bdc_EntryPaperNameRow* device, int c
 // of the model whose keyword is the record's (case ignored), at most 12.
 void Pop_AssignEntryPaperTrays(const Bdc_TrayAnswerRow* trays, int trayCount,
                                Pop_EntryPaperRow* rows, int count);
+// The tray records a request for the trays' papers fills: one per input
+// tray of the model, the automatic source left out, named by its keyword.
+#define POP_ENTRY_PAPER_TRAY_RECORDS 12
+void Pop_PrepareEntryPaperTrayRecords(Bdc_TrayAnswerRow* trays);
 // Asks the printer at address which paper each input tray of the model
 // (the automatic source left out) holds and adds those trays to rows
 // 1..count. 1 on success; 0 when a request failed or the printer gave no
