@@ -23,6 +23,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
 #include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/paper/sheet_paper_ask.h"
 
 namespace {
 
@@ -277,6 +278,9 @@ int Pop_AcquireEntryPaperNames(HWND window, const void* context, BOOL showMessag
   Pop_EntryPaperRow* store = Pop_GetEntryPaperRows(context);
   OEMDEV* settings = Ui_GetPrivateDevMode(context);
   if (!state || !store || !settings) return 0;
+  // The user's answer is the one kept: a sheet's own ask still under way
+  // is dropped.
+  Pop_DropSheetPaperAsk(context);
   UiKit_WaitCursor cursor;
   WaitDialog wait;
   Bidi_WaitDialogInit(&wait, Ui_GetPrinterHandle(context), BIDI_WAIT_MESSAGE, BIDI_WAIT_ANIMATION);

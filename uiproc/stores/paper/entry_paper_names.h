@@ -154,5 +154,6 @@ int Pop_RefreshEntryPaperNamesFromDevice(HWND window, const void* context, BOOL 
 // The Refresh of the entry paper name popup: fetches the printer's names
 // and the trays holding them; only when both worked the store, the mask
 // (bits 1..n) and the per-page choices change together. With showMessages
-// a failure is reported to the user. 1 on success.
+// a failure is reported to the user. A sheet's own ask still under way is
+// dropped (sheet_paper_ask.h). 1 on success.
 int Pop_AcquireEntryPaperNames(HWND window, const void* context, BOOL showMessages);
