@@ -822,16 +822,24 @@ TEST_F(SheetAskTest, a_failed_ask_is_remembered_when_it_ends) {
 }
 
 // The sheet closed before the printer answered: nobody waits for the
-// answer, which is dropped when it comes; nothing is stored or remembered.
+// answer, which is dropped when it comes; nothing is stored. The printer
+// rests as after a failed ask: a silent printer is asked once a span
+// however quickly its sheets are closed, and a sheet opened while an ask
+// runs does not ask again.
 TEST_F(SheetAskTest, a_sheet_closed_before_the_answer_drops_it) {
   HWND asked = OpenAskingSheet();
+  EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  quarten_test::SheetSession& meanwhile = NewSession(printer_);
+  EXPECT_NE(OpenSheet(meanwhile, {{200, FixtureBasicsProc}}), nullptr);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(meanwhile.context()), nullptr);
   DestroyWindow(asked);
   EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), nullptr);
   SetEvent(gate_.released);
   ASSERT_EQ(WaitForSingleObject(gate_.answered, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
   Plat_PumpMessages();
   EXPECT_EQ(StoredCount(), 0);
-  EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+  EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  EXPECT_EQ(g_device.infoCalls, 1);
 }
 
 // The user's Refresh while the sheet's ask runs asks and waits as ever; its

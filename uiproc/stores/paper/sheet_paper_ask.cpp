@@ -213,6 +213,10 @@ int Pop_StartSheetPaperAsk(HWND page, const void* context, Pop_SheetPaperAskKind
   }
   CloseHandle(thread);
   state->pSheetPaperAsk = new AskRef(std::move(ask));
+  // Until its answer comes the ask counts as one that failed: a sheet
+  // closed before a silent printer's ask ends, or another sheet opened
+  // meanwhile, leaves the printer resting for the span as a failed ask does.
+  Pop_RememberPaperProfileAskFailure(context);
   return 1;
 }
 

@@ -30,7 +30,8 @@ enum Pop_SheetPaperAskKind {
 // for a printer without a network address (a local port, USB), or while a
 // failed ask of the printer is remembered (Pop_IsPaperProfileAskResting);
 // a device library without the entries counts as a failed ask. One plain
-// ask, without the wake-up wait. 1 when the thread started.
+// ask, without the wake-up wait. 1 when the thread started; the printer
+// then rests as after a failed ask until the answer is taken.
 int Pop_StartSheetPaperAsk(HWND page, const void* context, Pop_SheetPaperAskKind kind);
 // The page that started the sheet's ask, null when none is under way (or
 // its answer was taken or dropped).
