@@ -300,4 +300,9 @@ struct Ui_PageState {
   HWND hEasySetListOwner;
   DWORD bEasySetCacheLoaded;
   DWORD nEasySetPages;
+
+  // The sheet's own ask of the printer for its paper profiles or entry
+  // paper names while it runs on its thread, null before and after
+  // (uiproc/stores/paper/sheet_paper_ask.h).
+  void* pSheetPaperAsk;
 };

@@ -360,6 +360,34 @@ PLATAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
   return nullptr;
 }
 
+PLATAPI BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
+  if (!module) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *module = nullptr;
+  HINSTANCE__* found = nullptr;
+  std::lock_guard lock(g_loaderMutex);
+  if (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
+    Dl_info info{};
+    if (moduleName && dladdr(moduleName, &info) && info.dli_fname) {
+      char real[PATH_MAX];
+      const std::string owner = realpath(info.dli_fname, real) ? real : info.dli_fname;
+      for (auto& m : g_modules)
+        if (!m->system && !m->dataOnly && m->path == owner) found = m.get();
+    }
+  } else if (moduleName) {
+    found = FindLoadedByName(plat::ToU16(FileNameOf(plat::MapPath(plat::View(moduleName)))));
+  }
+  if (!found) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT)) ++found->refs;
+  *module = found;
+  return TRUE;
+}
+
 PLATAPI BOOL WINAPI SetDllDirectoryW(LPCWSTR path) {
   std::lock_guard lock(g_loaderMutex);
   g_dllDirectory = path ? plat::MapPath(plat::View(path)) : std::string();

@@ -1,4 +1,5 @@
 // Critical sections, events, threads and the clock.
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,6 +17,14 @@
 #include "platform/win_mmsystem.h"
 
 namespace {
+
+// How FreeLibraryAndExitThread leaves a thread of CreateThread: thrown
+// there, caught where the thread started, outside the module to release.
+struct ThreadExit {
+  HMODULE module;
+  DWORD code;
+};
+thread_local bool t_createdThread = false;
 
 struct Waitable : plat::HandleObject {
   std::mutex mutex;
@@ -138,7 +147,14 @@ PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START
         id = GetCurrentThreadId();
       }
       idReady.notify_all();
-      DWORD code = start(parameter);
+      t_createdThread = true;
+      DWORD code = 0;
+      try {
+        code = start(parameter);
+      } catch (const ThreadExit& exit) {
+        FreeLibrary(exit.module);
+        code = exit.code;
+      }
       {
         std::lock_guard lock(thread->mutex);
         thread->exitCode = code;
@@ -155,6 +171,13 @@ PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START
   }
   if (threadId) *threadId = id;
   return plat::NewHandle(thread);
+}
+
+PLATAPI void WINAPI FreeLibraryAndExitThread(HMODULE module, DWORD exitCode) {
+  if (t_createdThread) throw ThreadExit{module, exitCode};
+  // Another thread has no start of ours to return to.
+  FreeLibrary(module);
+  pthread_exit(nullptr);
 }
 
 PLATAPI BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {

@@ -107,6 +107,14 @@ PLATAPI FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
 PLATAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 PLATAPI DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 PLATAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS moduleName is an address in
+// the module (code or data) rather than its name. Without
+// GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT the module gains a
+// reference, released by FreeLibrary. FALSE with ERROR_MOD_NOT_FOUND when
+// no loaded library holds it (the program itself is no library here).
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+PLATAPI BOOL WINAPI GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 PLATAPI BOOL WINAPI SetDllDirectoryW(LPCWSTR path);
 #define DLL_PROCESS_DETACH 0
 #define DLL_PROCESS_ATTACH 1
@@ -261,6 +269,12 @@ PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackS
                                    LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
                                    LPDWORD threadId);
 PLATAPI BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+// Ends the calling thread of CreateThread with exitCode after its start
+// routine's frames are left, then releases one reference of module: a
+// thread that holds its own library loaded lets it go without running its
+// code afterwards. The routine's objects are destroyed on the way out.
+PLATAPI __attribute__((noreturn)) void WINAPI FreeLibraryAndExitThread(HMODULE module,
+                                                                       DWORD exitCode);
 PLATAPI DWORD WINAPI GetCurrentThreadId(void);
 PLATAPI DWORD WINAPI GetCurrentProcessId(void);
 PLATAPI HANDLE WINAPI GetCurrentThread(void);

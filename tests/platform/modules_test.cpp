@@ -57,6 +57,44 @@ TEST_F(ModuleLoader, bare_name_is_found_beside_the_caller_and_attaches_once) {
   EXPECT_TRUE(FreeLibrary(caller));
 }
 
+// A thread that holds its library keeps it loaded after the last loader
+// lets it go; the library detaches as the thread ends, from outside its
+// code. An address outside every library finds none.
+TEST_F(ModuleLoader, a_thread_holding_its_library_lets_it_go_as_it_ends) {
+  HMODULE sibling = LoadLibraryW(W(kFixtures + "/SIBLING.DLL").c_str());
+  ASSERT_NE(sibling, nullptr);
+  auto start =
+      reinterpret_cast<HANDLE (*)(HANDLE)>(GetProcAddress(sibling, "Sibling_StartHeldWorker"));
+  ASSERT_NE(start, nullptr);
+  HMODULE found = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(start), &found));
+  EXPECT_EQ(found, sibling);
+  EXPECT_EQ(Plat_GetModuleRefCount(u"SIBLING.DLL"), 1);
+  EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                  reinterpret_cast<LPCWSTR>(&kFixtures), &found));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(found, nullptr);
+
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE thread = start(release);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(Plat_GetModuleRefCount(u"SIBLING.DLL"), 2);
+  EXPECT_TRUE(FreeLibrary(sibling));
+  EXPECT_EQ(Log(), "SIBLING attach\n");  // the worker holds it
+
+  SetEvent(release);
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  EXPECT_EQ(Log(), "SIBLING attach\nSIBLING worker ends\nSIBLING detach\n");
+  EXPECT_EQ(Plat_GetModuleRefCount(u"SIBLING.DLL"), 0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 7u);
+  CloseHandle(thread);
+  CloseHandle(release);
+}
+
 TEST_F(ModuleLoader, missing_library_and_missing_export_answer_their_codes) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(u"NOSUCH.DLL"), nullptr);

@@ -13,9 +13,12 @@
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/string_pool.h"
+#include "uiproc/stores/paper/cover_paper_choices.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
+#include "uiproc/stores/paper/page_paper_controls.h"
 #include "uiproc/stores/paper/paper_list_stores.h"
 #include "uiproc/stores/paper/paper_profile_store.h"
+#include "uiproc/stores/paper/sheet_paper_ask.h"
 
 namespace {
 
@@ -29,6 +32,11 @@ constexpr int kBoxNumberChars = 16;
 // Secure print modes.
 constexpr SHORT kIdAndPassword = 1;
 constexpr SHORT kIdOnly = 0;
+// While a popup is in front the sheet's answer waits; the page looks again
+// at this pace.
+constexpr UINT_PTR kAnswerTimer = 0x5A5E;
+constexpr UINT kAnswerRetryMs = 250;
+constexpr int kBasicsProfileList = 3339;
 // Kinds of entry paper naming.
 constexpr int32_t kEntryPaperNames = 1;
 constexpr int32_t kPaperProfiles = 2;
@@ -66,7 +74,8 @@ void CheckUserSetting(HWND page, const void* context, Ui_PageState* state) {
 
 // The printer's entry paper names or paper profiles: a reload when the
 // user-interface core asked for one, the device asked once per sheet when
-// the store is empty.
+// the store is empty. The ask runs on its own thread; its answer fills the
+// store when it comes (Auth_OnSheetPaperAnswer).
 void LoadPapers(HWND page, const void* context, Ui_PageState* state) {
   const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   if (!config) return;
@@ -77,16 +86,37 @@ void LoadPapers(HWND page, const void* context, Ui_PageState* state) {
     if (!Bidi_ReadEntryPaperNameUpdateFlag(printer, nullptr, &flag) || !flag) return;
     Pop_LoadEntryPaperNames(context);
     if (ask && Pop_GetEntryPaperCount(context) == 0)
-      Pop_RefreshEntryPaperNamesFromDevice(page, context, FALSE);
+      Pop_StartSheetPaperAsk(page, context, POP_SHEET_ASK_ENTRY_PAPER_NAMES);
     Pop_ReloadEntryPaperNames(context);
     Bidi_WriteEntryPaperNameUpdateFlag(printer, nullptr, 0);
   } else if (config->EntryPaperType == kPaperProfiles) {
     Pop_LoadPaperProfiles(context);
-    if (ask && Pop_GetPaperProfileCount(context) == 0 &&
-        Pop_AskPaperProfilesForSheet(page, context))
-      Pop_SavePaperProfiles(context);
+    if (ask && Pop_GetPaperProfileCount(context) == 0)
+      Pop_StartSheetPaperAsk(page, context, POP_SHEET_ASK_PAPER_PROFILES);
   }
 }
+
+void FillBasicsProfiles(HWND page, const void* context) {
+  Pop_UpdatePaperProfileItemFlags(page, context, kBasicsProfileList);
+  Pop_FillPaperProfileBasics(page, context);
+}
+
+// The pages' lists that show the sheet's paper stores, with how each is
+// filled and shows the document's choice.
+struct StoreList {
+  int id;
+  void (*fill)(HWND, const void*);
+  void (*select)(HWND, const void*);
+};
+const StoreList kStoreLists[] = {
+    {kBasicsProfileList, FillBasicsProfiles, Pop_SelectPaperProfileBasics},
+    {3307, Pop_FillPaperProfileFrontCover, Pop_SelectPaperProfileFrontCover},
+    {3310, Pop_FillPaperProfileBackCover, Pop_SelectPaperProfileBackCover},
+    {3014, Pop_FillEntryPaperNameInTray, Pop_SelectEntryPaperNameInTray},
+    {3017, Pop_FillEntryPaperNamePBCover, Pop_SelectEntryPaperNamePBCover},
+    {3020, Pop_FillEntryPaperNameFrontCover, Pop_SelectEntryPaperNameFrontCover},
+    {3023, Pop_FillEntryPaperNameBackCover, Pop_SelectEntryPaperNameBackCover},
+};
 
 }  // namespace
 
@@ -152,11 +182,56 @@ void Auth_OnFirstShowPosted(HWND page) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-LRESULT Auth_FirstShowHook(HWND page, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_INITDIALOG)
-    Auth_OnFirstShow(page,
-                     lParam ? reinterpret_cast<const void*>(lParam) : Ui_GetPageContext(page));
-  else if (message == AUTH_FIRST_SHOW_POSTED)
-    Auth_OnFirstShowPosted(page);
+void Auth_OnSheetPaperAnswer(HWND page) {
+  const void* context = Ui_GetPageContext(page);
+  if (!context || Pop_GetSheetPaperAskPage(context) != page) {
+    KillTimer(page, kAnswerTimer);
+    return;
+  }
+  // A popup may show the store, or a copy of the settings the page's
+  // refresh would not see: the answer waits until it is closed.
+  if (Ui_IsPopupOpen(context)) {
+    SetTimer(page, kAnswerTimer, kAnswerRetryMs, nullptr);
+    return;
+  }
+  KillTimer(page, kAnswerTimer);
+  if (!Pop_TakeSheetPaperAnswer(context)) return;
+  // The page in front refills its lists of the stores in place; the others
+  // fill theirs when they are shown.
+  HWND sheet = GetAncestor(page, GA_ROOT);
+  HWND current =
+      sheet ? reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+  for (const StoreList& list : kStoreLists)
+    if (current && GetDlgItem(current, list.id)) {
+      list.fill(current, context);
+      list.select(current, context);
+    }
+}
+
+LRESULT Auth_FirstShowHook(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Auth_OnFirstShow(page,
+                       lParam ? reinterpret_cast<const void*>(lParam) : Ui_GetPageContext(page));
+      break;
+    case AUTH_FIRST_SHOW_POSTED:
+      Auth_OnFirstShowPosted(page);
+      break;
+    case POP_SHEET_PAPER_ANSWERED:
+      Auth_OnSheetPaperAnswer(page);
+      break;
+    case WM_TIMER:
+      if (wParam == kAnswerTimer) Auth_OnSheetPaperAnswer(page);
+      break;
+    case WM_DESTROY:
+      // The sheet closes before the printer answered: the answer is
+      // dropped, nobody waits for it.
+      if (const void* context = Ui_GetPageContext(page);
+          context && Pop_GetSheetPaperAskPage(context) == page) {
+        KillTimer(page, kAnswerTimer);
+        Pop_DropSheetPaperAsk(context);
+      }
+      break;
+  }
   return 0;
 }

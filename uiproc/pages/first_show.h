@@ -30,11 +30,17 @@ enum Ui_FirstShowStep : DWORD {
 #define UI_POPUP_MODE_PRINT_TIME 0x10u
 
 // Chained into every document page procedure: on WM_INITDIALOG the
-// first-show checks, on AUTH_FIRST_SHOW_POSTED their deferred part. The
-// result means nothing to the page.
+// first-show checks, on AUTH_FIRST_SHOW_POSTED their deferred part, on
+// POP_SHEET_PAPER_ANSWERED the printer's answer to the sheet's ask, and on
+// WM_DESTROY of the page that asked the answer is dropped. The result means
+// nothing to the page.
 LRESULT Auth_FirstShowHook(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 void Auth_OnFirstShow(HWND page, const void* context);
 void Auth_OnFirstShowPosted(HWND page);
+// The answer of the sheet's ask that page started: taken into the store
+// (sheet_paper_ask.h), the lists of the stores on the sheet's current page
+// refilled; while a popup is open it waits, looked at again on a timer.
+void Auth_OnSheetPaperAnswer(HWND page);
 
 // Whether the secure print data the printer will ask for is incomplete:
 // the user setting check of the first show, for the sheet's settings.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -32,7 +33,9 @@
 #include "uiproc/startup/startup_state.h"
 #include "uiproc/stores/paper/cover_paper_choices.h"
 #include "uiproc/stores/paper/page_paper_controls.h"
+#include "uiproc/stores/paper/paper_list_stores.h"
 #include "uiproc/stores/paper/paper_profile_store.h"
+#include "uiproc/stores/paper/sheet_paper_ask.h"
 
 namespace pages_test {
 namespace paper_profiles_test {
@@ -336,9 +339,26 @@ struct DeviceScript {
 };
 DeviceScript g_device;
 
+// A device that holds its first request until the test releases it:
+// entered is set when the request came, released lets it answer, and
+// answered is set when the profiles were given.
+struct Gate {
+  HANDLE entered = nullptr;
+  HANDLE released = nullptr;
+  HANDLE answered = nullptr;
+  std::atomic<bool> used{false};
+};
+Gate* g_gate = nullptr;
+
 int ScriptedInfo(DWORD, int, LPCSTR address, int* answered, int, MibOptionAnswerRow*, int,
                  Bdc_TrayAnswerRow*, LPCSTR community, Bdc_WaitRequest* wait) {
   ++g_device.infoCalls;
+  if (g_gate && !g_gate->used.exchange(true)) {
+    SetEvent(g_gate->entered);
+    WaitForSingleObject(g_gate->released, INFINITE);
+    // No profiles are asked after a failure.
+    if (!g_device.infoOk || !g_device.answered) SetEvent(g_gate->answered);
+  }
   if (wait && wait->Enabled) {
     ++g_device.wakeUpCalls;
     g_device.waitDialog = wait->WaitDialog;
@@ -351,6 +371,11 @@ int ScriptedInfo(DWORD, int, LPCSTR address, int* answered, int, MibOptionAnswer
 
 int ScriptedProfiles(LPCSTR, int* count, Bdc_PaperProfileRow* rows, LPCSTR) {
   ++g_device.statusCalls;
+  struct Told {
+    ~Told() {
+      if (g_gate) SetEvent(g_gate->answered);
+    }
+  } told;
   if (!g_device.statusOk) return 0;
   for (size_t i = 0; i < g_device.rows.size() && i < BDC_PAPER_PROFILE_ROOM; ++i)
     rows[i] = g_device.rows[i];
@@ -394,6 +419,14 @@ class PaperProfileDeviceTest : public PaperProfileTest {
     pages_test::StoreReadCommunity(printer_, community);
   }
   const void* Context() { return session_->context(); }
+  // The sheet's own ask for context, made from page and ended: its
+  // answer taken when its thread posted it. 1 when the store changed.
+  int AskForSheet(const void* context) {
+    if (!Pop_StartSheetPaperAsk(page, context, POP_SHEET_ASK_PAPER_PROFILES)) return 0;
+    MSG msg = {};
+    EXPECT_EQ(GetMessageW(&msg, page, POP_SHEET_PAPER_ANSWERED, POP_SHEET_PAPER_ANSWERED), TRUE);
+    return Pop_TakeSheetPaperAnswer(context);
+  }
   Pop_PaperProfileRow* Rows() { return Pop_GetPaperProfileRows(Context()); }
   int Count() { return Pop_GetPaperProfileCount(Context()); }
   // An old store of two profiles, to see it go.
@@ -572,14 +605,14 @@ TEST_F(PaperProfileDeviceTest, a_printer_that_did_not_answer_rests_for_the_span)
   SYSTEMTIME start = {2026, 12, 5, 18, 9, 0, 0, 0};
   Plat_SetClock(&start);
   g_device.infoOk = 0;
-  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+  EXPECT_EQ(AskForSheet(Context()), 0);
   EXPECT_EQ(g_device.infoCalls, 1);
   EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
   // Sheets opened within the span ask nobody, up to its last millisecond.
   Plat_AdvanceClock(POP_PAPER_PROFILE_ASK_SPAN_MS - 1);
-  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+  EXPECT_EQ(AskForSheet(Context()), 0);
   quarten_test::SheetSession& next = NewSession(printer_);
-  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, next.context()), 0);
+  EXPECT_EQ(AskForSheet(next.context()), 0);
   EXPECT_EQ(g_device.infoCalls, 1);
   EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
   // Then the printer is asked again; its answer ends the rest.
@@ -588,7 +621,7 @@ TEST_F(PaperProfileDeviceTest, a_printer_that_did_not_answer_rests_for_the_span)
   g_device.rows.resize(1);
   g_device.rows[0].Number = 4;
   g_device.count = 1;
-  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 1);
+  EXPECT_EQ(AskForSheet(Context()), 1);
   EXPECT_EQ(g_device.infoCalls, 2);
   EXPECT_EQ(Count(), 1);
   EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
@@ -599,7 +632,7 @@ TEST_F(PaperProfileDeviceTest, a_printer_that_did_not_answer_rests_for_the_span)
     Pop_ForgetPaperProfileAskFailure(Context());
     g_device.answered = which == 0 ? 0 : 1;
     g_device.statusOk = which == 0 ? 1 : 0;
-    EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+    EXPECT_EQ(AskForSheet(Context()), 0);
     EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
     EXPECT_EQ(Count(), 1);  // the profiles the sheet had stay
   }
@@ -640,7 +673,7 @@ TEST_F(PaperProfileDeviceTest, a_kept_time_that_cannot_be_trusted_lets_the_sheet
     // The damaged value is gone; the failed ask keeps a good one.
     EXPECT_EQ(RegQueryValueExW(key, u"PaperProfileAskFailed", nullptr, nullptr, nullptr, nullptr),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+    EXPECT_EQ(AskForSheet(Context()), 0);
     EXPECT_EQ(g_device.infoCalls, before + 1);
     EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
   }
@@ -660,7 +693,7 @@ TEST_F(PaperProfileDeviceTest, a_users_ask_waits_for_the_printer_the_sheets_does
   config_->SNMP_MIBResendTime = 10;
   config_->SNMP_MIBResend = 1;
   g_device.infoOk = 0;
-  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, Context()), 0);
+  EXPECT_EQ(AskForSheet(Context()), 0);
   EXPECT_EQ(g_device.infoCalls, 1);
   EXPECT_EQ(g_device.wakeUpCalls, 0);
   ASSERT_TRUE(Pop_IsPaperProfileAskResting(Context()));
@@ -693,11 +726,155 @@ TEST_F(PaperProfileDeviceTest, the_sheet_asks_no_printer_without_a_network_addre
                                                 .portType = PORT_TYPE_WRITE});
   ASSERT_NE(local, nullptr);
   quarten_test::SheetSession& sheet = NewSession(local);
-  EXPECT_EQ(Pop_AskPaperProfilesForSheet(page, sheet.context()), 0);
+  EXPECT_EQ(AskForSheet(sheet.context()), 0);
   EXPECT_EQ(g_device.infoCalls, 0);
   EXPECT_FALSE(Pop_IsPaperProfileAskResting(sheet.context()));
   EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
   ClosePrinter(local);
+}
+
+// ---- the sheet's ask on its thread ----
+
+// A sheet of the device test's printer whose device holds its first
+// request until the test releases it.
+class SheetAskTest : public PaperProfileDeviceTest {
+ protected:
+  void SetUp() override {
+    PaperProfileDeviceTest::SetUp();
+    gate_.entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    gate_.released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    gate_.answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_gate = &gate_;
+    g_device.rows.resize(2);
+    std::memcpy(g_device.rows[0].Name, u"Bond", sizeof u"Bond");
+    g_device.rows[0].Number = 1;
+    std::memcpy(g_device.rows[1].Name, u"Gloss", sizeof u"Gloss");
+    g_device.rows[1].Number = 2;
+    g_device.count = 2;
+  }
+  void TearDown() override {
+    // The thread is let go and has given its answer before the gate goes.
+    SetEvent(gate_.released);
+    if (gate_.used) WaitForSingleObject(gate_.answered, INFINITE);
+    g_gate = nullptr;
+    for (HANDLE event : {gate_.entered, gate_.released, gate_.answered}) CloseHandle(event);
+    PaperProfileDeviceTest::TearDown();
+  }
+  // The sheet on the screen, its first show done while the device holds
+  // the request.
+  HWND OpenAskingSheet() {
+    HWND opened = OpenSheet(*session_, {{200, FixtureBasicsProc}});
+    EXPECT_NE(opened, nullptr);
+    EXPECT_EQ(WaitForSingleObject(gate_.entered, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    asking_ = CurrentPage(opened);
+    EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), asking_);
+    return opened;
+  }
+  // Lets the device answer and hands the page what its thread posted.
+  void Answer() {
+    SetEvent(gate_.released);
+    MSG msg = {};
+    ASSERT_EQ(GetMessageW(&msg, asking_, POP_SHEET_PAPER_ANSWERED, POP_SHEET_PAPER_ANSWERED), TRUE);
+    DispatchMessageW(&msg);
+  }
+  // The profile rows kept under the user's key, read by another sheet.
+  int StoredCount() {
+    quarten_test::SheetSession& other = NewSession(printer_);
+    Pop_LoadPaperProfiles(other.context());
+    return Pop_GetPaperProfileCount(other.context());
+  }
+  std::vector<std::u16string> ShownProfiles() { return Items(GetDlgItem(asking_, kBasicsList)); }
+
+  Gate gate_;
+  HWND asking_ = nullptr;
+};
+
+// The sheet is on the screen while the printer is still being asked; its
+// answer, when it comes, is stored and kept, and fills the list in front.
+TEST_F(SheetAskTest, the_answer_after_the_sheet_is_shown_fills_the_store_and_the_list) {
+  OpenAskingSheet();
+  EXPECT_EQ(Count(), 0);
+  EXPECT_LE(ShownProfiles().size(), 1u);
+  Answer();
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), nullptr);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(ShownProfiles(), (std::vector<std::u16string>{u"No Profile", u"Bond", u"Gloss"}));
+  EXPECT_EQ(StoredCount(), 2);
+  EXPECT_FALSE(Pop_IsPaperProfileAskResting(Context()));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+}
+
+// A printer that did not answer is remembered with the time when its ask
+// ends, and the sheets opened next do not ask it.
+TEST_F(SheetAskTest, a_failed_ask_is_remembered_when_it_ends) {
+  g_device.infoOk = 0;
+  OpenAskingSheet();
+  Answer();
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), nullptr);
+  EXPECT_EQ(Count(), 0);
+  EXPECT_LE(ShownProfiles().size(), 1u);
+  EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  quarten_test::SheetSession& next = NewSession(printer_);
+  EXPECT_NE(OpenSheet(next, {{200, FixtureBasicsProc}}), nullptr);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(next.context()), nullptr);
+  EXPECT_EQ(g_device.infoCalls, 1);
+}
+
+// The sheet closed before the printer answered: nobody waits for the
+// answer, which is dropped when it comes; nothing is stored. The printer
+// rests as after a failed ask: a silent printer is asked once a span
+// however quickly its sheets are closed, and a sheet opened while an ask
+// runs does not ask again.
+TEST_F(SheetAskTest, a_sheet_closed_before_the_answer_drops_it) {
+  HWND asked = OpenAskingSheet();
+  EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  quarten_test::SheetSession& meanwhile = NewSession(printer_);
+  EXPECT_NE(OpenSheet(meanwhile, {{200, FixtureBasicsProc}}), nullptr);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(meanwhile.context()), nullptr);
+  DestroyWindow(asked);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), nullptr);
+  SetEvent(gate_.released);
+  ASSERT_EQ(WaitForSingleObject(gate_.answered, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  Plat_PumpMessages();
+  EXPECT_EQ(StoredCount(), 0);
+  EXPECT_TRUE(Pop_IsPaperProfileAskResting(Context()));
+  EXPECT_EQ(g_device.infoCalls, 1);
+}
+
+// The user's Refresh while the sheet's ask runs asks and waits as ever; its
+// answer is the one kept, the sheet's is dropped when it comes.
+TEST_F(SheetAskTest, a_users_refresh_during_the_sheets_ask_wins) {
+  OpenAskingSheet();
+  EXPECT_EQ(Pop_AcquirePaperProfiles(asking_, Context(), TRUE), 1);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), nullptr);
+  ASSERT_EQ(Count(), 2);
+  ResetEvent(gate_.answered);
+  // The printer's list changes before the held request answers.
+  g_device.rows.resize(1);
+  g_device.count = 1;
+  SetEvent(gate_.released);
+  ASSERT_EQ(WaitForSingleObject(gate_.answered, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  Plat_PumpMessages();
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(NameOf(Rows()[2].Value), u"Gloss");
+  EXPECT_EQ(StoredCount(), 0);  // kept when the user's popup says OK
+  EXPECT_EQ(g_device.statusCalls, 2);
+}
+
+// While a popup is in front the answer waits, and is taken once it closed.
+TEST_F(SheetAskTest, the_answer_waits_for_an_open_popup) {
+  OpenAskingSheet();
+  Ui_SetPopupOpen(Context(), 1);
+  Answer();
+  EXPECT_EQ(Count(), 0);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), asking_);
+  Ui_SetPopupOpen(Context(), 0);
+  Plat_AdvanceClock(1000);
+  Plat_PumpMessages();
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(Pop_GetSheetPaperAskPage(Context()), nullptr);
+  Plat_SetClock(nullptr);
 }
 
 }  // namespace paper_profiles_test

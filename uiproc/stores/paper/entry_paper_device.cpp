@@ -23,6 +23,7 @@
 #include "uiproc/framework/string_pool.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
 #include "uiproc/stores/paper/paper_list_stores.h"
+#include "uiproc/stores/paper/sheet_paper_ask.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ using PrinterInfoFn = PFN_DDProc_GetPrinterInfo_MIB2;
 
 constexpr uint16_t kWarningIcon = 32515;
 constexpr int kAutomaticTray = 7;
-constexpr int kTrayRecords = 12;
+constexpr int kTrayRecords = POP_ENTRY_PAPER_TRAY_RECORDS;
 constexpr DWORD kAllDeviceInformation = 0x3FF;
 constexpr int kCaptionSlot = 7;
 constexpr int kFailedSlot = 154;  // the device was not reached or a request failed
@@ -171,20 +172,26 @@ int AskDevice(HWND window, const void* context, WaitDialog* wait, Pop_EntryPaper
 
 }  // namespace
 
+void Pop_PrepareEntryPaperTrayRecords(Bdc_TrayAnswerRow* trays) {
+  const Cfg_DeviceConfig* c = Ui_GetDeviceConfig();
+  if (!trays) return;
+  std::memset(trays, 0, sizeof(Bdc_TrayAnswerRow) * POP_ENTRY_PAPER_TRAY_RECORDS);
+  int used = 0;
+  for (size_t i = 0;
+       c && c->InTray && c->InTray[i].Head.Keyword[0] && used < POP_ENTRY_PAPER_TRAY_RECORDS; ++i) {
+    if (c->InTray[i].Head.Value == kAutomaticTray) continue;
+    lstrcpynA(trays[used++].TrayName, c->InTray[i].Head.Keyword, sizeof trays[0].TrayName);
+  }
+}
+
 int Pop_AcquireEntryPaperTrays(HWND, const void* context, LPCSTR address, Pop_EntryPaperRow* rows,
                                int count) {
   const Cfg_DeviceConfig* c = Ui_GetDeviceConfig();
   const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
   auto info = lib ? reinterpret_cast<PrinterInfoFn>(lib->DDProc_GetPrinterInfo_MIB2) : nullptr;
   if (!c || !info || !context || !rows) return 0;
-  // One record per input tray of the model, the automatic source left out;
-  // the printer names the paper each holds.
-  Bdc_TrayAnswerRow trays[kTrayRecords] = {};
-  int used = 0;
-  for (size_t i = 0; c->InTray && c->InTray[i].Head.Keyword[0] && used < kTrayRecords; ++i) {
-    if (c->InTray[i].Head.Value == kAutomaticTray) continue;
-    lstrcpynA(trays[used++].TrayName, c->InTray[i].Head.Keyword, sizeof trays[0].TrayName);
-  }
+  Bdc_TrayAnswerRow trays[POP_ENTRY_PAPER_TRAY_RECORDS] = {};
+  Pop_PrepareEntryPaperTrayRecords(trays);
   const Community community(Ui_GetPrinterHandle(context));
   int answered = 0;
   // A sleeping device is given time to wake up first; no wait dialog is
@@ -271,6 +278,9 @@ int Pop_AcquireEntryPaperNames(HWND window, const void* context, BOOL showMessag
   Pop_EntryPaperRow* store = Pop_GetEntryPaperRows(context);
   OEMDEV* settings = Ui_GetPrivateDevMode(context);
   if (!state || !store || !settings) return 0;
+  // The user's answer is the one kept: a sheet's own ask still under way
+  // is dropped.
+  Pop_DropSheetPaperAsk(context);
   UiKit_WaitCursor cursor;
   WaitDialog wait;
   Bidi_WaitDialogInit(&wait, Ui_GetPrinterHandle(context), BIDI_WAIT_MESSAGE, BIDI_WAIT_ANIMATION);

@@ -127,6 +127,10 @@ void Pop_ConvertDeviceEntryPaperNames(const Bdc_EntryPaperNameRow* device, int c
 // of the model whose keyword is the record's (case ignored), at most 12.
 void Pop_AssignEntryPaperTrays(const Bdc_TrayAnswerRow* trays, int trayCount,
                                Pop_EntryPaperRow* rows, int count);
+// The tray records a request for the trays' papers fills: one per input
+// tray of the model, the automatic source left out, named by its keyword.
+#define POP_ENTRY_PAPER_TRAY_RECORDS 12
+void Pop_PrepareEntryPaperTrayRecords(Bdc_TrayAnswerRow* trays);
 // Asks the printer at address which paper each input tray of the model
 // (the automatic source left out) holds and adds those trays to rows
 // 1..count. 1 on success; 0 when a request failed or the printer gave no
@@ -150,5 +154,6 @@ int Pop_RefreshEntryPaperNamesFromDevice(HWND window, const void* context, BOOL 
 // The Refresh of the entry paper name popup: fetches the printer's names
 // and the trays holding them; only when both worked the store, the mask
 // (bits 1..n) and the per-page choices change together. With showMessages
-// a failure is reported to the user. 1 on success.
+// a failure is reported to the user. A sheet's own ask still under way is
+// dropped (sheet_paper_ask.h). 1 on success.
 int Pop_AcquireEntryPaperNames(HWND window, const void* context, BOOL showMessages);

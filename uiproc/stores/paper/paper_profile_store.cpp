@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/bdc_records.h"
-#include "common/crypt/cipher.h"
 #include "common/device_config.h"
 #include "common/option_catalogue.h"
 #include "common/paper_lookup.h"
@@ -18,9 +17,6 @@
 #include "common/ui_controls.h"
 #include "platform/win_user.h"
 #include "uiproc/constraints/paper_profile_tests.h"
-#include "uiproc/devcomm/device_gate.h"
-#include "uiproc/devcomm/wait_dialog.h"
-#include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
@@ -303,14 +299,6 @@ int Pop_ClearPaperProfileBackCover(const void* context) {
 
 namespace {
 
-typedef int (*ProfileStatusFn)(LPCSTR address, int* count, Bdc_PaperProfileRow* rows,
-                               LPCSTR community);
-
-constexpr int kCaptionSlot = 7;
-constexpr int kFailedSlot = 154;  // the device was not reached or a request failed
-constexpr int kNoDataSlot = 153;  // the device answered without data
-constexpr size_t kCommunityBytes = 65;
-
 bool SameKeyword(LPCSTR a, LPCSTR b) {
   for (; *a && *b; ++a, ++b)
     if (std::tolower(static_cast<unsigned char>(*a)) !=
@@ -330,9 +318,11 @@ SHORT IdOf(const Row* rows, const CHAR (&deviceKeyword)[BDC_KEYWORD_BYTES]) {
   return 0;
 }
 
-// Rows 1..count of the store from the device's rows.
-void ConvertDeviceProfiles(const Cfg_DeviceConfig* config, const Bdc_PaperProfileRow* device,
-                           int count, Pop_PaperProfileRow* rows) {
+}  // namespace
+
+void Pop_ConvertDeviceProfiles(const Bdc_PaperProfileRow* device, int count,
+                               Pop_PaperProfileRow* rows) {
+  const Cfg_DeviceConfig* config = Ui_GetDeviceConfig();
   for (int i = 0; i < count; ++i) {
     const Bdc_PaperProfileRow& from = device[i];
     Pop_PaperProfileRow& row = rows[i + 1];
@@ -357,107 +347,4 @@ void ConvertDeviceProfiles(const Cfg_DeviceConfig* config, const Bdc_PaperProfil
     }
     row.Value = value;
   }
-}
-
-// Who asks: a user, who waits for a printer that sleeps and is told what
-// went wrong, or the sheet itself, which asks once, plainly, and tells
-// nobody.
-enum class Asker { kUser, kSheet };
-
-// Asks the device for its profiles into the store; 0 on success, else the
-// message slot that tells why not. *asked tells whether the device was
-// asked at all (the printer has a network address).
-int AskDeviceProfiles(HWND window, const void* context, Asker asker, BOOL showMessages,
-                      WaitDialog* wait, Pop_PaperProfileRow* rows, int* fetched, bool* asked) {
-  *asked = false;
-  Ui_PageState* state = Ui_GetPageState(context);
-  if (!state || !rows) return kFailedSlot;
-  HANDLE printer = Ui_GetPrinterHandle(context);
-  WCHAR printerName[MAX_PATH] = {};
-  Ui_GetPrinterName(printer, printerName, MAX_PATH);
-  int kind = 0;
-  if (Bidi_GetDeviceAddress(1, Cfg_GetDeviceLibModule(), printerName, Ui_GetDeviceSettings(context),
-                            &kind, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES) != 0)
-    return kFailedSlot;
-  CHAR address[UI_PRINTER_ADDRESS_BYTES + 1] = {};
-  std::memcpy(address, state->szPrinterAddress, UI_PRINTER_ADDRESS_BYTES);
-  // A printer on a local port (USB) has no network address to ask: only a
-  // user's ask goes to it.
-  if (asker == Asker::kSheet && (kind != 0 || !address[0])) return kFailedSlot;
-  *asked = true;
-  const bool user = asker == Asker::kUser;
-  const bool shown = user && showMessages;
-  if (shown) Bidi_WaitDialogStart(wait, window);
-  CHAR community[kCommunityBytes] = {};
-  struct Wipe {
-    CHAR* text;
-    ~Wipe() { Crypt_Wipe(text, kCommunityBytes); }
-  } wipe{community};
-  Ui_GetSnmpReadCommunity(printer, community, sizeof community);
-  const Cfg_DeviceLibFunctions* lib = Cfg_GetDeviceLibFunctions();
-  auto status = lib ? reinterpret_cast<ProfileStatusFn>(lib->DDProc_PaperProFileStatus) : nullptr;
-  if (!status) return kFailedSlot;
-  int answered = 0;
-  // For a user a sleeping device is given time to wake up first, with the
-  // wait dialog's Cancel.
-  if (!Ui_AskDeviceInformation(address, community, &answered, user ? TRUE : FALSE,
-                               shown ? Bidi_WaitDialogHandle(wait) : 0))
-    return kFailedSlot;
-  if (answered == 0) return kNoDataSlot;
-  std::vector<Bdc_PaperProfileRow> answer(BDC_PAPER_PROFILE_ROOM);
-  int count = 0;
-  {
-    UiKit_WaitCursor cursor;
-    if (!status(address, &count, answer.data(), community)) return kFailedSlot;
-  }
-  // The store holds as many profiles as the device's answer can.
-  count = std::clamp(count, 0, POP_PAPER_PROFILE_CAPACITY);
-  ConvertDeviceProfiles(Ui_GetDeviceConfig(), answer.data(), count, rows);
-  *fetched = count;
-  return 0;
-}
-
-}  // namespace
-
-namespace {
-
-// The ask of either asker. The answer goes to rows of its own: the store
-// keeps the profiles it has unless the device's arrive (a failed fetch
-// saved afterwards would otherwise leave the user's stored list empty).
-// A printer that answered is no longer remembered as away; one the sheet
-// asked in vain is, with the time.
-int Acquire(HWND window, const void* context, Asker asker, BOOL showMessages) {
-  Ui_PageState* state = Ui_GetPageState(context);
-  Pop_PaperProfileRow* rows = Pop_GetPaperProfileRows(context);
-  if (!state || !rows) return 0;
-  std::vector<Pop_PaperProfileRow> fetched(UI_PAPER_PROFILE_ROWS);
-  Pop_ResetPaperProfileStore(fetched.data());
-  int count = 0;
-  bool asked = false;
-  WaitDialog wait;
-  Bidi_WaitDialogInit(&wait, Ui_GetPrinterHandle(context), BIDI_WAIT_MESSAGE, BIDI_WAIT_ANIMATION);
-  const int failure = AskDeviceProfiles(window, context, asker, showMessages, &wait, fetched.data(),
-                                        &count, &asked);
-  if (failure == 0) {
-    std::memcpy(rows, fetched.data(), sizeof(Pop_PaperProfileRow) * UI_PAPER_PROFILE_ROWS);
-    state->nPaperProfiles = static_cast<DWORD>(count);
-    Pop_ForgetPaperProfileAskFailure(context);
-  } else if (asked && asker == Asker::kSheet) {
-    Pop_RememberPaperProfileAskFailure(context);
-  }
-  Bidi_WaitDialogStop(&wait);
-  if (showMessages && failure > 0)
-    Ui_MessageBoxPool(window, kCaptionSlot, failure, 0, MB_ICONWARNING, 0, 0);
-  return failure == 0 ? 1 : 0;
-}
-
-}  // namespace
-
-int Pop_AcquirePaperProfiles(HWND window, const void* context, BOOL showMessages) {
-  return Acquire(window, context, Asker::kUser, showMessages);
-}
-
-int Pop_AskPaperProfilesForSheet(HWND window, const void* context) {
-  if (Pop_IsPaperProfileAskResting(context)) return 0;
-  return Acquire(window, context, Asker::kSheet, FALSE);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/bdc_records.h"
 #include "common/oemdev.h"
 #include "common/page_context.h"
 #include "platform/win_types.h"
@@ -74,21 +75,20 @@ int Pop_ClearPaperProfileValueIfSet(OemDev_PaperProfile* value);
 
 // Fetches the device's paper profiles and keeps them for the profile
 // selection popup; with showMessages a failure is reported to the user.
+// A sheet's own ask still under way is dropped (sheet_paper_ask.h).
 // Non-zero when they were fetched.
 int Pop_AcquirePaperProfiles(HWND window, const void* context, BOOL showMessages);
-// The sheet's own ask when it is first shown with an empty store: nobody
-// waits for it, so it never holds the sheet up for long. No ask for a
-// printer without a network address, or while a failed ask of the printer
-// is remembered (Pop_IsPaperProfileAskResting); otherwise one plain ask,
-// without the wake-up wait, whose failure is remembered. Non-zero when
-// the profiles were fetched.
-int Pop_AskPaperProfilesForSheet(HWND window, const void* context);
+// The device's rows as store rows 1..count: the keywords become the
+// model's row ids (case ignored, 0 when none matches).
+void Pop_ConvertDeviceProfiles(const Bdc_PaperProfileRow* device, int count,
+                               Pop_PaperProfileRow* rows);
 
 // ---- the printer that did not answer ----
-// When the sheet's own ask for the paper profiles (the one nobody pressed a
-// button for) failed, the time of the failure is kept under the printer's
-// per-user key (kept with the stores of paper_list_stores.h), so that the sheets opened in the next
-// span do not ask a printer that is away again:
+// When the sheet's own ask of the printer (the one nobody pressed a button
+// for, sheet_paper_ask.h) failed, the time of the failure is kept under the
+// printer's per-user key (kept with the stores of paper_list_stores.h), so
+// that the sheets opened in the next span do not ask a printer that is away
+// again:
 //
 //   PaperProfileAskFailed  REG_BINARY  8  the system time of the failure
 //                                         (FILETIME, UTC, little-endian)
