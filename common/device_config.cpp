@@ -274,12 +274,7 @@ Cfg_DeviceConfig* Cfg_CopyDeviceConfig(const Cfg_DeviceConfig* config) {
     // items of their own to copy.
     const uint32_t rows = static_cast<uint32_t>(std::min<SIZE_T>(
         copy->MachineInfoCount, GlobalSize(copy->MachineInfo) / sizeof(Cfg_MachineInfoRow)));
-    for (uint32_t i = 0; i < copy->MachineInfoCount; ++i) {
-      if (i >= rows) break;
-      copyTable(copy->MachineInfo[i].Items);
-    }
-  } else if (copy->MachineInfo == nullptr) {
-    copy->MachineInfoCount = 0;
+    for (uint32_t i = 0; i < rows; ++i) copyTable(copy->MachineInfo[i].Items);
   }
   const bool extra = ok && copy->ExtraListRecord;
   copyTable(copy->ExtraListRecord);
