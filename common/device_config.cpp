@@ -1,12 +1,16 @@
 // Building and freeing the device configuration record.
 #include "common/device_config.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "common/devinfo_sections.h"
 #include "common/option_sections.h"
 #include "common/paper_sections.h"
+#include "common/system_queries.h"
 #include "common/tray_sections.h"
+#include "platform/win_base.h"
 
 namespace {
 
@@ -129,10 +133,95 @@ const Cfg_SectionParser kBuildOrder[] = {
     Cfg_ParsePerPageListStapleWidth,
 };
 
+// Calls visit(table) on each table the record owns, but for the nested
+// ones (MachineInfo, ExtraListRecord) and DeviceLibTable: what freeing and
+// copying a record walk, so that the two cannot disagree.
+template <typename Visit>
+void ForEachTable(Cfg_DeviceConfig* config, Visit visit) {
+  visit(config->PaperSize);
+  visit(config->OutPaperSize);
+  visit(config->MediaType);
+  visit(config->InTray);
+  visit(config->OutputTrayList);
+  visit(config->WeightUnitDev);
+  visit(config->WeightUnitDoc);
+  visit(config->MediaWeightList);
+  visit(config->MediaColorList);
+  visit(config->Resolution);
+  visit(config->StapleWidthList);
+  visit(config->PerPageListStapleWidth);
+  visit(config->Combination);
+  visit(config->FoldingList);
+  visit(config->HolePunchList);
+  visit(config->OutputOrderList);
+  visit(config->PerPageListPrintType);
+  visit(config->PerPageListOutPaperSize);
+  visit(config->MediaPrePunchedList);
+  visit(config->StapleList);
+  visit(config->PerPageListStaple);
+  visit(config->PBCoverSizeList);
+  visit(config->OutputMethod);
+  visit(config->JobRetentionList);
+  visit(config->OvlForm_Location);
+  visit(config->Prof_Location);
+  visit(config->FCoverTray);
+  visit(config->BCoverTray);
+  visit(config->SeparatePageTray);
+  visit(config->OHPIntTray);
+  visit(config->PIFrontCover);
+  visit(config->PIBackCover);
+  visit(config->PerPageListPaperSrc);
+  visit(config->TabPaperPaperSize);
+  visit(config->CollateList);
+  visit(config->OHP_InterleaveList);
+  visit(config->PaperArrangementList);
+  visit(config->MediaTypeList_Tray);
+  visit(config->NME_Density);
+  visit(config->Smoothing_opList);
+  visit(config->Thinning_opList);
+  visit(config->BindingEdge_MFP);
+  visit(config->DoubleSides);
+  visit(config->SelectColor);
+  visit(config->ThinningAreaList);
+  visit(config->PBCoverTray);
+  visit(config->FeedDirectionList);
+  visit(config->PerPageListFeedDirection);
+  visit(config->OutlineArea);
+  visit(config->PrintPositionList);
+  visit(config->PerPageListGlossyMode);
+  visit(config->FCover);
+  visit(config->BCover);
+  visit(config->HDDSaveList);
+  visit(config->RGBConversion);
+  visit(config->RGBRender_Image);
+  visit(config->RGBRender_Graph);
+  visit(config->RGBRender_Text);
+  visit(config->ColAdj_ScrImage);
+  visit(config->ColAdj_ScrTextGraph);
+  visit(config->ZoomAuto);
+  visit(config->ColAdj_ColConf);
+}
+
 template <typename Row>
 void FreeTable(Row*& table) {
   if (table) Cfg_FreeBlock(table);
   table = nullptr;
+}
+
+// A copy of a block of the platform's memory; false when it is no such
+// block (its size unknown) or memory runs out.
+template <typename Block>
+bool CopyBlock(Block*& block) {
+  if (!block) return true;
+  const SIZE_T bytes = GlobalSize(const_cast<Block*>(block));
+  if (bytes == 0) {
+    block = nullptr;
+    return false;
+  }
+  void* copy = Cfg_AllocBlock(bytes);
+  if (copy) std::memcpy(copy, block, bytes);
+  block = static_cast<Block*>(copy);
+  return copy != nullptr;
 }
 
 }  // namespace
@@ -158,69 +247,101 @@ void Cfg_FreeDeviceConfig(Cfg_DeviceConfig* config) {
   }
   Cfg_FreeBlock(config->DeviceLibTable);
   config->DeviceLibTable = nullptr;
-
-  FreeTable(config->PaperSize);
-  FreeTable(config->OutPaperSize);
-  FreeTable(config->MediaType);
-  FreeTable(config->InTray);
-  FreeTable(config->OutputTrayList);
-  FreeTable(config->WeightUnitDev);
-  FreeTable(config->WeightUnitDoc);
-  FreeTable(config->MediaWeightList);
-  FreeTable(config->MediaColorList);
-  FreeTable(config->Resolution);
-  FreeTable(config->StapleWidthList);
-  FreeTable(config->PerPageListStapleWidth);
-  FreeTable(config->Combination);
-  FreeTable(config->FoldingList);
-  FreeTable(config->HolePunchList);
-  FreeTable(config->OutputOrderList);
-  FreeTable(config->PerPageListPrintType);
-  FreeTable(config->PerPageListOutPaperSize);
-  FreeTable(config->MediaPrePunchedList);
-  FreeTable(config->StapleList);
-  FreeTable(config->PerPageListStaple);
-  FreeTable(config->PBCoverSizeList);
-  FreeTable(config->OutputMethod);
-  FreeTable(config->JobRetentionList);
-  FreeTable(config->OvlForm_Location);
-  FreeTable(config->Prof_Location);
-  FreeTable(config->FCoverTray);
-  FreeTable(config->BCoverTray);
-  FreeTable(config->SeparatePageTray);
-  FreeTable(config->OHPIntTray);
-  FreeTable(config->PIFrontCover);
-  FreeTable(config->PIBackCover);
-  FreeTable(config->PerPageListPaperSrc);
-  FreeTable(config->TabPaperPaperSize);
-  FreeTable(config->CollateList);
-  FreeTable(config->OHP_InterleaveList);
-  FreeTable(config->PaperArrangementList);
-  FreeTable(config->MediaTypeList_Tray);
-  FreeTable(config->NME_Density);
-  FreeTable(config->Smoothing_opList);
-  FreeTable(config->Thinning_opList);
-  FreeTable(config->BindingEdge_MFP);
-  FreeTable(config->DoubleSides);
-  FreeTable(config->SelectColor);
-  FreeTable(config->ThinningAreaList);
-  FreeTable(config->PBCoverTray);
-  FreeTable(config->FeedDirectionList);
-  FreeTable(config->PerPageListFeedDirection);
-  FreeTable(config->OutlineArea);
-  FreeTable(config->PrintPositionList);
-  FreeTable(config->PerPageListGlossyMode);
-  FreeTable(config->FCover);
-  FreeTable(config->BCover);
-  FreeTable(config->HDDSaveList);
-  FreeTable(config->RGBConversion);
-  FreeTable(config->RGBRender_Image);
-  FreeTable(config->RGBRender_Graph);
-  FreeTable(config->RGBRender_Text);
-  FreeTable(config->ColAdj_ScrImage);
-  FreeTable(config->ColAdj_ScrTextGraph);
-  FreeTable(config->ZoomAuto);
-  FreeTable(config->ColAdj_ColConf);
-
+  ForEachTable(config, [](auto*& table) { FreeTable(table); });
   Cfg_FreeBlock(config);
+}
+
+Cfg_DeviceConfig* Cfg_CopyDeviceConfig(const Cfg_DeviceConfig* config) {
+  if (!config) return nullptr;
+  auto* copy = static_cast<Cfg_DeviceConfig*>(Cfg_AllocBlock(sizeof(Cfg_DeviceConfig)));
+  if (!copy) return nullptr;
+  std::memcpy(copy, config, sizeof(Cfg_DeviceConfig));
+  // Each table is copied in turn; when one fails, the ones not reached yet
+  // are cleared, so that freeing the copy frees only its own.
+  bool ok = true;
+  auto copyTable = [&ok](auto*& table) {
+    if (!ok)
+      table = nullptr;
+    else
+      ok = CopyBlock(table);
+  };
+  ForEachTable(copy, copyTable);
+  copyTable(copy->DeviceLibTable);
+  const bool machineInfo = ok && copy->MachineInfo;
+  copyTable(copy->MachineInfo);
+  if (machineInfo && copy->MachineInfo) {
+    // Rows past the table's end (a count the block cannot hold) have no
+    // items of their own to copy.
+    const uint32_t rows = static_cast<uint32_t>(std::min<SIZE_T>(
+        copy->MachineInfoCount, GlobalSize(copy->MachineInfo) / sizeof(Cfg_MachineInfoRow)));
+    for (uint32_t i = 0; i < rows; ++i) copyTable(copy->MachineInfo[i].Items);
+  }
+  const bool extra = ok && copy->ExtraListRecord;
+  copyTable(copy->ExtraListRecord);
+  if (extra && copy->ExtraListRecord) {
+    copyTable(copy->ExtraListRecord->FirstList);
+    copyTable(copy->ExtraListRecord->SecondList);
+  }
+  if (!ok) {
+    Cfg_FreeDeviceConfig(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+namespace {
+
+// The record shared through the image's record: built by the first holder,
+// freed by the last. Called under the share lock.
+Cfg_DeviceConfig* SharedConfigLocked(Kpd_File* file, Kpd_SharedImage* shared, int32_t country) {
+  auto* master = static_cast<Cfg_DeviceConfig*>(shared->Config);
+  if (master) return shared->ConfigCountry == country ? master : nullptr;
+  master = Kpd_BuildDeviceConfig(file);
+  if (!master) return nullptr;
+  shared->Config = master;
+  shared->ConfigCountry = country;
+  return master;
+}
+
+}  // namespace
+
+Cfg_DeviceConfig* Cfg_LoadDeviceConfig(Kpd_File* file, Kpd_File** hold) {
+  if (hold) *hold = nullptr;
+  Kpd_File* image = hold ? Kpd_HoldImage(file) : nullptr;
+  if (!image) return Kpd_BuildDeviceConfig(file);
+  // The build reads the file and, for one switch, the user's country: a
+  // record built for another country is not taken.
+  const int32_t country = Ui_GetUserCountryCode();
+  Cfg_DeviceConfig* own = nullptr;
+  {
+    Kpd_ShareLock lock;
+    Kpd_SharedImage* shared = image->Shared;
+    Cfg_DeviceConfig* master = lock.Held() ? SharedConfigLocked(file, shared, country) : nullptr;
+    own = Cfg_CopyDeviceConfig(master);
+    if (own) {
+      ++shared->ConfigUsers;
+    } else if (master && shared->ConfigUsers == 0) {
+      // A record that cannot be copied is not kept for others either.
+      Cfg_FreeDeviceConfig(master);
+      shared->Config = nullptr;
+    }
+  }
+  if (!own) {
+    Kpd_CloseFile(image);
+    return Kpd_BuildDeviceConfig(file);
+  }
+  *hold = image;
+  return own;
+}
+
+void Cfg_ReleaseConfigHold(Kpd_File* hold) {
+  if (!hold) return;
+  if (Kpd_SharedImage* shared = hold->Shared) {
+    Kpd_ShareLock lock;
+    if (shared->ConfigUsers > 0 && --shared->ConfigUsers == 0) {
+      Cfg_FreeDeviceConfig(static_cast<Cfg_DeviceConfig*>(shared->Config));
+      shared->Config = nullptr;
+    }
+  }
+  Kpd_CloseFile(hold);
 }

@@ -2,13 +2,13 @@
 // strings and the small number parsers the section parsers share.
 #include "common/kpd_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/win_base.h"
+#include "platform/win_memory.h"
 
 namespace {
 
@@ -110,30 +110,19 @@ int ReadWide(Kpd_File* file, DWORD offset, WCHAR* destination) {
 
 }  // namespace
 
-namespace {
-
-// Hashes names as views, so that a lookup folds the wanted name on the
-// stack instead of building a string.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
-}  // namespace
-
 // Each name of the chain (ASCII case folded) with what the walk answers for
-// its first header.
+// its first header, sorted by name: one block of the platform's memory, so
+// that any library may free it.
 struct Kpd_SectionIndex {
-  std::unordered_map<std::string, DWORD, NameHash, std::equal_to<>> offsets;
+  struct Entry {
+    CHAR Name[KPD_SECTION_NAME_SIZE];
+    DWORD Offset;
+  };
+  DWORD Count;
+  Entry Entries[1];
 };
 
 namespace {
-
-std::string Folded(const char* name, size_t length) {
-  std::string folded(name, length);
-  for (char& c : folded) c = FoldA(c);
-  return folded;
-}
 
 // Walks the section chain from the first header and calls found(name,
 // answer) for each header with a terminated name, in chain order, until
@@ -169,7 +158,161 @@ DWORD WalkSections(Kpd_File* file, Found found) {
   return 0;
 }
 
+// Walks the chain once and indexes it; null when memory runs out.
+Kpd_SectionIndex* BuildSectionIndex(Kpd_File* file) {
+  std::vector<Kpd_SectionIndex::Entry> entries;
+  WalkSections(file, [&entries](const char* header, size_t length, DWORD answer) {
+    Kpd_SectionIndex::Entry entry = {};
+    for (size_t n = 0; n < length; ++n) entry.Name[n] = FoldA(header[n]);
+    entry.Offset = answer;
+    entries.push_back(entry);
+    return false;
+  });
+  auto before = [](const Kpd_SectionIndex::Entry& a, const Kpd_SectionIndex::Entry& b) {
+    return std::strcmp(a.Name, b.Name) < 0;
+  };
+  // A name keeps its first header: the sort keeps the chain order of equal
+  // names, and the first of each run stays.
+  std::stable_sort(entries.begin(), entries.end(), before);
+  entries.erase(
+      std::unique(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return !std::strcmp(a.Name, b.Name); }),
+      entries.end());
+  const size_t bytes = offsetof(Kpd_SectionIndex, Entries) +
+                       (entries.empty() ? 1 : entries.size()) * sizeof(Kpd_SectionIndex::Entry);
+  auto* index = static_cast<Kpd_SectionIndex*>(GlobalAlloc(GPTR, bytes));
+  if (!index) return nullptr;
+  index->Count = static_cast<DWORD>(entries.size());
+  if (!entries.empty())
+    std::memcpy(index->Entries, entries.data(), entries.size() * sizeof(entries[0]));
+  return index;
+}
+
+// Keeps the caller's last error over the bookkeeping of the shared records:
+// closing a file must not change what a failed read reported.
+class KeepLastError {
+ public:
+  KeepLastError() : error_(GetLastError()) {}
+  ~KeepLastError() { SetLastError(error_); }
+  KeepLastError(const KeepLastError&) = delete;
+  KeepLastError& operator=(const KeepLastError&) = delete;
+
+ private:
+  DWORD error_;
+};
+
+// The shared record's index, made under the lock by the first lookup.
+Kpd_SectionIndex* SharedSectionIndex(Kpd_File* file) {
+  std::atomic_ref<Kpd_SectionIndex*> published(file->Shared->Sections);
+  if (Kpd_SectionIndex* index = published.load(std::memory_order_acquire)) return index;
+  Kpd_ShareLock lock;
+  Kpd_SectionIndex* index = published.load(std::memory_order_acquire);
+  if (!index && lock.Held()) {
+    index = BuildSectionIndex(file);
+    published.store(index, std::memory_order_release);
+  }
+  return index;
+}
+
+// The name of the shared record of the open file: the process, then the
+// file's volume, index, size and last write. False when the system cannot
+// say what the file is.
+bool SharedRecordName(HANDLE handle, DWORD size, WCHAR (&name)[96]) {
+  BY_HANDLE_FILE_INFORMATION info = {};
+  if (!GetFileInformationByHandle(handle, &info) || info.nFileSizeHigh != 0 ||
+      info.nFileSizeLow != size)
+    return false;
+  Plat_FormatW(name, 96, u"Local\\QuartenModel.%x.%08x.%08x%08x.%08x.%08x%08x",
+               GetCurrentProcessId(), info.dwVolumeSerialNumber, info.nFileIndexHigh,
+               info.nFileIndexLow, size, info.ftLastWriteTime.dwHighDateTime,
+               info.ftLastWriteTime.dwLowDateTime);
+  return true;
+}
+
+// Gives the file the shared image of its file, loading it when this is the
+// first user. False (nothing changed, the file position at 0) when the
+// image cannot be shared: the caller then loads its own.
+bool AttachSharedImage(Kpd_File* file, HANDLE handle, DWORD size) {
+  KeepLastError keep;
+  WCHAR name[96];
+  if (size == 0 || !SharedRecordName(handle, size, name)) return false;
+  Kpd_ShareLock lock;
+  if (!lock.Held()) return false;
+  HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(Kpd_SharedImage), name);
+  if (!section) return false;
+  auto* shared =
+      static_cast<Kpd_SharedImage*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!shared) {
+    CloseHandle(section);
+    return false;
+  }
+  if (!shared->Image) {
+    auto* image = static_cast<BYTE*>(GlobalAlloc(GPTR, size));
+    if (!image || !LoadImage(handle, image, size)) {
+      if (image) GlobalFree(image);
+      LONG zero = 0;
+      SetFilePointer(handle, 0, &zero, FILE_BEGIN);
+      UnmapViewOfFile(shared);
+      CloseHandle(section);
+      return false;
+    }
+    shared->Image = image;
+    shared->ImageSize = size;
+    LONG zero = 0;
+    SetFilePointer(handle, 0, &zero, FILE_BEGIN);
+  }
+  ++shared->Users;
+  file->Shared = shared;
+  file->SharedSection = section;
+  file->pImage = shared->Image;
+  file->ImageSize = shared->ImageSize;
+  return true;
+}
+
+// Drops the file's use of the shared record; the last user frees it.
+void DetachSharedImage(Kpd_File* file) {
+  KeepLastError keep;
+  Kpd_SharedImage* shared = file->Shared;
+  {
+    Kpd_ShareLock lock;
+    if (shared->Users > 0 && --shared->Users == 0) {
+      GlobalFree(shared->Image);
+      if (shared->Sections) GlobalFree(shared->Sections);
+      shared->Image = nullptr;
+      shared->Sections = nullptr;
+      shared->ImageSize = 0;
+    }
+    UnmapViewOfFile(shared);
+    if (file->SharedSection) CloseHandle(file->SharedSection);
+  }
+  file->Shared = nullptr;
+  file->SharedSection = nullptr;
+  file->pImage = nullptr;
+  file->Sections = nullptr;
+}
+
 }  // namespace
+
+Kpd_ShareLock::Kpd_ShareLock() {
+  const DWORD error = GetLastError();
+  WCHAR name[48];
+  Plat_FormatW(name, 48, u"Local\\QuartenModelLock.%x", GetCurrentProcessId());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex && WaitForSingleObject(mutex, INFINITE) == WAIT_OBJECT_0)
+    mutex_ = mutex;
+  else if (mutex)
+    CloseHandle(mutex);
+  SetLastError(error);
+}
+
+Kpd_ShareLock::~Kpd_ShareLock() {
+  if (!mutex_) return;
+  const DWORD error = GetLastError();
+  ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+  SetLastError(error);
+}
 
 Kpd_File* Kpd_AllocFile(void) {
   auto* file = static_cast<Kpd_File*>(GlobalAlloc(GPTR, sizeof(Kpd_File)));
@@ -179,8 +322,12 @@ Kpd_File* Kpd_AllocFile(void) {
 
 void Kpd_FreeFile(Kpd_File* file) {
   if (!file) return;
-  if (file->pImage) GlobalFree(file->pImage);
-  delete file->Sections;
+  if (file->Shared) {
+    DetachSharedImage(file);
+  } else {
+    if (file->pImage) GlobalFree(file->pImage);
+    if (file->Sections) GlobalFree(file->Sections);
+  }
   GlobalFree(file);
 }
 
@@ -210,6 +357,8 @@ Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
   DWORD size = GetFileSize(handle, &high);
   // A file too large to address with 32-bit offsets is read from the file.
   if (size == INVALID_FILE_SIZE || high != 0) return file;
+  // The libraries of the process share one image of the same file.
+  if (AttachSharedImage(file, handle, size)) return file;
   file->ImageSize = size;
   auto* image = static_cast<BYTE*>(GlobalAlloc(GPTR, size));
   if (!image) return file;
@@ -231,6 +380,27 @@ void Kpd_CloseFile(Kpd_File* file) {
   if (!file) return;
   if (file->hFile && file->hFile != INVALID_HANDLE_VALUE) CloseHandle(file->hFile);
   Kpd_FreeFile(file);
+}
+
+Kpd_File* Kpd_HoldImage(Kpd_File* file) {
+  if (!file || !file->Shared || !file->SharedSection) return nullptr;
+  KeepLastError keep;
+  Kpd_File* hold = Kpd_AllocFile();
+  if (!hold) return nullptr;
+  Kpd_ShareLock lock;
+  void* view =
+      lock.Held() ? MapViewOfFile(file->SharedSection, FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr;
+  if (!view) {
+    Kpd_FreeFile(hold);
+    return nullptr;
+  }
+  hold->Shared = static_cast<Kpd_SharedImage*>(view);
+  ++hold->Shared->Users;
+  std::memcpy(hold->PathW, file->PathW, sizeof(hold->PathW));
+  hold->bWidePath = file->bWidePath;
+  hold->pImage = hold->Shared->Image;
+  hold->ImageSize = hold->Shared->ImageSize;
+  return hold;
 }
 
 DWORD Kpd_ReadAt(Kpd_File* file, void* destination, DWORD length, DWORD offset) {
@@ -294,26 +464,29 @@ DWORD Kpd_FindSection(Kpd_File* file, LPCSTR name) {
       return Kpd_KeywordEquals(header, name);
     });
   }
-  // The loaded image does not change: its chain is walked once, and each
-  // name keeps the answer of its first header.
+  // The loaded image does not change: its chain is walked once (for all
+  // the users of a shared image), and each name keeps the answer of its
+  // first header.
+  if (!file->Sections)
+    file->Sections = file->Shared ? SharedSectionIndex(file) : BuildSectionIndex(file);
   if (!file->Sections) {
-    auto index = std::make_unique<Kpd_SectionIndex>();
-    WalkSections(file, [&index](const char* header, size_t length, DWORD answer) {
-      index->offsets.emplace(Folded(header, length), answer);
-      return false;
+    return WalkSections(file, [name](const char* header, size_t, DWORD) {
+      return Kpd_KeywordEquals(header, name);
     });
-    file->Sections = index.release();
   }
   // Indexed names fit their header's name field with its NUL, so a longer
   // name is in no header.
-  char folded[KPD_SECTION_NAME_SIZE];
-  size_t length = 0;
-  for (; name[length]; ++length) {
-    if (length + 1 >= sizeof(folded)) return 0;
-    folded[length] = FoldA(name[length]);
+  Kpd_SectionIndex::Entry wanted = {};
+  for (size_t length = 0; name[length]; ++length) {
+    if (length + 1 >= sizeof(wanted.Name)) return 0;
+    wanted.Name[length] = FoldA(name[length]);
   }
-  const auto found = file->Sections->offsets.find(std::string_view(folded, length));
-  return found == file->Sections->offsets.end() ? 0 : found->second;
+  const Kpd_SectionIndex::Entry* first = file->Sections->Entries;
+  const Kpd_SectionIndex::Entry* last = first + file->Sections->Count;
+  const Kpd_SectionIndex::Entry* found = std::lower_bound(
+      first, last, wanted,
+      [](const auto& a, const auto& b) { return std::strcmp(a.Name, b.Name) < 0; });
+  return found != last && !std::strcmp(found->Name, wanted.Name) ? found->Offset : 0;
 }
 
 int Kpd_ReadSectionHeader(Kpd_File* file, DWORD offset, Kpd_SectionHeader* destination) {

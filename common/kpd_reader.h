@@ -33,6 +33,29 @@
 #define KPD_STRINGW_CHARS 290
 #define KPD_LONG_STRINGW_CHARS 452
 
+// The record of one model file that every library of the process shares:
+// the file's image and its section index, loaded and built once however
+// many files are open on it, freed with the last of them. It lives in a
+// section named after the process and the file's identity, size and write
+// time, so that a file replaced or rewritten on disk gets a record of its
+// own. Its blocks come from the platform's memory and it holds no pointer
+// into a library, so that the library that made it may be unloaded first.
+// Changed only under Kpd_ShareLock.
+struct Kpd_SharedImage {
+  // Open files and holds (Kpd_HoldImage) on the image.
+  LONG Users;
+  DWORD ImageSize;
+  // The whole file; never written after the load.
+  BYTE* Image;
+  // The section index, made by the first lookup of any user.
+  struct Kpd_SectionIndex* Sections;
+  // The device configuration built from the image and the holds on it
+  // (device_config.cpp); the reader leaves them alone.
+  void* Config;
+  LONG ConfigUsers;
+  int32_t ConfigCountry;
+};
+
 // An open model file. Zero-filled when created; owned by whoever opened it.
 struct Kpd_File {
   HANDLE hFile;
@@ -50,8 +73,29 @@ struct Kpd_File {
   // bounded by the file, and the tests count its steps with this.
   DWORD ReadCount;
   // The section chain of the loaded image by name, made by the first
-  // section lookup and freed with the file; null until then.
+  // section lookup; null until then. Freed with the file when the image is
+  // the file's own.
   struct Kpd_SectionIndex* Sections;
+  // The shared record the image belongs to (null when the image is the
+  // file's own or there is none), and the handle of its section (null for
+  // a hold, which keeps the record by its view alone).
+  Kpd_SharedImage* Shared;
+  HANDLE SharedSection;
+};
+
+// The process-wide lock of the shared records (a named mutex): taken while
+// a record is made, changed or released. Taking and leaving it keep the
+// last error.
+class Kpd_ShareLock {
+ public:
+  Kpd_ShareLock();
+  ~Kpd_ShareLock();
+  Kpd_ShareLock(const Kpd_ShareLock&) = delete;
+  Kpd_ShareLock& operator=(const Kpd_ShareLock&) = delete;
+  bool Held() const { return mutex_ != nullptr; }
+
+ private:
+  HANDLE mutex_ = nullptr;
 };
 
 #pragma pack(push, 1)
@@ -113,6 +157,11 @@ void Kpd_FreeFile(Kpd_File* file);
 Kpd_File* Kpd_OpenFile(const void* path, BOOL wide);
 Kpd_File* Kpd_OpenFileW(LPCWSTR path);
 void Kpd_CloseFile(Kpd_File* file);
+// A further hold on the shared image of an open file: a file object without
+// a handle of its own that reads the same image, and keeps it (and what is
+// built from it) after the file is closed; closed with Kpd_CloseFile. Null
+// when the file's image is not shared.
+Kpd_File* Kpd_HoldImage(Kpd_File* file);
 
 // ---- raw reads ----
 // Bytes copied; 0 at or past the end or when a seek fails; KPD_READ_ERROR

@@ -16,6 +16,8 @@
 namespace {
 
 DDProc_ModuleState g_state;
+// What keeps the model's shared record while g_state.Config is held.
+Kpd_File* g_configHold = nullptr;
 
 struct TemplateFill {
   Kpd_File* file;
@@ -60,12 +62,15 @@ const Cfg_DeviceConfig* DDProc_GetDeviceConfig(void) {
 void DDProc_LoadTablesFrom(LPCWSTR path, HINSTANCE instance) {
   Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
   if (!file) return;
-  Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(file);
+  Kpd_File* hold = nullptr;
+  Cfg_DeviceConfig* config = Cfg_LoadDeviceConfig(file, &hold);
   if (!config) {
     Kpd_CloseFile(file);
     return;
   }
+  Cfg_ReleaseConfigHold(g_configHold);
   g_state.Config = config;
+  g_configHold = hold;
   TemplateFill fill = {file, config, instance};
   DMode_EditDefaultOemDev(FillTemplate, &fill);
   Kpd_LoadModelDefaults(file, nullptr);
@@ -91,6 +96,8 @@ void DDProc_LoadTables(HINSTANCE instance) {
 
 void DDProc_FreeTables(void) {
   if (g_state.Config) Cfg_FreeDeviceConfig(g_state.Config);
+  Cfg_ReleaseConfigHold(g_configHold);
+  g_configHold = nullptr;
   if (g_state.MediaTypes) Cfg_FreeMediaTypeList(g_state.MediaTypes);
   g_state.Config = nullptr;
   g_state.MediaTypes = nullptr;

@@ -285,6 +285,41 @@ PLATAPI DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   return static_cast<DWORD>(st.st_size & 0xFFFFFFFF);
 }
 
+namespace {
+
+// A time of the file's status as the system counts it: 100-nanosecond
+// ticks since 1601.
+FILETIME FileTimeOf(const struct timespec& at) {
+  const uint64_t ticks = (static_cast<uint64_t>(at.tv_sec) + 11644473600ull) * 10000000ull +
+                         static_cast<uint64_t>(at.tv_nsec) / 100u;
+  return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace
+
+PLATAPI BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info) {
+  auto object = FileOf(file);
+  struct stat st {};
+  if (!object || !info || fstat(object->fd, &st) != 0) {
+    SetLastError(object ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  *info = {};
+  info->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  info->ftCreationTime = FileTimeOf(st.st_ctim);
+  info->ftLastAccessTime = FileTimeOf(st.st_atim);
+  info->ftLastWriteTime = FileTimeOf(st.st_mtim);
+  info->dwVolumeSerialNumber =
+      static_cast<DWORD>(st.st_dev ^ (static_cast<uint64_t>(st.st_dev) >> 32));
+  info->nFileSizeHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_size) >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(st.st_size);
+  info->nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(static_cast<uint64_t>(st.st_ino) >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(st.st_ino);
+  SetLastError(NO_ERROR);
+  return TRUE;
+}
+
 PLATAPI DWORD WINAPI GetFileType(HANDLE file) {
   auto object = FileOf(file);
   struct stat st {};

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 }
 // Removes the handle; the object dies with its last reference.
 bool ReleaseHandle(HANDLE handle);
+// WaitForSingleObject on a mutex (named_objects.cpp): WAIT_OBJECT_0 or
+// WAIT_TIMEOUT; nothing when the handle is no mutex.
+std::optional<DWORD> WaitForMutex(HANDLE handle, DWORD milliseconds);
 
 // ---- text ----
 std::u16string ToU16(std::string_view utf8);

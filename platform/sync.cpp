@@ -122,6 +122,7 @@ PLATAPI BOOL WINAPI ResetEvent(HANDLE event) {
 }
 
 PLATAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
+  if (std::optional<DWORD> owned = plat::WaitForMutex(object, milliseconds)) return *owned;
   auto waitable = plat::LookupHandleAs<Waitable>(object);
   if (!waitable) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -240,6 +240,24 @@ PLATAPI BOOL WINAPI FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);
 PLATAPI BOOL WINAPI FindClose(HANDLE find);
 PLATAPI BOOL WINAPI CloseHandle(HANDLE object);
 
+// ---- what the system knows of an open file ----
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
+// The volume and file index name the file itself, whatever path opened it;
+// the times are those of the file's last status, access and write.
+PLATAPI BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION info);
+
 // ---- synchronisation, threads, processes ----
 struct CRITICAL_SECTION {
   void* impl;
@@ -263,7 +281,36 @@ PLATAPI HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualRe
                                    BOOL initialState, LPCWSTR name);
 PLATAPI BOOL WINAPI SetEvent(HANDLE event);
 PLATAPI BOOL WINAPI ResetEvent(HANDLE event);
+// Waits for an event or a thread to be signalled, or for a mutex to be free
+// (the calling thread then owns it; its owner may wait for it again).
 PLATAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+// A mutex, owned by one thread at a time. Named objects (mutexes and file
+// mappings) are found by their name throughout the process: creating one
+// whose name is taken opens the existing object with ERROR_ALREADY_EXISTS
+// (initialOwner then ignored). An object lives until its last handle (and,
+// for a mapping, its last view) is gone.
+PLATAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name);
+// FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.
+PLATAPI BOOL WINAPI ReleaseMutex(HANDLE mutex);
+
+// ---- file mappings (sections) ----
+#define FILE_MAP_WRITE 0x0002
+#define FILE_MAP_READ 0x0004
+#define FILE_MAP_ALL_ACCESS 0x000F001F
+// A section backed by the paging file (file INVALID_HANDLE_VALUE; mapping
+// a file itself is not offered): maximumHigh:maximumLow zero-filled bytes,
+// PAGE_READWRITE or PAGE_READONLY (win_memory.h). A name makes it a named object (see
+// CreateMutexW); opening an existing one keeps its size.
+PLATAPI HANDLE WINAPI CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect,
+                                         DWORD maximumHigh, DWORD maximumLow, LPCWSTR name);
+// The named section, or null with ERROR_FILE_NOT_FOUND.
+PLATAPI HANDLE WINAPI OpenFileMappingW(DWORD access, BOOL inheritHandle, LPCWSTR name);
+// A view of the section from the offset (bytes 0: to its end); every view
+// of a section shows the same bytes. The view keeps the section alive after
+// its handles are closed.
+PLATAPI LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                                    SIZE_T bytes);
+PLATAPI BOOL WINAPI UnmapViewOfFile(LPCVOID address);
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID);
 PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
                                    LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,

@@ -14,6 +14,8 @@
 namespace {
 
 Udc_ProcessConfig g_config;
+// What keeps the model's shared record while DeviceConfig is held.
+Kpd_File* g_configHold = nullptr;
 
 const char* const kBoundExports[UDC_UI_PROC_EXPORT_COUNT] = {
     "XAPICom_Create",
@@ -118,13 +120,16 @@ int Udc_LoadProcessSettings(void) {
     Cfg_FreeDeviceOptionList(g_config.DeviceOptionList);
     g_config.DeviceOptionList = nullptr;
   }
-  Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(file);
+  Kpd_File* hold = nullptr;
+  Cfg_DeviceConfig* config = Cfg_LoadDeviceConfig(file, &hold);
   if (!config) {
     Kpd_CloseFile(file);
     return 0;
   }
   Cfg_FreeDeviceConfig(g_config.DeviceConfig);
+  Cfg_ReleaseConfigHold(g_configHold);
   g_config.DeviceConfig = config;
+  g_configHold = hold;
   g_config.DeviceOptionList = Kpd_BuildDeviceOptionList(file, config, nullptr);
   Kpd_LoadModelDefaults(file, nullptr);
   Crypt_LoadEncryptionConfig(file);
@@ -147,6 +152,8 @@ void Udc_FreeProcessSettings(void) {
   g_config.AppNames = nullptr;
   Cfg_FreeDeviceConfig(g_config.DeviceConfig);
   g_config.DeviceConfig = nullptr;
+  Cfg_ReleaseConfigHold(g_configHold);
+  g_configHold = nullptr;
   Cfg_FreeMediaTypeList(g_config.MediaTypeList);
   g_config.MediaTypeList = nullptr;
   Auth_FreeMessageTexts();

@@ -26,6 +26,8 @@ typedef int(WINAPI* PFN_Prc_GetDefaultInPaperKey)(LPSTR key, int length, Kpd_Fil
 std::mutex g_lock;
 HINSTANCE g_module = nullptr;
 Cfg_DeviceConfig* g_config = nullptr;
+// What keeps the model's shared record while g_config is held.
+Kpd_File* g_configHold = nullptr;
 Cfg_DeviceOptionRow* g_options = nullptr;
 LONG g_refs = 0;
 // The colour-setting commands read with the records (null when the file
@@ -223,7 +225,8 @@ int Rdr_AcquireConfig(void) {
   if (!Cfg_BuildSiblingPath(Rdr_GetModuleInstance(), u"QUARTEND.KPD", path, MAX_PATH)) return 0;
   Kpd_File* file = Kpd_OpenFileW(path);
   if (!file) return 0;
-  Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(file);
+  Kpd_File* hold = nullptr;
+  Cfg_DeviceConfig* config = Cfg_LoadDeviceConfig(file, &hold);
   if (!config) {
     Kpd_CloseFile(file);
     return 0;
@@ -238,10 +241,12 @@ int Rdr_AcquireConfig(void) {
   Cfg_DeviceOptionRow* options = Kpd_BuildDeviceOptionList(file, config, nullptr);
   if (!options) {
     Cfg_FreeDeviceConfig(config);
+    Cfg_ReleaseConfigHold(hold);
     Kpd_CloseFile(file);
     return 0;
   }
   g_config = config;
+  g_configHold = hold;
   g_options = options;
   ++g_refs;
   Rdr_LoadVendorName(file);
@@ -259,6 +264,8 @@ void Rdr_ReleaseConfig(void) {
   if (g_refs <= 0) return;
   if (--g_refs > 0) return;
   Cfg_FreeDeviceConfig(g_config);
+  Cfg_ReleaseConfigHold(g_configHold);
+  g_configHold = nullptr;
   Cfg_FreeDeviceOptionList(g_options);
   Rdr_FreeColorSettingCommands(&g_colorCommands);
   g_config = nullptr;

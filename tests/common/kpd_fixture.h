@@ -55,7 +55,8 @@ class KpdTest : public StateRootTest {
   KpdPtr Open(const Bytes& image, ReadMode mode = ReadMode::kImage) {
     KpdPtr file(Kpd_OpenFileW(W(WriteImage(image)).c_str()));
     if (file && mode == ReadMode::kFile && file->pImage) {
-      GlobalFree(file->pImage);
+      // A shared image stays with its record, which frees it.
+      if (!file->Shared) GlobalFree(file->pImage);
       file->pImage = nullptr;
     }
     return file;

@@ -12,6 +12,9 @@ namespace {
 std::mutex g_mutex;
 Cfg_DeviceConfig* g_config = nullptr;
 Cfg_DeviceOptionRow* g_optionList = nullptr;
+// What keeps the model's shared record (and the file's image) while this
+// library keeps a record copied from it.
+Kpd_File* g_hold = nullptr;
 // Set once a record was handed over or built, so that a missing file is not
 // opened again by every reader.
 bool g_settled = false;
@@ -23,7 +26,10 @@ void BuildFromFileLocked() {
   if (!Cfg_BuildSiblingPath(Ui_GetModuleInstance(), u"QUARTEND.KPD", path, MAX_PATH)) return;
   Kpd_File* file = Kpd_OpenFileW(path);
   if (!file) return;
-  g_config = Kpd_BuildDeviceConfig(file);
+  Kpd_File* hold = nullptr;
+  g_config = Cfg_LoadDeviceConfig(file, &hold);
+  Cfg_ReleaseConfigHold(g_hold);
+  g_hold = hold;
   if (g_config) g_optionList = Kpd_BuildDeviceOptionList(file, g_config, nullptr);
   Kpd_CloseFile(file);
 }
@@ -33,6 +39,8 @@ void FreeLocked() {
   Cfg_FreeDeviceConfig(g_config);
   g_optionList = nullptr;
   g_config = nullptr;
+  Cfg_ReleaseConfigHold(g_hold);
+  g_hold = nullptr;
 }
 
 // A record built on first use has no detach to free it: the library's
@@ -42,6 +50,19 @@ struct ReleaseAtUnload {
 } g_releaseAtUnload;
 
 }  // namespace
+
+Cfg_DeviceConfig* Ui_LoadDeviceConfig(Kpd_File* file) {
+  Kpd_File* hold = nullptr;
+  Cfg_DeviceConfig* config = Cfg_LoadDeviceConfig(file, &hold);
+  Kpd_File* previous = nullptr;
+  {
+    std::lock_guard lock(g_mutex);
+    previous = g_hold;
+    g_hold = hold;
+  }
+  Cfg_ReleaseConfigHold(previous);
+  return config;
+}
 
 const Cfg_DeviceConfig* Ui_GetDeviceConfig(void) {
   std::lock_guard lock(g_mutex);

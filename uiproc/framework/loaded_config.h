@@ -23,6 +23,9 @@ const Cfg_DeviceOptionRow* Ui_GetDeviceOptionList(void);
 void Ui_SetLoadedConfig(Cfg_DeviceConfig* config, Cfg_DeviceOptionRow* optionList);
 // Frees the record and the list and forgets them.
 void Ui_FreeLoadedConfig(void);
+// A record of the library's own for the open model file (Cfg_LoadDeviceConfig):
+// the library keeps what holds the shared record until its record is freed.
+Cfg_DeviceConfig* Ui_LoadDeviceConfig(Kpd_File* file);
 
 // The watermark size the Quality and Overlay pages of a plug-in host
 // session fitted for one resolution of the model, kept beside the record

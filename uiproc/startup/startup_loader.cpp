@@ -80,7 +80,7 @@ void Kpd_LoadUiConfig(HINSTANCE instance) {
   Kpd_File* file = Kpd_OpenFileW(path);
   if (!file) return;
   Ui_TraceStartupStep("Kpd_OpenFileW");
-  Cfg_DeviceConfig* config = Kpd_BuildDeviceConfig(file);
+  Cfg_DeviceConfig* config = Ui_LoadDeviceConfig(file);
   if (!config) {
     Kpd_CloseFile(file);
     return;
