@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -138,16 +139,14 @@ PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START
     return nullptr;
   }
   auto thread = std::make_shared<ThreadObject>();
-  std::mutex idMutex;
-  std::condition_variable idReady;
-  DWORD id = 0;
+  // The new thread hands its id over through a state it shares with this
+  // one, not through objects of this frame: this call may return while the
+  // thread is still handing it over.
+  std::promise<DWORD> idPromise;
+  std::future<DWORD> idFuture = idPromise.get_future();
   try {
-    std::thread([thread, start, parameter, &idMutex, &idReady, &id] {
-      {
-        std::lock_guard lock(idMutex);
-        id = GetCurrentThreadId();
-      }
-      idReady.notify_all();
+    std::thread([thread, start, parameter, idPromise = std::move(idPromise)]() mutable {
+      idPromise.set_value(GetCurrentThreadId());
       t_createdThread = true;
       DWORD code = 0;
       try {
@@ -166,10 +165,7 @@ PLATAPI HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  {
-    std::unique_lock lock(idMutex);
-    idReady.wait(lock, [&id] { return id != 0; });
-  }
+  const DWORD id = idFuture.get();
   if (threadId) *threadId = id;
   return plat::NewHandle(thread);
 }

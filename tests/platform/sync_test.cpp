@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
@@ -38,6 +39,30 @@ TEST(Threads, thread_runs_signals_its_end_and_keeps_its_exit_code) {
   EXPECT_EQ(code, 7u);
   CloseHandle(thread);
   CloseHandle(shared.go);
+}
+
+// Each thread hands its id to its creator while the creator may already be
+// on its way: many in a row all start, run and end with their own id.
+TEST(Threads, threads_made_in_a_row_each_run_with_their_own_id) {
+  constexpr int kThreads = 300;
+  std::vector<DWORD> ids(kThreads, 0);
+  std::vector<DWORD> seen(kThreads, 0);
+  for (int i = 0; i < kThreads; ++i) {
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+          *static_cast<DWORD*>(p) = GetCurrentThreadId();
+          return 3;
+        },
+        &seen[i], 0, &ids[i]);
+    ASSERT_NE(thread, nullptr) << i;
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0)) << i;
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 3u) << i;
+    EXPECT_EQ(seen[i], ids[i]) << i;
+    CloseHandle(thread);
+  }
 }
 
 TEST(Threads, auto_reset_event_wakes_one_wait) {

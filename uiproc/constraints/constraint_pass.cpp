@@ -17,6 +17,7 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
 #include "uiproc/constraints/rule_values.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/edit_units.h"
 #include "uiproc/framework/item_hints.h"
 #include "uiproc/framework/loaded_config.h"
@@ -395,6 +396,9 @@ int32_t Cst_RunConstraints(int32_t mode, HWND dialog, HWND tipWindow, int32_t ch
 DLLEXPORT int32_t WINAPI DoConstraints(int32_t mode, HWND dialog, HWND tipWindow,
                                        int32_t changedControl, int32_t deviceOptionIndex,
                                        int32_t reserved) {
+  // The dialogs of the other libraries check their controls here, and show
+  // the checks' messages and tips.
+  Ui_EnsureDialogTexts();
   return Cst_RunConstraints(mode, dialog, tipWindow, changedControl, deviceOptionIndex, reserved,
                             0);
 }

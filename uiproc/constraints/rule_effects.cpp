@@ -12,6 +12,7 @@
 #include "uiproc/constraints/popup_inputs.h"
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/constraints/rule_operands.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/small_kit.h"
 #include "uiproc/framework/string_pool.h"
@@ -43,6 +44,7 @@ void CopySlot(const WCHAR* pool, int slot, WCHAR* destination, int capacity) {
 }
 
 void ShowBox(const WCHAR* text, HGLOBAL captionPool, UINT type, int* answer) {
+  Ui_EnsureDialogTexts();
   WCHAR shown[CST_TEXT_CHARS] = {};
   if (text) {
     int i = 0;
@@ -174,6 +176,7 @@ int Cst_AskQuestion(HWND dialog, const WCHAR* text) {
 
 void Cst_ShowPerPageNotice(HWND dialog) {
   (void)dialog;
+  Ui_EnsureDialogTexts();
   Ui_LockedPool pool(Ui_GetMessagePool());
   if (!pool.get()) return;
   WCHAR text[UI_POOL_SLOT_CHARS] = {};
@@ -222,6 +225,7 @@ int Cst_IsPerPageRowChanged(HWND dialog, int32_t changedControl) {
 }
 
 int Cst_AskPerPageQuestion(HWND dialog) {
+  Ui_EnsureDialogTexts();
   Pop_PerPageRow* row = Cst_CurrentPerPageRow();
   Ui_LockedPool pool(Ui_GetChangeMessagePool());
   if (!pool.get()) return 0;

@@ -23,6 +23,7 @@
 #include "uiproc/devcomm/answer_cache.h"
 #include "uiproc/devcomm/middle_server_template.h"
 #include "uiproc/devcomm/page_fetches.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -791,6 +792,7 @@ INT_PTR CALLBACK Auth_MiddleServerDlgProc(HWND dialog, UINT message, WPARAM wPar
 int Auth_RunMiddleServerDlg(const void* context, HWND parent, HANDLE printer, DWORD renewal,
                             OEMDEV* settings, DMode_DeviceOptionBlock* options,
                             const MiddleServerForm* form, BOOL formMissing, Ui_PageState* state) {
+  Ui_EnsureDialogTexts();
   if (!settings || !form || !state) return IDCANCEL;
   auto dlg = std::unique_ptr<Auth_MiddleServerDlg>(new (std::nothrow) Auth_MiddleServerDlg());
   if (!dlg) return IDCANCEL;
@@ -840,6 +842,7 @@ int Auth_RunMiddleServerDlg(const void* context, HWND parent, HANDLE printer, DW
 int Auth_MiddleServerEntry(const void* context, HWND parent, OEMDEV* settings,
                            DMode_DeviceOptionBlock* options, HANDLE printer, void* answerCache,
                            Ui_PageState* state) {
+  Ui_EnsureDialogTexts();
   if (!settings) return IDCANCEL;
   Ui_PageState* sheetState = context ? Ui_GetPageState(context) : state;
   if (!sheetState) return IDCANCEL;

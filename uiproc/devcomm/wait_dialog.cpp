@@ -11,6 +11,7 @@
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_user.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/stop_icons.h"
@@ -149,6 +150,7 @@ INT_PTR CALLBACK WaitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 DWORD WINAPI WaitDialogThread(LPVOID parameter) {
   auto* object = static_cast<WaitDialog*>(parameter);
+  Ui_EnsureDialogTexts();
   HWND dialog = CreateDialogParamW(Ui_GetDialogLibInstance(), MAKEINTRESOURCEW(BIDI_WAIT_TEMPLATE),
                                    nullptr, WaitDialogProc, reinterpret_cast<LPARAM>(object));
   if (dialog) {
@@ -192,6 +194,8 @@ void Bidi_WaitDialogInit(WaitDialog* object, HANDLE printer, int messageId, int 
 
 void Bidi_WaitDialogSetup(WaitDialog* object, LPCWSTR caption, int messageId, int animationId) {
   if (!object) return;
+  // The dialog takes its message now, before it is shown.
+  Ui_EnsureDialogTexts();
   delete[] object->Caption;
   delete[] object->Message;
   object->Caption = CopyText(caption ? caption : u"", MAX_PATH);

@@ -9,6 +9,7 @@
 #include "platform/win_base.h"
 #include "platform/win_resource.h"
 #include "uiproc/framework/combo_behaviour.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ BOOL Ui_IsUserSettingPopupRunning(void) {
 
 DLLEXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE module, HWND parent, UINT templateId, DLGPROC proc,
                                      LPARAM param) {
+  Ui_EnsureDialogTexts();
   const WORD id = LOWORD(templateId);
   Tab_MyTabRecord* myTab = MyTabRecordOf(id, param);
   DWORD savedMarker = 0;

@@ -17,6 +17,7 @@
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
 #include "uiproc/framework/dialog_box.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/file_name_lists.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/module_instances.h"
@@ -376,6 +377,7 @@ std::vector<int> UiKit_EasySetHintSlots(bool canAdminister, bool installed, bool
 }
 
 DLLEXPORT DWORD WINAPI DispHintControl(HWND dialog, const void* context, int dialogId) {
+  Ui_EnsureDialogTexts();
   UiKit_ShowHintPanel(dialog, context, dialogId, TRUE);
   return 0;
 }

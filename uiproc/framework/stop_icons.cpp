@@ -11,6 +11,7 @@
 #include "common/ui_controls.h"
 #include "platform/win_commctrl.h"
 #include "platform/win_gdi.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/framework/preview_drawing.h"
 #include "uiproc/framework/small_kit.h"
@@ -81,6 +82,7 @@ DLLEXPORT void WINAPI ReqDrawStopInfoIconExp(HWND dialog, int controlId,
 }
 
 DLLEXPORT HWND WINAPI CreateToolWnd(HWND dialog) {
+  Ui_EnsureDialogTexts();
   UiKit_CreateStopIconTips(dialog);
   return UiKit_CreateToolTipWnd(dialog);
 }

@@ -9,6 +9,7 @@
 #include "common/safe_format.h"
 #include "platform/win_base.h"
 #include "platform/win_user.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 
 namespace {
 
@@ -238,6 +239,7 @@ BOOL Ui_MessageHasNumberField(int slot) {
 
 int Ui_MessageBoxPool(HWND owner, int captionSlot, int textSlot, int extraSlot, UINT type,
                       int value1, int value2) {
+  Ui_EnsureDialogTexts();
   const std::u16string caption = MessageText(captionSlot);
   const std::u16string format = JoinedFormat(textSlot, extraSlot);
   WCHAR message[kMessageChars + 1] = {};
@@ -248,6 +250,7 @@ int Ui_MessageBoxPool(HWND owner, int captionSlot, int textSlot, int extraSlot, 
 
 int Ui_MessageBoxPoolWithText(HWND owner, int captionSlot, int textSlot, int extraSlot, UINT type,
                               LPCWSTR text1, LPCWSTR text2) {
+  Ui_EnsureDialogTexts();
   const std::u16string caption = MessageText(captionSlot);
   const std::u16string format = JoinedFormat(textSlot, extraSlot);
   const std::u16string first = text1 ? text1 : kEmpty;
@@ -261,6 +264,7 @@ int Ui_MessageBoxPoolWithText(HWND owner, int captionSlot, int textSlot, int ext
 }
 
 BOOL Ui_MessageBoxAtOffsets(HWND owner, int captionOffset, int textOffset, UINT type) {
+  Ui_EnsureDialogTexts();
   constexpr int kPoolChars = UI_POOL_SLOTS * UI_POOL_SLOT_CHARS;
   if (captionOffset < 0 || textOffset < 0 || captionOffset >= kPoolChars ||
       textOffset >= kPoolChars)

@@ -16,6 +16,7 @@
 #include "uiproc/easyset/easyset_bar.h"
 #include "uiproc/framework/combo_behaviour.h"
 #include "uiproc/framework/device_lib_binding.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/hint_panel.h"
 #include "uiproc/framework/host_queries.h"
@@ -206,6 +207,8 @@ int Tab_GroupIdOf(Tab_PageKind kind) {
 
 BOOL Tab_RunPageChain(Tab_PageKind kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam,
                       INT_PTR* hookResult) {
+  // Every page passes here with each of its messages, its first included.
+  Ui_EnsureDialogTexts();
   const KindRow& row = RowOf(kind);
   for (const Tab_ChainStep* step = row.chain; *step != TAB_STEP_END; ++step) {
     switch (*step) {

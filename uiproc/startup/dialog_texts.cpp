@@ -1,6 +1,14 @@
 // The texts, lists and ranges of the dialogs and property pages, read from
 // the model file tab by tab, in the order the pages need them: later
 // phases read lists that earlier ones relabelled.
+//
+// The same walk runs twice. At start-up it takes what the settings and the
+// entries that show nothing depend on: value ranges, reordered and rebuilt
+// lists, the device option list, media weights, watermarks, name/value
+// settings, keys and the media-type list, and the common table whose labels
+// name the Easy Set entries. On the first dialog it takes the rest, which
+// only dialogs read: display-string tables, list texts, labels and the
+// string pools. Each part keeps its own steps in the order of one walk.
 #include <cstring>
 #include <iterator>
 
@@ -30,8 +38,8 @@ namespace {
 
 class Loader {
  public:
-  Loader(Ui_StartupState& state, Kpd_File* file, Cfg_DeviceConfig* config)
-      : state_(state), file_(file), config_(config) {}
+  Loader(Ui_StartupState& state, Kpd_File* file, Cfg_DeviceConfig* config, Ui_ModelPart part)
+      : state_(state), file_(file), config_(config), part_(part) {}
 
   void Run() {
     EasySetAndPaperDialogs();
@@ -88,36 +96,51 @@ class Loader {
   // the media-type list and the authentication texts.
   void SettingsAndKeys();
 
-  // Text table from section into its occurrence-th table.
+  bool Settings() const { return part_ == Ui_ModelPart::Settings; }
+  bool Texts() const { return part_ == Ui_ModelPart::DialogTexts; }
+
+  // Text table from section into its occurrence-th table (dialog texts
+  // only; null in the settings part).
   const Ui_DispStringTable* Text(LPCSTR section, int occurrence = 0) {
+    return Texts() ? LoadTable(section, occurrence) : nullptr;
+  }
+  const Ui_DispStringTable* LoadTable(LPCSTR section, int occurrence) {
     const Ui_DispStringTable* table = Ui_FindDispStringTable(section, occurrence);
     if (table) Kpd_LoadDispStringTable(file_, section, table->Rows);
     return table;
   }
   void Relabel(LPCSTR section, int occurrence = 0) {
+    if (!Texts()) return;
     const Cfg_BuiltinList* list = Cfg_FindBuiltinList(section, occurrence);
     if (list) Kpd_RelabelOptionRows(file_, section, list->Rows, list->RowSize);
   }
+  // A reorder decides which rows a list offers: part of the settings.
   int Reorder(LPCSTR section, BOOL honourFlag = FALSE) {
+    if (!Settings()) return 0;
     const Cfg_BuiltinList* list = Cfg_FindBuiltinList(section);
     return list ? Kpd_ReorderOptionRows(file_, section, list->Rows, list->RowSize, honourFlag) : 0;
   }
   template <typename Row>
   void RelabelConfig(LPCSTR section, Row* rows) {
-    if (rows) Kpd_RelabelOptionRows(file_, section, rows, sizeof(Row));
+    if (Texts() && rows) Kpd_RelabelOptionRows(file_, section, rows, sizeof(Row));
   }
   void Range(LPCSTR section, LPCSTR target = nullptr) {
-    Ui_LoadRange(state_, file_, section, target);
+    if (Settings()) Ui_LoadRange(state_, file_, section, target);
   }
 
   Ui_StartupState& state_;
   Kpd_File* file_;
   Cfg_DeviceConfig* config_;
+  Ui_ModelPart part_;
 };
 
 void Loader::EasySetAndPaperDialogs() {
-  Ui_CopyLabels(state_, Text("Property_0"), false);
-  EasySet_SetEntryNames(Ui_GetLabel("EasySetDefaults"), Ui_GetLabel("EasySetUntitled"));
+  // The common table names the Easy Set entries, which presets are stored
+  // and found by without a dialog: it comes with the settings.
+  if (Settings()) {
+    Ui_CopyLabels(state_, LoadTable("Property_0", 0), false);
+    EasySet_SetEntryNames(Ui_GetLabel("EasySetDefaults"), Ui_GetLabel("EasySetUntitled"));
+  }
   for (const char* s : {"Dlg_SaveEasySet",
                         "Dlg_SaveEasySet2",
                         "Dlg_EditEasySet",
@@ -162,10 +185,10 @@ void Loader::LayoutTab() {
   Text("Dlg_PrintPosition");
   Relabel("Nup");
   // The derived N-up lists take the relabelled texts of their own rows.
-  Ui_RelabelNupLists(state_);
+  if (Texts()) Ui_RelabelNupLists(state_);
   Relabel("NupStyle");
-  Ui_RelabelPageOrderLists(state_);
-  Kpd_LoadPrinterBindingEdgeLists(f);
+  if (Texts()) Ui_RelabelPageOrderLists(state_);
+  if (Settings()) Kpd_LoadPrinterBindingEdgeLists(f);
   for (const char* s :
        {"BindingEdge_MFP", "BorderLine", "BookletBinding_Port", "BookletBinding_Land"})
     Relabel(s);
@@ -222,7 +245,7 @@ void Loader::PerPageSettings() {
   Relabel("PerPageSetting");
   for (const char* s : {"PerPageListStapleEnd", "PerPageListHolePunch", "PPSFeedDirectionNoSet"})
     Relabel(s);
-  Ui_SetTabPaperChoices(state_, c->PPS_TabPaperSetting);
+  if (Settings()) Ui_SetTabPaperChoices(state_, c->PPS_TabPaperSetting);
   Relabel("PerPageListTabPaper");
   for (const char* s : {"Dlg_PerPageEditListName", "Dlg_PerPagePunch", "Dlg_PerPageStaple"})
     Text(s);
@@ -255,7 +278,10 @@ void Loader::StampTab() {
   if (c->CopyProtect == 256) {
     const Ui_DispStringTable* edit = Ui_FindDispStringTable("Dlg_CopyProtectEdit", 0);
     const Ui_DispStringTable* driver = Ui_FindDispStringTable("Dlg_CopyProtectDrvEdit", 0);
-    if (edit && driver) {
+    // The driver's rows take the edit table's place with the settings (no
+    // text is read for that); their texts come with the dialog texts.
+    if (edit && driver && Texts()) Kpd_LoadDispStringTable(f, "Dlg_CopyProtectDrvEdit", edit->Rows);
+    if (edit && driver && Settings()) {
       if (state_.CopyProtectEditPristine.empty())
         state_.CopyProtectEditPristine.assign(edit->Rows, edit->Rows + edit->RowCount + 1);
       int rows = 0;
@@ -263,7 +289,6 @@ void Loader::StampTab() {
       // The rows up to and with the closing one, as far as the edit table holds them.
       int copy = rows + 1 <= edit->RowCount + 1 ? rows + 1 : edit->RowCount + 1;
       std::memcpy(edit->Rows, driver->Rows, static_cast<size_t>(copy) * sizeof(Cfg_DispStringRow));
-      Kpd_LoadDispStringTable(f, "Dlg_CopyProtectDrvEdit", edit->Rows);
     }
   } else {
     Text("Dlg_CopyProtectEdit", 0);
@@ -279,7 +304,7 @@ void Loader::OverlayDialogs() {
   Ui_CopyLabels(state_, Text("Dlg_ImportOvlForm"), false);
   Ui_CopyLabels(state_, Text("Dlg_ManageOvlForm"), true);
   Ui_CopyLabels(state_, Text("Dlg_OverlayInfo"), false);
-  if (Ui_Label* none = Ui_FindLabel(state_, "Overlay")) {
+  if (Ui_Label* none = Texts() ? Ui_FindLabel(state_, "Overlay") : nullptr) {
     WCHAR text[48] = {};
     lstrcpynW(text, none->Text, 48);
     Kpd_LoadEntryTexts(f, "Overlay", text, 0, 48, SIZE_MAX);
@@ -287,7 +312,7 @@ void Loader::OverlayDialogs() {
   }
   Relabel("Ovl_Pages");
   Relabel("Ovl_Placement");
-  Kpd_LoadKeywordList(f, "Overlay_Switch", c);
+  if (Settings()) Kpd_LoadKeywordList(f, "Overlay_Switch", c);
   Text("Dlg_DevOverlayInfo");
   Relabel("DevOvlSurfaceSelName", 0);
   Relabel("DevOvlSurfaceSelName", 1);
@@ -302,9 +327,9 @@ void Loader::OverlayDialogs() {
 void Loader::WatermarkDialogs() {
   Kpd_File* f = file_;
   Text("Dlg_Watermark");
-  Ui_LoadWatermarkFonts(state_, f);
+  if (Settings()) Ui_LoadWatermarkFonts(state_, f);
   for (const char* s : {"WM_Style", "WM_Color", "WM_Box"}) Relabel(s);
-  Ui_LoadDefaultWatermarks(state_, f);
+  if (Settings()) Ui_LoadDefaultWatermarks(state_, f);
   for (const char* s :
        {"HF_Type", "HF_PagetoPrint", "HF_Color", "HF_DatePagetoPrint", "HF_PrintPage", "NME_Type",
         "NME_PagetoPrint", "NME_Color", "CP_FixedStamp", "CP_RecordStamp", "CP_Date", "CP_Time",
@@ -319,11 +344,7 @@ void Loader::DateTimeDialogs() {
   Relabel("DateFormat");
   Relabel("TimeFormat");
   const int dateType = c->DateTimePage_DlgType;
-  Kpd_LoadDispStringTable(f, "Dlg_DateTimePageEdit",
-                          Ui_FindDispStringTable("Dlg_DateTimePageEdit", dateType == 1   ? 0
-                                                                         : dateType == 3 ? 1
-                                                                                         : 2)
-                              ->Rows);
+  Text("Dlg_DateTimePageEdit", dateType == 1 ? 0 : dateType == 3 ? 1 : 2);
   for (const char* s :
        {"DateTimeFont", "DateTimeFontSize", "DPE_Numbering_PagetoPrint", "DPE_NumberingColor",
         "DPE_NumberingPosition", "DPE_PN_Font", "DPE_PN_FontSize"})
@@ -337,7 +358,7 @@ void Loader::DateTimeDialogs() {
   Relabel("DPE_PageNumPosition");
   Text("Dlg_PageNumStartNum");
   Relabel("DPE_PN_PageNumFormat", dateType == 3 ? 0 : 1);
-  {
+  if (Texts()) {
     WCHAR text[CFG_SINGLE_TEXT_CHARS] = {};
     if (Kpd_GetDispString(f, "DPE_PN_Preview", "DPE_PN_Preview_PageNum", text, 0))
       Ui_SetLabel(state_, "DPE_PN_Preview_PageNum", text);
@@ -351,13 +372,9 @@ void Loader::ColourTab() {
   Text("Property_6");
   if (c->Dlg_ColorAdjust != 0) {
     if (c->Dlg_ColorAdjust_Type == 1) {
-      Kpd_LoadDispStringTable(f, "Dlg_ColorAdjust",
-                              Ui_FindDispStringTable("Dlg_ColorAdjust", 5)->Rows);
+      Text("Dlg_ColorAdjust", 5);
     } else {
-      for (int i : {0, 1, 2, 3, 4, 6}) {
-        const Ui_DispStringTable* table = Ui_FindDispStringTable("Dlg_ColorAdjust", i);
-        if (table) Kpd_LoadDispStringTable(f, "Dlg_ColorAdjust", table->Rows);
-      }
+      for (int i : {0, 1, 2, 3, 4, 6}) Text("Dlg_ColorAdjust", i);
     }
     Text("Dlg_ColorAdjust_T1");
   }
@@ -376,18 +393,21 @@ void Loader::ColourTab() {
                         "CCD_RGBDevLink_Text", "CCD_ToneCrv", "CCD_AltCol"})
     Relabel(s);
   Ui_CopyLabels(state_, Text("Dlg_FontSetting"), false);
-  Kpd_LoadMapList(f, "ColorSetting");
+  if (Settings()) Kpd_LoadMapList(f, "ColorSetting");
   Relabel("ColAdj_EachObject");
   Relabel("ColAdj_ColorMatchType");
-  Kpd_LoadPureBlackList(f);
+  if (Settings()) Kpd_LoadPureBlackList(f);
   for (const char* s : {"ColAdj_Screen", "ColAdj_Smoothing", "ColAdj_MatchBalance",
                         "ColAdj_ScreenSmooth", "TwoColors", "Pattern"})
     Relabel(s);
   Reorder("EdgeType_op");
+  Relabel("ImageCompression");
+  // A model that does not reorder the font-download list relabels it.
+  if (Settings()) state_.RelabelFontDownload = Reorder("FontDownload", TRUE) == 0;
+  if (state_.RelabelFontDownload) Relabel("FontDownload");
+  if (!Settings()) return;
   Kpd_LoadKeywordList(f, "PrintWithBlack_op", c);
   Kpd_LoadKeywordList(f, "BlackOverPrint_op", c);
-  Relabel("ImageCompression");
-  if (Reorder("FontDownload", TRUE) == 0) Relabel("FontDownload");
   Kpd_LoadPositionList(f, "RGBProf");
   for (const char* s : {"Text_RGBProf", "Text_RGBColorMatch", "Text_RGBGray", "Text_Halftone",
                         "Img_RGBProf", "Img_RGBColorMatch", "Img_RGBGray", "Img_Halftone",
@@ -403,7 +423,7 @@ void Loader::OtherTab() {
   Cfg_DeviceConfig* c = config_;
   Text("Property_Other");
   Ui_CopyLabels(state_, Text("Dlg_VersionInfo"), false);
-  Kpd_LoadKeywordList(f, "ChkBlankRatio_op", c);
+  if (Settings()) Kpd_LoadKeywordList(f, "ChkBlankRatio_op", c);
   for (const char* s : {"Pop_ChkBlankRatio", "Dlg_Overlay_SharedFolder",
                         "Dlg_Overlay_SharedFolderEdit", "Dlg_EntryNameSelect"})
     Text(s);
@@ -414,7 +434,7 @@ void Loader::OtherTab() {
        {"PaperProFileViewName", "PaperProFileNoSet", "PaperProfile_Dir", "PaperProFile_UserPaper"})
     Relabel(s);
   Text("Dlg_DeviceCustomPaper");
-  Kpd_LoadVersionDialogTexts(f);
+  if (Texts()) Kpd_LoadVersionDialogTexts(f);
   for (const char* s : {"Property_13", "Dlg_UserAuthenticationSetting", "Dlg_AccountTrackSetting",
                         "Dlg_EmailAddressSetting", "Property_10"})
     Text(s);
@@ -427,8 +447,10 @@ void Loader::OtherTab() {
 void Loader::DeviceOptions() {
   Kpd_File* f = file_;
   Cfg_DeviceConfig* c = config_;
-  state_.DeviceOptions = Kpd_BuildDeviceOptionList(f, c, &DMode_DefaultDeviceOptionBlock);
-  Ui_SetLoadedConfig(c, state_.DeviceOptions);
+  if (Settings()) {
+    state_.DeviceOptions = Kpd_BuildDeviceOptionList(f, c, &DMode_DefaultDeviceOptionBlock);
+    Ui_SetLoadedConfig(c, state_.DeviceOptions);
+  }
   Relabel("Lanternix");
   for (const char* s :
        {"Property_11", "Dlg_SecurePrintSetting", "Dlg_AuthenticSetting", "Dlg_CustomPaper"})
@@ -436,6 +458,7 @@ void Loader::DeviceOptions() {
 }
 
 void Loader::MediaWeights() {
+  if (!Settings()) return;
   Kpd_File* f = file_;
   Cfg_DeviceConfig* c = config_;
   Kpd_LoadWeightUnitTexts(f, "MediaType_WeightUnit");
@@ -443,6 +466,7 @@ void Loader::MediaWeights() {
 }
 
 void Loader::StringPools() {
+  if (!Texts()) return;
   Kpd_File* f = file_;
   struct PoolStep {
     HGLOBAL (*get)(void);
@@ -467,10 +491,13 @@ void Loader::StringPools() {
 void Loader::SettingsAndKeys() {
   Kpd_File* f = file_;
   Cfg_DeviceConfig* c = config_;
+  if (Texts()) {
+    UiKit_LoadTabTips(f);
+    return;
+  }
   Ui_LoadNameValueSections(state_, f);
   if (c->Dlg_ColorSetting == 3)
     for (int kind : {1, 2, 4}) Kpd_LoadDestinationProfileList(f, kind);
-  UiKit_LoadTabTips(f);
   SetFile_LoadErrMsgTable(f);
   Crypt_LoadEncryptionConfig(f);
   Crypt_LoadKeyTables(f);
@@ -480,7 +507,7 @@ void Loader::SettingsAndKeys() {
 
 void Loader::CopyProtectLists() {
   Cfg_DeviceConfig* c = config_;
-  if (c->CopyProtect == 256) {
+  if (c->CopyProtect == 256 && Settings()) {
     // The driver's own copy protection: its lists replace the working
     // lists of the copy-protect popup, then the file adapts them.
     const char* const pairs[][2] = {
@@ -490,15 +517,11 @@ void Loader::CopyProtectLists() {
         {"CPDE_Color", "CPE_CP_Color"}};
     for (const auto& pair : pairs)
       Ui_CopyListOver(Cfg_FindBuiltinList(pair[0]), Cfg_FindBuiltinList(pair[1]));
-    auto adapt = [&](LPCSTR section, LPCSTR working, bool reorder) {
+    auto reorder = [&](LPCSTR section, LPCSTR working) {
       const Cfg_BuiltinList* list = Cfg_FindBuiltinList(working);
-      if (!list) return;
-      if (reorder)
-        Kpd_ReorderOptionRows(file_, section, list->Rows, list->RowSize, FALSE);
-      else
-        Kpd_RelabelOptionRows(file_, section, list->Rows, list->RowSize);
+      if (list) Kpd_ReorderOptionRows(file_, section, list->Rows, list->RowSize, FALSE);
     };
-    adapt("CPDE_String", "CPE_String", true);
+    reorder("CPDE_String", "CPE_String");
     Ui_SetLabel(state_, "CopyProtectFontName", state_.DefaultWatermarkFont);
     // The font of the driver-drawn text starts as the default watermark's
     // in the default settings as well, so that a new record names a font
@@ -510,12 +533,20 @@ void Loader::CopyProtectLists() {
                     static_cast<int>(std::size(d->szCPFontName)));
         },
         state_.DefaultWatermarkFont);
-    adapt("CPDE_TextSize", "CPE_TextSize", false);
-    adapt("CPDE_TextAngle", "CPE_TextAngle", false);
-    adapt("CPDE_Effect", "CPE_CP_Effect", false);
-    adapt("CPDE_Placement", "CPE_CP_Placement", false);
-    adapt("CPDE_Pattern", "CPE_CP_Pattern", true);
-    adapt("CPDE_Color", "CPE_CP_Color", false);
+    reorder("CPDE_Pattern", "CPE_CP_Pattern");
+    return;
+  }
+  if (c->CopyProtect == 256) {
+    // The texts of the working lists, from the driver's sections.
+    const char* const relabels[][2] = {{"CPDE_TextSize", "CPE_TextSize"},
+                                       {"CPDE_TextAngle", "CPE_TextAngle"},
+                                       {"CPDE_Effect", "CPE_CP_Effect"},
+                                       {"CPDE_Placement", "CPE_CP_Placement"},
+                                       {"CPDE_Color", "CPE_CP_Color"}};
+    for (const auto& pair : relabels) {
+      const Cfg_BuiltinList* list = Cfg_FindBuiltinList(pair[1]);
+      if (list) Kpd_RelabelOptionRows(file_, pair[0], list->Rows, list->RowSize);
+    }
     return;
   }
   Text("Dlg_CPE_CP_ColorSetting");
@@ -525,11 +556,11 @@ void Loader::CopyProtectLists() {
     Relabel("CSE_String");
   } else if (c->CopyProtect_DlgType != 3) {
     Relabel("CPE_String");
-  } else {
+  } else if (Settings()) {
     const Cfg_BuiltinList* list = Cfg_FindBuiltinList("CPE_String");
     if (list) Kpd_ReorderOptionRows(file_, "CPE_StringTYPE3_op", list->Rows, list->RowSize, FALSE);
   }
-  Ui_KeepCopyProtectStrings(state_);
+  if (Texts()) Ui_KeepCopyProtectStrings(state_);
   for (const char* s : {"CPE_TextSize", "CPE_TextAngle", "CPE_CP_Effect", "CPE_CP_Placement"})
     Relabel(s);
   Reorder("CPE_CP_Pattern");
@@ -543,6 +574,7 @@ void Loader::CopyProtectLists() {
 
 }  // namespace
 
-void Ui_LoadDialogTexts(Ui_StartupState& state, Kpd_File* file, Cfg_DeviceConfig* config) {
-  Loader(state, file, config).Run();
+void Ui_LoadModelPart(Ui_StartupState& state, Kpd_File* file, Cfg_DeviceConfig* config,
+                      Ui_ModelPart part) {
+  Loader(state, file, config, part).Run();
 }

@@ -22,6 +22,7 @@
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/easyset/err_msg_table.h"
 #include "uiproc/framework/default_per_page_row.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/loaded_config.h"
 #include "uiproc/framework/model_default_devmode.h"
@@ -35,8 +36,9 @@
 
 // The phases of the start-up load: the configuration record and what the
 // library builds from it (edit-field rules, default settings, model
-// defaults), then the texts, lists and ranges of the pages
-// (Ui_LoadDialogTexts), then the model's default DEVMODE and fonts.
+// defaults), then the lists and ranges of the pages (the settings part of
+// Ui_LoadModelPart), then the model's default DEVMODE and fonts. The texts
+// that only dialogs read wait for the first dialog.
 
 Ui_StartupState& Ui_StartupStateOf() {
   struct Builtin {
@@ -48,6 +50,10 @@ Ui_StartupState& Ui_StartupStateOf() {
 }
 
 void Ui_ResetStartupState(Ui_StartupState& state) {
+  Ui_CancelDialogTexts();
+  state.ModelPath[0] = 0;
+  state.Config = nullptr;
+  state.RelabelFontDownload = false;
   Cfg_ResetBuiltinLists();
   Ui_ClearDispStringTexts();
   if (!state.CopyProtectEditPristine.empty()) {
@@ -70,6 +76,10 @@ void Ui_ResetStartupState(Ui_StartupState& state) {
 
 void Kpd_LoadUiConfig(HINSTANCE instance) {
   Ui_StartupState& state = Ui_StartupStateOf();
+  // Texts of an earlier model not yet shown are not wanted any more.
+  Ui_CancelDialogTexts();
+  state.ModelPath[0] = 0;
+  state.Config = nullptr;
   // Loaded again in the same process (another printer's model), the library
   // starts from its built-in defaults, as a fresh load of the module would:
   // the last model's values must not stay where this model sets none.
@@ -97,7 +107,7 @@ void Kpd_LoadUiConfig(HINSTANCE instance) {
   Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
   Cfg_ApplyStaplePunchTables(config);
   state.DeviceOptions = nullptr;
-  Ui_LoadDialogTexts(state, file, config);
+  Ui_LoadModelPart(state, file, config, Ui_ModelPart::Settings);
   Ui_LoadPageNumberPreviewText(file);
   Kpd_CloseFile(file);
   Ui_TraceStartupStep("Kpd_CloseFile");
@@ -109,6 +119,20 @@ void Kpd_LoadUiConfig(HINSTANCE instance) {
   WCHAR face[32] = {};
   lstrcpynW(face, Ui_GetDefaultTabFontFace(), 32);
   std::memcpy(Pop_DefaultPerPageRow.TabText.szFontName, face, sizeof face);
+  lstrcpynW(state.ModelPath, path, MAX_PATH);
+  state.Config = config;
+  Ui_DeferDialogTexts(Ui_LoadDeferredDialogTexts);
+}
+
+void Ui_LoadDeferredDialogTexts(void) {
+  Ui_StartupState& state = Ui_StartupStateOf();
+  // The texts go with the record the settings part was read with, as long
+  // as the library still holds it; the file is read again only for them.
+  if (!state.Config || state.Config != Ui_GetDeviceConfig() || !state.ModelPath[0]) return;
+  Kpd_File* file = Kpd_OpenFileW(state.ModelPath);
+  if (!file) return;
+  Ui_LoadModelPart(state, file, state.Config, Ui_ModelPart::DialogTexts);
+  Kpd_CloseFile(file);
 }
 
 void Ui_FreeStartupLoad(void) {

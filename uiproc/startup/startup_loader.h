@@ -1,9 +1,11 @@
-// The start-up loader of the user-interface library: reads everything the
-// library keeps from the device description file QUARTEND.KPD once, when
-// the library attaches — the configuration record, the device option list,
-// the media-type list, display texts, option lists, value ranges, labels,
-// string pools, default watermarks and fonts and a few name/value settings.
-// What it builds is read-only afterwards; Ui_FreeLoadedConfig releases it.
+// The start-up loader of the user-interface library: reads what the library
+// keeps from the device description file QUARTEND.KPD once, when the
+// library attaches — the configuration record, the device option list, the
+// media-type list, option lists, value ranges, default watermarks and fonts
+// and a few name/value settings. The display texts, list texts, labels and
+// string pools, which only dialogs read, are read from the same file once,
+// when the first dialog asks for them (Ui_EnsureDialogTexts). What it
+// builds is read-only afterwards; Ui_FreeLoadedConfig releases it.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +24,10 @@
 #define UI_DEFAULT_SHOP_ADDRESS "https://shop.zephra-lumeris.example/consumables"
 #define UI_DEFAULT_WM_FONT u"Arial"
 
-// Runs the whole loader on the library's own instance: nothing happens when
+// Runs the loader on the library's own instance: nothing happens when
 // QUARTEND.KPD beside it cannot be opened or the record cannot be built.
+// The dialog texts wait for Ui_EnsureDialogTexts, which reads them from the
+// same file.
 void Kpd_LoadUiConfig(HINSTANCE instance);
 // Frees what the loader built — the configuration record and device option
 // list (through Ui_FreeLoadedConfig), the edit-field rules, the media-type

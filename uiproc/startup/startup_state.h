@@ -68,6 +68,13 @@ struct Ui_StartupState {
   // The copy-protect edit table as built in, kept while the driver's own
   // copy protection replaces it.
   std::vector<Cfg_DispStringRow> CopyProtectEditPristine;
+  // The model file the dialog texts are read from on the first dialog
+  // (empty: none loaded), the record read from it (owned by the loaded
+  // configuration), and whether its font-download list is relabelled (a
+  // model that does not reorder it).
+  WCHAR ModelPath[MAX_PATH];
+  Cfg_DeviceConfig* Config;
+  bool RelabelFontDownload;
 };
 
 // The one state of the library, with its built-in values on first use.
@@ -112,5 +119,12 @@ void Ui_KeepCopyProtectStrings(Ui_StartupState& state);
 void Ui_CopyListOver(const Cfg_BuiltinList* source, const Cfg_BuiltinList* target);
 
 // The texts, lists and ranges of the dialogs and property pages, read from
-// the model file in the order the pages need them.
-void Ui_LoadDialogTexts(Ui_StartupState& state, Kpd_File* file, Cfg_DeviceConfig* config);
+// the model file in the order the pages need them, in two parts: what the
+// settings depend on, at start-up, and what only dialogs read, on the first
+// dialog (see uiproc/framework/dialog_texts_gate.h).
+enum class Ui_ModelPart { Settings, DialogTexts };
+void Ui_LoadModelPart(Ui_StartupState& state, Kpd_File* file, Cfg_DeviceConfig* config,
+                      Ui_ModelPart part);
+// The dialog texts of the model the last start-up load read, from its file
+// (the loader Kpd_LoadUiConfig leaves for the first dialog).
+void Ui_LoadDeferredDialogTexts(void);

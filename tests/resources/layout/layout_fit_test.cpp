@@ -26,6 +26,7 @@
 #include "tests/resources/libraries/disp_string_hosts.h"
 #include "tests/support/state_root.h"
 #include "uiproc/constraints/constraint_items.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/stop_icon_table.h"
 #include "uiproc/pages/basics_page.h"
@@ -232,9 +233,10 @@ class LayoutFit : public quarten_test::StateRootTest {
     StateRootTest::SetUp();
     dialogs_ = LoadLibraryW(DriverPath("QUARTENS.DLL").c_str());
     ASSERT_NE(dialogs_, nullptr) << GetLastError();
-    // The start-up load of the model file beside the library fills the
-    // display-string tables.
+    // The start-up load of the model file beside the library, then what the
+    // first dialog does, fill the display-string tables.
     Kpd_LoadUiConfig(dialogs_);
+    Ui_EnsureDialogTexts();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     WNDCLASSW wc{};

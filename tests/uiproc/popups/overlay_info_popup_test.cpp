@@ -20,6 +20,7 @@
 #include "uiproc/framework/dialog_launchers.h"
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/popups/overlay/overlay_info_popup.h"
+#include "uiproc/startup/startup_state.h"
 #include "uiproc/stores/overlay/form_store.h"
 
 namespace pages_test {
@@ -169,6 +170,9 @@ TEST_F(OverlayInfoTest, shows_the_forms_and_details_and_import_of_a_listed_file_
 // labels them from the shipped model, each showing the stored choice: the
 // new settings' (every page, behind the page) and a chosen one.
 TEST_F(OverlayInfoTest, pages_and_placement_name_their_choices_and_show_the_stored_ones) {
+  // The library's state first: made on first use, it starts from empty
+  // texts.
+  Ui_StartupStateOf();
   Kpd_File* model = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
   ASSERT_NE(model, nullptr);
   for (const char* section : {"Ovl_Pages", "Ovl_Placement"}) {

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
@@ -28,9 +30,14 @@
 #include "uiproc/constraints/rule_index.h"
 #include "uiproc/devcomm/device_comm_setup.h"
 #include "uiproc/devcomm/header_footer.h"
+#include "uiproc/device_caps.h"
+#include "uiproc/devmode_exports.h"
+#include "uiproc/easyset/preset_list.h"
 #include "uiproc/easyset/preset_marks.h"
 #include "uiproc/framework/default_per_page_row.h"
 #include "uiproc/framework/device_lib_binding.h"
+#include "uiproc/framework/dialog_box.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/limit_getters.h"
 #include "uiproc/framework/loaded_config.h"
@@ -548,6 +555,7 @@ TEST_F(StartupTest, date_time_type_2_fills_the_table_for_other_types) {
   WriteModel(Features("  row DateTimePage_DlgType TYPE2\n") +
              KeywordSection("Dlg_DateTimePageEdit", {{"Dlg_DateTimePageEdit", "Date and page"}}));
   Attach();
+  Ui_EnsureDialogTexts();  // as the first dialog does
   ASSERT_EQ(Ui_GetDeviceConfig()->DateTimePage_DlgType, 2);
   EXPECT_EQ(U8(FirstRow("Dlg_DateTimePageEdit", 2).Text), "Date and page");
   EXPECT_EQ(U8(FirstRow("Dlg_DateTimePageEdit", 0).Text), "");
@@ -559,6 +567,7 @@ TEST_F(StartupTest, colour_adjust_off_fills_only_the_quality_page_table) {
              KeywordSection("Dlg_ColorAdjust", {{"Dlg_ColorAdjust", "Colour"}, {"Dummy", "Tabs"}}) +
              KeywordSection("Dlg_ColorAdjust_T1", {{"Dlg_ColorAdjust_T1", "Type 1"}}));
   Attach();
+  Ui_EnsureDialogTexts();  // as the first dialog does
   ASSERT_EQ(Ui_GetDeviceConfig()->Dlg_ColorAdjust, 0);
   for (int occurrence = 0; occurrence < 7; ++occurrence)
     EXPECT_EQ(U8(FirstRow("Dlg_ColorAdjust", occurrence).Text), "") << occurrence;
@@ -596,6 +605,7 @@ TEST_F(StartupTest, label_copies_take_non_empty_texts_only) {
              KeywordSection("Dlg_ManageOvlForm", {{"OvlForm_FileNameList", "Datei"}}) +
              KeywordSection("Dlg_FontSetting", {{"PrinterFontNotUse", ""}}));
   Attach();
+  Ui_EnsureDialogTexts();  // as the first dialog does
   EXPECT_EQ(U8(Ui_GetLabel("EasySetDefaults")), "Standard");
   EXPECT_EQ(U8(Ui_GetLabel("EasySetUntitled")), "Untitled");
   EXPECT_EQ(U8(Ui_GetLabel("OvlForm_FileNameList")), "Datei");
@@ -607,6 +617,7 @@ TEST_F(StartupTest, label_copies_take_non_empty_texts_only) {
 TEST_F(StartupTest, nup_derived_lists_keep_their_own_rows_after_relabelling) {
   WriteModel(KeywordSection("Nup", {{"2up", "Two"}, {"4up", "Four"}, {"16up", "Sixteen"}}));
   Attach();
+  Ui_EnsureDialogTexts();  // as the first dialog does
   for (int which = 1; which <= 3; ++which) {
     const BYTE* list = Ui_GetNupList(which);
     Cfg_OptionRow head;
@@ -725,6 +736,7 @@ TEST_F(StartupTest, the_default_settings_lie_among_their_controls_choices_and_in
       WriteModel(source);
     }
     Attach();
+    Ui_EnsureDialogTexts();  // as the first dialog does
     EXPECT_EQ(DefaultsOutsideTheirControls(), "");
     EXPECT_EQ(MissingMessageTexts(), "");
     Detach();
@@ -956,6 +968,117 @@ TEST_F(StartupTest, a_second_load_starts_from_the_built_in_defaults) {
   EXPECT_EQ(FirstDifference(DMode_DefaultOemDev, shipped), -1);
   EXPECT_EQ(FirstDifference(Pop_DefaultPerPageRow, shippedRow), -1);
   Detach();
+}
+
+// ---------------------------------------------------------------------------
+// The dialog texts wait for the first dialog
+
+// The text of a row of the occurrence-th table of section, by its key.
+std::string RowText(const char* section, const char* key) {
+  const Ui_DispStringTable* table = Ui_FindDispStringTable(section, 0);
+  if (!table) return "<no table>";
+  for (int i = 0; i < table->RowCount; ++i) {
+    CHAR rowKey[CFG_DISP_KEY_BYTES + 1];
+    Kpd_CopyField(rowKey, table->Rows[i].Key, CFG_DISP_KEY_BYTES);
+    if (std::strcmp(rowKey, key) == 0) return U8(table->Rows[i].Text);
+  }
+  return "<no row>";
+}
+
+// The same text as the model file holds it.
+std::string ModelText(const std::string& path, const char* section, const char* key) {
+  Kpd_File* file = Kpd_OpenFileW(W(path).c_str());
+  WCHAR text[CFG_SINGLE_TEXT_CHARS] = {};
+  if (file) Kpd_GetDispString(file, section, key, text, 0);
+  Kpd_CloseFile(file);
+  return U8(text);
+}
+
+// A popup that notes, as it opens, a text of the layout page's table and a
+// column label of the per-page list, and closes.
+struct PopupSeen {
+  std::string layoutNup;
+  std::string pageColumn;
+};
+INT_PTR CALLBACK NotingPopupProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return FALSE;
+  auto* seen = reinterpret_cast<PopupSeen*>(lParam);
+  seen->layoutNup = RowText("Property_2", "Nup");
+  seen->pageColumn = Text(Ui_GetLabel("PerPageListNum"));
+  EndDialog(dialog, IDOK);
+  return TRUE;
+}
+
+TEST_F(StartupTest, printing_entries_leave_the_dialog_texts_to_the_first_popup) {
+  ShipAll();
+  const std::string model = folder_ + "/QUARTEND.KPD";
+  const std::string layoutNup = ModelText(model, "Property_2", "Nup");
+  const std::string pageColumn = ModelText(model, "Dlg_PerPageSetting", "PerPageListNum");
+  ASSERT_FALSE(layoutNup.empty());
+  // The model's own text, not the one built in.
+  ASSERT_NE(pageColumn, "No.");
+  Attach();
+  ASSERT_NE(Ui_GetDeviceConfig(), nullptr);
+  // What a print job asks of the library: the default settings, their
+  // check, the device's capabilities.
+  auto oem = std::make_unique<OEMDEV>();
+  DEVMODEW pub{};
+  DMode_DeviceSettings settings{};
+  ASSERT_TRUE(Prc_ResetDocDMode(&pub, oem.get(), nullptr, nullptr));
+  Prc_NormalizeDMode(&pub, oem.get(), nullptr, nullptr);
+  ASSERT_TRUE(Prc_ResetDevDMode(&settings, nullptr, nullptr));
+  EXPECT_GT(
+      Prc_DeviceCapabilities(&pub, oem.get(), &settings, nullptr, DC_PAPERS, nullptr, nullptr), 0);
+  EXPECT_TRUE(Ui_DialogTextsPending());
+  EXPECT_EQ(RowText("Property_2", "Nup"), "");
+  EXPECT_EQ(Text(Ui_GetLabel("PerPageListNum")), "No.");
+  // The names the Easy Set presets are stored under come with the settings.
+  EXPECT_EQ(U8(EasySet_GetDefaultName()), ModelText(model, "Property_0", "EasySetDefaults"));
+
+  // The first popup a printing document opens (its launch parameter is the
+  // popup's own).
+  PopupSeen seen;
+  EXPECT_EQ(MyDialogBox(Ui_GetDialogLibInstance(), nullptr, UI_TEMPLATE_CHK_BLANK_RATIO,
+                        NotingPopupProc, reinterpret_cast<LPARAM>(&seen)),
+            IDOK);
+  EXPECT_EQ(seen.layoutNup, layoutNup);
+  EXPECT_EQ(seen.pageColumn, pageColumn);
+  EXPECT_FALSE(Ui_DialogTextsPending());
+}
+
+TEST_F(StartupTest, dialog_texts_load_once_for_threads_that_ask_together) {
+  ShipAll();
+  const std::string layoutNup = ModelText(folder_ + "/QUARTEND.KPD", "Property_2", "Nup");
+  Attach();
+  std::vector<std::string> seen(4);
+  std::vector<std::thread> threads;
+  for (std::string& text : seen)
+    threads.emplace_back([&text] {
+      Ui_EnsureDialogTexts();
+      text = RowText("Property_2", "Nup");
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& text : seen) EXPECT_EQ(text, layoutNup);
+  EXPECT_FALSE(Ui_DialogTextsPending());
+}
+
+TEST_F(StartupTest, another_model_loads_its_own_dialog_texts) {
+  ShipAll();
+  Attach();
+  Ui_EnsureDialogTexts();
+  EXPECT_EQ(RowText("Property_2", "Nup"),
+            ModelText(folder_ + "/QUARTEND.KPD", "Property_2", "Nup"));
+  Detach();
+  EXPECT_FALSE(Ui_DialogTextsPending());
+  EXPECT_EQ(RowText("Property_2", "Nup"), "");
+  WriteModel(KeywordSection("Property_2", {{"Nup", "Seiten pro Blatt"}}) +
+             KeywordSection("Dlg_ManageOvlForm", {{"OvlForm_FormNameList", "Formular"}}));
+  Attach();
+  EXPECT_TRUE(Ui_DialogTextsPending());
+  EXPECT_EQ(U8(Ui_GetLabel("OvlForm_FormNameList")), "Overlay Name");
+  Ui_EnsureDialogTexts();
+  EXPECT_EQ(RowText("Property_2", "Nup"), "Seiten pro Blatt");
+  EXPECT_EQ(U8(Ui_GetLabel("OvlForm_FormNameList")), "Formular");
 }
 
 }  // namespace

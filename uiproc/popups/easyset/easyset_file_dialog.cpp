@@ -17,6 +17,7 @@
 #include "uiproc/easyset/preset_store.h"
 #include "uiproc/easyset/settings_header.h"
 #include "uiproc/framework/dialog_box.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/edit_rules.h"
 #include "uiproc/framework/file_dialog_setup.h"
@@ -312,6 +313,7 @@ UINT_PTR CALLBACK EasySet_FileDlgHookProc(HWND hook, UINT message, WPARAM wParam
 }
 
 int EasySet_RunFileDialog(EasySet_FileDialogRequest* request) {
+  Ui_EnsureDialogTexts();
   if (!request) return 0;
   const bool import = IsImport(request);
   const Cfg_DispStringRow* table = TableOf(SectionOf(import));

@@ -8,6 +8,7 @@
 #include "common/system_queries.h"
 #include "platform/win_base.h"
 #include "platform/win_commctrl.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/popups/mytab/mytab_services.h"
 
@@ -16,6 +17,7 @@ using tab_mytab::TableOf;
 DLLEXPORT INT_PTR CALLBACK Prc_DocMyTabWaitingProc(HWND dialog, UINT message, WPARAM,
                                                    LPARAM lParam) {
   if (message != WM_INITDIALOG) return 0;
+  Ui_EnsureDialogTexts();
   const bool vista = Ui_GetWindowsVersionCode() >= UI_WINDOWS_LATER;
   SendDlgItemMessageW(dialog, TAB_MYTAB_WAITING_PROGRESS, PBM_SETRANGE, 0,
                       MAKELPARAM(0, vista ? 100 : 1000));

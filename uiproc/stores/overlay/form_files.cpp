@@ -16,6 +16,7 @@
 #include "platform/win_user.h"
 #include "platform/win_user_draw.h"
 #include "uiproc/framework/dialog_box.h"
+#include "uiproc/framework/dialog_texts_gate.h"
 #include "uiproc/framework/disp_string_export.h"
 #include "uiproc/framework/file_dialog_setup.h"
 #include "uiproc/framework/host_queries.h"
@@ -254,6 +255,7 @@ UINT_PTR CALLBACK Tab_FormFileDlgHookProc(HWND hook, UINT message, WPARAM wParam
 }
 
 DLLEXPORT int WINAPI GetFormFileName(Tab_FormFileRequest* request) {
+  Ui_EnsureDialogTexts();
   if (!request) return 0;
   WCHAR filter[kPathChars] = {};
   lstrcpynW(filter, u"Form file(*.ZFO)|*.ZFO||", kPathChars);
