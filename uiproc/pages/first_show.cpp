@@ -36,7 +36,16 @@ constexpr SHORT kIdOnly = 0;
 // at this pace.
 constexpr UINT_PTR kAnswerTimer = 0x5A5E;
 constexpr UINT kAnswerRetryMs = 250;
+// The lists that show the sheet's paper stores: paper profiles on the
+// Basics and Cover pages, entry paper names of the input tray, perfect
+// binding cover and the covers.
 constexpr int kBasicsProfileList = 3339;
+constexpr int kFrontCoverProfileList = 3307;
+constexpr int kBackCoverProfileList = 3310;
+constexpr int kInTrayEntryList = 3014;
+constexpr int kBindingCoverEntryList = 3017;
+constexpr int kFrontCoverEntryList = 3020;
+constexpr int kBackCoverEntryList = 3023;
 // Kinds of entry paper naming.
 constexpr int32_t kEntryPaperNames = 1;
 constexpr int32_t kPaperProfiles = 2;
@@ -110,12 +119,12 @@ struct StoreList {
 };
 const StoreList kStoreLists[] = {
     {kBasicsProfileList, FillBasicsProfiles, Pop_SelectPaperProfileBasics},
-    {3307, Pop_FillPaperProfileFrontCover, Pop_SelectPaperProfileFrontCover},
-    {3310, Pop_FillPaperProfileBackCover, Pop_SelectPaperProfileBackCover},
-    {3014, Pop_FillEntryPaperNameInTray, Pop_SelectEntryPaperNameInTray},
-    {3017, Pop_FillEntryPaperNamePBCover, Pop_SelectEntryPaperNamePBCover},
-    {3020, Pop_FillEntryPaperNameFrontCover, Pop_SelectEntryPaperNameFrontCover},
-    {3023, Pop_FillEntryPaperNameBackCover, Pop_SelectEntryPaperNameBackCover},
+    {kFrontCoverProfileList, Pop_FillPaperProfileFrontCover, Pop_SelectPaperProfileFrontCover},
+    {kBackCoverProfileList, Pop_FillPaperProfileBackCover, Pop_SelectPaperProfileBackCover},
+    {kInTrayEntryList, Pop_FillEntryPaperNameInTray, Pop_SelectEntryPaperNameInTray},
+    {kBindingCoverEntryList, Pop_FillEntryPaperNamePBCover, Pop_SelectEntryPaperNamePBCover},
+    {kFrontCoverEntryList, Pop_FillEntryPaperNameFrontCover, Pop_SelectEntryPaperNameFrontCover},
+    {kBackCoverEntryList, Pop_FillEntryPaperNameBackCover, Pop_SelectEntryPaperNameBackCover},
 };
 
 }  // namespace
