@@ -9,9 +9,9 @@
 # Everything lands in out/fidelity/: state/ (the state root and the job),
 # drawn/ and printed/ (page-001.png...), diff/ (diff-001.png...: grey where
 # the pages agree, red where the print is lighter, blue where it is darker,
-# orange where only the colour differs). The interpreter is
-# ../shared/tools/pxl-render.sh beside the project, or the one PXL_RENDER
-# names; it is built outside the project and the tests never need it.
+# orange where only the colour differs). The interpreter is GhostPCL's gpcl6,
+# through scripts/render-job.sh (which says how to build it when it is
+# missing); it is built outside the project and the tests never need it.
 # Exit status: 0 every page at or above the target, 1 a page below it or
 # missing, 2 a step failed.
 set -euo pipefail
@@ -26,11 +26,8 @@ while (($#)); do
     *) echo "usage: $0 [--dpi N] [--tolerance N] [--target PERCENT]" >&2; exit 2 ;;
   esac
 done
-render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
-if [ ! -x "$render" ]; then
-  echo "fidelity: no PCL XL interpreter at $render (set PXL_RENDER)" >&2
-  exit 2
-fi
+render=$top/scripts/render-job.sh
+"$render" --check >/dev/null || exit 2
 "$top/scripts/setup.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target mainjob pagecompare >/dev/null

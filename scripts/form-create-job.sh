@@ -13,13 +13,13 @@
 # each by the title page's blue band at its foot, which the chart and shapes
 # pages lack.
 #
-# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
-# the one PXL_RENDER names.
+# The interpreter is GhostPCL's gpcl6, through scripts/render-job.sh (which
+# says how to build it when it is missing).
 #
 #   scripts/form-create-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
+render=$top/scripts/render-job.sh
 build=$1
 out=${2:-$PWD}
 mkdir -p "$out"
@@ -75,7 +75,7 @@ if [[ $runs -ne 2 ]]; then
   echo "form-create-job: each of the two pages must run the form" >&2
   fail=1
 fi
-if [[ -x $render ]]; then
+if "$render" --check >/dev/null 2>&1; then
   rm -rf "$out/form-create-job"
   "$render" "$job" "$out/form-create-job" 50 ||
     echo "form-create-job: the interpreter did not render the job (see above)" >&2

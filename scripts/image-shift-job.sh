@@ -9,8 +9,8 @@
 # pixel) right of the unshifted page's, at the same height. Pictures of the
 # popup and the rendered pages go to the output folder.
 #
-# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
-# the one PXL_RENDER names.
+# The interpreter is GhostPCL's gpcl6, through scripts/render-job.sh (which
+# says how to build it when it is missing).
 #
 #   scripts/image-shift-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
@@ -20,7 +20,8 @@ out=${2:-$PWD}
 mkdir -p "$out"
 printer="Office Colour MFP"
 page=2 # My Tab, Basics, Layout
-render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
+render=$top/scripts/render-job.sh
+"$render" --check >/dev/null || exit 2
 dpi=100
 job() {
   local result

@@ -9,13 +9,13 @@
 # folder; with the independent interpreter built, the job's pages are
 # rendered there too (layout-job/page-NNN.png).
 #
-# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
-# the one PXL_RENDER names.
+# The interpreter is GhostPCL's gpcl6, through scripts/render-job.sh (which
+# says how to build it when it is missing).
 #
 #   scripts/layout-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
+render=$top/scripts/render-job.sh
 build=$1
 out=${2:-$PWD}
 mkdir -p "$out"
@@ -55,7 +55,7 @@ if ! grep -q 'DUPLEX=ON' <<<"$pjl"; then
   echo "layout-job: the job header does not ask for two-sided booklet printing" >&2
   fail=1
 fi
-if [[ -x $render ]]; then
+if "$render" --check >/dev/null 2>&1; then
   "$render" "$job" "$out/layout-job" 150 ||
     echo "layout-job: the interpreter did not render the job (see above)" >&2
 fi

@@ -12,13 +12,13 @@
 # form under each page is told by its band colour: red on page 1, blue on
 # the later pages.
 #
-# The interpreter is ../shared/tools/pxl-render.sh beside the project, or
-# the one PXL_RENDER names.
+# The interpreter is GhostPCL's gpcl6, through scripts/render-job.sh (which
+# says how to build it when it is missing).
 #
 #   scripts/overlay-forms-job.sh BUILD [OUTPUT_FOLDER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-render=${PXL_RENDER:-$top/../shared/tools/pxl-render.sh}
+render=$top/scripts/render-job.sh
 build=$1
 out=${2:-$PWD}
 mkdir -p "$out"
@@ -104,7 +104,7 @@ if [[ -z $first || $first == "$rest" || $(tr ' ' '\n' <<<"$rest" | sort -u | wc 
   echo "overlay-forms-job: page 1 must run one form, every later page the other" >&2
   fail=1
 fi
-if [[ -x $render ]]; then
+if "$render" --check >/dev/null 2>&1; then
   rm -rf "$out/overlay-forms-job"
   "$render" "$job" "$out/overlay-forms-job" 50 ||
     echo "overlay-forms-job: the interpreter did not render the job (see above)" >&2
