@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -16,13 +17,18 @@
 #include <vector>
 
 #include "common/auth/auth_store.h"
+#include "common/crypt/library_cipher.h"
 #include "common/device_settings_data.h"
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/inter_sheet_list.h"
+#include "common/kpd_reader.h"
 #include "common/per_page_list.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
+#include "render/device/pdev.h"
+#include "render/pjl/command_templates.h"
+#include "render/pjl/value_encryption.h"
 #include "tests/support/state_root.h"
 #include "tools/common/rgb_png.h"
 #include "tools/mainjob/sample_document.h"
@@ -166,7 +172,7 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
 // own values among them (the secure print ID, the output method, the
 // document-name question) are kept in the user's store too, as the sheet
 // keeps them when the user presses OK: every new job starts from that store.
-void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
+void EditPrinterSettings(const std::function<void(HANDLE, OEMDEV*)>& edit, bool kept = false) {
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
@@ -179,12 +185,15 @@ void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
   ASSERT_EQ(info->pDevMode->dmSize + info->pDevMode->dmDriverExtra, sizeof(DMode_DriverDevMode));
   auto settings = std::make_unique<DMode_DriverDevMode>();
   std::memcpy(settings.get(), info->pDevMode, sizeof *settings);
-  edit(&settings->oemPrivate);
+  edit(printer, &settings->oemPrivate);
   DMode_StoreChecksum(&settings->oemPrivate);
   if (kept) EXPECT_TRUE(Auth_SaveSettings(printer, nullptr, &settings->oemPrivate));
   info->pDevMode = &settings->dmPublic;
   ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0)) << GetLastError();
   ClosePrinter(printer);
+}
+void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
+  EditPrinterSettings([edit](HANDLE, OEMDEV* s) { edit(s); }, kept);
 }
 
 // The images of a job: each BeginImage with its ReadImage blocks.
@@ -544,6 +553,85 @@ std::vector<std::string> HeaderLines(const std::vector<uint8_t>& job, const std:
   return lines;
 }
 
+// The shipped model's cipher keys as the printer knows them: the key tables
+// of the device description (which also gives the driver's encoding of
+// stored secrets), and the key that the command file files for the
+// printer's machine, the model's default machine that the tool's printer
+// has (the C45).
+struct PrinterKey {
+  bool found = false;
+  int32_t keyId = 0, modelId = 0;
+};
+const PrinterKey& ModelKey() {
+  static const PrinterKey key = [] {
+    PrinterKey k;
+    Kpd_File* description = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    if (!description) return k;
+    const bool tables = Crypt_LoadKeyTables(description) != 0;
+    Crypt_LoadEncryptionConfig(description);
+    Kpd_CloseFile(description);
+    Rdr_Pdev* pdev = Rdr_AllocPdev();
+    if (!pdev) return k;
+    Pjl_LoadCommandTemplatesFrom(pdev, quarten_test::DriverPath("QUARTENM.KPD").c_str());
+    k.found = tables && Pjl_FindModelKey(PJL_CIPHER_AES, "OpMachineC45", &k.keyId, &k.modelId);
+    Pjl_FreeCommandTemplates(pdev);
+    Rdr_FreePdev(pdev);
+    return k;
+  }();
+  return key;
+}
+
+// The clear text of a header line's quoted secret, decoded as the printer
+// decodes it: the value's hexadecimal digits are AES cipher text under the
+// printer's key. None when the value is no such text.
+std::optional<std::string> DecodedSecret(const std::string& line) {
+  const PrinterKey& key = ModelKey();
+  const size_t open = line.find('"'), close = line.rfind('"');
+  if (!key.found || open == std::string::npos || close <= open + 1) return std::nullopt;
+  const std::string hex = line.substr(open + 1, close - open - 1);
+  if (hex.size() % (2 * CRYPT_AES_BLOCK) != 0 ||
+      hex.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+    return std::nullopt;
+  std::vector<BYTE> bytes;
+  for (size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  const DWORD length = static_cast<DWORD>(bytes.size());
+  bytes.push_back(0);
+  const DWORD clear =
+      Crypt_DecryptAes(bytes.data(), length, length + 1, nullptr, key.keyId, key.modelId);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), clear);
+}
+
+// The Device Settings tab asks for the secure print ID and PIN at print
+// time, with the jobs spooled as they are printed; the user's output
+// method is Secure Print.
+void AskForSecurePrintAtPrintTime() {
+  EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
+    b->nPopupUserSettingDlg = 1;
+    b->nEMFSpool = 0;
+  });
+  EditPrinterSettings([](OEMDEV* s) { s->nOutputMethod = AUTH_OUTPUT_SECURE_PRINT; }, true);
+}
+
+// Keeps a secure print PIN in the printer's settings and the user's store,
+// encoded, as the sheet keeps the one typed into its User Setting dialog
+// (null: no PIN kept).
+void StoreSecurePin(const char* pin) {
+  ASSERT_TRUE(ModelKey().found);
+  EditPrinterSettings(
+      [pin](HANDLE printer, OEMDEV* s) {
+        std::memset(s->bySecurePrintPass, 0, sizeof s->bySecurePrintPass);
+        s->nSecurePrintPassLen = 0;
+        if (!pin) return;
+        std::memcpy(s->bySecurePrintPass, pin, std::strlen(pin));
+        const DWORD length =
+            Crypt_EncryptSecret(printer, s->bySecurePrintPass, sizeof s->bySecurePrintPass);
+        EXPECT_GT(length, 0u);
+        s->nSecurePrintPassLen = static_cast<WORD>(length);
+      },
+      true);
+}
+
 // The print-time questions, asked as the job starts because the user's
 // settings say so: unanswered, the job stops and the tool names the dialog
 // and the options that answer it; an answer the dialog refuses stops it too,
@@ -557,7 +645,9 @@ struct QuestionCase {
   const char* refusal;  // the driver's message about them
   const char* answered;
   std::vector<std::string> header;  // header lines the answered job holds
-  const char* secret;               // a password answered, never in the clear
+  // Header lines that carry a secret answered, by their start, with the
+  // secret in the clear: each line is there once, its value encoded.
+  std::vector<std::pair<std::string, std::string>> secrets;
 };
 
 void PrintTo(const QuestionCase& c, std::ostream* out) {
@@ -576,17 +666,9 @@ const QuestionCase kQuestionCases[] = {
      nullptr,
      "--document-name 'Budget 2027'",
      {"@PJL SET JOBNAME=\"Budget 2027\""},
-     nullptr},
+     {}},
     {"secure print",
-     [] {
-       // The Device Settings tab asks for the ID at print time, with the
-       // jobs spooled as they are printed.
-       EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
-         b->nPopupUserSettingDlg = 1;
-         b->nEMFSpool = 0;
-       });
-       EditPrinterSettings([](OEMDEV* s) { s->nOutputMethod = AUTH_OUTPUT_SECURE_PRINT; }, true);
-     },
+     AskForSecurePrintAtPrintTime,
      "Quarten PCL XL User Setting",
      "it asks for the secure print ID and password: give them with --secure-id ID and "
      "--secure-password PASSWORD",
@@ -594,7 +676,7 @@ const QuestionCase kQuestionCases[] = {
      "The entry is too long or too short.",
      "--secure-id 1234 --secure-password 5678",
      {"@PJL SET SECUREID=\"1234\""},
-     "5678"},
+     {{"@PJL SET SECUREPASSWORD=", "5678"}}},
 };
 
 TEST_P(MainJobQuestionTest, answers_the_print_time_question_from_its_command_line) {
@@ -626,10 +708,12 @@ TEST_P(MainJobQuestionTest, answers_the_print_time_question_from_its_command_lin
     const std::string start = line.substr(0, line.find('=') + 1);
     EXPECT_EQ(HeaderLines(job, start), std::vector<std::string>{line});
   }
-  if (c.secret) {
-    EXPECT_EQ(HeaderLines(job, "@PJL SET SECUREPASSWORD=\"").size(), 1u);
+  for (const auto& [start, secret] : c.secrets) {
+    const std::vector<std::string> lines = HeaderLines(job, start);
+    ASSERT_EQ(lines.size(), 1u) << start;
+    EXPECT_EQ(DecodedSecret(lines[0]), secret) << lines[0];
     for (const std::string& line : xl::SplitJob(job).header_lines)
-      EXPECT_EQ(line.find(c.secret), std::string::npos) << line;
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
 }
 
@@ -639,6 +723,40 @@ INSTANTIATE_TEST_SUITE_P(Questions, MainJobQuestionTest, ::testing::ValuesIn(kQu
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// What the user types into the User Setting dialog for a job is what the
+// job carries, whatever the user's store holds: the ID typed and the PIN
+// typed, read back from the job's header as the printer reads it. A job
+// that asks nothing carries the PIN stored.
+TEST_F(MainJobTest, the_secure_print_pin_typed_for_a_job_wins_over_the_stored_one) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
+  ASSERT_NO_FATAL_FAILURE(AskForSecurePrintAtPrintTime());
+  for (const char* stored : {static_cast<const char*>(nullptr), "1111"}) {
+    SCOPED_TRACE(stored ? std::string("stored ") + stored : std::string("nothing stored"));
+    ASSERT_NO_FATAL_FAILURE(StoreSecurePin(stored));
+    for (const char* typed : {"2222", "98765432"}) {
+      SCOPED_TRACE(std::string("typed ") + typed);
+      const std::string copy = root() + "/" + (stored ? stored : "none") + "-" + typed + ".prn";
+      ASSERT_EQ(Run(Args(copy) + " --pages 1 --secure-id 4321 --secure-password " + typed, &output),
+                0)
+          << output;
+      const std::vector<uint8_t> job = Read(copy);
+      EXPECT_EQ(HeaderLines(job, "@PJL SET SECUREID="),
+                std::vector<std::string>{"@PJL SET SECUREID=\"4321\""});
+      const std::vector<std::string> lines = HeaderLines(job, "@PJL SET SECUREPASSWORD=");
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(DecodedSecret(lines[0]), std::string(typed)) << lines[0];
+    }
+  }
+
+  EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupUserSettingDlg = 0; });
+  const std::string copy = root() + "/not-asked.prn";
+  ASSERT_EQ(Run(Args(copy) + " --pages 1", &output), 0) << output;
+  const std::vector<std::string> lines = HeaderLines(Read(copy), "@PJL SET SECUREPASSWORD=");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(DecodedSecret(lines[0]), "1111") << lines[0];
+}
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;
