@@ -724,39 +724,126 @@ INSTANTIATE_TEST_SUITE_P(Questions, MainJobQuestionTest, ::testing::ValuesIn(kQu
                            return name;
                          });
 
-// What the user types into the User Setting dialog for a job is what the
-// job carries, whatever the user's store holds: the ID typed and the PIN
-// typed, read back from the job's header as the printer reads it. A job
-// that asks nothing carries the PIN stored.
-TEST_F(MainJobTest, the_secure_print_pin_typed_for_a_job_wins_over_the_stored_one) {
+// What the user types into a print-time dialog for a job is what the job
+// carries, whatever the user's store holds: each value typed, the secret
+// read back from the job's header as the printer reads it. A job whose
+// settings ask nothing carries the stored values.
+struct TypedCase {
+  const char* name;
+  void (*askAtPrintTime)();
+  void (*stopAsking)();
+  void (*store)(const char* secret);  // null: no secret stored
+  std::string (*answers)(const std::string& secret);
+  std::vector<std::string> typedLines;   // header lines of what else was typed
+  std::vector<std::string> storedLines;  // the same lines when nothing was asked
+  const char* secretLine;                // the start of the secret's line
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MainJobTypedTest : public MainJobTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// The device authenticates its users, and the Device Settings tab asks for
+// the user's name and password at print time without verifying them, with
+// the jobs spooled as they are printed.
+void AskForAuthenticationAtPrintTime() {
+  EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
+    b->nOptionValue[18] = 1;  // DevUserAuthentication: DevUserAuthentic_Engin, by the device
+    b->nVerifyAuthentic = 0;
+    b->nPopupAuthenticDlg = 1;
+    b->nEMFSpool = 0;
+  });
+}
+
+// Keeps the user's name and password in the printer's settings and the
+// user's store, as the sheet keeps those typed into its Authentication
+// dialog (null: the name without a password).
+void StoreUserPassword(const char* password) {
+  ASSERT_TRUE(ModelKey().found);
+  EditPrinterSettings(
+      [password](HANDLE printer, OEMDEV* s) {
+        s->byUserKind = 1;
+        std::memset(s->szUserName, 0, sizeof s->szUserName);
+        std::memcpy(s->szUserName, u"carol", sizeof u"carol");
+        std::memset(s->szUserPassword, 0, sizeof s->szUserPassword);
+        s->nUserPasswordLen = 0;
+        if (!password) return;
+        std::memcpy(s->szUserPassword, password, std::strlen(password));
+        const DWORD length =
+            Crypt_EncryptSecret(printer, s->szUserPassword, sizeof s->szUserPassword);
+        EXPECT_GT(length, 0u);
+        s->nUserPasswordLen = static_cast<WORD>(length);
+      },
+      true);
+}
+
+const TypedCase kTypedCases[] = {
+    {"secure print",
+     AskForSecurePrintAtPrintTime,
+     [] { EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupUserSettingDlg = 0; }); },
+     [](const char* pin) { StoreSecurePin(pin); },
+     [](const std::string& pin) { return " --secure-id 4321 --secure-password " + pin; },
+     {"@PJL SET SECUREID=\"4321\""},
+     {},
+     "@PJL SET SECUREPASSWORD="},
+    // Without a password in the user's store the User Setting dialog asks
+    // as well; its answers are there for it.
+    {"authentication",
+     AskForAuthenticationAtPrintTime,
+     [] { EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupAuthenticDlg = 0; }); },
+     [](const char* password) { StoreUserPassword(password); },
+     [](const std::string& password) {
+       return " --user-name alice --user-password " + password +
+              " --secure-id 4321 --secure-password 5555";
+     },
+     {"@PJL SET AUTHUSER=\"alice\""},
+     {"@PJL SET AUTHUSER=\"carol\""},
+     "@PJL SET AUTHPASSWORD="},
+};
+
+TEST_P(MainJobTypedTest, the_values_typed_for_a_job_win_over_the_stored_ones) {
+  const TypedCase& c = GetParam();
   std::string output;
   ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
-  ASSERT_NO_FATAL_FAILURE(AskForSecurePrintAtPrintTime());
+  ASSERT_NO_FATAL_FAILURE(c.askAtPrintTime());
+  auto headerHas = [](const std::vector<uint8_t>& job, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+      EXPECT_EQ(HeaderLines(job, line.substr(0, line.find('=') + 1)),
+                std::vector<std::string>{line});
+  };
   for (const char* stored : {static_cast<const char*>(nullptr), "1111"}) {
     SCOPED_TRACE(stored ? std::string("stored ") + stored : std::string("nothing stored"));
-    ASSERT_NO_FATAL_FAILURE(StoreSecurePin(stored));
-    for (const char* typed : {"2222", "98765432"}) {
-      SCOPED_TRACE(std::string("typed ") + typed);
+    ASSERT_NO_FATAL_FAILURE(c.store(stored));
+    for (const std::string typed : {"2222", "98765432"}) {
+      SCOPED_TRACE("typed " + typed);
       const std::string copy = root() + "/" + (stored ? stored : "none") + "-" + typed + ".prn";
-      ASSERT_EQ(Run(Args(copy) + " --pages 1 --secure-id 4321 --secure-password " + typed, &output),
-                0)
-          << output;
+      ASSERT_EQ(Run(Args(copy) + " --pages 1" + c.answers(typed), &output), 0) << output;
       const std::vector<uint8_t> job = Read(copy);
-      EXPECT_EQ(HeaderLines(job, "@PJL SET SECUREID="),
-                std::vector<std::string>{"@PJL SET SECUREID=\"4321\""});
-      const std::vector<std::string> lines = HeaderLines(job, "@PJL SET SECUREPASSWORD=");
+      headerHas(job, c.typedLines);
+      const std::vector<std::string> lines = HeaderLines(job, c.secretLine);
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(DecodedSecret(lines[0]), std::string(typed)) << lines[0];
+      EXPECT_EQ(DecodedSecret(lines[0]), typed) << lines[0];
     }
   }
 
-  EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupUserSettingDlg = 0; });
+  ASSERT_NO_FATAL_FAILURE(c.stopAsking());
   const std::string copy = root() + "/not-asked.prn";
   ASSERT_EQ(Run(Args(copy) + " --pages 1", &output), 0) << output;
-  const std::vector<std::string> lines = HeaderLines(Read(copy), "@PJL SET SECUREPASSWORD=");
+  const std::vector<uint8_t> job = Read(copy);
+  headerHas(job, c.storedLines);
+  const std::vector<std::string> lines = HeaderLines(job, c.secretLine);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(DecodedSecret(lines[0]), "1111") << lines[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, MainJobTypedTest, ::testing::ValuesIn(kTypedCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;
@@ -777,8 +864,9 @@ TEST_F(MainJobTest, refuses_a_wrong_command_line_and_a_missing_driver) {
     EXPECT_EQ(Run(wrong, &output), 2) << wrong << ": " << output;
   // --help explains the answers to the driver's questions.
   EXPECT_EQ(Run("--help", &output), 0) << output;
-  for (const char* option : {"--form-file PATH", "--form-name NAME", "--document-name NAME",
-                             "--secure-id ID", "--secure-password PASSWORD", "--pages"})
+  for (const char* option :
+       {"--form-file PATH", "--form-name NAME", "--document-name NAME", "--secure-id ID",
+        "--secure-password PASSWORD", "--user-name NAME", "--user-password PASSWORD", "--pages"})
     EXPECT_NE(output.find(option), std::string::npos) << option;
   EXPECT_EQ(Run("--driver-dir '" + root() + "/nowhere'", &output), 1) << output;
   EXPECT_NE(output.find("mainjob: "), std::string::npos) << output;
