@@ -298,6 +298,8 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
     std::memcpy(to.szSecurePrintID, from.szSecurePrintID, sizeof to.szSecurePrintID);
     std::memcpy(to.bySecurePrintPass, from.bySecurePrintPass, sizeof to.bySecurePrintPass);
     to.nSecurePrintPassLen = from.nSecurePrintPassLen;
+    Rdr_LiveOf(newPdev)->dwJobSecrets |=
+        Rdr_LiveOf(oldPdev)->dwJobSecrets & RDR_SECRET_SECURE_PRINT;
   }
   Rdr_FlushOutput(oldPdev);
 
@@ -367,6 +369,8 @@ BOOL WINAPI DrvEndDoc(SURFOBJ* surface, FLONG flags) {
   if (abort) pdev->dwOutputState |= RDR_STATE_STOPPED;
   pdev->byJobStarted = 0;
   pdev->dwDocJobId = 0;
+  // The next document asks for its own.
+  Rdr_LiveOf(pdev)->dwJobSecrets = 0;
   if ((pdev->dwOutputState & RDR_STATE_JOB_BEGUN) != 0) Rdr_JobEndStep(pdev);
   const bool flushed = Rdr_FlushOutput(pdev) != FALSE;
   // Output lost to a failed write (not to an abort) is reported to the

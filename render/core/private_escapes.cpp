@@ -1,12 +1,14 @@
 #include "render/core/private_escapes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <memory>
 
 #include "common/auth/auth_store.h"
 #include "common/auth/user_fields.h"
+#include "common/crypt/cipher.h"
 #include "common/device_options.h"
 #include "common/device_settings_data.h"
 #include "common/devmode_reset.h"
@@ -137,6 +139,63 @@ void KeepStoredSecrets(const OEMDEV* current, OEMDEV* image) {
   DMode_StoreChecksum(image);
 }
 
+// The secrets of the private settings, each with its length beside it.
+struct SecretField {
+  DWORD bit;
+  size_t at, size, length;
+};
+#define SECRET(bit, bytes, length) \
+  { bit, offsetof(OEMDEV, bytes), sizeof(OEMDEV::bytes), offsetof(OEMDEV, length) }
+constexpr SecretField kSecretFields[] = {
+    SECRET(RDR_SECRET_SECURE_PRINT, bySecurePrintPass, nSecurePrintPassLen),
+    SECRET(RDR_SECRET_EXPENSE_CODE, byExpenseCodePass, nExpenseCodePassLen),
+    SECRET(RDR_SECRET_PASS_COPY, byPassCopyPass, nPassCopyPassLen),
+    SECRET(RDR_SECRET_USER, szUserPassword, nUserPasswordLen),
+    SECRET(RDR_SECRET_DEPARTMENT, szDeptPassword, nDeptPasswordLen),
+};
+#undef SECRET
+constexpr size_t kLongestSecret = sizeof(OEMDEV::szUserPassword);
+static_assert(std::all_of(std::begin(kSecretFields), std::end(kSecretFields),
+                          [](const SecretField& f) { return f.size <= kLongestSecret; }));
+
+// The secrets a settings image from the user-interface side carries. The
+// copies handed out carry none, so each one it carries was given for this
+// document while it started: typed into a print-time dialog.
+DWORD SecretsGiven(const OEMDEV* image) {
+  DWORD given = 0;
+  for (const SecretField& field : kSecretFields)
+    if (Read<WORD>(image, field.length) != 0) given |= field.bit;
+  return given;
+}
+
+// Applies a record of the user's stored authentication settings to the
+// job's private settings. What was given for this document at print time
+// wins over what is stored: those secrets come through unchanged.
+template <typename Apply>
+ULONG TakeStoredUserValues(Rdr_Pdev* pdev, Apply apply) {
+  OEMDEV* o = OwnSettings(pdev);
+  const DWORD given = Rdr_LiveOf(pdev)->dwJobSecrets;
+  struct Kept {
+    BYTE bytes[kLongestSecret];
+    WORD length;
+  } kept[std::size(kSecretFields)] = {};
+  for (size_t i = 0; i < std::size(kSecretFields); ++i) {
+    const SecretField& field = kSecretFields[i];
+    if ((given & field.bit) == 0) continue;
+    std::memcpy(kept[i].bytes, Bytes(o) + field.at, field.size);
+    kept[i].length = Read<WORD>(o, field.length);
+  }
+  const ULONG result = apply(o);
+  for (size_t i = 0; i < std::size(kSecretFields); ++i) {
+    const SecretField& field = kSecretFields[i];
+    if ((given & field.bit) == 0) continue;
+    std::memcpy(Bytes(o) + field.at, kept[i].bytes, field.size);
+    std::memcpy(Bytes(o) + field.length, &kept[i].length, sizeof(WORD));
+  }
+  Crypt_Wipe(kept, sizeof kept);
+  return result;
+}
+
 // The stream name of an input: at most inSize bytes, up to its first NUL.
 // Empty when there is none.
 void StreamName(const void* in, ULONG inSize, char (&name)[kStreamNameMax + 1]) {
@@ -223,26 +282,29 @@ ULONG SetPartTabKind(Rdr_Pdev* pdev, const void* in) {
 }
 
 ULONG TakeAuthRecord(Rdr_Pdev* pdev, const void* in) {
-  OEMDEV* o = OwnSettings(pdev);
-  Auth_CopyRecordToDevmode(o, static_cast<const AuthRecord*>(in));
-  const BYTE* bytes = static_cast<const BYTE*>(in);
-  o->nOutputMethod = bytes[kAuthOutputMethod];
-  std::memcpy(o->szBoxFileName, bytes + kAuthBoxFileName, sizeof o->szBoxFileName);
-  std::memcpy(o->szBoxNumber, bytes + kAuthBoxNumber, sizeof o->szBoxNumber);
-  // The texts end inside their fields whatever the input held.
-  o->szBoxFileName[std::size(o->szBoxFileName) - 1] = 0;
-  o->szBoxNumber[std::size(o->szBoxNumber) - 1] = 0;
-  return 1;
+  return TakeStoredUserValues(pdev, [in](OEMDEV* o) -> ULONG {
+    Auth_CopyRecordToDevmode(o, static_cast<const AuthRecord*>(in));
+    const BYTE* bytes = static_cast<const BYTE*>(in);
+    o->nOutputMethod = bytes[kAuthOutputMethod];
+    std::memcpy(o->szBoxFileName, bytes + kAuthBoxFileName, sizeof o->szBoxFileName);
+    std::memcpy(o->szBoxNumber, bytes + kAuthBoxNumber, sizeof o->szBoxNumber);
+    // The texts end inside their fields whatever the input held.
+    o->szBoxFileName[std::size(o->szBoxFileName) - 1] = 0;
+    o->szBoxNumber[std::size(o->szBoxNumber) - 1] = 0;
+    return 1;
+  });
 }
 
 ULONG TakeUserFields(Rdr_Pdev* pdev, const void* in) {
-  BYTE* o = Bytes(OwnSettings(pdev));
-  const BYTE* bytes = static_cast<const BYTE*>(in);
-  for (const Auth_UserFieldRow& field : kAuthUserFields) {
-    std::memcpy(o + field.to, bytes + field.from, field.size);
-    if (field.wideText) std::memset(o + field.to + field.size, 0, sizeof(WCHAR));
-  }
-  return 1;
+  return TakeStoredUserValues(pdev, [in](OEMDEV* settings) -> ULONG {
+    BYTE* o = Bytes(settings);
+    const BYTE* bytes = static_cast<const BYTE*>(in);
+    for (const Auth_UserFieldRow& field : kAuthUserFields) {
+      std::memcpy(o + field.to, bytes + field.from, field.size);
+      if (field.wideText) std::memset(o + field.to + field.size, 0, sizeof(WCHAR));
+    }
+    return 1;
+  });
 }
 
 ULONG Watermark(Rdr_Pdev* pdev, const void* in, ULONG outSize, void* out) {
@@ -560,6 +622,7 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
       OEMDEV image;
       std::memcpy(&image, in, sizeof image);
       if (!IsSoundPrivateSettings(&image)) return 0;
+      Rdr_LiveOf(pdev)->dwJobSecrets |= SecretsGiven(&image);
       KeepStoredSecrets(OwnSettings(pdev), &image);
       *OwnSettings(pdev) = image;
       return 1;

@@ -31,6 +31,13 @@
 // Where the job-state area begins (Rdr_GetJobState).
 #define RDR_JOB_STATE_OFFSET 36900u
 
+// The secrets of the private settings, as bits of dwJobSecrets.
+#define RDR_SECRET_SECURE_PRINT 0x01u
+#define RDR_SECRET_EXPENSE_CODE 0x02u
+#define RDR_SECRET_PASS_COPY 0x04u
+#define RDR_SECRET_USER 0x08u
+#define RDR_SECRET_DEPARTMENT 0x10u
+
 // Output state bits (dwOutputState).
 #define RDR_STATE_JOB_BEGUN 0x01u
 #define RDR_STATE_PAGE_BEGUN 0x02u
@@ -669,6 +676,7 @@ struct Rdr_PdevLive {
   HMODULE hJpegModule;  // QUARTENJ while an image is being encoded
   DWORD dwHostPushes;   // graphics states the host pushed on this page and not yet popped
   DWORD dwTabPartOpen;  // an inserted tab sheet the host began and has not ended
+  DWORD dwJobSecrets;   // the secrets given for this document at print time (RDR_SECRET_*)
 };
 
 // A new zero-filled record with its live block, or null (ERROR_NOT_ENOUGH_MEMORY).

@@ -9,6 +9,7 @@
 //           [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]
 //           [--pages FIRST[-LAST]] [--form-file PATH [--form-name NAME]]
 //           [--document-name NAME] [--secure-id ID] [--secure-password PASSWORD]
+//           [--user-name NAME] [--user-password PASSWORD]
 //
 // The state root is taken from QUARTEN_ROOT. Exit status 0 when the job was
 // printed and reads back without a fault, 1 otherwise, 2 for a wrong command
@@ -66,6 +67,7 @@ const char kUsage[] =
     "               [--copy-to FILE [--overwrite]] [--reference DIR [--dpi N]]\n"
     "               [--pages FIRST[-LAST]] [--form-file PATH [--form-name NAME]]\n"
     "               [--document-name NAME] [--secure-id ID] [--secure-password PASSWORD]\n"
+    "               [--user-name NAME] [--user-password PASSWORD]\n"
     "The state root is taken from QUARTEN_ROOT. mainjob --help explains the options.\n";
 
 const char kHelp[] =
@@ -100,6 +102,11 @@ const char kHelp[] =
     "                         and its password; \"-\" reads the password from the\n"
     "                         first line of the standard input, out of sight of\n"
     "                         the system's process list\n"
+    "  --user-name NAME       the user's name the Authentication dialog asks for,\n"
+    "  --user-password PASSWORD\n"
+    "                         and the user's password, when the device\n"
+    "                         authenticates its users and the settings ask at\n"
+    "                         printing\n"
     "\n"
     "Exit status: 0 printed, 1 not printed (the reason is on standard error),\n"
     "2 a wrong command line.\n";
@@ -116,6 +123,7 @@ struct Options {
   int lastPage = SAMPLE_PAGES;
   // Answers to the driver's questions; unset when not given.
   std::optional<std::string> formFile, formName, documentName, secureId, securePassword;
+  std::optional<std::string> userName, userPassword;
 };
 
 std::u16string W(const std::string& text) {
@@ -165,7 +173,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
            {.name = "--form-name", .answer = &options->formName},
            {.name = "--document-name", .answer = &options->documentName},
            {.name = "--secure-id", .answer = &options->secureId},
-           {.name = "--secure-password", .answer = &options->securePassword}}))
+           {.name = "--secure-password", .answer = &options->securePassword},
+           {.name = "--user-name", .answer = &options->userName},
+           {.name = "--user-password", .answer = &options->userPassword}}))
     return false;
   options->dpi = static_cast<unsigned>(dpi);
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
@@ -475,7 +485,8 @@ int main(int argc, char** argv) {
   const std::optional<std::string> formBefore =
       options.formFile ? Questions_ReadFile(*options.formFile) : std::nullopt;
   Questions_Responder questions({options.formFile, options.formName, options.documentName,
-                                 options.secureId, options.securePassword});
+                                 options.secureId, options.securePassword, options.userName,
+                                 options.userPassword});
   DOCINFOW doc{static_cast<int>(sizeof(DOCINFOW)), u"Quarterly Report", nullptr, nullptr, 0};
   const int started = StartDocW(app, &doc);
   if (started <= 0) {

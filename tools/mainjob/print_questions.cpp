@@ -15,13 +15,17 @@
 namespace {
 
 // The fields the driver's print-time dialogs ask in: the overlay name of
-// the form file dialog's own part, the document name, and the secure print
-// ID and password of the User Setting dialog.
+// the form file dialog's own part, the document name, the secure print
+// ID and password of the User Setting dialog, and the Authentication
+// dialog's choice of a recorded user with the user's name and password.
 constexpr int kFormNameField = 1281;
 constexpr WORD kFormFileTemplate = 108;
 constexpr int kDocumentNameField = 3364;
 constexpr int kSecureIdField = 1424;
 constexpr int kSecurePasswordField = 2027;
+constexpr int kRecordedUserButton = 1872;
+constexpr int kUserNameField = 1874;
+constexpr int kUserPasswordField = 2028;
 
 std::string Narrow(const std::u16string& text) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
@@ -100,6 +104,18 @@ BOOL Questions_Responder::Idle(HWND dialog, void* context) {
           "--secure-password PASSWORD");
     if (a.secureId) Fill(dialog, kSecureIdField, *a.secureId);
     if (a.securePassword) Fill(dialog, kSecurePasswordField, *a.securePassword);
+  } else if (GetDlgItem(dialog, kUserNameField) != nullptr) {
+    if (!a.userName && !a.userPassword)
+      return leave(
+          "it asks for the user's name and password the device knows: give them with "
+          "--user-name NAME and --user-password PASSWORD");
+    // The job goes as the recorded user, not as the public one.
+    HWND recorded = GetDlgItem(dialog, kRecordedUserButton);
+    if (recorded != nullptr && IsWindowEnabled(recorded) &&
+        SendMessageW(recorded, BM_GETCHECK, 0, 0) != BST_CHECKED)
+      Plat_UserClick(recorded);
+    if (a.userName) Fill(dialog, kUserNameField, *a.userName);
+    if (a.userPassword) Fill(dialog, kUserPasswordField, *a.userPassword);
   } else {
     return leave("no option of this tool answers it");
   }

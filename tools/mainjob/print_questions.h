@@ -1,11 +1,10 @@
 // The questions the driver asks while a job starts, answered as the user
 // of an application answers them: the file dialog in which a job that
 // creates an overlay form names its form file and the form, the Document
-// Name dialog, and the secure print ID and password of the User Setting
-// dialog. The answers come from the command line; a question with no answer
-// is cancelled, as by the user, and remembered so that the tool can say
-// which question stopped the job. Messages the driver shows are echoed on
-// standard error.
+// Name dialog, the secure print ID and password of the User Setting dialog,
+// and the user's name and password of the Authentication dialog. The answers come from the command
+// line; a question with no answer is cancelled, as by the user, and remembered so that the tool can
+// say which question stopped the job. Messages the driver shows are echoed on standard error.
 #pragma once
 
 #include <optional>
@@ -18,6 +17,7 @@ struct Questions_Answers {
   std::optional<std::string> formFile, formName;
   std::optional<std::string> documentName;
   std::optional<std::string> secureId, securePassword;
+  std::optional<std::string> userName, userPassword;
 };
 
 // A question that got no answer: the caption of its window and, in the

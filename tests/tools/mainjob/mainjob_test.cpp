@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -16,13 +17,18 @@
 #include <vector>
 
 #include "common/auth/auth_store.h"
+#include "common/crypt/library_cipher.h"
 #include "common/device_settings_data.h"
 #include "common/devmode_records.h"
 #include "common/devmode_reset.h"
 #include "common/inter_sheet_list.h"
+#include "common/kpd_reader.h"
 #include "common/per_page_list.h"
 #include "platform/win_base.h"
 #include "platform/win_spool.h"
+#include "render/device/pdev.h"
+#include "render/pjl/command_templates.h"
+#include "render/pjl/value_encryption.h"
 #include "tests/support/state_root.h"
 #include "tools/common/rgb_png.h"
 #include "tools/mainjob/sample_document.h"
@@ -166,7 +172,7 @@ TEST_F(MainJobTest, text_goes_out_in_downloaded_and_resident_fonts) {
 // own values among them (the secure print ID, the output method, the
 // document-name question) are kept in the user's store too, as the sheet
 // keeps them when the user presses OK: every new job starts from that store.
-void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
+void EditPrinterSettings(const std::function<void(HANDLE, OEMDEV*)>& edit, bool kept = false) {
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE printer = nullptr;
   ASSERT_TRUE(OpenPrinterW(u"Office Colour MFP", &printer, &access)) << GetLastError();
@@ -179,12 +185,15 @@ void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
   ASSERT_EQ(info->pDevMode->dmSize + info->pDevMode->dmDriverExtra, sizeof(DMode_DriverDevMode));
   auto settings = std::make_unique<DMode_DriverDevMode>();
   std::memcpy(settings.get(), info->pDevMode, sizeof *settings);
-  edit(&settings->oemPrivate);
+  edit(printer, &settings->oemPrivate);
   DMode_StoreChecksum(&settings->oemPrivate);
   if (kept) EXPECT_TRUE(Auth_SaveSettings(printer, nullptr, &settings->oemPrivate));
   info->pDevMode = &settings->dmPublic;
   ASSERT_TRUE(SetPrinterW(printer, 2, buffer.data(), 0)) << GetLastError();
   ClosePrinter(printer);
+}
+void EditPrinterSettings(void (*edit)(OEMDEV*), bool kept = false) {
+  EditPrinterSettings([edit](HANDLE, OEMDEV* s) { edit(s); }, kept);
 }
 
 // The images of a job: each BeginImage with its ReadImage blocks.
@@ -544,6 +553,85 @@ std::vector<std::string> HeaderLines(const std::vector<uint8_t>& job, const std:
   return lines;
 }
 
+// The shipped model's cipher keys as the printer knows them: the key tables
+// of the device description (which also gives the driver's encoding of
+// stored secrets), and the key that the command file files for the
+// printer's machine, the model's default machine that the tool's printer
+// has (the C45).
+struct PrinterKey {
+  bool found = false;
+  int32_t keyId = 0, modelId = 0;
+};
+const PrinterKey& ModelKey() {
+  static const PrinterKey key = [] {
+    PrinterKey k;
+    Kpd_File* description = Kpd_OpenFileW(quarten_test::DriverPath("QUARTEND.KPD").c_str());
+    if (!description) return k;
+    const bool tables = Crypt_LoadKeyTables(description) != 0;
+    Crypt_LoadEncryptionConfig(description);
+    Kpd_CloseFile(description);
+    Rdr_Pdev* pdev = Rdr_AllocPdev();
+    if (!pdev) return k;
+    Pjl_LoadCommandTemplatesFrom(pdev, quarten_test::DriverPath("QUARTENM.KPD").c_str());
+    k.found = tables && Pjl_FindModelKey(PJL_CIPHER_AES, "OpMachineC45", &k.keyId, &k.modelId);
+    Pjl_FreeCommandTemplates(pdev);
+    Rdr_FreePdev(pdev);
+    return k;
+  }();
+  return key;
+}
+
+// The clear text of a header line's quoted secret, decoded as the printer
+// decodes it: the value's hexadecimal digits are AES cipher text under the
+// printer's key. None when the value is no such text.
+std::optional<std::string> DecodedSecret(const std::string& line) {
+  const PrinterKey& key = ModelKey();
+  const size_t open = line.find('"'), close = line.rfind('"');
+  if (!key.found || open == std::string::npos || close <= open + 1) return std::nullopt;
+  const std::string hex = line.substr(open + 1, close - open - 1);
+  if (hex.size() % (2 * CRYPT_AES_BLOCK) != 0 ||
+      hex.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+    return std::nullopt;
+  std::vector<BYTE> bytes;
+  for (size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  const DWORD length = static_cast<DWORD>(bytes.size());
+  bytes.push_back(0);
+  const DWORD clear =
+      Crypt_DecryptAes(bytes.data(), length, length + 1, nullptr, key.keyId, key.modelId);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), clear);
+}
+
+// The Device Settings tab asks for the secure print ID and PIN at print
+// time, with the jobs spooled as they are printed; the user's output
+// method is Secure Print.
+void AskForSecurePrintAtPrintTime() {
+  EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
+    b->nPopupUserSettingDlg = 1;
+    b->nEMFSpool = 0;
+  });
+  EditPrinterSettings([](OEMDEV* s) { s->nOutputMethod = AUTH_OUTPUT_SECURE_PRINT; }, true);
+}
+
+// Keeps a secure print PIN in the printer's settings and the user's store,
+// encoded, as the sheet keeps the one typed into its User Setting dialog
+// (null: no PIN kept).
+void StoreSecurePin(const char* pin) {
+  ASSERT_TRUE(ModelKey().found);
+  EditPrinterSettings(
+      [pin](HANDLE printer, OEMDEV* s) {
+        std::memset(s->bySecurePrintPass, 0, sizeof s->bySecurePrintPass);
+        s->nSecurePrintPassLen = 0;
+        if (!pin) return;
+        std::memcpy(s->bySecurePrintPass, pin, std::strlen(pin));
+        const DWORD length =
+            Crypt_EncryptSecret(printer, s->bySecurePrintPass, sizeof s->bySecurePrintPass);
+        EXPECT_GT(length, 0u);
+        s->nSecurePrintPassLen = static_cast<WORD>(length);
+      },
+      true);
+}
+
 // The print-time questions, asked as the job starts because the user's
 // settings say so: unanswered, the job stops and the tool names the dialog
 // and the options that answer it; an answer the dialog refuses stops it too,
@@ -557,7 +645,9 @@ struct QuestionCase {
   const char* refusal;  // the driver's message about them
   const char* answered;
   std::vector<std::string> header;  // header lines the answered job holds
-  const char* secret;               // a password answered, never in the clear
+  // Header lines that carry a secret answered, by their start, with the
+  // secret in the clear: each line is there once, its value encoded.
+  std::vector<std::pair<std::string, std::string>> secrets;
 };
 
 void PrintTo(const QuestionCase& c, std::ostream* out) {
@@ -576,17 +666,9 @@ const QuestionCase kQuestionCases[] = {
      nullptr,
      "--document-name 'Budget 2027'",
      {"@PJL SET JOBNAME=\"Budget 2027\""},
-     nullptr},
+     {}},
     {"secure print",
-     [] {
-       // The Device Settings tab asks for the ID at print time, with the
-       // jobs spooled as they are printed.
-       EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
-         b->nPopupUserSettingDlg = 1;
-         b->nEMFSpool = 0;
-       });
-       EditPrinterSettings([](OEMDEV* s) { s->nOutputMethod = AUTH_OUTPUT_SECURE_PRINT; }, true);
-     },
+     AskForSecurePrintAtPrintTime,
      "Quarten PCL XL User Setting",
      "it asks for the secure print ID and password: give them with --secure-id ID and "
      "--secure-password PASSWORD",
@@ -594,7 +676,7 @@ const QuestionCase kQuestionCases[] = {
      "The entry is too long or too short.",
      "--secure-id 1234 --secure-password 5678",
      {"@PJL SET SECUREID=\"1234\""},
-     "5678"},
+     {{"@PJL SET SECUREPASSWORD=", "5678"}}},
 };
 
 TEST_P(MainJobQuestionTest, answers_the_print_time_question_from_its_command_line) {
@@ -626,14 +708,137 @@ TEST_P(MainJobQuestionTest, answers_the_print_time_question_from_its_command_lin
     const std::string start = line.substr(0, line.find('=') + 1);
     EXPECT_EQ(HeaderLines(job, start), std::vector<std::string>{line});
   }
-  if (c.secret) {
-    EXPECT_EQ(HeaderLines(job, "@PJL SET SECUREPASSWORD=\"").size(), 1u);
+  for (const auto& [start, secret] : c.secrets) {
+    const std::vector<std::string> lines = HeaderLines(job, start);
+    ASSERT_EQ(lines.size(), 1u) << start;
+    EXPECT_EQ(DecodedSecret(lines[0]), secret) << lines[0];
     for (const std::string& line : xl::SplitJob(job).header_lines)
-      EXPECT_EQ(line.find(c.secret), std::string::npos) << line;
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, MainJobQuestionTest, ::testing::ValuesIn(kQuestionCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+// What the user types into a print-time dialog for a job is what the job
+// carries, whatever the user's store holds: each value typed, the secret
+// read back from the job's header as the printer reads it. A job whose
+// settings ask nothing carries the stored values.
+struct TypedCase {
+  const char* name;
+  void (*askAtPrintTime)();
+  void (*stopAsking)();
+  void (*store)(const char* secret);  // null: no secret stored
+  std::string (*answers)(const std::string& secret);
+  std::vector<std::string> typedLines;   // header lines of what else was typed
+  std::vector<std::string> storedLines;  // the same lines when nothing was asked
+  const char* secretLine;                // the start of the secret's line
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MainJobTypedTest : public MainJobTest, public ::testing::WithParamInterface<TypedCase> {};
+
+// The device authenticates its users, and the Device Settings tab asks for
+// the user's name and password at print time without verifying them, with
+// the jobs spooled as they are printed.
+void AskForAuthenticationAtPrintTime() {
+  EditDeviceOptions([](DMode_DeviceOptionBlock* b) {
+    b->nOptionValue[18] = 1;  // DevUserAuthentication: DevUserAuthentic_Engin, by the device
+    b->nVerifyAuthentic = 0;
+    b->nPopupAuthenticDlg = 1;
+    b->nEMFSpool = 0;
+  });
+}
+
+// Keeps the user's name and password in the printer's settings and the
+// user's store, as the sheet keeps those typed into its Authentication
+// dialog (null: the name without a password).
+void StoreUserPassword(const char* password) {
+  ASSERT_TRUE(ModelKey().found);
+  EditPrinterSettings(
+      [password](HANDLE printer, OEMDEV* s) {
+        s->byUserKind = 1;
+        std::memset(s->szUserName, 0, sizeof s->szUserName);
+        std::memcpy(s->szUserName, u"carol", sizeof u"carol");
+        std::memset(s->szUserPassword, 0, sizeof s->szUserPassword);
+        s->nUserPasswordLen = 0;
+        if (!password) return;
+        std::memcpy(s->szUserPassword, password, std::strlen(password));
+        const DWORD length =
+            Crypt_EncryptSecret(printer, s->szUserPassword, sizeof s->szUserPassword);
+        EXPECT_GT(length, 0u);
+        s->nUserPasswordLen = static_cast<WORD>(length);
+      },
+      true);
+}
+
+const TypedCase kTypedCases[] = {
+    {"secure print",
+     AskForSecurePrintAtPrintTime,
+     [] { EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupUserSettingDlg = 0; }); },
+     [](const char* pin) { StoreSecurePin(pin); },
+     [](const std::string& pin) { return " --secure-id 4321 --secure-password " + pin; },
+     {"@PJL SET SECUREID=\"4321\""},
+     {},
+     "@PJL SET SECUREPASSWORD="},
+    // Without a password in the user's store the User Setting dialog asks
+    // as well; its answers are there for it.
+    {"authentication",
+     AskForAuthenticationAtPrintTime,
+     [] { EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupAuthenticDlg = 0; }); },
+     [](const char* password) { StoreUserPassword(password); },
+     [](const std::string& password) {
+       return " --user-name alice --user-password " + password +
+              " --secure-id 4321 --secure-password 5555";
+     },
+     {"@PJL SET AUTHUSER=\"alice\""},
+     {"@PJL SET AUTHUSER=\"carol\""},
+     "@PJL SET AUTHPASSWORD="},
+};
+
+TEST_P(MainJobTypedTest, the_values_typed_for_a_job_win_over_the_stored_ones) {
+  const TypedCase& c = GetParam();
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
+  ASSERT_NO_FATAL_FAILURE(c.askAtPrintTime());
+  auto headerHas = [](const std::vector<uint8_t>& job, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+      EXPECT_EQ(HeaderLines(job, line.substr(0, line.find('=') + 1)),
+                std::vector<std::string>{line});
+  };
+  for (const char* stored : {static_cast<const char*>(nullptr), "1111"}) {
+    SCOPED_TRACE(stored ? std::string("stored ") + stored : std::string("nothing stored"));
+    ASSERT_NO_FATAL_FAILURE(c.store(stored));
+    for (const std::string typed : {"2222", "98765432"}) {
+      SCOPED_TRACE("typed " + typed);
+      const std::string copy = root() + "/" + (stored ? stored : "none") + "-" + typed + ".prn";
+      ASSERT_EQ(Run(Args(copy) + " --pages 1" + c.answers(typed), &output), 0) << output;
+      const std::vector<uint8_t> job = Read(copy);
+      headerHas(job, c.typedLines);
+      const std::vector<std::string> lines = HeaderLines(job, c.secretLine);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(DecodedSecret(lines[0]), typed) << lines[0];
+    }
+  }
+
+  ASSERT_NO_FATAL_FAILURE(c.stopAsking());
+  const std::string copy = root() + "/not-asked.prn";
+  ASSERT_EQ(Run(Args(copy) + " --pages 1", &output), 0) << output;
+  const std::vector<uint8_t> job = Read(copy);
+  headerHas(job, c.storedLines);
+  const std::vector<std::string> lines = HeaderLines(job, c.secretLine);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(DecodedSecret(lines[0]), "1111") << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, MainJobTypedTest, ::testing::ValuesIn(kTypedCases),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), ' ', '_');
@@ -659,8 +864,9 @@ TEST_F(MainJobTest, refuses_a_wrong_command_line_and_a_missing_driver) {
     EXPECT_EQ(Run(wrong, &output), 2) << wrong << ": " << output;
   // --help explains the answers to the driver's questions.
   EXPECT_EQ(Run("--help", &output), 0) << output;
-  for (const char* option : {"--form-file PATH", "--form-name NAME", "--document-name NAME",
-                             "--secure-id ID", "--secure-password PASSWORD", "--pages"})
+  for (const char* option :
+       {"--form-file PATH", "--form-name NAME", "--document-name NAME", "--secure-id ID",
+        "--secure-password PASSWORD", "--user-name NAME", "--user-password PASSWORD", "--pages"})
     EXPECT_NE(output.find(option), std::string::npos) << option;
   EXPECT_EQ(Run("--driver-dir '" + root() + "/nowhere'", &output), 1) << output;
   EXPECT_NE(output.find("mainjob: "), std::string::npos) << output;

@@ -453,6 +453,68 @@ TEST_F(EscapeTest, authentication_record_brings_output_method_and_box) {
   EXPECT_EQ(Private().szBoxNumber[0], u'7');
 }
 
+// The user's stored authentication values come to the job twice: before
+// the print-time dialogs ask, and again at the first page. A secret given
+// by a dialog for this document outlasts the second coming; the next
+// document takes the stored values again.
+TEST_F(EscapeTest, secrets_given_for_the_document_outlast_the_stored_records) {
+  // The stored values: the user's own password and the secure print PIN.
+  std::vector<BYTE> stored(RDR_ESC_AUTH_RECORD_SIZE, 0);
+  std::memset(stored.data() + 164, 'u', 8);
+  stored[246] = 8;
+  std::memset(stored.data() + 274, 'd', 8);
+  stored[348] = 8;
+  std::memset(stored.data() + 386, 's', 16);
+  stored[460] = 16;
+  stored[538] = 3;
+  std::vector<BYTE> storedUser(RDR_ESC_USER_FIELDS_SIZE, 0);
+  std::memset(storedUser.data() + 163, 'u', 8);
+  storedUser[244] = 8;
+  std::memset(storedUser.data() + 272, 'd', 8);
+  storedUser[345] = 8;
+  auto storedComeAgain = [&] {
+    EXPECT_EQ(Esc(RDR_ESC_USER_FIELDS, storedUser.data(), storedUser.size()), 1u);
+    EXPECT_EQ(Esc(RDR_ESC_AUTH_RECORD, stored.data(), stored.size()), 1u);
+  };
+  EXPECT_EQ(Esc(RDR_ESC_AUTH_RECORD, stored.data(), stored.size()), 1u);
+
+  // The dialogs give the PIN and the user's password for this document, as
+  // settings images made from a copy without secrets; the department
+  // password is not asked.
+  for (ULONG code : {RDR_ESC_SET_PRIVATE_SETTINGS, RDR_ESC_SET_PRIVATE_SETTINGS_2}) {
+    auto copy = std::make_unique<Rdr_Pdev>();
+    ASSERT_EQ(Esc(RDR_ESC_GET_RECORD, nullptr, 0, copy.get(), RDR_PDEV_SIZE), 1u);
+    OEMDEV image = copy->Settings.DevMode.oemPrivate;
+    if (code == RDR_ESC_SET_PRIVATE_SETTINGS) {
+      std::memset(image.szUserPassword, 'U', 16);
+      image.nUserPasswordLen = 16;
+    } else {
+      std::memset(image.bySecurePrintPass, 'S', 32);
+      image.nSecurePrintPassLen = 32;
+    }
+    DMode_StoreChecksum(&image);
+    EXPECT_EQ(Esc(code, &image, sizeof image), 1u);
+  }
+  storedComeAgain();
+  EXPECT_EQ(Private().nSecurePrintPassLen, 32);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Private().bySecurePrintPass), 32),
+            std::string(32, 'S'));
+  EXPECT_EQ(Private().nUserPasswordLen, 16);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Private().szUserPassword), 16),
+            std::string(16, 'U'));
+  EXPECT_EQ(Private().nDeptPasswordLen, 8);
+  EXPECT_EQ(Private().szDeptPassword[0], 'd');
+
+  // The next document asks anew: until then the stored values count.
+  StartDoc();
+  EndDoc();
+  storedComeAgain();
+  EXPECT_EQ(Private().nSecurePrintPassLen, 16);
+  EXPECT_EQ(Private().bySecurePrintPass[0], 's');
+  EXPECT_EQ(Private().nUserPasswordLen, 8);
+  EXPECT_EQ(Private().szUserPassword[0], 'u');
+}
+
 TEST_F(EscapeTest, value_escapes_fill_their_fields) {
   struct Case {
     ULONG code;
