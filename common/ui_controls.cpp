@@ -192,10 +192,42 @@ void Ui_MoveFocusTo(HWND d, int id) {
   HWND control = GetDlgItem(d, id);
   if (!control || GetFocus() != control) Ui_FocusControl(d, id);
 }
+namespace {
+bool IsUpDown(HWND window) {
+  WCHAR name[32] = {};
+  return GetClassNameW(window, name, 32) > 0 && lstrcmpiW(name, UPDOWN_CLASSW) == 0;
+}
+bool Shown(HWND window) {
+  return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+}  // namespace
+
+void Ui_UpDownFollowBuddy(HWND window) {
+  HWND parent = window ? GetParent(window) : nullptr;
+  if (!parent) return;
+  if (IsUpDown(window)) {
+    // An up-down enabled on its own stays disabled beside a disabled or
+    // hidden buddy.
+    HWND buddy = reinterpret_cast<HWND>(SendMessageW(window, UDM_GETBUDDY, 0, 0));
+    if (buddy && IsWindowEnabled(window) && (!Shown(buddy) || !IsWindowEnabled(buddy)))
+      EnableWindow(window, FALSE);
+    return;
+  }
+  const bool shown = Shown(window);
+  const bool enabled = shown && IsWindowEnabled(window);
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == window || !IsUpDown(child)) continue;
+    if (reinterpret_cast<HWND>(SendMessageW(child, UDM_GETBUDDY, 0, 0)) != window) continue;
+    // Hidden with its buddy; shown again by whoever shows it.
+    if (!shown && Shown(child)) ShowWindow(child, SW_HIDE);
+    EnableWindow(child, enabled && Shown(child) ? TRUE : FALSE);
+  }
+}
 void Ui_ShowWindowEnabled(HWND window, BOOL show) {
   if (!window) return;
   ShowWindow(window, show ? SW_SHOW : SW_HIDE);
   EnableWindow(window, show);
+  Ui_UpDownFollowBuddy(window);
 }
 void Ui_ShowControl(HWND d, int id, BOOL show) {
   Ui_ShowWindowEnabled(GetDlgItem(d, id), show);
@@ -204,12 +236,14 @@ void Ui_EnableWindowIfVisible(HWND window, BOOL enable) {
   if (!window) return;
   if (!enable) {
     EnableWindow(window, FALSE);
+    Ui_UpDownFollowBuddy(window);
     return;
   }
   // The control's own visibility: a page refreshed before the sheet shows
   // it (its first PSN_SETACTIVE) still enables its shown controls.
   const BOOL shown = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) ? TRUE : FALSE;
   EnableWindow(window, shown);
+  Ui_UpDownFollowBuddy(window);
 }
 void Ui_EnableControl(HWND d, int id, BOOL enable) {
   Ui_EnableWindowIfVisible(GetDlgItem(d, id), enable);

@@ -46,7 +46,9 @@ int Ui_UpDownGetPos(HWND dialog, int id);
 // ---- focus, show and enable ----
 void Ui_FocusControl(HWND dialog, int id);
 void Ui_MoveFocusTo(HWND dialog, int id);
-// Shown and enabled, or hidden and disabled.
+// Shown and enabled, or hidden and disabled. These helpers take an edit's
+// up-down along (the up-down whose buddy it is): the system leaves an
+// up-down as it stands when its buddy is disabled or hidden.
 void Ui_ShowControl(HWND dialog, int id, BOOL show);
 void Ui_ShowWindowEnabled(HWND window, BOOL show);
 // Enables a window only while it is visible: a hidden window stays hidden
@@ -54,6 +56,10 @@ void Ui_ShowWindowEnabled(HWND window, BOOL show);
 // its visibility alone.
 void Ui_EnableWindowIfVisible(HWND window, BOOL enable);
 void Ui_EnableControl(HWND dialog, int id, BOOL enable);
+// Gives the up-downs whose buddy is window the window's state: hidden with
+// it, and enabled only while it is enabled and shown. For code that enables
+// or shows an edit itself.
+void Ui_UpDownFollowBuddy(HWND window);
 BOOL Ui_IsKeyDown(int virtualKey);
 BOOL Ui_IsEnterKeyDown(void);
 // False only when the Enter key is down and the page state's My Tab record

@@ -7,6 +7,7 @@
 // every entry that breaks a rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -368,6 +369,127 @@ TEST(DisplayTexts, the_choices_of_the_lists_are_written_in_one_case) {
     for (const auto& [text, where] : texts) mixed += " \"" + text + "\" (" + where + ")";
   }
   EXPECT_EQ(mixed, "") << "texts written in more than one case:" << mixed;
+}
+
+// The case a choice is written in: title case ("Behind the Page") when its
+// words after the first start with capitals, sentence case ("Behind the
+// page") when they start with small letters. Short joining words, the "x"
+// of a size, numbers, abbreviations ("SWOP", "mm" aside) and words with an
+// inner capital say nothing, nor do names, which keep their capitals in any
+// list: paper sizes and grades, trays and a printing standard.
+enum class TextCase { kNone, kTitle, kSentence };
+
+const char* const kChoiceNames[] = {"Japan Color",
+                                    "Large Capacity Tray",
+                                    "Bypass Tray",
+                                    "Post Inserter Upper",
+                                    "Post Inserter Lower",
+                                    "Envelope Monarch",
+                                    "Letter Wide",
+                                    "A3 Wide",
+                                    "A4 Wide",
+                                    "Ledger",
+                                    "Legal",
+                                    "lb Bond",
+                                    "lb Book",
+                                    "lb Bristol",
+                                    "lb Cover",
+                                    "lb Index",
+                                    "lb Tag"};
+
+TextCase CaseOf(std::string text) {
+  static const std::set<std::string> kJoining = {"a",   "an", "the", "and",  "or",   "of",
+                                                 "in",  "on", "to",  "for",  "with", "by",
+                                                 "per", "at", "as",  "from", "into", "x"};
+  for (const char* name : kChoiceNames)
+    for (size_t at; (at = text.find(name)) != std::string::npos;)
+      text.replace(at, std::strlen(name), std::string(std::strlen(name), '\x01'));
+  for (char& c : text)
+    if (c == '/') c = ' ';
+  bool title = false, sentence = false;
+  std::istringstream words(text);
+  std::string word;
+  words >> word;  // the first word starts with a capital in either case
+  while (words >> word) {
+    if (word.find('\x01') != std::string::npos) continue;
+    while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.back()))) word.pop_back();
+    while (!word.empty() && std::ispunct(static_cast<unsigned char>(word.front())))
+      word.erase(word.begin());
+    if (word.empty() || std::isalpha(static_cast<unsigned char>(word[0])) == 0 ||
+        std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+      continue;
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (kJoining.contains(lower)) continue;
+    if (std::any_of(word.begin() + 1, word.end(),
+                    [](unsigned char c) { return std::isupper(c) != 0; }))
+      continue;
+    (std::isupper(static_cast<unsigned char>(word[0])) != 0 ? title : sentence) = true;
+  }
+  if (title == sentence) return TextCase::kNone;
+  return title ? TextCase::kTitle : TextCase::kSentence;
+}
+
+TEST(DisplayTexts, the_case_of_a_choice_is_read_from_its_words) {
+  EXPECT_EQ(CaseOf("Behind the Page"), TextCase::kTitle);
+  EXPECT_EQ(CaseOf("Behind the page"), TextCase::kSentence);
+  EXPECT_EQ(CaseOf("Printer's Setting"), TextCase::kTitle);
+  EXPECT_EQ(CaseOf("First and last pages"), TextCase::kSentence);
+  EXPECT_EQ(CaseOf("Off"), TextCase::kNone);
+  EXPECT_EQ(CaseOf("220 x 330 mm"), TextCase::kSentence);
+  EXPECT_EQ(CaseOf("Z-fold (A3/Ledger)"), TextCase::kNone);
+  EXPECT_EQ(CaseOf("Japan Color"), TextCase::kNone);
+  EXPECT_EQ(CaseOf("Same as body"), TextCase::kSentence);
+  EXPECT_EQ(CaseOf("Bypass Tray"), TextCase::kNone);
+}
+
+// Every list of the model (each section's choices, whether entries or
+// records) keeps one case: "First page" does not stand beside "First and
+// Last Pages", nor "Printer's Setting" beside "Behind the page".
+TEST(DisplayTexts, every_list_writes_its_choices_in_one_case) {
+  const std::regex section(R"(^section\s+(\S+))");
+  const std::regex shown(R"re((?:\btext\s+|&)u?"((?:[^"\\]|\\.)*)")re");
+  size_t lists = 0, decided = 0;
+  std::string mixed;
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/quartend")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".kpds" || name == "disp_strings.kpds" ||
+        name == "easy_show_texts.kpds" || name == "messages.kpds")
+      continue;
+    std::ifstream in(entry.path());
+    std::string current, title, sentence;
+    auto close = [&] {
+      if (!title.empty() && !sentence.empty())
+        mixed += "\n  " + name + " [" + current + "]: " + title + " beside " + sentence;
+      title.clear();
+      sentence.clear();
+    };
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos || line[start] == '#') continue;
+      std::smatch m;
+      if (std::regex_search(line, m, section) && m.position(0) == 0) {
+        close();
+        current = m[1];
+        ++lists;
+        continue;
+      }
+      if (current.empty()) continue;
+      for (std::sregex_iterator t(line.begin(), line.end(), shown), end; t != end; ++t) {
+        const std::string text = (*t)[1];
+        const TextCase c = CaseOf(text);
+        if (c == TextCase::kNone) continue;
+        ++decided;
+        std::string& first = c == TextCase::kTitle ? title : sentence;
+        if (first.empty()) first = "\"" + text + "\" (line " + std::to_string(number) + ")";
+      }
+    }
+    close();
+  }
+  EXPECT_GT(lists, 200u);
+  EXPECT_GT(decided, 300u);
+  EXPECT_EQ(mixed, "") << "lists mixing title case and sentence case:" << mixed;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/state_root.h"
 #include "tests/tree/source_tree.h"
@@ -484,6 +485,154 @@ TEST(MessageTexts, a_hint_names_only_buttons_its_dialogs_have) {
     }
   }
   EXPECT_EQ(strays, "") << "hints naming a button their dialog lacks:" << strays;
+}
+
+// The texts of one pool section of messages.kpds by slot: the slot is the
+// first number of the entry's keyword, as the library loads them.
+std::map<int, std::string> ReadPoolTexts(const std::string& pool) {
+  std::ifstream in(SourceDir() + "/" + kMessages);
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::regex section(R"(^section\s+(\S+)\s+keywords\s*$)");
+  const std::regex entry(R"re(^\s*entry\s+\D*(\d+)\S*\s+text\s+(["'])(.*)\2\s*$)re");
+  std::map<int, std::string> texts;
+  std::string current;
+  for (const std::string& line : Lines(all.str())) {
+    std::smatch m;
+    if (std::regex_match(line, m, section))
+      current = m[1];
+    else if (current == pool && std::regex_match(line, m, entry))
+      texts[std::stoi(m[1])] = m[3];
+  }
+  return texts;
+}
+
+struct Asked {
+  const char* pool;
+  int slot;
+  const char* where;
+};
+
+// The slots of the other pools that the pages and popups ask by name.
+const Asked kAsked[] = {
+    {"ChgMessageStr", 0, "caption of every change question"},
+    {"ChgMessageStr", 1, "heading of the change questions"},
+    {"ChgMessageStr", 72, "basics_handlers.cpp: manual zoom with a booklet"},
+    {"ChgMessageStr", 132, "basics_handlers.cpp, device_option_rules.cpp: OHP interleave"},
+    {"ChgMessageStr", 147, "rule_effects.cpp: heading of the per-page question"},
+    {"ChgMessageStr", 181, "index_paper_popup.cpp: tab paper output size"},
+    {"ChgMessageStr", 410, "per_page_rules.cpp: staple mode refused"},
+    {"ChgMessageStr", 411, "per_page_rules.cpp: punch refused"},
+    {"ChgMessageStr", 506, "user_paper_popup.cpp, custom_paper_popup.cpp: long paper too wide"},
+    {"ChgMessageStr", 507, "user_paper_popup.cpp, custom_paper_popup.cpp: long paper too narrow"},
+    {"ChgMessageStr", 640, "device_option_rules.cpp: entry paper by default"},
+    {"CstMessageStr", 2, "per_page_rules.cpp, layout_rules.cpp: heading of paper and overlays"},
+    {"CstMessageStr", 148, "per_page_rules.cpp: device form"},
+    {"CstMessageStr", 149, "per_page_rules.cpp: shared device form"},
+    {"ToolChipStr", 50, "user_setting_popups.cpp: secure print data missing"},
+    {"CstMessageStr", 0, "rule_effects.cpp: caption of the warnings"},
+    {"CstMessageStr", 1, "rule_effects.cpp: heading of the warnings"},
+    {"ToolChipStr", 180, "watermark_popup.cpp: centre of the horizontal position"},
+    {"ToolChipStr", 181, "watermark_popup.cpp: centre of the vertical position"},
+    {"ToolChipStr", 336, "combo_tips.cpp: no entry paper"},
+    {"ToolChipStr", 340, "the long tooltip"},
+};
+
+// What a rule names by its action pairs (QUARTENC.kpds): questions (1029),
+// warnings (1030) and stop-icon tips (1031).
+void AddRulePairs(std::map<std::string, std::map<int, std::string>>& asked) {
+  std::ifstream in(SourceDir() + "/data/QUARTENC.kpds");
+  std::ostringstream all;
+  all << in.rdbuf();
+  bool pairs = false;
+  for (std::string line : Lines(all.str())) {
+    if (line.rfind("label pairs", 0) == 0) pairs = true;
+    if (!pairs) continue;
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word != "u32") continue;
+    std::vector<long> values;
+    while (words >> word) values.push_back(std::stol(word));
+    for (size_t i = 0; i + 1 < values.size(); i += 2) {
+      const char* pool = values[i] == 1029   ? "ChgMessageStr"
+                         : values[i] == 1030 ? "CstMessageStr"
+                         : values[i] == 1031 ? "ToolChipStr"
+                                             : nullptr;
+      if (pool && values[i + 1] > 0)
+        asked[pool].emplace(static_cast<int>(values[i + 1]), "QUARTENC.kpds rule pairs");
+    }
+  }
+}
+
+// The slots the rule functions name by number: r.Text(...) and
+// r.FormattedText(...) of the change rules (questions) and of the layout
+// rules (warnings), every number of the argument (a choice gives both).
+void AddRuleTexts(std::map<std::string, std::map<int, std::string>>& asked) {
+  const std::regex call(R"(\br\.(?:Text|FormattedText)\(([^;]*)\);)");
+  const std::regex number(R"(\b(\d+)\b)");
+  const struct {
+    const char* path;
+    const char* pool;
+  } files[] = {{"uiproc/constraints/device_option_rules.cpp", "ChgMessageStr"},
+               {"uiproc/constraints/layout_rules.cpp", "CstMessageStr"}};
+  for (const auto& f : files) {
+    const SourceFile* file = FindSource(f.path);
+    ASSERT_NE(file, nullptr) << f.path;
+    size_t found = 0;
+    for (const std::string& line : Lines(file->text)) {
+      if (line.find("r.") == std::string::npos) continue;
+      for (std::sregex_iterator m(line.begin(), line.end(), call), end; m != end; ++m) {
+        // A heading slot after the comma is a slot too.
+        const std::string arguments = (*m)[1];
+        for (std::sregex_iterator n(arguments.begin(), arguments.end(), number), e; n != e; ++n) {
+          asked[f.pool].emplace(std::stoi((*n)[1]), f.path);
+          ++found;
+        }
+      }
+    }
+    EXPECT_GT(found, 10u) << f.path << ": the rule calls were not found";
+  }
+}
+
+// Every slot the code asks of the change questions, the constraint warnings
+// and the tooltips has a text in the shipped model: a question with an
+// empty line names no change, an empty warning lets a refused choice pass
+// with no word, an empty tip shows an empty box.
+TEST(MessageTexts, every_question_warning_and_tip_the_code_asks_has_a_text) {
+  std::map<std::string, std::map<int, std::string>> asked;
+  for (const Asked& a : kAsked) asked[a.pool].emplace(a.slot, a.where);
+  AddRulePairs(asked);
+  AddRuleTexts(asked);
+  ASSERT_GT(asked["ChgMessageStr"].size(), 20u);
+  ASSERT_GT(asked["CstMessageStr"].size(), 10u);
+  std::string missing;
+  for (const auto& [pool, slots] : asked) {
+    const std::map<int, std::string> texts = ReadPoolTexts(pool);
+    ASSERT_FALSE(texts.empty()) << pool << " was not read";
+    for (const auto& [slot, where] : slots)
+      if (const auto it = texts.find(slot); it == texts.end() || it->second.empty())
+        missing += "\n  " + pool + " " + std::to_string(slot) + " (" + where + ")";
+  }
+  EXPECT_EQ(missing, "") << "slots asked with no text:" << missing;
+}
+
+// The long-paper question names the width the sheet takes: the model's
+// bound of UserLongLengthPaper_Width (paper.kpds), in millimetres.
+TEST(MessageTexts, the_long_paper_question_names_the_model_widths) {
+  std::ifstream in(SourceDir() + "/data/quartend/paper.kpds");
+  std::ostringstream all;
+  all << in.rdbuf();
+  const std::regex bounds(R"(section UserLongLengthPaper_Width raw\s+u32\s+(\d+)\s+(\d+))");
+  std::smatch m;
+  const std::string text = all.str();
+  ASSERT_TRUE(std::regex_search(text, m, bounds));
+  auto millimetres = [](int tenths) {
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " mm";
+  };
+  const std::map<int, std::string> texts = ReadPoolTexts("ChgMessageStr");
+  EXPECT_NE(texts.at(506).find(millimetres(std::stoi(m[2]))), std::string::npos) << texts.at(506);
+  EXPECT_NE(texts.at(507).find(millimetres(std::stoi(m[1]))), std::string::npos) << texts.at(507);
 }
 
 TEST(MessageTexts, every_message_fits_its_slot) {

@@ -82,6 +82,7 @@ void SetControlEnabled(HWND dialog, int32_t control, bool enable, int32_t focusC
   HWND window = control > 0 ? GetDlgItem(dialog, control) : nullptr;
   if (!window) return;
   EnableWindow(window, enable);
+  Ui_UpDownFollowBuddy(window);
   if (!enable && (control & 0xFFFF) == (focusControl & 0xFFFF) && focusControl) SetFocus(dialog);
 }
 

@@ -113,9 +113,12 @@ void Invalidate(HWND page, int id) {
   if (HWND control = GetDlgItem(page, id)) InvalidateRect(control, nullptr, TRUE);
 }
 
-// A Yes/No question of the ChgMessageStr pool; true for Yes.
+// A Yes/No question of the ChgMessageStr pool; true for Yes. A question
+// that cannot name the change is not asked: the change goes ahead, as when
+// the device shows no constraint messages.
 bool AskChange(HWND owner, int slot) {
   HGLOBAL pool = Ui_GetChangeMessagePool();
+  if (Ui_GetPoolSlotText(pool, slot).empty()) return true;
   std::u16string caption = Ui_GetPoolSlotText(pool, kQuestionCaption);
   std::u16string text = Ui_GetPoolSlotText(pool, kQuestionText) + Ui_GetPoolSlotText(pool, slot);
   UiKit_ExpandLineBreaks(text.data());

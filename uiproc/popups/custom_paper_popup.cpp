@@ -543,9 +543,12 @@ bool CheckLongLength(HWND d) {
   const bool below = width < c.UserLongLengthPaperWidthMin;
   if (!below && width <= c.UserLongLengthPaperWidthMax) return true;
   HGLOBAL pool = Ui_GetChangeMessagePool();
+  // A question that cannot name the change is not asked: the row stays.
+  const std::u16string change =
+      Ui_GetPoolSlotText(pool, below ? kLongWidthBelowSlot : kLongWidthAboveSlot);
+  if (change.empty()) return true;
   std::u16string caption = Ui_GetPoolSlotText(pool, kLongCaptionSlot);
-  std::u16string text = Ui_GetPoolSlotText(pool, kLongQuestionSlot) +
-                        Ui_GetPoolSlotText(pool, below ? kLongWidthBelowSlot : kLongWidthAboveSlot);
+  std::u16string text = Ui_GetPoolSlotText(pool, kLongQuestionSlot) + change;
   UiKit_ExpandLineBreaks(text.data());
   UiKit_ExpandLineBreaks(caption.data());
   if (MessageBoxW(d, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) {

@@ -723,8 +723,10 @@ int CheckLongPaper(HWND popup, const Group& g) {
   HGLOBAL pool = Ui_GetChangeMessagePool();
   Ui_LockedPool locked(pool);
   if (!locked.get()) return 1;
-  std::u16string text =
-      Ui_GetPoolSlotText(pool, POP_USER_PAPER_CHG_OPENING) + Ui_GetPoolSlotText(pool, slot);
+  // A question that cannot name the change is not asked: the size stays.
+  const std::u16string change = Ui_GetPoolSlotText(pool, slot);
+  if (change.empty()) return 1;
+  std::u16string text = Ui_GetPoolSlotText(pool, POP_USER_PAPER_CHG_OPENING) + change;
   if (text.size() >= static_cast<size_t>(kQuestionChars)) text.resize(kQuestionChars - 1);
   UiKit_ExpandLineBreaks(text.data());
   const std::u16string caption = Ui_GetPoolSlotText(pool, POP_USER_PAPER_CHG_CAPTION);

@@ -28,6 +28,8 @@
 #include "uiproc/framework/module_instances.h"
 #include "uiproc/pages/mytab_page.h"
 #include "uiproc/pages/page_procs.h"
+#include "uiproc/popups/mytab/mytab_services.h"
+#include "uiproc/stores/mytab/mytab_items.h"
 #include "uiproc/stores/mytab/mytab_store.h"
 
 namespace pages_test {
@@ -308,6 +310,53 @@ TEST_F(MyTabPageTest, the_model_default_arrangement_lays_out_without_overlap) {
       DeleteObject(framed);
       DeleteObject(client);
     }
+  DestroyWindow(sheet);
+}
+
+// With no arrangement of the user's, My Tab shows the model's default
+// arrangement: every item it names is one the model offers, and each stands
+// on the page, shown.
+TEST_F(MyTabPageTest, the_default_page_shows_every_item_of_the_model_arrangement) {
+  DWORD size = 0;
+  BYTE* block = Tab_LoadMyTabDefaultsForShare(&size);
+  ASSERT_NE(block, nullptr);
+  std::vector<int32_t> named;
+  for (DWORD i = 0; i + 4 <= size; i += 4) {
+    int32_t v;
+    std::memcpy(&v, block + i, 4);
+    if (v == 0) break;
+    if (v > 0) named.push_back(v);
+  }
+  GlobalFree(block);
+  ASSERT_GE(named.size(), 5u) << "the model names no default arrangement";
+  HWND sheet = Open();
+  ASSERT_NE(Record(), nullptr);
+  const Tab_MyTabControlList* list = Record()->pControls;
+  ASSERT_NE(list, nullptr);
+  for (int32_t id : named) {
+    EXPECT_TRUE(Tab_IsControlAvailable(session_->context(), id))
+        << id << " is not offered by the model";
+    // The item shows from the controls of its row of the item table.
+    std::vector<int> controls;
+    for (const int32_t* v = Tab_GetMyTabItemTable(); *v && controls.empty();) {
+      ++v;  // the page's group
+      while (*v != -2) {
+        const bool ours = *v == id;
+        for (; *v != -1; ++v)
+          if (ours) controls.push_back(*v);
+        ++v;
+      }
+      ++v;
+    }
+    EXPECT_FALSE(controls.empty()) << id << " names no item of My Tab";
+    bool shown = false;
+    for (DWORD i = 0; i < list->Count; ++i)
+      if (std::find(controls.begin(), controls.end(), list->Entries[i].ControlId) !=
+              controls.end() &&
+          Record()->pControlWindows[i] && IsWindowVisible(Record()->pControlWindows[i]))
+        shown = true;
+    EXPECT_TRUE(shown) << id << " of the default arrangement is not shown on My Tab";
+  }
   DestroyWindow(sheet);
 }
 

@@ -481,15 +481,20 @@ TEST_F(CustomPaperTest, long_sheets_take_a_width_of_their_range) {
     int answer;  // 0: no question
     bool stored;
     LONG width_stored;
+    const char16_t* below = u"Width: 210 mm.";  // the text of the change
   } cases[] = {
       {u"100", u"500", IDYES, true, 210000},
       {u"290", u"500", IDYES, true, 250000},
       {u"100", u"500", IDNO, false, 0},
       {u"100", u"300", 0, true, 100000},
+      // A question that cannot name the change is not asked.
+      {u"100", u"500", 0, true, 100000, u""},
   };
   int n = 0;
   for (const Case& c : cases) {
     ++n;
+    quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 506, u"Width: 250 mm.");
+    quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), 507, c.below);
     ASSERT_TRUE(Cfg_WriteCustomPaperData(printer_, &kNoPapers));
     Plat_ClearMessageBoxes();
     if (c.answer) Plat_PushMessageBoxAnswer(c.answer);

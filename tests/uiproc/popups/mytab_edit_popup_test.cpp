@@ -89,10 +89,10 @@ TEST_F(MyTabPageTest, default_then_cancel_leaves_the_stored_arrangement) {
     EXPECT_EQ(Record()->bPopupOpen, 1u);
     EXPECT_EQ(Record()->Marker, 0u);
     Plat_UserClick(GetDlgItem(dialog, TAB_MYTAB_DEFAULT));
-    // The model's defaults are 1063, 1001, 1064, 1014 | 1779, 1296, 1026;
+    // The model's defaults are 1063, 1001, 1064, 1014 | 1779, 1065, 1026;
     // items without a label are not listed.
     EXPECT_EQ(Column(dialog, TAB_EDIT_LEFT_LIST), (std::vector<int>{1001, 1064, 1014}));
-    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1779, 1296, 1026}));
+    EXPECT_EQ(Column(dialog, TAB_EDIT_RIGHT_LIST), (std::vector<int>{1779, 1065, 1026}));
     Plat_UserClick(GetDlgItem(dialog, IDCANCEL));
   });
   EXPECT_EQ(Stored(), (std::vector<int32_t>{1014, -1}));

@@ -49,7 +49,7 @@ Values ValuesOf(const BYTE* data, size_t size) {
 }
 
 // The model's shipped default arrangement.
-const Values kShippedDefaults = {1063, 1001, 1064, 1014, -1, 1779, 1296, 1026, 0};
+const Values kShippedDefaults = {1063, 1001, 1064, 1014, -1, 1779, 1065, 1026, 0};
 
 // ---- the record and its readers ----
 

@@ -196,8 +196,8 @@ TEST_F(OverlayInfoTest, pages_and_placement_name_their_choices_and_show_the_stor
   };
   const OEMDEV defaults = Settings();
   for (const Case& c :
-       {Case{defaults.nOverlay, defaults.nFormLaying, u"All pages", u"Behind the page"},
-        Case{4, 1, u"Even pages", u"In front of the page"}}) {
+       {Case{defaults.nOverlay, defaults.nFormLaying, u"All pages", u"Behind the Page"},
+        Case{4, 1, u"Even pages", u"In Front of the Page"}}) {
     Settings().nOverlay = c.pages;
     Settings().nFormLaying = c.placement;
     Run([&](HWND popup) {
@@ -205,7 +205,7 @@ TEST_F(OverlayInfoTest, pages_and_placement_name_their_choices_and_show_the_stor
           items(popup, TAB_OVI_PAGES),
           (std::vector<std::u16string>{u"All pages", u"First page", u"Even pages", u"Odd pages"}));
       EXPECT_EQ(items(popup, TAB_OVI_PLACEMENT),
-                (std::vector<std::u16string>{u"Behind the page", u"In front of the page"}));
+                (std::vector<std::u16string>{u"Behind the Page", u"In Front of the Page"}));
       EXPECT_EQ(shown(popup, TAB_OVI_PAGES), c.pagesText);
       EXPECT_EQ(shown(popup, TAB_OVI_PLACEMENT), c.placementText);
       if (c.pages == 4) EXPECT_TRUE(Picture(popup, "overlay-information-lists"));

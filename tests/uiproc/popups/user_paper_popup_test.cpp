@@ -393,6 +393,19 @@ TEST_F(UserPaperTest, ok_refuses_wide_paper_and_asks_about_long_paper) {
   });
   EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
   EXPECT_EQ(static_cast<int>(S().sizInUserDefPaperMM.cx), 2500);
+
+  // A question that cannot name the change is not asked: the long sheet
+  // keeps the width typed.
+  quarten_test::SetPoolSlot(Ui_GetChangeMessagePool(), POP_USER_PAPER_CHG_WIDTH_BELOW, u"");
+  FromPaperList([](HWND d) {
+    Type(d, POP_USER_PAPER_LENGTH, u"600");
+    Type(d, POP_USER_PAPER_WIDTH, u"150");
+    Click(d, IDOK);
+    EXPECT_FALSE(Open(d));
+  });
+  EXPECT_EQ(Plat_GetMessageBoxCount(), 0);
+  EXPECT_EQ(static_cast<int>(S().sizInUserDefPaperMM.cx), 1500);
+  EXPECT_EQ(static_cast<int>(S().sizInUserDefPaperMM.cy), 6000);
 }
 
 // 3312 edits the per-page row being edited, writes 2 for inches and reads
