@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -799,6 +800,34 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
+// A floor of the delta-row length of row against reference, found without
+// coding it: the commands carry exactly the changed bytes, at most eight a
+// command and each command its own byte, and no command spans an unchanged
+// byte; so the length is at least the changed bytes plus the larger of the
+// number of runs of them and an eighth of them. Equal to the length for a
+// photograph's row of short runs close together (only offsets past 30 add
+// to it), which is what lets a block that cannot shrink go without coding.
+template <int kLevel>
+[[gnu::always_inline]] inline size_t DeltaRowFloorOf(const BYTE* row, const BYTE* reference,
+                                                     size_t n) {
+  size_t changed = 0, runs = 0;
+  uint64_t before = 0;  // 1 when the byte before the next word changed
+  size_t j = 0;
+  for (; j + 64 <= n; j += 64) {
+    const uint64_t bits = ~EqualMask64<kLevel>(row + j, reference + j);
+    changed += static_cast<size_t>(std::popcount(bits));
+    runs += static_cast<size_t>(std::popcount(bits & ~((bits << 1) | before)));
+    before = bits >> 63;
+  }
+  for (; j < n; ++j) {
+    const uint64_t bit = row[j] != reference[j] ? 1 : 0;
+    changed += bit;
+    runs += bit & ~before;
+    before = bit;
+  }
+  return changed + std::max(runs, (changed + 7) / 8);
+}
+
 // ---- the window form ----
 // Run-length coding of rows made mostly of long segments (photographs,
 // flat colour: literals of the full 128 bytes, long runs). Each segment is
@@ -995,6 +1024,9 @@ DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   return DeltaRowByBits<0>(row, reference, out, n);
 }
+size_t DeltaRowFloorBaseline(const BYTE* row, const BYTE* reference, size_t n) {
+  return DeltaRowFloorOf<0>(row, reference, n);
+}
 
 // The same code again for processors with AVX2 and the bit-manipulation
 // instructions (a single instruction each for the bit counts and scans the
@@ -1010,6 +1042,10 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
                                                          BYTE* out, size_t n) {
   return DeltaRowByBits<1>(row, reference, out, n);
+}
+[[gnu::target(RDR_ROWS_WIDE_TARGET)]] size_t DeltaRowFloorAvx2(const BYTE* row,
+                                                               const BYTE* reference, size_t n) {
+  return DeltaRowFloorOf<1>(row, reference, n);
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
                                                            const BYTE* row, size_t n) {
@@ -1042,6 +1078,7 @@ int CpuLevel() {
 }
 #define RunLengthAvx2 RunLengthBaseline
 #define DeltaRowAvx2 DeltaRowBaseline
+#define DeltaRowFloorAvx2 DeltaRowFloorBaseline
 #define RunLengthAvx512 RunLengthBaseline
 #define DeltaRowAvx512 DeltaRowBaseline
 #endif
@@ -1049,16 +1086,18 @@ int CpuLevel() {
 struct RowPath {
   DWORD (*runLength)(BYTE*, size_t, const BYTE*, size_t);
   DWORD (*deltaRow)(const BYTE*, const BYTE*, BYTE*, size_t);
+  // Counting needs no more than AVX2's compares: AVX-512 uses that form.
+  size_t (*deltaRowFloor)(const BYTE*, const BYTE*, size_t);
 };
 
 RowPath PathFor(int level) {
   switch (level) {
     case 2:
-      return RowPath{RunLengthAvx512, DeltaRowAvx512};
+      return RowPath{RunLengthAvx512, DeltaRowAvx512, DeltaRowFloorAvx2};
     case 1:
-      return RowPath{RunLengthAvx2, DeltaRowAvx2};
+      return RowPath{RunLengthAvx2, DeltaRowAvx2, DeltaRowFloorAvx2};
     default:
-      return RowPath{RunLengthBaseline, DeltaRowBaseline};
+      return RowPath{RunLengthBaseline, DeltaRowBaseline, DeltaRowFloorBaseline};
   }
 }
 
@@ -1104,6 +1143,57 @@ DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n) {
     std::memcpy(out, row + i, r);
     out += r;
   }
+  return static_cast<DWORD>(out - start);
+}
+
+namespace {
+
+// Xl_DeltaRowLiteral's length for n bytes.
+size_t DeltaRowLiteralLength(size_t n) {
+  return 9 * (n / 8) + (n % 8 != 0 ? n % 8 + 1 : 0);
+}
+
+// The floors of a block's rows, kept per thread like the bitmaps.
+std::vector<size_t>& ThreadFloors() {
+  thread_local std::vector<size_t> floors;
+  return floors;
+}
+
+}  // namespace
+
+DWORD Xl_DeltaRowBlock(const BYTE* rows, DWORD count, const BYTE* reference, BYTE* out, LONG n) {
+  if (rows == nullptr || out == nullptr || count == 0 || n < 1) return 0;
+  const size_t width = static_cast<size_t>(n);
+  const size_t plain = static_cast<size_t>(count) * width;
+  const auto floorOf = Path().deltaRowFloor;
+  // Each row's floor with its two length bytes, and their sum: the least
+  // the block can cost.
+  std::vector<size_t>& floors = ThreadFloors();
+  floors.resize(count);
+  size_t least = 0;
+  for (DWORD k = 0; k < count; ++k) {
+    const BYTE* row = rows + k * width;
+    const BYTE* before = k > 0 ? row - width : reference;
+    floors[k] =
+        2 + (before != nullptr ? floorOf(row, before, width) : DeltaRowLiteralLength(width));
+    least += floors[k];
+  }
+  // least stays the coded length so far plus the floors of the rows left.
+  BYTE* const start = out;
+  for (DWORD k = 0; k < count; ++k) {
+    if (least >= plain) return 0;
+    const BYTE* row = rows + k * width;
+    const BYTE* before = k > 0 ? row - width : reference;
+    const DWORD length = before != nullptr ? Xl_DeltaRowEncode(row, before, out + 2, n)
+                                           : Xl_DeltaRowLiteral(row, out + 2, n);
+    // A row's length has two bytes: a longer row cannot be coded.
+    if (length > 0xFFFF) return 0;
+    out[0] = static_cast<BYTE>(length);
+    out[1] = static_cast<BYTE>(length >> 8);
+    out += 2 + static_cast<size_t>(length);
+    least += 2 + static_cast<size_t>(length) - floors[k];
+  }
+  if (least >= plain) return 0;
   return static_cast<DWORD>(out - start);
 }
 
