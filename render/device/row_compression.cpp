@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1153,48 +1152,60 @@ size_t DeltaRowLiteralLength(size_t n) {
   return 9 * (n / 8) + (n % 8 != 0 ? n % 8 + 1 : 0);
 }
 
-// The floors of a block's rows, kept per thread like the bitmaps.
-std::vector<size_t>& ThreadFloors() {
-  thread_local std::vector<size_t> floors;
-  return floors;
-}
-
 }  // namespace
 
 DWORD Xl_DeltaRowBlock(const BYTE* rows, DWORD count, const BYTE* reference, BYTE* out, LONG n) {
   if (rows == nullptr || out == nullptr || count == 0 || n < 1) return 0;
   const size_t width = static_cast<size_t>(n);
   const size_t plain = static_cast<size_t>(count) * width;
-  const auto floorOf = Path().deltaRowFloor;
-  // Each row's floor with its two length bytes, and their sum: the least
-  // the block can cost.
-  std::vector<size_t>& floors = ThreadFloors();
-  floors.resize(count);
-  size_t least = 0;
-  for (DWORD k = 0; k < count; ++k) {
-    const BYTE* row = rows + k * width;
-    const BYTE* before = k > 0 ? row - width : reference;
-    floors[k] =
-        2 + (before != nullptr ? floorOf(row, before, width) : DeltaRowLiteralLength(width));
-    least += floors[k];
-  }
-  // least stays the coded length so far plus the floors of the rows left.
   BYTE* const start = out;
-  for (DWORD k = 0; k < count; ++k) {
-    if (least >= plain) return 0;
+  size_t coded = 0;  // the block's bytes so far, lengths included
+  DWORD k = 0;
+  // A first row without a reference row replaces every byte: its length is
+  // known without coding it, and it is written once the block shrinks.
+  if (reference == nullptr) {
+    const size_t literal = DeltaRowLiteralLength(width);
+    if (literal > 0xFFFF) return 0;
+    coded = 2 + literal;
+    out += coded;
+    k = 1;
+  }
+  // Once the rows coded so far do not shrink, the floors of the rows left
+  // (their sum in rest) say whether the block still can: a block that
+  // shrinks row by row, the common one, is coded without them. A row's
+  // floor is found again when the row is coded after all, rather than
+  // kept for it.
+  const auto floorOf = Path().deltaRowFloor;
+  bool bounded = false;
+  size_t rest = 0;
+  for (; k < count; ++k) {
     const BYTE* row = rows + k * width;
-    const BYTE* before = k > 0 ? row - width : reference;
-    const DWORD length = before != nullptr ? Xl_DeltaRowEncode(row, before, out + 2, n)
-                                           : Xl_DeltaRowLiteral(row, out + 2, n);
+    if (!bounded && k > 0 && coded >= k * width) {
+      bounded = true;
+      for (DWORD i = k; i < count; ++i) {
+        const BYTE* later = rows + i * width;
+        rest += 2 + floorOf(later, later - width, width);
+      }
+    }
+    if (bounded) {
+      if (coded + rest >= plain) return 0;
+      rest -= 2 + floorOf(row, row - width, width);
+    }
+    const DWORD length = Xl_DeltaRowEncode(row, k > 0 ? row - width : reference, out + 2, n);
     // A row's length has two bytes: a longer row cannot be coded.
     if (length > 0xFFFF) return 0;
     out[0] = static_cast<BYTE>(length);
     out[1] = static_cast<BYTE>(length >> 8);
     out += 2 + static_cast<size_t>(length);
-    least += 2 + static_cast<size_t>(length) - floors[k];
+    coded += 2 + static_cast<size_t>(length);
   }
-  if (least >= plain) return 0;
-  return static_cast<DWORD>(out - start);
+  if (coded >= plain) return 0;
+  if (reference == nullptr) {
+    const DWORD literal = Xl_DeltaRowLiteral(rows, start + 2, n);
+    start[0] = static_cast<BYTE>(literal);
+    start[1] = static_cast<BYTE>(literal >> 8);
+  }
+  return static_cast<DWORD>(coded);
 }
 
 int Rdr_RowHasInk(const BYTE* row, DWORD bitsPerPixel, DWORD bitCount) {

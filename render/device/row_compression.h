@@ -77,12 +77,15 @@ constexpr size_t Xl_DeltaRowBlockBound(size_t count, size_t n) {
 // block that went plain) it replaces every byte (Xl_DeltaRowLiteral).
 // Answers the bytes written, or 0 when the coded block would not be
 // shorter than its count x n plain bytes, or a row's commands would pass
-// 0xFFFF bytes: such a block goes out plain. Every row's coded length is
-// bounded from below first, from how many of its bytes change and in how
-// many runs, without coding it; a block that cannot shrink by those bounds
-// is not coded at all, and coding stops at the first row after which the
-// rows coded and the bounds of those left show it cannot. A block that
-// shrinks gives the bytes of its rows coded one by one.
+// 0xFFFF bytes: such a block goes out plain. Coding stops as soon as the
+// block cannot shrink: once the rows so far are no shorter coded than
+// plain (a first row without a reference is known to be longer without
+// coding it), the rows left are bounded from below, from how many of their
+// bytes change and in how many runs, without coding them, and a block that
+// cannot shrink by those bounds is coded no further. So a grainy
+// photograph's blocks go plain uncoded, while a block that shrinks row by
+// row costs nothing more. A block that shrinks gives the bytes of its rows
+// coded one by one.
 DWORD Xl_DeltaRowBlock(const BYTE* rows, DWORD count, const BYTE* reference, BYTE* out, LONG n);
 
 // Both encoders pick their fastest form at start-up: 0 portable, 1 AVX2, 2
