@@ -151,10 +151,10 @@ class BlockWriter {
 // are not shorter than its rows as they are goes out plain (CompressMode
 // 0), so that an image's data is never larger than its pixels and the
 // block heads; the rows are kept as they are and coded when the block is
-// full, which spares the coding of a block that cannot shrink (a grainy
-// photograph's, nearly all of them). What the printer keeps as reference
-// row over a plain block is not relied on: the first row of the next coded
-// block replaces every byte.
+// complete (Xl_DeltaRowBlock), which spares most of the coding of a block
+// that cannot shrink (a grainy photograph's). What the printer keeps as
+// reference row over a plain block is not relied on: the first row of the
+// next coded block replaces every byte.
 class DeltaBlockWriter {
  public:
   DeltaBlockWriter(Rdr_Pdev* pdev, DWORD stride, DWORD rowsPerBlock)
