@@ -5,10 +5,17 @@
 # pxlcolor's JPEG mode. Both are timed as whole processes (start-up, reading
 # the photograph, printing, exit) from the same pixels in one file: the
 # driver's photojob reads the raw pixels (--from), Ghostscript a PostScript
-# page that holds the same bytes. Prints, per mode, the median seconds and
-# the median peak resident memory of each whole process (/usr/bin/time),
-# the job bytes, and the ratio of the medians (driver / Ghostscript: below 1
-# is faster).
+# page that holds the same bytes. Each writes its job as a new file (the
+# one of the run before is removed first, outside the time): overwriting a
+# file of 85 MB costs more than writing a new one. Prints, per mode, the
+# median seconds and the median peak resident memory of each whole process
+# (/usr/bin/time), the job bytes, the ratio of the medians (driver /
+# Ghostscript: below 1 is faster), and beside them the median seconds
+# photojob itself reports for printing (print_s: the print path alone,
+# without start-up, reading the photograph and exit). Page faults (the
+# first touch of the photograph's pages and the job's) cost very
+# differently from one machine to the next, so a ratio holds only for the
+# machine and the load it was measured on, which the last line names.
 #
 #   scripts/photo-page.sh [--runs N] [--pages N] [--core N]
 #
@@ -78,14 +85,17 @@ driver() {  # mode
   line=$(measure "$log" "$build/bin/photojob" "${flag[@]}" --pages "$pages" --from "$out/photo.rgb")
   # The spooled job is moved out afterwards, so that no copy of it is part
   # of the process measured.
-  local spooled
+  local spooled print
   spooled=$(sed -n 's/^job file: *//p' "$log")
+  print=$(sed -n 's/^print seconds: *//p' "$log")
   mv "$spooled" "$job"
-  echo "$line $(stat -c %s "$job")"
+  echo "$line $(stat -c %s "$job") $print"
 }
 peer() {  # mode
   local flag=() job=$out/gs-$1.pxl
   [ "$1" = jpeg ] && flag=(-dCompressMode=2)
+  # A new file, as photojob's spooled job is.
+  rm -f "$job"
   local line
   line=$(measure "$out/gs-$1.log" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pxlcolor -r600 \
     "${flag[@]}" -sOutputFile="$job" "$out/photo.ps")
@@ -95,10 +105,11 @@ peer() {  # mode
 median() { cut -d' ' -f"$1" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 "$build/bin/photojob" --pages 1 >/dev/null  # sets the printer up
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 printf 'photo page, %d page(s), whole processes, medians of %d runs taking turns%s\n' "$pages" \
   "$runs" "${pin:+, pinned to core ${pin[2]}}"
-printf '%-8s %10s %10s %11s %11s %14s %14s %7s\n' mode driver_s gs_s driver_MiB gs_MiB \
-  driver_bytes gs_bytes ratio
+printf '%-8s %10s %10s %11s %11s %14s %14s %7s %8s\n' mode driver_s gs_s driver_MiB gs_MiB \
+  driver_bytes gs_bytes ratio print_s
 for mode in default jpeg; do
   d=() g=()
   for ((r = 0; r < runs; ++r)); do
@@ -109,8 +120,12 @@ for mode in default jpeg; do
   gsec=$(printf '%s\n' "${g[@]}" | median 1) gm=$(printf '%s\n' "${g[@]}" | median 2)
   db=$(printf '%s\n' "${d[@]}" | tail -1 | cut -d' ' -f3)
   gb=$(printf '%s\n' "${g[@]}" | tail -1 | cut -d' ' -f3)
-  printf '%-8s %10s %10s %11s %11s %14s %14s %7.2f\n' "$mode" "$ds" "$gsec" "$dm" "$gm" "$db" "$gb" \
-    "$(echo "$ds / $gsec" | bc -l)"
+  dp=$(printf '%s\n' "${d[@]}" | median 4)
+  printf '%-8s %10s %10s %11s %11s %14s %14s %7.2f %8s\n' "$mode" "$ds" "$gsec" "$dm" "$gm" "$db" \
+    "$gb" "$(echo "$ds / $gsec" | bc -l)" "$dp"
 done
 echo "photograph: $(stat -c %s "$out/photo.rgb") bytes of pixels;" \
-  "MiB: each whole process's peak resident memory"
+  "MiB: each whole process's peak resident memory;" \
+  "print_s: photojob's own seconds for printing, without start-up, input and exit"
+echo "machine: $(nproc) processors ($(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo | head -1));" \
+  "load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"

@@ -58,7 +58,7 @@ void PrintPhoto(benchmark::State& state, Photo_Compression compression) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pages *
-                          static_cast<int64_t>(bitmap.bits.size()));
+                          static_cast<int64_t>(bitmap.bytes));
   state.counters["job_MB"] = jobBytes / 1e6;
 }
 
@@ -70,14 +70,14 @@ void BM_PhotoPage_Jpeg(benchmark::State& state) {
 }
 void BM_PhotoPage_Memcpy(benchmark::State& state) {
   const Photo_Bitmap& bitmap = Photograph();
-  std::vector<uint8_t> copy(bitmap.bits.size());
+  std::vector<uint8_t> copy(bitmap.bytes);
   for (auto _ : state) {
-    std::memcpy(copy.data(), bitmap.bits.data(), bitmap.bits.size());
+    std::memcpy(copy.data(), bitmap.bits.get(), bitmap.bytes);
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(bitmap.bits.size()));
+                          static_cast<int64_t>(bitmap.bytes));
 }
 
 BENCHMARK(BM_PhotoPage_PrinterSettings)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -799,6 +799,34 @@ template <int kLevel>
   return static_cast<DWORD>(out - start);
 }
 
+// A floor of the delta-row length of row against reference, found without
+// coding it: the commands carry exactly the changed bytes, at most eight a
+// command and each command its own byte, and no command spans an unchanged
+// byte; so the length is at least the changed bytes plus the larger of the
+// number of runs of them and an eighth of them. Equal to the length for a
+// photograph's row of short runs close together (only offsets past 30 add
+// to it), which is what lets a block that cannot shrink go without coding.
+template <int kLevel>
+[[gnu::always_inline]] inline size_t DeltaRowFloorOf(const BYTE* row, const BYTE* reference,
+                                                     size_t n) {
+  size_t changed = 0, runs = 0;
+  uint64_t before = 0;  // 1 when the byte before the next word changed
+  size_t j = 0;
+  for (; j + 64 <= n; j += 64) {
+    const uint64_t bits = ~EqualMask64<kLevel>(row + j, reference + j);
+    changed += static_cast<size_t>(std::popcount(bits));
+    runs += static_cast<size_t>(std::popcount(bits & ~((bits << 1) | before)));
+    before = bits >> 63;
+  }
+  for (; j < n; ++j) {
+    const uint64_t bit = row[j] != reference[j] ? 1 : 0;
+    changed += bit;
+    runs += bit & ~before;
+    before = bit;
+  }
+  return changed + std::max(runs, (changed + 7) / 8);
+}
+
 // ---- the window form ----
 // Run-length coding of rows made mostly of long segments (photographs,
 // flat colour: literals of the full 128 bytes, long runs). Each segment is
@@ -995,6 +1023,9 @@ DWORD RunLengthBaseline(BYTE* out, size_t capacity, const BYTE* row, size_t n) {
 DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t n) {
   return DeltaRowByBits<0>(row, reference, out, n);
 }
+size_t DeltaRowFloorBaseline(const BYTE* row, const BYTE* reference, size_t n) {
+  return DeltaRowFloorOf<0>(row, reference, n);
+}
 
 // The same code again for processors with AVX2 and the bit-manipulation
 // instructions (a single instruction each for the bit counts and scans the
@@ -1010,6 +1041,10 @@ DWORD DeltaRowBaseline(const BYTE* row, const BYTE* reference, BYTE* out, size_t
 [[gnu::target(RDR_ROWS_WIDE_TARGET)]] DWORD DeltaRowAvx2(const BYTE* row, const BYTE* reference,
                                                          BYTE* out, size_t n) {
   return DeltaRowByBits<1>(row, reference, out, n);
+}
+[[gnu::target(RDR_ROWS_WIDE_TARGET)]] size_t DeltaRowFloorAvx2(const BYTE* row,
+                                                               const BYTE* reference, size_t n) {
+  return DeltaRowFloorOf<1>(row, reference, n);
 }
 [[gnu::target(RDR_ROWS_512_TARGET)]] DWORD RunLengthAvx512(BYTE* out, size_t capacity,
                                                            const BYTE* row, size_t n) {
@@ -1042,6 +1077,7 @@ int CpuLevel() {
 }
 #define RunLengthAvx2 RunLengthBaseline
 #define DeltaRowAvx2 DeltaRowBaseline
+#define DeltaRowFloorAvx2 DeltaRowFloorBaseline
 #define RunLengthAvx512 RunLengthBaseline
 #define DeltaRowAvx512 DeltaRowBaseline
 #endif
@@ -1049,16 +1085,18 @@ int CpuLevel() {
 struct RowPath {
   DWORD (*runLength)(BYTE*, size_t, const BYTE*, size_t);
   DWORD (*deltaRow)(const BYTE*, const BYTE*, BYTE*, size_t);
+  // Counting needs no more than AVX2's compares: AVX-512 uses that form.
+  size_t (*deltaRowFloor)(const BYTE*, const BYTE*, size_t);
 };
 
 RowPath PathFor(int level) {
   switch (level) {
     case 2:
-      return RowPath{RunLengthAvx512, DeltaRowAvx512};
+      return RowPath{RunLengthAvx512, DeltaRowAvx512, DeltaRowFloorAvx2};
     case 1:
-      return RowPath{RunLengthAvx2, DeltaRowAvx2};
+      return RowPath{RunLengthAvx2, DeltaRowAvx2, DeltaRowFloorAvx2};
     default:
-      return RowPath{RunLengthBaseline, DeltaRowBaseline};
+      return RowPath{RunLengthBaseline, DeltaRowBaseline, DeltaRowFloorBaseline};
   }
 }
 
@@ -1105,6 +1143,69 @@ DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n) {
     out += r;
   }
   return static_cast<DWORD>(out - start);
+}
+
+namespace {
+
+// Xl_DeltaRowLiteral's length for n bytes.
+size_t DeltaRowLiteralLength(size_t n) {
+  return 9 * (n / 8) + (n % 8 != 0 ? n % 8 + 1 : 0);
+}
+
+}  // namespace
+
+DWORD Xl_DeltaRowBlock(const BYTE* rows, DWORD count, const BYTE* reference, BYTE* out, LONG n) {
+  if (rows == nullptr || out == nullptr || count == 0 || n < 1) return 0;
+  const size_t width = static_cast<size_t>(n);
+  const size_t plain = static_cast<size_t>(count) * width;
+  BYTE* const start = out;
+  size_t coded = 0;  // the block's bytes so far, lengths included
+  DWORD k = 0;
+  // A first row without a reference row replaces every byte: its length is
+  // known without coding it, and it is written once the block shrinks.
+  if (reference == nullptr) {
+    const size_t literal = DeltaRowLiteralLength(width);
+    if (literal > 0xFFFF) return 0;
+    coded = 2 + literal;
+    out += coded;
+    k = 1;
+  }
+  // Once the rows coded so far do not shrink, the floors of the rows left
+  // (their sum in rest) say whether the block still can: a block that
+  // shrinks row by row, the common one, is coded without them. A row's
+  // floor is found again when the row is coded after all, rather than
+  // kept for it.
+  const auto floorOf = Path().deltaRowFloor;
+  bool bounded = false;
+  size_t rest = 0;
+  for (; k < count; ++k) {
+    const BYTE* row = rows + k * width;
+    if (!bounded && k > 0 && coded >= k * width) {
+      bounded = true;
+      for (DWORD i = k; i < count; ++i) {
+        const BYTE* later = rows + i * width;
+        rest += 2 + floorOf(later, later - width, width);
+      }
+    }
+    if (bounded) {
+      if (coded + rest >= plain) return 0;
+      rest -= 2 + floorOf(row, row - width, width);
+    }
+    const DWORD length = Xl_DeltaRowEncode(row, k > 0 ? row - width : reference, out + 2, n);
+    // A row's length has two bytes: a longer row cannot be coded.
+    if (length > 0xFFFF) return 0;
+    out[0] = static_cast<BYTE>(length);
+    out[1] = static_cast<BYTE>(length >> 8);
+    out += 2 + static_cast<size_t>(length);
+    coded += 2 + static_cast<size_t>(length);
+  }
+  if (coded >= plain) return 0;
+  if (reference == nullptr) {
+    const DWORD literal = Xl_DeltaRowLiteral(rows, start + 2, n);
+    start[0] = static_cast<BYTE>(literal);
+    start[1] = static_cast<BYTE>(literal >> 8);
+  }
+  return static_cast<DWORD>(coded);
 }
 
 int Rdr_RowHasInk(const BYTE* row, DWORD bitsPerPixel, DWORD bitCount) {

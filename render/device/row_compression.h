@@ -64,6 +64,30 @@ DWORD Xl_DeltaRowEncode(const BYTE* row, const BYTE* reference, BYTE* out, LONG 
 // (r + 1 only when r > 0).
 DWORD Xl_DeltaRowLiteral(const BYTE* row, BYTE* out, LONG n);
 
+// The room Xl_DeltaRowBlock may need for count rows of n bytes.
+constexpr size_t Xl_DeltaRowBlockBound(size_t count, size_t n) {
+  return count * (Xl_DeltaRowBound(n) + 2);
+}
+
+// A block of count rows of n bytes each, one after another in rows, as
+// delta rows into out (Xl_DeltaRowBlockBound bytes): per row its length in
+// two bytes, low byte first, then its commands against the row before it.
+// The block's first row is coded against reference, the last row of the
+// block before; without one (the first block of an image, or one after a
+// block that went plain) it replaces every byte (Xl_DeltaRowLiteral).
+// Answers the bytes written, or 0 when the coded block would not be
+// shorter than its count x n plain bytes, or a row's commands would pass
+// 0xFFFF bytes: such a block goes out plain. Coding stops as soon as the
+// block cannot shrink: once the rows so far are no shorter coded than
+// plain (a first row without a reference is known to be longer without
+// coding it), the rows left are bounded from below, from how many of their
+// bytes change and in how many runs, without coding them, and a block that
+// cannot shrink by those bounds is coded no further. So a grainy
+// photograph's blocks go plain uncoded, while a block that shrinks row by
+// row costs nothing more. A block that shrinks gives the bytes of its rows
+// coded one by one.
+DWORD Xl_DeltaRowBlock(const BYTE* rows, DWORD count, const BYTE* reference, BYTE* out, LONG n);
+
 // Both encoders pick their fastest form at start-up: 0 portable, 1 AVX2, 2
 // AVX-512 with byte compression (VBMI2), as far as the processor has them;
 // the output is the same in every form. This selects level (lowered to what

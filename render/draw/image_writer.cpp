@@ -150,16 +150,18 @@ class BlockWriter {
 // Delta-row rows gathered into ReadImage blocks. A block whose coded rows
 // are not shorter than its rows as they are goes out plain (CompressMode
 // 0), so that an image's data is never larger than its pixels and the
-// block heads. What the printer keeps as reference row over a plain block is not
-// relied on: the first row of the next coded block replaces every byte.
+// block heads; the rows are kept as they are and coded when the block is
+// complete (Xl_DeltaRowBlock), which spares most of the coding of a block
+// that cannot shrink (a grainy photograph's). What the printer keeps as
+// reference row over a plain block is not relied on: the first row of the
+// next coded block replaces every byte.
 class DeltaBlockWriter {
  public:
   DeltaBlockWriter(Rdr_Pdev* pdev, DWORD stride, DWORD rowsPerBlock)
       : pdev_(pdev),
         stride_(stride),
         rowsPerBlock_(rowsPerBlock),
-        rowRoom_(Xl_DeltaRowBound(stride) + 2),
-        coded_(new (std::nothrow) BYTE[rowRoom_ * rowsPerBlock]),
+        coded_(new (std::nothrow) BYTE[Xl_DeltaRowBlockBound(rowsPerBlock, stride)]),
         plain_(new (std::nothrow) BYTE[static_cast<size_t>(stride) * rowsPerBlock]),
         reference_(new (std::nothrow) BYTE[stride]) {}
 
@@ -168,19 +170,7 @@ class DeltaBlockWriter {
   bool Add(const BYTE* row, DWORD line) {
     if (rows_ == rowsPerBlock_ && !Flush()) return false;
     if (rows_ == 0) start_ = line;
-    BYTE* plain = plain_.get() + static_cast<size_t>(rows_) * stride_;
-    const BYTE* reference = rows_ > 0 ? plain - stride_ : reference_.get();
-    BYTE* out = coded_.get() + codedLength_;
-    const LONG n = static_cast<LONG>(stride_);
-    const DWORD length = referenced_ ? Xl_DeltaRowEncode(row, reference, out + 2, n)
-                                     : Xl_DeltaRowLiteral(row, out + 2, n);
-    // A row's count has two bytes: a longer row cannot be coded.
-    if (length > 0xFFFF) tooLong_ = true;
-    out[0] = static_cast<BYTE>(length);
-    out[1] = static_cast<BYTE>(length >> 8);
-    codedLength_ += 2 + static_cast<size_t>(length);
-    std::memcpy(plain, row, stride_);
-    referenced_ = true;
+    std::memcpy(plain_.get() + static_cast<size_t>(rows_) * stride_, row, stride_);
     ++rows_;
     return true;
   }
@@ -188,16 +178,16 @@ class DeltaBlockWriter {
   bool Flush() {
     if (rows_ == 0) return true;
     const size_t plainLength = static_cast<size_t>(rows_) * stride_;
-    const bool plain = tooLong_ || codedLength_ >= plainLength;
-    const BOOL ok =
-        plain ? Xl_ReadImageBlock(pdev_, plain_.get(), start_, rows_,
-                                  static_cast<DWORD>(plainLength), XL_COMPRESS_NONE)
-              : Xl_ReadImageBlock(pdev_, coded_.get(), start_, rows_,
-                                  static_cast<DWORD>(codedLength_), XL_COMPRESS_DELTA_ROW);
+    const DWORD codedLength =
+        Xl_DeltaRowBlock(plain_.get(), rows_, referenced_ ? reference_.get() : nullptr,
+                         coded_.get(), static_cast<LONG>(stride_));
+    const bool plain = codedLength == 0;
+    const BOOL ok = plain ? Xl_ReadImageBlock(pdev_, plain_.get(), start_, rows_,
+                                              static_cast<DWORD>(plainLength), XL_COMPRESS_NONE)
+                          : Xl_ReadImageBlock(pdev_, coded_.get(), start_, rows_, codedLength,
+                                              XL_COMPRESS_DELTA_ROW);
     std::memcpy(reference_.get(), plain_.get() + plainLength - stride_, stride_);
     referenced_ = !plain;
-    tooLong_ = false;
-    codedLength_ = 0;
     rows_ = 0;
     return ok != FALSE;
   }
@@ -206,13 +196,10 @@ class DeltaBlockWriter {
   Rdr_Pdev* pdev_;
   DWORD stride_;
   DWORD rowsPerBlock_;
-  size_t rowRoom_;
   std::unique_ptr<BYTE[]> coded_, plain_, reference_;
-  size_t codedLength_ = 0;
   DWORD rows_ = 0;
   DWORD start_ = 0;
   bool referenced_ = false;  // the first row of an image has no reference row
-  bool tooLong_ = false;
 };
 
 }  // namespace

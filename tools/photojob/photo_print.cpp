@@ -16,16 +16,19 @@
 
 namespace {
 
-Photo_Bitmap EmptyBitmap(LONG width, LONG height) {
+// A bitmap whose rows are all still to be written (PutRow).
+Photo_Bitmap UnwrittenBitmap(LONG width, LONG height) {
   Photo_Bitmap bitmap;
   bitmap.width = width;
   bitmap.height = height;
   bitmap.stride = (width * 3 + 3) & ~3;
-  bitmap.bits.assign(static_cast<size_t>(bitmap.stride) * height, 0);
+  bitmap.bytes = static_cast<size_t>(bitmap.stride) * height;
+  bitmap.bits = std::make_unique_for_overwrite<uint8_t[]>(bitmap.bytes);
   return bitmap;
 }
 
-// Row y (from the top) of red, green, blue triples into the DIB.
+// Row y (from the top) of red, green, blue triples into the DIB, and the
+// row's padding as zeros.
 void PutRow(Photo_Bitmap* bitmap, LONG y, const uint8_t* from) {
   uint8_t* row = &bitmap->bits[static_cast<size_t>(bitmap->height - 1 - y) * bitmap->stride];
   for (LONG x = 0; x < bitmap->width; ++x) {
@@ -33,12 +36,13 @@ void PutRow(Photo_Bitmap* bitmap, LONG y, const uint8_t* from) {
     row[3 * x + 1] = from[3 * x + 1];
     row[3 * x + 2] = from[3 * x];
   }
+  std::memset(row + 3 * bitmap->width, 0, static_cast<size_t>(bitmap->stride - 3 * bitmap->width));
 }
 
 }  // namespace
 
 Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height) {
-  Photo_Bitmap bitmap = EmptyBitmap(width, height);
+  Photo_Bitmap bitmap = UnwrittenBitmap(width, height);
   const std::vector<uint8_t> rgb = quarten_samples::SynthesizePhoto(width, height, 2.0f);
   for (LONG y = 0; y < height; ++y) PutRow(&bitmap, y, &rgb[static_cast<size_t>(y) * width * 3]);
   return bitmap;
@@ -47,7 +51,7 @@ Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height) {
 bool Photo_ReadTopDownRgb(const std::string& path, LONG width, LONG height, Photo_Bitmap* bitmap) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
-  *bitmap = EmptyBitmap(width, height);
+  *bitmap = UnwrittenBitmap(width, height);
   std::vector<char> row(static_cast<size_t>(width) * 3);
   for (LONG y = 0; y < height; ++y) {
     if (!file.read(row.data(), static_cast<std::streamsize>(row.size()))) return false;
@@ -113,7 +117,7 @@ DWORD Photo_Print(const std::string& printerName, const Photo_Bitmap& bitmap, in
                         bitmap.width,
                         bitmap.height,
                         -bitmap.stride,
-                        bitmap.bits.data() + static_cast<size_t>(bitmap.height - 1) * bitmap.stride,
+                        bitmap.bits.get() + static_cast<size_t>(bitmap.height - 1) * bitmap.stride,
                         nullptr,
                         0};
   bool printed = true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,14 @@
 #define PHOTO_PAGE_HEIGHT 6300
 
 // A bottom-up 24-bit DIB (blue, green, red; rows padded to four bytes) of
-// the procedural photograph; `stride` gets the row size.
+// the procedural photograph; `stride` gets the row size. The pixels are
+// not cleared when the bitmap is made: each row, with its padding, is
+// written once, which spares a pass over the whole bitmap, the first touch
+// of every page of it.
 struct Photo_Bitmap {
   LONG width = 0, height = 0, stride = 0;
-  std::vector<uint8_t> bits;
+  std::unique_ptr<uint8_t[]> bits;
+  size_t bytes = 0;  // stride x height
 };
 Photo_Bitmap Photo_MakeBitmap(LONG width, LONG height);
 

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
               options.jpeg ? "JPEG for every image" : "the printer's settings");
   std::printf("bytes:         %lld\n", static_cast<long long>(info.st_size));
   std::printf("print seconds: %.3f\n", seconds);
-  std::printf("photograph:    %.1f MiB\n", bitmap.bits.size() / 1048576.0);
+  std::printf("photograph:    %.1f MiB\n", bitmap.bytes / 1048576.0);
   std::printf("peak memory:   %.1f MiB (%.1f MiB above the photograph)\n", peak / 1024.0,
               (peak - before) / 1024.0);
   if (!options.copyTo.empty()) {

@@ -678,6 +678,177 @@ TEST_P(GeneratedRowTest, rows_of_every_width_match_the_rules) {
   }
 }
 
+// ---- delta-row blocks ----
+
+// A block as the image writer always coded it: every row coded, each with
+// its two length bytes; empty when the block goes plain (not shorter than
+// its rows as they are, or a row's commands past 0xFFFF bytes).
+Bytes BlockCodedWhole(const std::vector<Bytes>& rows, const Bytes* reference) {
+  Bytes block;
+  const Bytes* before = reference;
+  size_t plain = 0;
+  for (const Bytes& row : rows) {
+    const Bytes commands = before != nullptr ? Delta(row, *before) : Literal(row);
+    if (commands.size() > 0xFFFF) return {};
+    block.push_back(static_cast<uint8_t>(commands.size()));
+    block.push_back(static_cast<uint8_t>(commands.size() >> 8));
+    block.insert(block.end(), commands.begin(), commands.end());
+    plain += row.size();
+    before = &row;
+  }
+  return block.size() >= plain ? Bytes{} : block;
+}
+
+Bytes Block(const std::vector<Bytes>& rows, const Bytes* reference) {
+  const size_t n = rows.front().size();
+  Bytes together;
+  for (const Bytes& row : rows) together.insert(together.end(), row.begin(), row.end());
+  Bytes out(Xl_DeltaRowBlockBound(rows.size(), n));
+  out.resize(Xl_DeltaRowBlock(together.data(), static_cast<DWORD>(rows.size()),
+                              reference != nullptr ? reference->data() : nullptr, out.data(),
+                              static_cast<LONG>(n)));
+  return out;
+}
+
+// The rows a printer rebuilds from a coded block.
+std::vector<Bytes> UnBlock(const Bytes& block, Bytes reference) {
+  std::vector<Bytes> rows;
+  for (size_t at = 0; at + 2 <= block.size();) {
+    const size_t length = block[at] | block[at + 1] << 8;
+    reference = UnDelta(Bytes(block.begin() + static_cast<long>(at + 2),
+                              block.begin() + static_cast<long>(at + 2 + length)),
+                        reference);
+    rows.push_back(reference);
+    at += 2 + length;
+  }
+  return rows;
+}
+
+// Checks one block: the bytes of the whole coding when it shrinks, plain
+// (0) when it does not, and rows that decode back.
+void ExpectBlockAsCodedWhole(const std::vector<Bytes>& rows, const Bytes* reference) {
+  const Bytes expected = BlockCodedWhole(rows, reference);
+  const Bytes block = Block(rows, reference);
+  ASSERT_EQ(HexOf(block), HexOf(expected));
+  if (!block.empty()) {
+    EXPECT_LT(block.size(), rows.size() * rows.front().size());
+    EXPECT_EQ(UnBlock(block, reference != nullptr ? *reference : Bytes(rows.front().size(), 0x5A)),
+              rows);
+  }
+}
+
+TEST_P(GeneratedRowTest,
+       a_delta_row_block_goes_plain_exactly_when_its_whole_coding_does_not_shrink) {
+  std::mt19937 random(41);
+  auto grain = [&](size_t n) {
+    Bytes row(n);
+    for (auto& b : row) b = static_cast<uint8_t>(random());
+    return row;
+  };
+  auto changed = [](Bytes row, std::initializer_list<size_t> at) {
+    for (size_t i : at) row[i] = static_cast<uint8_t>(row[i] + 0x81);
+    return row;
+  };
+  Bytes counting(16);
+  for (size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<uint8_t>(i);
+  // 216 changed bytes (27 commands), then 31 unchanged and one changed:
+  // its offset takes a byte of its own, which only coding finds.
+  const Bytes zeros248(248, 0);
+  Bytes farChange(248, 0);
+  for (size_t i = 0; i < 216; ++i) farChange[i] = static_cast<uint8_t>(1 + i % 200);
+  farChange[247] = 9;
+  const Bytes flat(4000, 0x60);
+  const Bytes grainy = grain(4000), grainyNext = grain(4000);
+  const Bytes longGrain = grain(60000);
+  struct Case {
+    const char* name;
+    std::vector<Bytes> rows;
+    const Bytes* reference;
+    bool plain;
+    size_t coded;  // the block's bytes when coded
+  } cases[] = {
+      {"flat rows with a few changes",
+       {flat, changed(flat, {5, 900}), changed(flat, {7})},
+       &flat,
+       false,
+       2 + 0 + 2 + 8 + 2 + 10},
+      {"grainy rows, plain better", {grainy, grainyNext}, &flat, true, 0},
+      {"an image's first row of grain, plain better", {grainy}, nullptr, true, 0},
+      {"one byte shorter than plain",
+       {counting, changed(counting, {0, 1, 2, 3, 4, 5, 6, 7})},
+       nullptr,
+       false,
+       31},
+      {"as long as plain",
+       {counting, changed(counting, {0, 1, 2, 3, 4, 5, 6, 8})},
+       nullptr,
+       true,
+       0},
+      {"a far offset makes it as long as plain", {farChange}, &zeros248, true, 0},
+      {"a far offset, one row shrinking it", {farChange, farChange}, &zeros248, false, 2 + 246 + 2},
+      {"a row past 0xFFFF bytes in a block that would shrink",
+       {longGrain, longGrain, longGrain},
+       nullptr,
+       true,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes block = Block(c.rows, c.reference);
+    EXPECT_EQ(block.empty(), c.plain);
+    if (!c.plain) EXPECT_EQ(block.size(), c.coded);
+    ExpectBlockAsCodedWhole(c.rows, c.reference);
+  }
+
+  // Blocks of rows of every kind, widths about the word and bitmap edges.
+  auto pick = [&](size_t n, const Bytes& before) {
+    switch (random() % 6) {
+      case 0:
+        return before;  // unchanged
+      case 1: {         // a few changes
+        Bytes row = before;
+        for (int k = 0; k < 3; ++k) row[random() % n] ^= 0x24;
+        return row;
+      }
+      case 2:
+        return grain(n);
+      case 3: {  // one byte in three changed: runs of one and two
+        Bytes row = before;
+        for (auto& b : row)
+          if (random() % 3 == 0) b = static_cast<uint8_t>(b + 1);
+        return row;
+      }
+      case 4: {  // single changes past offset 31
+        Bytes row = before;
+        for (size_t i = 31 + random() % 40; i < n; i += 32 + random() % 300) row[i] ^= 1;
+        return row;
+      }
+      default: {  // long changed stretches with short gaps
+        Bytes row = before;
+        for (size_t i = 0; i < n; ++i)
+          if (i % 40 < 35) row[i] = static_cast<uint8_t>(row[i] + 3);
+        return row;
+      }
+    }
+  };
+  for (size_t n : {1u, 7u, 8u, 63u, 64u, 65u, 248u, 1000u, 65536u, 70001u}) {
+    for (int trial = 0; trial < (n > 10000 ? 6 : 60); ++trial) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, trial " + std::to_string(trial));
+      const bool referenced = random() % 4 != 0;
+      const Bytes reference = grain(n);
+      std::vector<Bytes> rows;
+      const size_t count = 1 + random() % 5;
+      for (size_t r = 0; r < count; ++r) rows.push_back(pick(n, r > 0 ? rows.back() : reference));
+      ExpectBlockAsCodedWhole(rows, referenced ? &reference : nullptr);
+    }
+  }
+  BYTE row[4] = {1, 2, 3, 4}, out[16];
+  EXPECT_EQ(Xl_DeltaRowBlock(row, 0, nullptr, out, 4), 0u);
+  EXPECT_EQ(Xl_DeltaRowBlock(nullptr, 1, nullptr, out, 4), 0u);
+  EXPECT_EQ(Xl_DeltaRowBlock(row, 1, nullptr, nullptr, 4), 0u);
+  EXPECT_EQ(Xl_DeltaRowBlock(row, 1, nullptr, out, 0), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(RowCompression, GeneratedRowTest, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& info) -> std::string {
                            return info.param == 0   ? "portable"
