@@ -104,6 +104,12 @@ PLATAPI DWORD Fnt_GetFontData(FONTOBJ* font, DWORD table, DWORD offset, LPVOID b
 // Glyph handles of UTF-16 text; 0xFFFF for a character the font lacks.
 // Answers the count converted.
 PLATAPI ULONG Fnt_GetGlyphIndices(FONTOBJ* font, LPCWSTR text, ULONG count, HGLYPH* glyphs);
+// The family of another face of the machine that has `character`, for text
+// in `font`, which lacks it (as the system links a font to others for the
+// characters it lacks): of the families' upright regular faces, one of the
+// font's pitch and design (serif or not) first, else the first that has
+// it. FALSE (ERROR_NOT_FOUND) when no face has the character.
+PLATAPI BOOL Fnt_GetLinkedFamily(FONTOBJ* font, UINT character, LPWSTR family, ULONG size);
 
 // A string for DrvTextOut/EngTextOut: glyphs placed from the baseline origin
 // (x, y) along the font's advances. FNT_STRING_GLYPH_INDEXES: `text` holds

@@ -56,6 +56,13 @@ struct FaceEntry {
   int weight = 400;
   bool italic = false;
   bool condensed = false;
+  bool fixed = false;  // every glyph of one width
+  bool serif = false;  // a serif design (by its PANOSE serif style)
+};
+
+// A face of the catalogue opened to ask which characters it has.
+struct CoverageFace {
+  FT_Face face = nullptr;  // null when the file no longer opens
 };
 
 struct Catalogue {
@@ -66,6 +73,12 @@ struct Catalogue {
   ULONGLONG generation = 1;
   ULONGLONG familiesGeneration = 0;
   std::vector<FNT_FAMILYINFO> families;
+  // For the characters a font lacks: the faces opened to look them up, and
+  // the face found for each character and kind of design (-1: none has
+  // it), for the generation they carry.
+  ULONGLONG linkedGeneration = 0;
+  std::map<size_t, CoverageFace> coverage;
+  std::map<std::pair<char32_t, int>, int> linked;
 };
 Catalogue& Faces() {
   static Catalogue catalogue;
@@ -133,6 +146,8 @@ void AddFile(const std::string& path) {
       e.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
       e.condensed =
           (os2 && os2->usWidthClass != 5) || Lower(e.style).find("condensed") != std::string::npos;
+      e.fixed = FT_IS_FIXED_WIDTH(face);
+      e.serif = os2 && os2->panose[1] >= 2 && os2->panose[1] <= 10;
       Faces().faces.push_back(e);
     }
     FT_Done_Face(face);
@@ -218,6 +233,68 @@ int PickFace(const std::string& family, int weight, bool italic) {
     }
   }
   return best;
+}
+
+// ---- faces for the characters a font lacks ----
+
+// Whether face `index` of the catalogue has a glyph for `ch`; the face is
+// opened the first time it is asked and kept for the generation.
+bool FaceHas(size_t index, char32_t ch) {
+  Catalogue& catalogue = Faces();
+  auto found = catalogue.coverage.find(index);
+  if (found == catalogue.coverage.end()) {
+    CoverageFace opened;
+    const FaceEntry& entry = catalogue.faces[index];
+    if (FT_New_Face(Library(), entry.path.c_str(), entry.index, &opened.face) == 0)
+      FT_Select_Charmap(opened.face, FT_ENCODING_UNICODE);
+    else
+      opened.face = nullptr;
+    found = catalogue.coverage.emplace(index, opened).first;
+  }
+  return found->second.face && FT_Get_Char_Index(found->second.face, ch) != 0;
+}
+
+// The face of another family that has `ch`, for text in a face of the
+// family, pitch and design given: the upright regular face of each family,
+// those of the same pitch and then of the same design first, in the
+// catalogue's order. -1 when no face has it.
+int LinkedFace(const std::string& family, bool fixed, bool serif, char32_t ch) {
+  Catalogue& catalogue = Faces();
+  if (catalogue.linkedGeneration != catalogue.generation) {
+    for (auto& [index, opened] : catalogue.coverage)
+      if (opened.face) FT_Done_Face(opened.face);
+    catalogue.coverage.clear();
+    catalogue.linked.clear();
+    catalogue.linkedGeneration = catalogue.generation;
+  }
+  const int kind = (fixed ? 2 : 0) | (serif ? 1 : 0);
+  const auto key = std::make_pair(ch, kind);
+  if (auto known = catalogue.linked.find(key); known != catalogue.linked.end())
+    return known->second;
+  // Each family once, by the face a plain request picks, ranked by how far
+  // its pitch and design are from the font's.
+  std::vector<std::pair<int, int>> candidates;  // rank, face
+  std::vector<std::string> seen{Lower(family)};
+  for (const FaceEntry& face : catalogue.faces) {
+    const std::string name = Lower(face.family);
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    const int pick = PickFace(face.family, FW_NORMAL, false);
+    if (pick < 0) continue;
+    const FaceEntry& picked = catalogue.faces[(size_t)pick];
+    const int rank = (picked.fixed != fixed ? 2 : 0) + (picked.serif != serif ? 1 : 0);
+    candidates.emplace_back(rank, pick);
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  int answer = -1;
+  for (const auto& [rank, face] : candidates)
+    if (FaceHas((size_t)face, ch)) {
+      answer = face;
+      break;
+    }
+  catalogue.linked.emplace(key, answer);
+  return answer;
 }
 
 // ---- realised fonts ----
@@ -834,6 +911,29 @@ PLATAPI ULONG Fnt_GetGlyphIndices(FONTOBJ* fo, LPCWSTR text, ULONG count, HGLYPH
     glyphs[i] = index ? index : 0xFFFF;
   }
   return count;
+}
+
+PLATAPI BOOL Fnt_GetLinkedFamily(FONTOBJ* fo, UINT character, LPWSTR family, ULONG size) {
+  Font* f = FontOf(fo);
+  if (!f || !family || size == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard<std::recursive_mutex> lock(FtMutex());
+  EnsureScanned();
+  const int face = LinkedFace(f->entry.family, f->entry.fixed, f->entry.serif, character);
+  if (face < 0) {
+    SetLastError(ERROR_NOT_FOUND);
+    return FALSE;
+  }
+  const std::u16string name = plat::ToU16(Faces().faces[(size_t)face].family);
+  if (name.size() >= size) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::copy(name.begin(), name.end(), family);
+  family[name.size()] = 0;
+  return TRUE;
 }
 
 // ---- FONTOBJ services ----

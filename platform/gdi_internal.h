@@ -293,8 +293,10 @@ Region DrawableRegion(const Dc& dc);
 
 // ---- fonts ----
 // The selected font realised for the DC's transform; the font belongs to
-// the HFONT and lives as long as it.
-FONTOBJ* RealisedFont(Dc& dc);
+// the HFONT and lives as long as it. With `face`, the same font from that
+// family instead, at the em height of the selected one (a font linked to
+// it for the characters it lacks).
+FONTOBJ* RealisedFont(Dc& dc, const WCHAR* face = nullptr);
 // The em scale of a realised font: pixels per font unit.
 double FontScale(FONTOBJ* font);
 

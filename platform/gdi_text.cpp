@@ -16,7 +16,7 @@
 
 namespace gdi {
 
-FONTOBJ* RealisedFont(Dc& dc) {
+FONTOBJ* RealisedFont(Dc& dc, const WCHAR* face) {
   auto* font = dc.s.font.As<FontObj>();
   std::shared_ptr<Object> keep;
   if (!font) {
@@ -35,6 +35,19 @@ FONTOBJ* RealisedFont(Dc& dc) {
   if (dc.s.graphicsMode == GM_ADVANCED && (m.m12 != 0 || m.m11 < 0)) {
     double turn = std::atan2(-m.m12, m.m11) * 1800 / M_PI;
     lf.lfEscapement += (LONG)std::lround(turn);
+  }
+  if (face) {
+    // The linked face at the em height the selected one has, whatever the
+    // height asked for measures in either.
+    FONTOBJ* selected = RealisedFont(dc);
+    eng::UncountedScope uncounted;
+    const IFIMETRICS* ifi = selected ? FONTOBJ_pifi(selected) : nullptr;
+    if (!ifi) return nullptr;
+    lf.lfHeight = -std::max(1L, (long)std::lround(FontScale(selected) * ifi->fwdUnitsPerEm));
+    lf.lfWidth = 0;
+    size_t n = std::min<size_t>(std::char_traits<char16_t>::length(face), LF_FACESIZE - 1);
+    std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0');
+    std::copy_n(face, n, lf.lfFaceName);
   }
   std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
   key += std::to_string(dc.dpi);
@@ -132,12 +145,48 @@ std::vector<HGLYPH> GlyphsOf(FONTOBJ* fo, LPCWSTR text, size_t count, bool index
   return glyphs;
 }
 
+// The glyphs of a run of text, each with the font that has it.
+struct RunGlyphs {
+  std::vector<HGLYPH> glyphs;
+  std::vector<FONTOBJ*> fonts;
+};
+
+// The glyphs of text in the DC's font `fo`. On a DC that draws into pixels
+// a character the font lacks comes from the font linked to it for that
+// character (the same font from another face that has it), as the
+// system's font linking does: it is drawn and measured as itself, not as
+// the font's missing-glyph box. The text of a print session reaches the
+// driver in the selected font alone.
+RunGlyphs TextGlyphs(Dc& dc, FONTOBJ* fo, LPCWSTR text, size_t count, bool indexes) {
+  RunGlyphs run;
+  run.fonts.assign(count, fo);
+  if (indexes || dc.session) {
+    run.glyphs = GlyphsOf(fo, text, count, indexes);
+    return run;
+  }
+  run.glyphs.resize(count);
+  if (count) Fnt_GetGlyphIndices(fo, text, (ULONG)count, run.glyphs.data());
+  for (size_t i = 0; i < count; ++i) {
+    if (run.glyphs[i] != 0xFFFF) continue;
+    run.glyphs[i] = 0;
+    WCHAR family[LF_FACESIZE];
+    if (!Fnt_GetLinkedFamily(fo, text[i], family, LF_FACESIZE)) continue;
+    FONTOBJ* linked = RealisedFont(dc, family);
+    HGLYPH hg = 0xFFFF;
+    if (!linked || Fnt_GetGlyphIndices(linked, &text[i], 1, &hg) != 1 || hg == 0xFFFF) continue;
+    run.glyphs[i] = hg;
+    run.fonts[i] = linked;
+  }
+  return run;
+}
+
 // The advances of a run of text in device pixels along the baseline, the
 // character extra included.
-std::vector<double> Advances(Dc& dc, FONTOBJ* fo, const std::vector<HGLYPH>& glyphs) {
+std::vector<double> Advances(Dc& dc, const RunGlyphs& run) {
   std::vector<double> out;
   double extra = dc.s.charExtra * ScaleX(dc);
-  for (HGLYPH hg : glyphs) out.push_back(LoadGlyphInfo(fo, hg, FO_HGLYPHS).advance + extra);
+  for (size_t i = 0; i < run.glyphs.size(); ++i)
+    out.push_back(LoadGlyphInfo(run.fonts[i], run.glyphs[i], FO_HGLYPHS).advance + extra);
   return out;
 }
 
@@ -187,6 +236,7 @@ const LOGFONTW& LogFontOf(const Dc& dc) {
 
 struct Placed {
   std::vector<GLYPHPOS> glyphs;   // surface coordinates
+  std::vector<FONTOBJ*> fonts;    // the font of each glyph
   double startX = 0, startY = 0;  // baseline start, device
   double width = 0;               // along the baseline
   double endX = 0, endY = 0;
@@ -194,9 +244,11 @@ struct Placed {
 
 // Places a run: alignment from the reference point, advances from the font
 // or from `dx` (logical units).
-Placed Place(Dc& dc, FONTOBJ* fo, const Metrics& m, double refX, double refY,
-             const std::vector<HGLYPH>& glyphs, const INT* dx, bool pdy) {
+Placed Place(Dc& dc, const Metrics& m, double refX, double refY, const RunGlyphs& run,
+             const INT* dx, bool pdy) {
+  const std::vector<HGLYPH>& glyphs = run.glyphs;
   Placed p;
+  p.fonts = run.fonts;
   std::vector<double> ax, ay;
   if (dx) {
     Matrix t = ToDevice(dc);
@@ -212,7 +264,7 @@ Placed Place(Dc& dc, FONTOBJ* fo, const Metrics& m, double refX, double refY,
       }
     }
   } else {
-    for (double a : Advances(dc, fo, glyphs)) {
+    for (double a : Advances(dc, run)) {
       ax.push_back(a * m.ux);
       ay.push_back(a * m.uy);
     }
@@ -273,12 +325,13 @@ std::vector<PathPoint> CellPath(const Placed& p, const Metrics& m) {
 }
 
 // Adds the glyph outlines of a placed run to the DC's path.
-void AddOutlines(Dc& dc, FONTOBJ* fo, const Placed& p) {
+void AddOutlines(Dc& dc, const Placed& p) {
   eng::UncountedScope uncounted;
-  for (const GLYPHPOS& g : p.glyphs) {
+  for (size_t i = 0; i < p.glyphs.size(); ++i) {
+    const GLYPHPOS& g = p.glyphs[i];
     HGLYPH hg = g.hg;
     PVOID data = nullptr;
-    if (FONTOBJ_cGetGlyphs(fo, FO_PATHOBJ, 1, &hg, &data) != 1) continue;
+    if (FONTOBJ_cGetGlyphs(p.fonts[i], FO_PATHOBJ, 1, &hg, &data) != 1) continue;
     PATHOBJ* outline = static_cast<GLYPHDATA*>(data)->gdf.ppo;
     if (!outline) continue;
     double ox = g.ptl.x - dc.origin.x, oy = g.ptl.y - dc.origin.y;
@@ -323,8 +376,8 @@ BOOL TextRun(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     DevicePointF(*dc, x, y, &refX, &refY);
   refX = std::round(refX);
   refY = std::round(refY);
-  auto glyphs = GlyphsOf(fo, text, count, options & ETO_GLYPH_INDEX);
-  Placed p = Place(*dc, fo, m, refX, refY, glyphs, dx, options & ETO_PDY);
+  const RunGlyphs glyphs = TextGlyphs(*dc, fo, text, count, options & ETO_GLYPH_INDEX);
+  Placed p = Place(*dc, m, refX, refY, glyphs, dx, options & ETO_PDY);
   if (updateCp) {
     Matrix inverse;
     if (ToDevice(*dc).Invert(&inverse)) {
@@ -336,7 +389,7 @@ BOOL TextRun(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     }
   }
   if (dc->inPath) {
-    AddOutlines(*dc, fo, p);
+    AddOutlines(*dc, p);
     return TRUE;
   }
   if (dc->session) return SessionTextOut(*dc, p.startX, p.startY, text, count);
@@ -373,16 +426,31 @@ BOOL TextRun(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     if (lf.lfStrikeOut) bar(m.ifi->fwdStrikeoutPosition, m.ifi->fwdStrikeoutSize);
     extra.push_back(RECTL{0, 0, 0, 0});
   }
-  STROBJ so{};
-  so.cGlyphs = (ULONG)p.glyphs.size();
-  so.flAccel = (options & ETO_GLYPH_INDEX) ? SO_GLYPHINDEX_TEXTOUT : 0;
-  so.pgp = p.glyphs.data();
-  so.pwszOrg = const_cast<LPWSTR>(text);
   BRUSHOBJ* fore = d.Solid(PixelOn(*dc, dc->s.textColor));
   POINTL origin = d.BrushOrigin();
   eng::UncountedScope uncounted;
-  return EngTextOut(d.so(), &so, fo, d.clip(), extra.empty() ? nullptr : extra.data(), nullptr,
-                    fore, nullptr, &origin, R2_COPYPEN | (R2_COPYPEN << 8));
+  // The glyphs of each font (the selected one, then those linked to it) go
+  // out as a string of their own; the underline and strike-out with the
+  // first.
+  std::vector<FONTOBJ*> fonts;
+  for (FONTOBJ* font : p.fonts)
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) fonts.push_back(font);
+  BOOL drawn = TRUE;
+  for (FONTOBJ* font : fonts) {
+    std::vector<GLYPHPOS> own;
+    for (size_t i = 0; i < p.glyphs.size(); ++i)
+      if (p.fonts[i] == font) own.push_back(p.glyphs[i]);
+    STROBJ so{};
+    so.cGlyphs = (ULONG)own.size();
+    so.flAccel = (options & ETO_GLYPH_INDEX) ? SO_GLYPHINDEX_TEXTOUT : 0;
+    so.pgp = own.data();
+    so.pwszOrg = fonts.size() == 1 ? const_cast<LPWSTR>(text) : nullptr;
+    RECTL* bars = font == fonts.front() && !extra.empty() ? extra.data() : nullptr;
+    if (!EngTextOut(d.so(), &so, font, d.clip(), bars, nullptr, fore, nullptr, &origin,
+                    R2_COPYPEN | (R2_COPYPEN << 8)))
+      drawn = FALSE;
+  }
+  return drawn;
 }
 
 }  // namespace
@@ -517,7 +585,7 @@ PLATAPI BOOL WINAPI GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, i
   FONTOBJ* fo = RealisedFont(*dc);
   Metrics m;
   if (!fo || !MetricsOf(fo, &m)) return FALSE;
-  auto advances = Advances(*dc, fo, GlyphsOf(fo, text, (size_t)count, false));
+  auto advances = Advances(*dc, TextGlyphs(*dc, fo, text, (size_t)count, false));
   double sum = 0;
   int fitted = 0;
   for (int i = 0; i < count; ++i) {

@@ -504,6 +504,13 @@ Answer ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ComboS
       if (type == CBS_SIMPLE || s->dropped == (wParam != 0)) return TRUE;
       s->dropped = wParam != 0;
       if (s->dropped) {
+        // The list opens with the selected item in sight: at its top when
+        // it was out of sight, as far as the items below it fill the list.
+        if (s->sel >= 0) {
+          int rows = ListRows(hwnd, s);
+          if (s->sel < s->top || s->sel >= s->top + rows)
+            s->top = std::max(0, std::min(s->sel, s->count() - rows));
+        }
         NotifyParent(hwnd, CBN_DROPDOWN);
         if (IsWindow(hwnd) && s->dropped && !s->list) OpenList(hwnd, s);
       } else {

@@ -139,24 +139,36 @@ std::string DefaultDriverDir(const char* argv0) {
   return QUARTEN_DEFAULT_DRIVER_DIR;
 }
 
-// "N" or "N-M", pages of the sample document.
-bool ParsePages(const std::string& text, Options* options) {
-  char* end = nullptr;
-  const long first = std::strtol(text.c_str(), &end, 10);
-  long last = first;
-  if (end == text.c_str()) return false;
-  if (*end == '-') {
-    const char* from = end + 1;
-    last = std::strtol(from, &end, 10);
-    if (end == from) return false;
-  }
-  if (*end != '\0' || first < 1 || last < first || last > SAMPLE_PAGES) return false;
+// "N" or "N-M", pages of the sample document, blanks around the numbers
+// aside. Answers why the text is refused, or an empty text when it is
+// taken.
+std::string ParsePages(const std::string& text, Options* options) {
+  const auto number = [](const std::string& part, long* value) {
+    const std::string digits = Tool_Trimmed(part);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    *value = std::strtol(digits.c_str(), nullptr, 10);
+    return true;
+  };
+  const size_t dash = text.find('-');
+  long first = 0, last = 0;
+  const bool read = dash == std::string::npos ? number(text, &first) && number(text, &last)
+                                              : number(text.substr(0, dash), &first) &&
+                                                    number(text.substr(dash + 1), &last);
+  const std::string quoted = "\"" + text + "\"";
+  if (!read) return quoted + " is not a page number or range (1, 2-3)";
+  if (first < 1 || last > SAMPLE_PAGES)
+    return quoted + " names a page the sample does not have (its pages are 1 to " +
+           std::to_string(SAMPLE_PAGES) + ")";
+  if (last < first) return quoted + " ends before it begins";
   options->firstPage = static_cast<int>(first);
   options->lastPage = static_cast<int>(last);
-  return true;
+  return "";
 }
 
-bool ParseOptions(int argc, char** argv, Options* options) {
+// False with the problem in words for a wrong command line.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* problem) {
   long dpi = options->dpi;
   if (!Tool_ParseOptions(
           argc, argv,
@@ -175,14 +187,24 @@ bool ParseOptions(int argc, char** argv, Options* options) {
            {.name = "--secure-id", .answer = &options->secureId},
            {.name = "--secure-password", .answer = &options->securePassword},
            {.name = "--user-name", .answer = &options->userName},
-           {.name = "--user-password", .answer = &options->userPassword}}))
+           {.name = "--user-password", .answer = &options->userPassword}},
+          problem))
     return false;
   options->dpi = static_cast<unsigned>(dpi);
   if (options->driverDir.empty()) options->driverDir = DefaultDriverDir(argv[0]);
-  if (options->overwrite && options->copyTo.empty()) return false;
-  if (options->formName && !options->formFile) return false;
-  if (options->formFile && options->formFile->empty()) return false;
-  return !options->printer.empty() && !options->port.empty();
+  const char* wrong = nullptr;
+  if (options->overwrite && options->copyTo.empty())
+    wrong = "--overwrite goes with --copy-to FILE";
+  else if (options->formName && !options->formFile)
+    wrong = "--form-name goes with --form-file PATH";
+  else if (options->formFile && options->formFile->empty())
+    wrong = "--form-file: the path is empty";
+  else if (options->printer.empty())
+    wrong = "--printer: the name is empty";
+  else if (options->port.empty())
+    wrong = "--port: the address is empty";
+  if (wrong != nullptr) *problem = wrong;
+  return wrong == nullptr;
 }
 
 // "-" as the password: its first line of the standard input.
@@ -317,8 +339,40 @@ class ReferencePages : public Sample_Device {
   std::string error_;
 };
 
-// The paper a page's MediaSize value names, as a person says it.
-std::string PaperInWords(std::optional<int64_t> size) {
+// The custom paper the job's header names ("@PJL SET CUSTOMPAPER=NUMBER,
+// UNIT,WIDTH,LENGTH", M: tenths of a millimetre), in words; empty when it
+// names none.
+std::string CustomPaperInWords(const std::vector<std::string>& header) {
+  const std::string key = "@PJL SET CUSTOMPAPER=";
+  for (const std::string& line : header) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::vector<std::string> fields;
+    for (size_t start = key.size();;) {
+      const size_t comma = line.find(',', start);
+      fields.push_back(Tool_Trimmed(line.substr(start, comma - start)));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (fields.size() != 4) return "";
+    char* end = nullptr;
+    const long width = std::strtol(fields[2].c_str(), &end, 10);
+    if (fields[2].empty() || *end != '\0') return "";
+    const long length = std::strtol(fields[3].c_str(), &end, 10);
+    if (fields[3].empty() || *end != '\0') return "";
+    char words[96];
+    if (fields[1] == "M")
+      std::snprintf(words, sizeof words, "custom paper %.1f x %.1f mm", width / 10.0,
+                    length / 10.0);
+    else
+      std::snprintf(words, sizeof words, "custom paper %ld x %ld in inch units", width, length);
+    return words;
+  }
+  return "";
+}
+
+// The paper a page's MediaSize value names, as a person says it; a size
+// without a name is the custom paper of the job's header.
+std::string PaperInWords(std::optional<int64_t> size, const std::vector<std::string>& header) {
   static const std::pair<int, const char*> kPapers[] = {
       {0, "Letter"},
       {1, "Legal"},
@@ -344,6 +398,7 @@ std::string PaperInWords(std::optional<int64_t> size) {
   if (!size) return "paper not named";
   for (const auto& [value, name] : kPapers)
     if (value == *size) return std::string(name) + " paper";
+  if (const std::string custom = CustomPaperInWords(header); !custom.empty()) return custom;
   return "paper of size code " + std::to_string(*size);
 }
 
@@ -396,9 +451,9 @@ bool Summarise(const std::vector<uint8_t>& job) {
       const std::optional<int64_t> size = value(ops[i], "MediaSize");
       const std::optional<int64_t> orientation = value(ops[i], "Orientation");
       std::printf("first page:    %s, %s, %s (MediaSize %s, Orientation %s, PageCopies %s)\n",
-                  PaperInWords(size).c_str(), OrientationInWords(orientation).c_str(),
-                  CopiesInWords(copies).c_str(), number(size).c_str(), number(orientation).c_str(),
-                  number(copies).c_str());
+                  PaperInWords(size, parts.header_lines).c_str(),
+                  OrientationInWords(orientation).c_str(), CopiesInWords(copies).c_str(),
+                  number(size).c_str(), number(orientation).c_str(), number(copies).c_str());
       break;
     }
     return true;
@@ -451,7 +506,8 @@ int main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-  if (!ParseOptions(argc, argv, &options)) {
+  if (std::string problem; !ParseOptions(argc, argv, &options, &problem)) {
+    std::fprintf(stderr, "mainjob: %s\n", problem.c_str());
     std::fputs(kUsage, stderr);
     return 2;
   }

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,21 +50,31 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-HBITMAP Uishot_Frame(HBITMAP client, const std::u16string& title, bool caption, bool closeEnabled) {
+HBITMAP Uishot_Frame(HBITMAP client, const std::u16string& title, bool caption, bool closeEnabled,
+                     const std::vector<Uishot_Piece>& above) {
   Pixels in;
   if (!PixelsOf(client, &in)) return nullptr;
   LONG top = kBorder + (caption ? kCaption : 0);
   LONG width = in.width + 2 * kBorder, height = in.height + top + kBorder;
+  // A window above that reaches past the frame (a list dropping below the
+  // window) widens the picture, the desktop around the frame.
+  LONG framedWidth = width, framedHeight = height;
+  for (const Uishot_Piece& piece : above) {
+    width = std::max(width, piece.frameRect.right + kBorder);
+    height = std::max(height, piece.frameRect.bottom + top);
+  }
   void* bits = nullptr;
   HBITMAP framed = Section(width, height, &bits);
   if (!framed) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, framed);
-  RECT all{0, 0, width, height};
+  RECT desktop{0, 0, width, height};
+  FillRect(dc, &desktop, GetSysColorBrush(COLOR_BACKGROUND));
+  RECT all{0, 0, framedWidth, framedHeight};
   FillRect(dc, &all, GetSysColorBrush(COLOR_3DFACE));
   DrawEdge(dc, &all, EDGE_RAISED, BF_RECT);
   if (caption) {
-    RECT bar{kBorder, kBorder, width - kBorder, kBorder + kCaption - 1};
+    RECT bar{kBorder, kBorder, framedWidth - kBorder, kBorder + kCaption - 1};
     FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
     HFONT font =
         CreateFontW(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Tahoma");
@@ -80,9 +91,25 @@ HBITMAP Uishot_Frame(HBITMAP client, const std::u16string& title, bool caption, 
                      DFCS_CAPTIONCLOSE | (closeEnabled ? 0u : static_cast<UINT>(DFCS_INACTIVE)));
   }
   auto* out = static_cast<BYTE*>(bits);
-  for (LONG y = 0; y < in.height; ++y)
-    std::memcpy(out + ((size_t)(y + top) * width + kBorder) * 4, in.bits + (size_t)y * in.width * 4,
-                (size_t)in.width * 4);
+  // A picture's pixels at (x0, y0) of the framed one, cut to it.
+  const auto place = [&](const Pixels& from, LONG x0, LONG y0) {
+    for (LONG y = 0; y < from.height; ++y)
+      for (LONG x = 0; x < from.width; ++x)
+        if (x0 + x >= 0 && x0 + x < width && y0 + y >= 0 && y0 + y < height)
+          std::memcpy(out + ((size_t)(y0 + y) * width + (size_t)(x0 + x)) * 4,
+                      from.bits + ((size_t)y * from.width + (size_t)x) * 4, 4);
+  };
+  place(in, kBorder, top);
+  for (const Uishot_Piece& piece : above) {
+    Pixels list;
+    if (!PixelsOf(piece.client, &list)) continue;
+    RECT frame = piece.frameRect;
+    OffsetRect(&frame, kBorder, top);
+    if (!EqualRect(&piece.frameRect, &piece.clientRect))
+      FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+    GdiFlush();
+    place(list, piece.clientRect.left + kBorder, piece.clientRect.top + top);
+  }
   SelectObject(dc, old);
   DeleteDC(dc);
   return framed;

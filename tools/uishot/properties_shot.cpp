@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "common/devmode_records.h"
 #include "platform/win_base.h"
@@ -195,6 +197,20 @@ bool Select(HWND control, const Uishot_Action& action, const std::string& name) 
   return false;
 }
 
+// The list of a combo box opened as by F4, to be pictured open.
+bool Drop(HWND control, const std::string& name) {
+  constexpr int kF4 = 0x73;  // the virtual key F4
+  const bool combo = Is(ClassOf(control), u"ComboBox");
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  if (!combo || (style & 3) == CBS_SIMPLE) {
+    std::fprintf(stderr, "uishot: %s has no list that drops down\n", name.c_str());
+    return false;
+  }
+  if (Plat_UserKey(control, kF4) && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) return true;
+  std::fprintf(stderr, "uishot: %s did not open its list\n", name.c_str());
+  return false;
+}
+
 // The control of the window with the id, among its own controls first,
 // then among those of the dialogs inside it.
 HWND FindControl(HWND window, int id) {
@@ -234,9 +250,22 @@ bool Act(HWND front, HWND sheet, const Uishot_Action& action) {
       Plat_PushFileDialogAnswer(action.text.c_str());
       if (Plat_UserClick(control)) return true;
       break;
+    case Uishot_Action::kDrop:
+      return Drop(control, name);
   }
   std::fprintf(stderr, "uishot: %s refused the action\n", name.c_str());
   return false;
+}
+
+// The open lists that drop from the combo boxes of the window, each a
+// window of its own above it.
+BOOL CALLBACK CollectOpenList(HWND list, LPARAM lParam) {
+  auto* found = reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(lParam);
+  HWND owner = GetWindow(list, GW_OWNER);
+  if (Is(ClassOf(list), u"ComboLBox") && IsWindowVisible(list) && owner &&
+      GetAncestor(owner, GA_ROOT) == found->first)
+    found->second.push_back(list);
+  return TRUE;
 }
 
 bool Picture(HWND window, const std::string& out) {
@@ -245,9 +274,32 @@ bool Picture(HWND window, const std::string& out) {
     std::fprintf(stderr, "uishot: no picture of the window\n");
     return false;
   }
+  // A list a drop action opened shows where it lies, over the window and
+  // below it.
+  std::pair<HWND, std::vector<HWND>> lists{window, {}};
+  EnumWindows(CollectOpenList, reinterpret_cast<LPARAM>(&lists));
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::vector<Uishot_Piece> above;
+  for (HWND list : lists.second) {
+    Uishot_Piece piece{Plat_CaptureWindow(list), {}, {}};
+    if (!piece.client) continue;
+    RECT frame, inner;
+    GetWindowRect(list, &frame);
+    GetClientRect(list, &inner);
+    POINT at{0, 0};
+    ClientToScreen(list, &at);
+    piece.frameRect = RECT{frame.left - origin.x, frame.top - origin.y, frame.right - origin.x,
+                           frame.bottom - origin.y};
+    piece.clientRect = RECT{at.x - origin.x, at.y - origin.y, at.x - origin.x + inner.right,
+                            at.y - origin.y + inner.bottom};
+    above.push_back(piece);
+  }
   const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  HBITMAP framed = Uishot_Frame(client, TitleOf(window), (style & WS_CAPTION) == WS_CAPTION);
+  HBITMAP framed =
+      Uishot_Frame(client, TitleOf(window), (style & WS_CAPTION) == WS_CAPTION, true, above);
   DeleteObject(client);
+  for (const Uishot_Piece& piece : above) DeleteObject(piece.client);
   std::string error;
   BITMAP bm{};
   GetObjectW(framed, sizeof bm, &bm);
@@ -429,6 +481,10 @@ bool Uishot_ParseAction(const std::string& text, Uishot_Action* action) {
   action->text = equals == std::string::npos ? u"" : Wide(rest.substr(equals + 1));
   if (kind == "click" && equals == std::string::npos) {
     action->kind = Uishot_Action::kClick;
+    return true;
+  }
+  if (kind == "drop" && equals == std::string::npos) {
+    action->kind = Uishot_Action::kDrop;
     return true;
   }
   if (equals == std::string::npos) return false;

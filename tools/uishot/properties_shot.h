@@ -11,7 +11,7 @@
 #include <vector>
 
 struct Uishot_Action {
-  enum Kind { kSelect, kType, kClick, kFile } kind;
+  enum Kind { kSelect, kType, kClick, kFile, kDrop } kind;
   int control;
   // The item's text begins with it; or the text typed; or the file the
   // file dialog that the click opens answers.
@@ -30,7 +30,9 @@ struct Uishot_PropertiesRun {
   bool device = false;    // the printer's properties, not the document's
 };
 
-// "select:ID=TEXT", "type:ID=TEXT" or "click:ID"; false when malformed.
+// "select:ID=TEXT", "type:ID=TEXT", "click:ID", "file:ID=PATH" or
+// "drop:ID" (opens the list of combo box ID, which the picture shows);
+// false when malformed.
 bool Uishot_ParseAction(const std::string& text, Uishot_Action* action);
 // 0 done; 1 failed (the reason on stderr).
 int Uishot_DocumentProperties(const Uishot_PropertiesRun& run);

@@ -17,7 +17,8 @@
 //       TEXT (the tab of a tab control, the row of a list view),
 //       type:ID=TEXT types into field ID, click:ID clicks button ID,
 //       file:ID=PATH clicks button ID and picks PATH in the file dialog it
-//       opens; the
+//       opens, drop:ID opens the list of combo box ID, which the picture
+//       then shows over the window; the
 //       controls of a dialog inside the page count as the page's, a shown
 //       one's first). A
 //       click that opens a popup puts the popup in front: the actions after
@@ -29,7 +30,8 @@
 //       open are closed as by Escape, then the sheet is closed with OK
 //       (--ok, with --store the result becomes the printer's settings) or
 //       Cancel. An action on a control that is missing, disabled or of the
-//       wrong kind stops the run with the reason.
+//       wrong kind stops the run with the reason. --store without --ok is
+//       refused: a cancelled sheet leaves nothing to store.
 //
 //   uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]
 //       the wait dialog the driver shows while it waits for the device
@@ -86,9 +88,9 @@ int Usage() {
       "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
       "       uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
       "                         [--controls] [--out FILE]\n"
-      "         ACTION: select:ID=TEXT, type:ID=TEXT, click:ID or file:ID=PATH, done on\n"
-      "         the window in front (a click that opens a popup puts it in front); the\n"
-      "         window in front at the end is pictured\n"
+      "         ACTION: select:ID=TEXT, type:ID=TEXT, click:ID, file:ID=PATH or drop:ID,\n"
+      "         done on the window in front (a click that opens a popup puts it in\n"
+      "         front); the window in front at the end is pictured\n"
       "       uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]\n"
       "       uishot login PRINTER --items ITEM[,ITEM...] [--public] [--out FILE]\n"
       "         ITEM: TYPE[.VARIANT][!][~] (type 1 to 10; ! required, ~ disabled)\n"
@@ -116,6 +118,8 @@ int Help() {
       "    click:ID        clicks button ID; a popup it opens comes in front, and\n"
       "                    the popup's OK or Cancel hands the actions left back\n"
       "    file:ID=PATH    clicks button ID and picks PATH in the file dialog\n"
+      "    drop:ID         opens the list of combo box ID: the picture shows it open\n"
+      "                    over the window (an action after it closes it again)\n"
       "  --controls lists the controls of the window in front (their ids).\n"
       "  Without --ok the sheet is closed with Cancel: whatever the actions chose\n"
       "  is forgotten and the picture is all that is left.\n"
@@ -388,6 +392,14 @@ int Properties(int argc, char** argv) {
       run.actions.push_back(action);
     else
       return Usage();
+  }
+  // --store keeps what OK accepts: without --ok the sheet is cancelled.
+  if (run.store && !run.ok) {
+    std::fputs(
+        "uishot: --store needs --ok: it keeps the settings the sheet accepts with OK, and\n"
+        "without --ok the sheet is cancelled, so there would be nothing to store\n",
+        stderr);
+    return 2;
   }
   // What --store keeps are document settings.
   if (run.device && run.store) return Usage();

@@ -256,6 +256,37 @@ TEST_F(EngineTest, glyph_bitmaps_and_outlines_come_from_the_face) {
   EXPECT_EQ(none, 0xFFFFu);
 }
 
+// A character a font lacks has a linked family: another face of the
+// machine that has it (the Japanese face for these). A character no face
+// has has none.
+TEST_F(EngineTest, a_character_the_font_lacks_has_a_linked_family_that_has_it) {
+  for (const char16_t* face : {u"DejaVu Sans", u"DejaVu Serif"}) {
+    SCOPED_TRACE(quarten_test::U8(face));
+    Font font = MakeFont(face, -40);
+    ASSERT_NE(font, nullptr);
+    for (const char16_t* ch : {u"\uFF2D", u"\u30B4", u"\u660E"}) {  // full-width M, Go, Mei
+      HGLYPH own = 0;
+      Fnt_GetGlyphIndices(font.get(), ch, 1, &own);
+      ASSERT_EQ(own, 0xFFFFu);
+      WCHAR family[LF_FACESIZE] = {};
+      ASSERT_TRUE(Fnt_GetLinkedFamily(font.get(), *ch, family, LF_FACESIZE));
+      Font linked = MakeFont(family, -40);
+      ASSERT_NE(linked, nullptr);
+      EXPECT_EQ(Family(linked.get()), quarten_test::U8(family));
+      HGLYPH glyph = 0xFFFF;
+      Fnt_GetGlyphIndices(linked.get(), ch, 1, &glyph);
+      EXPECT_NE(glyph, 0xFFFFu) << quarten_test::U8(family);
+    }
+  }
+  Font font = MakeFont(u"DejaVu Sans", -40);
+  WCHAR family[LF_FACESIZE] = {};
+  SetLastError(0);
+  EXPECT_FALSE(Fnt_GetLinkedFamily(font.get(), 0xFFFF, family, LF_FACESIZE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_FOUND));
+  EXPECT_FALSE(Fnt_GetLinkedFamily(font.get(), 0xFF2D, family, 2));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
 // A font made again after it was deleted is the same font under a number of
 // its own: the same glyphs, and nothing a consumer hung on the deleted one;
 // another size is another font.

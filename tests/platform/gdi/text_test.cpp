@@ -1,6 +1,7 @@
 // Fonts and text: metrics from the font files, extents and character
 // widths that agree with each other and with the drawn text, glyph indices,
 // bitmaps and outlines, font data, enumeration, alignment and escapement.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -332,6 +333,62 @@ TEST_F(GdiTest, font_enumeration_from_several_threads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(missed, 0);
+}
+
+// The font lists of the dialogs hold the aliases' names in full-width
+// characters, which the dialog font ("MS Shell Dlg", DejaVu Sans) lacks.
+// Each of them is drawn from a face that has it (the Japanese face), as the
+// system's font linking does, not as the font's missing-glyph box; the
+// extent measures what is drawn, so that a list's layout and ellipsis hold.
+TEST_F(GdiTest, characters_the_font_lacks_come_from_a_face_that_has_them) {
+  HDC screen = GetDC(nullptr);
+  Seen seen;
+  LOGFONTW any{};
+  any.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExW(screen, &any, Collect, reinterpret_cast<LPARAM>(&seen), 0);
+  ReleaseDC(nullptr, screen);
+  std::vector<std::u16string> wide;
+  for (const std::u16string& name : seen.names)
+    if (std::any_of(name.begin(), name.end(), [](char16_t ch) { return ch >= 0xFF00; }))
+      wide.push_back(name);
+  ASSERT_GE(wide.size(), 3u);  // the Gothic, the proportional Gothic, the Mincho
+
+  // The pixels of text drawn in the dialog font at 8 points.
+  constexpr LONG kWidth = 120, kHeight = 30, kLeft = 4, kTop = 4;
+  struct Drawn {
+    std::vector<COLORREF> pixels;
+    RECT ink;
+    SIZE extent;
+  };
+  auto draw = [&](const std::u16string& text) {
+    Canvas c(kWidth, kHeight);
+    Selected font(c.dc(), MakeFont(u"MS Shell Dlg", -11));
+    SetBkMode(c.dc(), TRANSPARENT);
+    Drawn d{};
+    GetTextExtentPoint32W(c.dc(), text.c_str(), (int)text.size(), &d.extent);
+    EXPECT_TRUE(TextOutW(c.dc(), kLeft, kTop, text.c_str(), (int)text.size()));
+    for (LONG y = 0; y < kHeight; ++y)
+      for (LONG x = 0; x < kWidth; ++x) d.pixels.push_back(c.At(x, y));
+    d.ink = c.Ink();
+    return d;
+  };
+  // A character no face has: the dialog font's missing-glyph box.
+  const Drawn box = draw(u"\uFFFF");
+  ASSERT_GT(box.ink.right, box.ink.left);
+  for (const std::u16string& name : wide) {
+    SCOPED_TRACE(quarten_test::U8(name));
+    for (char16_t ch : name) {
+      if (ch == u' ') continue;
+      const Drawn one = draw(std::u16string(1, ch));
+      EXPECT_NE(one.pixels, box.pixels) << "U+" << std::hex << (int)ch << " is drawn as the box";
+      EXPECT_GT(one.ink.right, one.ink.left) << "U+" << std::hex << (int)ch << " draws nothing";
+    }
+    // The whole name: its ink lies within its extent and reaches its end.
+    const Drawn whole = draw(name);
+    EXPECT_GE(whole.ink.left, kLeft);
+    EXPECT_LE(whole.ink.right, kLeft + whole.extent.cx);
+    EXPECT_GT(whole.ink.right, kLeft + whole.extent.cx - 4);
+  }
 }
 
 TEST_F(GdiTest, text_in_a_path_becomes_glyph_outlines) {

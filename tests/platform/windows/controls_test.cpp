@@ -438,10 +438,11 @@ TEST_F(ControlTest, combo_keys_and_mouse_notify_as_the_system_does) {
   // The mouse opens the list; a click elsewhere abandons it.
   ASSERT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   SendMessageW(combo, CB_SETCURSEL, 3, 0);
-  SendMessageW(combo, CB_SETTOPINDEX, 0, 0);
   ASSERT_TRUE(Plat_UserClickAt(combo, 3, 3));
   HWND list = FindWindowW(u"ComboLBox", nullptr);
   ASSERT_NE(list, nullptr);
+  // The list opened on its selection; scrolled back to its first item.
+  SendMessageW(combo, CB_SETTOPINDEX, 0, 0);
   Notes().clear();
   EXPECT_TRUE(Plat_UserMoveMouse(list, 5, 2));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0) << "the selection follows the pointer";
@@ -571,6 +572,38 @@ TEST_F(ControlTest, an_open_combo_list_is_a_top_level_window_below_the_combo) {
   ASSERT_NE(list, nullptr);
   DestroyWindow(host_);
   EXPECT_FALSE(IsWindow(list));
+}
+
+// A list opens with its selected item in sight: at its top when it lay
+// below the rows shown, as far as the items after it fill the list; a
+// selection in sight leaves the list where it is.
+TEST_F(ControlTest, an_open_combo_list_shows_its_selected_item) {
+  HWND combo = CreateWindowExW(0, u"ComboBox", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10,
+                               20, 120, 100, host_, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  for (int i = 0; i < 30; ++i) {
+    const std::u16string item = u"Item " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  RECT drop;
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&drop));
+  const int rows =
+      static_cast<int>((drop.bottom - drop.top - 2) / SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(rows, 1);
+  ASSERT_LT(rows, 20);
+  const struct {
+    int top;  // the list's top item before it opens
+    int selected;
+    int opensAt;  // its top item open
+  } cases[] = {{0, 0, 0}, {0, rows - 1, 0}, {0, 20, 20}, {20, 1, 1}, {0, 29, 30 - rows}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    SendMessageW(combo, CB_SETTOPINDEX, static_cast<WPARAM>(c.top), 0);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETTOPINDEX, 0, 0), c.opensAt);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  }
 }
 
 }  // namespace controls_test

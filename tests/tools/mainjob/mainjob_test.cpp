@@ -856,12 +856,34 @@ TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
 
 TEST_F(MainJobTest, refuses_a_wrong_command_line_and_a_missing_driver) {
   std::string output;
-  EXPECT_EQ(Run("--printer", &output), 2) << output;
-  EXPECT_NE(output.find("usage: mainjob"), std::string::npos);
-  EXPECT_EQ(Run("--colour red", &output), 2) << output;
-  for (const char* wrong : {"--pages 0", "--pages 3-2", "--pages 5", "--pages 1-x",
-                            "--form-name Memo", "--form-file ''"})
-    EXPECT_EQ(Run(wrong, &output), 2) << wrong << ": " << output;
+  // Each wrong line is named, then the usage follows.
+  const struct {
+    const char* line;
+    const char* says;
+  } wrongs[] = {
+      {"--printer", "mainjob: --printer needs a value after it\n"},
+      {"--colour red", "mainjob: \"--colour\" is not an option\n"},
+      {"--pages x", "mainjob: --pages: \"x\" is not a page number or range (1, 2-3)\n"},
+      {"--pages 1-x", "mainjob: --pages: \"1-x\" is not a page number or range (1, 2-3)\n"},
+      {"--pages ''", "mainjob: --pages: \"\" is not a page number or range (1, 2-3)\n"},
+      {"--pages 0",
+       "mainjob: --pages: \"0\" names a page the sample does not have (its pages are 1 to 4)\n"},
+      {"--pages 5",
+       "mainjob: --pages: \"5\" names a page the sample does not have (its pages are 1 to 4)\n"},
+      {"--pages 3-2", "mainjob: --pages: \"3-2\" ends before it begins\n"},
+      {"--dpi ten", "mainjob: --dpi: \"ten\" is not a whole number from 10 to 1200\n"},
+      {"--dpi 5000", "mainjob: --dpi: \"5000\" is not a whole number from 10 to 1200\n"},
+      {"--overwrite", "mainjob: --overwrite goes with --copy-to FILE\n"},
+      {"--form-name Memo", "mainjob: --form-name goes with --form-file PATH\n"},
+      {"--form-file ''", "mainjob: --form-file: the path is empty\n"},
+      {"--printer ''", "mainjob: --printer: the name is empty\n"},
+  };
+  for (const auto& wrong : wrongs) {
+    SCOPED_TRACE(wrong.line);
+    EXPECT_EQ(Run(wrong.line, &output), 2) << output;
+    EXPECT_EQ(output.rfind(wrong.says, 0), 0u) << output;
+    EXPECT_NE(output.find("usage: mainjob"), std::string::npos) << output;
+  }
   // --help explains the answers to the driver's questions.
   EXPECT_EQ(Run("--help", &output), 0) << output;
   for (const char* option :
@@ -870,6 +892,24 @@ TEST_F(MainJobTest, refuses_a_wrong_command_line_and_a_missing_driver) {
     EXPECT_NE(output.find(option), std::string::npos) << option;
   EXPECT_EQ(Run("--driver-dir '" + root() + "/nowhere'", &output), 1) << output;
   EXPECT_NE(output.find("mainjob: "), std::string::npos) << output;
+}
+
+// Blanks around the page numbers of --pages are no part of them: " 2" is
+// page 2 and "2-3 " (or "2 - 3") pages 2 and 3.
+TEST_F(MainJobTest, pages_are_read_whatever_blanks_stand_around_them) {
+  const struct {
+    const char* pages;
+    const char* printed;
+  } cases[] = {{"' 2'", "pages:         1\n"},
+               {"'2-3 '", "pages:         2\n"},
+               {"' 2 - 3'", "pages:         2\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pages);
+    std::string output;
+    ASSERT_EQ(Run(Args(root() + "/pages.prn") + " --overwrite --pages " + c.pages, &output), 0)
+        << output;
+    EXPECT_NE(output.find(c.printed), std::string::npos) << output;
+  }
 }
 
 // The build's driver folder, linked file by file into the test's root with

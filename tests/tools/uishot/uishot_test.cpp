@@ -427,6 +427,37 @@ TEST_F(UishotPropertiesTest, the_wait_dialog_as_the_driver_shows_it) {
   EXPECT_EQ(Run("wait --bogus", &output), 2);
 }
 
+// drop:ID opens the list of a combo box, and the picture shows it open over
+// the window; a control without such a list says so.
+TEST_F(UishotPropertiesTest, a_dropped_list_is_pictured_open) {
+  std::string output;
+  ASSERT_EQ(Properties("--page 1 --out '" + Out("closed.png") + "'", &output), 0) << output;
+  ASSERT_EQ(Properties("--page 1 drop:1000 --out '" + Out("open.png") + "'", &output), 0) << output;
+  Png closed, open;
+  ASSERT_TRUE(ReadPng(Out("closed.png"), &closed));
+  ASSERT_TRUE(ReadPng(Out("open.png"), &open));
+  ASSERT_GE(open.width, closed.width);
+  ASSERT_GE(open.height, closed.height);
+  // The list's rows cover a part of the page below the paper size list.
+  int differing = 0;
+  for (uint32_t y = 0; y < closed.height; ++y)
+    for (uint32_t x = 0; x < closed.width; ++x) differing += closed.At(x, y) != open.At(x, y);
+  EXPECT_GT(differing, 1000);
+  EXPECT_EQ(Properties("--page 1 drop:1285", &output), 1);
+  EXPECT_NE(output.find("button 1285 \"User Setting...\" has no list that drops down"),
+            std::string::npos)
+      << output;
+}
+
+// --store keeps what OK accepts: without --ok it is refused with the
+// reason, before any sheet is shown.
+TEST_F(UishotTest, store_without_ok_is_refused_with_the_reason) {
+  std::string output;
+  EXPECT_EQ(Run("properties 'Office MFP' --page 1 select:1000=A3 --store", &output), 2);
+  EXPECT_NE(output.find("uishot: --store needs --ok"), std::string::npos) << output;
+  EXPECT_EQ(output.find("in front:"), std::string::npos) << output;
+}
+
 // --help tells a newcomer how a change made in the sheet reaches the main
 // job: --ok accepts the settings, --store keeps them as the printer's.
 TEST_F(UishotTest, help_explains_how_to_change_what_the_main_job_prints) {

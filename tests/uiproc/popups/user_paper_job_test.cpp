@@ -76,6 +76,10 @@ TEST_F(UserPaperJobTest, a_user_paper_typed_in_the_popup_prints_as_that_size) {
       << output;
   EXPECT_NE(output.find("in front: page 1"), std::string::npos) << output;
   ASSERT_EQ(MainJob("user.prn", &output), 0) << output;
+  // The main job's summary says the size, not the page's size code.
+  EXPECT_NE(output.find("first page:    custom paper 200.0 x 250.0 mm, portrait"),
+            std::string::npos)
+      << output;
   if (const char* keep = std::getenv("QUARTEN_KEEP_PICTURES"); keep && *keep)
     quarten_test::RunCommand("cp '" + root() + "/user.prn' '" + keep + "/user-paper-job.prn'");
 
