@@ -260,14 +260,21 @@ TEST_F(SleepingDevice, cancel_ends_the_status_librarys_own_wait) {
   held.HoldMs = 60000;   // only a safety valve for a request that cannot be cancelled
   wait_.WaitDialog = 1;  // a dialog is named: its Cancel can be pressed
   wait_.PollMilliseconds = 20;
+  int answer = -1;
+  std::thread caller([&] { answer = Request(&wait_); });
+  // The user presses Cancel while the library waits.
+  EXPECT_EQ(WaitForSingleObject(held.Entered, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
   cancel_(1);
-  EXPECT_EQ(Request(&wait_), 0);
+  caller.join();
+  EXPECT_EQ(answer, 0);
   EXPECT_EQ(wait_.Status, static_cast<uint32_t>(BDC_WAIT_CANCELLED));
-  EXPECT_EQ(WaitForSingleObject(held.Entered, 0), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_EQ(WaitForSingleObject(held.Left, 0), static_cast<DWORD>(WAIT_TIMEOUT))
       << "the library still waits";
-  const std::vector<std::pair<int, int>> cancelled = {{3, 1}, {5, 0}};
-  EXPECT_EQ(Operations(), cancelled);
+  // Cancel on, then a look at it every interval until it was pressed.
+  const std::vector<std::pair<int, int>> cancelled = Operations();
+  ASSERT_GE(cancelled.size(), 2u);
+  EXPECT_EQ(cancelled.front(), std::make_pair(3, 1));
+  for (size_t i = 1; i < cancelled.size(); ++i) EXPECT_EQ(cancelled[i], std::make_pair(5, 0));
   EXPECT_EQ(Sessions(), 1u);
   // The library's answer comes to nobody.
   SetEvent(held.Hold);
