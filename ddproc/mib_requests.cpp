@@ -363,23 +363,24 @@ DLLEXPORT int MIB_IsAccessOK(LPCSTR address, LPCSTR community) {
   return 1;
 }
 
-bool Mib_IsAgentRefusing(LPCSTR address, LPCSTR community, INT waitMs) {
-  if (!Mib_IsBound() || !address || !address[0]) return false;
+Mib_AgentReply Mib_AskAgent(LPCSTR address, LPCSTR community, INT waitMs) {
+  if (!Mib_IsBound() || !address || !address[0]) return Mib_AgentReply::kSilent;
   const DWORD kept = GetLastError();
-  bool refused = false;
+  Mib_AgentReply reply = Mib_AgentReply::kSilent;
   {
     MibSession session(address, community, waitMs, 0);
     MibAnswer answer;
     if (session.IsOpen()) {
       if (session.Get(MIB_SYS_OBJECT_ID_0, &answer)) {
         session.Release(&answer);
-      } else {
-        refused = GetLastError() == static_cast<DWORD>(SNMP_ERROR_REFUSED);
+        reply = Mib_AgentReply::kAnswered;
+      } else if (GetLastError() == static_cast<DWORD>(SNMP_ERROR_REFUSED)) {
+        reply = Mib_AgentReply::kRefused;
       }
     }
   }
   SetLastError(kept);
-  return refused;
+  return reply;
 }
 
 DLLEXPORT int MIB_IsModelOK(LPCSTR address, LPCSTR community) {

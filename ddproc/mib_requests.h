@@ -29,11 +29,13 @@ void Mib_SetClock(Mib_Clock clock);
 
 // 1 when the agent answers a GET of sysObjectID.0 (any error status).
 DLLEXPORT int MIB_IsAccessOK(LPCSTR address, LPCSTR community);
-// Whether the agent's port at address refuses (SNMP_ERROR_REFUSED): one
-// GET of sysObjectID.0, sent once, its answer awaited at most waitMs. A
-// reply, silence and every other failure answer false, as does a table
-// that is not bound. The last error is left as it was.
-bool Mib_IsAgentRefusing(LPCSTR address, LPCSTR community, INT waitMs);
+// What the agent's port at address does with one GET of sysObjectID.0,
+// sent once, its answer awaited at most waitMs: it answers (any reply), it
+// refuses (SNMP_ERROR_REFUSED), or neither (silence, every other failure,
+// no address, or a table that is not bound). The call returns as soon as
+// the reply or the refusal comes. The last error is left as it was.
+enum class Mib_AgentReply { kSilent, kAnswered, kRefused };
+Mib_AgentReply Mib_AskAgent(LPCSTR address, LPCSTR community, INT waitMs);
 // 1 when the model is accepted (always, while the model check is off).
 DLLEXPORT int MIB_IsModelOK(LPCSTR address, LPCSTR community);
 // Answers each row's option from the option table; an option the table

@@ -19,10 +19,16 @@ DLLEXPORT int DDProc_GetPrinterIPAddress(LPCWSTR printerName,
 // whose wait flag is set, a device that does not answer is given the
 // request's seconds to wake up, the wait dialog telling the user and
 // offering Cancel; then it is asked once more unless the user cancelled.
-// The wait's first poll interval asks the device's SNMP agent port: when
-// it refuses (Mib_IsAgentRefusing), the wait ends there and the device is
-// not asked again; the answer is the failed first one, with the last error
-// SNMP_ERROR_REFUSED. wait->Status: BDC_WAIT_CANCELLED, or
+// Each poll interval of the wait asks the device's SNMP agent port
+// (Mib_AskAgent): when it answers, the wait ends there and the device is
+// asked again at once (wait->Status 0); when it refuses, the wait ends
+// there and the device is not asked again, the answer being the failed
+// first one with the last error SNMP_ERROR_REFUSED. When the request names
+// a wait dialog, each question runs on a thread of its own while Cancel is
+// looked at every poll interval, so that Cancel also ends the wait of the
+// device status library for a printer that does not answer: Cancel is
+// turned on once a question outlasts its first interval, and off again
+// after the second question. wait->Status: BDC_WAIT_CANCELLED, or
 // BDC_WAIT_TIMED_OUT after a wait that ran out or met a refusal.
 DLLEXPORT int DDProc_GetPrinterInfo_MIB2(DWORD flags, int skipModelCheck, LPCSTR address,
                                          int* supported, int optionCount,

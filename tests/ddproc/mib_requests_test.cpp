@@ -305,9 +305,9 @@ TEST_F(MibRequests, a_refusing_printer_ends_each_request_at_once) {
   EXPECT_EQ(GetTickCount() - start, 0u) << "the held clock moves only when a wait runs out";
 }
 
-// Only a refusal makes the agent's port count as refusing; the look keeps
-// the caller's last error.
-TEST_F(MibRequests, only_a_port_that_refuses_counts_as_refusing) {
+// One look at the agent's port: an answer, a refusal or silence; the look
+// keeps the caller's last error.
+TEST_F(MibRequests, a_look_at_the_agent_tells_an_answer_a_refusal_and_silence) {
   ASSERT_TRUE(StartSnmpd({{".1.3.6.1.2.1.1.2.0", "object_id", ".1.3.6.1.4.1.59377.1.1"}}));
   FakeAgent silent(quarten_test::NoAnswer);
   const unsigned short closed = quarten_test::FreeUdpPort();
@@ -316,19 +316,19 @@ TEST_F(MibRequests, only_a_port_that_refuses_counts_as_refusing) {
     const char* what;
     unsigned short port;  // 0: snmpd's
     const char* address;
-    bool refusing;
+    Mib_AgentReply reply;
   };
   const Case cases[] = {
-      {"an agent that answers", 0, "127.0.0.1", false},
-      {"a silent printer", silent.Port(), "127.0.0.1", false},
-      {"a port nobody listens on", closed, "127.0.0.1", true},
-      {"no address", closed, "", false},
+      {"an agent that answers", 0, "127.0.0.1", Mib_AgentReply::kAnswered},
+      {"a silent printer", silent.Port(), "127.0.0.1", Mib_AgentReply::kSilent},
+      {"a port nobody listens on", closed, "127.0.0.1", Mib_AgentReply::kRefused},
+      {"no address", closed, "", Mib_AgentReply::kSilent},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.port) PointAt(c.port);
     SetLastError(1234);
-    EXPECT_EQ(Mib_IsAgentRefusing(c.address, "public", 500), c.refusing);
+    EXPECT_EQ(Mib_AskAgent(c.address, "public", 500), c.reply);
     EXPECT_EQ(GetLastError(), 1234u);
   }
   // Asked once, without retries (the peer reads on its own thread; the

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -161,8 +162,9 @@ TEST_F(SleepingDevice, the_wait_runs_out_and_the_device_is_asked_once_more) {
   const std::vector<std::pair<int, int>> ops = Operations();
   ASSERT_EQ(ops.size(), 2u + 14u + 2u) << "a look at Cancel every 500 ms for 7 seconds";
   EXPECT_EQ(ops.front(), std::make_pair(1, 550));
-  EXPECT_EQ(ops[ops.size() - 2], std::make_pair(3, 0));
-  EXPECT_EQ(ops.back(), std::make_pair(2, 0));
+  // The message shown again for the second question; Cancel off after it.
+  EXPECT_EQ(ops[ops.size() - 2], std::make_pair(2, 0));
+  EXPECT_EQ(ops.back(), std::make_pair(3, 0));
 
   // No seconds: no wait, Cancel disabled again, and one more question.
   log_(nullptr, 0, 1);
@@ -173,7 +175,7 @@ TEST_F(SleepingDevice, the_wait_runs_out_and_the_device_is_asked_once_more) {
   EXPECT_EQ(Request(&wait_), 0);
   EXPECT_EQ(GetTickCount() - start, 0u);
   EXPECT_EQ(Sessions(), 2u);
-  const std::vector<std::pair<int, int>> noWait = {{1, 550}, {3, 1}, {3, 0}, {2, 0}};
+  const std::vector<std::pair<int, int>> noWait = {{1, 550}, {3, 1}, {2, 0}, {3, 0}};
   EXPECT_EQ(Operations(), noWait);
 }
 
@@ -216,6 +218,74 @@ TEST_F(SleepingDevice, a_refusing_agent_port_ends_the_wait_a_silent_one_does_not
     if (c.error) EXPECT_EQ(error, c.error);
   }
   Snmp_Unbind();
+}
+
+// The wait watches the agent's port for the device's answer: a printer
+// that wakes up ends it at the look that hears it, and is asked again at
+// once, not when the seconds have run out.
+TEST_F(SleepingDevice, the_wait_ends_when_the_agent_answers) {
+  ASSERT_EQ(Snmp_Bind(), 1);
+  // Asleep for two looks, awake from the third.
+  quarten_test::FakeAgent waking([](const quarten_test::SeenRequest& r, size_t number) {
+    if (number < 2) return std::vector<quarten_test::Datagram>{};
+    return std::vector<quarten_test::Datagram>{quarten_test::EncodeResponse(
+        r.community, r.requestId, 0, 0, r.name, quarten_test::EncodeIntegerValue(1))};
+  });
+  quarten_test::AgentPort port(waking.Port());
+  const DWORD before = GetTickCount();
+  int supported = -1;
+  EXPECT_EQ(DDProc_GetPrinterInfo_MIB2(BDC_GET_ALL, 0, "127.0.0.1", &supported, 0, nullptr, 0,
+                                       nullptr, "public", &wait_),
+            0);
+  EXPECT_EQ(GetTickCount() - before, 1000u) << "two silent looks of 500 ms, of 7 seconds";
+  EXPECT_EQ(wait_.Status, 0u);
+  EXPECT_EQ(Sessions(), 2u);
+  EXPECT_EQ(waking.Requests().size(), 3u);
+  size_t looks = 0;
+  for (const auto& [operation, value] : Operations()) looks += operation == 5;
+  EXPECT_EQ(looks, 3u);
+  Snmp_Unbind();
+}
+
+// While the device status library itself waits for a printer that does
+// not answer, the wait dialog's Cancel is on and looked at; Cancel ends the
+// request there, without waiting for the library, whose answer is dropped.
+TEST_F(SleepingDevice, cancel_ends_the_status_librarys_own_wait) {
+  AnswerWith("BdcGetLibVersion", BdcLibVersion{});
+  FakeBdcAnswer& held = Answer("BdcGetDevCommInfoEx");
+  held.Result = -1;  // the library gives up on the printer in the end
+  held.Entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  held.Hold = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  held.Left = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  held.HoldMs = 60000;   // only a safety valve for a request that cannot be cancelled
+  wait_.WaitDialog = 1;  // a dialog is named: its Cancel can be pressed
+  wait_.PollMilliseconds = 20;
+  int answer = -1;
+  std::thread caller([&] { answer = Request(&wait_); });
+  // The user presses Cancel while the library waits.
+  EXPECT_EQ(WaitForSingleObject(held.Entered, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  cancel_(1);
+  caller.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(wait_.Status, static_cast<uint32_t>(BDC_WAIT_CANCELLED));
+  EXPECT_EQ(WaitForSingleObject(held.Left, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the library still waits";
+  // Cancel on, then a look at it every interval until it was pressed.
+  const std::vector<std::pair<int, int>> cancelled = Operations();
+  ASSERT_GE(cancelled.size(), 2u);
+  EXPECT_EQ(cancelled.front(), std::make_pair(3, 1));
+  for (size_t i = 1; i < cancelled.size(); ++i) EXPECT_EQ(cancelled[i], std::make_pair(5, 0));
+  EXPECT_EQ(Sessions(), 1u);
+  // The library's answer comes to nobody.
+  SetEvent(held.Hold);
+  EXPECT_EQ(WaitForSingleObject(held.Left, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+  // Its session closed, the request's thread lets the library go.
+  while (Plat_GetModuleRefCount(u"QUARTENB.DLL") > 1) std::this_thread::yield();
+  EXPECT_EQ(Operations(), cancelled);
+  for (HANDLE* event : {&held.Entered, &held.Hold, &held.Left}) {
+    CloseHandle(*event);
+    *event = nullptr;
+  }
 }
 
 TEST_F(SleepingDevice, without_the_dialog_library_the_wait_still_happens) {

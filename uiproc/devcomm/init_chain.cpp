@@ -14,6 +14,7 @@
 #include "uiproc/devcomm/device_gate.h"
 #include "uiproc/devcomm/interface_version.h"
 #include "uiproc/devcomm/option_acquisition.h"
+#include "uiproc/devcomm/printer_rest.h"
 #include "uiproc/devcomm/wait_dialog.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
@@ -75,6 +76,18 @@ ChainResult RunChain(Caller caller, HANDLE printer, LPCWSTR printerName, LPVOID 
   }
   if (sheet && state && !usb)
     std::memcpy(state->szPrinterAddress, address, sizeof state->szPrinterAddress - 1);
+  // The document sheet's query is one nobody pressed a button for: as the
+  // sheet's other asks, it leaves a printer that did not answer at rest for
+  // the span, and the sheet opens without waiting for it.
+  const bool rests = caller == Caller::kDocumentSheet && !usb;
+  if (rests && Bidi_IsPrinterResting(printer)) {
+    Crypt_Wipe(community, sizeof community);
+    out.result = BIDI_ACQUIRE_NOT_REACHED;
+    return out;
+  }
+  const auto keepSilence = [&](int result) {
+    if (rests && result == BIDI_ACQUIRE_NOT_REACHED) Bidi_RememberPrinterSilent(printer);
+  };
   if (sheet) Bidi_WaitDialogStart(&dialog, nullptr);
 
   Bidi_AcquireRequest request = {};
@@ -100,6 +113,7 @@ ChainResult RunChain(Caller caller, HANDLE printer, LPCWSTR printerName, LPVOID 
     request.Wait = &wait;
     out.result = Bidi_AcquireDeviceOptions(request, block, nullptr, nullptr);
     request.Wait = nullptr;
+    keepSilence(out.result);
     if (out.result != BIDI_ACQUIRE_OK) {
       Crypt_Wipe(community, sizeof community);
       return out;
@@ -110,7 +124,7 @@ ChainResult RunChain(Caller caller, HANDLE printer, LPCWSTR printerName, LPVOID 
   if (caller == Caller::kDeviceSheet)
     Bidi_AcquireDeviceOptions(request, block, &out.optionsChanged, &out.traysChanged);
   else
-    Bidi_AcquireDeviceOptions(request, block, nullptr, nullptr);
+    keepSilence(Bidi_AcquireDeviceOptions(request, block, nullptr, nullptr));
   Crypt_Wipe(community, sizeof community);
   if (usb) return out;
   const double version = XAPI_GetDeviceApiVersion(config, block, list);

@@ -25,7 +25,9 @@ DLLEXPORT int WINAPI Bidi_PrnterEvent_Initialize(HANDLE printer, LPCWSTR printer
                                                  OEMDEV* oemdev, DMode_DeviceOptionBlock* block);
 // While a document sheet is built: also fetches the header/footer setting
 // and the overlay list into the sheet's buffers when the settings use them.
-// The gate's or the wake-up acquisition's result, else 0.
+// The gate's or the wake-up acquisition's result, else 0. A network printer
+// that was not reached is kept as silent (printer_rest.h); while it rests
+// the export asks it nothing and answers BIDI_ACQUIRE_NOT_REACHED at once.
 DLLEXPORT int WINAPI Bidi_DocumentPropertySheets_Init(HANDLE printer, LPCWSTR printerName,
                                                       LPVOID cache, DMode_DeviceOptionBlock* block,
                                                       Ui_PageState* state, OEMDEV* oemdev);

@@ -11,6 +11,7 @@
 #include "common/page_state.h"
 #include "platform/win_base.h"
 #include "uiproc/devcomm/blob_checksum.h"
+#include "uiproc/devcomm/printer_rest.h"
 #include "uiproc/stores/paper/entry_paper_names.h"
 #include "uiproc/stores/paper/paper_profile_store.h"
 
@@ -177,52 +178,14 @@ int Pop_SavePaperProfiles(const void* context) {
              : 0;
 }
 
-namespace {
-
-constexpr const char16_t* kAskFailedName = u"PaperProfileAskFailed";
-// FILETIME counts hundreds of nanoseconds.
-constexpr uint64_t kTicksPerMs = 10000;
-
-uint64_t Now() {
-  FILETIME now = {};
-  GetSystemTimeAsFileTime(&now);
-  return static_cast<uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
-}
-
-}  // namespace
-
 bool Pop_IsPaperProfileAskResting(const void* context) {
-  KeyCloser key{OpenPrinterUserKey(context)};
-  if (!key.key) return false;
-  BYTE stored[sizeof(uint64_t) + 1] = {};
-  DWORD type = 0, size = sizeof stored;
-  const LONG read = RegQueryValueExW(key.key, kAskFailedName, nullptr, &type, stored, &size);
-  if (read == ERROR_FILE_NOT_FOUND) return false;
-  if (read != ERROR_SUCCESS || type != REG_BINARY || size != sizeof(uint64_t)) {
-    RegDeleteValueW(key.key, kAskFailedName);
-    return false;
-  }
-  uint64_t failed = 0;
-  for (size_t i = 0; i < sizeof failed; ++i) failed |= static_cast<uint64_t>(stored[i]) << (8 * i);
-  const uint64_t now = Now();
-  return failed <= now && now - failed < uint64_t{POP_PAPER_PROFILE_ASK_SPAN_MS} * kTicksPerMs;
+  return Bidi_IsPrinterResting(Ui_GetPrinterHandle(context));
 }
 
 BOOL Pop_RememberPaperProfileAskFailure(const void* context) {
-  KeyCloser key{OpenPrinterUserKey(context)};
-  if (!key.key) return FALSE;
-  const uint64_t now = Now();
-  BYTE bytes[sizeof now];
-  for (size_t i = 0; i < sizeof now; ++i) bytes[i] = static_cast<BYTE>(now >> (8 * i));
-  return RegSetValueExW(key.key, kAskFailedName, 0, REG_BINARY, bytes, sizeof bytes) ==
-                 ERROR_SUCCESS
-             ? TRUE
-             : FALSE;
+  return Bidi_RememberPrinterSilent(Ui_GetPrinterHandle(context));
 }
 
 BOOL Pop_ForgetPaperProfileAskFailure(const void* context) {
-  KeyCloser key{OpenPrinterUserKey(context)};
-  if (!key.key) return FALSE;
-  const LONG deleted = RegDeleteValueW(key.key, kAskFailedName);
-  return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND ? TRUE : FALSE;
+  return Bidi_ForgetPrinterSilent(Ui_GetPrinterHandle(context));
 }

@@ -16,6 +16,7 @@
 #include "common/page_context.h"
 #include "platform/win_types.h"
 #include "platform/win_user_draw.h"
+#include "uiproc/devcomm/printer_rest.h"
 
 // The most profiles the printer can report; the store has one row more,
 // the "none" row 0.
@@ -85,18 +86,11 @@ void Pop_ConvertDeviceProfiles(const Bdc_PaperProfileRow* device, int count,
 
 // ---- the printer that did not answer ----
 // When the sheet's own ask of the printer (the one nobody pressed a button
-// for, sheet_paper_ask.h) failed, the time of the failure is kept under the
-// printer's per-user key (kept with the stores of paper_list_stores.h), so
-// that the sheets opened in the next span do not ask a printer that is away
-// again:
-//
-//   PaperProfileAskFailed  REG_BINARY  8  the system time of the failure
-//                                         (FILETIME, UTC, little-endian)
-//
-// A value of another size or type is deleted and counts as none; a time
-// later than now (the clock was set back) counts as none too.
-#define POP_PAPER_PROFILE_ASK_SPAN_MS (10u * 60u * 1000u)
-// Whether a failure of the printer's ask lies less than the span back.
+// for, sheet_paper_ask.h) failed, the printer rests as printer_rest.h keeps
+// it: the sheets opened in the next span do not ask a printer that is away
+// again. These are its calls for the sheet's printer.
+#define POP_PAPER_PROFILE_ASK_SPAN_MS BIDI_PRINTER_REST_MS
+// Whether a failure of the printer lies less than the span back.
 bool Pop_IsPaperProfileAskResting(const void* context);
 // Keeps now as the time of a failed ask; forgets it. FALSE when the
 // registry refused.
