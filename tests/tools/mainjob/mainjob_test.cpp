@@ -788,16 +788,14 @@ const TypedCase kTypedCases[] = {
      {"@PJL SET SECUREID=\"4321\""},
      {},
      "@PJL SET SECUREPASSWORD="},
-    // Without a password in the user's store the User Setting dialog asks
-    // as well; its answers are there for it.
+    // The password typed into the Authentication dialog is the job's: the
+    // User Setting dialog does not ask for one again, with or without a
+    // password in the user's store, and has no answers here.
     {"authentication",
      AskForAuthenticationAtPrintTime,
      [] { EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupAuthenticDlg = 0; }); },
      [](const char* password) { StoreUserPassword(password); },
-     [](const std::string& password) {
-       return " --user-name alice --user-password " + password +
-              " --secure-id 4321 --secure-password 5555";
-     },
+     [](const std::string& password) { return " --user-name alice --user-password " + password; },
      {"@PJL SET AUTHUSER=\"alice\""},
      {"@PJL SET AUTHUSER=\"carol\""},
      "@PJL SET AUTHPASSWORD="},
