@@ -843,6 +843,22 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, MainJobTypedTest, ::testing::ValuesIn(kTypedCa
                            return name;
                          });
 
+// With no user password typed into the Authentication dialog and none
+// stored, the job has none: the User Setting dialog asks as well, and the
+// job stops there when nothing answers it.
+TEST_F(MainJobTest, without_a_typed_or_stored_password_the_user_setting_dialog_asks) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
+  ASSERT_NO_FATAL_FAILURE(AskForAuthenticationAtPrintTime());
+  ASSERT_NO_FATAL_FAILURE(StoreUserPassword(nullptr));
+  EXPECT_EQ(Run(Args(root() + "/unanswered.prn") + " --pages 1 --user-name alice", &output), 1)
+      << output;
+  EXPECT_NE(output.find("User Setting\" dialog: it asks for the secure print ID and password"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Authentication\" dialog"), std::string::npos) << output;
+}
+
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;
   ASSERT_EQ(Run(Args(root() + "/1.prn"), &first), 0) << first;
