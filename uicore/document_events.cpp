@@ -262,7 +262,9 @@ int StartDocPre(HANDLE printer, HDC dc) {
   Udc_SendUserAuthRecord(printer, dc);
   int result = 1;
   if (!formJob) {
-    if (Udc_UserAuthAtPrint(printer, dc, cache, errorText, kErrorTextBytes) == UDC_CHECK_REFUSED) {
+    bool userPasswordGiven = false;
+    if (Udc_UserAuthAtPrint(printer, dc, cache, errorText, kErrorTextBytes, &userPasswordGiven) ==
+        UDC_CHECK_REFUSED) {
       Udc_Escape(dc, RDR_ESC_NO_OUTPUT_AUTH, nullptr, 0);
     } else {
       Udc_JobRecord job;
@@ -273,7 +275,7 @@ int StartDocPre(HANDLE printer, HDC dc) {
             Bound<PFN_CheckEnvelopeFusingUnitDepend>(UDC_CHECK_ENVELOPE_FUSING_UNIT_DEPEND);
         if (envelope && envelope(job.Options(), job.Settings(), 0) == UDC_CHECK_REFUSED)
           Udc_Escape(dc, RDR_ESC_NO_OUTPUT_AUTH, nullptr, 0);
-        else if (Udc_SecurityPopupAtPrint(dc, printer) == UDC_CHECK_REFUSED)
+        else if (Udc_SecurityPopupAtPrint(dc, printer, userPasswordGiven) == UDC_CHECK_REFUSED)
           Udc_Escape(dc, RDR_ESC_NO_OUTPUT_SECURITY, nullptr, 0);
       }
     }

@@ -139,8 +139,8 @@ bool Udc_IsFormJobSettings(const OEMDEV* oemdev) {
   return false;
 }
 
-bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev) {
-  if (oemdev->nUserPasswordLen != 0) return false;
+bool Udc_IsUserPasswordMissing(HANDLE printer, bool givenAtPrint) {
+  if (givenAtPrint) return false;
   AuthRecord stored;
   Auth_InitRecord(&stored);
   Auth_LoadUserGroup(printer, Udc_GetMakerName().c_str(), &stored);
@@ -262,7 +262,9 @@ int Udc_AuthPopupAtPrint(LPSTR errorText, LPVOID cache, HINSTANCE uiProc, HANDLE
   return IDOK;
 }
 
-int Udc_UserAuthAtPrint(HANDLE printer, HDC dc, LPVOID cache, LPSTR errorText, int errorSize) {
+int Udc_UserAuthAtPrint(HANDLE printer, HDC dc, LPVOID cache, LPSTR errorText, int errorSize,
+                        bool* userPasswordGiven) {
+  *userPasswordGiven = false;
   CheckContext check;
   if (!check.job.Fetch(dc)) return UDC_CHECK_NO_RECORD;
   int result = UDC_CHECK_NO_UI_PROC;
@@ -288,7 +290,12 @@ int Udc_UserAuthAtPrint(HANDLE printer, HDC dc, LPVOID cache, LPSTR errorText, i
     }
     result =
         Udc_AuthPopupAtPrint(errorText, cache, check.uiProc, printer, maker.c_str(), oemdev, block);
-    if (result == IDOK) Udc_SendSettings(dc, RDR_ESC_SET_PRIVATE_SETTINGS, oemdev);
+    if (result == IDOK) {
+      Udc_SendSettings(dc, RDR_ESC_SET_PRIVATE_SETTINGS, oemdev);
+      // The copy came without the job's passwords: one it carries now was
+      // given at print time.
+      *userPasswordGiven = oemdev->nUserPasswordLen != 0;
+    }
     FreeLibrary(check.uiProc);
     check.uiProc = nullptr;
   }
@@ -317,7 +324,7 @@ int Udc_CallBlankRatioPopup(HINSTANCE uiProc, HANDLE printer, OEMDEV* oemdev, LP
   return popup ? popup(printer, oemdev, pages) : IDYES;
 }
 
-int Udc_SecurityPopupAtPrint(HDC dc, HANDLE printer) {
+int Udc_SecurityPopupAtPrint(HDC dc, HANDLE printer, bool userPasswordGiven) {
   CheckContext check;
   if (!check.job.Fetch(dc)) return UDC_CHECK_NO_RECORD;
   check.uiProc = Udc_LoadUiProcForCheck();
@@ -328,9 +335,9 @@ int Udc_SecurityPopupAtPrint(HDC dc, HANDLE printer) {
   const Cfg_DeviceOptionRow* list = Udc_GetProcessConfig()->DeviceOptionList;
   const bool securePrint = oemdev->nOutputMethod == AUTH_OUTPUT_SECURE_PRINT ||
                            Cfg_IsFixSecurePrintActive(config, block, list, printer);
-  const bool needed =
-      (block->nPopupUserSettingDlg == 1 && securePrint) ||
-      (Auth_IsUserAuthRequired(config, block, list) && Udc_IsUserPasswordMissing(printer, oemdev));
+  const bool needed = (block->nPopupUserSettingDlg == 1 && securePrint) ||
+                      (Auth_IsUserAuthRequired(config, block, list) &&
+                       Udc_IsUserPasswordMissing(printer, userPasswordGiven));
   if (!needed) return UDC_CHECK_NO_UI_PROC;
   oemdev->nOutputMethod = AUTH_OUTPUT_SECURE_PRINT;
   const int result = Udc_CallSecurityPopup(check.uiProc, printer, oemdev, block);

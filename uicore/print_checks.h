@@ -20,10 +20,14 @@
 // Whether the settings make an overlay form (such a job skips the blank-page
 // check; the document events register its form).
 bool Udc_IsFormJobSettings(const OEMDEV* oemdev);
-// No user password in the job nor in the user's store.
-bool Udc_IsUserPasswordMissing(HANDLE printer, const OEMDEV* oemdev);
+// No user password for the job: none given by the Authentication dialog
+// of this document (`givenAtPrint`) nor in the user's store.
+bool Udc_IsUserPasswordMissing(HANDLE printer, bool givenAtPrint);
 
-int Udc_UserAuthAtPrint(HANDLE printer, HDC dc, LPVOID cache, LPSTR errorText, int errorSize);
+// `userPasswordGiven`: whether the Authentication dialog gave the job a user
+// password (the job record copies never show it).
+int Udc_UserAuthAtPrint(HANDLE printer, HDC dc, LPVOID cache, LPSTR errorText, int errorSize,
+                        bool* userPasswordGiven);
 int Udc_AuthPopupAtPrint(LPSTR errorText, LPVOID cache, HINSTANCE uiProc, HANDLE printer,
                          LPCWSTR maker, OEMDEV* oemdev, DMode_DeviceOptionBlock* block);
 // The device's address as ANSI text ("" when unknown), at most size - 1
@@ -32,7 +36,8 @@ void Udc_GetAuthDeviceAddress(HANDLE printer, const DMode_DeviceOptionBlock* blo
                               DWORD size);
 int Udc_ShowAuthPopup(HANDLE printer, OEMDEV* oemdev, DMode_DeviceOptionBlock* block,
                       HINSTANCE uiProc, int middleServer, LPVOID cache);
-int Udc_SecurityPopupAtPrint(HDC dc, HANDLE printer);
+// `userPasswordGiven`: what Udc_UserAuthAtPrint reported for this document.
+int Udc_SecurityPopupAtPrint(HDC dc, HANDLE printer, bool userPasswordGiven);
 int Udc_SendUserAuthRecord(HANDLE printer, HDC dc);
 int Udc_FileNamePopupAtPrint(HDC dc, HANDLE printer);
 int Udc_BlankPageCheck(HDC dc, HANDLE printer);

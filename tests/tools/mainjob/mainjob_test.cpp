@@ -788,16 +788,14 @@ const TypedCase kTypedCases[] = {
      {"@PJL SET SECUREID=\"4321\""},
      {},
      "@PJL SET SECUREPASSWORD="},
-    // Without a password in the user's store the User Setting dialog asks
-    // as well; its answers are there for it.
+    // The password typed into the Authentication dialog is the job's: the
+    // User Setting dialog does not ask for one again, with or without a
+    // password in the user's store, and has no answers here.
     {"authentication",
      AskForAuthenticationAtPrintTime,
      [] { EditDeviceOptions([](DMode_DeviceOptionBlock* b) { b->nPopupAuthenticDlg = 0; }); },
      [](const char* password) { StoreUserPassword(password); },
-     [](const std::string& password) {
-       return " --user-name alice --user-password " + password +
-              " --secure-id 4321 --secure-password 5555";
-     },
+     [](const std::string& password) { return " --user-name alice --user-password " + password; },
      {"@PJL SET AUTHUSER=\"alice\""},
      {"@PJL SET AUTHUSER=\"carol\""},
      "@PJL SET AUTHPASSWORD="},
@@ -844,6 +842,22 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, MainJobTypedTest, ::testing::ValuesIn(kTypedCa
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// With no user password typed into the Authentication dialog and none
+// stored, the job has none: the User Setting dialog asks as well, and the
+// job stops there when nothing answers it.
+TEST_F(MainJobTest, without_a_typed_or_stored_password_the_user_setting_dialog_asks) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
+  ASSERT_NO_FATAL_FAILURE(AskForAuthenticationAtPrintTime());
+  ASSERT_NO_FATAL_FAILURE(StoreUserPassword(nullptr));
+  EXPECT_EQ(Run(Args(root() + "/unanswered.prn") + " --pages 1 --user-name alice", &output), 1)
+      << output;
+  EXPECT_NE(output.find("User Setting\" dialog: it asks for the secure print ID and password"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("Authentication\" dialog"), std::string::npos) << output;
+}
 
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;
