@@ -595,6 +595,153 @@ void AddRuleTexts(std::map<std::string, std::map<int, std::string>>& asked) {
   }
 }
 
+// The integer literals of a text, in order.
+std::vector<int> Numbers(const std::string& text) {
+  static const std::regex number(R"(((?:\B-)?\b\d+)\b)");
+  std::vector<int> out;
+  for (std::sregex_iterator n(text.begin(), text.end(), number), e; n != e; ++n)
+    out.push_back(std::stoi((*n)[1]));
+  return out;
+}
+
+// The lines of a source file from the line holding `from` up to the next
+// line that holds `to` ("}" alone: the closing line of a function).
+std::vector<std::string> Block(const SourceFile& file, const std::string& from,
+                               const std::string& to) {
+  std::vector<std::string> block;
+  bool in = false;
+  for (const std::string& line : Lines(file.text)) {
+    if (!in && line.find(from) != std::string::npos) in = true;
+    if (!in) continue;
+    block.push_back(line);
+    if (block.size() > 1 && (to == "}" ? line == "}" : line.find(to) != std::string::npos)) break;
+  }
+  return block;
+}
+
+// The tips of the preview pane's summary icons (summary_icons.cpp): every
+// number of a `.Tip(...)` (a choice gives each it chooses; `N + op` gives N plus each
+// value op is bounded to), the third number of the folding pictures
+// ({image, mask, tip}) and the slots the cover tip functions return.
+void AddSummaryTips(std::map<std::string, std::map<int, std::string>>& asked) {
+  const char* path = "uiproc/framework/summary_icons.cpp";
+  const SourceFile* file = FindSource(path);
+  ASSERT_NE(file, nullptr) << path;
+  const std::regex tip(R"(\.Tip\(([^;]*?)\)(?:\.|;))");
+  const std::regex offset(R"(\b(\d+)\s*\+\s*(\w+))");
+  const std::regex fold(R"(\{\s*\d+,\s*\d+,\s*(\d+)\s*\})");
+  const std::regex returned(R"(^\s*return\s+(\d+);)");
+  const std::regex chosen(R"([?:]\s*\(?\s*(\d+)\b)");
+  auto add = [&](int slot) {
+    if (slot > 0) asked["ViewTipsStr"].emplace(slot, path);
+  };
+  size_t found = 0;
+  for (const std::string& line : Lines(file->text)) {
+    std::smatch m;
+    for (std::sregex_iterator t(line.begin(), line.end(), tip), end; t != end; ++t, ++found) {
+      const std::string arguments = (*t)[1];
+      if (std::regex_search(arguments, m, offset)) {
+        // The bounds of the variable: `name >= A && name <= B`.
+        const std::regex bounds("\\b" + m[2].str() + R"(\s*>=\s*(\d+)\s*&&\s*)" + m[2].str() +
+                                R"(\s*<=\s*(\d+))");
+        std::smatch b;
+        ASSERT_TRUE(std::regex_search(file->text, b, bounds)) << path << ": " << arguments;
+        for (int v = std::stoi(b[1]); v <= std::stoi(b[2]); ++v) add(std::stoi(m[1]) + v);
+        continue;
+      }
+      // A choice gives the numbers it chooses between, not those it tests.
+      if (arguments.find('?') == std::string::npos) {
+        for (int slot : Numbers(arguments)) add(slot);
+        continue;
+      }
+      for (std::sregex_iterator c(arguments.begin(), arguments.end(), chosen), e; c != e; ++c)
+        add(std::stoi((*c)[1]));
+    }
+    for (std::sregex_iterator f(line.begin(), line.end(), fold), end; f != end; ++f, ++found)
+      add(std::stoi((*f)[1]));
+  }
+  for (const char* function : {"int FrontCoverTip(", "int BackCoverTip("})
+    for (const std::string& line : Block(*file, function, "}")) {
+      std::smatch m;
+      if (std::regex_search(line, m, returned)) add(std::stoi(m[1]));
+    }
+  EXPECT_GT(found, 30u) << path << ": the tips were not found";
+}
+
+// The heading slots of the stop-icon tips (CST_HEADING_SLOT_n): the rule
+// texts and the driver's own stop-icon rules put them above their lines.
+std::set<int> TipHeadings() {
+  std::set<int> headings;
+  const SourceFile* file = FindSource("uiproc/constraints/stop_icon_rules.h");
+  if (!file) return headings;
+  const std::regex heading(R"(^#define\s+CST_HEADING_SLOT_(\d+)\b.*$)");
+  for (const std::string& line : Lines(file->text)) {
+    std::smatch m;
+    if (std::regex_match(line, m, heading)) headings.insert(std::stoi(m[1]));
+  }
+  return headings;
+}
+
+// The slots of the finishing tables (paper_predicates.cpp): each staple and
+// punch row's change slots (ChgMessageStr) and warning slot
+// (CstMessageStr), the folding warning, and the centre staple's tips
+// (ToolChipStr).
+void AddFinishingTables(std::map<std::string, std::map<int, std::string>>& asked) {
+  const char* path = "uiproc/constraints/paper_predicates.cpp";
+  const SourceFile* file = FindSource(path);
+  ASSERT_NE(file, nullptr) << path;
+  const std::regex row(R"(\{\s*(-?\d+(?:\s*,\s*-?\d+){8})\s*\})");
+  size_t rows = 0;
+  for (const char* table : {"kStapleFeedRows[] = {", "kPunchFeedRows[] = {"})
+    for (const std::string& line : Block(*file, table, "};"))
+      for (std::sregex_iterator r(line.begin(), line.end(), row), end; r != end; ++r) {
+        const std::vector<int> v = Numbers((*r)[1]);
+        if (v.size() != 9 || v[1] < 0) continue;  // the closing row
+        ++rows;
+        for (int slot : {v[5], v[6]})
+          if (slot > 0) asked["ChgMessageStr"].emplace(slot, std::string(path) + " " + table);
+        if (v[8] > 0) asked["CstMessageStr"].emplace(v[8], std::string(path) + " " + table);
+      }
+  EXPECT_GT(rows, 20u) << path << ": the feed tables were not read";
+  for (const std::string& line : Block(*file, "int Cst_GetFinishingWarnSlots(", "}"))
+    if (line.find("*foldSlot =") != std::string::npos)
+      for (int slot : Numbers(line.substr(line.find('='))))
+        asked["CstMessageStr"].emplace(slot, std::string(path) + ": folding");
+  for (const std::string& line : Block(*file, "int Cst_GetCenterStapleTipSlots(", "}"))
+    if (line.find("TipSlot =") != std::string::npos)
+      for (int slot : Numbers(line.substr(line.find('='))))
+        asked["ToolChipStr"].emplace(slot, std::string(path) + ": centre staple");
+}
+
+// The device library's entry paper and cover tray checks
+// (entry_paper_checks.cpp): the warnings of a forbidden choice
+// (CstMessageStr), the base messages 698 and 702 in every variant of the
+// document's weight unit; the questions of a change (ChgMessageStr), one
+// for each tray the cover moves to.
+void AddCoverTrayChecks(std::map<std::string, std::map<int, std::string>>& asked) {
+  const char* path = "ddproc/entry_paper_checks.cpp";
+  const SourceFile* file = FindSource(path);
+  ASSERT_NE(file, nullptr) << path;
+  const std::regex triple(R"(\{\s*(\d+),\s*(\d+),\s*(\d+)\s*\})");
+  size_t variants = 0;
+  for (const std::string& line : Block(*file, "kVariants[11][3] = {", "};"))
+    for (std::sregex_iterator t(line.begin(), line.end(), triple), end; t != end; ++t) {
+      ++variants;
+      for (int column : {1, 3})
+        asked["CstMessageStr"].emplace(std::stoi((*t)[column]),
+                                       std::string(path) + ": weight unit variant");
+    }
+  EXPECT_EQ(variants, 11u) << path << ": the variants were not read";
+  size_t trays = 0;
+  for (const std::string& line : Block(*file, "kTrayMessages[] = {", "};"))
+    for (int slot : Numbers(line.substr(line.find('{') == std::string::npos ? 0 : line.find('{'))))
+      if (slot > 0) {
+        ++trays;
+        asked["ChgMessageStr"].emplace(slot, std::string(path) + ": cover tray moved");
+      }
+  EXPECT_GT(trays, 5u) << path << ": the tray messages were not read";
+}
+
 // Every slot the code asks of the change questions, the constraint warnings
 // and the tooltips has a text in the shipped model: a question with an
 // empty line names no change, an empty warning lets a refused choice pass
@@ -604,6 +751,10 @@ TEST(MessageTexts, every_question_warning_and_tip_the_code_asks_has_a_text) {
   for (const Asked& a : kAsked) asked[a.pool].emplace(a.slot, a.where);
   AddRulePairs(asked);
   AddRuleTexts(asked);
+  AddSummaryTips(asked);
+  AddFinishingTables(asked);
+  AddCoverTrayChecks(asked);
+  for (int heading : TipHeadings()) asked["ToolChipStr"].emplace(heading, "stop-icon heading");
   ASSERT_GT(asked["ChgMessageStr"].size(), 20u);
   ASSERT_GT(asked["CstMessageStr"].size(), 10u);
   std::string missing;
@@ -615,6 +766,29 @@ TEST(MessageTexts, every_question_warning_and_tip_the_code_asks_has_a_text) {
         missing += "\n  " + pool + " " + std::to_string(slot) + " (" + where + ")";
   }
   EXPECT_EQ(missing, "") << "slots asked with no text:" << missing;
+}
+
+// The heading slots of the stop-icon tips stay headings: no rule of the
+// rule file names one as its reason (the tip would read the heading as a
+// reason, or the reason as every tip's heading), and each ends with the
+// line break the code drops or expands.
+TEST(MessageTexts, the_stop_icon_headings_are_no_rule_reasons) {
+  const std::set<int> headings = TipHeadings();
+  ASSERT_GE(headings.size(), 5u) << "the heading slots were not read";
+  std::map<std::string, std::map<int, std::string>> asked;
+  AddRulePairs(asked);
+  ASSERT_GT(asked["ToolChipStr"].size(), 2u) << "the rule pairs were not read";
+  std::string reasons;
+  for (const auto& [slot, where] : asked["ToolChipStr"])
+    if (headings.contains(slot)) reasons += " " + std::to_string(slot);
+  EXPECT_EQ(reasons, "") << "heading slots named as rule reasons in QUARTENC.kpds:" << reasons;
+  const std::map<int, std::string> texts = ReadPoolTexts("ToolChipStr");
+  std::string unbroken;
+  for (int slot : headings)
+    if (const auto it = texts.find(slot); it == texts.end() || it->second.size() < 2 ||
+                                          it->second.compare(it->second.size() - 2, 2, "\\n") != 0)
+      unbroken += " " + std::to_string(slot);
+  EXPECT_EQ(unbroken, "") << "heading slots without a heading's closing line break:" << unbroken;
 }
 
 // The long-paper question names the width the sheet takes: the model's
