@@ -59,7 +59,9 @@ RECT Area(HWND hwnd) {
 }
 
 int HeaderHeight(HWND hwnd, const ListViewState& s) {
-  if (!Report(hwnd) || !s.header || !IsWindowVisible(s.header)) return 0;
+  // The header's own style says whether it shows: the view may be hidden
+  // while it is filled.
+  if (!Report(hwnd) || !s.header || !(StyleOf(s.header) & WS_VISIBLE)) return 0;
   RECT r;
   GetClientRect(s.header, &r);
   return r.bottom;
@@ -230,10 +232,13 @@ void Layout(HWND hwnd, ListViewState& s) {
     RECT room = area;
     HDLAYOUT layout{&room, &pos};
     SendMessageW(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-    Bars b = NeededBars(hwnd, s);
-    int width = pos.cx - (b.vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-    SetWindowPos(s.header, nullptr, pos.x, pos.y, std::max(0, width), pos.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Its height first (the rows start below it), then its width, which
+    // stops at the vertical bar.
+    SetWindowPos(s.header, nullptr, pos.x, pos.y, pos.cx, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (NeededBars(hwnd, s).vertical)
+      SetWindowPos(s.header, nullptr, pos.x, pos.y,
+                   std::max(0, pos.cx - GetSystemMetrics(SM_CXVSCROLL)), pos.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
   }
   Bars b = NeededBars(hwnd, s);
   RECT rows = RowsArea(hwnd, s);
@@ -246,11 +251,21 @@ void Layout(HWND hwnd, ListViewState& s) {
     if (b.vertical) w->style |= WS_VSCROLL;
     if (b.horizontal) w->style |= WS_HSCROLL;
   }
-  SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, b.vertical ? count - 1 : 0,
-               b.vertical ? (UINT)page : 0, b.vertical ? s.top : 0, 0};
+  SCROLLINFO v{sizeof v,
+               SIF_RANGE | SIF_PAGE | SIF_POS,
+               0,
+               b.vertical ? count - 1 : 0,
+               b.vertical ? (UINT)page : 0,
+               b.vertical ? s.top : 0,
+               0};
   SetScrollInfo(hwnd, SB_VERT, &v, FALSE);
-  SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, b.horizontal ? content - 1 : 0,
-               b.horizontal ? (UINT)visible : 0, s.left, 0};
+  SCROLLINFO h{sizeof h,
+               SIF_RANGE | SIF_PAGE | SIF_POS,
+               0,
+               b.horizontal ? content - 1 : 0,
+               b.horizontal ? (UINT)visible : 0,
+               s.left,
+               0};
   SetScrollInfo(hwnd, SB_HORZ, &h, FALSE);
   if (s.header) HeaderScrollTo(s.header, s.left);
 }

@@ -509,9 +509,12 @@ TEST_F(CommonControlTest, list_view_scrolls_a_chosen_row_into_view) {
   struct Step {
     int code, position, top;
   };
-  const Step steps[] = {{SB_TOP, 0, 0},           {SB_LINEDOWN, 0, 1},
-                        {SB_PAGEDOWN, 0, 1 + page}, {SB_THUMBPOSITION, 4, 4},
-                        {SB_LINEUP, 0, 3},        {SB_BOTTOM, 0, 20 - page},
+  const Step steps[] = {{SB_TOP, 0, 0},
+                        {SB_LINEDOWN, 0, 1},
+                        {SB_PAGEDOWN, 0, 1 + page},
+                        {SB_THUMBPOSITION, 4, 4},
+                        {SB_LINEUP, 0, 3},
+                        {SB_BOTTOM, 0, 20 - page},
                         {SB_LINEDOWN, 0, 20 - page}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.code);
