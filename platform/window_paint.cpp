@@ -352,7 +352,10 @@ PLATAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   bool erase;
   {
     std::lock_guard lock(Lock());
-    update = w->update;
+    // What is left to paint lies in the window as it is now: a window made
+    // smaller since, or one that draws with its parent's clipping
+    // (CS_PARENTDC), paints within its own area all the same.
+    update = w->update.Intersect(gdi::Region(ClientOf(*w)));
     erase = w->eraseNeeded;
     w->update = gdi::Region();
     w->eraseNeeded = false;

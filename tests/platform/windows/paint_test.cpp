@@ -159,6 +159,16 @@ TEST_F(PaintTest, buttons_and_statics_draw_with_their_parents_clipping) {
     Picture p(top);
     EXPECT_EQ(p.Count(RGB(0, 0, 255), RECT{0, 0, 50, 50}), 21 * 22);
     EXPECT_EQ(p.At(40, 41), RGB(0, 0, 255));
+    // Its painting stays within its own area, also when it was made
+    // smaller with a part still to paint.
+    InvalidateRect(control, nullptr, TRUE);
+    MoveWindow(control, 0, 0, 0, 0, FALSE);
+    PAINTSTRUCT ps;
+    HDC paint = BeginPaint(control, &ps);
+    ASSERT_NE(paint, nullptr);
+    RECT box;
+    EXPECT_EQ(GetClipBox(paint, &box), NULLREGION);
+    EndPaint(control, &ps);
     DestroyWindow(top);
   }
 }
