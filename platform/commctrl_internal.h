@@ -25,6 +25,10 @@ LRESULT CALLBACK HeaderProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK ListViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TreeViewProc(HWND, UINT, WPARAM, LPARAM);
 
+// A list view's header shows its items from `x` pixels on, as the view's
+// rows are scrolled horizontally.
+void HeaderScrollTo(HWND header, int x);
+
 // A text of a caller's record: nullptr, LPSTR_TEXTCALLBACKW or an id
 // below 0x10000 gives an empty text.
 std::u16string RecordText(LPCWSTR text);

@@ -20,6 +20,7 @@ struct HeaderState : ControlState {
   std::vector<int> order;  // display position -> item
   HIMAGELIST images = nullptr;
   int bitmapMargin = 6;
+  int origin = 0;  // how far its list view has scrolled its columns left
 };
 
 HeaderState* StateOfHeader(HWND hwnd) {
@@ -29,7 +30,7 @@ HeaderState* StateOfHeader(HWND hwnd) {
 RECT ItemRect(HWND hwnd, const HeaderState& s, int index) {
   RECT client;
   GetClientRect(hwnd, &client);
-  int x = 0;
+  int x = -s.origin;
   for (int item : s.order) {
     int w = s.items[(size_t)item].width;
     if (item == index) return RECT{x, 0, x + w, client.bottom};
@@ -59,7 +60,7 @@ void Paint(HWND hwnd, HeaderState& s) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  int x = 0;
+  int x = -s.origin;
   int imageW = 0, imageH = 0;
   if (s.images) ImageList_GetIconSize(s.images, &imageW, &imageH);
   for (int index : s.order) {
@@ -100,6 +101,13 @@ void Paint(HWND hwnd, HeaderState& s) {
 }
 
 }  // namespace
+
+void HeaderScrollTo(HWND header, int x) {
+  HeaderState* s = StateOfHeader(header);
+  if (!s || s->origin == x) return;
+  s->origin = x;
+  InvalidateRect(header, nullptr, TRUE);
+}
 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {

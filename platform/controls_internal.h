@@ -187,6 +187,11 @@ int FontHeight(HFONT font);
 // when it gives none), with the text and background colours set on the DC.
 HBRUSH ParentColors(HWND hwnd, HDC dc, UINT message);
 
+// A scroll bar of a control's own, drawn in `bar`, showing `visible` of
+// `total` lines (or pixels) from `first`: its arrows and, when not all fit,
+// its thumb.
+void DrawScrollBarAt(HDC dc, const RECT& bar, bool vertical, int first, int visible, int total);
+
 // BeginPaint to EndPaint with the control's font selected.
 class ControlPainter {
  public:

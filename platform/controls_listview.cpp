@@ -3,7 +3,9 @@
 // LVN_ITEMCHANGING (a TRUE answer refuses) and LVN_ITEMCHANGED; sorting,
 // finding and hit testing; clicks and keys as the user makes them; and its
 // painting in report view with custom drawing (NM_CUSTOMDRAW) or owner
-// drawing (WM_DRAWITEM). Other views show as one column.
+// drawing (WM_DRAWITEM). Other views show as one column. Rows that do not
+// fit the height bring a vertical scroll bar, columns that do not fit the
+// width a horizontal one (none with LVS_NOSCROLL).
 #include "platform/commctrl_internal.h"
 #include "platform/controls_dispatch.h"
 
@@ -34,7 +36,8 @@ struct ListViewState : ControlState {
   HIMAGELIST normal = nullptr, small = nullptr, stateImages = nullptr;
   DWORD exStyle = 0;
   COLORREF back = CLR_DEFAULT, text = CLR_DEFAULT, textBack = CLR_NONE;
-  int top = 0;
+  int top = 0;   // the first row shown
+  int left = 0;  // how far the columns are scrolled, in pixels
   int mark = -1;
 };
 
@@ -56,7 +59,9 @@ RECT Area(HWND hwnd) {
 }
 
 int HeaderHeight(HWND hwnd, const ListViewState& s) {
-  if (!Report(hwnd) || !s.header || !IsWindowVisible(s.header)) return 0;
+  // The header's own style says whether it shows: the view may be hidden
+  // while it is filled.
+  if (!Report(hwnd) || !s.header || !(StyleOf(s.header) & WS_VISIBLE)) return 0;
   RECT r;
   GetClientRect(s.header, &r);
   return r.bottom;
@@ -69,14 +74,57 @@ int RowHeight(HWND hwnd, const ListViewState& s) {
   return h;
 }
 
-RECT RowRect(HWND hwnd, const ListViewState& s, int index) {
-  RECT area = Area(hwnd);
-  int h = RowHeight(hwnd, s);
-  int y = area.top + HeaderHeight(hwnd, s) + (index - s.top) * h;
+// The columns' width in report view; 0 in the other views, which show one
+// column as wide as the view.
+int ContentWidth(HWND hwnd, const ListViewState& s) {
+  if (!Report(hwnd)) return 0;
   int width = 0;
   for (const LvColumn& c : s.columns) width += c.width;
-  if (!Report(hwnd) || s.columns.empty()) width = area.right - area.left;
-  return RECT{area.left, y, area.left + width, y + h};
+  return width;
+}
+
+struct Bars {
+  bool vertical = false, horizontal = false;
+};
+
+// The scroll bars the view needs: the vertical one when its rows are
+// higher than the room below the header, the horizontal one when its
+// columns are wider than the view; each takes room from the other.
+Bars NeededBars(HWND hwnd, const ListViewState& s) {
+  Bars b;
+  if (StyleOf(hwnd) & LVS_NOSCROLL) return b;
+  RECT area = Area(hwnd);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top - HeaderHeight(hwnd, s);
+  const long long rows = (long long)s.items.size() * RowHeight(hwnd, s);
+  const int columns = ContentWidth(hwnd, s);
+  for (int pass = 0; pass < 2; ++pass) {
+    b.vertical = rows > height - (b.horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    b.horizontal = columns > width - (b.vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  }
+  return b;
+}
+
+// Where rows show: below the header, beside and above the scroll bars.
+RECT RowsArea(HWND hwnd, const ListViewState& s) {
+  RECT r = Area(hwnd);
+  r.top += HeaderHeight(hwnd, s);
+  Bars b = NeededBars(hwnd, s);
+  if (b.vertical) r.right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (b.horizontal) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+  r.right = std::max(r.left, r.right);
+  r.bottom = std::max(r.top, r.bottom);
+  return r;
+}
+
+RECT RowRect(HWND hwnd, const ListViewState& s, int index) {
+  RECT rows = RowsArea(hwnd, s);
+  int h = RowHeight(hwnd, s);
+  int y = rows.top + (index - s.top) * h;
+  int width = ContentWidth(hwnd, s);
+  if (!Report(hwnd) || s.columns.empty()) width = rows.right - rows.left;
+  int x = rows.left - s.left;
+  return RECT{x, y, x + width, y + h};
 }
 
 RECT ColumnRect(HWND hwnd, const ListViewState& s, int index, int column) {
@@ -87,9 +135,10 @@ RECT ColumnRect(HWND hwnd, const ListViewState& s, int index, int column) {
   return RECT{x, row.top, x + w, row.bottom};
 }
 
+// The rows that show whole.
 int PerPage(HWND hwnd, const ListViewState& s) {
-  RECT area = Area(hwnd);
-  return std::max(1, (int)(area.bottom - area.top - HeaderHeight(hwnd, s)) / RowHeight(hwnd, s));
+  RECT rows = RowsArea(hwnd, s);
+  return std::max(1, (int)(rows.bottom - rows.top) / RowHeight(hwnd, s));
 }
 
 std::u16string ItemText(HWND hwnd, ListViewState& s, int index, int column) {
@@ -170,14 +219,69 @@ void SyncHeaderItem(const ListViewState& s, int column, bool insert) {
                reinterpret_cast<LPARAM>(&hd));
 }
 
-void PlaceHeader(HWND hwnd, ListViewState& s) {
-  if (!s.header) return;
+// After a change of the rows, the columns, the font or the view's size:
+// the top row and the columns' scroll stay within what there is to show,
+// the scroll bars come and go (with their styles and ranges, as
+// GetScrollInfo reads them) and the header follows the columns.
+void Layout(HWND hwnd, ListViewState& s) {
   RECT area = Area(hwnd);
-  WINDOWPOS pos{};
-  HDLAYOUT layout{&area, &pos};
-  SendMessageW(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-  SetWindowPos(s.header, nullptr, pos.x, pos.y, pos.cx, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(s.header, Report(hwnd) && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER) ? SW_SHOWNA : SW_HIDE);
+  if (s.header) {
+    ShowWindow(s.header,
+               Report(hwnd) && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER) ? SW_SHOWNA : SW_HIDE);
+    WINDOWPOS pos{};
+    RECT room = area;
+    HDLAYOUT layout{&room, &pos};
+    SendMessageW(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
+    // Its height first (the rows start below it), then its width, which
+    // stops at the vertical bar.
+    SetWindowPos(s.header, nullptr, pos.x, pos.y, pos.cx, pos.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (NeededBars(hwnd, s).vertical)
+      SetWindowPos(s.header, nullptr, pos.x, pos.y,
+                   std::max(0, pos.cx - GetSystemMetrics(SM_CXVSCROLL)), pos.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Bars b = NeededBars(hwnd, s);
+  RECT rows = RowsArea(hwnd, s);
+  const int count = (int)s.items.size(), page = PerPage(hwnd, s);
+  const int content = ContentWidth(hwnd, s), visible = rows.right - rows.left;
+  s.top = std::clamp(s.top, 0, std::max(0, count - page));
+  s.left = b.horizontal ? std::clamp(s.left, 0, std::max(0, content - visible)) : 0;
+  if (auto w = Find(hwnd)) {
+    w->style &= ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+    if (b.vertical) w->style |= WS_VSCROLL;
+    if (b.horizontal) w->style |= WS_HSCROLL;
+  }
+  SCROLLINFO v{sizeof v,
+               SIF_RANGE | SIF_PAGE | SIF_POS,
+               0,
+               b.vertical ? count - 1 : 0,
+               b.vertical ? (UINT)page : 0,
+               b.vertical ? s.top : 0,
+               0};
+  SetScrollInfo(hwnd, SB_VERT, &v, FALSE);
+  SCROLLINFO h{sizeof h,
+               SIF_RANGE | SIF_PAGE | SIF_POS,
+               0,
+               b.horizontal ? content - 1 : 0,
+               b.horizontal ? (UINT)visible : 0,
+               s.left,
+               0};
+  SetScrollInfo(hwnd, SB_HORZ, &h, FALSE);
+  if (s.header) HeaderScrollTo(s.header, s.left);
+}
+
+// What shows has changed: laid out again and painted.
+void Changed(HWND hwnd) {
+  if (ListViewState* s = StateOfList(hwnd)) Layout(hwnd, *s);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The rows scroll to start at `top`, the columns to start `left` pixels in
+// (each kept within what there is to show).
+void ScrollTo(HWND hwnd, ListViewState& s, int top, int left) {
+  s.top = top;
+  s.left = left;
+  Changed(hwnd);
 }
 
 int TextWidth(HWND hwnd, const std::u16string& text) {
@@ -191,10 +295,9 @@ int TextWidth(HWND hwnd, const std::u16string& text) {
 }
 
 int HitItem(HWND hwnd, ListViewState& s, POINT p) {
-  RECT area = Area(hwnd);
-  int y0 = area.top + HeaderHeight(hwnd, s);
-  if (p.y < y0 || !PtInRect(&area, p)) return -1;
-  int index = s.top + (p.y - y0) / RowHeight(hwnd, s);
+  RECT rows = RowsArea(hwnd, s);
+  if (!PtInRect(&rows, p)) return -1;
+  int index = s.top + (p.y - rows.top) / RowHeight(hwnd, s);
   if (index >= (int)s.items.size()) return -1;
   RECT row = RowRect(hwnd, s, index);
   return p.x < row.right ? index : -1;
@@ -235,8 +338,21 @@ void Paint(HWND hwnd) {
     RECT edge = client;
     DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
   }
-  RECT area = Area(hwnd);
-  area.top += HeaderHeight(hwnd, *s);
+  // The scroll bars beside and below the rows, the corner between them
+  // blank.
+  RECT inside = Area(hwnd);
+  RECT area = RowsArea(hwnd, *s);
+  const int rowCount = (int)s->items.size();
+  if (area.right < inside.right)
+    DrawScrollBarAt(dc, RECT{area.right, inside.top, inside.right, area.bottom}, true, s->top,
+                    PerPage(hwnd, *s), rowCount);
+  if (area.bottom < inside.bottom)
+    DrawScrollBarAt(dc, RECT{inside.left, area.bottom, area.right, inside.bottom}, false, s->left,
+                    area.right - area.left, ContentWidth(hwnd, *s));
+  if (area.right < inside.right && area.bottom < inside.bottom) {
+    RECT corner{area.right, area.bottom, inside.right, inside.bottom};
+    FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   bool focused = GetFocus() == hwnd;
   bool enabled = IsWindowEnabled(hwnd);
@@ -369,7 +485,7 @@ void Paint(HWND hwnd) {
 void Insert(HWND hwnd, ListViewState& s, int at, LvItem item) {
   s.items.insert(s.items.begin() + at, std::move(item));
   if (s.mark >= at) ++s.mark;
-  InvalidateRect(hwnd, nullptr, TRUE);
+  Changed(hwnd);
 }
 
 int SortedPosition(HWND hwnd, ListViewState& s, const std::u16string& text) {
@@ -392,6 +508,8 @@ bool ListViewUserSelect(HWND hwnd, int index) {
   if (!s || index < -1 || index >= (int)s->items.size()) return false;
   SetFocus(hwnd);
   SelectOnly(hwnd, index);
+  // A row clicked where it shows only in part comes wholly into sight.
+  if (index >= 0) SendMessageW(hwnd, LVM_ENSUREVISIBLE, (WPARAM)index, FALSE);
   NMITEMACTIVATE click{};
   click.iItem = index;
   NotifyParentOf(hwnd, NM_CLICK, &click.hdr);
@@ -399,6 +517,45 @@ bool ListViewUserSelect(HWND hwnd, int index) {
 }
 
 namespace {
+
+// A click or drag on one of the view's scroll bars: a line is a row down
+// the view and a few pixels across it; a page what shows.
+void Scroll(HWND hwnd, ListViewState& s, bool vertical, int code) {
+  const int line = vertical ? 1 : 16;
+  RECT rows = RowsArea(hwnd, s);
+  const int page = vertical ? PerPage(hwnd, s) : std::max(1, (int)(rows.right - rows.left));
+  int at = vertical ? s.top : s.left;
+  switch (code) {
+    case SB_LINEUP:
+      at -= line;
+      break;
+    case SB_LINEDOWN:
+      at += line;
+      break;
+    case SB_PAGEUP:
+      at -= page;
+      break;
+    case SB_PAGEDOWN:
+      at += page;
+      break;
+    case SB_TOP:
+      at = 0;
+      break;
+    case SB_BOTTOM:
+      at = vertical ? (int)s.items.size() : ContentWidth(hwnd, s);
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &info);
+      at = info.nTrackPos;
+      break;
+    }
+    default:
+      return;
+  }
+  ScrollTo(hwnd, s, vertical ? at : s.top, vertical ? s.left : at);
+}
 
 // The window's own messages: creation with its header, font, size and
 // style, focus, painting and the header's clicks.
@@ -411,21 +568,23 @@ Answer WindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, List
                                     nullptr, nullptr);
       if ((s = StateOfList(hwnd))) {
         s->header = header;
-        PlaceHeader(hwnd, *s);
+        Layout(hwnd, *s);
       }
       return 0;
     }
     case WM_SETFONT:
       DefWindowProcW(hwnd, message, wParam, lParam);
       if (s->header) SendMessageW(s->header, WM_SETFONT, wParam, lParam);
-      PlaceHeader(hwnd, *s);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return 0;
     case WM_SIZE:
     case WM_STYLECHANGED:
-      PlaceHeader(hwnd, *s);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      Scroll(hwnd, *s, message == WM_VSCROLL, LOWORD(wParam));
+      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       InvalidateRect(hwnd, nullptr, TRUE);
@@ -459,6 +618,9 @@ Answer InputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListV
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       POINT p{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+      // The scroll bars take their own clicks.
+      RECT rows = RowsArea(hwnd, *s), inside = Area(hwnd);
+      if (PtInRect(&inside, p) && (p.x >= rows.right || p.y >= rows.bottom)) return 0;
       int hit = HitItem(hwnd, *s, p);
       if (message == WM_LBUTTONDOWN && hit >= 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
         RECT cell = ColumnRect(hwnd, *s, hit, 0);
@@ -541,7 +703,7 @@ Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListVi
       return (LRESULT)s->items.size();
     case LVM_SETITEMCOUNT:
       if (StyleOf(hwnd) & LVS_OWNERDATA) s->items.resize(wParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return TRUE;
     case LVM_INSERTITEMW: {
       if (!item || item->iItem < 0 || item->iSubItem != 0) return -1;
@@ -611,8 +773,7 @@ Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListVi
         s->mark = -1;
       else if (s->mark > index)
         --s->mark;
-      s->top = std::min(s->top, std::max(0, (int)s->items.size() - 1));
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return TRUE;
     }
     case LVM_DELETEALLITEMS: {
@@ -634,7 +795,7 @@ Answer ItemMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, ListVi
         s->top = 0;
         s->mark = -1;
       }
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return TRUE;
     }
   }
@@ -721,7 +882,7 @@ Answer ColumnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, List
           it.callback.insert(it.callback.begin() + index, false);
         }
       SyncHeaderItem(*s, index, true);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return index;
     }
     case LVM_SETCOLUMNW:
@@ -756,7 +917,7 @@ Answer ColumnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, List
           it.callback.erase(it.callback.begin() + index);
         }
       if (s->header) SendMessageW(s->header, HDM_DELETEITEM, (WPARAM)index, 0);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return TRUE;
     case LVM_GETCOLUMNWIDTH:
       if (index < 0 || index >= (int)s->columns.size()) return Report(hwnd) ? 0 : 100;
@@ -784,17 +945,17 @@ Answer ColumnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, List
           widest = std::max(widest, TextWidth(hwnd, s->columns[(size_t)index].text) + 12);
           if (index == (int)s->columns.size() - 1) {
             // The last column fills what is left of the view.
-            RECT area = Area(hwnd);
+            RECT rows = RowsArea(hwnd, *s);
             int used = 0;
             for (int c = 0; c < index; ++c) used += s->columns[(size_t)c].width;
-            widest = std::max(widest, (int)(area.right - area.left) - used);
+            widest = std::max(widest, (int)(rows.right - rows.left) - used);
           }
         }
         width = widest;
       }
       s->columns[(size_t)index].width = std::max(0, width);
       SyncHeaderItem(*s, index, false);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return TRUE;
     }
     case LVM_GETHEADER:
@@ -820,7 +981,7 @@ Answer AppearanceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
                                                  : &s->normal;
       HIMAGELIST old = *slot;
       *slot = reinterpret_cast<HIMAGELIST>(lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
+      Changed(hwnd);
       return reinterpret_cast<LRESULT>(old);
     }
     case LVM_GETIMAGELIST:
@@ -920,16 +1081,20 @@ Answer GeometryMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Li
     }
     case LVM_ENSUREVISIBLE: {
       if (index < 0 || index >= (int)s->items.size()) return FALSE;
-      int page = PerPage(hwnd, *s);
-      if (index < s->top) s->top = index;
-      if (index >= s->top + page) s->top = index - page + 1;
-      InvalidateRect(hwnd, nullptr, TRUE);
+      // A row partly in sight at the bottom will do when the caller says so.
+      RECT rows = RowsArea(hwnd, *s);
+      const int below = (index - s->top) * RowHeight(hwnd, *s);
+      if (lParam && index >= s->top && below < rows.bottom - rows.top) return TRUE;
+      int page = PerPage(hwnd, *s), top = s->top;
+      if (index < top) top = index;
+      if (index >= top + page) top = index - page + 1;
+      if (top != s->top) ScrollTo(hwnd, *s, top, s->left);
       return TRUE;
     }
     case LVM_SCROLL: {
-      int rows = (int)lParam / RowHeight(hwnd, *s);
-      s->top = std::clamp(s->top + rows, 0, std::max(0, (int)s->items.size() - PerPage(hwnd, *s)));
-      InvalidateRect(hwnd, nullptr, TRUE);
+      // dx in pixels; dy in pixels, whole rows in report view.
+      const int rows = (int)lParam / RowHeight(hwnd, *s);
+      ScrollTo(hwnd, *s, s->top + rows, s->left + (int)wParam);
       return TRUE;
     }
     case LVM_GETTOPINDEX:

@@ -92,26 +92,39 @@ void DrawItemOf(HWND hwnd, UINT type, UINT item, UINT action, UINT state, HDC dc
 
 // A vertical scroll bar along the right edge of `r`; answers what is left.
 RECT VerticalScrollBar(HDC dc, RECT r, int first, int visible, int total) {
-  int width = GetSystemMetrics(SM_CXVSCROLL);
-  RECT bar{r.right - width, r.top, r.right, r.bottom};
-  FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-  RECT up{bar.left, bar.top, bar.right, bar.top + width};
-  RECT down{bar.left, bar.bottom - width, bar.right, bar.bottom};
-  bool active = total > visible;
-  DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP | (active ? 0 : DFCS_INACTIVE));
-  DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN | (active ? 0 : DFCS_INACTIVE));
-  LONG track = down.top - up.bottom;
-  if (active && track > 8) {
-    LONG thumb = std::max<LONG>(8, track * visible / std::max(1, total));
-    LONG pos = up.bottom + (track - thumb) * first / std::max(1, total - visible);
-    RECT t{bar.left, pos, bar.right, pos + thumb};
-    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-  }
+  RECT bar{r.right - GetSystemMetrics(SM_CXVSCROLL), r.top, r.right, r.bottom};
+  DrawScrollBarAt(dc, bar, true, first, visible, total);
   r.right = bar.left;
   return r;
 }
 
 }  // namespace
+
+// A bar showing `visible` of `total` lines (or pixels) from `first`: its
+// two arrows and, when not all fit, its thumb.
+void DrawScrollBarAt(HDC dc, const RECT& bar, bool vertical, int first, int visible, int total) {
+  FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
+  LONG thick = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  LONG length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+  LONG button = std::min(thick, length / 2);
+  RECT up = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + button}
+                     : RECT{bar.left, bar.top, bar.left + button, bar.bottom};
+  RECT down = vertical ? RECT{bar.left, bar.bottom - button, bar.right, bar.bottom}
+                       : RECT{bar.right - button, bar.top, bar.right, bar.bottom};
+  bool active = total > visible;
+  DrawFrameControl(dc, &up, DFC_SCROLL,
+                   (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (active ? 0 : DFCS_INACTIVE));
+  DrawFrameControl(dc, &down, DFC_SCROLL,
+                   (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (active ? 0 : DFCS_INACTIVE));
+  LONG track = length - 2 * button;
+  if (active && track > 8) {
+    LONG thumb = std::max<LONG>(8, (LONG)((long long)track * visible / std::max(1, total)));
+    LONG pos = button + (LONG)((long long)(track - thumb) * first / std::max(1, total - visible));
+    RECT t = vertical ? RECT{bar.left, bar.top + pos, bar.right, bar.top + pos + thumb}
+                      : RECT{bar.left + pos, bar.top, bar.left + pos + thumb, bar.bottom};
+    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  }
+}
 
 // ---- buttons ----
 

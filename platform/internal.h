@@ -31,6 +31,9 @@ std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
 }
 // Removes the handle; the object dies with its last reference.
 bool ReleaseHandle(HANDLE handle);
+// The icons and cursors a module's resources gave shared
+// (user_icons.cpp) go as the module is unloaded.
+void ReleaseSharedIcons(HMODULE module);
 // WaitForSingleObject on a mutex (named_objects.cpp): WAIT_OBJECT_0 or
 // WAIT_TIMEOUT; nothing when the handle is no mutex.
 std::optional<DWORD> WaitForMutex(HANDLE handle, DWORD milliseconds);

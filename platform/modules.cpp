@@ -264,6 +264,8 @@ PLATAPI BOOL WINAPI FreeLibrary(HMODULE module) {
     if (auto entry = reinterpret_cast<PDLLMAIN>(dlsym(m->dl, "DllMain")))
       entry(m, DLL_PROCESS_DETACH, nullptr);
   }
+  // The icons its resources gave shared go with it.
+  plat::ReleaseSharedIcons(m);
   void* dl = m->dl;
   // Detach may have loaded or freed other modules: find the entry again.
   auto it =

@@ -3,18 +3,31 @@
 // .bmp files, the system's own pictures for the IDI_ and IDC_ names, icon
 // records and drawing icons through their masks (alpha icons are blended).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 #include "platform/engine_internal.h"
 #include "platform/gdi_internal.h"
 #include "platform/win_base.h"
+#include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
 
 namespace {
+
+// How many icons and cursors exist, shared ones included.
+std::atomic<int> g_liveIcons{0};
+struct IconCount {
+  IconCount() { ++g_liveIcons; }
+  IconCount(const IconCount&) { ++g_liveIcons; }
+  IconCount& operator=(const IconCount&) = default;
+  ~IconCount() { --g_liveIcons; }
+};
 
 // An icon or cursor: its colour image (32 bits, alpha in the top byte when
 // `alpha`) and its monochrome mask (1 where the background shows).
@@ -27,6 +40,7 @@ struct IconObj : plat::HandleObject {
   POINT hotspot{0, 0};
   LONG width = 0;  // the size it draws at by default
   LONG height = 0;
+  IconCount counted;
 };
 
 std::shared_ptr<IconObj> IconOf(HICON icon) {
@@ -306,6 +320,84 @@ HICON IconFromModule(HINSTANCE instance, LPCWSTR name, bool icon, int width, int
                                   height, 0);
 }
 
+// The icons and cursors loaded shared from modules (LoadIconW,
+// LoadCursorW, LoadImageW with LR_SHARED): one handle per module, name,
+// kind and size, handed to every caller, which DestroyIcon leaves alone;
+// they go when their module is unloaded.
+class SharedIcons {
+ public:
+  struct Key {
+    HMODULE module;
+    WORD id;              // a numbered resource
+    std::u16string name;  // else its name, upper case
+    bool icon;
+    int width, height;
+    bool operator<(const Key& o) const {
+      return std::tie(module, id, name, icon, width, height) <
+             std::tie(o.module, o.id, o.name, o.icon, o.width, o.height);
+    }
+  };
+  static Key KeyOf(HMODULE module, LPCWSTR name, bool icon, int width, int height) {
+    Key key{module, 0, {}, icon, width, height};
+    if (IS_INTRESOURCE(name)) {
+      key.id = (WORD) reinterpret_cast<ULONG_PTR>(name);
+    } else {
+      for (char16_t c : plat::View(name))
+        key.name += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    }
+    return key;
+  }
+  // The kept one, else `load()` made and kept (the first one kept wins
+  // when two threads load at once).
+  template <typename Load>
+  HICON Get(const Key& key, Load load) {
+    {
+      std::lock_guard hold(lock_);
+      if (auto it = kept_.find(key); it != kept_.end()) return it->second;
+    }
+    // Loading reads the module's resources: not under the lock, which
+    // unloading a module takes.
+    HICON made = load();
+    auto icon = plat::LookupHandleAs<IconObj>(made);
+    if (!icon) return made;
+    std::lock_guard hold(lock_);
+    auto [it, fresh] = kept_.emplace(key, made);
+    if (fresh)
+      icon->shared = true;
+    else
+      plat::ReleaseHandle(made);
+    return it->second;
+  }
+  void Forget(HMODULE module) {
+    std::vector<HICON> gone;
+    {
+      std::lock_guard hold(lock_);
+      for (auto it = kept_.begin(); it != kept_.end();)
+        if (it->first.module == module) {
+          gone.push_back(it->second);
+          it = kept_.erase(it);
+        } else {
+          ++it;
+        }
+    }
+    for (HICON icon : gone) plat::ReleaseHandle(icon);
+  }
+
+ private:
+  std::mutex lock_;
+  std::map<Key, HICON> kept_;
+};
+
+SharedIcons& Shared() {
+  static auto* shared = new SharedIcons;
+  return *shared;
+}
+
+HICON SharedFromModule(HINSTANCE instance, LPCWSTR name, bool icon, int width, int height) {
+  return Shared().Get(SharedIcons::KeyOf(instance, name, icon, width, height),
+                      [&] { return IconFromModule(instance, name, icon, width, height); });
+}
+
 std::vector<BYTE> ReadWholeFile(LPCWSTR path) {
   std::ifstream in(plat::MapPath(plat::View(path)), std::ios::binary);
   if (!in) return {};
@@ -501,9 +593,8 @@ PLATAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
     }
     return SystemPicture((WORD) reinterpret_cast<ULONG_PTR>(name), true);
   }
-  HICON icon = IconFromModule(instance, name, true, 32, 32);
-  if (auto i = plat::LookupHandleAs<IconObj>(icon)) i->shared = true;
-  return icon;
+  return SharedFromModule(instance, name, true, GetSystemMetrics(SM_CXICON),
+                          GetSystemMetrics(SM_CYICON));
 }
 
 PLATAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
@@ -518,9 +609,8 @@ PLATAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     }
     return SystemPicture((WORD) reinterpret_cast<ULONG_PTR>(name), false);
   }
-  HCURSOR cursor = IconFromModule(instance, name, false, 32, 32);
-  if (auto i = plat::LookupHandleAs<IconObj>(cursor)) i->shared = true;
-  return cursor;
+  return SharedFromModule(instance, name, false, GetSystemMetrics(SM_CXCURSOR),
+                          GetSystemMetrics(SM_CYCURSOR));
 }
 
 PLATAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
@@ -557,6 +647,8 @@ PLATAPI HANDLE WINAPI LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, in
     result = IconFromFile(name, icon, w, h);
   else if (!instance && IS_INTRESOURCE(name))
     result = SystemPicture((WORD) reinterpret_cast<ULONG_PTR>(name), icon);
+  else if (flags & LR_SHARED)
+    return SharedFromModule(instance, name, icon, w, h);
   else
     result = IconFromModule(instance, name, icon, w, h);
   if (auto i = plat::LookupHandleAs<IconObj>(result); i && (flags & LR_SHARED)) i->shared = true;
@@ -711,4 +803,12 @@ PLATAPI BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int 
 
 PLATAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
   return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}
+
+void plat::ReleaseSharedIcons(HMODULE module) {
+  Shared().Forget(module);
+}
+
+PLATAPI int Plat_GetIconCount(void) {
+  return g_liveIcons.load();
 }

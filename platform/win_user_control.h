@@ -113,6 +113,10 @@ PLATAPI int Plat_GetBeepCount(void);
 typedef void (*PLAT_MESSAGEBOXHOOK)(const PLAT_MESSAGEBOX* box, void* context);
 PLATAPI void Plat_SetMessageBoxHook(PLAT_MESSAGEBOXHOOK hook, void* context);
 
+// ---- icons ----
+// How many icons and cursors exist in the process, shared ones included.
+PLATAPI int Plat_GetIconCount(void);
+
 // ---- popup menus ----
 // The user's picks for TrackPopupMenu, in order, one per menu: a command id
 // (0 dismisses the menu). With none left the menu is dismissed.

@@ -196,22 +196,24 @@ void NotifyParent(HWND control, WORD code) {
   SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
-ATOM RegisterBuiltIn(const char16_t* name, ATOM atom, WNDPROC proc, int wndExtra) {
+ATOM RegisterBuiltIn(const char16_t* name, ATOM atom, WNDPROC proc, int wndExtra, UINT style) {
   auto cls = std::make_shared<WindowClass>();
   cls->name = name;
   cls->proc = proc;
   cls->wndExtra = wndExtra;
   cls->builtIn = true;
-  cls->style = CS_GLOBALCLASS;
+  cls->style = CS_GLOBALCLASS | style;
   return AddClass(cls, atom);
 }
 
 void EnsureBuiltInClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterBuiltIn(u"Button", 0x0080, ButtonProc, 0);
+    // Buttons and statics draw with their parent's clipping, as the
+    // system's do: what they draw past their edges shows.
+    RegisterBuiltIn(u"Button", 0x0080, ButtonProc, 0, CS_PARENTDC);
     RegisterBuiltIn(u"Edit", 0x0081, EditProc, 0);
-    RegisterBuiltIn(u"Static", 0x0082, StaticProc, 0);
+    RegisterBuiltIn(u"Static", 0x0082, StaticProc, 0, CS_PARENTDC);
     RegisterBuiltIn(u"ListBox", 0x0083, ListBoxProc, 0);
     RegisterBuiltIn(u"ScrollBar", 0x0084, ScrollBarProc, 0);
     RegisterBuiltIn(u"ComboBox", 0x0085, ComboBoxProc, 0);

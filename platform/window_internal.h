@@ -129,7 +129,8 @@ void RegisterCommonControls();
 // The user's pick of item `index` in a tab control or list view: TRUE or
 // FALSE as Plat_UserSelect answers, -1 for a window of another class.
 int CommonControlUserSelect(HWND hwnd, int index);
-ATOM RegisterBuiltIn(const char16_t* name, ATOM atom, WNDPROC proc, int wndExtra);
+// A built-in class; `style` adds to CS_GLOBALCLASS.
+ATOM RegisterBuiltIn(const char16_t* name, ATOM atom, WNDPROC proc, int wndExtra, UINT style = 0);
 LRESULT CALLBACK ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);

@@ -53,13 +53,20 @@ std::shared_ptr<gdi::BitmapObj> SurfaceOf(HWND top) {
 }
 
 // What a DC of `hwnd` may touch, in its client coordinates: its client
-// area within every ancestor's, less its visible children with
-// WS_CLIPCHILDREN and the siblings above it with WS_CLIPSIBLINGS.
+// area (its parent's with the class style CS_PARENTDC) within every
+// ancestor's, less its visible children with WS_CLIPCHILDREN and the
+// siblings above it with WS_CLIPSIBLINGS.
 gdi::Region VisibleRegion(HWND hwnd, bool clipChildren) {
   std::lock_guard lock(Lock());
   auto w = Find(hwnd);
   if (!w) return gdi::Region();
-  gdi::Region region(ClientOf(*w));
+  RECT own = ClientOf(*w);
+  if (w->parent && w->cls && (w->cls->style & CS_PARENTDC))
+    if (auto parent = Find(w->parent)) {
+      own = ClientOf(*parent);
+      OffsetRect(&own, -w->rect.left, -w->rect.top);
+    }
+  gdi::Region region(own);
   POINT offset{0, 0};
   for (auto child = w; child->parent;) {
     auto parent = Find(child->parent);
@@ -345,7 +352,10 @@ PLATAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
   bool erase;
   {
     std::lock_guard lock(Lock());
-    update = w->update;
+    // What is left to paint lies in the window as it is now: a window made
+    // smaller since, or one that draws with its parent's clipping
+    // (CS_PARENTDC), paints within its own area all the same.
+    update = w->update.Intersect(gdi::Region(ClientOf(*w)));
     erase = w->eraseNeeded;
     w->update = gdi::Region();
     w->eraseNeeded = false;

@@ -142,6 +142,22 @@ TEST_F(PropertySheetsTest, document_sheet_record_carries_its_marks_and_a_broken_
   EXPECT_EQ(Reason(core().DocumentPropertySheets, PROPSHEETUI_REASON_DESTROY), 1);
 }
 
+TEST_F(PropertySheetsTest, opening_the_document_sheet_again_and_again_leaves_no_icon_behind) {
+  Load();
+  DOCUMENTPROPERTYHEADER header = DocumentHeader(nullptr, nullptr, DM_COPY);
+  auto open = [&] {
+    Udc_Session* session = Init(core().DocumentPropertySheets, &header);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->Pages[0].TemplateId, 800);  // My Tab, with its own icon
+    EXPECT_EQ(Reason(core().DocumentPropertySheets, PROPSHEETUI_REASON_DESTROY), 1);
+    ForgetPages();
+  };
+  open();
+  const int icons = Plat_GetIconCount();
+  for (int i = 0; i < 100; ++i) open();
+  EXPECT_EQ(Plat_GetIconCount(), icons);
+}
+
 TEST_F(PropertySheetsTest, pages_follow_the_my_tab_switch_of_the_printers_access_level) {
   struct Case {
     const char* admin;

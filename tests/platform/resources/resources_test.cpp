@@ -9,6 +9,7 @@
 #include "platform/win_base.h"
 #include "platform/win_gdi.h"
 #include "platform/win_resource.h"
+#include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
 #include "tests/platform/resources/template_view.h"
 #include "tests/support/state_root.h"
@@ -310,6 +311,42 @@ TEST_F(Resources, icon_file_splits_into_images_and_a_group) {
               std::vector<uint8_t>(file.begin() + expected[i].fileOffset,
                                    file.begin() + expected[i].fileOffset + expected[i].size));
   }
+}
+
+TEST_F(Resources, shared_icons_are_made_once_and_go_with_their_module) {
+  const int before = Plat_GetIconCount();
+  // Every load of the same icon or cursor hands out the one made first,
+  // which DestroyIcon leaves alone.
+  const HICON icon = LoadIconW(module_, MAKEINTRESOURCEW(920));
+  ASSERT_NE(icon, nullptr);
+  const HCURSOR cursor = LoadCursorW(module_, MAKEINTRESOURCEW(10032));
+  ASSERT_NE(cursor, nullptr);
+  const HANDLE small = LoadImageW(module_, MAKEINTRESOURCEW(920), IMAGE_ICON, 16, 16, LR_SHARED);
+  ASSERT_NE(small, nullptr);
+  EXPECT_NE(small, icon) << "another size is another icon";
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(LoadIconW(module_, MAKEINTRESOURCEW(920)), icon);
+    EXPECT_EQ(LoadCursorW(module_, MAKEINTRESOURCEW(10032)), cursor);
+    EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCEW(920), IMAGE_ICON, 16, 16, LR_SHARED), small);
+    EXPECT_TRUE(DestroyIcon(icon));
+  }
+  EXPECT_EQ(Plat_GetIconCount(), before + 3);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  // An icon loaded for itself is the caller's own, to destroy.
+  const HANDLE own = LoadImageW(module_, MAKEINTRESOURCEW(920), IMAGE_ICON, 16, 16, 0);
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, small);
+  EXPECT_EQ(Plat_GetIconCount(), before + 4);
+  EXPECT_TRUE(DestroyIcon(static_cast<HICON>(own)));
+  EXPECT_EQ(Plat_GetIconCount(), before + 3);
+  // Unloading the module takes its shared icons along.
+  ASSERT_TRUE(FreeLibrary(module_));
+  module_ = nullptr;
+  EXPECT_EQ(Plat_GetIconCount(), before);
+  EXPECT_FALSE(GetIconInfo(icon, &info));
 }
 
 TEST_F(Resources, cursor_image_starts_with_its_hot_spot) {

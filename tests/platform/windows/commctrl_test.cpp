@@ -381,6 +381,165 @@ TEST_F(CommonControlTest, list_view_selection_is_asked_for_and_reported) {
   EXPECT_EQ(Log(), (std::vector<Heard>{{LVN_COLUMNCLICK, 1}}));
 }
 
+// A report list of `rows` rows in columns of the widths given.
+void FillList(HWND list, const std::vector<int>& widths, int rows) {
+  for (size_t c = 0; c < widths.size(); ++c) {
+    std::u16string title = u"Column " + std::u16string(1, char16_t(u'A' + c));
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = widths[c];
+    col.pszText = title.data();
+    SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&col));
+  }
+  for (int i = 0; i < rows; ++i) {
+    std::u16string name = u"Tray ";
+    for (char digit : std::to_string(i + 1)) name += char16_t(digit);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = name.data();
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+RECT ItemRect(HWND list, int index) {
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(list, LVM_GETITEMRECT, (WPARAM)index, reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+TEST_F(CommonControlTest, list_view_shows_scroll_bars_only_for_what_does_not_fit) {
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  struct Case {
+    int rows;
+    std::vector<int> widths;
+    DWORD style;
+    DWORD bars;
+  };
+  const Case cases[] = {
+      {3, {80, 80}, 0, 0},
+      {20, {80, 80}, 0, WS_VSCROLL},
+      {3, {150, 150}, 0, WS_HSCROLL},
+      {20, {150, 150}, 0, WS_VSCROLL | WS_HSCROLL},
+      // Columns that fit only beside no vertical bar.
+      {20, {100, 95}, 0, WS_VSCROLL | WS_HSCROLL},
+      {20, {150, 150}, LVS_NOSCROLL, 0},
+  };
+  int id = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows, style " << c.style);
+    HWND list = Make(WC_LISTVIEWW, LVS_REPORT | c.style, id++, 10, 10, 200, 120);
+    FillList(list, c.widths, c.rows);
+    const DWORD style = (DWORD)GetWindowLongW(list, GWL_STYLE);
+    EXPECT_EQ(style & (WS_VSCROLL | WS_HSCROLL), c.bars);
+    // The rows that show whole lie below the header and above the bar.
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT head;
+    GetClientRect(header, &head);
+    const int page = (int)SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0);
+    const int bottom = 120 - ((c.bars & WS_HSCROLL) ? cy : 0);
+    if (c.rows > page) {
+      EXPECT_LE(ItemRect(list, page - 1).bottom, bottom);
+      EXPECT_GT(ItemRect(list, page).bottom, bottom);
+    }
+    EXPECT_EQ(ItemRect(list, 0).top, head.bottom);
+    // The header stops short of the vertical bar.
+    EXPECT_EQ(head.right, 200 - ((c.bars & WS_VSCROLL) ? cx : 0));
+    SCROLLINFO v{sizeof v, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &v);
+    if (c.bars & WS_VSCROLL) {
+      EXPECT_EQ(v.nMax, c.rows - 1);
+      EXPECT_EQ((int)v.nPage, page);
+    }
+    if (c.bars) {
+      // The bars are drawn where the rows end, over no row's background.
+      UpdateWindow(host_);
+      wm_test::Picture picture(list);
+      ASSERT_TRUE(picture.ok());
+      const COLORREF track = GetSysColor(COLOR_SCROLLBAR), window = GetSysColor(COLOR_WINDOW);
+      ASSERT_NE(track, window);
+      const RECT right{200 - cx + 2, 2 * cy, 200 - 2, bottom - 2 * cy};
+      const RECT below{2 * cx, 120 - cy + 2, 200 - 3 * cx, 120 - 2};
+      if (c.bars & WS_VSCROLL) {
+        EXPECT_GT(picture.Count(track, right), 0);
+        EXPECT_EQ(picture.Count(window, right), 0);
+      }
+      if (c.bars & WS_HSCROLL) EXPECT_EQ(picture.Count(window, below), 0);
+    }
+    DestroyWindow(list);
+  }
+}
+
+TEST_F(CommonControlTest, list_view_scrolls_a_chosen_row_into_view) {
+  const int cy = GetSystemMetrics(SM_CYHSCROLL);
+  HWND list = Make(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL, 60, 10, 10, 200, 120);
+  FillList(list, {150, 150}, 20);
+  const int page = (int)SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0);
+  ASSERT_LT(page, 20);
+  RECT client;
+  GetClientRect(list, &client);
+  const LONG bottom = client.bottom - cy;
+  auto inSight = [&](int index) {
+    RECT r = ItemRect(list, index);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT head;
+    GetClientRect(header, &head);
+    return r.top >= head.bottom && r.bottom <= bottom;
+  };
+  // A row below the frame comes up to the last whole row, one above it
+  // down to the first.
+  EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 15, FALSE));
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 15 - page + 1);
+  EXPECT_TRUE(inSight(15));
+  EXPECT_EQ(GetScrollPos(list, SB_VERT), 15 - page + 1);
+  EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 2, FALSE));
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 2);
+  // The row partly shown below the last whole one will do when the caller
+  // allows it.
+  EXPECT_TRUE(SendMessageW(list, LVM_ENSUREVISIBLE, 2 + page, TRUE));
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 2);
+  // The keys move the selection and the view with it.
+  EXPECT_TRUE(Plat_UserSelect(list, 2));
+  EXPECT_TRUE(Plat_UserKey(list, VK_END));
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 19);
+  EXPECT_TRUE(inSight(19));
+  EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 20 - page);
+
+  // The user's scroll bars: a line, a page, the thumb; never past the ends.
+  struct Step {
+    int code, position, top;
+  };
+  const Step steps[] = {{SB_TOP, 0, 0},
+                        {SB_LINEDOWN, 0, 1},
+                        {SB_PAGEDOWN, 0, 1 + page},
+                        {SB_THUMBPOSITION, 4, 4},
+                        {SB_LINEUP, 0, 3},
+                        {SB_BOTTOM, 0, 20 - page},
+                        {SB_LINEDOWN, 0, 20 - page}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.code);
+    EXPECT_TRUE(Plat_UserScroll(list, SB_VERT, s.code, s.position));
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), s.top);
+  }
+  // Across: the columns and their header move together, as far as the
+  // last column's end.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RECT before;
+  SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&before));
+  EXPECT_TRUE(Plat_UserScroll(list, SB_HORZ, SB_BOTTOM, 0));
+  RECT after;
+  SendMessageW(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&after));
+  const int shift = GetScrollPos(list, SB_HORZ);
+  EXPECT_GT(shift, 0);
+  EXPECT_EQ(after.left, before.left - shift);
+  EXPECT_EQ(after.right, client.right - GetSystemMetrics(SM_CXVSCROLL));
+  RECT cell{LVIR_BOUNDS, 1, 0, 0};
+  SendMessageW(list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(cell.right, after.right);
+  SendMessageW(list, LVM_SCROLL, (WPARAM)-1000, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0);
+}
+
 TEST_F(CommonControlTest, tree_view_expands_and_selects_with_its_notifications) {
   HWND tree = Make(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 65);
   TVINSERTSTRUCTW ins{};

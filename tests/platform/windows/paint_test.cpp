@@ -138,6 +138,41 @@ TEST_F(PaintTest, a_childs_dc_draws_into_its_own_area_only) {
   EXPECT_EQ(p.At(19, 20), RGB(255, 255, 255));
 }
 
+TEST_F(PaintTest, buttons_and_statics_draw_with_their_parents_clipping) {
+  // Their classes carry CS_PARENTDC: a picture larger than the control
+  // (a stop sign drawn on a small owner-drawn button) shows whole, within
+  // the parent.
+  for (const char16_t* cls : {u"Button", u"Static"}) {
+    SCOPED_TRACE(std::string(cls, cls + 6));
+    HWND top = Painting(nullptr, 0, 0, 50, 50);
+    log_.fill = RGB(255, 255, 255);
+    HWND control = CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE, 20, 20, 10, 10, top, nullptr,
+                                   nullptr, nullptr);
+    UpdateWindow(top);
+    HDC dc = GetDC(control);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT past{0, 0, 21, 22};
+    FillRect(dc, &past, blue);
+    DeleteObject(blue);
+    ReleaseDC(control, dc);
+    Picture p(top);
+    EXPECT_EQ(p.Count(RGB(0, 0, 255), RECT{0, 0, 50, 50}), 21 * 22);
+    EXPECT_EQ(p.At(40, 41), RGB(0, 0, 255));
+    // Its painting stays within its own area, also when it was made
+    // smaller with a part still to paint.
+    InvalidateRect(control, nullptr, TRUE);
+    MoveWindow(control, 0, 0, 0, 0, FALSE);
+    PAINTSTRUCT ps;
+    HDC paint = BeginPaint(control, &ps);
+    ASSERT_NE(paint, nullptr);
+    RECT box;
+    EXPECT_EQ(GetClipBox(paint, &box), NULLREGION);
+    EndPaint(control, &ps);
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(PaintTest, overlapping_siblings_paint_in_z_order_and_clip_siblings_keeps_its_edges) {
   HWND top = Painting(nullptr, 0, 0, 80, 60);
   log_.fill = RGB(255, 255, 255);
