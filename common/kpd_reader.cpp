@@ -214,14 +214,166 @@ Kpd_SectionIndex* SharedSectionIndex(Kpd_File* file) {
   return index;
 }
 
+// Whether the entry-offset table of every section the chain can find lies
+// inside the file: a table that starts at or past the end, or runs across
+// it, is damage the parsers would otherwise read as zeros (an option list
+// left empty, a value fallen back to its default) and print with.
+bool SectionTablesInside(Kpd_File* file) {
+  bool inside = true;
+  WalkSections(file, [file, &inside](const char*, size_t, DWORD answer) {
+    if (answer == 0) return false;
+    Kpd_Descriptor descriptor = {};
+    Kpd_ReadAt(file, &descriptor, sizeof descriptor, answer + KPD_SECTION_HEADER_SIZE);
+    if (descriptor.Count <= 0) return false;
+    const uint64_t end =
+        uint64_t{descriptor.EntryTable} + uint64_t{static_cast<uint32_t>(descriptor.Count)} * 4;
+    inside = end <= file->ImageSize;
+    return !inside;
+  });
+  return inside;
+}
+
+// The records the process keeps after their last user. The libraries that
+// read a model file come and go during a job (the set-up's libraries unload
+// before the job prints), so a record freed with its last user would be
+// read again by the next; instead the process keeps the record of each
+// path it opened while the file there stays the same, and lets it go when
+// another file is found at that path or a newer path needs its place. The
+// table lives in a section of its own named after the process; its first
+// handle is never closed, so that it lasts as long as the process does and
+// belongs to no library.
+constexpr size_t kKeptRecords = 8;
+// A file written this shortly before it was loaded (100 ns units) may be
+// written again within the same tick of the file system's clock, keeping its
+// identity, size and write time: its record is not kept past its users.
+constexpr uint64_t kSettledAge = 2ull * 10'000'000;
+
+struct KeptRecord {
+  BYTE Path[sizeof(Kpd_File::PathW)];
+  BOOL WidePath;
+  WCHAR Name[96];
+  HANDLE Section;
+  DWORD LastUse;
+};
+struct KeptTable {
+  HANDLE Self;
+  DWORD Clock;
+  KeptRecord Records[kKeptRecords];
+};
+
+uint64_t FileTimeValue(const FILETIME& time) {
+  return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+// The table of kept records, made by the first caller; with the handle the
+// caller closes after use (null for the first, whose handle the table keeps).
+// Under Kpd_ShareLock.
+KeptTable* MapKeptTable(HANDLE* handle) {
+  WCHAR name[48];
+  Plat_FormatW(name, 48, u"Local\\QuartenModelKept.%x", GetCurrentProcessId());
+  HANDLE section =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(KeptTable), name);
+  if (!section) return nullptr;
+  auto* table = static_cast<KeptTable*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  if (!table) {
+    CloseHandle(section);
+    return nullptr;
+  }
+  if (!table->Self) {
+    table->Self = section;
+    section = nullptr;
+  }
+  *handle = section;
+  return table;
+}
+
+void UnmapKeptTable(KeptTable* table, HANDLE handle) {
+  UnmapViewOfFile(table);
+  if (handle) CloseHandle(handle);
+}
+
+// Frees the image and index of a record nobody uses or keeps.
+void FreeUnusedRecord(Kpd_SharedImage* shared) {
+  if (shared->Users > 0 || shared->Kept > 0) return;
+  if (shared->Image) GlobalFree(shared->Image);
+  if (shared->Sections) GlobalFree(shared->Sections);
+  shared->Image = nullptr;
+  shared->Sections = nullptr;
+  shared->ImageSize = 0;
+}
+
+// Lets a kept record go: freed here when nobody uses it, else by its last
+// user. Under Kpd_ShareLock.
+void ReleaseKept(KeptRecord* kept) {
+  if (auto* shared = static_cast<Kpd_SharedImage*>(
+          MapViewOfFile(kept->Section, FILE_MAP_ALL_ACCESS, 0, 0, 0))) {
+    if (shared->Kept > 0) --shared->Kept;
+    FreeUnusedRecord(shared);
+    UnmapViewOfFile(shared);
+  }
+  CloseHandle(kept->Section);
+  std::memset(kept, 0, sizeof *kept);
+}
+
+// Keeps the record of the open file for its path (when keep), in place of
+// the record of another file found there before, which goes either way.
+// Under Kpd_ShareLock.
+void KeepRecord(Kpd_File* file, const WCHAR (&name)[96], bool keep) {
+  HANDLE handle = nullptr;
+  KeptTable* table = MapKeptTable(&handle);
+  if (!table) return;
+  const DWORD now = ++table->Clock;
+  KeptRecord* slot = nullptr;
+  for (KeptRecord& kept : table->Records) {
+    if (!kept.Section || kept.WidePath != file->bWidePath ||
+        std::memcmp(kept.Path, file->PathW, sizeof kept.Path) != 0)
+      continue;
+    if (std::memcmp(kept.Name, name, sizeof kept.Name) == 0) {
+      kept.LastUse = now;
+      UnmapKeptTable(table, handle);
+      return;
+    }
+    slot = &kept;
+    break;
+  }
+  if (!keep) {
+    if (slot) ReleaseKept(slot);
+    UnmapKeptTable(table, handle);
+    return;
+  }
+  if (!slot) {
+    for (KeptRecord& kept : table->Records) {
+      if (!kept.Section) {
+        slot = &kept;
+        break;
+      }
+      if (!slot || kept.LastUse < slot->LastUse) slot = &kept;
+    }
+  }
+  if (slot->Section) ReleaseKept(slot);
+  // A handle of its own keeps the record's section while it is kept.
+  HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      sizeof(Kpd_SharedImage), name);
+  if (section) {
+    std::memcpy(slot->Path, file->PathW, sizeof slot->Path);
+    slot->WidePath = file->bWidePath;
+    std::memcpy(slot->Name, name, sizeof slot->Name);
+    slot->Section = section;
+    slot->LastUse = now;
+    ++file->Shared->Kept;
+  }
+  UnmapKeptTable(table, handle);
+}
+
 // The name of the shared record of the open file: the process, then the
 // file's volume, index, size and last write. False when the system cannot
 // say what the file is.
-bool SharedRecordName(HANDLE handle, DWORD size, WCHAR (&name)[96]) {
+bool SharedRecordName(HANDLE handle, DWORD size, WCHAR (&name)[96], FILETIME* written) {
   BY_HANDLE_FILE_INFORMATION info = {};
   if (!GetFileInformationByHandle(handle, &info) || info.nFileSizeHigh != 0 ||
       info.nFileSizeLow != size)
     return false;
+  *written = info.ftLastWriteTime;
   Plat_FormatW(name, 96, u"Local\\QuartenModel.%x.%08x.%08x%08x.%08x.%08x%08x",
                GetCurrentProcessId(), info.dwVolumeSerialNumber, info.nFileIndexHigh,
                info.nFileIndexLow, size, info.ftLastWriteTime.dwHighDateTime,
@@ -235,7 +387,8 @@ bool SharedRecordName(HANDLE handle, DWORD size, WCHAR (&name)[96]) {
 bool AttachSharedImage(Kpd_File* file, HANDLE handle, DWORD size) {
   KeepLastError keep;
   WCHAR name[96];
-  if (size == 0 || !SharedRecordName(handle, size, name)) return false;
+  FILETIME written = {};
+  if (size == 0 || !SharedRecordName(handle, size, name, &written)) return false;
   Kpd_ShareLock lock;
   if (!lock.Held()) return false;
   HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
@@ -261,28 +414,27 @@ bool AttachSharedImage(Kpd_File* file, HANDLE handle, DWORD size) {
     shared->ImageSize = size;
     LONG zero = 0;
     SetFilePointer(handle, 0, &zero, FILE_BEGIN);
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    shared->Settled = FileTimeValue(written) + kSettledAge <= FileTimeValue(now);
   }
   ++shared->Users;
   file->Shared = shared;
   file->SharedSection = section;
   file->pImage = shared->Image;
   file->ImageSize = shared->ImageSize;
+  KeepRecord(file, name, shared->Settled != FALSE);
   return true;
 }
 
-// Drops the file's use of the shared record; the last user frees it.
+// Drops the file's use of the shared record; the last user frees it unless
+// the process keeps it.
 void DetachSharedImage(Kpd_File* file) {
   KeepLastError keep;
   Kpd_SharedImage* shared = file->Shared;
   {
     Kpd_ShareLock lock;
-    if (shared->Users > 0 && --shared->Users == 0) {
-      GlobalFree(shared->Image);
-      if (shared->Sections) GlobalFree(shared->Sections);
-      shared->Image = nullptr;
-      shared->Sections = nullptr;
-      shared->ImageSize = 0;
-    }
+    if (shared->Users > 0 && --shared->Users == 0) FreeUnusedRecord(shared);
     UnmapViewOfFile(shared);
     if (file->SharedSection) CloseHandle(file->SharedSection);
   }
@@ -331,7 +483,10 @@ void Kpd_FreeFile(Kpd_File* file) {
   GlobalFree(file);
 }
 
-Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
+namespace {
+
+// Opens and loads a file of any layout.
+Kpd_File* OpenAnyLayout(const void* path, BOOL wide) {
   if (!path) return nullptr;
   Kpd_File* file = Kpd_AllocFile();
   if (!file) return nullptr;
@@ -372,8 +527,27 @@ Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
   return file;
 }
 
+}  // namespace
+
+Kpd_File* Kpd_OpenFile(const void* path, BOOL wide) {
+  Kpd_File* file = OpenAnyLayout(path, wide);
+  // A file read from disk on each read has no size to hold its tables to.
+  if (!file || file->ImageSize == 0) return file;
+  const bool inside = SectionTablesInside(file);
+  // The reads of the check are the open's, not the caller's.
+  file->ReadCount = 0;
+  if (inside) return file;
+  Kpd_CloseFile(file);
+  SetLastError(ERROR_FILE_CORRUPT);
+  return nullptr;
+}
+
 Kpd_File* Kpd_OpenFileW(LPCWSTR path) {
   return Kpd_OpenFile(path, TRUE);
+}
+
+Kpd_File* Kpd_OpenOwnLayoutFileW(LPCWSTR path) {
+  return OpenAnyLayout(path, TRUE);
 }
 
 void Kpd_CloseFile(Kpd_File* file) {

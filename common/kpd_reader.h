@@ -54,6 +54,12 @@ struct Kpd_SharedImage {
   void* Config;
   LONG ConfigUsers;
   int32_t ConfigCountry;
+  // Whether the file had been written well before it was loaded, so that
+  // the record may be kept while the file stays as it is; and how many
+  // entries of the process's table of kept records hold it. A kept record
+  // outlives its last user.
+  BOOL Settled;
+  LONG Kept;
 };
 
 // An open model file. Zero-filled when created; owned by whoever opened it.
@@ -153,9 +159,15 @@ static_assert(sizeof(Kpd_LongValueRow) == 288 && offsetof(Kpd_LongValueRow, Valu
 // ---- open and close ----
 Kpd_File* Kpd_AllocFile(void);
 void Kpd_FreeFile(Kpd_File* file);
-// path is a CHAR* when wide is 0 and a WCHAR* when it is 1.
+// path is a CHAR* when wide is 0 and a WCHAR* when it is 1. A file of
+// named sections whose entry-offset tables do not all lie inside it is
+// refused: null, with ERROR_FILE_CORRUPT as the last error.
 Kpd_File* Kpd_OpenFile(const void* path, BOOL wide);
 Kpd_File* Kpd_OpenFileW(LPCWSTR path);
+// A file with a layout of its own, read at offsets with this reader (the
+// constraint rules QUARTENC.KPD, the command templates QUARTENM.KPD): opened,
+// loaded and shared as Kpd_OpenFileW, without the check of section tables.
+Kpd_File* Kpd_OpenOwnLayoutFileW(LPCWSTR path);
 void Kpd_CloseFile(Kpd_File* file);
 // A further hold on the shared image of an open file: a file object without
 // a handle of its own that reads the same image, and keeps it (and what is

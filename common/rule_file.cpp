@@ -86,7 +86,7 @@ void Cst_SetEmptyRuleTables(Cst_RuleDirectory* directory) {
 Kpd_File* Kpd_OpenRuleFile(HMODULE module) {
   WCHAR path[MAX_PATH];
   if (!Cfg_BuildSiblingPath(module, CST_RULE_FILE_NAME, path, MAX_PATH)) return nullptr;
-  return Kpd_OpenFileW(path);
+  return Kpd_OpenOwnLayoutFileW(path);
 }
 
 int Kpd_ReadRuleTables(Kpd_File* file, Cst_RuleDirectory* directory) {

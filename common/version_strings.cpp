@@ -43,10 +43,11 @@ void ReadVersionKeys(Kpd_File* file, const KeyTarget* targets, size_t count) {
   Kpd_WalkEntryChain(file, "Version", ReadVersionEntry, &job);
 }
 
-Kpd_File* OpenSibling(HMODULE module, LPCWSTR fileName) {
+// ownLayout: the command file, whose section rows are its own.
+Kpd_File* OpenSibling(HMODULE module, LPCWSTR fileName, bool ownLayout = false) {
   WCHAR path[MAX_PATH];
   if (!Cfg_BuildSiblingPath(module, fileName, path, MAX_PATH)) return nullptr;
-  return Kpd_OpenFileW(path);
+  return ownLayout ? Kpd_OpenOwnLayoutFileW(path) : Kpd_OpenFileW(path);
 }
 
 // The command file keeps its own section rows: 40 bytes (name, first entry
@@ -152,7 +153,7 @@ void Ver_LoadDriverVersion(HMODULE module) {
 }
 
 void Ver_LoadCommandVersion(HMODULE module) {
-  Kpd_File* file = OpenSibling(module, VER_COMMAND_FILE_NAME);
+  Kpd_File* file = OpenSibling(module, VER_COMMAND_FILE_NAME, true);
   if (!file) return;
   ReadCommandVersion(file);
   Kpd_CloseFile(file);

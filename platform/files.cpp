@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -30,6 +31,68 @@ std::set<std::string> g_unlistedFolders;
 // every file).
 DWORD g_writeBudget = PLAT_FILE_WRITE_NORMAL;
 std::string g_fullFolder;
+
+// The file replaced before one of its openings (Plat_SetFileReplaceFault).
+struct ReplaceFault {
+  std::string path;
+  std::string replacement;
+  DWORD opening = 0;
+  DWORD seen = 0;
+  bool inPlace = false;
+};
+ReplaceFault g_replace;
+std::once_flag g_replaceFromEnvironment;
+
+// QUARTEN_REPLACE_BEFORE_OPENING="<opening>|<rename or rewrite>|<path>|<replacement>".
+void ReadReplaceFault() {
+  const char* env = std::getenv("QUARTEN_REPLACE_BEFORE_OPENING");
+  if (!env || !*env) return;
+  std::vector<std::string> parts(1);
+  for (const char* c = env; *c; ++c) {
+    if (*c == '|')
+      parts.emplace_back();
+    else
+      parts.back() += *c;
+  }
+  if (parts.size() != 4 || (parts[1] != "rename" && parts[1] != "rewrite")) return;
+  const unsigned long opening = std::strtoul(parts[0].c_str(), nullptr, 10);
+  if (opening == 0 || opening > 0xFFFFFFFFul) return;
+  std::lock_guard lock(g_faultMutex);
+  g_replace = {parts[2], parts[3], static_cast<DWORD>(opening), 0, parts[1] == "rewrite"};
+}
+
+// Writes the replacement's bytes into the file in place, then deletes it.
+void RewriteInPlace(const std::string& path, const std::string& replacement) {
+  std::string bytes;
+  if (FILE* in = std::fopen(replacement.c_str(), "rb")) {
+    char block[65536];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) != 0;) bytes.append(block, got);
+    std::fclose(in);
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd >= 0) {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+      if (wrote <= 0) break;
+      done += static_cast<size_t>(wrote);
+    }
+    close(fd);
+  }
+  unlink(replacement.c_str());
+}
+
+// Strikes the replace fault when this is the opening it waits for.
+void ReplaceBeforeOpening(const std::string& path) {
+  std::call_once(g_replaceFromEnvironment, ReadReplaceFault);
+  std::lock_guard lock(g_faultMutex);
+  if (g_replace.opening == 0 || path != g_replace.path || ++g_replace.seen != g_replace.opening)
+    return;
+  if (g_replace.inPlace)
+    RewriteInPlace(g_replace.path, g_replace.replacement);
+  else
+    rename(g_replace.replacement.c_str(), g_replace.path.c_str());
+  g_replace = {};
+}
 
 std::string FolderOf(const std::string& nativePath) {
   size_t slash = nativePath.find_last_of('/');
@@ -96,6 +159,7 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
     return INVALID_HANDLE_VALUE;
   }
   std::string path = plat::MapPath(plat::View(fileName));
+  ReplaceBeforeOpening(path);
   int mode = 0;
   if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) {
     mode = O_RDWR;
@@ -588,8 +652,20 @@ PLATAPI void Plat_SetFolderWriteFault(const char* folder, DWORD afterBytes) {
   g_fullFolder = WithoutTrailingSlash(folder ? folder : "");
 }
 
+PLATAPI void Plat_SetFileReplaceFault(const char* path, DWORD opening, const char* replacement,
+                                      BOOL inPlace) {
+  std::call_once(g_replaceFromEnvironment, ReadReplaceFault);
+  std::lock_guard lock(g_faultMutex);
+  if (!path || !replacement || opening == 0) {
+    g_replace = {};
+    return;
+  }
+  g_replace = {path, replacement, opening, 0, inPlace != FALSE};
+}
+
 PLATAPI void Plat_ResetFileControls(void) {
   std::lock_guard lock(g_faultMutex);
+  g_replace = {};
   g_readOnlyFolders.clear();
   g_unlistedFolders.clear();
   g_writeBudget = PLAT_FILE_WRITE_NORMAL;

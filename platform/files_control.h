@@ -27,5 +27,17 @@ PLATAPI void Plat_SetFileWriteFault(DWORD afterBytes);
 // root's spool/ or temp/) only.
 PLATAPI void Plat_SetFolderWriteFault(const char* folder, DWORD afterBytes);
 
-// Lifts every read-only folder and ends the write fault.
+// Replaces a file just before the process opens it for the opening-th time
+// (CreateFileW on that native path, counted from this call): the file at
+// replacement is renamed over it (a new file, as an update installs one), or
+// with inPlace its bytes are written into the file, which stays the same
+// file, and it is deleted. Either way replacement is gone once the fault
+// has struck. A null path ends the fault.
+// A tool started by a test takes the same fault from its environment:
+// QUARTEN_REPLACE_BEFORE_OPENING="<opening>|<rename or rewrite>|<path>|
+// <replacement>", read at the first CreateFileW.
+PLATAPI void Plat_SetFileReplaceFault(const char* path, DWORD opening, const char* replacement,
+                                      BOOL inPlace);
+
+// Lifts every read-only folder and ends the write and replace faults.
 PLATAPI void Plat_ResetFileControls(void);

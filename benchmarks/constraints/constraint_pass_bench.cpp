@@ -57,7 +57,7 @@ struct ShippedModel {
     Cst_SetItems(items);
     Cst_ApplyNumberingType(items, config);
     Cst_RenameBindingEdgeItem(config, &DMode_DefaultOemDev);
-    Kpd_File* ruleFile = Kpd_OpenFileW(Wide(folder + "/QUARTENC.KPD").c_str());
+    Kpd_File* ruleFile = Kpd_OpenOwnLayoutFileW(Wide(folder + "/QUARTENC.KPD").c_str());
     Kpd_ReadRuleTables(ruleFile, &directory);
     if (ruleFile) Kpd_CloseFile(ruleFile);
     rules = directory.RuleCount;

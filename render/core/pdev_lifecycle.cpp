@@ -223,13 +223,6 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patt
                             DEVINFO* info, HDEV engineDevice, LPWSTR deviceName, HANDLE printer) {
   (void)deviceName;
   if (!Rdr_AcquireConfig()) return nullptr;
-  // No job is printed from a missing or damaged PJL template file: the
-  // device record is refused with the reason as the last error.
-  if (const DWORD problem = Pjl_CheckCommandTemplates(); problem != 0) {
-    Rdr_ReleaseConfig();
-    SetLastError(problem);
-    return nullptr;
-  }
   WCHAR printerName[RDR_TEXT_CHARS] = {};
   if (!Rdr_GetPrinterInfo(printer, 0, printerName, sizeof printerName, RDR_INFO_PRINTER_NAME)) {
     Rdr_ReleaseConfig();
@@ -255,7 +248,11 @@ DHPDEV WINAPI DrvEnablePDEV(DEVMODEW* devmode, LPWSTR logicalAddress, ULONG patt
       !Rdr_InitDeviceBlock(pdev, settings, printer, engineDevice, printerName, logicalAddress) ||
       !Rdr_PhaseSettings(pdev, settings, RDR_PHASE_CREATE) ||
       !Draw_FontTablePhase(pdev, settings, RDR_PHASE_CREATE)) {
+    // No job is printed from a missing or damaged PJL template file: the
+    // device record is refused with the reason as the last error.
+    const DWORD error = GetLastError();
     DiscardPdev(pdev);
+    SetLastError(error);
     return nullptr;
   }
 
@@ -289,6 +286,10 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
   if ((oldPdev->dwOutputState & RDR_STATE_PAGE_BEGUN) != 0) Rdr_PageEndStep(oldPdev);
   // Asked before the carry, which hands the document job id on.
   const bool documentOpenInOldOnly = oldPdev->dwDocJobId != 0 && newPdev->dwDocJobId == 0;
+  // A job under way ends with the command templates it started with, not
+  // with what the file holds now.
+  if (oldPdev->dwDocJobId != 0 || (oldPdev->dwOutputState & RDR_STATE_JOB_BEGUN) != 0)
+    Pjl_TakeJobTemplates(newPdev, oldPdev);
   Rdr_CarryJobState(oldPdev, newPdev);
 
   // A reset inside a document must not lose the job's secure-print values.

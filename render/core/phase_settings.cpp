@@ -181,6 +181,12 @@ int Rdr_InitRenderSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings) {
 int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
   switch (phase) {
     case RDR_PHASE_CREATE: {
+      // No record is made without whole command templates: a job framed
+      // from a missing or damaged file would lose its start or its end.
+      if (const DWORD problem = Pjl_LoadCommandTemplates(pdev); problem != 0) {
+        SetLastError(problem);
+        return 0;
+      }
       StateResetA(pdev, settings);
       Rdr_FreePathCache(pdev);
       pdev->lCellScaleY = kCellScaleOne;
@@ -197,7 +203,6 @@ int Rdr_PhaseSettings(Rdr_Pdev* pdev, Udc_WorkDevMode* settings, int phase) {
       pdev->dwNoOutput = 0;
       pdev->dwDiscard = 0;
       ReadCustomPaperData(pdev);
-      Pjl_LoadCommandTemplates(pdev);
       Rdr_PdevLive* live = Rdr_LiveOf(pdev);
       auto* commands = static_cast<Rdr_ColorSettingCommand*>(live->pColorCommands);
       Rdr_LoadColorSettingCommands(&commands);

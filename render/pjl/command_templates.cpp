@@ -395,22 +395,10 @@ void SetTemplates(Rdr_Pdev* pdev, Pjl_PageCommandGroup* beginPage, Pjl_CommandGr
 
 }  // namespace
 
-void Pjl_LoadCommandTemplates(Rdr_Pdev* pdev) {
-  if (!pdev) return;
-  EnsureCipherKeys();
-  WCHAR path[MAX_PATH];
-  if (!Cfg_BuildSiblingPath(Rdr_GetModuleInstance(), PJL_TEMPLATE_FILE, path, MAX_PATH)) {
-    Pjl_FreeCommandTemplates(pdev);
-    return;
-  }
-  Pjl_LoadCommandTemplatesFrom(pdev, path);
-}
+namespace {
 
-void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
-  if (!pdev) return;
-  Pjl_FreeCommandTemplates(pdev);
-  Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
-  if (!file) return;
+// Reads the templates of an open file into the record.
+void LoadTemplates(Rdr_Pdev* pdev, Kpd_File* file) {
   auto* beginPage = ReadCommandSection<Pjl_PageCommandGroup, Pjl_PageCommandRow>(
       file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE);
   auto* start = ReadCommandSection<Pjl_CommandGroup, Pjl_CommandRow>(
@@ -421,16 +409,11 @@ void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
   Pjl_ReadEncryptionSection(file);
   ReadModelKeys(file, PJL_SECTION_AES_MODEL_KEYS, 0);
   ReadModelKeys(file, PJL_SECTION_DES_MODEL_KEYS, 1);
-  Kpd_CloseFile(file);
 }
 
-DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
-  Kpd_File* file = path ? Kpd_OpenFileW(path) : nullptr;
-  if (!file) return ERROR_FILE_NOT_FOUND;
-  if (DWORD answer = 0; CheckedBefore(file, &answer)) {
-    Kpd_CloseFile(file);
-    return answer;
-  }
+// Pjl_CheckTemplateFile on an open file.
+DWORD CheckTemplates(Kpd_File* file) {
+  if (DWORD answer = 0; CheckedBefore(file, &answer)) return answer;
   Stretches stretches;
   const bool valid =
       CheckCommandSection(file, PJL_SECTION_BEGIN_PAGE, PJL_PAGE_TEXT_SIZE, stretches) &&
@@ -442,6 +425,68 @@ DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
       CheckValueRows<Pjl_ModelKeyRecord>(file, PJL_SECTION_DES_MODEL_KEYS, ModelKeyRowOk);
   const DWORD answer = valid ? 0 : ERROR_FILE_CORRUPT;
   RememberChecked(file, answer);
+  return answer;
+}
+
+// Whether the record holds templates that frame a job: the end of job
+// among them.
+bool HoldsJobEnd(Rdr_Pdev* pdev) {
+  const Pjl_CommandGroup* end = Pjl_GetEndCommandTemplates(pdev);
+  if (!end || !Pjl_GetStartCommandTemplates(pdev)) return false;
+  for (const Pjl_CommandGroup* group = end; group->Name[0]; ++group) {
+    if (std::strcmp(group->Name, "Trailer") != 0 || !group->Rows) continue;
+    for (const Pjl_CommandRow* row = group->Rows; row->Name[0]; ++row)
+      if (std::strcmp(row->Name, "EndJob") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+DWORD Pjl_LoadCommandTemplates(Rdr_Pdev* pdev) {
+  if (!pdev) return ERROR_INVALID_PARAMETER;
+  Pjl_FreeCommandTemplates(pdev);
+  EnsureCipherKeys();
+  WCHAR path[MAX_PATH];
+  if (!Cfg_BuildSiblingPath(Rdr_GetModuleInstance(), PJL_TEMPLATE_FILE, path, MAX_PATH))
+    return ERROR_FILE_NOT_FOUND;
+  // One opening for the check and the read: what is read is what was
+  // checked, whatever happens to the file meanwhile.
+  Kpd_File* file = Kpd_OpenOwnLayoutFileW(path);
+  if (!file) return ERROR_FILE_NOT_FOUND;
+  DWORD problem = CheckTemplates(file);
+  if (problem == 0) {
+    LoadTemplates(pdev, file);
+    if (!HoldsJobEnd(pdev)) problem = ERROR_NOT_ENOUGH_MEMORY;
+  }
+  Kpd_CloseFile(file);
+  if (problem != 0) Pjl_FreeCommandTemplates(pdev);
+  return problem;
+}
+
+void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path) {
+  if (!pdev) return;
+  Pjl_FreeCommandTemplates(pdev);
+  Kpd_File* file = path ? Kpd_OpenOwnLayoutFileW(path) : nullptr;
+  if (!file) return;
+  LoadTemplates(pdev, file);
+  Kpd_CloseFile(file);
+}
+
+void Pjl_TakeJobTemplates(Rdr_Pdev* to, Rdr_Pdev* from) {
+  if (!to || !from || to == from) return;
+  Pjl_PageCommandGroup* beginPage = Pjl_GetBeginPageTemplates(to);
+  Pjl_CommandGroup* start = Pjl_GetStartCommandTemplates(to);
+  Pjl_CommandGroup* end = Pjl_GetEndCommandTemplates(to);
+  SetTemplates(to, Pjl_GetBeginPageTemplates(from), Pjl_GetStartCommandTemplates(from),
+               Pjl_GetEndCommandTemplates(from));
+  SetTemplates(from, beginPage, start, end);
+}
+
+DWORD Pjl_CheckTemplateFile(LPCWSTR path) {
+  Kpd_File* file = path ? Kpd_OpenOwnLayoutFileW(path) : nullptr;
+  if (!file) return ERROR_FILE_NOT_FOUND;
+  const DWORD answer = CheckTemplates(file);
   Kpd_CloseFile(file);
   return answer;
 }

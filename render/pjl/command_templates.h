@@ -115,12 +115,19 @@ struct Pjl_ModelKey {
 };
 
 // Loads QUARTENM.KPD from the rendering core's own folder into the record
-// (any templates it held are freed first). A missing file or section leaves
-// the pointers null; nothing is reported.
-void Pjl_LoadCommandTemplates(Rdr_Pdev* pdev);
-// The same from a given file (the library's own file, or a test's).
+// (any templates it held are freed first), checked as
+// Pjl_CheckTemplateFile and read in the same opening of the file. 0, or
+// why the record holds no templates: ERROR_FILE_NOT_FOUND, ERROR_FILE_CORRUPT
+// or ERROR_NOT_ENOUGH_MEMORY.
+DWORD Pjl_LoadCommandTemplates(Rdr_Pdev* pdev);
+// Takes what it can of a given file (a test's), unchecked: a missing file
+// or section leaves the pointers null; nothing is reported.
 void Pjl_LoadCommandTemplatesFrom(Rdr_Pdev* pdev, LPCWSTR path);
 void Pjl_FreeCommandTemplates(Rdr_Pdev* pdev);
+// A job keeps the templates it started with: a record made for a job under
+// way (a reset of its device context) takes those of the job's record, which
+// takes its in exchange and frees them with itself.
+void Pjl_TakeJobTemplates(Rdr_Pdev* to, Rdr_Pdev* from);
 
 // Whether a template file reads as a whole, valid one, before a device
 // record relies on it (the loader above takes what it can of any file; a

@@ -217,7 +217,13 @@ void Pjl_WriteJobHeader(Rdr_Pdev* pdev) {
 
 void Pjl_WriteJobTrailer(Rdr_Pdev* pdev) {
   const Pjl_CommandGroup* groups = Pjl_GetEndCommandTemplates(pdev);
-  if (!groups) return;
-  for (const Pjl_CommandGroup* group = groups; group->Name[0]; ++group)
-    if (std::strcmp(group->Name, "Trailer") == 0) Pjl_WriteGroupRow(pdev, group, "EndJob");
+  bool ended = false;
+  for (const Pjl_CommandGroup* group = groups; group && group->Name[0]; ++group) {
+    if (std::strcmp(group->Name, "Trailer") != 0 || !group->Rows) continue;
+    if (!group->Rows[Pjl_FindTemplateItem(group->Rows, "EndJob")].Name[0]) continue;
+    Pjl_WriteGroupRow(pdev, group, "EndJob");
+    ended = true;
+  }
+  // A job without its end is never taken for printed.
+  if (!ended) Rdr_StopOutput(pdev, ERROR_FILE_CORRUPT);
 }

@@ -32,8 +32,11 @@ class FeatureSettingTest : public KpdTest {
   }
 
   // reads: the reads the build made of the file.
+  // A file the open refuses is built from memory: the builder bounds its
+  // reads on any image.
   ConfigPtr Build(const Bytes& image, DWORD* reads = nullptr) {
     KpdPtr file = Open(image);
+    if (!file) file = OpenInMemory(image);
     ConfigPtr config(Kpd_BuildDeviceConfig(file.get()));
     if (reads != nullptr) *reads = file->ReadCount;
     return config;
@@ -311,6 +314,8 @@ TEST_F(FeatureSettingTest, corrupt_row_tables_leave_the_absent_values) {
   for (const Case& c : cases) {
     Bytes patched = image;
     SetU32(patched, c.at, c.value);
+    // The open refuses the section's entry table outside the file.
+    EXPECT_EQ(Open(patched) == nullptr, c.at == 8 + 52 + 8) << c.what;
     DWORD reads = 0;
     ConfigPtr config = Build(patched, &reads);
     // A damaged count is not walked: the build reads no more than the whole

@@ -2,6 +2,7 @@
 // writer, written into the test's state root and opened with the reader.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "common/device_config.h"
 #include "common/kpd_reader.h"
 #include "platform/win_base.h"
+#include "platform/win_memory.h"
 #include "tests/support/state_root.h"
 #include "tools/kpdc/kpd_writer.h"
 
@@ -59,6 +61,18 @@ class KpdTest : public StateRootTest {
       if (!file->Shared) GlobalFree(file->pImage);
       file->pImage = nullptr;
     }
+    return file;
+  }
+
+  // A file object over the bytes as they are, without the open's check of
+  // the section tables: the parsers bound their walks over such images too.
+  static KpdPtr OpenInMemory(const Bytes& image) {
+    KpdPtr file(Kpd_AllocFile());
+    if (!file) return file;
+    file->pImage = static_cast<BYTE*>(GlobalAlloc(GPTR, image.empty() ? 1 : image.size()));
+    if (!file->pImage) return nullptr;
+    std::copy(image.begin(), image.end(), file->pImage);
+    file->ImageSize = static_cast<DWORD>(image.size());
     return file;
   }
 

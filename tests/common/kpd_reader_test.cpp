@@ -2,6 +2,8 @@
 // file, strings, number parsers, and files that lie about their own layout.
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/kpd_records.h"
@@ -354,6 +356,73 @@ TEST_F(KpdOpenTest, missing_file_gives_no_object) {
   EXPECT_EQ(Kpd_OpenFileW(W(root() + "/NOPE.KPD").c_str()), nullptr);
   EXPECT_EQ(Kpd_OpenFile((root() + "/NOPE.KPD").c_str(), FALSE), nullptr);
   EXPECT_EQ(Kpd_OpenFileW(nullptr), nullptr);
+}
+
+// Every section's table of entry offsets lies inside the file, or the file
+// is refused when it is opened: a table that starts at, across or past the
+// end would read as no entries and pass for a model without them. A file of
+// a layout of its own is opened as it is.
+TEST_F(KpdOpenTest, a_section_table_at_across_or_past_the_end_is_refused) {
+  const Bytes good = ThreeSections();
+  const DWORD size = static_cast<DWORD>(good.size());
+  // The second section's descriptor: count, default entry, table.
+  const DWORD second = U32At(good, kFirstHeader + 48);
+  const DWORD descriptor = second + KPD_SECTION_HEADER_SIZE;
+  ASSERT_GT(U32At(good, descriptor), 0u);
+  struct Case {
+    const char* what;
+    int32_t count;
+    DWORD table;
+    bool refused;
+  } cases[] = {
+      {"the last slot ends at the end", 1, size - 4, false},
+      {"no entries, the table past the end", 0, size + 100, false},
+      {"a negative count, the table past the end", -1, 0xFFFFFFF0u, false},
+      {"the table at the end", 1, size, true},
+      {"the last slot across the end", 1, size - 2, true},
+      {"two slots, the second past the end", 2, size - 4, true},
+      {"the table past the end", 1, size + 4, true},
+      {"the table at the last offset", 1, 0xFFFFFFFFu, true},
+      {"a count the file cannot hold", 0x7FFFFFFF, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes image = good;
+    SetU32(image, descriptor, static_cast<uint32_t>(c.count));
+    SetU32(image, descriptor + 8, c.table);
+    const std::string path = WriteImage(image);
+    SetLastError(0);
+    KpdPtr wide(Kpd_OpenFileW(W(path).c_str()));
+    KpdPtr narrow(Kpd_OpenFile(path.c_str(), FALSE));
+    EXPECT_EQ(wide == nullptr, c.refused);
+    EXPECT_EQ(narrow == nullptr, c.refused);
+    if (c.refused) EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT));
+    KpdPtr own(Kpd_OpenOwnLayoutFileW(W(path).c_str()));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->ImageSize, size);
+  }
+}
+
+// The shipped device description with one section's table moved past its
+// end, whichever section it is, is refused.
+TEST_F(KpdOpenTest, the_shipped_model_with_a_section_table_past_its_end_is_refused) {
+  std::ifstream in(DriverDir() + "/QUARTEND.KPD", std::ios::binary);
+  const Bytes good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 1024u);
+  KpdPtr sound(Kpd_OpenFileW(W(WriteImage(good, "QUARTEND.KPD")).c_str()));
+  ASSERT_TRUE(sound);
+  for (const char* name : {"FeatureSetting", "MediaType", "PaperSize", "DevInfo", "Version"}) {
+    SCOPED_TRACE(name);
+    const DWORD header = Kpd_FindSection(sound.get(), name);
+    ASSERT_NE(header, 0u);
+    const DWORD descriptor = header + KPD_SECTION_HEADER_SIZE;
+    if (static_cast<int32_t>(U32At(good, descriptor)) <= 0) continue;
+    Bytes image = good;
+    SetU32(image, descriptor + 8, static_cast<uint32_t>(image.size()) + 64);
+    SetLastError(0);
+    EXPECT_EQ(KpdPtr(Kpd_OpenFileW(W(WriteImage(image, "DAMAGED.KPD")).c_str())), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT));
+  }
 }
 
 TEST(KpdNumbers, parse_int_reads_blanks_sign_and_digits) {

@@ -3,6 +3,7 @@
 // changed on disk is read anew, the shared record outlives whichever user
 // goes first and is freed with the last; and the driver's libraries, loaded
 // and unloaded in any order, build the model's record once between them.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,59 @@ TEST_F(KpdSharingTest, the_last_user_frees_and_the_next_open_loads_again) {
   EXPECT_NE(Kpd_FindSection(again.get(), "PaperSize"), 0u);
   EXPECT_GT(again->ReadCount, 0u);
   again.reset();
+#ifdef QUARTEN_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
+// The libraries that read a model file come and go during a job; the
+// process reads the file once while it stays as it was, and anew when it is
+// rewritten or replaced. A file written again with its identity, size and
+// write time kept shows which: what is opened is what was first read.
+TEST_F(KpdSharingTest, an_unchanged_file_is_read_once_however_often_it_is_opened) {
+  namespace fs = std::filesystem;
+  const Bytes first = TwoSections("A4");
+  const Bytes second = TwoSections("B5");
+  ASSERT_EQ(first.size(), second.size());
+  const std::string path = WriteImage(first);
+  // Written well before the process reads it, as an installed file is.
+  const fs::file_time_type written = fs::last_write_time(path) - std::chrono::hours(1);
+  fs::last_write_time(path, written);
+  auto Opened = [&path] {
+    KpdPtr file(Kpd_OpenFileW(W(path).c_str()));
+    EXPECT_TRUE(file && file->pImage);
+    return file ? Bytes(file->pImage, file->pImage + file->ImageSize) : Bytes();
+  };
+  EXPECT_EQ(Opened(), first);
+
+  // The same file, the same size and the same write time: not read again,
+  // though nobody held it in between.
+  WriteImage(second);
+  fs::last_write_time(path, written);
+  EXPECT_EQ(Opened(), first);
+  EXPECT_EQ(Opened(), first);
+
+  // A later write time: read anew, and kept in its turn.
+  fs::last_write_time(path, written + std::chrono::minutes(1));
+  EXPECT_EQ(Opened(), second);
+  WriteImage(first);
+  fs::last_write_time(path, written + std::chrono::minutes(1));
+  EXPECT_EQ(Opened(), second);
+
+  // Another file renamed over it: read anew.
+  const std::string other = WriteImage(TwoSections("C5"), "NEW.KPD");
+  fs::last_write_time(other, written);
+  fs::rename(other, path);
+  EXPECT_EQ(Opened(), TwoSections("C5"));
+
+  // A file just written is read at each opening that finds nobody holding
+  // it: it may be written again within the same tick of the file clock.
+  WriteImage(first);
+  EXPECT_EQ(Opened(), first);
+  std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
+      .write(reinterpret_cast<const char*>(second.data()),
+             static_cast<std::streamsize>(second.size()));
+  EXPECT_EQ(Opened(), second);
 #ifdef QUARTEN_LEAK_CHECK
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif

@@ -127,7 +127,10 @@ TEST_F(DefaultPaperTest, no_readable_paper_leaves_the_settings_alone) {
       {"default record cut short", cut},
   };
   for (const Case& c : cases) {
+    // A file cut inside its tables is refused by the open; the loader
+    // still reads its image without harm.
     auto file = Open(c.image);
+    if (!file) file = OpenInMemory(c.image);
     ASSERT_TRUE(file) << c.name;
     OEMDEV oemdev = before;
     EXPECT_EQ(Kpd_LoadDefaultPaper(file.get(), nullptr, &oemdev), FALSE) << c.name;

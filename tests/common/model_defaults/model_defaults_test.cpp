@@ -667,7 +667,11 @@ TEST_P(ModelDefaultsTest, fills_the_template) {
   Model model;
   AddKey(model, "Version", "Ver_Basic");
   if (c.model) c.model(model);
-  KpdPtr file = Open(model.Build());
+  // A file the open refuses (a section table outside it) is read from
+  // memory: the fill bounds its reads on any image.
+  const Bytes image = model.Build();
+  KpdPtr file = Open(image);
+  if (!file) file = OpenInMemory(image);
   ASSERT_TRUE(file);
   ConfigPtr config(Kpd_BuildDeviceConfig(file.get()));
   ASSERT_TRUE(config);

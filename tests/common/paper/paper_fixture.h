@@ -103,8 +103,11 @@ class TrayTableTest : public KpdTest {
     KpdTest::TearDown();
   }
 
+  // A file the open refuses (a section table outside it) is built from
+  // memory: the builders bound their reads on any image.
   ConfigPtr Build(const Bytes& image) {
     KpdPtr file = Open(image);
+    if (!file) file = OpenInMemory(image);
     return ConfigPtr(Kpd_BuildDeviceConfig(file.get()));
   }
 };

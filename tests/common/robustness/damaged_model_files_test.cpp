@@ -142,7 +142,7 @@ TEST_F(DamagedModelFiles, rule_file_loads_whole_or_empty) {
   for (size_t i = 0; i < copies.size(); ++i) {
     SCOPED_TRACE("copy " + std::to_string(i));
     std::u16string path = Write(copies[i], "QUARTENC.KPD");
-    Kpd_File* file = Kpd_OpenFileW(path.c_str());
+    Kpd_File* file = Kpd_OpenOwnLayoutFileW(path.c_str());
     if (!file) continue;
     Cst_RuleDirectory directory = {};
     Kpd_ReadRuleTables(file, &directory);

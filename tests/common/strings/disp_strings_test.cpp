@@ -95,7 +95,9 @@ TEST_F(DispStringTest, an_entry_chain_that_loops_ends_at_what_the_file_can_hold)
   uint32_t entry = quarten_test::U32At(image, 8 + 32);
   quarten_test::SetU32(image, entry + 12, entry);
   quarten_test::SetU32(image, 8 + 52, 0x7FFFFFFF);
-  auto kpd = Open(image);
+  // The open refuses such a file; the walk is bounded all the same.
+  EXPECT_EQ(Open(image), nullptr);
+  auto kpd = OpenInMemory(image);
   std::vector<Cfg_DispStringRow> table = {Row(1, "A"), {}};
   EXPECT_EQ(Kpd_LoadDispStringTable(kpd.get(), "Loop", table.data()), 1);
   EXPECT_EQ(Text(table[0].Text), u"A1");

@@ -296,7 +296,7 @@ TEST_F(RuleFileTest, missing_file_gives_one_empty_entry_per_table) {
 // The shipped rules: every kind in one run, every rule inside its tables,
 // every condition with a comparison the engine knows.
 TEST_F(RuleFileTest, the_model_rule_file_is_consistent) {
-  KpdPtr file(Kpd_OpenFileW(quarten_test::DriverPath("QUARTENC.KPD").c_str()));
+  KpdPtr file(Kpd_OpenOwnLayoutFileW(quarten_test::DriverPath("QUARTENC.KPD").c_str()));
   ASSERT_TRUE(file);
   ASSERT_EQ(Kpd_ReadRuleTables(file.get(), &directory_), 1);
   ASSERT_GT(directory_.RuleCount, 10u);

@@ -11,6 +11,7 @@
 #include "common/custom_paper.h"
 #include "platform/plat_control.h"
 #include "platform/win_spool.h"
+#include "render/device/output_sink.h"
 #include "render/device/render_config.h"
 #include "render/pjl/job_header.h"
 #include "render/pjl/value_encryption.h"
@@ -181,6 +182,9 @@ TEST_F(JobHeaderTest, trailer_writes_every_trailer_group) {
   Load(none);
   Pjl_WriteJobTrailer(pdev_);
   EXPECT_EQ(FinishJob(), "");
+  // A job without its end fails: its output stops with the reason.
+  EXPECT_EQ(Rdr_OutputStopError(pdev_), static_cast<DWORD>(ERROR_FILE_CORRUPT));
+  pdev_->dwOutputState = 0;
   StartJob();
 
   TemplateImage two;

@@ -1070,4 +1070,73 @@ TEST_F(MainJobTest, main_jobs_started_together_all_print) {
   EXPECT_EQ(printed, static_cast<size_t>(kRuns)) << jobs;
 }
 
+// The template file replaced just before each of the main job's openings of
+// it in turn: renamed over by a copy cut in half, as an update caught half
+// way leaves it, and rewritten in place with nothing. The job either prints
+// whole with the file it started with, its end of job and closing universal
+// exit last, or fails and is not recorded printed; until an opening the
+// job no longer comes to.
+TEST_F(MainJobTest, a_template_file_replaced_during_the_job_leaves_it_whole_or_failed) {
+  const std::vector<uint8_t> good = Read(quarten_test::DriverDir() + "/QUARTENM.KPD");
+  ASSERT_GT(good.size(), 100u);
+  const std::string end = "\x1B%-12345X@PJL EOJ\r\n\x1B%-12345X";
+  struct Case {
+    const char* mode;
+    std::vector<uint8_t> replacement;
+  } cases[] = {
+      {"rename", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+      {"rewrite", std::vector<uint8_t>()},
+  };
+  for (const Case& c : cases) {
+    DWORD opening = 1;
+    for (;; ++opening) {
+      SCOPED_TRACE(std::string(c.mode) + " before opening " + std::to_string(opening));
+      ASSERT_LT(opening, 40u) << "the file is opened without end";
+      std::filesystem::remove_all(root() + "/driver");
+      const std::string folder = DriverCopy(root(), good);
+      const std::string replacement = root() + "/replacement.kpd";
+      std::ofstream(replacement, std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.replacement.data()),
+                 static_cast<std::streamsize>(c.replacement.size()));
+      std::string before;
+      ASSERT_EQ(quarten_test::RunCommand(quarten_test::BinDir() + "/quartenadm list-jobs", &before),
+                0);
+      const std::string copy = root() + "/job.prn";
+      std::filesystem::remove(copy);
+      std::string output;
+      const int status = quarten_test::RunCommand(
+          "QUARTEN_REPLACE_BEFORE_OPENING='" + std::to_string(opening) + "|" + c.mode + "|" +
+              folder + "/QUARTENM.KPD|" + replacement + "' " + quarten_test::BinDir() +
+              "/mainjob --driver-dir '" + folder + "' --copy-to '" + copy + "' 2>&1",
+          &output);
+      const bool struck = !std::filesystem::exists(replacement);
+      std::string jobs;
+      ASSERT_EQ(quarten_test::RunCommand(quarten_test::BinDir() + "/quartenadm list-jobs", &jobs),
+                0);
+      // The job this run spooled, if it came to one.
+      auto count = [](const std::string& list) {
+        size_t n = list.rfind("job ", 0) == 0 ? 1 : 0;
+        for (size_t at = list.find("\njob "); at != std::string::npos;
+             at = list.find("\njob ", at + 1))
+          ++n;
+        return n;
+      };
+      const std::string lastJob =
+          count(jobs) > count(before) ? jobs.substr(jobs.rfind("job ")) : "";
+      if (status == 0) {
+        const std::vector<uint8_t> job = Read(copy);
+        ASSERT_GE(job.size(), end.size()) << output;
+        EXPECT_EQ(std::string(job.end() - static_cast<std::ptrdiff_t>(end.size()), job.end()), end)
+            << output;
+        EXPECT_NE(lastJob.find(", printed"), std::string::npos) << jobs;
+      } else {
+        EXPECT_EQ(lastJob.find(", printed"), std::string::npos) << output << jobs;
+      }
+      if (!struck) break;
+    }
+    // The job opened the file at least once before it ended.
+    EXPECT_GT(opening, 1u) << c.mode;
+  }
+}
+
 }  // namespace

@@ -798,7 +798,7 @@ namespace {
 // The shipped rule file: every rule usable and resolved to the model's
 // items, and both kinds of pass run over it on the Basics page.
 TEST_F(PassTest, the_shipped_rules_resolve_and_run) {
-  Kpd_File* file = Kpd_OpenFileW(quarten_test::DriverPath("QUARTENC.KPD").c_str());
+  Kpd_File* file = Kpd_OpenOwnLayoutFileW(quarten_test::DriverPath("QUARTENC.KPD").c_str());
   ASSERT_NE(file, nullptr);
   Cst_FreeRuleTables(&directory_);
   ASSERT_EQ(Kpd_ReadRuleTables(file, &directory_), 1);

@@ -140,7 +140,7 @@ inline int LoadRuleFile(const std::string& folder, const Bytes& image,
   if (!out) return 0;
   std::fwrite(image.data(), 1, image.size(), out);
   std::fclose(out);
-  Kpd_File* file = Kpd_OpenFileW(W(path).c_str());
+  Kpd_File* file = Kpd_OpenOwnLayoutFileW(W(path).c_str());
   Cst_FreeRuleIndex();
   Cst_FreeRuleTables(directory);
   const int loaded = Kpd_ReadRuleTables(file, directory);

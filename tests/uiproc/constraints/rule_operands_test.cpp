@@ -99,7 +99,7 @@ class OperandTest : public ConstraintTest {
     FILE* out = std::fopen(path.c_str(), "wb");
     std::fwrite(image.data(), 1, image.size(), out);
     std::fclose(out);
-    Kpd_File* file = Kpd_OpenFileW(quarten_test::W(path).c_str());
+    Kpd_File* file = Kpd_OpenOwnLayoutFileW(quarten_test::W(path).c_str());
     EXPECT_NE(file, nullptr);
     Cst_FreeRuleTables(&directory_);
     EXPECT_EQ(Kpd_ReadRuleTables(file, &directory_), 1);

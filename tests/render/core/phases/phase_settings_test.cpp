@@ -65,6 +65,13 @@ class PhaseTest : public StateRootTest {
                                 .driver = kDriver,
                                 .deviceId = u"MFG:Quarten;"});
     ASSERT_NE(printer_, nullptr);
+    // The driver's folder stands for the rendering core's: the record is
+    // made with the model's command templates beside it. Mapped for its path
+    // only: its own attach does not run.
+    module_ = LoadLibraryExW(quarten_test::DriverPath("QUARTENX.DLL").c_str(), nullptr,
+                             LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module_, nullptr);
+    Rdr_SetModuleInstance(module_);
     pdev_ = Rdr_AllocPdev();
     ASSERT_NE(pdev_, nullptr);
     pdev_->hPrinter = printer_;
@@ -79,6 +86,8 @@ class PhaseTest : public StateRootTest {
       Rdr_FreePdev(pdev_);
     }
     if (printer_ != nullptr) ClosePrinter(printer_);
+    Rdr_SetModuleInstance(nullptr);
+    if (module_ != nullptr) FreeLibrary(module_);
     StateRootTest::TearDown();
   }
 
@@ -124,6 +133,7 @@ class PhaseTest : public StateRootTest {
   }
 
   HANDLE printer_ = nullptr;
+  HMODULE module_ = nullptr;
   Rdr_Pdev* pdev_ = nullptr;
   Udc_WorkDevMode* settings_ = nullptr;
 };
