@@ -77,7 +77,8 @@ function(quarten_add_test target)
     # and each case's test reports what that run printed for it
     # (batch_case.sh). After a run that failed, every case runs by itself;
     # the slow ones always do. Starting a sanitizer-built program costs more
-    # than most cases.
+    # than most cases. The run shuffles the cases with a new seed each time,
+    # which it prints; a case that failed in it fails (batch_run.sh).
     set(results ${CMAKE_BINARY_DIR}/tests/batch/${target})
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
       "/bin/sh;${CMAKE_SOURCE_DIR}/tests/support/batch_case.sh;${results}")

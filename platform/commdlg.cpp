@@ -351,6 +351,15 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool save) {
       given.clear();
       break;
     }
+    // A name the file system refuses is refused here, as the system's
+    // dialog does, before the caller hears of it.
+    if (!plat::NamesValid(chosen)) {
+      WCHAR title[256] = {};
+      GetWindowTextW(d.host, title, 256);
+      MessageBoxW(d.host, (chosen + u"\nThe file name is not valid.").c_str(), title,
+                  MB_OK | MB_ICONWARNING);
+      continue;
+    }
     TakeFile(*ofn, chosen);
     if (Notify(d, CDN_FILEOK) != 0 || !Confirmed(d, chosen)) continue;  // stays open
     ok = true;

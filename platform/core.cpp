@@ -501,6 +501,27 @@ std::string MapPath(std::u16string_view path) {
   return WithNameAsStored(MapPathAsWritten(path));
 }
 
+bool NamesValid(std::u16string_view path, bool pattern) {
+  const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  size_t start = 0;
+  if (path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
+      (path[2] == u'?' || path[2] == u'.') && separator(path[3]))
+    start = 4;
+  if (path.size() >= start + 2 && path[start + 1] == u':' &&
+      ((path[start] >= u'A' && path[start] <= u'Z') ||
+       (path[start] >= u'a' && path[start] <= u'z')))
+    start += 2;
+  size_t last = path.size();
+  while (last > start && !separator(path[last - 1])) --last;
+  for (size_t i = start; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    if (c < 0x20) return false;
+    if (pattern && i >= last && (c == u'*' || c == u'?')) continue;
+    if (std::u16string_view(u"<>:\"|?*").find(c) != std::u16string_view::npos) return false;
+  }
+  return true;
+}
+
 SchemaRegistration::SchemaRegistration(const char* sql) {
   Schemas().push_back(sql);
 }

@@ -129,6 +129,14 @@ std::shared_ptr<FileObject> FileOf(HANDLE file) {
   return plat::LookupHandleAs<FileObject>(file);
 }
 
+// Whether the system takes the path's names; if not, ERROR_INVALID_NAME
+// is the last error.
+bool NameAccepted(std::u16string_view path, bool pattern = false) {
+  if (plat::NamesValid(path, pattern)) return true;
+  SetLastError(ERROR_INVALID_NAME);
+  return false;
+}
+
 DWORD CopyPathOut(const std::string& native, LPWSTR buffer, DWORD size) {
   std::u16string wide = plat::ToU16(native);
   if (!buffer || wide.size() + 1 > size) return static_cast<DWORD>(wide.size() + 1);
@@ -158,6 +166,7 @@ PLATAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD access, DWORD, LPSECUR
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  if (!NameAccepted(plat::View(fileName))) return INVALID_HANDLE_VALUE;
   std::string path = plat::MapPath(plat::View(fileName));
   ReplaceBeforeOpening(path);
   int mode = 0;
@@ -411,6 +420,7 @@ PLATAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
+  if (!NameAccepted(plat::View(fileName))) return FALSE;
   std::string path = plat::MapPath(plat::View(fileName));
   struct stat st {};
   if ((lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || InReadOnlyFolder(path)) {
@@ -434,6 +444,7 @@ PLATAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
+  if (!NameAccepted(plat::View(fileName))) return INVALID_FILE_ATTRIBUTES;
   struct stat st {};
   if (stat(plat::MapPath(plat::View(fileName)).c_str(), &st) != 0) {
     SetLastError(plat::ErrorFromErrno(errno));
@@ -453,6 +464,7 @@ PLATAPI BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
+  if (!NameAccepted(plat::View(path))) return FALSE;
   std::string native = WithoutTrailingSlash(plat::MapPath(plat::View(path)));
   if (InReadOnlyFolder(native)) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -505,6 +517,7 @@ PLATAPI BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
+  if (!NameAccepted(plat::View(from)) || !NameAccepted(plat::View(to))) return FALSE;
   std::string source = plat::MapPath(plat::View(from));
   std::string target = plat::MapPath(plat::View(to));
   if (InReadOnlyFolder(source) || InReadOnlyFolder(target)) {
@@ -576,6 +589,7 @@ PLATAPI UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique
     return true;
   };
   if (unique != 0) return copyOut(nameOf(unique)) ? unique & 0xFFFF : 0;
+  if (!NameAccepted(nameOf(1))) return 0;
   if (!plat::StateRootUsable()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
@@ -687,6 +701,7 @@ PLATAPI HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
+  if (!NameAccepted(plat::View(pattern), true)) return INVALID_HANDLE_VALUE;
   const std::string native = plat::MapPath(plat::View(pattern));
   const std::string folder = WithoutTrailingSlash(FolderOf(native));
   const size_t slash = native.find_last_of('/');

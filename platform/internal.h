@@ -57,6 +57,11 @@ bool StateRootUsable();
 // "X:\..." lands under <root>/drive_x/, a network path "\\server\share\..."
 // under <root>/unc/server/share/, backslashes become slashes.
 std::string MapPath(std::u16string_view path);
+// Whether each name component of a path the driver gives is one the system
+// takes: no control character and none of < > : " | ? *. The device
+// prefixes "\\?\" and "\\.\" and a drive "X:" are no component. A
+// pattern's last component may hold the wildcards * and ?.
+bool NamesValid(std::u16string_view path, bool pattern = false);
 // Creates every missing folder of a native path.
 bool MakeDirs(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "platform/win_temp_file.h"
 #include "tests/support/state_root.h"
 
+using quarten_test::U8;
 using quarten_test::W;
 
 namespace {
@@ -154,6 +156,82 @@ TEST_F(Files, drive_paths_live_under_the_state_root_and_delete_on_close) {
   EXPECT_STREQ(back, "kept");
   CloseHandle(temp);
   EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\scratch.tmp"), INVALID_FILE_ATTRIBUTES);
+}
+
+// A name component with a control character or one of < > : " | ? * names
+// no file: creating, moving to it and making a folder of it are refused with
+// ERROR_INVALID_NAME, and nothing is made. A drive, the device prefix and a
+// search pattern's wildcards are no such component.
+TEST_F(Files, names_the_system_refuses_make_nothing) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\Forms", nullptr));
+  const std::u16string source = u"C:\\Forms\\source.zfo";
+  HANDLE made = CreateFileW(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  const struct {
+    std::u16string name;
+    bool taken;
+  } cases[] = {
+      {u"C:\\Forms\\plain.zfo", true},       {u"c:/Forms/with space, #1 & (copy).zfo", true},
+      {u"C:\\Forms\\Form \u4E00.zfo", true}, {W(root() + "/temp/native.zfo"), true},
+      {u"C:\\Forms\\a\r\nb.zfo", false},     {u"C:\\Forms\\a\tb.zfo", false},
+      {u"C:\\Forms\\a\x1F.zfo", false},      {u"C:\\Forms\\a\"b\".zfo", false},
+      {u"C:\\Forms\\a*.zfo", false},         {u"C:\\Forms\\a?.zfo", false},
+      {u"C:\\Forms\\<a>.zfo", false},        {u"C:\\Forms\\a|b.zfo", false},
+      {u"C:\\Forms\\a.zfo:stream", false},   {u"C:\\Fo*rms\\a.zfo", false},
+      {u"C:\\Forms\\a\nb\\c.zfo", false},    {u"\\\\?\\C:\\Forms\\a*.zfo", false},
+      {u"\\\\hub\\fo|rms\\a.zfo", false},    {W(root() + "/temp/a?b.zfo"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.name));
+    const std::u16string folder = c.name + u".d";
+    SetLastError(NO_ERROR);
+    HANDLE file = CreateFileW(c.name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.taken) << "create";
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      EXPECT_TRUE(DeleteFileW(c.name.c_str()));
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME)) << "create";
+    }
+    EXPECT_EQ(MoveFileExW(source.c_str(), c.name.c_str(), 0) != FALSE, c.taken) << "move";
+    if (c.taken) {
+      EXPECT_TRUE(MoveFileExW(c.name.c_str(), source.c_str(), 0));
+    } else {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME)) << "move";
+      EXPECT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(CreateDirectoryW(folder.c_str(), nullptr) != FALSE, c.taken) << "make a folder";
+    if (!c.taken) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME)) << "make a folder";
+      EXPECT_EQ(GetFileAttributesW(c.name.c_str()), INVALID_FILE_ATTRIBUTES);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME)) << "look up";
+    }
+  }
+  // Only what the taken names made is there.
+  std::vector<std::string> left;
+  for (const std::string& folder : {root() + "/drive_c/Forms", root() + "/temp"})
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{"Form \xE4\xB8\x80.zfo.d", "native.zfo.d", "plain.zfo.d",
+                                      "source.zfo", "with space, #1 & (copy).zfo.d"}));
+
+  // A search pattern takes wildcards in its last name only.
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW(u"C:\\Forms\\sou?ce.*", &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(U8(found.cFileName), "source.zfo");
+  FindClose(find);
+  for (const char16_t* pattern : {u"C:\\F*\\*.zfo", u"C:\\Forms\\a|*.zfo", u"C:\\Forms\\\r*"}) {
+    SCOPED_TRACE(U8(pattern));
+    EXPECT_EQ(FindFirstFileW(pattern, &found), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+  }
+  // The device prefix is no name: a path behind it is looked up as usual.
+  EXPECT_EQ(GetFileAttributesW(u"\\\\?\\hub\\forms\\one.zfo"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
 }
 
 TEST_F(Files, temp_path_ends_with_a_separator_and_reports_the_size_it_needs) {

@@ -134,7 +134,8 @@ std::vector<Questions_Unanswered> Questions_Responder::Unanswered() const {
     std::string advice =
         !formFile ? "no option of this tool answers it"
         : answers_.formFile
-            ? "it did not take the form file given (" + *answers_.formFile + ")"
+            ? "it did not take the form file given (" +
+                  OneLine(Tool_Wide(*answers_.formFile).c_str()) + ")"
             : "it asks for the file of the overlay form this job creates, and the form's name: "
               "give them with --form-file PATH and --form-name NAME";
     left.push_back({Narrow(dialog.title), std::move(advice)});

@@ -40,10 +40,30 @@
 // Ui_LoadModelPart), then the model's default DEVMODE and fonts. The texts
 // that only dialogs read wait for the first dialog.
 
+namespace {
+
+// The record's own subjects with their built-in values.
+void ResetRecord(Ui_StartupState& state) {
+  state.ModelPath[0] = 0;
+  state.Config = nullptr;
+  state.RelabelFontDownload = false;
+  Ui_ResetLabels(state);
+  Ui_ResetRanges(state);
+  Ui_ResetWatermarks(state);
+  Ui_ResetNameValues(state);
+  Ui_ResetHostLists(state);
+}
+
+}  // namespace
+
 Ui_StartupState& Ui_StartupStateOf() {
+  // Built on first use, the record starts from its own built-in values and
+  // leaves the catalogue's tables alone: they are built in until a load
+  // changes them, and what was loaded into them before this first use
+  // (a list a page reads) stays.
   struct Builtin {
     Ui_StartupState state{};
-    Builtin() { Ui_ResetStartupState(state); }
+    Builtin() { ResetRecord(state); }
   };
   static Builtin builtin;
   return builtin.state;
@@ -51,9 +71,6 @@ Ui_StartupState& Ui_StartupStateOf() {
 
 void Ui_ResetStartupState(Ui_StartupState& state) {
   Ui_CancelDialogTexts();
-  state.ModelPath[0] = 0;
-  state.Config = nullptr;
-  state.RelabelFontDownload = false;
   Cfg_ResetBuiltinLists();
   Ui_ClearDispStringTexts();
   if (!state.CopyProtectEditPristine.empty()) {
@@ -67,11 +84,7 @@ void Ui_ResetStartupState(Ui_StartupState& state) {
   UiKit_ClearTabTips();
   Crypt_ResetEncryptionConfig();
   Crypt_ResetKeyTables();
-  Ui_ResetLabels(state);
-  Ui_ResetRanges(state);
-  Ui_ResetWatermarks(state);
-  Ui_ResetNameValues(state);
-  Ui_ResetHostLists(state);
+  ResetRecord(state);
 }
 
 void Kpd_LoadUiConfig(HINSTANCE instance) {

@@ -1,6 +1,7 @@
 // The common dialogs: a file dialog running the caller's hook and template
 // through the scripted user's tries, its refusals and errors, the question
 // before replacing a file, and the colour dialog.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -260,6 +261,27 @@ TEST_F(CommonDialogTest, a_typed_name_is_the_file_the_system_takes) {
   EXPECT_FALSE(GetOpenFileNameW(&o));
   EXPECT_EQ(std::u16string(file_), start);
   EXPECT_EQ(log_.heard.back(), "FILEOK refused");
+}
+
+// A name the file system refuses stays in the dialog with the system's
+// word on it; the hook never hears of it and the caller gets the next try.
+TEST_F(CommonDialogTest, a_name_the_system_refuses_is_not_taken) {
+  for (const char16_t* refused : {u"C:\\Forms\\a\r\nb", u"C:\\Forms\\a\"b", u"C:\\Forms\\a*"})
+    Plat_PushFileDialogAnswer(refused);
+  Plat_PushFileDialogAnswer(u"C:\\Forms\\good");
+  OPENFILENAMEW o = Request();
+  o.lpstrTitle = u"Export";
+  ASSERT_TRUE(GetSaveFileNameW(&o));
+  EXPECT_EQ(std::u16string(file_), u"C:\\Forms\\good.ZSF");
+  EXPECT_EQ(log_.heard.back(), "FILEOK taken");
+  EXPECT_EQ(std::count_if(log_.heard.begin(), log_.heard.end(),
+                          [](const std::string& h) { return h.rfind("FILEOK", 0) == 0; }),
+            1);
+  ASSERT_EQ(Plat_GetMessageBoxCount(), 3);
+  PLAT_MESSAGEBOX box{};
+  Plat_GetMessageBox(0, &box);
+  EXPECT_EQ(std::u16string(box.caption), u"Export");
+  EXPECT_EQ(std::u16string(box.text), u"C:\\Forms\\a\r\nb.ZSF\nThe file name is not valid.");
 }
 
 TEST_F(CommonDialogTest, a_colour_is_picked_or_the_dialog_cancelled) {

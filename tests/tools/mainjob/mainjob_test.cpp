@@ -499,6 +499,18 @@ TEST_F(MainJobTest, answers_the_form_dialog_and_prints_another_document_with_the
             std::string::npos)
       << output;
   EXPECT_NE(output.find("--form-file PATH and --form-name NAME"), std::string::npos) << output;
+  // A name the system refuses is refused in the dialog, as the system's
+  // dialog does: no file is made, and the tool says why on one line.
+  EXPECT_EQ(
+      Run(Args(root() + "/form.prn") + " --pages 1 --form-file 'C:\\Forms\\a\r\nb.zfo'", &output),
+      1)
+      << output;
+  EXPECT_NE(output.find("C:\\Forms\\a  b.zfo The file name is not valid."), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("it did not take the form file given (C:\\Forms\\a  b.zfo)"),
+            std::string::npos)
+      << output;
+  EXPECT_TRUE(std::filesystem::is_empty(root() + "/drive_c/Forms")) << output;
 
   ASSERT_EQ(Run(Args(root() + "/form.prn") +
                     " --pages 1 --form-file 'C:\\Forms\\report.zfo' --form-name 'Quarterly'",
