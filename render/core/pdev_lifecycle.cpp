@@ -299,8 +299,10 @@ BOOL WINAPI DrvResetPDEV(DHPDEV oldDhpdev, DHPDEV newDhpdev) {
     std::memcpy(to.szSecurePrintID, from.szSecurePrintID, sizeof to.szSecurePrintID);
     std::memcpy(to.bySecurePrintPass, from.bySecurePrintPass, sizeof to.bySecurePrintPass);
     to.nSecurePrintPassLen = from.nSecurePrintPassLen;
-    Rdr_LiveOf(newPdev)->dwJobSecrets |=
-        Rdr_LiveOf(oldPdev)->dwJobSecrets & RDR_SECRET_SECURE_PRINT;
+    const DWORD given = Rdr_LiveOf(oldPdev)->dwJobSecrets;
+    Rdr_LiveOf(newPdev)->dwJobSecrets |= given & (RDR_SECRET_SECURE_PRINT | RDR_GIVEN_USER_SETTING);
+    // The output method the User Setting dialog set for this document.
+    if ((given & RDR_GIVEN_USER_SETTING) != 0) to.nOutputMethod = from.nOutputMethod;
   }
   Rdr_FlushOutput(oldPdev);
 

@@ -170,11 +170,16 @@ DWORD SecretsGiven(const OEMDEV* image) {
 
 // Applies a record of the user's stored authentication settings to the
 // job's private settings. What was given for this document at print time
-// wins over what is stored: those secrets come through unchanged.
+// wins over what is stored: those secrets come through unchanged, and so
+// do the output method and secure print ID the User Setting dialog set.
 template <typename Apply>
 ULONG TakeStoredUserValues(Rdr_Pdev* pdev, Apply apply) {
   OEMDEV* o = OwnSettings(pdev);
   const DWORD given = Rdr_LiveOf(pdev)->dwJobSecrets;
+  const bool userSetting = (given & RDR_GIVEN_USER_SETTING) != 0;
+  const BYTE outputMethod = o->nOutputMethod;
+  WCHAR secureId[std::size(o->szSecurePrintID)];
+  std::memcpy(secureId, o->szSecurePrintID, sizeof secureId);
   struct Kept {
     BYTE bytes[kLongestSecret];
     WORD length;
@@ -191,6 +196,10 @@ ULONG TakeStoredUserValues(Rdr_Pdev* pdev, Apply apply) {
     if ((given & field.bit) == 0) continue;
     std::memcpy(Bytes(o) + field.at, kept[i].bytes, field.size);
     std::memcpy(Bytes(o) + field.length, &kept[i].length, sizeof(WORD));
+  }
+  if (userSetting) {
+    o->nOutputMethod = outputMethod;
+    std::memcpy(o->szSecurePrintID, secureId, sizeof secureId);
   }
   Crypt_Wipe(kept, sizeof kept);
   return result;
@@ -623,6 +632,10 @@ ULONG Dispatch(Rdr_Pdev* pdev, ULONG code, ULONG inSize, const void* in, ULONG o
       std::memcpy(&image, in, sizeof image);
       if (!IsSoundPrivateSettings(&image)) return 0;
       Rdr_LiveOf(pdev)->dwJobSecrets |= SecretsGiven(&image);
+      // The second code carries the answers of the print-time User Setting
+      // dialog.
+      if (code == RDR_ESC_SET_PRIVATE_SETTINGS_2)
+        Rdr_LiveOf(pdev)->dwJobSecrets |= RDR_GIVEN_USER_SETTING;
       KeepStoredSecrets(OwnSettings(pdev), &image);
       *OwnSettings(pdev) = image;
       return 1;

@@ -37,6 +37,9 @@
 #define RDR_SECRET_PASS_COPY 0x04u
 #define RDR_SECRET_USER 0x08u
 #define RDR_SECRET_DEPARTMENT 0x10u
+// Not a secret: the print-time User Setting dialog answered for this
+// document, so the job's output method and secure print ID are its answers.
+#define RDR_GIVEN_USER_SETTING 0x20u
 
 // Output state bits (dwOutputState).
 #define RDR_STATE_JOB_BEGUN 0x01u
@@ -676,7 +679,7 @@ struct Rdr_PdevLive {
   HMODULE hJpegModule;  // QUARTENJ while an image is being encoded
   DWORD dwHostPushes;   // graphics states the host pushed on this page and not yet popped
   DWORD dwTabPartOpen;  // an inserted tab sheet the host began and has not ended
-  DWORD dwJobSecrets;   // the secrets given for this document at print time (RDR_SECRET_*)
+  DWORD dwJobSecrets;  // what was given for this document at print time (RDR_SECRET_*, RDR_GIVEN_*)
 };
 
 // A new zero-filled record with its live block, or null (ERROR_NOT_ENOUGH_MEMORY).

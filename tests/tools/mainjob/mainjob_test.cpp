@@ -871,6 +871,53 @@ TEST_F(MainJobTest, without_a_typed_or_stored_password_the_user_setting_dialog_a
   EXPECT_EQ(output.find("Authentication\" dialog"), std::string::npos) << output;
 }
 
+// When the User Setting dialog asks because the user has no password, the
+// job is a secure print one whatever output method the user's store holds,
+// and carries what the dialog was given; what nothing was typed for is the
+// stored value (the ID), and no user password was given or stored.
+TEST_F(MainJobTest, the_user_setting_answers_reach_the_job_when_no_password_exists) {
+  std::string output;
+  ASSERT_EQ(Run(Args(root() + "/plain.prn"), &output), 0) << output;
+  ASSERT_NO_FATAL_FAILURE(AskForAuthenticationAtPrintTime());
+  ASSERT_NO_FATAL_FAILURE(StoreUserPassword(nullptr));
+  const struct {
+    const char* storedId;  // the user's stored secure print ID
+    const char* answers;
+    const char* id;  // the ID the job carries
+  } cases[] = {
+      {"", " --secure-id 4321 --secure-password 5555", "4321"},
+      {"7777", " --secure-id 4321 --secure-password 5555", "4321"},
+      {"7777", " --secure-password 5555", "7777"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("stored ID \"") + c.storedId + "\", answers" + c.answers);
+    ASSERT_NO_FATAL_FAILURE(EditPrinterSettings(
+        [&c](HANDLE, OEMDEV* s) {
+          s->nOutputMethod = 0;  // print
+          std::memset(s->szSecurePrintID, 0, sizeof s->szSecurePrintID);
+          for (size_t i = 0; c.storedId[i] != 0; ++i) s->szSecurePrintID[i] = c.storedId[i];
+        },
+        true));
+    const std::string copy = root() + "/typed.prn";
+    ASSERT_EQ(Run(Args(copy) + " --overwrite --pages 1 --user-name alice" + c.answers, &output), 0)
+        << output;
+    const std::vector<uint8_t> job = Read(copy);
+    EXPECT_EQ(HeaderLines(job, "@PJL SET OUTPUTMETHOD="),
+              std::vector<std::string>{"@PJL SET OUTPUTMETHOD=SECURE"});
+    EXPECT_EQ(HeaderLines(job, "@PJL SET SECUREID="),
+              std::vector<std::string>{std::string("@PJL SET SECUREID=\"") + c.id + "\""});
+    EXPECT_EQ(HeaderLines(job, "@PJL SET AUTHUSER="),
+              std::vector<std::string>{"@PJL SET AUTHUSER=\"alice\""});
+    for (const auto& [start, secret] :
+         {std::pair<std::string, std::string>{"@PJL SET SECUREPASSWORD=", "5555"},
+          {"@PJL SET AUTHPASSWORD=", ""}}) {
+      const std::vector<std::string> lines = HeaderLines(job, start);
+      ASSERT_EQ(lines.size(), 1u) << start;
+      EXPECT_EQ(DecodedSecret(lines[0]), secret) << lines[0];
+    }
+  }
+}
+
 TEST_F(MainJobTest, a_second_run_reuses_the_printer_and_spools_a_new_job) {
   std::string first, second;
   ASSERT_EQ(Run(Args(root() + "/1.prn"), &first), 0) << first;

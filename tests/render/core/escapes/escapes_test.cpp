@@ -515,6 +515,44 @@ TEST_F(EscapeTest, secrets_given_for_the_document_outlast_the_stored_records) {
   EXPECT_EQ(Private().szUserPassword[0], 'u');
 }
 
+// The output method and secure print ID that the User Setting dialog sets
+// for a document outlast the stored record at the first page; those of the
+// Authentication dialog's settings are the job copy's, which the stored
+// record replaces, as it does in the next document.
+TEST_F(EscapeTest, the_user_setting_answers_outlast_the_stored_record) {
+  std::vector<BYTE> stored(RDR_ESC_AUTH_RECORD_SIZE, 0);
+  stored[352] = '7';  // the secure print ID "7"
+  stored[538] = 0;    // print
+  auto give = [&](ULONG code, const char16_t* id) {
+    auto copy = std::make_unique<Rdr_Pdev>();
+    ASSERT_EQ(Esc(RDR_ESC_GET_RECORD, nullptr, 0, copy.get(), RDR_PDEV_SIZE), 1u);
+    OEMDEV image = copy->Settings.DevMode.oemPrivate;
+    image.nOutputMethod = 3;
+    std::memset(image.szSecurePrintID, 0, sizeof image.szSecurePrintID);
+    std::char_traits<char16_t>::copy(image.szSecurePrintID, id,
+                                     std::char_traits<char16_t>::length(id));
+    DMode_StoreChecksum(&image);
+    EXPECT_EQ(Esc(code, &image, sizeof image), 1u);
+  };
+  const std::u16string storedId = u"7";
+  for (const bool userSetting : {false, true}) {
+    SCOPED_TRACE(userSetting ? "User Setting" : "Authentication");
+    StartDoc();
+    EXPECT_EQ(Esc(RDR_ESC_AUTH_RECORD, stored.data(), stored.size()), 1u);
+    ASSERT_NO_FATAL_FAILURE(
+        give(userSetting ? RDR_ESC_SET_PRIVATE_SETTINGS_2 : RDR_ESC_SET_PRIVATE_SETTINGS, u"4321"));
+    EXPECT_EQ(Esc(RDR_ESC_AUTH_RECORD, stored.data(), stored.size()), 1u);
+    EXPECT_EQ(Private().nOutputMethod, userSetting ? 3 : 0);
+    EXPECT_EQ(std::u16string(Private().szSecurePrintID), userSetting ? u"4321" : storedId);
+    EndDoc();
+  }
+  StartDoc();
+  EXPECT_EQ(Esc(RDR_ESC_AUTH_RECORD, stored.data(), stored.size()), 1u);
+  EXPECT_EQ(Private().nOutputMethod, 0);
+  EXPECT_EQ(std::u16string(Private().szSecurePrintID), storedId);
+  EndDoc();
+}
+
 TEST_F(EscapeTest, value_escapes_fill_their_fields) {
   struct Case {
     ULONG code;
