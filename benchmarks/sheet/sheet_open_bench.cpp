@@ -39,9 +39,9 @@
 #include "platform/win_user.h"
 #include "platform/win_user_control.h"
 #include "platform/win_winsock.h"
-#include "tests/ddproc/fixtures/fake_quartenb.h"
-#include "tests/support/snmpd_agent.h"
 #include "tools/common/printer_setup.h"
+#include "tools/fake_quartenb/fake_quartenb.h"
+#include "tools/snmpd_agent/snmpd_agent.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/memory_control.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
-#include "tests/ddproc/fixtures/fake_quartenb.h"
 #include "tests/support/state_root.h"
+#include "tools/fake_quartenb/fake_quartenb.h"
 
 namespace quarten_test {
 

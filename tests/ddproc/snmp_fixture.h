@@ -10,8 +10,8 @@
 
 #include "platform/plat_control.h"
 #include "tests/ddproc/fake_agent.h"
-#include "tests/support/snmpd_agent.h"
 #include "tests/support/state_root.h"
+#include "tools/snmpd_agent/snmpd_agent.h"
 
 namespace quarten_test {
 

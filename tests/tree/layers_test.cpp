@@ -77,6 +77,8 @@ constexpr Layer kLayers[] = {
     {"tools/pclxl_reader/", 60, false, nullptr},
     {"tools/sample_images/", 60, false, nullptr},
     {"tools/sheet_session/", 60, false, nullptr},
+    {"tools/snmpd_agent/", 60, false, nullptr},
+    {"tools/fake_quartenb/", 60, false, nullptr},
     {"tools/", 70, true, nullptr},
     {"tests/support/", 80, false, nullptr},
     {"benchmarks/", 80, true, nullptr},

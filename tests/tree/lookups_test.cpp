@@ -76,6 +76,7 @@ const LookupSite kSites[] = {
     {"tools/common/printer_setup.cpp", "core", "QUARTENC.DLL"},
     {"tools/uishot/properties_shot.cpp", "core", "QUARTENC.DLL"},
     {"benchmarks/sheet/sheet_open_bench.cpp", "core", "QUARTENC.DLL"},
+    {"benchmarks/sheet/sheet_open_bench.cpp", "library_", "QUARTENB.DLL"},
     {"tools/quartenadm/quartenadm_main.cpp", "library", "QUARTENC.DLL"},
 };
 

@@ -22,8 +22,8 @@
 #include "platform/win_prsht.h"
 #include "platform/win_registry.h"
 #include "platform/win_user.h"
-#include "tests/ddproc/fixtures/fake_quartenb.h"
 #include "tests/uicore/uicore_fixture.h"
+#include "tools/fake_quartenb/fake_quartenb.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "platform/win_base.h"
 #include "platform/win_bdc.h"
 #include "tests/ddproc/fake_agent.h"
-#include "tests/ddproc/fixtures/fake_quartenb.h"
-#include "tests/support/snmpd_agent.h"
 #include "tests/support/state_root.h"
 #include "tests/support/test_printer.h"
+#include "tools/fake_quartenb/fake_quartenb.h"
+#include "tools/snmpd_agent/snmpd_agent.h"
 #include "uiproc/devcomm/option_acquisition.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/crypt/library_cipher.h"
-#include "tests/support/snmpd_agent.h"
 #include "tests/uiproc/stores/overlay/form_fixture.h"
+#include "tools/snmpd_agent/snmpd_agent.h"
 #include "uiproc/framework/device_lib_binding.h"
 #include "uiproc/framework/host_queries.h"
 #include "uiproc/stores/overlay/form_file_header.h"

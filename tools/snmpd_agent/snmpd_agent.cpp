@@ -1,4 +1,4 @@
-#include "tests/support/snmpd_agent.h"
+#include "tools/snmpd_agent/snmpd_agent.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
