@@ -9,7 +9,7 @@
 //       (from 0) in front
 //
 //   uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]
-//                  [--controls] [--out FILE]
+//                  [--controls] [--out FILE] [--box-out FILE]
 //       the driver's document properties of the printer (with --device,
 //       the printer's own properties, where --store has no place): page N
 //       in front, the actions done in order on the window in front
@@ -29,7 +29,10 @@
 //       open are closed as by Escape, then the sheet is closed with OK
 //       (--ok, with --store the result becomes the printer's settings) or
 //       Cancel. An action on a control that is missing, disabled or of the
-//       wrong kind stops the run with the reason.
+//       wrong kind stops the run with the reason. A message box an action
+//       brings up is named with its text; --box-out pictures it while it
+//       is up (the last one, when several come up), and fails the run when
+//       none comes up.
 //
 //   uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]
 //       the wait dialog the driver shows while it waits for the device
@@ -85,7 +88,7 @@ int Usage() {
       "usage: uishot dialog MODULE ID [--out FILE]\n"
       "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
       "       uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
-      "                         [--controls] [--out FILE]\n"
+      "                         [--controls] [--out FILE] [--box-out FILE]\n"
       "         ACTION: select:ID=TEXT, type:ID=TEXT, click:ID or file:ID=PATH, done on\n"
       "         the window in front (a click that opens a popup puts it in front); the\n"
       "         window in front at the end is pictured\n"
@@ -106,7 +109,7 @@ int Help() {
       "uishot renders the driver's windows to PNG pictures, as a user would see them.\n"
       "\n"
       "uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
-      "                  [--controls] [--out FILE]\n"
+      "                  [--controls] [--out FILE] [--box-out FILE]\n"
       "  Opens the document properties of PRINTER (--device: the printer's own\n"
       "  properties) with page N (from 0) in front, does the actions in order on\n"
       "  the window in front, and pictures the window in front at the end:\n"
@@ -117,6 +120,12 @@ int Help() {
       "                    the popup's OK or Cancel hands the actions left back\n"
       "    file:ID=PATH    clicks button ID and picks PATH in the file dialog\n"
       "  --controls lists the controls of the window in front (their ids).\n"
+      "  A message box an action brings up (a question, a warning) is named with\n"
+      "  its text and answered by its default button. --box-out FILE pictures it\n"
+      "  as it shows while it is up (the last one, when several come up); the run\n"
+      "  fails when none comes up. For example the question after a long paper:\n"
+      "    uishot properties \"Office Colour MFP\" --page 1 select:1000=Custom \\\n"
+      "      type:1336=100.0 type:1337=600.0 click:1 --box-out question.png\n"
       "  Without --ok the sheet is closed with Cancel: whatever the actions chose\n"
       "  is forgotten and the picture is all that is left.\n"
       "  --ok     closes the sheet with OK, as the user accepts the settings, and\n"
@@ -374,6 +383,8 @@ int Properties(int argc, char** argv) {
     Uishot_Action action{};
     if (arg == "--out" && i + 1 < argc)
       run.out = argv[++i];
+    else if (arg == "--box-out" && i + 1 < argc)
+      run.boxOut = argv[++i];
     else if (arg == "--page" && i + 1 < argc && Number(argv[i + 1], &run.page))
       ++i;
     else if (arg == "--ok")
