@@ -14,8 +14,11 @@
 #include "platform/win_resource.h"
 #include "platform/win_user_control.h"
 #include "platform/win_user_draw.h"
+#include "platform/window_internal.h"
 
 namespace {
+
+using plat::wm::EmptyTemplate;
 
 struct Shown {
   int kind;
@@ -145,21 +148,6 @@ INT_PTR CALLBACK HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
   return TRUE;
 }
-
-// A dialog template without controls, in aligned storage; with a font, the
-// dialog font of the system's dialogs.
-struct EmptyTemplate {
-  alignas(4) WORD words[32] = {};
-  EmptyTemplate(DWORD style, short cx, short cy, bool font) {
-    DLGTEMPLATE t{style | (font ? (DWORD)DS_SETFONT : 0u), 0, 0, 0, 0, cx, cy};
-    std::memcpy(words, &t, sizeof t);  // then no menu, class or title
-    if (!font) return;
-    words[12] = 8;
-    const char16_t face[] = u"MS Shell Dlg";
-    std::copy(std::begin(face), std::end(face), words + 13);
-  }
-  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words); }
-};
 
 void AddControl(HWND host, const char16_t* cls, const char16_t* text, DWORD style, int id,
                 RECT units) {

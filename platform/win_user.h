@@ -529,8 +529,9 @@ PLATAPI BOOL WINAPI CheckRadioButton(HWND dialog, int firstId, int lastId, int c
 #define MB_TYPEMASK 0x0000000FL
 #define MB_ICONMASK 0x000000F0L
 #define MB_DEFMASK 0x00000F00L
-// Nothing is shown: the box is recorded and answered by the next scripted
-// answer (Plat_PushMessageBoxAnswer); with none left, by its default button
+// The box is shown as a window while it is up (see Plat_SetMessageBoxHook),
+// recorded, and answered by the next scripted answer
+// (Plat_PushMessageBoxAnswer); with none left, by its default button
 // (MB_DEFBUTTONn among the buttons of its type; the first button when n is
 // out of range). A type beyond MB_CANCELTRYCONTINUE answers 0 with
 // ERROR_INVALID_MSGBOX_STYLE.

@@ -102,6 +102,9 @@ struct PLAT_MESSAGEBOX {
   LPCWSTR caption;  // NULL caption recorded as "Error", as the system shows it
   UINT type;
   int answer;
+  // The box's window (class "#32770": an icon, the text, the buttons with
+  // the ids they answer) while the hook runs; NULL once the box is gone.
+  HWND window;
 };
 PLATAPI int Plat_GetMessageBoxCount(void);
 PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
@@ -109,7 +112,9 @@ PLATAPI BOOL Plat_GetMessageBox(int index, PLAT_MESSAGEBOX* box);
 PLATAPI void Plat_ClearMessageBoxes(void);
 PLATAPI int Plat_GetBeepCount(void);
 // Called with each box while it is up, before MessageBoxW answers (null
-// removes the hook; Plat_ClearMessageBoxes removes it too).
+// removes the hook; Plat_ClearMessageBoxes removes it too). The box's
+// window is shown without taking the activation or the focus from the
+// window it is for, and destroyed when the hook returns.
 typedef void (*PLAT_MESSAGEBOXHOOK)(const PLAT_MESSAGEBOX* box, void* context);
 PLATAPI void Plat_SetMessageBoxHook(PLAT_MESSAGEBOXHOOK hook, void* context);
 

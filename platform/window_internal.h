@@ -2,6 +2,9 @@
 // queue, dialog and control sources.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -156,6 +159,21 @@ HWND CreateChildDialog(HINSTANCE instance, const void* data, size_t size, HWND p
                        LPARAM param, DWORD removeStyles, DWORD addStyles);
 void MarkDialog(HWND hwnd, DLGPROC proc);
 INT_PTR RunModalDialog(HWND dialog, HWND owner);
+
+// A dialog template without controls, in aligned storage, for the
+// system's own dialogs; with a font, the dialog font of those dialogs.
+struct EmptyTemplate {
+  alignas(4) WORD words[32] = {};
+  EmptyTemplate(DWORD style, short cx, short cy, bool font) {
+    DLGTEMPLATE t{style | (font ? (DWORD)DS_SETFONT : 0u), 0, 0, 0, 0, cx, cy};
+    std::memcpy(words, &t, sizeof t);  // then no menu, class or title
+    if (!font) return;
+    words[12] = 8;
+    const char16_t face[] = u"MS Shell Dlg";
+    std::copy(std::begin(face), std::end(face), words + 13);
+  }
+  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words); }
+};
 
 // Fixed dialog base units.
 constexpr int kBaseUnitX = 6;

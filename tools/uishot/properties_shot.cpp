@@ -44,6 +44,7 @@ struct Session {
   size_t next = 0;       // the next action to do
   bool done = false;     // the window in front has been pictured
   bool failed = false;
+  bool boxPictured = false;  // a message box has been pictured (--box-out)
   std::vector<HWND> popups;  // the popups that have had their turn
 };
 
@@ -268,7 +269,7 @@ BOOL CALLBACK CollectOpenList(HWND list, LPARAM lParam) {
   return TRUE;
 }
 
-bool Picture(HWND window, const std::string& out) {
+bool Picture(HWND window, const std::string& out, bool closeEnabled = true) {
   HBITMAP client = Plat_CaptureWindow(window);
   if (!client) {
     std::fprintf(stderr, "uishot: no picture of the window\n");
@@ -296,8 +297,8 @@ bool Picture(HWND window, const std::string& out) {
     above.push_back(piece);
   }
   const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  HBITMAP framed =
-      Uishot_Frame(client, TitleOf(window), (style & WS_CAPTION) == WS_CAPTION, true, above);
+  HBITMAP framed = Uishot_Frame(client, TitleOf(window), (style & WS_CAPTION) == WS_CAPTION,
+                                closeEnabled, above);
   DeleteObject(client);
   for (const Uishot_Piece& piece : above) DeleteObject(piece.client);
   std::string error;
@@ -422,9 +423,26 @@ void Work(Session* session, HWND window) {
   if (!run.out.empty() && !Picture(window, run.out)) session->failed = true;
 }
 
-void ShowMessageBox(const PLAT_MESSAGEBOX* box, void*) {
+// A message box an action brought up: its text, and with --box-out its
+// picture, taken while it is up (the last box's, when several come up).
+void ShowMessageBox(const PLAT_MESSAGEBOX* box, void* user) {
   std::printf("message box \"%s\": %s\n", Narrow(box->caption ? box->caption : u"").c_str(),
               Narrow(box->text ? box->text : u"").c_str());
+  auto* session = static_cast<Session*>(user);
+  const std::string& out = session->run->boxOut;
+  if (out.empty()) return;
+  if (!box->window) {
+    std::fprintf(stderr, "uishot: the message box has no window\n");
+    session->failed = true;
+    return;
+  }
+  // A box without Cancel cannot be closed from its caption.
+  const UINT close = GetMenuState(GetSystemMenu(box->window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+  const bool closeEnabled = (close & (MF_GRAYED | MF_DISABLED)) == 0;
+  if (Picture(box->window, out, closeEnabled))
+    session->boxPictured = true;
+  else
+    session->failed = true;
 }
 
 BOOL WhenIdle(HWND dialog, void* user) {
@@ -533,7 +551,7 @@ int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
   Session session;
   session.run = &run;
   Plat_SetDialogIdleHandler(WhenIdle, &session);
-  Plat_SetMessageBoxHook(ShowMessageBox, nullptr);
+  Plat_SetMessageBoxHook(ShowMessageBox, &session);
   LONG answer = CPSUI_CANCEL;
   if (run.device) {
     // The printer's own properties: the sheet the spooler opens for them.
@@ -558,6 +576,9 @@ int Uishot_DocumentProperties(const Uishot_PropertiesRun& run) {
   int rc = 0;
   if (session.failed || !session.sheet) {
     if (!session.sheet) std::fprintf(stderr, "uishot: the sheet did not open\n");
+    rc = 1;
+  } else if (!run.boxOut.empty() && !session.boxPictured) {
+    std::fprintf(stderr, "uishot: no message box came up\n");
     rc = 1;
   } else if (run.ok) {
     std::printf("%s properties: %s\n", run.device ? "printer" : "document",

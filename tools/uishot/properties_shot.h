@@ -2,7 +2,8 @@
 // properties), worked as a user would:
 // a page chosen, list items picked by their text, fields typed into,
 // buttons clicked (a button that opens a popup hands the actions after it
-// to the popup), the window in front pictured, then OK or Cancel. With OK
+// to the popup), the window in front pictured (and a message box an action
+// brings up, while it is up), then OK or Cancel. With OK
 // the settings can be stored as the printer's own, so that the next job
 // printed on it uses them.
 #pragma once
@@ -26,6 +27,7 @@ struct Uishot_PropertiesRun {
   bool ok = false;
   bool store = false;
   std::string out;        // the picture after the actions; none when empty
+  std::string boxOut;     // the picture of the message box the actions bring up
   bool controls = false;  // list the controls of the window in front
   bool device = false;    // the printer's properties, not the document's
 };

@@ -9,7 +9,7 @@
 //       (from 0) in front
 //
 //   uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]
-//                  [--controls] [--out FILE]
+//                  [--controls] [--out FILE] [--box-out FILE]
 //       the driver's document properties of the printer (with --device,
 //       the printer's own properties, where --store has no place): page N
 //       in front, the actions done in order on the window in front
@@ -31,7 +31,10 @@
 //       (--ok, with --store the result becomes the printer's settings) or
 //       Cancel. An action on a control that is missing, disabled or of the
 //       wrong kind stops the run with the reason. --store without --ok is
-//       refused: a cancelled sheet leaves nothing to store.
+//       refused: a cancelled sheet leaves nothing to store. A message box an
+//       action brings up is named with its text; --box-out pictures it while
+//       it is up (the last one, when several come up), and fails the run
+//       when none comes up.
 //
 //   uishot wait [PRINTER] [--message ID] [--cancel] [--out FILE]
 //       the wait dialog the driver shows while it waits for the device
@@ -87,7 +90,7 @@ int Usage() {
       "usage: uishot dialog MODULE ID [--out FILE]\n"
       "       uishot sheet MODULE ID[,ID...] [--title TEXT] [--page N] [--out FILE]\n"
       "       uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
-      "                         [--controls] [--out FILE]\n"
+      "                         [--controls] [--out FILE] [--box-out FILE]\n"
       "         ACTION: select:ID=TEXT, type:ID=TEXT, click:ID, file:ID=PATH or drop:ID,\n"
       "         done on the window in front (a click that opens a popup puts it in\n"
       "         front); the window in front at the end is pictured\n"
@@ -108,7 +111,7 @@ int Help() {
       "uishot renders the driver's windows to PNG pictures, as a user would see them.\n"
       "\n"
       "uishot properties PRINTER [--device] [--page N] [ACTION...] [--ok [--store]]\n"
-      "                  [--controls] [--out FILE]\n"
+      "                  [--controls] [--out FILE] [--box-out FILE]\n"
       "  Opens the document properties of PRINTER (--device: the printer's own\n"
       "  properties) with page N (from 0) in front, does the actions in order on\n"
       "  the window in front, and pictures the window in front at the end:\n"
@@ -121,6 +124,12 @@ int Help() {
       "    drop:ID         opens the list of combo box ID: the picture shows it open\n"
       "                    over the window (an action after it closes it again)\n"
       "  --controls lists the controls of the window in front (their ids).\n"
+      "  A message box an action brings up (a question, a warning) is named with\n"
+      "  its text and answered by its default button. --box-out FILE pictures it\n"
+      "  as it shows while it is up (the last one, when several come up); the run\n"
+      "  fails when none comes up. For example the question after a long paper:\n"
+      "    uishot properties \"Office Colour MFP\" --page 1 select:1000=Custom \\\n"
+      "      type:1336=100.0 type:1337=600.0 click:1 --box-out question.png\n"
       "  Without --ok the sheet is closed with Cancel: whatever the actions chose\n"
       "  is forgotten and the picture is all that is left.\n"
       "  --ok     closes the sheet with OK, as the user accepts the settings, and\n"
@@ -378,6 +387,8 @@ int Properties(int argc, char** argv) {
     Uishot_Action action{};
     if (arg == "--out" && i + 1 < argc)
       run.out = argv[++i];
+    else if (arg == "--box-out" && i + 1 < argc)
+      run.boxOut = argv[++i];
     else if (arg == "--page" && i + 1 < argc && Number(argv[i + 1], &run.page))
       ++i;
     else if (arg == "--ok")

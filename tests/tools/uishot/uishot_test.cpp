@@ -460,6 +460,42 @@ TEST_F(UishotTest, store_without_ok_is_refused_with_the_reason) {
 
 // --help tells a newcomer how a change made in the sheet reaches the main
 // job: --ok accepts the settings, --store keeps them as the printer's.
+// A long paper narrower than a long sheet can be: OK of the User Defined
+// Paper popup asks whether the width may change. --box-out pictures that
+// question as it shows: the question icon on the left, the words in
+// ink, the Yes and No buttons; a run whose actions bring up no box fails.
+TEST_F(UishotPropertiesTest, a_message_box_is_pictured_while_it_is_up) {
+  std::string output;
+  const std::string box = Out("question.png");
+  ASSERT_EQ(Properties("--page 1 select:1000=Custom type:1336=100.0 type:1337=600.0 click:1 "
+                       "--box-out '" +
+                           box + "'",
+                       &output),
+            0)
+      << output;
+  EXPECT_NE(output.find("message box \"Printer Driver\": The following settings are changed:"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("wrote " + box), std::string::npos) << output;
+  Png png;
+  ASSERT_TRUE(ReadPng(box, &png));
+  // Two buttons of 75 pixels and the margins at the least; not a sheet.
+  EXPECT_GE(png.width, 2 * 75 + 2 * kBorder);
+  EXPECT_LT(png.width, 700u);
+  EXPECT_LT(png.height, 200u);
+  int blue = 0, ink = 0;
+  for (uint32_t y = kTop; y < png.height - kBorder; ++y)
+    for (uint32_t x = kBorder; x < png.width - kBorder; ++x) {
+      const uint32_t c = png.At(x, y);
+      if (c == 0x1E64DCu && x < 60) ++blue;  // the question's disc
+      if (c == 0x000000u && x >= 60) ++ink;  // the words
+    }
+  EXPECT_GT(blue, 200);
+  EXPECT_GT(ink, 100);
+  EXPECT_EQ(Properties("--page 1 --box-out '" + Out("none.png") + "'", &output), 1);
+  EXPECT_NE(output.find("no message box came up"), std::string::npos) << output;
+}
+
 TEST_F(UishotTest, help_explains_how_to_change_what_the_main_job_prints) {
   std::string output;
   ASSERT_EQ(Run("--help", &output), 0) << output;
