@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -742,6 +743,125 @@ void AddCoverTrayChecks(std::map<std::string, std::map<int, std::string>>& asked
   EXPECT_GT(trays, 5u) << path << ": the tray messages were not read";
 }
 
+// The text between the parenthesis that opens at `open` and the one that
+// closes it.
+std::string Parenthesised(const std::string& text, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return text.substr(open + 1, i - open - 1);
+  }
+  return "";
+}
+
+// The arguments of a call, split at the commas outside parentheses and
+// braces, each without its surrounding blanks.
+std::vector<std::string> Arguments(const std::string& inside) {
+  std::vector<std::string> out(1);
+  int depth = 0;
+  for (char c : inside) {
+    if (c == '(' || c == '{' || c == '[') ++depth;
+    if (c == ')' || c == '}' || c == ']') --depth;
+    if (c == ',' && depth == 0)
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  for (std::string& a : out) {
+    a.erase(0, a.find_first_not_of(" \n\t"));
+    a.erase(a.find_last_not_of(" \n\t") + 1);
+  }
+  return out;
+}
+
+// The slots an argument names: a number, or the numbers a choice chooses
+// between (not those it tests); none for a value of the moment.
+std::vector<int> SlotsOf(const std::string& argument) {
+  static const std::regex whole(R"(^\d+$)");
+  static const std::regex chosen(R"([?:]\s*\(?\s*(\d+)\b)");
+  if (std::regex_match(argument, whole)) return {std::stoi(argument)};
+  std::vector<int> out;
+  if (argument.find('?') != std::string::npos)
+    for (std::sregex_iterator c(argument.begin(), argument.end(), chosen), e; c != e; ++c)
+      out.push_back(std::stoi((*c)[1]));
+  return out;
+}
+
+// The tips of the driver's own stop-icon rules (stop_icon_rules.cpp): the
+// slot of every table row (`Shows(control, slot, ...)`,
+// `ShowsUnder(control, heading, slot, ...)`), every slot a rule shows or
+// tests (`.Show(...)`, `.ShowFormatted(slot, ...)`, `.Empty(...)`, the
+// slots a rule loops over), the slots the Easy Set limits return, and the
+// postcard check's slots that a rule shows from the page state.
+void AddStopIconTips(std::map<std::string, std::map<int, std::string>>& asked) {
+  const char* path = "uiproc/constraints/stop_icon_rules.cpp";
+  const SourceFile* file = FindSource(path);
+  ASSERT_NE(file, nullptr) << path;
+  const std::string& text = file->text;
+  auto add = [&](int slot, const std::string& how) {
+    if (slot > 0) asked["ToolChipStr"].emplace(slot, std::string(path) + ": " + how);
+  };
+  // A call and the argument that holds its slot.
+  const struct {
+    const char* call;
+    size_t slotArgument;
+    size_t least;  // calls expected at least
+  } calls[] = {{"Shows(", 1, 20},
+               {"ShowsUnder(", 2, 15},
+               {".Show(", 0, 40},
+               {".ShowFormatted(", 0, 5},
+               {".Empty(", 0, 5}};
+  for (const auto& c : calls) {
+    size_t found = 0;
+    for (size_t at = text.find(c.call); at != std::string::npos; at = text.find(c.call, at + 1)) {
+      // Whole names only: "Shows(" is not the end of another name.
+      if (c.call[0] != '.' && at > 0 &&
+          (std::isalnum(static_cast<unsigned char>(text[at - 1])) != 0 || text[at - 1] == '_'))
+        continue;
+      const std::vector<std::string> arguments =
+          Arguments(Parenthesised(text, at + std::strlen(c.call) - 1));
+      // The definitions of the row makers name their parameters.
+      if (arguments.size() <= c.slotArgument || arguments[0].find("int") == 0) continue;
+      ++found;
+      for (int slot : SlotsOf(arguments[c.slotArgument])) add(slot, c.call);
+    }
+    EXPECT_GE(found, c.least) << path << ": the " << c.call << " calls were not found";
+  }
+  // for (int slot : {316, 317, 318, 319})
+  size_t loops = 0;
+  for (const std::string& line : Lines(text))
+    if (const size_t at = line.find("for (int slot : {"); at != std::string::npos) {
+      ++loops;
+      for (int slot : Numbers(line.substr(at))) add(slot, "slots a rule loops over");
+    }
+  EXPECT_GT(loops, 0u) << path << ": the loops over slots were not found";
+  const std::regex returned(R"(\breturn\s+([^;]*);)");
+  size_t limits = 0;
+  for (const std::string& line : Block(*file, "int Cst_EasySetLimitSlot(", "}")) {
+    std::smatch m;
+    if (!std::regex_search(line, m, returned)) continue;
+    const std::string value = m[1];
+    for (int slot : value.find('?') == std::string::npos ? Numbers(value) : SlotsOf(value)) {
+      ++limits;
+      add(slot, "Easy Set limit");
+    }
+  }
+  EXPECT_GT(limits, 5u) << path << ": the Easy Set limits were not read";
+  ASSERT_NE(text.find("Show(r.in.State->nPostcardMessage)"), std::string::npos) << path;
+  const SourceFile* postcard = FindSource("uiproc/framework/settings_normalizers.h");
+  ASSERT_NE(postcard, nullptr);
+  const std::regex message(R"(^#define\s+UI_POSTCARD_MSG_\w+\s+(\d+)\b.*$)");
+  size_t messages = 0;
+  for (const std::string& line : Lines(postcard->text)) {
+    std::smatch m;
+    if (std::regex_match(line, m, message)) {
+      ++messages;
+      add(std::stoi(m[1]), "postcard check");
+    }
+  }
+  EXPECT_GT(messages, 3u) << "the postcard check's slots were not read";
+}
+
 // Every slot the code asks of the change questions, the constraint warnings
 // and the tooltips has a text in the shipped model: a question with an
 // empty line names no change, an empty warning lets a refused choice pass
@@ -754,6 +874,7 @@ TEST(MessageTexts, every_question_warning_and_tip_the_code_asks_has_a_text) {
   AddSummaryTips(asked);
   AddFinishingTables(asked);
   AddCoverTrayChecks(asked);
+  AddStopIconTips(asked);
   for (int heading : TipHeadings()) asked["ToolChipStr"].emplace(heading, "stop-icon heading");
   ASSERT_GT(asked["ChgMessageStr"].size(), 20u);
   ASSERT_GT(asked["CstMessageStr"].size(), 10u);
