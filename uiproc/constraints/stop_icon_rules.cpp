@@ -575,9 +575,11 @@ void BindingCoverRule(const RuleCall& r, IconText& icon) {
   }
 }
 
+// The unreadable shared folder's tip has a slot of its own: 336 is the tip
+// of the entry paper lists' "none" item.
 void OverlayShareRule(const RuleCall& r, IconText& icon) {
   if (OverlayShareOn(r.in) && !(r.device->dwSharedFolderState & 1))
-    icon.ShowFormatted(336, {Ui_FormatArg::Str(r.device->szSharedFolder)});
+    icon.ShowFormatted(348, {Ui_FormatArg::Str(r.device->szSharedFolder)});
   if (r.c.Overlay_DlgType == 2 && r.s.nOverlay_Switch_op == 2) {
     if (r.c.ColorDevice && !r.c.BookletPrint && !r.in.Facts.MonoDriver && r.s.nColorMode == 1)
       icon.Show(155);

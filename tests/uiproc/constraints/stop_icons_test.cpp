@@ -1025,6 +1025,28 @@ TEST_F(BuiltinIconTest, a_shared_form_names_its_folder) {
   device.nSharedForm = 0;
 }
 
+// A shared folder the driver cannot read is named in the overlay switch's
+// tip, from a slot of its own: the entry paper lists' "none" item has 336.
+TEST_F(BuiltinIconTest, an_unreadable_shared_folder_has_a_tip_of_its_own) {
+  Add(u"STATIC", 3105);
+  SetSlot(Ui_GetTooltipPool(), 336, u"No entry paper name.");
+  SetSlot(Ui_GetTooltipPool(), 348, u"Cannot read %s.");
+  DMode_DeviceOptionBlock& device = sheet_->options();
+  std::memcpy(device.szSharedFolder, u"\\\\hub\\forms", 12 * sizeof(WCHAR));
+  config_->Overlay_Shared = 1;
+  config_->Overlay_DlgType = 0;
+  device.nSharedForm = 1;
+  for (const DWORD state : {0u, 1u}) {
+    SCOPED_TRACE(state);
+    device.dwSharedFolderState = state;
+    ClearTable();
+    Check();
+    EXPECT_EQ(Text(Icon(3105).Text), state & 1 ? u"" : u"Cannot read \\\\hub\\forms.");
+  }
+  device.nSharedForm = 0;
+  config_->Overlay_Shared = 0;
+}
+
 // While the chosen machine's web-service interface does not take the
 // driver's own account, the icon beside the device information password
 // names the machines (and phases) whose interface does.
