@@ -333,6 +333,20 @@ TEST(DisplayTexts, every_model_text_spells_color_and_gray_one_way) {
   EXPECT_GT(texts, 2000u);
 }
 
+// The model sources whose texts are choices of lists: row names
+// (disp_strings.kpds, easy_show_texts.kpds) are headings, written in title
+// case, and messages are sentences, so they are left out.
+std::vector<std::filesystem::path> ListSources() {
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/quartend")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".kpds" && name != "disp_strings.kpds" &&
+        name != "easy_show_texts.kpds" && name != "messages.kpds")
+      paths.push_back(entry.path());
+  }
+  return paths;
+}
+
 // The choices of the model's lists are written the same way wherever they
 // show: one list must not say "Not set" and another "Not Set", nor one
 // "Same as body" and the next "Same as Body". Texts of more than one word
@@ -342,12 +356,9 @@ TEST(DisplayTexts, every_model_text_spells_color_and_gray_one_way) {
 TEST(DisplayTexts, the_choices_of_the_lists_are_written_in_one_case) {
   const std::regex shown(R"re((?:\btext\s+|&)u?"((?:[^"\\]|\\.)*)")re");
   std::map<std::string, std::map<std::string, std::string>> spellings;  // folded, text, where
-  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/quartend")) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".kpds" || name == "disp_strings.kpds" ||
-        name == "easy_show_texts.kpds" || name == "messages.kpds")
-      continue;
-    std::ifstream in(entry.path());
+  for (const std::filesystem::path& path : ListSources()) {
+    const std::string name = path.filename().string();
+    std::ifstream in(path);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       const size_t start = line.find_first_not_of(" \t");
@@ -451,12 +462,9 @@ TEST(DisplayTexts, every_list_writes_its_choices_in_one_case) {
   const std::regex shown(R"re((?:\btext\s+|&)u?"((?:[^"\\]|\\.)*)")re");
   size_t lists = 0, decided = 0;
   std::string mixed;
-  for (const auto& entry : std::filesystem::directory_iterator(SourceDir() + "/data/quartend")) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".kpds" || name == "disp_strings.kpds" ||
-        name == "easy_show_texts.kpds" || name == "messages.kpds")
-      continue;
-    std::ifstream in(entry.path());
+  for (const std::filesystem::path& path : ListSources()) {
+    const std::string name = path.filename().string();
+    std::ifstream in(path);
     std::string current, title, sentence;
     auto close = [&] {
       if (!title.empty() && !sentence.empty())
