@@ -12,6 +12,9 @@
 #include "platform/files_control.h"
 #include "platform/plat_control.h"
 #include "platform/win_base.h"
+#include "platform/win_commdlg.h"
+#include "platform/win_shell.h"
+#include "platform/win_user_control.h"
 
 namespace quarten_test {
 
@@ -161,6 +164,14 @@ void StateRootTest::SetUp() {
   Plat_ResetFileControls();
   Plat_SetClock(nullptr);
   Plat_SetACP(1252);
+  // What the user did and was shown is the case's own: no box, menu or
+  // dialog an earlier case showed, nor an answer it left unused.
+  Plat_ClearMessageBoxes();
+  Plat_ClearMenus();
+  Plat_ClearCommonDialogs();
+  Plat_ClearShellCalls();
+  Plat_ClearKeyStates();
+  Plat_ClearOptionTables();
 }
 
 void StateRootTest::TearDown() {
