@@ -19,7 +19,7 @@ struct Tool_Option {
   std::optional<std::string>* answer = nullptr;  // the same, left unset when not given
   // Takes the text that follows it; answers why it refuses it, or an empty
   // text when it takes it.
-  std::function<std::string(const std::string&)> read;
+  std::function<std::string(const std::string&)> read = {};
   bool* flag = nullptr;    // set when it is given; takes no value
   long* number = nullptr;  // the whole number that follows it
   long low = 0;            // the number's limits
