@@ -98,31 +98,44 @@ RECT VerticalScrollBar(HDC dc, RECT r, int first, int visible, int total) {
   return r;
 }
 
+// The two arrows at the ends of a bar, greyed unless `active`; answers the
+// length each takes along the bar.
+LONG DrawScrollArrows(HDC dc, const RECT& bar, bool vertical, bool active) {
+  LONG thick = vertical ? bar.right - bar.left : bar.bottom - bar.top;
+  LONG length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+  LONG button = std::min(thick, length / 2);
+  RECT first = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + button}
+                        : RECT{bar.left, bar.top, bar.left + button, bar.bottom};
+  RECT last = vertical ? RECT{bar.left, bar.bottom - button, bar.right, bar.bottom}
+                       : RECT{bar.right - button, bar.top, bar.right, bar.bottom};
+  DrawFrameControl(dc, &first, DFC_SCROLL,
+                   (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (active ? 0 : DFCS_INACTIVE));
+  DrawFrameControl(dc, &last, DFC_SCROLL,
+                   (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (active ? 0 : DFCS_INACTIVE));
+  return button;
+}
+
+// The thumb, `size` long, `at` from the bar's start.
+void DrawScrollThumb(HDC dc, const RECT& bar, bool vertical, LONG at, LONG size) {
+  RECT thumb = vertical ? RECT{bar.left, bar.top + at, bar.right, bar.top + at + size}
+                        : RECT{bar.left + at, bar.top, bar.left + at + size, bar.bottom};
+  DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+}
+
 }  // namespace
 
 // A bar showing `visible` of `total` lines (or pixels) from `first`: its
 // two arrows and, when not all fit, its thumb.
 void DrawScrollBarAt(HDC dc, const RECT& bar, bool vertical, int first, int visible, int total) {
   FillRect(dc, &bar, GetSysColorBrush(COLOR_SCROLLBAR));
-  LONG thick = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   LONG length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
-  LONG button = std::min(thick, length / 2);
-  RECT up = vertical ? RECT{bar.left, bar.top, bar.right, bar.top + button}
-                     : RECT{bar.left, bar.top, bar.left + button, bar.bottom};
-  RECT down = vertical ? RECT{bar.left, bar.bottom - button, bar.right, bar.bottom}
-                       : RECT{bar.right - button, bar.top, bar.right, bar.bottom};
   bool active = total > visible;
-  DrawFrameControl(dc, &up, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (active ? 0 : DFCS_INACTIVE));
-  DrawFrameControl(dc, &down, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (active ? 0 : DFCS_INACTIVE));
+  LONG button = DrawScrollArrows(dc, bar, vertical, active);
   LONG track = length - 2 * button;
   if (active && track > 8) {
     LONG thumb = std::max<LONG>(8, (LONG)((long long)track * visible / std::max(1, total)));
     LONG pos = button + (LONG)((long long)(track - thumb) * first / std::max(1, total - visible));
-    RECT t = vertical ? RECT{bar.left, bar.top + pos, bar.right, bar.top + pos + thumb}
-                      : RECT{bar.left + pos, bar.top, bar.left + pos + thumb, bar.bottom};
-    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    DrawScrollThumb(dc, bar, vertical, pos, thumb);
   }
 }
 
@@ -619,17 +632,9 @@ void PaintScrollBar(HWND hwnd) {
   FillRect(dc, &r, ParentColors(hwnd, dc, WM_CTLCOLORSCROLLBAR));
   LONG length = vertical ? r.bottom - r.top : r.right - r.left;
   LONG thick = vertical ? r.right - r.left : r.bottom - r.top;
-  LONG button = std::min(thick, length / 2);
-  RECT first = vertical ? RECT{r.left, r.top, r.right, r.top + button}
-                        : RECT{r.left, r.top, r.left + button, r.bottom};
-  RECT last = vertical ? RECT{r.left, r.bottom - button, r.right, r.bottom}
-                       : RECT{r.right - button, r.top, r.right, r.bottom};
   long long span = (long long)s->max - s->min + 1;
   bool active = span > 1 && Enabled(hwnd) && (long long)s->page < span;
-  DrawFrameControl(dc, &first, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (active ? 0 : DFCS_INACTIVE));
-  DrawFrameControl(dc, &last, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (active ? 0 : DFCS_INACTIVE));
+  LONG button = DrawScrollArrows(dc, r, vertical, active);
   LONG track = length - 2 * button;
   if (active && track > thick) {
     // A square thumb, or one as long as the page is in the range.
@@ -637,9 +642,7 @@ void PaintScrollBar(HWND hwnd) {
     size = std::min(size, track);
     long long steps = std::max(1LL, span - 1 - std::max(0LL, (long long)s->page - 1));
     LONG pos = button + (LONG)((track - size) * ((long long)s->pos - s->min) / steps);
-    RECT thumb = vertical ? RECT{r.left, r.top + pos, r.right, r.top + pos + size}
-                          : RECT{r.left + pos, r.top, r.left + pos + size, r.bottom};
-    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    DrawScrollThumb(dc, r, vertical, pos, size);
   }
 }
 
